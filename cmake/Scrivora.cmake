@@ -1,0 +1,48 @@
+# Shared target settings: warnings and the precompiled Qt headers.
+
+set(SCRIVORA_PCH_HEADERS
+  <QtCore/QString>
+  <QtCore/QStringList>
+  <QtCore/QByteArray>
+  <QtCore/QList>
+  <QtCore/QObject>
+  <QtCore/QHash>
+  <QtCore/QVariant>
+  <QtGui/QColor>
+  <functional>
+  <memory>
+  <vector>
+  <cstdint>)
+
+function(scrivora_target_defaults target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+  target_precompile_headers(${target} PRIVATE ${SCRIVORA_PCH_HEADERS})
+endfunction()
+
+# scrivora_library(<target> <folder> <dependencies>...)
+# A static library of every .cpp and .h directly in <folder>; the folder is
+# its public include directory. A folder without sources yet becomes an
+# interface library so that the layout and the dependencies exist already.
+function(scrivora_library target folder)
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.qrc)
+  set(cpp ${sources})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  if(cpp)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    target_link_libraries(${target} PUBLIC ${ARGN})
+    scrivora_target_defaults(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  endif()
+endfunction()

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "ClipboardFormats.h"
+#include "Color.h"
+#include "Cursor.h"
+#include "MessageDialog.h"
+#include "Velloc.Types.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+// Trims of characters up to the blank. U+001A, which the line store holds in
+// place of NUL, is never removed and stops the trimming where it stands.
+QString TextTrim(const QString& AText);
+QString TextTrimLeft(const QString& AText);
+QString TextTrimRight(const QString& AText);
+
+// ASCII letters only; every other character stays.
+QString ToggleCase(const QString& AText);
+QString TitleCase(const QString& AText);
+
+QString RemoveWhiteSpace(const QString& AText);
+bool CharInString(QChar AChar, const QString& AText);
+
+// Expands tabs into blanks: to the next multiple of ATabWidth with AColumns,
+// else by ATabWidth blanks each.
+QString ConvertTabs(const QString& AText, int32_t ATabWidth, bool& AHasTabs, bool AColumns);
+
+// Case functions of highlighter ranges.
+QChar CaseNone(QChar AChar);
+QString StringCaseNone(const QString& AText);
+QChar CaseUpper(QChar AChar);
+
+bool IsCombiningCharacter(QChar AChar);
+bool IsCP1252Char(QChar AChar);
+bool IsRightToLeftCharacter(QChar AChar, bool AIncludeWhitespace);
+
+// Whether a block of bytes is UTF-8: it begins with the byte-order mark, or it
+// holds at least one well-formed multi-byte sequence and no malformed one. Pure
+// ASCII is not UTF-8. With ABlockIsSample the block is only the first part of a
+// longer stream, so a sequence cut off by its end is not held against it.
+bool IsUTF8(const char* ABytes, int64_t ASize, bool& AWithBOM, bool ABlockIsSample = false);
+bool IsUTF8(const QByteArray& ABytes, bool& AWithBOM, bool ABlockIsSample = false);
+
+QString ColorToHex(TColor AColor);
+TColor MiddleColor(TColor AColor1, TColor AColor2);
+
+// Extent of a text in the canvas's current font.
+int TextWidth(const QPainter& ACanvas, const QString& AText);
+int TextHeight(const QPainter& ACanvas, const QString& AText);
+int TextWidth(const QFont& AFont, const QString& AText);
+int TextHeight(const QFont& AFont, const QString& AText);
+
+// Stretches the picture to the new size.
+void ResizeBitmap(QImage& ABitmap, int AWidth, int AHeight);
+
+// Frees the entries from the last to the first, then empties the list.
+template <typename T>
+void ClearList(std::vector<std::unique_ptr<T>>& AList)
+{
+  for (auto LIt = AList.rbegin(); LIt != AList.rend(); ++LIt)
+    LIt->reset();
+  AList.clear();
+}
+
+template <typename T>
+void FreeList(std::unique_ptr<std::vector<std::unique_ptr<T>>>& AList)
+{
+  if (AList)
+    ClearList(*AList);
+  AList.reset();
+}
+
+// Asks through the application's message dialog, centred on the main window.
+TModalResult ShowMessageDialog(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons,
+                               TMsgDlgBtn ADefaultButton);
+
+struct TCursorPair
+{
+  TCursor Cursor;
+  TCursor Previous;
+};
+
+// A stack of screen cursors; what remains is undone when it goes. Nested
+// objects restore as a stack does; one released out of order drops only its
+// own cursors, so no wait cursor is left behind.
+class TAutoCursor
+{
+public:
+  explicit TAutoCursor(TCursor ACursor);
+  ~TAutoCursor();
+  TAutoCursor(const TAutoCursor&) = delete;
+  TAutoCursor& operator=(const TAutoCursor&) = delete;
+
+  void BeginCursor(TCursor ACursor);
+  void EndCursor();
+
+private:
+  QList<TCursorPair> FCursorStack;
+};
+
+// The screen cursor is ACursor until the last reference is released.
+std::shared_ptr<TAutoCursor> SetAutoCursor(TCursor ACursor = crHourGlass);
+
+TClipboardFormat GetHTMLClipboardFormat();
+// The "HTML Format" clipboard data of a fragment, as UTF-8 bytes.
+QByteArray GetHTMLClipboardText(const QString& AFragment);

@@ -1,0 +1,63 @@
+#include "TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+QString FixturePath(const QString& ARelative)
+{
+  return QStringLiteral(SCRIVORA_FIXTURES_DIR "/") + ARelative;
+}
+
+QByteArray ReadFixture(const QString& ARelative)
+{
+  QFile LFile(FixturePath(ARelative));
+  if (!LFile.open(QIODevice::ReadOnly))
+  {
+    ADD_FAILURE() << "missing fixture " << ARelative.toStdString();
+    return {};
+  }
+  return LFile.readAll();
+}
+
+namespace
+{
+
+class TAnsweredForm final : public TMessageDialogForm
+{
+public:
+  TAnsweredForm(const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons, TMsgDlgBtn ADefault,
+                TModalResult AResult)
+    : TMessageDialogForm(AMessage, AType, AButtons, ADefault), FResult(AResult)
+  {
+  }
+  TModalResult ShowModal() override { return FResult; }
+
+private:
+  TModalResult FResult;
+};
+
+} // namespace
+
+TMessageDialogAnswerer::TMessageDialogAnswerer()
+{
+  FPrevious = SetMessageDialogFactory([this](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
+                                             TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
+    FQuestions.append(TQuestion{AMessage, AType, AButtons, ADefault});
+    const TModalResult LResult = FAnswers.isEmpty() ? ModalResultOfButton(ADefault) : FAnswers.takeFirst();
+    return std::make_unique<TAnsweredForm>(AMessage, AType, AButtons, ADefault, LResult);
+  });
+}
+
+TMessageDialogAnswerer::~TMessageDialogAnswerer()
+{
+  SetMessageDialogFactory(std::move(FPrevious));
+}
+
+void InstallFailingMessageDialog()
+{
+  SetMessageDialogFactory([](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
+                             TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
+    ADD_FAILURE() << "unanswered message dialog: " << AMessage.toStdString();
+    return std::make_unique<TAnsweredForm>(AMessage, AType, AButtons, ADefault, mrCancel);
+  });
+}

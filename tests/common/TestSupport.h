@@ -1,0 +1,42 @@
+#pragma once
+
+#include "MessageDialog.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Path of a file under tests/fixtures.
+QString FixturePath(const QString& ARelative);
+QByteArray ReadFixture(const QString& ARelative);
+
+// Answers the application's message dialogs while it lives: each question is
+// recorded, and answered with the next queued result, or with the default
+// button's result when none is queued.
+class TMessageDialogAnswerer
+{
+public:
+  struct TQuestion
+  {
+    QString Message;
+    TMsgDlgType DialogType;
+    TMsgDlgButtons Buttons;
+    TMsgDlgBtn DefaultButton;
+  };
+
+  TMessageDialogAnswerer();
+  ~TMessageDialogAnswerer();
+  TMessageDialogAnswerer(const TMessageDialogAnswerer&) = delete;
+  TMessageDialogAnswerer& operator=(const TMessageDialogAnswerer&) = delete;
+
+  void Queue(TModalResult AResult) { FAnswers.append(AResult); }
+  const QList<TQuestion>& Questions() const { return FQuestions; }
+
+private:
+  TMessageDialogFactory FPrevious;
+  QList<TModalResult> FAnswers;
+  QList<TQuestion> FQuestions;
+};
+
+// Installed by the test main: a message dialog that nobody answers fails the test.
+void InstallFailingMessageDialog();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+// A subcommand of the probe. Run gets the arguments after the subcommand's
+// name and returns the exit code: results on stdout, errors on stderr.
+struct TProbeCommand
+{
+  const char* Name;
+  const char* Usage;
+  const char* Summary;
+  std::function<int(const QStringList& AArguments)> Run;
+};
+
+// Registers a subcommand; use one static TProbeRegistration per file.
+class TProbeRegistration
+{
+public:
+  explicit TProbeRegistration(TProbeCommand ACommand);
+};
+
+// Output helpers that write UTF-8.
+void ProbeOut(const QString& AText);
+void ProbeError(const QString& AText);

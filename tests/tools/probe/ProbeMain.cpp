@@ -1,0 +1,81 @@
+#include "Probe.h"
+
+#include "Exception.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+std::vector<TProbeCommand>& Commands()
+{
+  static std::vector<TProbeCommand> LCommands;
+  return LCommands;
+}
+
+void PrintHelp()
+{
+  std::vector<TProbeCommand> LSorted = Commands();
+  std::sort(LSorted.begin(), LSorted.end(),
+            [](const TProbeCommand& A, const TProbeCommand& B) { return qstrcmp(A.Name, B.Name) < 0; });
+  ProbeOut(QStringLiteral("usage: probe <subcommand> [arguments]\n\nsubcommands:\n"));
+  for (const TProbeCommand& LCommand : LSorted)
+    ProbeOut(QStringLiteral("  %1 %2\n      %3\n")
+               .arg(QString::fromUtf8(LCommand.Name), QString::fromUtf8(LCommand.Usage),
+                    QString::fromUtf8(LCommand.Summary)));
+}
+
+const TProbeRegistration GHelp({"help", "", "lists the subcommands", [](const QStringList&) {
+                                  PrintHelp();
+                                  return 0;
+                                }});
+
+} // namespace
+
+TProbeRegistration::TProbeRegistration(TProbeCommand ACommand)
+{
+  Commands().push_back(std::move(ACommand));
+}
+
+void ProbeOut(const QString& AText)
+{
+  const QByteArray LBytes = AText.toUtf8();
+  std::fwrite(LBytes.constData(), 1, size_t(LBytes.size()), stdout);
+}
+
+void ProbeError(const QString& AText)
+{
+  const QByteArray LBytes = AText.toUtf8();
+  std::fwrite(LBytes.constData(), 1, size_t(LBytes.size()), stderr);
+}
+
+int main(int argc, char** argv)
+{
+  QCoreApplication LApplication(argc, argv);
+  QStringList LArguments = LApplication.arguments().mid(1);
+  if (LArguments.isEmpty() || LArguments.first() == QLatin1String("--help") ||
+      LArguments.first() == QLatin1String("-h"))
+  {
+    PrintHelp();
+    return LArguments.isEmpty() ? 2 : 0;
+  }
+  const QString LName = LArguments.takeFirst();
+  for (const TProbeCommand& LCommand : Commands())
+    if (LName == QLatin1String(LCommand.Name))
+    {
+      try
+      {
+        return LCommand.Run(LArguments);
+      }
+      catch (const std::exception& E)
+      {
+        ProbeError(QStringLiteral("probe %1: %2\n").arg(LName, QString::fromUtf8(E.what())));
+        return 1;
+      }
+    }
+  ProbeError(QStringLiteral("probe: unknown subcommand \"%1\"; see probe --help\n").arg(LName));
+  return 2;
+}
