@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/setup.sh
 build_dir="${BUILD_DIR:-build}"
-cmake --build "$build_dir"
+cmake --build "$build_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
 export QT_QPA_PLATFORM=offscreen
 cd "$build_dir"
 ctest --output-on-failure -j "$(nproc)" "$@"
