@@ -1,5 +1,7 @@
 #include "Velloc.Colors.h"
 
+#include "Velloc.NameTable.h"
+
 namespace
 {
 
@@ -183,19 +185,12 @@ TColor TVellocColors::Default(TVellocColorId AId)
 
 std::optional<TVellocColorId> TVellocColors::IdOf(const QString& AName)
 {
-  for (int LIndex = 0; LIndex < Count; ++LIndex)
-    if (AName == QStringView(ColorInfos[LIndex].Name))
-      return TVellocColorId(LIndex);
-  return std::nullopt;
+  return FindIdByName<TVellocColorId>(ColorInfos, AName);
 }
 
 QStringList TVellocColors::Names()
 {
-  QStringList LNames;
-  LNames.reserve(Count);
-  for (const TColorInfo& LInfo : ColorInfos)
-    LNames.append(QString::fromUtf16(LInfo.Name));
-  return LNames;
+  return AllNames(ColorInfos);
 }
 
 bool TVellocColors::ColorByName(const QString& AName, TColor& AColor) const

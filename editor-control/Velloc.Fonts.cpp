@@ -1,5 +1,7 @@
 #include "Velloc.Fonts.h"
 
+#include "Velloc.NameTable.h"
+
 namespace
 {
 
@@ -45,25 +47,6 @@ constexpr TFontStyleInfo FontStyleInfos[TVellocFontStyles::Count] = {
   {u"Value", Bold},
   {u"WebLink", {}},
 };
-
-template <typename TId, typename TInfo, size_t N>
-std::optional<TId> FindByName(const TInfo (&AInfos)[N], const QString& AName)
-{
-  for (size_t LIndex = 0; LIndex < N; ++LIndex)
-    if (AName == QStringView(AInfos[LIndex].Name))
-      return TId(LIndex);
-  return std::nullopt;
-}
-
-template <typename TInfo, size_t N>
-QStringList AllNames(const TInfo (&AInfos)[N])
-{
-  QStringList LNames;
-  LNames.reserve(qsizetype(N));
-  for (const TInfo& LInfo : AInfos)
-    LNames.append(QString::fromUtf16(LInfo.Name));
-  return LNames;
-}
 
 } // namespace
 
@@ -124,7 +107,7 @@ int32_t TVellocFonts::DefaultSize(TVellocFontId AId)
 
 std::optional<TVellocFontId> TVellocFonts::IdOf(const QString& AName)
 {
-  return FindByName<TVellocFontId>(FontInfos, AName);
+  return FindIdByName<TVellocFontId>(FontInfos, AName);
 }
 
 QStringList TVellocFonts::Names()
@@ -167,7 +150,7 @@ TFontStyles TVellocFontStyles::Default(TVellocFontStyleId AId)
 
 std::optional<TVellocFontStyleId> TVellocFontStyles::IdOf(const QString& AName)
 {
-  return FindByName<TVellocFontStyleId>(FontStyleInfos, AName);
+  return FindIdByName<TVellocFontStyleId>(FontStyleInfos, AName);
 }
 
 QStringList TVellocFontStyles::Names()
