@@ -24,6 +24,21 @@ function(scrivora_target_defaults target)
   target_precompile_headers(${target} PRIVATE ${SCRIVORA_PCH_HEADERS})
 endfunction()
 
+# With Ninja, moc does not run again for a header that appears in an existing
+# build tree; a file that changes whenever the source list changes makes it.
+function(scrivora_autogen_follows_sources target sources)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(REPLACE ";" "\n" content "${sources}")
+  set(old "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old)
+  endif()
+  if(NOT old STREQUAL content)
+    file(WRITE ${list_file} "${content}")
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${list_file})
+endfunction()
+
 # scrivora_library(<target> <folder> <dependencies>...)
 # A static library of every .cpp and .h directly in <folder>; the folder is
 # its public include directory. A folder without sources yet becomes an
@@ -40,6 +55,7 @@ function(scrivora_library target folder)
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
     target_link_libraries(${target} PUBLIC ${ARGN})
     scrivora_target_defaults(${target})
+    scrivora_autogen_follows_sources(${target} "${sources}")
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
