@@ -353,10 +353,7 @@ void TVellocKeyCommands::SetItems(int32_t AIndex, const TVellocKeyCommand& AValu
 
 int32_t TVellocKeyCommands::IndexOf(const TVellocKeyCommand* AItem) const
 {
-  for (size_t LIndex = 0; LIndex < FItems.size(); ++LIndex)
-    if (FItems[LIndex].get() == AItem)
-      return static_cast<int32_t>(LIndex);
-  return -1;
+  return IndexWhere([&](const TVellocKeyCommand& AEntry) { return &AEntry == AItem; });
 }
 
 TVellocKeyCommand* TVellocKeyCommands::NewItem()
@@ -396,50 +393,35 @@ void TVellocKeyCommands::Assign(const TVellocKeyCommands& ASource)
 
 int32_t TVellocKeyCommands::FindCommand(TVellocCommand ACommand) const
 {
-  for (size_t LIndex = 0; LIndex < FItems.size(); ++LIndex)
-    if (FItems[LIndex]->Command() == ACommand)
-      return static_cast<int32_t>(LIndex);
-  return -1;
+  return IndexWhere([&](const TVellocKeyCommand& AItem) { return AItem.Command() == ACommand; });
 }
 
 int32_t TVellocKeyCommands::FindKeyCode(uint16_t AKey, TShiftState AShift) const
 {
-  for (size_t LIndex = 0; LIndex < FItems.size(); ++LIndex)
-  {
-    const TVellocKeyCommand& LItem = *FItems[LIndex];
-    if (LItem.Key() == AKey && LItem.ShiftState() == AShift && LItem.SecondaryKey() == 0)
-      return static_cast<int32_t>(LIndex);
-  }
-  return -1;
+  return IndexWhere([&](const TVellocKeyCommand& AItem) {
+    return AItem.Key() == AKey && AItem.ShiftState() == AShift && AItem.SecondaryKey() == 0;
+  });
 }
 
 int32_t TVellocKeyCommands::FindKeyCodes(uint16_t AKey, TShiftState AShift, uint16_t ASecondaryKey,
                                          TShiftState ASecondaryShift) const
 {
-  for (size_t LIndex = 0; LIndex < FItems.size(); ++LIndex)
-  {
-    const TVellocKeyCommand& LItem = *FItems[LIndex];
-    if (LItem.Key() == AKey && LItem.ShiftState() == AShift && LItem.SecondaryKey() == ASecondaryKey &&
-        LItem.SecondaryShiftState() == ASecondaryShift)
-      return static_cast<int32_t>(LIndex);
-  }
-  return -1;
+  return IndexWhere([&](const TVellocKeyCommand& AItem) {
+    return AItem.Key() == AKey && AItem.ShiftState() == AShift && AItem.SecondaryKey() == ASecondaryKey &&
+           AItem.SecondaryShiftState() == ASecondaryShift;
+  });
 }
 
 int32_t TVellocKeyCommands::FindShortcut(TShortCut AShortCut) const
 {
-  for (size_t LIndex = 0; LIndex < FItems.size(); ++LIndex)
-    if (FItems[LIndex]->ShortCut() == AShortCut)
-      return static_cast<int32_t>(LIndex);
-  return -1;
+  return IndexWhere([&](const TVellocKeyCommand& AItem) { return AItem.ShortCut() == AShortCut; });
 }
 
 int32_t TVellocKeyCommands::FindShortcuts(TShortCut AShortCut, TShortCut ASecondaryShortCut) const
 {
-  for (size_t LIndex = 0; LIndex < FItems.size(); ++LIndex)
-    if (FItems[LIndex]->ShortCut() == AShortCut && FItems[LIndex]->SecondaryShortCut() == ASecondaryShortCut)
-      return static_cast<int32_t>(LIndex);
-  return -1;
+  return IndexWhere([&](const TVellocKeyCommand& AItem) {
+    return AItem.ShortCut() == AShortCut && AItem.SecondaryShortCut() == ASecondaryShortCut;
+  });
 }
 
 void TVellocKeyCommands::ResetDefaults()

@@ -234,6 +234,16 @@ public:
   void ResetDefaults();
 
 private:
+  // Index of the first item that satisfies APredicate, else -1.
+  template <typename TPredicate>
+  int32_t IndexWhere(TPredicate&& APredicate) const
+  {
+    for (size_t LIndex = 0; LIndex < FItems.size(); ++LIndex)
+      if (APredicate(*FItems[LIndex]))
+        return static_cast<int32_t>(LIndex);
+    return -1;
+  }
+
   QObject* FOwner;
   std::vector<std::unique_ptr<TVellocKeyCommand>> FItems;
 };

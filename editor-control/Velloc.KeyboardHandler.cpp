@@ -23,14 +23,21 @@ private:
   bool FEntered;
 };
 
+// Runs one walk of a chain unless that chain is running already; AVisit
+// returns false to stop the walk.
+template <typename THandler, typename TVisit>
+void RunChain(bool& AFlag, const TVellocMethodList<THandler>& AChain, TVisit&& AVisit)
+{
+  TChainGuard LGuard(AFlag);
+  if (LGuard.Entered())
+    AChain.ForEachLastFirst(AVisit);
+}
+
 } // namespace
 
 void TVellocKeyboardHandler::ExecuteKeyDown(QObject* ASender, uint16_t& AKey, TShiftState AShift)
 {
-  TChainGuard LGuard(FInKeyDown);
-  if (!LGuard.Entered())
-    return;
-  FKeyDownChain.ForEachLastFirst([&](const TVellocKeyHandler& AHandler) {
+  RunChain(FInKeyDown, FKeyDownChain, [&](const TVellocKeyHandler& AHandler) {
     AHandler(ASender, AKey, AShift);
     return AKey != 0;
   });
@@ -38,10 +45,7 @@ void TVellocKeyboardHandler::ExecuteKeyDown(QObject* ASender, uint16_t& AKey, TS
 
 void TVellocKeyboardHandler::ExecuteKeyUp(QObject* ASender, uint16_t& AKey, TShiftState AShift)
 {
-  TChainGuard LGuard(FInKeyUp);
-  if (!LGuard.Entered())
-    return;
-  FKeyUpChain.ForEachLastFirst([&](const TVellocKeyHandler& AHandler) {
+  RunChain(FInKeyUp, FKeyUpChain, [&](const TVellocKeyHandler& AHandler) {
     AHandler(ASender, AKey, AShift);
     return AKey != 0;
   });
@@ -49,10 +53,7 @@ void TVellocKeyboardHandler::ExecuteKeyUp(QObject* ASender, uint16_t& AKey, TShi
 
 void TVellocKeyboardHandler::ExecuteKeyPress(QObject* ASender, QChar& AKey)
 {
-  TChainGuard LGuard(FInKeyPress);
-  if (!LGuard.Entered())
-    return;
-  FKeyPressChain.ForEachLastFirst([&](const TVellocKeyPressWHandler& AHandler) {
+  RunChain(FInKeyPress, FKeyPressChain, [&](const TVellocKeyPressWHandler& AHandler) {
     AHandler(ASender, AKey);
     return !AKey.isNull();
   });
@@ -61,10 +62,7 @@ void TVellocKeyboardHandler::ExecuteKeyPress(QObject* ASender, QChar& AKey)
 void TVellocKeyboardHandler::ExecuteMouseDown(QObject* ASender, TMouseButton AButton, TShiftState AShift, int32_t X,
                                               int32_t Y)
 {
-  TChainGuard LGuard(FInMouseDown);
-  if (!LGuard.Entered())
-    return;
-  FMouseDownChain.ForEachLastFirst([&](const TVellocMouseHandler& AHandler) {
+  RunChain(FInMouseDown, FMouseDownChain, [&](const TVellocMouseHandler& AHandler) {
     AHandler(ASender, AButton, AShift, X, Y);
     return true;
   });
@@ -73,10 +71,7 @@ void TVellocKeyboardHandler::ExecuteMouseDown(QObject* ASender, TMouseButton ABu
 void TVellocKeyboardHandler::ExecuteMouseUp(QObject* ASender, TMouseButton AButton, TShiftState AShift, int32_t X,
                                             int32_t Y)
 {
-  TChainGuard LGuard(FInMouseUp);
-  if (!LGuard.Entered())
-    return;
-  FMouseUpChain.ForEachLastFirst([&](const TVellocMouseHandler& AHandler) {
+  RunChain(FInMouseUp, FMouseUpChain, [&](const TVellocMouseHandler& AHandler) {
     AHandler(ASender, AButton, AShift, X, Y);
     return true;
   });
@@ -85,10 +80,7 @@ void TVellocKeyboardHandler::ExecuteMouseUp(QObject* ASender, TMouseButton AButt
 void TVellocKeyboardHandler::ExecuteMouseCursor(QObject* ASender, const TVellocTextPosition& ALineCharPos,
                                                 TCursor& ACursor)
 {
-  TChainGuard LGuard(FInMouseCursor);
-  if (!LGuard.Entered())
-    return;
-  FMouseCursorChain.ForEachLastFirst([&](const TVellocMouseCursorHandler& AHandler) {
+  RunChain(FInMouseCursor, FMouseCursorChain, [&](const TVellocMouseCursorHandler& AHandler) {
     AHandler(ASender, ALineCharPos, ACursor);
     return true;
   });
