@@ -131,11 +131,10 @@ struct TKeyCommands
 };
 
 // (sender, after processing, in/out handled, in/out command, in/out char, the command's data)
-using TVellocHookedCommandEvent =
-  TMethodRef<void(QObject* ASender, bool AAfterProcessing, bool& AHandled, TVellocCommand& ACommand,
-                  QChar& AChar, void* Data)>;
+using TVellocHookedCommandEvent = TMethodRef<void(QObject* ASender, bool AAfterProcessing, bool& AHandled,
+                                                  TVellocCommand& ACommand, QChar& AChar, void* Data)>;
 using TVellocProcessCommandEvent =
-  std::function<void(QObject* ASender, TVellocCommand& ACommand, QChar AChar, void* AData)>;
+    std::function<void(QObject* ASender, TVellocCommand& ACommand, QChar AChar, void* AData)>;
 
 class EVellocKeyCommandException : public Exception
 {
@@ -235,8 +234,7 @@ public:
 
 private:
   // Index of the first item that satisfies APredicate, else -1.
-  template <typename TPredicate>
-  int32_t IndexWhere(TPredicate&& APredicate) const
+  template <typename TPredicate> int32_t IndexWhere(TPredicate&& APredicate) const
   {
     for (size_t LIndex = 0; LIndex < FItems.size(); ++LIndex)
       if (APredicate(*FItems[LIndex]))

@@ -37,51 +37,63 @@ void RunChain(bool& AFlag, const TVellocMethodList<THandler>& AChain, TVisit&& A
 
 void TVellocKeyboardHandler::ExecuteKeyDown(QObject* ASender, uint16_t& AKey, TShiftState AShift)
 {
-  RunChain(FInKeyDown, FKeyDownChain, [&](const TVellocKeyHandler& AHandler) {
-    AHandler(ASender, AKey, AShift);
-    return AKey != 0;
-  });
+  RunChain(FInKeyDown, FKeyDownChain,
+           [&](const TVellocKeyHandler& AHandler)
+           {
+             AHandler(ASender, AKey, AShift);
+             return AKey != 0;
+           });
 }
 
 void TVellocKeyboardHandler::ExecuteKeyUp(QObject* ASender, uint16_t& AKey, TShiftState AShift)
 {
-  RunChain(FInKeyUp, FKeyUpChain, [&](const TVellocKeyHandler& AHandler) {
-    AHandler(ASender, AKey, AShift);
-    return AKey != 0;
-  });
+  RunChain(FInKeyUp, FKeyUpChain,
+           [&](const TVellocKeyHandler& AHandler)
+           {
+             AHandler(ASender, AKey, AShift);
+             return AKey != 0;
+           });
 }
 
 void TVellocKeyboardHandler::ExecuteKeyPress(QObject* ASender, QChar& AKey)
 {
-  RunChain(FInKeyPress, FKeyPressChain, [&](const TVellocKeyPressWHandler& AHandler) {
-    AHandler(ASender, AKey);
-    return !AKey.isNull();
-  });
+  RunChain(FInKeyPress, FKeyPressChain,
+           [&](const TVellocKeyPressWHandler& AHandler)
+           {
+             AHandler(ASender, AKey);
+             return !AKey.isNull();
+           });
 }
 
 void TVellocKeyboardHandler::ExecuteMouseDown(QObject* ASender, TMouseButton AButton, TShiftState AShift, int32_t X,
                                               int32_t Y)
 {
-  RunChain(FInMouseDown, FMouseDownChain, [&](const TVellocMouseHandler& AHandler) {
-    AHandler(ASender, AButton, AShift, X, Y);
-    return true;
-  });
+  RunChain(FInMouseDown, FMouseDownChain,
+           [&](const TVellocMouseHandler& AHandler)
+           {
+             AHandler(ASender, AButton, AShift, X, Y);
+             return true;
+           });
 }
 
 void TVellocKeyboardHandler::ExecuteMouseUp(QObject* ASender, TMouseButton AButton, TShiftState AShift, int32_t X,
                                             int32_t Y)
 {
-  RunChain(FInMouseUp, FMouseUpChain, [&](const TVellocMouseHandler& AHandler) {
-    AHandler(ASender, AButton, AShift, X, Y);
-    return true;
-  });
+  RunChain(FInMouseUp, FMouseUpChain,
+           [&](const TVellocMouseHandler& AHandler)
+           {
+             AHandler(ASender, AButton, AShift, X, Y);
+             return true;
+           });
 }
 
 void TVellocKeyboardHandler::ExecuteMouseCursor(QObject* ASender, const TVellocTextPosition& ALineCharPos,
                                                 TCursor& ACursor)
 {
-  RunChain(FInMouseCursor, FMouseCursorChain, [&](const TVellocMouseCursorHandler& AHandler) {
-    AHandler(ASender, ALineCharPos, ACursor);
-    return true;
-  });
+  RunChain(FInMouseCursor, FMouseCursorChain,
+           [&](const TVellocMouseCursorHandler& AHandler)
+           {
+             AHandler(ASender, ALineCharPos, ACursor);
+             return true;
+           });
 }

@@ -13,9 +13,9 @@
 using TVellocKeyHandler = TMethodRef<void(QObject* ASender, uint16_t& AKey, TShiftState AShift)>;
 using TVellocKeyPressWHandler = TMethodRef<void(QObject* ASender, QChar& AKey)>;
 using TVellocMouseHandler =
-  TMethodRef<void(QObject* ASender, TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)>;
+    TMethodRef<void(QObject* ASender, TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)>;
 using TVellocMouseCursorHandler =
-  TMethodRef<void(QObject* ASender, const TVellocTextPosition& ALineCharPos, TCursor& ACursor)>;
+    TMethodRef<void(QObject* ASender, const TVellocTextPosition& ALineCharPos, TCursor& ACursor)>;
 
 // An ordered list of handlers, compared by object and code. The same handler
 // may be added more than once.
@@ -23,8 +23,7 @@ using TVellocMouseCursorHandler =
 // A walk (ForEachLastFirst) runs over the handlers present when it began. A
 // handler removed during the walk, by itself or by another, is not called
 // afterwards; one added during the walk waits for the next.
-template <typename THandler>
-class TVellocMethodList
+template <typename THandler> class TVellocMethodList
 {
 public:
   int32_t Count() const { return static_cast<int32_t>(FEntries.size()); }
@@ -44,8 +43,7 @@ public:
 
   // Calls AVisit for each handler from the last added to the first, until it
   // returns false.
-  template <typename TVisit>
-  void ForEachLastFirst(TVisit&& AVisit) const
+  template <typename TVisit> void ForEachLastFirst(TVisit&& AVisit) const
   {
     if (FEntries.empty())
       return;

@@ -119,9 +119,8 @@ void TVellocMarkList::Clear()
 void TVellocMarkList::Sort(const std::function<int(const TVellocMark* A, const TVellocMark* B)>& ACompare)
 {
   std::stable_sort(FItems.begin(), FItems.end(),
-                   [&](const std::unique_ptr<TVellocMark>& A, const std::unique_ptr<TVellocMark>& B) {
-                     return ACompare(A.get(), B.get()) < 0;
-                   });
+                   [&](const std::unique_ptr<TVellocMark>& A, const std::unique_ptr<TVellocMark>& B)
+                   { return ACompare(A.get(), B.get()) < 0; });
 }
 
 TVellocMark* TVellocMarkList::Find(int32_t AIndex) const

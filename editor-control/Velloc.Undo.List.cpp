@@ -109,8 +109,7 @@ void TVellocUndoList::AddGroupBreak()
   if (LastChangeBlockNumber() != 0 || LastChangeReason() == TVellocChangeReason::crGroupBreak)
     return;
   const TVellocTextPosition LOrigin = GetPosition(0, 0);
-  AddChange(TVellocChangeReason::crGroupBreak, LOrigin, LOrigin, LOrigin, QString(),
-            TVellocSelectionMode::smNormal, 0);
+  AddChange(TVellocChangeReason::crGroupBreak, LOrigin, LOrigin, LOrigin, QString(), TVellocSelectionMode::smNormal, 0);
 }
 
 void TVellocUndoList::Clear()

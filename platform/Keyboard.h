@@ -15,11 +15,26 @@ class QKeyEvent;
 
 enum class TShiftStateFlag : uint8_t
 {
-  ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssTouch, ssPen, ssCommand, ssHorizontal
+  ssShift,
+  ssAlt,
+  ssCtrl,
+  ssLeft,
+  ssRight,
+  ssMiddle,
+  ssDouble,
+  ssTouch,
+  ssPen,
+  ssCommand,
+  ssHorizontal
 };
 using TShiftState = TSet<TShiftStateFlag, uint16_t>;
 
-enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+enum class TMouseButton : uint8_t
+{
+  mbLeft,
+  mbRight,
+  mbMiddle
+};
 
 using TShortCut = uint16_t;
 
@@ -66,13 +81,13 @@ constexpr uint16_t vkF1 = 0x70; // ..vkF24 = 0x87
 constexpr uint16_t vkF24 = 0x87;
 constexpr uint16_t vkNumLock = 0x90;
 constexpr uint16_t vkScroll = 0x91;
-constexpr uint16_t vkSemicolon = 0xBA; // ";:"
-constexpr uint16_t vkEqual = 0xBB;     // "=+"
-constexpr uint16_t vkComma = 0xBC;     // ",<"
-constexpr uint16_t vkMinus = 0xBD;     // "-_"
-constexpr uint16_t vkPeriod = 0xBE;    // ".>"
-constexpr uint16_t vkSlash = 0xBF;     // "/?"
-constexpr uint16_t vkTilde = 0xC0;     // "`~"
+constexpr uint16_t vkSemicolon = 0xBA;    // ";:"
+constexpr uint16_t vkEqual = 0xBB;        // "=+"
+constexpr uint16_t vkComma = 0xBC;        // ",<"
+constexpr uint16_t vkMinus = 0xBD;        // "-_"
+constexpr uint16_t vkPeriod = 0xBE;       // ".>"
+constexpr uint16_t vkSlash = 0xBF;        // "/?"
+constexpr uint16_t vkTilde = 0xC0;        // "`~"
 constexpr uint16_t vkLeftBracket = 0xDB;  // "[{"
 constexpr uint16_t vkBackslash = 0xDC;    // "\|"
 constexpr uint16_t vkRightBracket = 0xDD; // "]}"
