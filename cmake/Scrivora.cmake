@@ -25,7 +25,7 @@ function(scrivora_target_defaults target)
 endfunction()
 
 # With Ninja, moc does not run again for a header that appears in an existing
-# build tree; a file that changes whenever the source list changes makes it.
+# build tree: when the source list changes, the autogen stamp is dropped.
 function(scrivora_autogen_follows_sources target sources)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
   string(REPLACE ";" "\n" content "${sources}")
@@ -35,8 +35,8 @@ function(scrivora_autogen_follows_sources target sources)
   endif()
   if(NOT old STREQUAL content)
     file(WRITE ${list_file} "${content}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${list_file})
 endfunction()
 
 # scrivora_library(<target> <folder> <dependencies>...)
