@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QFile>
+#include <QTemporaryDir>
+
+// Points the settings and data folders at a fresh temporary folder while it
+// lives, so that no test reads or writes the real home.
+class TTempHome
+{
+public:
+  TTempHome()
+    : FOldConfig(qgetenv("XDG_CONFIG_HOME")), FOldData(qgetenv("XDG_DATA_HOME")),
+      FHadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), FHadData(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+  {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Data()));
+  }
+  ~TTempHome()
+  {
+    Restore("XDG_CONFIG_HOME", FHadConfig, FOldConfig);
+    Restore("XDG_DATA_HOME", FHadData, FOldData);
+  }
+  TTempHome(const TTempHome&) = delete;
+  TTempHome& operator=(const TTempHome&) = delete;
+
+  QString Path() const { return FDir.path(); }
+  QString Config() const { return FDir.path() + QStringLiteral("/config"); }
+  QString Data() const { return FDir.path() + QStringLiteral("/data"); }
+  // Another data folder, to stand for another user's key.
+  void UseData(const QString& APath) { qputenv("XDG_DATA_HOME", QFile::encodeName(APath)); }
+
+private:
+  static void Restore(const char* AName, bool AHad, const QByteArray& AValue)
+  {
+    if (AHad)
+      qputenv(AName, AValue);
+    else
+      qunsetenv(AName);
+  }
+
+  QTemporaryDir FDir;
+  QByteArray FOldConfig;
+  QByteArray FOldData;
+  bool FHadConfig;
+  bool FHadData;
+};
