@@ -2,6 +2,7 @@
 
 #include "RaRuraru.ErrorHook.h"
 #include "ScrivoraVersion.h"
+#include "SecretStore.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -18,7 +19,6 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
-#include <cerrno>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -45,21 +45,6 @@ QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
 {
   const qsizetype LDot = AFileName.lastIndexOf(u'.');
   return (LDot > 0 ? AFileName.left(LDot) : AFileName) + AExtension;
-}
-
-// Creates the folder and its missing parents, each new one private to the
-// user. False when one cannot be created.
-bool ForcePrivateDirectories(const QString& APath)
-{
-  const QString LPath = QDir::cleanPath(APath);
-  if (QFileInfo(LPath).isDir())
-    return true;
-  const QString LParent = QFileInfo(LPath).path();
-  if (LParent != LPath && !ForcePrivateDirectories(LParent))
-    return false;
-  if (::mkdir(QFile::encodeName(LPath).constData(), 0700) == 0)
-    return true;
-  return errno == EEXIST && QFileInfo(LPath).isDir();
 }
 
 const char* const KEndings[] = {".aichat", ".chatgpt", ".ini", ".out", "Uni.ini", ".json", ".history",

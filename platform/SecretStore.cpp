@@ -39,17 +39,6 @@ QString SystemError(int AError)
   return QString::fromLocal8Bit(std::strerror(AError));
 }
 
-bool MakePrivateFolder(const QString& APath)
-{
-  const QString LPath = QDir::cleanPath(APath);
-  if (QFileInfo(LPath).isDir())
-    return true;
-  const QString LParent = QFileInfo(LPath).path();
-  if (LParent != LPath && !MakePrivateFolder(LParent))
-    return false;
-  return ::mkdir(QFile::encodeName(LPath).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(LPath).isDir());
-}
-
 // Reads the key; false when there is no key file yet.
 bool ReadKey(const QString& AFileName, TKey& AKey)
 {
@@ -90,7 +79,7 @@ bool ReadKey(const QString& AFileName, TKey& AKey)
 void CreateKey(const QString& AFileName, TKey& AKey)
 {
   const QString LFolder = QFileInfo(AFileName).path();
-  if (!MakePrivateFolder(LFolder))
+  if (!ForcePrivateDirectories(LFolder))
     throw ESecretStoreError(QStringLiteral("Can't create path ") + LFolder);
   if (RAND_bytes(AKey.Bytes, KKeySize) != 1)
     throw ESecretStoreError(QStringLiteral("No random key could be made."));
@@ -127,6 +116,17 @@ void CreateKey(const QString& AFileName, TKey& AKey)
 }
 
 } // namespace
+
+bool ForcePrivateDirectories(const QString& APath)
+{
+  const QString LPath = QDir::cleanPath(APath);
+  if (QFileInfo(LPath).isDir())
+    return true;
+  const QString LParent = QFileInfo(LPath).path();
+  if (LParent != LPath && !ForcePrivateDirectories(LParent))
+    return false;
+  return ::mkdir(QFile::encodeName(LPath).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(LPath).isDir());
+}
 
 QString SecretKeyFilename()
 {

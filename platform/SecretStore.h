@@ -30,3 +30,7 @@ bool IsSealedSecret(const QString& AText);
 
 // $XDG_DATA_HOME/scrivora/secret.key
 QString SecretKeyFilename();
+
+// Creates the folder and its missing parents, each new one with mode 0700
+// (folders that exist keep their mode). False when one cannot be made.
+bool ForcePrivateDirectories(const QString& APath);

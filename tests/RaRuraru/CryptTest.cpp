@@ -1,7 +1,7 @@
 #include "RaRuraru.Crypt.h"
 #include "RaRuraru.ErrorHook.h"
+#include "FoundationTestSupport.h"
 #include "SecretStore.h"
-#include "TempHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,13 +95,12 @@ TEST(CryptTest, DamagedKeyFileIsNeitherUsedNorReplaced)
     LFile.write("short");
   }
   EXPECT_EQ(DecryptString(LStored), QString());
-  QStringList LErrors;
-  const TErrorMessageHandler LPrevious =
-    SetErrorMessageHandler([&LErrors](const QString& AText) { LErrors.append(AText); });
-  EXPECT_EQ(EncryptString("new"), QString());
-  SetErrorMessageHandler(LPrevious);
-  ASSERT_EQ(LErrors.size(), 1);
-  EXPECT_TRUE(LErrors[0].contains("damaged"));
+  {
+    TErrorCollector LErrors;
+    EXPECT_EQ(EncryptString("new"), QString());
+    ASSERT_EQ(LErrors.Messages.size(), 1);
+    EXPECT_TRUE(LErrors.Messages[0].contains("damaged"));
+  }
   EXPECT_EQ(QFileInfo(SecretKeyFilename()).size(), 5);
   EXPECT_THROW(SealSecret("x"), ESecretStoreError);
 }

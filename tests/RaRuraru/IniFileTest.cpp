@@ -1,4 +1,4 @@
-#include "RaRuraru.ErrorHook.h"
+#include "FoundationTestSupport.h"
 #include "RaRuraru.IniFile.h"
 #include "TestSupport.h"
 
@@ -36,21 +36,6 @@ protected:
   QString Fixture() { return Write(QStringLiteral("hand-edited.ini"), ReadFixture(QStringLiteral("RaRuraru/hand-edited.ini"))); }
 
   QTemporaryDir FDir;
-};
-
-// Collects what the store shows to the user.
-class TErrorCollector
-{
-public:
-  TErrorCollector()
-    : FPrevious(SetErrorMessageHandler([this](const QString& AText) { Messages.append(AText); }))
-  {
-  }
-  ~TErrorCollector() { SetErrorMessageHandler(FPrevious); }
-  QStringList Messages;
-
-private:
-  TErrorMessageHandler FPrevious;
 };
 
 TEST_F(IniFileTest, HandEditedFileReadsByTheLineRules)
@@ -108,12 +93,8 @@ TEST_F(IniFileTest, LinesALookupPassedOverAreWrittenAsNameEqualsValue)
 TEST_F(IniFileTest, ReadingAndWritingAnEqualValueLeaveTheFileAlone)
 {
   const QString LPath = Fixture();
-  const QDateTime LOld = QDateTime::fromString("2020-01-02T03:04:05Z", Qt::ISODate);
-  {
-    QFile LFile(LPath);
-    ASSERT_TRUE(LFile.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(LFile.setFileTime(LOld, QFileDevice::FileModificationTime));
-  }
+  const QDateTime LOld = SetOldModificationTime(LPath);
+  ASSERT_TRUE(LOld.isValid());
   const QByteArray LBytes = Read(LPath);
   {
     TIniFile LIni(LPath);
@@ -400,6 +381,24 @@ TEST_F(IniFileTest, UnreadableFileRaisesAndStaysUnloaded)
     EXPECT_TRUE(E.Message().startsWith("Cannot open file \"" + LPath + "\". ")) << E.Message().toStdString();
   }
   EXPECT_FALSE(LIni.Loaded());
+}
+
+TEST_F(IniFileTest, WriteKeepsALinkedFileAndItsMode)
+{
+  const QString LReal = Write("real.ini", "[A]\r\nx=1\r\n");
+  ASSERT_TRUE(QFile::setPermissions(LReal, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  const QString LLink = FDir.filePath("link.ini");
+  ASSERT_TRUE(QFile::link("real.ini", LLink));
+  {
+    TIniFile LIni(LLink);
+    LIni.WriteString("A", "x", "2");
+  }
+  EXPECT_TRUE(QFileInfo(LLink).isSymLink());
+  EXPECT_EQ(Read(LReal), KBom + "[A]\r\nx=2\r\n");
+  const QFileDevice::Permissions LOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                           QFileDevice::WriteOther;
+  EXPECT_EQ(QFile::permissions(LReal) & LOthers, QFileDevice::Permissions());
+  EXPECT_TRUE(QFile::permissions(LReal) & QFileDevice::WriteOwner);
 }
 
 TEST_F(IniFileTest, ReleaseWritesAndRereads)

@@ -1,3 +1,4 @@
+#include "FoundationTestSupport.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.IniPersist.h"
 
@@ -174,12 +175,8 @@ TEST_F(IniPersistTest, SaveWritesEveryMemberInOrderAndOnlyOnChange)
   EXPECT_EQ(Read(LPath), "\xEF\xBB\xBF[Options]\r\nHighlighter=Batch\r\nFont=Consolas\r\nWrap=True\r\nTabWidth=2\r\n"
                          "Delay=500\r\nLayout=loLeft\r\nVisible=False\r\nParts=[paHeader,paFooter]\r\nOutline=.\r\n"
                          "\r\n[Other]\r\nRatio=0.5\r\nBig=-5\r\nEmpty=\r\n");
-  const QDateTime LOld = QDateTime::fromString("2020-01-02T03:04:05Z", Qt::ISODate);
-  {
-    QFile LFile(LPath);
-    ASSERT_TRUE(LFile.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(LFile.setFileTime(LOld, QFileDevice::FileModificationTime));
-  }
+  const QDateTime LOld = SetOldModificationTime(LPath);
+  ASSERT_TRUE(LOld.isValid());
   TTestOptions LLoaded;
   TIniPersist::Load(LPath, LLoaded);
   TIniPersist::Save(LPath, LLoaded);

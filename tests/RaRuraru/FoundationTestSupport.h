@@ -1,6 +1,10 @@
 #pragma once
 
+#include "RaRuraru.ErrorHook.h"
+
 #include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
 #include <QString>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,4 +49,32 @@ private:
   QByteArray FOldData;
   bool FHadConfig;
   bool FHadData;
+};
+
+// Gives the file an old modification time, so that a rewrite shows.
+inline QDateTime SetOldModificationTime(const QString& APath)
+{
+  const QDateTime LOld = QDateTime::fromString(QStringLiteral("2020-01-02T03:04:05Z"), Qt::ISODate);
+  QFile LFile(APath);
+  if (!LFile.open(QIODevice::ReadWrite) || !LFile.setFileTime(LOld, QFileDevice::FileModificationTime))
+    return QDateTime();
+  return LOld;
+}
+
+// Collects what the foundation shows to the user while it lives.
+class TErrorCollector
+{
+public:
+  TErrorCollector()
+    : FPrevious(SetErrorMessageHandler([this](const QString& AText) { Messages.append(AText); }))
+  {
+  }
+  ~TErrorCollector() { SetErrorMessageHandler(FPrevious); }
+  TErrorCollector(const TErrorCollector&) = delete;
+  TErrorCollector& operator=(const TErrorCollector&) = delete;
+
+  QStringList Messages;
+
+private:
+  TErrorMessageHandler FPrevious;
 };
