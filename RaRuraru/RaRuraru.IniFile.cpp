@@ -82,6 +82,8 @@ bool TryParseNumber(const QString& AText, uint64_t AMax, uint64_t AHexMax, bool&
       if (!IsHexDigit(C))
         return false;
       const uint64_t LDigit = C <= u'9' ? C.unicode() - u'0' : (C.unicode() | 0x20) - u'a' + 10;
+      if (LValue > std::numeric_limits<uint64_t>::max() / 16)
+        return false;
       LValue = LValue * 16 + LDigit;
       if (LValue > AHexMax)
         return false;
@@ -89,6 +91,8 @@ bool TryParseNumber(const QString& AText, uint64_t AMax, uint64_t AHexMax, bool&
     else
     {
       if (C < u'0' || C > u'9')
+        return false;
+      if (LValue > (std::numeric_limits<uint64_t>::max() - 9) / 10)
         return false;
       LValue = LValue * 10 + (C.unicode() - u'0');
       if (LValue > AMax + 1)

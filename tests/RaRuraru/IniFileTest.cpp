@@ -249,6 +249,27 @@ TEST_F(IniFileTest, TypedReads)
                                 TIntCase{"Missing", 7}})
     EXPECT_EQ(LIni.ReadInteger("T", LCase.Key, 7), LCase.Expected) << LCase.Key;
   EXPECT_EQ(LIni.ReadInt64("T", "H7", 0), 99999999999LL);
+  struct TInt64Case
+  {
+    const char* Text;
+    bool Valid;
+    int64_t Expected;
+  };
+  for (const TInt64Case& LCase : {TInt64Case{"9223372036854775807", true, INT64_MAX},
+                                  TInt64Case{"-9223372036854775808", true, INT64_MIN},
+                                  TInt64Case{"9223372036854775808", false, 0},
+                                  TInt64Case{"90000000000000000000", false, 0},
+                                  TInt64Case{"$FFFFFFFFFFFFFFFF", true, -1},
+                                  TInt64Case{"$10000000000000000", false, 0}, TInt64Case{" 12", true, 12},
+                                  TInt64Case{"12 ", false, 0}, TInt64Case{"", false, 0}})
+  {
+    int64_t LValue = 0;
+    EXPECT_EQ(IniTryStrToInt64(LCase.Text, LValue), LCase.Valid) << LCase.Text;
+    if (LCase.Valid)
+    {
+      EXPECT_EQ(LValue, LCase.Expected) << LCase.Text;
+    }
+  }
 }
 
 TEST_F(IniFileTest, DateTimeIsWrittenAsUtcIsoText)
