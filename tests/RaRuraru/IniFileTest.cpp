@@ -190,6 +190,29 @@ TEST_F(IniFileTest, SectionOperationsKeepLaterSectionsFindable)
                                 "\r\n[AfterC]\r\n");
 }
 
+TEST_F(IniFileTest, ManySectionsStayFindableAfterEditsInTheMiddle)
+{
+  QByteArray LText;
+  for (int I = 0; I < 600; ++I)
+    LText += "[S" + QByteArray::number(I) + "]\r\nk=" + QByteArray::number(I) + "\r\n";
+  TIniFile LIni(Write("many.ini", LText));
+  for (int I = 100; I < 600; I += 7)
+    LIni.EraseSection(QString("S%1").arg(I));
+  for (int I = 0; I < 600; I += 5)
+    LIni.WriteString(QString("S%1").arg(I), "extra", "x");
+  LIni.ClearSection("S3");
+  for (int I = 0; I < 600; ++I)
+  {
+    const bool LErased = I >= 100 && (I - 100) % 7 == 0;
+    const QString LSection = QString("S%1").arg(I);
+    EXPECT_EQ(LIni.SectionExists(LSection), !LErased || I % 5 == 0) << I;
+    if (!LErased && I != 3)
+    {
+      EXPECT_EQ(LIni.ReadString(LSection, "k", "-"), QString::number(I)) << I;
+    }
+  }
+}
+
 TEST_F(IniFileTest, EraseSectionMarksModifiedEvenWhenMissing)
 {
   const QString LPath = Write("erase2.ini", "[A]\r\nx=1\r\n");
