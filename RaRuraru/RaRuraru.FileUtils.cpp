@@ -1,0 +1,436 @@
+#include "RaRuraru.FileUtils.h"
+
+#include "RaRuraru.ErrorHook.h"
+#include "ScrivoraVersion.h"
+#include "SecretStore.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+TAppParams AppParams;
+
+namespace
+{
+
+QString WithDelimiter(const QString& APath)
+{
+  return APath.endsWith(u'/') ? APath : APath + u'/';
+}
+
+QString WithoutDelimiter(QString APath)
+{
+  while (APath.length() > 1 && APath.endsWith(u'/'))
+    APath.chop(1);
+  return APath;
+}
+
+// The file-name part with its extension replaced; a leading dot is no
+// extension separator.
+QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
+{
+  const qsizetype LDot = AFileName.lastIndexOf(u'.');
+  return (LDot > 0 ? AFileName.left(LDot) : AFileName) + AExtension;
+}
+
+const char* const KEndings[] = {".aichat", ".chatgpt", ".ini", ".out", "Uni.ini", ".json", ".history",
+                                ".statements", ".snippets", ".bookmarks"};
+
+std::function<QString()>& VersionInfoNotFoundText()
+{
+  static std::function<QString()> LText;
+  return LText;
+}
+
+TProcessStarter& ProcessStarter()
+{
+  static TProcessStarter LStarter;
+  return LStarter;
+}
+
+bool StartProcess(const QString& AProgram, const QStringList& AArguments)
+{
+  if (ProcessStarter())
+    return ProcessStarter()(AProgram, AArguments);
+  return QProcess::startDetached(AProgram, AArguments);
+}
+
+// Asks the desktop's file manager over its session-bus interface.
+bool CallFileManager(const QString& AMethod, const QString& AFileName)
+{
+  const QString LUri = QUrl::fromLocalFile(QFileInfo(AFileName).absoluteFilePath()).toString(QUrl::FullyEncoded);
+  return StartProcess(QStringLiteral("dbus-send"),
+                      {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
+                       QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                       QStringLiteral("/org/freedesktop/FileManager1"),
+                       QStringLiteral("org.freedesktop.FileManager1.") + AMethod,
+                       QStringLiteral("array:string:") + LUri, QStringLiteral("string:")});
+}
+
+void WalkFolder(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter, QSet<QPair<quint64, quint64>>& AVisited,
+                QStringList& AResult)
+{
+  struct stat LStat;
+  if (::stat(QFile::encodeName(AFolder).constData(), &LStat) == 0)
+  {
+    // A folder met twice (a bind mount, a loop) is walked once.
+    const QPair<quint64, quint64> LId(quint64(LStat.st_dev), quint64(LStat.st_ino));
+    if (AVisited.contains(LId))
+      return;
+    AVisited.insert(LId);
+  }
+  const QString LPrefix = WithDelimiter(AFolder);
+  QDirIterator LIterator(AFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (LIterator.hasNext())
+  {
+    LIterator.next();
+    const QFileInfo LEntry = LIterator.fileInfo();
+    if (LEntry.isDir())
+    {
+      // Linked folders are not entered: a link to a parent would never end.
+      if (ARecursive && !LEntry.isSymLink())
+        WalkFolder(LPrefix + LEntry.fileName(), ARecursive, AFilter, AVisited, AResult);
+      continue;
+    }
+    if (!AFilter || AFilter(AFolder, &LEntry))
+      AResult.append(LPrefix + LEntry.fileName());
+  }
+}
+
+} // namespace
+
+void ReadAppParams()
+{
+  ReadAppParams(QCoreApplication::arguments().mid(1));
+}
+
+void ReadAppParams(const QStringList& AArguments, const QString& AProgramFile)
+{
+  AppParams = TAppParams();
+  const QString LProgram = AProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : AProgramFile;
+  if (!LProgram.isEmpty())
+  {
+    const QFileInfo LInfo(LProgram);
+    AppParams.ApplicationIniPath = QFileInfo::exists(WithDelimiter(LInfo.path()) +
+                                                     ChangeFileExt(LInfo.fileName(), QStringLiteral(".ini")));
+  }
+  struct TValueSwitch
+  {
+    const char16_t* Long;
+    const char16_t* Short;
+    QString TAppParams::*Field;
+  };
+  struct TWordSwitch
+  {
+    const char16_t* Long;
+    const char16_t* Short;
+    bool TAppParams::*Field;
+    bool Value;
+  };
+  // In table order; the first row that matches is taken.
+  static const TWordSwitch LWords1[] = {{u"-mi", u"-m", &TAppParams::AllowMultipleInstances, true},
+                                        {u"-noini", u"-ni", &TAppParams::UseIni, false},
+                                        {u"-noskin", u"-ns", &TAppParams::SkinActive, false},
+                                        {u"-appinipath", u"-a", &TAppParams::ApplicationIniPath, true}};
+  static const TValueSwitch LValues[] = {{u"-inipath=", u"-ip=", &TAppParams::IniPath},
+                                         {u"-inifilename=", u"-if=", &TAppParams::ApplicationIniFilename},
+                                         {u"-search=", u"-s=", &TAppParams::SearchText}};
+  static const TWordSwitch LWords2[] = {{u"-combine", u"-c", &TAppParams::Combine, true}};
+  auto LMatchWord = [](const QString& AArgument, const TWordSwitch& ASwitch) {
+    return AArgument.compare(QStringView(ASwitch.Long), Qt::CaseInsensitive) == 0 ||
+           AArgument.compare(QStringView(ASwitch.Short), Qt::CaseInsensitive) == 0;
+  };
+  for (const QString& LArgument : AArguments)
+  {
+    bool LDone = false;
+    for (const TWordSwitch& LSwitch : LWords1)
+      if (!LDone && LMatchWord(LArgument, LSwitch))
+      {
+        AppParams.*LSwitch.Field = LSwitch.Value;
+        LDone = true;
+      }
+    for (const TValueSwitch& LSwitch : LValues)
+      if (!LDone && (LArgument.startsWith(QStringView(LSwitch.Long), Qt::CaseInsensitive) ||
+                     LArgument.startsWith(QStringView(LSwitch.Short), Qt::CaseInsensitive)))
+      {
+        AppParams.*LSwitch.Field = LArgument.mid(LArgument.indexOf(u'=') + 1);
+        LDone = true;
+      }
+    for (const TWordSwitch& LSwitch : LWords2)
+      if (!LDone && LMatchWord(LArgument, LSwitch))
+      {
+        AppParams.*LSwitch.Field = LSwitch.Value;
+        LDone = true;
+      }
+  }
+}
+
+QString GetAppFilename(TAppFileType AFileType, const QString& AName)
+{
+  const QString LBase = AppParams.ApplicationIniFilename.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                                   : AppParams.ApplicationIniFilename;
+  const QString LBaseName = QFileInfo(LBase).fileName();
+  QString LFileName;
+  if (AFileType == TAppFileType::aftHistory && !AName.isEmpty())
+    LFileName = QStringLiteral("History/") + AName.mid(1, AName.length() - 2) + QStringLiteral(".history");
+  else
+    LFileName = ChangeFileExt(LBaseName, QString::fromLatin1(KEndings[size_t(AFileType)]));
+  QString LFolder;
+  if (!AppParams.IniPath.isEmpty())
+    LFolder = WithDelimiter(AppParams.IniPath);
+  else if (AppParams.ApplicationIniPath)
+    LFolder = GetAppPath();
+  else
+    LFolder = GetLocalAppDataPath(ChangeFileExt(LBaseName, QString()) + u'/', true);
+  return LFolder + LFileName;
+}
+
+QString GetLocalAppDataPath(const QString& ASubFolder, bool ACreate)
+{
+  return WithDelimiter(GetSpecialFolderPath(28, ASubFolder, ACreate));
+}
+
+QString GetSpecialFolderPath(int32_t ACSIDL, const QString& ASubFolder, bool ACreate)
+{
+  QString LPath;
+  switch (ACSIDL)
+  {
+  case 5: LPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
+  case 26:
+  case 28: LPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break;
+  case 35: LPath = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
+  default: break;
+  }
+  if (LPath.isEmpty())
+    throw EFileUtilsError(QStringLiteral("Path is missing."));
+  if (!ASubFolder.isEmpty())
+    LPath = WithDelimiter(LPath) + ASubFolder;
+  LPath = WithoutDelimiter(LPath);
+  if (ACreate && !ForcePrivateDirectories(LPath))
+    throw EFileUtilsError(QStringLiteral("Can't create path ") + LPath);
+  return LPath;
+}
+
+QString GetHotSavesPath()
+{
+  return QFileInfo(GetAppFilename(TAppFileType::aftIni)).path() + QStringLiteral("/HotSaves/");
+}
+
+QString GetAppPath()
+{
+  return WithDelimiter(QCoreApplication::applicationDirPath());
+}
+
+QString GetThemesPath()
+{
+  const QString LBeside = GetAppPath() + QStringLiteral("Themes/");
+  if (QFileInfo(LBeside).isDir())
+    return LBeside;
+  const QString LInstalled =
+    QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("scrivora/Themes"),
+                           QStandardPaths::LocateDirectory);
+  return LInstalled.isEmpty() ? LBeside : WithDelimiter(LInstalled);
+}
+
+QString GetFileVersion(const QString& AFileName)
+{
+  const QString LName = AFileName.trimmed();
+  if (LName.isEmpty() ||
+      QFileInfo(LName).canonicalFilePath() == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath())
+    return QString::asprintf("%d.%d.%d", SCRIVORA_VERSION_MAJOR, SCRIVORA_VERSION_MINOR, SCRIVORA_VERSION_PATCH);
+  return VersionInfoNotFoundText() ? VersionInfoNotFoundText()() : QStringLiteral("Version info not found.");
+}
+
+void SetVersionInfoNotFoundText(std::function<QString()> AText)
+{
+  VersionInfoNotFoundText() = std::move(AText);
+}
+
+QStringList GetFiles(const QString& AFolder, const QString& AMasks, bool ARecursive)
+{
+  QList<QRegularExpression> LMasks;
+  for (const QString& LMask : AMasks.split(u';', Qt::SkipEmptyParts))
+  {
+    const QString LTrimmed = LMask.trimmed();
+    if (!LTrimmed.isEmpty())
+      LMasks.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(LTrimmed),
+                                       QRegularExpression::CaseInsensitiveOption));
+  }
+  if (LMasks.isEmpty())
+    return GetFilesInternal(AFolder, ARecursive, nullptr);
+  return GetFilesInternal(AFolder, ARecursive, [&LMasks](const QString&, const QFileInfo* AEntry) {
+    if (!AEntry)
+      return false;
+    const QString LName = AEntry->fileName();
+    for (const QRegularExpression& LMask : LMasks)
+      if (LMask.match(LName).hasMatch())
+        return true;
+    return false;
+  });
+}
+
+QStringList GetFilesInternal(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter)
+{
+  QStringList LResult;
+  QSet<QPair<quint64, quint64>> LVisited;
+  WalkFolder(WithoutDelimiter(AFolder), ARecursive, AFilter, LVisited, LResult);
+  return LResult;
+}
+
+int32_t GetFileCount(const QString& AFolders, const QString& AMasks)
+{
+  int32_t LCount = 0;
+  for (const QString& LFolder : AFolders.split(u';', Qt::SkipEmptyParts))
+    LCount += int32_t(GetFiles(LFolder, AMasks, true).size());
+  return LCount;
+}
+
+QDateTime GetFileTimeStamp(const QString& AFileName)
+{
+  const QFileInfo LInfo(AFileName);
+  if (!LInfo.exists())
+    return QDateTime();
+  return LInfo.lastModified().toLocalTime();
+}
+
+int32_t GetClusterSize(const QString& APath)
+{
+  struct statvfs LStat;
+  if (::statvfs(QFile::encodeName(APath).constData(), &LStat) != 0)
+    return 0;
+  return int32_t(LStat.f_bsize);
+}
+
+TProcessStarter SetProcessStarter(TProcessStarter AStarter)
+{
+  TProcessStarter LPrevious = std::move(ProcessStarter());
+  ProcessStarter() = std::move(AStarter);
+  return LPrevious;
+}
+
+void ShowFileProperties(const QString& AFileName)
+{
+  if (AFileName.isEmpty())
+    return;
+  CallFileManager(QStringLiteral("ShowItemProperties"), AFileName);
+}
+
+void ShowInExplorer(const QString& AFileName)
+{
+  if (CallFileManager(QStringLiteral("ShowItems"), AFileName))
+    return;
+  // No session bus tool: open the folder at least.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(AFileName).absolutePath()));
+}
+
+bool WriteAllBytes(QIODevice& ADevice, const QByteArray& ABytes)
+{
+  qint64 LDone = 0;
+  while (LDone < ABytes.size())
+  {
+    const qint64 LCount = ADevice.write(ABytes.constData() + LDone, ABytes.size() - LDone);
+    if (LCount <= 0)
+      return false;
+    LDone += LCount;
+  }
+  return true;
+}
+
+bool DownloadURLToFile(const QString& AURL, const QString& AFileName, const TReceiveDataEvent& AOnReceiveData)
+{
+  const QString LFolder = QFileInfo(AFileName).absolutePath();
+  if (!QDir().mkpath(LFolder))
+  {
+    ReportErrorMessage(QStringLiteral("Can't create path ") + LFolder);
+    return false;
+  }
+  // The body goes to a temporary file that replaces the target only when the
+  // whole of it arrived.
+  QSaveFile LFile(AFileName);
+  if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+  {
+    ReportErrorMessage(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, LFile.errorString()));
+    return false;
+  }
+  QNetworkAccessManager LManager;
+  QNetworkRequest LRequest{QUrl(AURL)};
+  LRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  LRequest.setTransferTimeout(60000);
+  QPointer<QNetworkReply> LReply = LManager.get(LRequest);
+  LReply->setReadBufferSize(131072);
+  bool LAborted = false;
+  bool LWriteFailed = false;
+  QEventLoop LLoop;
+  QObject::connect(LReply, &QNetworkReply::readyRead, &LLoop, [&] {
+    const QByteArray LData = LReply->readAll();
+    if (!LWriteFailed && !WriteAllBytes(LFile, LData))
+    {
+      LWriteFailed = true;
+      LReply->abort();
+    }
+  });
+  QObject::connect(LReply, &QNetworkReply::downloadProgress, &LLoop, [&](qint64 AReceived, qint64 ATotal) {
+    if (!AOnReceiveData || LAborted)
+      return;
+    bool LAbort = false;
+    try
+    {
+      AOnReceiveData(ATotal, AReceived, LAbort);
+    }
+    catch (...)
+    {
+      LAbort = true;
+    }
+    if (LAbort)
+    {
+      LAborted = true;
+      LReply->abort();
+    }
+  });
+  QObject::connect(LReply, &QNetworkReply::finished, &LLoop, &QEventLoop::quit);
+  if (!LReply->isFinished())
+    LLoop.exec();
+  const QByteArray LRest = LReply->readAll();
+  if (!LWriteFailed && !WriteAllBytes(LFile, LRest))
+    LWriteFailed = true;
+  const int LStatus = LReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const QString LStatusText = LReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+  const QNetworkReply::NetworkError LError = LReply->error();
+  const QString LErrorText = LReply->errorString();
+  delete LReply;
+  if (LAborted)
+  {
+    LFile.cancelWriting();
+    return false;
+  }
+  QString LMessage;
+  if (LWriteFailed)
+    LMessage = QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, LFile.errorString());
+  else if (LStatus != 0 && LStatus != 200)
+    LMessage = QStringLiteral("Unexpected response %1 - %2").arg(LStatus).arg(LStatusText);
+  else if (LError != QNetworkReply::NoError)
+    LMessage = LErrorText;
+  else if (LStatus != 200)
+    LMessage = QStringLiteral("Unexpected response %1 - %2").arg(LStatus).arg(LStatusText);
+  if (LMessage.isEmpty() && !LFile.commit())
+    LMessage = QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, LFile.errorString());
+  if (LMessage.isEmpty())
+    return true;
+  LFile.cancelWriting();
+  ReportErrorMessage(LMessage);
+  return false;
+}

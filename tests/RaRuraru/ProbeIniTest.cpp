@@ -1,0 +1,54 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TProbeResult
+{
+  int ExitCode;
+  QByteArray Out;
+  QByteArray Error;
+};
+
+TProbeResult RunProbe(const QStringList& AArguments)
+{
+  QProcess LProcess;
+  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), AArguments);
+  EXPECT_TRUE(LProcess.waitForFinished(30000));
+  return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
+}
+
+TEST(ProbeIniTest, SetThenGet)
+{
+  QTemporaryDir LDir;
+  const QString LPath = LDir.filePath("probe.ini");
+  EXPECT_EQ(RunProbe({"ini-set", LPath, "Options", "Layout", "2"}).ExitCode, 0);
+  const TProbeResult LGet = RunProbe({"ini-get", LPath, "options", "LAYOUT"});
+  EXPECT_EQ(LGet.ExitCode, 0);
+  EXPECT_EQ(LGet.Out, "2\n");
+  QFile LFile(LPath);
+  ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LFile.readAll(), "\xEF\xBB\xBF[Options]\r\nLayout=2\r\n");
+  const TProbeResult LMissing = RunProbe({"ini-get", LPath, "Options", "Nothing"});
+  EXPECT_EQ(LMissing.ExitCode, 1);
+  EXPECT_TRUE(LMissing.Error.contains("Nothing"));
+  EXPECT_EQ(RunProbe({"ini-set", "--utf16", LDir.filePath("u.ini"), "S", "K", "ü"}).ExitCode, 0);
+  EXPECT_EQ(RunProbe({"ini-get", "--utf16", LDir.filePath("u.ini"), "S", "K"}).Out, "ü\n");
+}
+
+TEST(ProbeIniTest, FailedWriteExitsNonZero)
+{
+  QTemporaryDir LDir;
+  QFile LFile(LDir.filePath("plain"));
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  LFile.close();
+  const TProbeResult LSet = RunProbe({"ini-set", LDir.filePath("plain/x.ini"), "S", "K", "V"});
+  EXPECT_EQ(LSet.ExitCode, 1);
+  EXPECT_TRUE(LSet.Error.startsWith("Cannot create file")) << LSet.Error.constData();
+  EXPECT_EQ(RunProbe({"ini-get", "only-one"}).ExitCode, 2);
+}
+
+} // namespace
