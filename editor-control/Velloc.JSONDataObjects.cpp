@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -1199,42 +1200,56 @@ bool TJSONDataValueHelper::ValueBoolean() const
   }
 }
 
+namespace
+{
+
+template <typename TContainer>
+constexpr TJSONDataType ContainerType =
+  std::is_same_v<TContainer, TJSONArray> ? TJSONDataType::jdtArray : TJSONDataType::jdtObject;
+
+// The container of a value; a null value gets a new empty one.
+template <typename TContainer>
+TContainer* RequireContainer(TJSONDataValue& AData)
+{
+  constexpr bool LIsArray = ContainerType<TContainer> == TJSONDataType::jdtArray;
+  TContainer* LResult = nullptr;
+  if constexpr (LIsArray)
+    LResult = AData.ValueArray();
+  else
+    LResult = AData.ValueObject();
+  if (LResult)
+    return LResult;
+  auto LNew = std::make_unique<TContainer>();
+  LResult = LNew.get();
+  if constexpr (LIsArray)
+    AData.SetValueArray(std::move(LNew));
+  else
+    AData.SetValueObject(std::move(LNew));
+  return LResult;
+}
+
+template <typename TContainer>
+TContainer* PlainContainer(TJSONDataType AType, TJSONBaseObject* AValue)
+{
+  if (AType != ContainerType<TContainer> && AType != TJSONDataType::jdtNone)
+    CastError(AType, ContainerType<TContainer>);
+  return static_cast<TContainer*>(AValue);
+}
+
+} // namespace
+
 TJSONArray* TJSONDataValueHelper::ValueArray() const
 {
   if (!FData && !NameResolver)
-  {
-    if (DataType != TJSONDataType::jdtArray && DataType != TJSONDataType::jdtNone)
-      CastError(DataType, TJSONDataType::jdtArray);
-    return static_cast<TJSONArray*>(ObjectValue);
-  }
-  TJSONDataValue* LData = Resolve();
-  TJSONArray* LArray = LData->ValueArray();
-  if (!LArray)
-  {
-    auto LNew = std::make_unique<TJSONArray>();
-    LArray = LNew.get();
-    LData->SetValueArray(std::move(LNew));
-  }
-  return LArray;
+    return PlainContainer<TJSONArray>(DataType, ObjectValue);
+  return RequireContainer<TJSONArray>(*Resolve());
 }
 
 TJSONObject* TJSONDataValueHelper::ValueObject() const
 {
   if (!FData && !NameResolver)
-  {
-    if (DataType != TJSONDataType::jdtObject && DataType != TJSONDataType::jdtNone)
-      CastError(DataType, TJSONDataType::jdtObject);
-    return static_cast<TJSONObject*>(ObjectValue);
-  }
-  TJSONDataValue* LData = Resolve();
-  TJSONObject* LObject = LData->ValueObject();
-  if (!LObject)
-  {
-    auto LNew = std::make_unique<TJSONObject>();
-    LObject = LNew.get();
-    LData->SetValueObject(std::move(LNew));
-  }
-  return LObject;
+    return PlainContainer<TJSONObject>(DataType, ObjectValue);
+  return RequireContainer<TJSONObject>(*Resolve());
 }
 
 void TJSONDataValueHelper::SetValueString(const QString& AValue) const
@@ -1319,16 +1334,27 @@ TJSONCharSet TJSONDataValueHelper::ToSet() const
 // ---------------------------------------------------------------------------
 // Enumerators
 
+namespace
+{
+
+// Enumerators start before the first item and stop for good past the last.
+bool StepIndex(int32_t& AIndex, int32_t ACount)
+{
+  if (AIndex >= ACount)
+    return false;
+  ++AIndex;
+  return AIndex < ACount;
+}
+
+} // namespace
+
 TJSONArrayEnumerator::TJSONArrayEnumerator(TJSONArray* AArray) : FArray(AArray)
 {
 }
 
 bool TJSONArrayEnumerator::MoveNext()
 {
-  if (FIndex >= FArray->Count())
-    return false;
-  ++FIndex;
-  return FIndex < FArray->Count();
+  return StepIndex(FIndex, FArray->Count());
 }
 
 TJSONDataValueHelper TJSONArrayEnumerator::Current() const
@@ -1342,10 +1368,7 @@ TJSONObjectEnumerator::TJSONObjectEnumerator(TJSONObject* AObject) : FObject(AOb
 
 bool TJSONObjectEnumerator::MoveNext()
 {
-  if (FIndex >= FObject->Count())
-    return false;
-  ++FIndex;
-  return FIndex < FObject->Count();
+  return StepIndex(FIndex, FObject->Count());
 }
 
 TJSONNameValuePair TJSONObjectEnumerator::Current() const

@@ -99,7 +99,8 @@ public:
   // a UTF-32 one raises EJSONException.
   static std::unique_ptr<TJSONBaseObject> ParseFromStream(QIODevice& AStream);
 
-  // Fill this container, cleared first. On a syntax error it keeps what was read.
+  // Fill this container, cleared first; blank text leaves it empty. On a
+  // syntax error it keeps what was read.
   void FromJSON(const QString& AJSON);
   void FromJSON(const QChar* AJSON, qsizetype ALength);
   void FromUtf8JSON(const char* AJSON, qsizetype ALength = -1);
@@ -194,6 +195,7 @@ public:
   // The string when it is not blank (untrimmed), else ADefault.
   QString ToStr(const QString& ADefault = QString()) const;
   int32_t ToInt(int32_t ADefault = 0) const;
+  // Blank text gives clDefault ($20000000); unreadable text raises EJSONConvertError.
   TColor ToColor() const;
   TJSONCharSet ToSet() const;
 
