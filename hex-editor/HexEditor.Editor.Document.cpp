@@ -32,11 +32,7 @@ void StoreBigEndian(uint8_t* AAt, uint64_t AValue)
 class TFixedSizeOverride
 {
 public:
-  explicit TFixedSizeOverride(bool& AFlag)
-    : FFlag(AFlag), FOld(AFlag)
-  {
-    FFlag = true;
-  }
+  explicit TFixedSizeOverride(bool& AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
   ~TFixedSizeOverride() { FFlag = FOld; }
 
 private:
@@ -47,8 +43,7 @@ private:
 } // namespace
 
 THexEditorDocument::THexEditorDocument()
-  : FUndoStorage(std::make_unique<THexEditorUndoStorage>(*this)),
-    FFilename(QString::fromLatin1(UNNAMED_FILE))
+    : FUndoStorage(std::make_unique<THexEditorUndoStorage>(*this)), FFilename(QString::fromLatin1(UNNAMED_FILE))
 {
   for (int LIndex = 0; LIndex < 256; ++LIndex)
   {
@@ -335,8 +330,8 @@ bool THexEditorDocument::BookmarksFound() const
 
 // --- undo
 
-void THexEditorDocument::RecordUndo(THexEditorUndoFlag AKind, int32_t APosition, int32_t ACount,
-                                    int32_t AReplaceCount, const QString& SDescription)
+void THexEditorDocument::RecordUndo(THexEditorUndoFlag AKind, int32_t APosition, int32_t ACount, int32_t AReplaceCount,
+                                    const QString& SDescription)
 {
   if (!CanCreateUndo(AKind, ACount, AReplaceCount))
     RaiseHexEditor(ERR_NOUNDO);
@@ -346,12 +341,10 @@ void THexEditorDocument::RecordUndo(THexEditorUndoFlag AKind, int32_t APosition,
 
 bool THexEditorDocument::CanCreateUndo(THexEditorUndoFlag AKind, int32_t ACount, int32_t AReplaceCount)
 {
-  bool LResult = DataSize() > 0 || AKind == ufKindInsertBuffer || AKind == ufKindAppendBuffer ||
-                 AKind == ufKindAllData;
-  if (FixedFileSize() &&
-      (AKind == ufKindByteRemoved || AKind == ufKindInsertBuffer || AKind == ufKindAppendBuffer ||
-       AKind == ufKindNibbleInsert || AKind == ufKindNibbleDelete ||
-       (AKind == ufKindReplace && ACount != AReplaceCount)))
+  bool LResult = DataSize() > 0 || AKind == ufKindInsertBuffer || AKind == ufKindAppendBuffer || AKind == ufKindAllData;
+  if (FixedFileSize() && (AKind == ufKindByteRemoved || AKind == ufKindInsertBuffer || AKind == ufKindAppendBuffer ||
+                          AKind == ufKindNibbleInsert || AKind == ufKindNibbleDelete ||
+                          (AKind == ufKindReplace && ACount != AReplaceCount)))
     LResult = false;
   if (AKind == ufKindCombined && DataSize() == 0)
     LResult = FUndoStorage->Count() >= ACount;
@@ -442,8 +435,8 @@ void THexEditorDocument::ChangeWord(uint16_t AOld, uint16_t ANew, int32_t AIndex
   Changed();
 }
 
-void THexEditorDocument::InsertBuffer(const void* ABuffer, int32_t ASize, int32_t APosition,
-                                      const QString& AUndoDesc, bool AMoveCursor)
+void THexEditorDocument::InsertBuffer(const void* ABuffer, int32_t ASize, int32_t APosition, const QString& AUndoDesc,
+                                      bool AMoveCursor)
 {
   if (ASize < 0 || APosition < 0 || APosition > DataSize() ||
       int64_t(DataSize()) + ASize > THexEditorMemoryStream::MaxSize)
@@ -460,8 +453,7 @@ void THexEditorDocument::InsertBuffer(const void* ABuffer, int32_t ASize, int32_
   Changed();
 }
 
-void THexEditorDocument::AppendBuffer(const void* ABuffer, int32_t ASize, const QString& AUndoDesc,
-                                      bool AMoveCursor)
+void THexEditorDocument::AppendBuffer(const void* ABuffer, int32_t ASize, const QString& AUndoDesc, bool AMoveCursor)
 {
   if (!ABuffer || ASize <= 0)
     return;
@@ -635,8 +627,7 @@ void THexEditorDocument::InternalDelete(int32_t AStartPosition, int32_t AEndPosi
     MoveCursor(ACursorPosition, FState.InCharField, false);
 }
 
-void THexEditorDocument::InternalReplace(int32_t APosition, int32_t AOldCount, const void* ABuffer,
-                                         int32_t ANewCount)
+void THexEditorDocument::InternalReplace(int32_t APosition, int32_t AOldCount, const void* ABuffer, int32_t ANewCount)
 {
   const int32_t LOldSize = DataSize();
   if (AOldCount < 0 || ANewCount < 0 || !FDataStorage.IsInside(APosition, AOldCount) ||
@@ -727,8 +718,7 @@ bool THexEditorDocument::InternalDeleteNibble(int32_t APosition, bool AHighNibbl
 
 // --- search
 
-int32_t THexEditorDocument::Find(const QChar* aBuffer, int32_t aCount, int32_t aStart, int32_t aEnd,
-                                 bool IgnoreCase)
+int32_t THexEditorDocument::Find(const QChar* aBuffer, int32_t aCount, int32_t aStart, int32_t aEnd, bool IgnoreCase)
 {
   if (OnFind)
   {

@@ -139,8 +139,7 @@ public:
   void ChangeWord(uint16_t AOld, uint16_t ANew, int32_t AIndex, const QString& AUndoDesc = QString());
   void InsertBuffer(const void* ABuffer, int32_t ASize, int32_t APosition, const QString& AUndoDesc = QString(),
                     bool AMoveCursor = true);
-  void AppendBuffer(const void* ABuffer, int32_t ASize, const QString& AUndoDesc = QString(),
-                    bool AMoveCursor = true);
+  void AppendBuffer(const void* ABuffer, int32_t ASize, const QString& AUndoDesc = QString(), bool AMoveCursor = true);
   void ReplaceSelection(const void* ABuffer, int32_t ASize, const QString& AUndoDesc = QString(),
                         bool AMoveCursor = true);
   int32_t Replace(const void* ABuffer, int32_t APosition, int32_t AOldCount, int32_t ANewCount,

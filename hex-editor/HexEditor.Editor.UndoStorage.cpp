@@ -68,6 +68,14 @@ THexEditorState StateFromHead(const THexEditorUndoRec& AHead, bool ADataEmpty)
   return LState;
 }
 
+// Replaces the whole document by a stored copy.
+void PutAllData(THexEditorDocument& AEditor, const uint8_t* ABytes, int32_t ACount)
+{
+  AEditor.DataStorage().SetSize(ACount);
+  AEditor.DataStorage().WriteBufferAt(ABytes, 0, ACount);
+  AEditor.CalcSizes();
+}
+
 } // namespace
 
 // One record of the stream, located and checked.
@@ -95,8 +103,7 @@ struct THexEditorUndoStorage::TRedoRecord
   int32_t SelStart = -1, SelEnd = -1, SelPosition = -1;
 };
 
-THexEditorUndoStorage::THexEditorUndoStorage(THexEditorDocument& AEditor)
-  : FEditor(AEditor)
+THexEditorUndoStorage::THexEditorUndoStorage(THexEditorDocument& AEditor) : FEditor(AEditor)
 {
   Reset(true);
 }
@@ -201,14 +208,11 @@ void THexEditorUndoStorage::CreateUndo(THexEditorUndoFlag aKind, int32_t APositi
     LCopyCount = LSize;
     LCount = static_cast<uint32_t>(LSize);
     break;
-  case ufKindSelection:
-    LCurrentPosition = APosition;
-    break;
+  case ufKindSelection: LCurrentPosition = APosition; break;
   case ufKindCombined:
     LCombinedText = (SDescription.isEmpty() ? UndoKindDescription(aKind) : SDescription).left(255);
     break;
-  default:
-    break;
+  default: break;
   }
   if (!LData.IsInside(LCopyFrom, LCopyCount))
     RaiseHexEditor(ERR_DATA_BOUNDS);
@@ -244,8 +248,7 @@ void THexEditorUndoStorage::CreateUndo(THexEditorUndoFlag aKind, int32_t APositi
     FStream.erase(FStream.begin(), FStream.begin() + static_cast<ptrdiff_t>(LDrop));
   }
 
-  const int64_t LDataBytes =
-    aKind == ufKindCombined ? 1 + 2 * LCombinedText.size() : std::max<int64_t>(LCopyCount, 1);
+  const int64_t LDataBytes = aKind == ufKindCombined ? 1 + 2 * LCombinedText.size() : std::max<int64_t>(LCopyCount, 1);
   const bool LHasDescription = !SDescription.isEmpty();
   const bool LHasSelection = FEditor.HasSelection();
   LFlags.Set(ufFlagHasDescription, LHasDescription);
@@ -385,9 +388,7 @@ void THexEditorUndoStorage::CheckAgainstData(const TRecord& ARecord)
   case ufKindAppendBuffer: LFits = LPosition <= LSize; break;
   case ufKindNibbleInsert: LFits = LPosition + 1 < LSize; break;
   case ufKindNibbleDelete: LFits = LPosition < LSize; break;
-  case ufKindAllData:
-    LFits = ARecord.DataLength >= LCount && LCount <= THexEditorMemoryStream::MaxSize;
-    break;
+  case ufKindAllData: LFits = ARecord.DataLength >= LCount && LCount <= THexEditorMemoryStream::MaxSize; break;
   default: break;
   }
   if (!LFits)
@@ -563,11 +564,7 @@ void THexEditorUndoStorage::Revert(const TRecord& ARecord)
     FEditor.WriteBuffer(LBytes, LPosition, LCount);
     FEditor.DropMarksFrom(LPosition);
     break;
-  case ufKindAllData:
-    LData.SetSize(LCount);
-    LData.WriteBufferAt(LBytes, 0, LCount);
-    FEditor.CalcSizes();
-    break;
+  case ufKindAllData: PutAllData(FEditor, LBytes, LCount); break;
   default: break;
   }
 }
@@ -648,11 +645,7 @@ bool THexEditorUndoStorage::Redo()
     LData.WriteBufferAt(LBytes, LPosition, 1);
     FEditor.CalcSizes();
     break;
-  case ufKindAllData:
-    LData.SetSize(LCount);
-    LData.WriteBufferAt(LBytes, 0, LCount);
-    FEditor.CalcSizes();
-    break;
+  case ufKindAllData: PutAllData(FEditor, LBytes, LCount); break;
   default: break;
   }
 

@@ -1,9 +1,6 @@
 #include "HexEditor.Types.h"
 
-EHexEditor::EHexEditor(const QString& AMessage)
-  : Exception(AMessage)
-{
-}
+EHexEditor::EHexEditor(const QString& AMessage) : Exception(AMessage) {}
 
 THexEditorCustomTranslation& HexEditorCustomTranslation()
 {

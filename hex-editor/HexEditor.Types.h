@@ -58,15 +58,13 @@ using THexEditorBookmarks = std::array<THexEditorBookmark, 10>;
 // The character a pattern character must equal, by byte value.
 using TZorFindTable = std::array<QChar, 256>;
 
-using TZorFindEvent =
-  std::function<void(QObject* Sender, const QChar* Pattern, int32_t PatLength, int32_t SearchFrom,
-                     int32_t SearchUntil, bool IgnoreCase, QChar Wildcard, int32_t& FoundPos)>;
+using TZorFindEvent = std::function<void(QObject* Sender, const QChar* Pattern, int32_t PatLength, int32_t SearchFrom,
+                                         int32_t SearchUntil, bool IgnoreCase, QChar Wildcard, int32_t& FoundPos)>;
 using THexEditorProgressEvent = std::function<void(QObject* Sender, THexEditorProgressKind AProgressType,
                                                    const QString& AName, uint8_t APercent, bool& ACancel)>;
 using THexEditorGetOffsetTextEvent = std::function<void(QObject* Sender, int64_t ANumber, QString& AOffsetText)>;
-using THexEditorDrawCellEvent =
-  std::function<void(QObject* Sender, QPainter* ACanvas, int32_t ACol, int32_t ARow, QString& AWideText,
-                     const QRect& ARect, bool& ADefaultDraw)>;
+using THexEditorDrawCellEvent = std::function<void(QObject* Sender, QPainter* ACanvas, int32_t ACol, int32_t ARow,
+                                                   QString& AWideText, const QRect& ARect, bool& ADefaultDraw)>;
 
 enum class THexEditorOffsetFormatFlag : uint8_t
 {

@@ -31,14 +31,14 @@ TEST(HexEditorDocument, NibbleShiftsAndTheirUndo)
     QByteArray Start, Expected;
   };
   const TCase LCases[] = {
-    {true, true, 0, Bytes({0x12, 0x34}), Bytes({0x01, 0x23, 0x40})},
-    {true, false, 0, Bytes({0x12, 0x34}), Bytes({0x10, 0x23, 0x40})},
-    {false, true, 0, Bytes({0x12, 0x34}), Bytes({0x23, 0x40})},
-    {false, false, 0, Bytes({0x12, 0x34}), Bytes({0x13, 0x40})},
-    {true, true, 1, Bytes({0x12, 0x34}), Bytes({0x12, 0x03, 0x40})},
-    {false, false, 1, Bytes({0x12, 0x34}), Bytes({0x12, 0x30})},
-    {true, true, 0, Bytes({0xAB}), Bytes({0x0A, 0xB0})},
-    {false, true, 0, Bytes({0xAB}), Bytes({0xB0})},
+      {true, true, 0, Bytes({0x12, 0x34}), Bytes({0x01, 0x23, 0x40})},
+      {true, false, 0, Bytes({0x12, 0x34}), Bytes({0x10, 0x23, 0x40})},
+      {false, true, 0, Bytes({0x12, 0x34}), Bytes({0x23, 0x40})},
+      {false, false, 0, Bytes({0x12, 0x34}), Bytes({0x13, 0x40})},
+      {true, true, 1, Bytes({0x12, 0x34}), Bytes({0x12, 0x03, 0x40})},
+      {false, false, 1, Bytes({0x12, 0x34}), Bytes({0x12, 0x30})},
+      {true, true, 0, Bytes({0xAB}), Bytes({0x0A, 0xB0})},
+      {false, true, 0, Bytes({0xAB}), Bytes({0xB0})},
   };
   const QStringList LZortBefore = ZortFiles();
   for (const TCase& LCase : LCases)
@@ -47,8 +47,8 @@ TEST(HexEditorDocument, NibbleShiftsAndTheirUndo)
                                     << LCase.Position);
     THexEditorDocument LDoc;
     LDoc.LoadFromBytes(LCase.Start);
-    const bool LDone = LCase.Insert ? LDoc.InsertNibble(LCase.Position, LCase.High)
-                                    : LDoc.DeleteNibble(LCase.Position, LCase.High);
+    const bool LDone =
+        LCase.Insert ? LDoc.InsertNibble(LCase.Position, LCase.High) : LDoc.DeleteNibble(LCase.Position, LCase.High);
     ASSERT_TRUE(LDone);
     EXPECT_EQ(LDoc.Bytes().toHex(), LCase.Expected.toHex());
     LDoc.Undo();
@@ -176,22 +176,22 @@ TEST(HexEditorDocument, ChangesOutsideTheDataRaiseAndChangeNothing)
   LDoc.LoadFromBytes(Counting(8));
   const char LBuffer[4] = {};
   const std::function<void()> LActions[] = {
-    [&] { LDoc.GetDataAt(8); },
-    [&] { LDoc.SetDataAt(-1, 0); },
-    [&] { LDoc.WriteBuffer(LBuffer, 6, 4); },
-    [&] { LDoc.ChangeByte(0, 1, 8); },
-    [&] { LDoc.ChangeWord(0, 1, 7); },
-    [&] { LDoc.InsertBuffer(LBuffer, 4, 9); },
-    [&] { LDoc.InsertBuffer(LBuffer, -4, 0); },
-    [&] { LDoc.InsertBuffer(LBuffer, INT32_MAX, 0); },
-    [&] { LDoc.Replace(LBuffer, 9, 1, 1); },
-    [&] { LDoc.Replace(LBuffer, 0, 1, INT32_MAX); },
-    [&] { LDoc.InternalDelete(6, 9); },
-    [&] { LDoc.InternalDelete(5, 4); },
-    [&] { LDoc.InternalInsertBuffer(LBuffer, 1, -1); },
-    [&] { LDoc.InternalInsertNibble(8, true); },
-    [&] { LDoc.RecordUndo(ufKindBytesChanged, 6, 3, 0); },
-    [&] { LDoc.RecordUndo(ufKindReplace, 0, 1, -1); },
+      [&] { LDoc.GetDataAt(8); },
+      [&] { LDoc.SetDataAt(-1, 0); },
+      [&] { LDoc.WriteBuffer(LBuffer, 6, 4); },
+      [&] { LDoc.ChangeByte(0, 1, 8); },
+      [&] { LDoc.ChangeWord(0, 1, 7); },
+      [&] { LDoc.InsertBuffer(LBuffer, 4, 9); },
+      [&] { LDoc.InsertBuffer(LBuffer, -4, 0); },
+      [&] { LDoc.InsertBuffer(LBuffer, INT32_MAX, 0); },
+      [&] { LDoc.Replace(LBuffer, 9, 1, 1); },
+      [&] { LDoc.Replace(LBuffer, 0, 1, INT32_MAX); },
+      [&] { LDoc.InternalDelete(6, 9); },
+      [&] { LDoc.InternalDelete(5, 4); },
+      [&] { LDoc.InternalInsertBuffer(LBuffer, 1, -1); },
+      [&] { LDoc.InternalInsertNibble(8, true); },
+      [&] { LDoc.RecordUndo(ufKindBytesChanged, 6, 3, 0); },
+      [&] { LDoc.RecordUndo(ufKindReplace, 0, 1, -1); },
   };
   int LIndex = 0;
   for (const auto& LAction : LActions)
@@ -257,23 +257,23 @@ TEST(HexEditorDocument, FindInTheBytes)
     int Expected;
   };
   const TCase LCases[] = {
-    {QStringLiteral("abd"), 0, 100, false, 3},
-    {QStringLiteral("abd"), 4, 100, false, 14},
-    {QStringLiteral("abd"), 4, 16, false, 14},
-    {QStringLiteral("abd"), 4, 15, false, -1},
-    {QStringLiteral("abd"), 6, 100, true, 6},
-    {QStringLiteral("ABD"), 0, 100, false, 6},
-    {QStringLiteral("a"), 0, 0, false, 0},
-    {QString(QChar(0)) + QChar(0xFF), 0, 100, false, 9},
-    {QStringLiteral("abcabdABD\x00\xFFxyzabdX"), 0, 100, false, -1},
-    {QString(), 0, 100, false, -1},
-    {QStringLiteral("zab"), -5, 100, false, 13},
+      {QStringLiteral("abd"), 0, 100, false, 3},
+      {QStringLiteral("abd"), 4, 100, false, 14},
+      {QStringLiteral("abd"), 4, 16, false, 14},
+      {QStringLiteral("abd"), 4, 15, false, -1},
+      {QStringLiteral("abd"), 6, 100, true, 6},
+      {QStringLiteral("ABD"), 0, 100, false, 6},
+      {QStringLiteral("a"), 0, 0, false, 0},
+      {QString(QChar(0)) + QChar(0xFF), 0, 100, false, 9},
+      {QStringLiteral("abcabdABD\x00\xFFxyzabdX"), 0, 100, false, -1},
+      {QString(), 0, 100, false, -1},
+      {QStringLiteral("zab"), -5, 100, false, 13},
   };
   for (const TCase& LCase : LCases)
-    EXPECT_EQ(LDoc.Find(LCase.Pattern.constData(), int32_t(LCase.Pattern.size()), LCase.Start, LCase.End,
-                        LCase.IgnoreCase),
-              LCase.Expected)
-      << LCase.Pattern.toStdString() << " " << LCase.Start;
+    EXPECT_EQ(
+        LDoc.Find(LCase.Pattern.constData(), int32_t(LCase.Pattern.size()), LCase.Start, LCase.End, LCase.IgnoreCase),
+        LCase.Expected)
+        << LCase.Pattern.toStdString() << " " << LCase.Start;
 }
 
 TEST(HexEditorDocument, FindAgreesWithAPlainScan)
@@ -314,8 +314,8 @@ TEST(HexEditorDocument, FindReportsProgressAndHandsOverToOnFind)
   EXPECT_EQ(LPercents.first(), 0);
   EXPECT_GE(LPercents.last(), 90);
 
-  LDoc.OnFind = [](QObject*, const QChar*, int32_t APatLength, int32_t, int32_t, bool, QChar AWildcard,
-                   int32_t& AFoundPos)
+  LDoc.OnFind =
+      [](QObject*, const QChar*, int32_t APatLength, int32_t, int32_t, bool, QChar AWildcard, int32_t& AFoundPos)
   {
     EXPECT_EQ(AWildcard, QChar(0));
     AFoundPos = 1000 + APatLength;

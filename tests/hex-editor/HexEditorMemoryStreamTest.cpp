@@ -30,9 +30,9 @@ TEST(HexEditorMemoryStream, AccessOutsideTheDataRaisesAndChangesNothing)
     bool Ok;
   };
   const TCase LCases[] = {
-    {0, 0, true},  {0, 10, true},  {9, 1, true},         {10, 0, true},        {10, 1, false},
-    {-1, 1, false}, {0, 11, false}, {5, -1, false},      {INT32_MAX, 1, false}, {1, INT64_MAX, false},
-    {INT64_MIN, 0, false},
+      {0, 0, true},          {0, 10, true},         {9, 1, true},          {10, 0, true},
+      {10, 1, false},        {-1, 1, false},        {0, 11, false},        {5, -1, false},
+      {INT32_MAX, 1, false}, {1, INT64_MAX, false}, {INT64_MIN, 0, false},
   };
   THexEditorMemoryStream LStore;
   Fill(LStore, Counting(10));
@@ -40,9 +40,15 @@ TEST(HexEditorMemoryStream, AccessOutsideTheDataRaisesAndChangesNothing)
   {
     SCOPED_TRACE(testing::Message() << LCase.Index << "," << LCase.Count);
     char LBuffer[16] = {};
-    const QString LRead = HexErrorOf([&] { LStore.ReadBufferAt(LBuffer, LCase.Index, std::min<int64_t>(LCase.Count, 16)); });
+    const QString LRead =
+        HexErrorOf([&] { LStore.ReadBufferAt(LBuffer, LCase.Index, std::min<int64_t>(LCase.Count, 16)); });
     const QString LAddress = HexErrorOf([&] { LStore.GetAddress(LCase.Index, LCase.Count); });
-    const QString LWrite = HexErrorOf([&] { LStore.WriteBufferAt("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", LCase.Index, std::min<int64_t>(LCase.Count, 11)); });
+    const QString LWrite = HexErrorOf(
+        [&]
+        {
+          LStore.WriteBufferAt("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", LCase.Index,
+                               std::min<int64_t>(LCase.Count, 11));
+        });
     EXPECT_EQ(LAddress, LCase.Ok ? QString() : GBounds);
     if (!LCase.Ok && LCase.Count <= 16)
     {
@@ -80,10 +86,10 @@ TEST(HexEditorMemoryStream, MoveCopiesOverlappingRangesAsThroughABuffer)
     QByteArray Expected;
   };
   const TCase LCases[] = {
-    {0, 2, 4, Bytes({0, 1, 0, 1, 2, 3, 6, 7})},
-    {2, 0, 4, Bytes({2, 3, 4, 5, 4, 5, 6, 7})},
-    {0, 4, 4, Bytes({0, 1, 2, 3, 0, 1, 2, 3})},
-    {3, 3, 2, Counting(8)},
+      {0, 2, 4, Bytes({0, 1, 0, 1, 2, 3, 6, 7})},
+      {2, 0, 4, Bytes({2, 3, 4, 5, 4, 5, 6, 7})},
+      {0, 4, 4, Bytes({0, 1, 2, 3, 0, 1, 2, 3})},
+      {3, 3, 2, Counting(8)},
   };
   for (const TCase& LCase : LCases)
   {
@@ -112,14 +118,14 @@ TEST(HexEditorMemoryStream, OnlyTheCustomTranslationChangesBytes)
 {
   THexEditorCustomTranslation& LTables = HexEditorCustomTranslation();
   const THexEditorCustomTranslation LSaved = LTables;
-  LTables.Display[0x41] = QChar(u'z');  // stored 0x41 means 'z'
+  LTables.Display[0x41] = QChar(u'z'); // stored 0x41 means 'z'
   LTables.Input[u'z'] = 0x41;
   LTables.Display[0x42] = QChar(u'\x263A'); // a character beyond one byte
 
   THexEditorMemoryStream LStore;
   Fill(LStore, Bytes({0x41, 0x42, 0x43}));
-  for (auto LKind : {THexEditorTranslationKind::tkAsIs, THexEditorTranslationKind::tkDos8,
-                     THexEditorTranslationKind::tkASCII})
+  for (auto LKind :
+       {THexEditorTranslationKind::tkAsIs, THexEditorTranslationKind::tkDos8, THexEditorTranslationKind::tkASCII})
   {
     LStore.TranslateToAnsi(LKind, 0, 3);
     LStore.TranslateFromAnsi(LKind, 0, 3);

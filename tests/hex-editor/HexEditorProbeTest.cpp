@@ -36,16 +36,16 @@ TEST(HexEditorProbe, AppliesOperationsAndWritesTheBytes)
     QByteArray Out; // hex
   };
   const TCase LCases[] = {
-    {{}, 0, "123456"},
-    {{"ins:0:aabb", "del:4:1", "rep:0:01"}, 0, "01bb1234"},
-    {{"ins:3:ff", "undo"}, 0, "123456"},
-    {{"del:0:2", "undo", "redo"}, 0, "56"},
-    {{"nibins:0:h", "nibdel:1:l"}, 0, "01245600"},
-    {{"del:3:1"}, 1, ""},
-    {{"ins:4:00"}, 1, ""},
-    {{"ins:0:abc"}, 2, ""},
-    {{"rep:x:00"}, 2, ""},
-    {{"bogus"}, 2, ""},
+      {{}, 0, "123456"},
+      {{"ins:0:aabb", "del:4:1", "rep:0:01"}, 0, "01bb1234"},
+      {{"ins:3:ff", "undo"}, 0, "123456"},
+      {{"del:0:2", "undo", "redo"}, 0, "56"},
+      {{"nibins:0:h", "nibdel:1:l"}, 0, "01245600"},
+      {{"del:3:1"}, 1, ""},
+      {{"ins:4:00"}, 1, ""},
+      {{"ins:0:abc"}, 2, ""},
+      {{"rep:x:00"}, 2, ""},
+      {{"bogus"}, 2, ""},
   };
   for (const TCase& LCase : LCases)
   {

@@ -24,8 +24,7 @@ inline QByteArray Counting(int ACount)
 }
 
 // The message an EHexEditor carries, or an empty text when nothing was raised.
-template <typename F>
-QString HexErrorOf(F&& AAction)
+template <typename F> QString HexErrorOf(F&& AAction)
 {
   try
   {

@@ -87,7 +87,7 @@ TEST(HexEditorUndoStorage, AGroupedStepUndoesItsStepsInReverseAndCannotBeRedone)
   LDoc.LoadFromBytes(Counting(8));
   LDoc.ChangeByte(0, 0x10, 0);
   const uint8_t LInsert[] = {0xEE, 0xEF};
-  LDoc.InsertBuffer(LInsert, 2, 0);         // depends on the first step's result
+  LDoc.InsertBuffer(LInsert, 2, 0); // depends on the first step's result
   LDoc.ChangeByte(0xEE, 0x11, 0);
   LDoc.CombineUndo(3, QStringLiteral("Paste twice"));
   EXPECT_EQ(LDoc.UndoStorage().Count(), 4);
@@ -116,10 +116,12 @@ TEST(HexEditorUndoStorage, DescriptionsFollowTheNewestStep)
     const char* Text;
   };
   const TCase LDefaults[] = {
-    {ufKindBytesChanged, "Change byte(s)"}, {ufKindByteRemoved, "Remove data"},   {ufKindInsertBuffer, "Insert buffer"},
-    {ufKindReplace, "Replace"},             {ufKindAppendBuffer, "Append buffer"}, {ufKindNibbleInsert, "Insert nibble"},
-    {ufKindNibbleDelete, "Delete nibble"},  {ufKindConvert, "Convert"},           {ufKindSelection, "Cursor movement"},
-    {ufKindCombined, "Multiple modification"}, {ufKindAllData, "All data saved"},
+      {ufKindBytesChanged, "Change byte(s)"}, {ufKindByteRemoved, "Remove data"},
+      {ufKindInsertBuffer, "Insert buffer"},  {ufKindReplace, "Replace"},
+      {ufKindAppendBuffer, "Append buffer"},  {ufKindNibbleInsert, "Insert nibble"},
+      {ufKindNibbleDelete, "Delete nibble"},  {ufKindConvert, "Convert"},
+      {ufKindSelection, "Cursor movement"},   {ufKindCombined, "Multiple modification"},
+      {ufKindAllData, "All data saved"},
   };
   for (const TCase& LCase : LDefaults)
     EXPECT_EQ(HexEditorConsts::UndoKindDescription(LCase.Kind), QString::fromLatin1(LCase.Text));
@@ -205,26 +207,26 @@ TEST(HexEditorUndoStorage, ADamagedHistoryRaisesAndLeavesTheDataAlone)
     std::function<void(THexEditorUndoStorage&)> Damage;
   };
   const TCase LCases[] = {
-    {"truncated", [](THexEditorUndoStorage& AStorage) { AStorage.SetSize(AStorage.Size() - 3); }},
-    {"half a record", [](THexEditorUndoStorage& AStorage) { AStorage.SetSize(AStorage.Size() / 2 + 30); }},
-    {"trailer too long",
-     [](THexEditorUndoStorage& AStorage)
-     {
-       const int32_t LHuge = 0x7FFFFFF0;
-       std::memcpy(const_cast<uint8_t*>(AStorage.Memory()) + AStorage.Size() - 4, &LHuge, 4);
-     }},
-    {"position beyond the data",
-     [](THexEditorUndoStorage& AStorage)
-     {
-       const uint32_t LFar = 1000000;
-       std::memcpy(const_cast<uint8_t*>(AStorage.Memory()) + AStorage.Size() - 40 + 12, &LFar, 4);
-     }},
-    {"no kind",
-     [](THexEditorUndoStorage& AStorage)
-     {
-       const uint32_t LFlags = 1u << 13;
-       std::memcpy(const_cast<uint8_t*>(AStorage.Memory()) + AStorage.Size() - 40 + 4, &LFlags, 4);
-     }},
+      {"truncated", [](THexEditorUndoStorage& AStorage) { AStorage.SetSize(AStorage.Size() - 3); }},
+      {"half a record", [](THexEditorUndoStorage& AStorage) { AStorage.SetSize(AStorage.Size() / 2 + 30); }},
+      {"trailer too long",
+       [](THexEditorUndoStorage& AStorage)
+       {
+         const int32_t LHuge = 0x7FFFFFF0;
+         std::memcpy(const_cast<uint8_t*>(AStorage.Memory()) + AStorage.Size() - 4, &LHuge, 4);
+       }},
+      {"position beyond the data",
+       [](THexEditorUndoStorage& AStorage)
+       {
+         const uint32_t LFar = 1000000;
+         std::memcpy(const_cast<uint8_t*>(AStorage.Memory()) + AStorage.Size() - 40 + 12, &LFar, 4);
+       }},
+      {"no kind",
+       [](THexEditorUndoStorage& AStorage)
+       {
+         const uint32_t LFlags = 1u << 13;
+         std::memcpy(const_cast<uint8_t*>(AStorage.Memory()) + AStorage.Size() - 40 + 4, &LFlags, 4);
+       }},
   };
   for (const TCase& LCase : LCases)
   {

@@ -85,8 +85,7 @@ bool Apply(THexEditorDocument& ADoc, const QString& AOperation)
   if (LName == QLatin1String("del"))
   {
     const std::optional<int32_t> LCount = ParseNumber(LParts[2]);
-    if (!LCount || *LCount < 1 || *LOffset < 0 || *LOffset >= ADoc.DataSize() ||
-        *LCount > ADoc.DataSize() - *LOffset)
+    if (!LCount || *LCount < 1 || *LOffset < 0 || *LOffset >= ADoc.DataSize() || *LCount > ADoc.DataSize() - *LOffset)
       HexEditorConsts::RaiseHexEditor(HexEditorConsts::ERR_DATA_BOUNDS);
     ADoc.Select(*LOffset, *LCount);
     ADoc.DeleteSelection();
@@ -97,8 +96,8 @@ bool Apply(THexEditorDocument& ADoc, const QString& AOperation)
     if (LParts[2] != QLatin1String("h") && LParts[2] != QLatin1String("l"))
       return false;
     const bool LHigh = LParts[2] == QLatin1String("h");
-    const bool LDone = LName == QLatin1String("nibins") ? ADoc.InsertNibble(*LOffset, LHigh)
-                                                        : ADoc.DeleteNibble(*LOffset, LHigh);
+    const bool LDone =
+        LName == QLatin1String("nibins") ? ADoc.InsertNibble(*LOffset, LHigh) : ADoc.DeleteNibble(*LOffset, LHigh);
     if (!LDone)
       HexEditorConsts::RaiseHexEditor(HexEditorConsts::ERR_DATA_BOUNDS);
     return true;
