@@ -247,3 +247,87 @@ TEST(HexEditorUndoStorage, ADamagedHistoryRaisesAndLeavesTheDataAlone)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(HexEditorUndoStorage, ASelectionStepBringsBackTheSelection)
+{
+  struct TCase
+  {
+    int Start, Count;
+    bool Selected;
+    int Cursor;
+  };
+  const TCase LCases[] = {{5, 3, true, 5}, {6, 0, false, 6}};
+  for (const TCase& LCase : LCases)
+  {
+    THexEditorDocument LDoc;
+    LDoc.LoadFromBytes(Counting(16));
+    LDoc.AddSelectionUndo(LCase.Start, LCase.Count);
+    LDoc.MoveCursor(12, false, false);
+    LDoc.Undo();
+    EXPECT_EQ(LDoc.HasSelection(), LCase.Selected);
+    if (LCase.Selected)
+    {
+      EXPECT_EQ(LDoc.SelectionStart(), LCase.Start);
+      EXPECT_EQ(LDoc.SelectionEnd(), LCase.Start + LCase.Count - 1);
+    }
+    EXPECT_EQ(LDoc.CursorPosition(), LCase.Cursor);
+    EXPECT_EQ(LDoc.Bytes(), Counting(16));
+  }
+}
+
+TEST(HexEditorUndoStorage, ChangedMarksComeBackWithTheirBytes)
+{
+  THexEditorDocument LDoc;
+  LDoc.LoadFromBytes(Counting(4));
+  LDoc.ChangeByte(1, 0x51, 1);
+  LDoc.ChangeWord(0x5100, 0x5177, 0); // only the first byte differs
+  EXPECT_TRUE(LDoc.GetByteChanged(0));
+  EXPECT_TRUE(LDoc.GetByteChanged(1));
+  LDoc.Undo();
+  EXPECT_EQ(LDoc.Bytes(), Bytes({0, 0x51, 2, 3}));
+  EXPECT_FALSE(LDoc.GetByteChanged(0));
+  EXPECT_TRUE(LDoc.GetByteChanged(1)) << "marked before the word change";
+  ASSERT_TRUE(LDoc.Redo());
+  EXPECT_EQ(LDoc.Bytes(), Bytes({0x77, 0x51, 2, 3}));
+  EXPECT_TRUE(LDoc.GetByteChanged(0));
+  LDoc.Undo();
+  LDoc.Undo();
+  EXPECT_FALSE(LDoc.GetByteChanged(1));
+  EXPECT_EQ(LDoc.Bytes(), Counting(4));
+}
+
+TEST(HexEditorUndoStorage, AppendedBytesAreRedone)
+{
+  THexEditorDocument LDoc;
+  LDoc.LoadFromBytes(Counting(3));
+  const char LTail[] = "xyz";
+  LDoc.AppendBuffer(LTail, 3);
+  EXPECT_EQ(LDoc.SelectionStart(), 3);
+  EXPECT_EQ(LDoc.SelectionEnd(), 5);
+  LDoc.Undo();
+  EXPECT_EQ(LDoc.Bytes(), Counting(3));
+  ASSERT_TRUE(LDoc.Redo());
+  EXPECT_EQ(LDoc.Bytes(), Counting(3) + "xyz");
+  LDoc.Undo();
+  EXPECT_EQ(LDoc.Bytes(), Counting(3));
+}
+
+TEST(HexEditorUndoStorage, StreamSizesOutsideTheLimitRaise)
+{
+  THexEditorDocument LDoc;
+  LDoc.LoadFromBytes(Counting(3));
+  LDoc.ChangeByte(0, 1, 0);
+  for (int64_t LSize : {int64_t(-1), int64_t(INT32_MAX) + 1})
+    EXPECT_EQ(HexErrorOf([&] { LDoc.UndoStorage().SetSize(LSize); }),
+              QString::fromLatin1(HexEditorConsts::ERR_DATA_BOUNDS));
+  EXPECT_EQ(LDoc.UndoStorage().Count(), 1);
+  LDoc.UndoStorage().SetSize(29);
+  EXPECT_EQ(LDoc.UndoStorage().Count(), 0) << "too short for a record";
+  LDoc.UndoStorage().SetCount(0);
+  EXPECT_EQ(LDoc.UndoStorage().Size(), 0);
+}
+
+} // namespace
