@@ -274,7 +274,8 @@ void THexEditorDocument::Select(int32_t APosition, int32_t ACount)
   if (ACount <= 0)
     ResetSelection();
   else
-    SetSelection(APosition, APosition, APosition + ACount - 1);
+    SetSelection(APosition, APosition,
+                 static_cast<int32_t>(std::min<int64_t>(int64_t(APosition) + ACount - 1, INT32_MAX)));
 }
 
 // --- bookmarks
@@ -505,7 +506,7 @@ void THexEditorDocument::ReplaceSelection(const void* ABuffer, int32_t ASize, co
 int32_t THexEditorDocument::Replace(const void* ABuffer, int32_t APosition, int32_t AOldCount, int32_t ANewCount,
                                     const QString& AUndoDesc, bool AMoveCursor)
 {
-  if (APosition < 0 || APosition > DataSize() || AOldCount < 0 || ANewCount < 0)
+  if (APosition < 0 || APosition > DataSize() || AOldCount < 0 || ANewCount < 0 || (!ABuffer && ANewCount > 0))
     RaiseHexEditor(ERR_DATA_BOUNDS);
   const int32_t LRemaining = DataSize() - APosition;
   if (LRemaining < AOldCount)

@@ -88,6 +88,8 @@ const uint8_t* THexEditorMemoryStream::GetAddress(int64_t AIndex, int64_t ACount
 void THexEditorMemoryStream::ReadBufferAt(void* ABuffer, int64_t APosition, int64_t ACount) const
 {
   const uint8_t* LSource = GetAddress(APosition, ACount);
+  if (ACount > 0 && !ABuffer)
+    RaiseHexEditor(ERR_DATA_BOUNDS);
   if (ACount > 0)
     std::memcpy(ABuffer, LSource, static_cast<size_t>(ACount));
 }
@@ -95,6 +97,8 @@ void THexEditorMemoryStream::ReadBufferAt(void* ABuffer, int64_t APosition, int6
 void THexEditorMemoryStream::WriteBufferAt(const void* ABuffer, int64_t APosition, int64_t ACount)
 {
   uint8_t* LTarget = GetAddress(APosition, ACount);
+  if (ACount > 0 && !ABuffer)
+    RaiseHexEditor(ERR_DATA_BOUNDS);
   if (ACount > 0)
     std::memmove(LTarget, ABuffer, static_cast<size_t>(ACount));
 }

@@ -179,6 +179,8 @@ TEST(HexEditorDocument, ChangesOutsideTheDataRaiseAndChangeNothing)
       [&] { LDoc.GetDataAt(8); },
       [&] { LDoc.SetDataAt(-1, 0); },
       [&] { LDoc.WriteBuffer(LBuffer, 6, 4); },
+      [&] { LDoc.WriteBuffer(nullptr, 0, 2); },
+      [&] { LDoc.Replace(nullptr, 0, 2, 2); },
       [&] { LDoc.ChangeByte(0, 1, 8); },
       [&] { LDoc.ChangeWord(0, 1, 7); },
       [&] { LDoc.InsertBuffer(LBuffer, 4, 9); },
