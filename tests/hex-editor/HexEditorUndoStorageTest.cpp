@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 using enum THexEditorUndoFlag;
 
@@ -328,6 +329,44 @@ TEST(HexEditorUndoStorage, StreamSizesOutsideTheLimitRaise)
   EXPECT_EQ(LDoc.UndoStorage().Count(), 0) << "too short for a record";
   LDoc.UndoStorage().SetCount(0);
   EXPECT_EQ(LDoc.UndoStorage().Size(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// Flipped bytes anywhere in the history: undo either works or raises, and a
+// raise leaves the data as it was.
+TEST(HexEditorUndoStorage, RandomlyDamagedHistoryNeverBreaksTheData)
+{
+  std::mt19937 LRandom(5);
+  for (int LRound = 0; LRound < 500; ++LRound)
+  {
+    THexEditorDocument LDoc;
+    LDoc.LoadFromBytes(Counting(40));
+    const char LBytes[] = "abcdef";
+    LDoc.InsertBuffer(LBytes, 1 + int(LRandom() % 6), int(LRandom() % 40));
+    LDoc.Select(int(LRandom() % 30), 1 + int(LRandom() % 5));
+    LDoc.DeleteSelection(QStringLiteral("cut"));
+    LDoc.InsertNibble(int(LRandom() % 30), LRandom() % 2);
+    LDoc.Replace(LBytes, int(LRandom() % 30), int(LRandom() % 4), 1 + int(LRandom() % 5));
+    LDoc.CombineUndo(int(LRandom() % 3));
+    auto* LStream = const_cast<uint8_t*>(LDoc.UndoStorage().Memory());
+    const int LSize = int(LDoc.UndoStorage().Size());
+    for (int LFlip = 1 + int(LRandom() % 3); LFlip > 0; --LFlip)
+      LStream[LSize - 1 - int(LRandom() % std::min(LSize, 80))] ^= uint8_t(1 + LRandom() % 255);
+    for (int LStep = 0; LStep < 5; ++LStep)
+    {
+      const QByteArray LBefore = LDoc.Bytes();
+      const QString LError = HexErrorOf([&] { LDoc.Undo(); });
+      if (!LError.isEmpty())
+      {
+        EXPECT_EQ(LError, GDamaged);
+        ASSERT_EQ(LDoc.Bytes(), LBefore);
+      }
+    }
+  }
 }
 
 } // namespace
