@@ -246,6 +246,9 @@ void THexEditorUndoStorage::CreateUndo(THexEditorUndoFlag aKind, int32_t APositi
       --FCount;
     }
     FStream.erase(FStream.begin(), FStream.begin() + static_cast<ptrdiff_t>(LDrop));
+    // A large record that went must not keep its memory.
+    if (FStream.capacity() > 4 * FStream.size() + 1024 * 1024)
+      FStream.shrink_to_fit();
   }
 
   const int64_t LDataBytes = aKind == ufKindCombined ? 1 + 2 * LCombinedText.size() : std::max<int64_t>(LCopyCount, 1);
