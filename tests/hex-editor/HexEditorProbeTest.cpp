@@ -1,0 +1,67 @@
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TRun
+{
+  int ExitCode;
+  QByteArray Out, Err;
+};
+
+TRun RunProbe(const QStringList& AArguments)
+{
+  QProcess LProcess;
+  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), AArguments);
+  LProcess.waitForFinished(30000);
+  return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
+}
+
+TEST(HexEditorProbe, AppliesOperationsAndWritesTheBytes)
+{
+  QTemporaryDir LDir;
+  const QString LName = LDir.filePath(QStringLiteral("data.bin"));
+  QFile LFile(LName);
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  LFile.write(QByteArray::fromHex("123456"));
+  LFile.close();
+
+  struct TCase
+  {
+    QStringList Operations;
+    int ExitCode;
+    QByteArray Out; // hex
+  };
+  const TCase LCases[] = {
+      {{}, 0, "123456"},
+      {{"ins:0:aabb", "del:4:1", "rep:0:01"}, 0, "01bb1234"},
+      {{"ins:3:ff", "undo"}, 0, "123456"},
+      {{"del:0:2", "undo", "redo"}, 0, "56"},
+      {{"nibins:0:h", "nibdel:1:l"}, 0, "01245600"},
+      {{"del:3:1"}, 1, ""},
+      {{"ins:4:00"}, 1, ""},
+      {{"ins:0:abc"}, 2, ""},
+      {{"rep:x:00"}, 2, ""},
+      {{"bogus"}, 2, ""},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    const TRun LRun = RunProbe(QStringList{QStringLiteral("hex-edit"), LName} + LCase.Operations);
+    EXPECT_EQ(LRun.ExitCode, LCase.ExitCode) << LCase.Operations.join(' ').toStdString() << LRun.Err.constData();
+    EXPECT_EQ(LRun.Out.toHex(), LCase.Out) << LCase.Operations.join(' ').toStdString();
+    if (LCase.ExitCode != 0)
+    {
+      EXPECT_FALSE(LRun.Err.isEmpty());
+    }
+  }
+
+  const TRun LFind = RunProbe({QStringLiteral("hex-find"), LName, QStringLiteral("3456")});
+  EXPECT_EQ(LFind.ExitCode, 0);
+  EXPECT_EQ(LFind.Out, QByteArray("1\n"));
+  EXPECT_EQ(RunProbe({QStringLiteral("hex-edit"), LDir.filePath(QStringLiteral("missing"))}).ExitCode, 1);
+}
+
+} // namespace
