@@ -57,7 +57,8 @@ public:
     : FDecoder(AEncoding, QStringConverter::Flag::ConvertInitialBom)
   {
   }
-  explicit TQtDecoder(const QByteArray& AName) : FDecoder(AName.constData(), QStringConverter::Flag::ConvertInitialBom)
+  explicit TQtDecoder(const QByteArray& AName)
+    : FDecoder(AName.constData(), QStringConverter::Flag::ConvertInitialBom), FNamed(true)
   {
   }
 
@@ -75,6 +76,14 @@ public:
       ++FExtraInvalid;
       *AOut++ = CReplacementCharacter;
     }
+    else if (!FFinished && FNamed)
+    {
+      // The ICU converters hold a cut-off lead byte without saying so: a line
+      // feed after it shows whether one is pending (it then counts as invalid).
+      const QString LRest = FDecoder.decode(QByteArrayView("\n", 1));
+      if (LRest != u"\n")
+        *AOut++ = CReplacementCharacter;
+    }
     FFinished = true;
     return AOut;
   }
@@ -84,6 +93,7 @@ public:
 private:
   TQtStringDecoder FDecoder;
   int64_t FExtraInvalid = 0;
+  bool FNamed = false;
   bool FFinished = false;
 };
 
@@ -265,6 +275,14 @@ bool BuildTable(const QByteArray& AConverterName, std::array<char16_t, 256>& ATa
       return false; // a lead byte: not a single-byte code page
     if (LText.size() > 1)
       return false;
+    // A lead byte of a multi-byte page joins the byte after it.
+    for (const char LNext : {'\x41', '\xA1'})
+    {
+      TQtStringDecoder LPair(AConverterName.constData(), QStringConverter::Flag::Stateless);
+      const char LBytes[2] = {LByte, LNext};
+      if (QString(LPair.decode(QByteArrayView(LBytes, 2))).size() != 2)
+        return false;
+    }
     LUndefined[b] = LDecoder.hasError() || LText.isEmpty() || LText[0].unicode() == CReplacementCharacter;
     ATable[b] = LUndefined[b] ? 0 : LText[0].unicode();
   }

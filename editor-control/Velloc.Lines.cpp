@@ -1088,14 +1088,31 @@ void TVellocLines::SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding)
 
 // --- Sorting -----------------------------------------------------------------
 
+namespace
+{
+
+// The POSIX locale has no collation rules (Qt then compares code units and
+// cannot sort digits as numbers), so it sorts as English does.
+QCollator SortCollator(TVellocSortOptions AOptions)
+{
+  using enum TVellocSortOption;
+  QLocale LLocale;
+  if (LLocale.language() == QLocale::C)
+    LLocale = QLocale(QLocale::English, QLocale::UnitedStates);
+  QCollator LCollator(LLocale);
+  LCollator.setCaseSensitivity(AOptions.Contains(soIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  LCollator.setNumericMode(AOptions.Contains(soNatural));
+  return LCollator;
+}
+
+} // namespace
+
 int TVellocLines::CompareStrings(const QString& AS1, const QString& AS2) const
 {
   using enum TVellocSortOption;
   if (FSortOptions.Contains(soRandom))
     return static_cast<int>(QRandomGenerator::global()->bounded(2)) - 1;
-  QCollator LCollator{QLocale()};
-  LCollator.setCaseSensitivity(FSortOptions.Contains(soIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive);
-  LCollator.setNumericMode(FSortOptions.Contains(soNatural));
+  const QCollator LCollator = SortCollator(FSortOptions);
   const int LResult = LCollator.compare(AS1, AS2);
   const int LSign = LResult < 0 ? -1 : LResult > 0 ? 1 : 0;
   return FSortOptions.Contains(soDesc) ? -LSign : LSign;
@@ -1185,9 +1202,7 @@ void TVellocLines::Sort(int32_t ABeginLine, int32_t AEndLine)
   }
   // One collation key per line instead of a collation per comparison; the
   // order is the same.
-  QCollator LCollator{QLocale()};
-  LCollator.setCaseSensitivity(FSortOptions.Contains(soIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive);
-  LCollator.setNumericMode(FSortOptions.Contains(soNatural));
+  const QCollator LCollator = SortCollator(FSortOptions);
   const bool LDesc = FSortOptions.Contains(soDesc);
   std::vector<QCollatorSortKey> LKeys;
   LKeys.reserve(size_t(AEndLine - ABeginLine + 1));
