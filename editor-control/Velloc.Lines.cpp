@@ -46,9 +46,9 @@ private:
 
 // Copies a line into built text: the SUB that stands for a NUL becomes NUL
 // again, a genuine SUB becomes SUB.
-inline char16_t* CopyForOutput(char16_t* AOut, const QString& AText)
+inline char16_t* CopyForOutput(char16_t* AOut, QStringView AText)
 {
-  const char16_t* LIn = reinterpret_cast<const char16_t*>(AText.constData());
+  const char16_t* LIn = AText.utf16();
   const qsizetype LSize = AText.size();
   for (qsizetype i = 0; i < LSize; ++i)
   {
@@ -61,10 +61,7 @@ inline char16_t* CopyForOutput(char16_t* AOut, const QString& AText)
 QString Slice(const QString& AText, qsizetype AFrom, qsizetype ALength)
 {
   QString LResult(ALength, Qt::Uninitialized);
-  auto* LOut = reinterpret_cast<char16_t*>(LResult.data());
-  const auto* LIn = reinterpret_cast<const char16_t*>(AText.constData()) + AFrom;
-  for (qsizetype i = 0; i < ALength; ++i)
-    LOut[i] = LIn[i] == CSub ? CNul : LIn[i] == CGenuineSub ? CSub : LIn[i];
+  CopyForOutput(reinterpret_cast<char16_t*>(LResult.data()), QStringView(AText).sliced(AFrom, ALength));
   return LResult;
 }
 
@@ -708,6 +705,11 @@ void TVellocLines::SetTextStr(const QString& AValue)
       ++FCount;
     }
   }
+  NotifyTextSet();
+}
+
+void TVellocLines::NotifyTextSet()
+{
   if (OnInserted)
     OnInserted(this, 0, FCount);
   if (OnChange)
@@ -736,12 +738,7 @@ void TVellocLines::LoadFromStrings(QStringList& AStrings)
       FIndexOfLongestLine = -1;
       AStrings.clear();
     }
-    if (OnInserted)
-      OnInserted(this, 0, FCount);
-    if (OnChange)
-      OnChange(this);
-    if (OnAfterSetText)
-      OnAfterSetText(this);
+    NotifyTextSet();
   }
 }
 

@@ -181,6 +181,8 @@ private:
   int32_t LineTextLength(int32_t AIndex);
   int64_t RangeTextLength(int32_t AFrom, int32_t ATo);
   QString BuildText(int32_t AFrom, int32_t ATo);
+  // The events after the whole text was replaced.
+  void NotifyTextSet();
   void WriteBytes(QIODevice& AStream, const QByteArray& ABytes);
   void WriteRange(QIODevice& AStream, int32_t AFrom, int32_t ATo);
   void WriteLongLine(QIODevice& AStream, int32_t AIndex);

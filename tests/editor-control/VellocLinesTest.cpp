@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -187,6 +188,31 @@ TEST(VellocLinesTest, ProbeRoundTripIsIdentical)
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_EQ(QString::fromUtf8(LProbe.readAllStandardOutput()),
             QStringLiteral("encoding: windows-1251\nline break: LF (mixed)\nlines: 4\n"));
+}
+
+TEST(VellocLinesTest, ProbeLoadReportsLinesTimeAndMemory)
+{
+  QProcess LProbe;
+  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+               {QStringLiteral("lines-load"), FixturePath(QStringLiteral("editor-control/lines/breaks-mixed.txt"))});
+  ASSERT_TRUE(LProbe.waitForFinished(30000));
+  EXPECT_EQ(LProbe.exitCode(), 0);
+  const QString LOutput = QString::fromUtf8(LProbe.readAllStandardOutput());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^lines: 4\ntime: \\d+ ms\npeak memory: [0-9.]+ MB\n$"))
+                .match(LOutput)
+                .hasMatch())
+    << LOutput.toStdString();
+  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("lines-load"), QStringLiteral("/")});
+  ASSERT_TRUE(LProbe.waitForFinished(30000));
+  EXPECT_EQ(LProbe.exitCode(), 1);
+}
+
+TEST(VellocLinesTest, AsciiReportsBytesItCannotHold)
+{
+  TVellocLines LLines;
+  Load(LLines, QByteArray("na\xEFve"), TVellocEncoding::ASCII());
+  EXPECT_EQ(LLines.Get(0), QStringLiteral("na?ve"));
+  EXPECT_EQ(LLines.DecodingErrors(), 1);
 }
 
 TEST(VellocLinesTest, EachLineKeepsItsOwnBreak)
