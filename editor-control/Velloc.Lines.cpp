@@ -44,6 +44,24 @@ private:
   F FAction;
 };
 
+// Runs ABody inside BeginUpdate and EndUpdate. EndUpdate runs also when the
+// body fails; it fires OnChange, so it must not run from a destructor.
+template <typename F>
+void InUpdate(TVellocLines& ALines, F ABody)
+{
+  ALines.BeginUpdate();
+  try
+  {
+    ABody();
+  }
+  catch (...)
+  {
+    ALines.EndUpdate();
+    throw;
+  }
+  ALines.EndUpdate();
+}
+
 // Copies a line into built text: the SUB that stands for a NUL becomes NUL
 // again, a genuine SUB becomes SUB.
 inline char16_t* CopyForOutput(char16_t* AOut, QStringView AText)
@@ -374,15 +392,13 @@ void TVellocLines::Insert(int32_t AIndex, const QString& AValue)
 {
   if (AIndex < 0 || AIndex > FCount)
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
-  BeginUpdate();
-  {
-    TFinally LEnd([this] { EndUpdate(); });
+  InUpdate(*this, [&] {
     Grow();
     OpenGap(AIndex, 1);
     NewRecord(AIndex, AValue, {sfExpandedLengthUnknown});
     ++FCount;
     FIndexOfLongestLine = -1;
-  }
+  });
   if (OnInserted)
     OnInserted(this, AIndex, 1);
 }
@@ -674,9 +690,7 @@ void TVellocLines::SetTextStr(const QString& AValue)
 {
   if (OnBeforeSetText)
     OnBeforeSetText(this);
-  BeginUpdate();
-  {
-    TFinally LEnd([this] { EndUpdate(); });
+  InUpdate(*this, [&] {
     Clear();
     FIndexOfLongestLine = -1;
     FLoadIncomplete = false;
@@ -704,7 +718,7 @@ void TVellocLines::SetTextStr(const QString& AValue)
       NewRecord(FCount, AValue.mid(LStart, LLineEnd - LStart), LFlags).OriginalLineNumber = FCount;
       ++FCount;
     }
-  }
+  });
   NotifyTextSet();
 }
 
@@ -723,9 +737,7 @@ void TVellocLines::LoadFromStrings(QStringList& AStrings)
   FStreaming = true;
   {
     TFinally LStreaming([this] { FStreaming = false; });
-    BeginUpdate();
-    {
-      TFinally LEnd([this] { EndUpdate(); });
+    InUpdate(*this, [&] {
       if (OnBeforeSetText)
         OnBeforeSetText(this);
       Clear();
@@ -737,7 +749,7 @@ void TVellocLines::LoadFromStrings(QStringList& AStrings)
       FCount = LCount;
       FIndexOfLongestLine = -1;
       AStrings.clear();
-    }
+    });
     NotifyTextSet();
   }
 }
@@ -806,12 +818,12 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
     }
     SetEncoding(LEncoding);
 
-    BeginUpdate();
-    TFinally LEnd([this] { EndUpdate(); });
-    Clear();
-    FLoadIncomplete = true;
-    ReadLines(AStream, LFirst, LBlockSize);
-    FLoadIncomplete = false;
+    InUpdate(*this, [&] {
+      Clear();
+      FLoadIncomplete = true;
+      ReadLines(AStream, LFirst, LBlockSize);
+      FLoadIncomplete = false;
+    });
   }
   catch (const EVellocLinesException&)
   {
@@ -1109,8 +1121,13 @@ int TVellocLines::CompareStrings(const QString& AS1, const QString& AS2) const
   using enum TVellocSortOption;
   if (FSortOptions.Contains(soRandom))
     return static_cast<int>(QRandomGenerator::global()->bounded(2)) - 1;
-  const QCollator LCollator = SortCollator(FSortOptions);
-  const int LResult = LCollator.compare(AS1, AS2);
+  // A custom sort compares through here for every pair: keep the collator.
+  if (!FCollator || FCollatorOptions != FSortOptions)
+  {
+    FCollator = std::make_unique<QCollator>(SortCollator(FSortOptions));
+    FCollatorOptions = FSortOptions;
+  }
+  const int LResult = FCollator->compare(AS1, AS2);
   const int LSign = LResult < 0 ? -1 : LResult > 0 ? 1 : 0;
   return FSortOptions.Contains(soDesc) ? -LSign : LSign;
 }

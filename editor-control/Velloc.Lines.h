@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class QCollator;
 class QIODevice;
 
 class EVellocLinesException : public Exception
@@ -218,4 +220,6 @@ private:
   int32_t FMaxTextChunk = CMaxTextChunk;
   bool FLoadIncomplete = false;
   int64_t FDecodingErrors = 0;
+  mutable std::unique_ptr<QCollator> FCollator;
+  mutable TVellocSortOptions FCollatorOptions;
 };
