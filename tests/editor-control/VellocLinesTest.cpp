@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -797,6 +798,16 @@ TEST(VellocLinesTest, FilesLoadAndSaveThroughAReplacement)
   ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
   EXPECT_EQ(LFile.readAll(), QByteArray("old\r\nnew"));
   EXPECT_EQ(QFile::permissions(LName), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+  // Saving through a link replaces the file it points to and keeps the link.
+  const QString LLink = LDir.filePath(QStringLiteral("link.txt"));
+  ASSERT_TRUE(QFile::link(LName, LLink));
+  LLines.Put(0, QStringLiteral("via link"));
+  LLines.SaveToFile(LLink);
+  EXPECT_TRUE(QFileInfo(LLink).isSymLink());
+  QFile LTarget(LName);
+  ASSERT_TRUE(LTarget.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LTarget.readAll(), QByteArray("via link\r\nnew"));
 
   EXPECT_THROW(LLines.SaveToFile(LDir.filePath(QStringLiteral("no/such/folder/x.txt"))), EVellocLinesException);
   EXPECT_THROW(LLines.LoadFromFile(LDir.path()), EVellocLinesException);
