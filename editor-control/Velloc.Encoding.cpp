@@ -241,7 +241,8 @@ private:
   QStringConverter::Encoding FEncoding;
 };
 
-// The Windows code pages that have a name of their own in the converters.
+// The Windows code pages by the converters' names; the first name of a code
+// page is its own, the later ones are other names for it.
 struct TCodePageName
 {
   int32_t CodePage;
@@ -249,8 +250,9 @@ struct TCodePageName
 };
 
 constexpr TCodePageName CCodePageNames[] = {
-  {874, "windows-874"},    {932, "Shift_JIS"},      {936, "GBK"},            {949, "windows-949"},
-  {950, "Big5"},           {1250, "windows-1250"},  {1251, "windows-1251"},  {1252, "windows-1252"},
+  {874, "windows-874"},    {932, "windows-932"},    {936, "windows-936"},    {949, "windows-949"},
+  {950, "windows-950"},    {932, "Shift_JIS"},      {936, "GBK"},            {950, "Big5"},
+  {1250, "windows-1250"},  {1251, "windows-1251"},  {1252, "windows-1252"},
   {1253, "windows-1253"},  {1254, "windows-1254"},  {1255, "windows-1255"},  {1256, "windows-1256"},
   {1257, "windows-1257"},  {1258, "windows-1258"},  {437, "IBM437"},         {850, "IBM850"},
   {866, "IBM866"},         {20866, "KOI8-R"},       {21866, "KOI8-U"},       {28591, "ISO-8859-1"},
@@ -327,7 +329,7 @@ public:
       return TVellocEncoding::ASCII();
     const char* LName = nullptr;
     for (const auto& LEntry : CCodePageNames)
-      if (LEntry.CodePage == ACodePage)
+      if (LEntry.CodePage == ACodePage && !LName)
         LName = LEntry.Name;
     if (!LName)
       return nullptr;

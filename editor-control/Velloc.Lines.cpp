@@ -458,6 +458,8 @@ void TVellocLines::InsertText(int32_t AIndex, const QString& AText)
 
 void TVellocLines::Delete(int32_t AIndex)
 {
+  if (AIndex < 0 || AIndex >= FCount)
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
   FList[AIndex].~TVellocStringRecord();
   std::memmove(static_cast<void*>(FList + AIndex), static_cast<void*>(FList + AIndex + 1),
                size_t(FCount - AIndex - 1) * sizeof(TVellocStringRecord));
@@ -947,6 +949,7 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
       else
       {
         LPending.append(QStringView(ABuffer + LStart, LLength));
+        LPending.squeeze(); // a line longer than a block keeps no spare room
         LRecord.TextLine = std::move(LPending);
         LPending = QString();
       }
@@ -975,6 +978,7 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
     LProcess(LBuffer.data(), LEnd - LBuffer.data());
   if (!LPending.isEmpty())
   {
+    LPending.squeeze();
     Grow();
     NewRecord(FCount, std::move(LPending), {sfExpandedLengthUnknown}).OriginalLineNumber = FCount;
     ++FCount;
