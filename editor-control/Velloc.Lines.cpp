@@ -9,11 +9,16 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -74,6 +79,29 @@ inline char16_t* CopyForOutput(char16_t* AOut, QStringView AText)
     AOut[i] = C == CSub ? CNul : C == CGenuineSub ? CSub : C;
   }
   return AOut + LSize;
+}
+
+// The first position from APos on that holds a character below 0x1B (breaks,
+// NUL, SUB) or U+F81A, or ASize: the load looks closer only at those.
+inline qsizetype SkipPlainCharacters(const char16_t* ABuffer, qsizetype APos, qsizetype ASize)
+{
+#ifdef __SSE2__
+  const __m128i LBias = _mm_set1_epi16(short(0x8000));
+  const __m128i LLimit = _mm_set1_epi16(short(0x1B ^ 0x8000));
+  const __m128i LGenuine = _mm_set1_epi16(short(CGenuineSub));
+  while (APos + 8 <= ASize)
+  {
+    const __m128i LChars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ABuffer + APos));
+    const __m128i LLow = _mm_cmplt_epi16(_mm_xor_si128(LChars, LBias), LLimit); // unsigned below 0x1B
+    const int LMask = _mm_movemask_epi8(_mm_or_si128(LLow, _mm_cmpeq_epi16(LChars, LGenuine)));
+    if (LMask != 0)
+      return APos + std::countr_zero(unsigned(LMask)) / 2;
+    APos += 8;
+  }
+#endif
+  while (APos < ASize && ABuffer[APos] >= 0x1B && ABuffer[APos] != CGenuineSub)
+    ++APos;
+  return APos;
 }
 
 QString Slice(const QString& AText, qsizetype AFrom, qsizetype ALength)
@@ -903,20 +931,20 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
     while (LPos < ASize)
     {
       const qsizetype LStart = LPos;
-      while (LPos < ASize)
+      for (;;)
       {
+        LPos = SkipPlainCharacters(ABuffer, LPos, ASize);
+        if (LPos >= ASize)
+          break;
         const char16_t C = ABuffer[LPos];
-        if (C < 0x1B || C == CGenuineSub) [[unlikely]]
-        {
-          if (C == CCR || C == CLF)
-            break;
-          if (C == CNul)
-            ABuffer[LPos] = CSub;
-          else if (C == CSub)
-            ABuffer[LPos] = CGenuineSub;
-          else if (C == CGenuineSub)
-            ++LGenuineSubs; // would be written back as SUB
-        }
+        if (C == CCR || C == CLF)
+          break;
+        if (C == CNul)
+          ABuffer[LPos] = CSub;
+        else if (C == CSub)
+          ABuffer[LPos] = CGenuineSub;
+        else if (C == CGenuineSub)
+          ++LGenuineSubs; // would be written back as SUB
         ++LPos;
       }
       const qsizetype LLength = LPos - LStart;

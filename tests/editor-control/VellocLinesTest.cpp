@@ -263,11 +263,37 @@ TEST(VellocLinesTest, NulAndGenuineSubAreKeptApart)
   EXPECT_EQ(Save(LLines, TVellocEncoding::Unicode()), QByteArray("\xFF\xFE" "a\x00\x00\x00" "b\x00\x1A\x00", 10));
 }
 
+TEST(VellocLinesTest, SpecialCharactersAreFoundAnywhereInALongLine)
+{
+  // Breaks, NUL and SUB at every offset of a line long enough for the fast scan.
+  for (int LOffset = 0; LOffset < 40; ++LOffset)
+    for (const char LSpecial : {'\0', '\x1A', '\n', '\r', '\t'})
+    {
+      QByteArray LBytes(40, 'x');
+      LBytes[LOffset] = LSpecial;
+      LBytes += "tail";
+      TVellocLines LLines;
+      Load(LLines, LBytes);
+      QString LExpected = QString::fromLatin1(LBytes);
+      if (LSpecial == '\0')
+        LExpected[LOffset] = QChar(0x1A);
+      else if (LSpecial == '\x1A')
+        LExpected[LOffset] = QChar(GenuineSub);
+      if (LSpecial == '\n' || LSpecial == '\r')
+        EXPECT_EQ(Texts(LLines), QStringList({LExpected.left(LOffset), LExpected.mid(LOffset + 1)}));
+      else
+        EXPECT_EQ(Texts(LLines), QStringList({LExpected})) << LOffset;
+      EXPECT_EQ(Save(LLines), LBytes);
+    }
+}
+
 TEST(VellocLinesTest, AGenuinePrivateUseSubIsReported)
 {
   TVellocLines LLines;
   Load(LLines, QString(QChar(GenuineSub)).toUtf8() + "\xC3\xA9");
   EXPECT_EQ(LLines.Encoding(), GetUTF8WithoutBOM());
+  EXPECT_EQ(LLines.DecodingErrors(), 1);
+  Load(LLines, QByteArray(21, 'x') + QString(QChar(GenuineSub)).toUtf8() + QByteArray(21, 'x') + "\xC3\xA9");
   EXPECT_EQ(LLines.DecodingErrors(), 1);
 }
 
