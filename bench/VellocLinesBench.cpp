@@ -21,10 +21,13 @@ const QString& ShortLinesFile();
 
 QString BenchFolder()
 {
-  static const QString GFolder = [] {
+  static const QString GFolder = []
+  {
     const QString LPath = QDir::temp().filePath(QStringLiteral("scrivora-bench-lines-%1").arg(getpid()));
     QDir().mkpath(LPath);
-    std::atexit([] { QDir(QDir::temp().filePath(QStringLiteral("scrivora-bench-lines-%1").arg(getpid()))).removeRecursively(); });
+    std::atexit(
+        []
+        { QDir(QDir::temp().filePath(QStringLiteral("scrivora-bench-lines-%1").arg(getpid()))).removeRecursively(); });
     return LPath;
   }();
   return GFolder;
@@ -94,8 +97,7 @@ struct TMeasure
 };
 
 // Runs the load in a child process, so that its peak memory is its own.
-template <typename F>
-TMeasure Measure(F ALoad)
+template <typename F> TMeasure Measure(F ALoad)
 {
   int LPipe[2];
   if (pipe(LPipe) != 0)

@@ -9,9 +9,8 @@
 
 TVellocDecoder::~TVellocDecoder() = default;
 
-TVellocEncoding::TVellocEncoding(int32_t ACodePage, const QString& AName, const QByteArray& APreamble,
-                                 bool ASingleByte)
-  : FCodePage(ACodePage), FName(AName), FPreamble(APreamble), FSingleByte(ASingleByte)
+TVellocEncoding::TVellocEncoding(int32_t ACodePage, const QString& AName, const QByteArray& APreamble, bool ASingleByte)
+    : FCodePage(ACodePage), FName(AName), FPreamble(APreamble), FSingleByte(ASingleByte)
 {
 }
 
@@ -54,11 +53,11 @@ class TQtDecoder final : public TVellocDecoder
 {
 public:
   explicit TQtDecoder(QStringConverter::Encoding AEncoding)
-    : FDecoder(AEncoding, QStringConverter::Flag::ConvertInitialBom)
+      : FDecoder(AEncoding, QStringConverter::Flag::ConvertInitialBom)
   {
   }
   explicit TQtDecoder(const QByteArray& AName)
-    : FDecoder(AName.constData(), QStringConverter::Flag::ConvertInitialBom), FNamed(true)
+      : FDecoder(AName.constData(), QStringConverter::Flag::ConvertInitialBom), FNamed(true)
   {
   }
 
@@ -103,7 +102,7 @@ class TTableDecoder final : public TVellocDecoder
 {
 public:
   TTableDecoder(const std::array<char16_t, 256>& ATable, bool AHighIsInvalid)
-    : FTable(ATable), FHighIsInvalid(AHighIsInvalid)
+      : FTable(ATable), FHighIsInvalid(AHighIsInvalid)
   {
   }
 
@@ -133,10 +132,9 @@ private:
 class TTableEncoding final : public TVellocEncoding
 {
 public:
-  TTableEncoding(int32_t ACodePage, const QString& AName, const std::array<char16_t, 256>& ATable,
-                 bool AHighIsInvalid)
-    : TVellocEncoding(ACodePage, AName, QByteArray(), true), FTable(ATable), FHighIsInvalid(AHighIsInvalid),
-      FReverse(0x10000, -1)
+  TTableEncoding(int32_t ACodePage, const QString& AName, const std::array<char16_t, 256>& ATable, bool AHighIsInvalid)
+      : TVellocEncoding(ACodePage, AName, QByteArray(), true), FTable(ATable), FHighIsInvalid(AHighIsInvalid),
+        FReverse(0x10000, -1)
   {
     for (int b = 0; b < 256; ++b)
       if (FReverse[FTable[b]] < 0 && (!AHighIsInvalid || b < 0x80))
@@ -182,7 +180,7 @@ class TConverterEncoding final : public TVellocEncoding
 {
 public:
   TConverterEncoding(int32_t ACodePage, const QString& AName, const QByteArray& AConverterName)
-    : TVellocEncoding(ACodePage, AName, QByteArray(), false), FConverterName(AConverterName)
+      : TVellocEncoding(ACodePage, AName, QByteArray(), false), FConverterName(AConverterName)
   {
   }
 
@@ -203,7 +201,7 @@ public:
     for (qsizetype i = 0; i < AText.size();)
     {
       const qsizetype LLength =
-        QChar::isHighSurrogate(AText[i].unicode()) && i + 1 < AText.size() && AText[i + 1].isLowSurrogate() ? 2 : 1;
+          QChar::isHighSurrogate(AText[i].unicode()) && i + 1 < AText.size() && AText[i + 1].isLowSurrogate() ? 2 : 1;
       TQtStringEncoder LOne(FConverterName.constData(), QStringConverter::Flag::Stateless);
       const QByteArray LBytes = LOne.encode(AText.mid(i, LLength));
       if (LOne.hasError() || LBytes.isEmpty())
@@ -223,9 +221,9 @@ class TUTF16Encoding final : public TVellocEncoding
 {
 public:
   TUTF16Encoding(bool ABigEndian)
-    : TVellocEncoding(ABigEndian ? 1201 : 1200, ABigEndian ? QStringLiteral("UTF-16BE") : QStringLiteral("UTF-16LE"),
-                      ABigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2), false),
-      FEncoding(ABigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE)
+      : TVellocEncoding(ABigEndian ? 1201 : 1200, ABigEndian ? QStringLiteral("UTF-16BE") : QStringLiteral("UTF-16LE"),
+                        ABigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2), false),
+        FEncoding(ABigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE)
   {
   }
 
@@ -250,15 +248,15 @@ struct TCodePageName
 };
 
 constexpr TCodePageName CCodePageNames[] = {
-  {874, "windows-874"},    {932, "windows-932"},    {936, "windows-936"},    {949, "windows-949"},
-  {950, "windows-950"},    {932, "Shift_JIS"},      {936, "GBK"},            {950, "Big5"},
-  {1250, "windows-1250"},  {1251, "windows-1251"},  {1252, "windows-1252"},
-  {1253, "windows-1253"},  {1254, "windows-1254"},  {1255, "windows-1255"},  {1256, "windows-1256"},
-  {1257, "windows-1257"},  {1258, "windows-1258"},  {437, "IBM437"},         {850, "IBM850"},
-  {866, "IBM866"},         {20866, "KOI8-R"},       {21866, "KOI8-U"},       {28591, "ISO-8859-1"},
-  {28592, "ISO-8859-2"},   {28595, "ISO-8859-5"},   {28597, "ISO-8859-7"},   {28605, "ISO-8859-15"},
-  {51932, "EUC-JP"},       {54936, "GB18030"},      {20127, "US-ASCII"},     {65001, "UTF-8"},
-  {1200, "UTF-16LE"},      {1201, "UTF-16BE"},
+    {874, "windows-874"},   {932, "windows-932"},   {936, "windows-936"},   {949, "windows-949"},
+    {950, "windows-950"},   {932, "Shift_JIS"},     {936, "GBK"},           {950, "Big5"},
+    {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"}, {1253, "windows-1253"},
+    {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"}, {1257, "windows-1257"},
+    {1258, "windows-1258"}, {437, "IBM437"},        {850, "IBM850"},        {866, "IBM866"},
+    {20866, "KOI8-R"},      {21866, "KOI8-U"},      {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},
+    {28595, "ISO-8859-5"},  {28597, "ISO-8859-7"},  {28605, "ISO-8859-15"}, {51932, "EUC-JP"},
+    {54936, "GB18030"},     {20127, "US-ASCII"},    {65001, "UTF-8"},       {1200, "UTF-16LE"},
+    {1201, "UTF-16BE"},
 };
 
 // Bytes that a code page leaves undefined still need a character of their
@@ -379,7 +377,7 @@ private:
 } // namespace
 
 TVellocUTF8Encoding::TVellocUTF8Encoding(const QString& AName, const QByteArray& APreamble)
-  : TVellocEncoding(65001, AName, APreamble, false)
+    : TVellocEncoding(65001, AName, APreamble, false)
 {
 }
 
@@ -427,7 +425,8 @@ TVellocEncoding* TVellocEncoding::BigEndianUnicode()
 
 TVellocEncoding* TVellocEncoding::ASCII()
 {
-  static const std::array<char16_t, 256> GTable = [] {
+  static const std::array<char16_t, 256> GTable = []
+  {
     std::array<char16_t, 256> LTable{};
     for (int b = 0; b < 256; ++b)
       LTable[b] = b < 0x80 ? char16_t(b) : u'?';
@@ -439,7 +438,8 @@ TVellocEncoding* TVellocEncoding::ASCII()
 
 TVellocEncoding* TVellocEncoding::ANSI()
 {
-  static TVellocEncoding* const GInstance = [] {
+  static TVellocEncoding* const GInstance = []
+  {
     TVellocEncoding* LEncoding = TRegistry::Instance().ForCodePage(AnsiCodePageForLocale(QLocale::system()));
     if (!LEncoding)
       LEncoding = TRegistry::Instance().ForCodePage(1252);
@@ -496,39 +496,27 @@ int32_t AnsiCodePageForLocale(const QLocale& ALocale)
   {
   case QLocale::Russian:
   case QLocale::Ukrainian:
-  case QLocale::Bulgarian:
-    return 1251;
+  case QLocale::Bulgarian: return 1251;
   case QLocale::Polish:
   case QLocale::Czech:
   case QLocale::Hungarian:
-  case QLocale::Slovak:
-    return 1250;
-  case QLocale::Greek:
-    return 1253;
-  case QLocale::Turkish:
-    return 1254;
-  case QLocale::Hebrew:
-    return 1255;
-  case QLocale::Arabic:
-    return 1256;
+  case QLocale::Slovak: return 1250;
+  case QLocale::Greek: return 1253;
+  case QLocale::Turkish: return 1254;
+  case QLocale::Hebrew: return 1255;
+  case QLocale::Arabic: return 1256;
   case QLocale::Lithuanian:
   case QLocale::Latvian:
-  case QLocale::Estonian:
-    return 1257;
-  case QLocale::Vietnamese:
-    return 1258;
-  case QLocale::Thai:
-    return 874;
-  case QLocale::Japanese:
-    return 932;
-  case QLocale::Korean:
-    return 949;
+  case QLocale::Estonian: return 1257;
+  case QLocale::Vietnamese: return 1258;
+  case QLocale::Thai: return 874;
+  case QLocale::Japanese: return 932;
+  case QLocale::Korean: return 949;
   case QLocale::Chinese:
     return ALocale.territory() == QLocale::Taiwan || ALocale.territory() == QLocale::HongKong ||
-               ALocale.territory() == QLocale::Macau || ALocale.script() == QLocale::TraditionalHanScript
-             ? 950
-             : 936;
-  default:
-    return 1252;
+                   ALocale.territory() == QLocale::Macau || ALocale.script() == QLocale::TraditionalHanScript
+               ? 950
+               : 936;
+  default: return 1252;
   }
 }

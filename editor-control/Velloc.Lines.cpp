@@ -36,8 +36,7 @@ constexpr char16_t CLF = u'\n';
 constexpr int32_t CLongLineSlice = 1 << 27;
 
 // Runs at the end of a scope, however it is left.
-template <typename F>
-class TFinally
+template <typename F> class TFinally
 {
 public:
   explicit TFinally(F AAction) : FAction(AAction) {}
@@ -51,8 +50,7 @@ private:
 
 // Runs ABody inside BeginUpdate and EndUpdate. EndUpdate runs also when the
 // body fails; it fires OnChange, so it must not run from a destructor.
-template <typename F>
-void InUpdate(TVellocLines& ALines, F ABody)
+template <typename F> void InUpdate(TVellocLines& ALines, F ABody)
 {
   ALines.BeginUpdate();
   try
@@ -197,6 +195,9 @@ void TVellocLines::OpenGap(int32_t AIndex, int32_t ACount)
 TVellocStringRecord& TVellocLines::NewRecord(int32_t AIndex, const QString& AText, TVellocStringFlags AFlags)
 {
   auto* LRecord = new (static_cast<void*>(FList + AIndex)) TVellocStringRecord;
+  // An inserted line takes the number of the line before it, so that the
+  // numbers stay in order for the look-up of original lines.
+  LRecord->OriginalLineNumber = AIndex > 0 ? FList[AIndex - 1].OriginalLineNumber : 0;
   LRecord->Flags = AFlags;
   LRecord->TextLine = AText;
   return *LRecord;
@@ -323,12 +324,9 @@ QString TVellocLines::DefaultLineBreak() const
 {
   switch (FLineBreak)
   {
-  case TVellocLineBreak::lbLF:
-    return QStringLiteral("\n");
-  case TVellocLineBreak::lbCR:
-    return QStringLiteral("\r");
-  default:
-    return QStringLiteral("\r\n");
+  case TVellocLineBreak::lbLF: return QStringLiteral("\n");
+  case TVellocLineBreak::lbCR: return QStringLiteral("\r");
+  default: return QStringLiteral("\r\n");
   }
 }
 
@@ -420,13 +418,15 @@ void TVellocLines::Insert(int32_t AIndex, const QString& AValue)
 {
   if (AIndex < 0 || AIndex > FCount)
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
-  InUpdate(*this, [&] {
-    Grow();
-    OpenGap(AIndex, 1);
-    NewRecord(AIndex, AValue, {sfExpandedLengthUnknown});
-    ++FCount;
-    FIndexOfLongestLine = -1;
-  });
+  InUpdate(*this,
+           [&]
+           {
+             Grow();
+             OpenGap(AIndex, 1);
+             NewRecord(AIndex, AValue, {sfExpandedLengthUnknown});
+             ++FCount;
+             FIndexOfLongestLine = -1;
+           });
   if (OnInserted)
     OnInserted(this, AIndex, 1);
 }
@@ -559,15 +559,9 @@ void TVellocLines::Trim(TVellocTrimStyle ATrimStyle, int32_t ABeginLine, int32_t
     QString& LText = FList[i].TextLine;
     switch (ATrimStyle)
     {
-    case TVellocTrimStyle::tsBoth:
-      LText = TextTrim(LText);
-      break;
-    case TVellocTrimStyle::tsLeft:
-      LText = TextTrimLeft(LText);
-      break;
-    case TVellocTrimStyle::tsRight:
-      LText = TextTrimRight(LText);
-      break;
+    case TVellocTrimStyle::tsBoth: LText = TextTrim(LText); break;
+    case TVellocTrimStyle::tsLeft: LText = TextTrimLeft(LText); break;
+    case TVellocTrimStyle::tsRight: LText = TextTrimRight(LText); break;
     }
     // The text changed, so its measured length may be stale.
     FList[i].ExpandedLength = -1;
@@ -720,35 +714,37 @@ void TVellocLines::SetTextStr(const QString& AValue)
 {
   if (OnBeforeSetText)
     OnBeforeSetText(this);
-  InUpdate(*this, [&] {
-    Clear();
-    FIndexOfLongestLine = -1;
-    FLoadIncomplete = false;
-    const auto* LText = reinterpret_cast<const char16_t*>(AValue.constData());
-    const qsizetype LSize = AValue.size();
-    qsizetype LPos = 0;
-    while (LPos < LSize)
-    {
-      const qsizetype LStart = LPos;
-      while (LPos < LSize && LText[LPos] != CCR && LText[LPos] != CLF)
-        ++LPos;
-      const qsizetype LLineEnd = LPos;
-      TVellocStringFlags LFlags{sfExpandedLengthUnknown};
-      if (LPos < LSize && LText[LPos] == CCR)
-      {
-        LFlags.Include(sfLineBreakCR);
-        ++LPos;
-      }
-      if (LPos < LSize && LText[LPos] == CLF)
-      {
-        LFlags.Include(sfLineBreakLF);
-        ++LPos;
-      }
-      Grow();
-      NewRecord(FCount, AValue.mid(LStart, LLineEnd - LStart), LFlags).OriginalLineNumber = FCount;
-      ++FCount;
-    }
-  });
+  InUpdate(*this,
+           [&]
+           {
+             Clear();
+             FIndexOfLongestLine = -1;
+             FLoadIncomplete = false;
+             const auto* LText = reinterpret_cast<const char16_t*>(AValue.constData());
+             const qsizetype LSize = AValue.size();
+             qsizetype LPos = 0;
+             while (LPos < LSize)
+             {
+               const qsizetype LStart = LPos;
+               while (LPos < LSize && LText[LPos] != CCR && LText[LPos] != CLF)
+                 ++LPos;
+               const qsizetype LLineEnd = LPos;
+               TVellocStringFlags LFlags{sfExpandedLengthUnknown};
+               if (LPos < LSize && LText[LPos] == CCR)
+               {
+                 LFlags.Include(sfLineBreakCR);
+                 ++LPos;
+               }
+               if (LPos < LSize && LText[LPos] == CLF)
+               {
+                 LFlags.Include(sfLineBreakLF);
+                 ++LPos;
+               }
+               Grow();
+               NewRecord(FCount, AValue.mid(LStart, LLineEnd - LStart), LFlags).OriginalLineNumber = FCount;
+               ++FCount;
+             }
+           });
   NotifyTextSet();
 }
 
@@ -767,19 +763,21 @@ void TVellocLines::LoadFromStrings(QStringList& AStrings)
   FStreaming = true;
   {
     TFinally LStreaming([this] { FStreaming = false; });
-    InUpdate(*this, [&] {
-      if (OnBeforeSetText)
-        OnBeforeSetText(this);
-      Clear();
-      FLoadIncomplete = false;
-      const int32_t LCount = static_cast<int32_t>(AStrings.size());
-      GrowTo(std::max<int64_t>(AStrings.capacity(), LCount));
-      for (int32_t i = 0; i < LCount; ++i)
-        NewRecord(i, AStrings.at(i), {sfExpandedLengthUnknown}).OriginalLineNumber = i;
-      FCount = LCount;
-      FIndexOfLongestLine = -1;
-      AStrings.clear();
-    });
+    InUpdate(*this,
+             [&]
+             {
+               if (OnBeforeSetText)
+                 OnBeforeSetText(this);
+               Clear();
+               FLoadIncomplete = false;
+               const int32_t LCount = static_cast<int32_t>(AStrings.size());
+               GrowTo(std::max<int64_t>(AStrings.capacity(), LCount));
+               for (int32_t i = 0; i < LCount; ++i)
+                 NewRecord(i, AStrings.at(i), {sfExpandedLengthUnknown}).OriginalLineNumber = i;
+               FCount = LCount;
+               FIndexOfLongestLine = -1;
+               AStrings.clear();
+             });
     NotifyTextSet();
   }
 }
@@ -848,12 +846,14 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
     }
     SetEncoding(LEncoding);
 
-    InUpdate(*this, [&] {
-      Clear();
-      FLoadIncomplete = true;
-      ReadLines(AStream, LFirst, LBlockSize);
-      FLoadIncomplete = false;
-    });
+    InUpdate(*this,
+             [&]
+             {
+               Clear();
+               FLoadIncomplete = true;
+               ReadLines(AStream, LFirst, LBlockSize);
+               FLoadIncomplete = false;
+             });
   }
   catch (const EVellocLinesException&)
   {
@@ -897,13 +897,14 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
   auto LDecoder = LReaderEncoding->CreateDecoder();
   std::vector<char16_t> LBuffer(LDecoder->RequiredSpace(std::max<int64_t>(ABlockSize, 1)) + 1);
 
-  QString LPending;          // text of a line cut off by the end of a block
+  QString LPending;           // text of a line cut off by the end of a block
   bool LAfterBlockCR = false; // the last line ended in a CR at the very end of a block
   int64_t LGenuineSubs = 0;
   int64_t LConsumed = 0;
   int64_t LThreshold = FProgressStep;
 
-  auto LLineDone = [&](int64_t AChars) {
+  auto LLineDone = [&](int64_t AChars)
+  {
     if (!FShowProgress)
       return;
     LConsumed += AChars;
@@ -916,7 +917,8 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
     }
   };
 
-  auto LProcess = [&](char16_t* ABuffer, qsizetype ASize) {
+  auto LProcess = [&](char16_t* ABuffer, qsizetype ASize)
+  {
     qsizetype LPos = 0;
     if (LAfterBlockCR)
     {
@@ -1050,7 +1052,7 @@ void TVellocLines::WriteBytes(QIODevice& AStream, const QByteArray& ABytes)
     return;
   if (AStream.write(ABytes) != ABytes.size())
     throw EVellocLinesException(AStream.errorString().isEmpty() ? QStringLiteral("Write error")
-                                                                 : AStream.errorString());
+                                                                : AStream.errorString());
 }
 
 void TVellocLines::WriteRange(QIODevice& AStream, int32_t AFrom, int32_t ATo)
@@ -1084,11 +1086,13 @@ void TVellocLines::SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding)
   FWriteBOM = FEncoding != GetUTF8WithoutBOM();
   FStreaming = true;
   FSavingToStream = true;
-  TFinally LEnd([this] {
-    FStreaming = false;
-    FSavingToStream = false;
-    FTextLength = 0;
-  });
+  TFinally LEnd(
+      [this]
+      {
+        FStreaming = false;
+        FSavingToStream = false;
+        FTextLength = 0;
+      });
   try
   {
     WriteBytes(AStream, FEncoding->Preamble());
@@ -1225,8 +1229,8 @@ void TVellocLines::CustomSort(int32_t ABeginLine, int32_t AEndLine, const TVello
   ABeginLine = std::max(ABeginLine, 0);
   AEndLine = std::min(AEndLine, FCount - 1);
   SortRange(
-    ABeginLine, AEndLine, [&](int32_t A, int32_t B) { return ACompare(this, A, B); },
-    [this](int32_t A, int32_t B) { ExchangeItems(A, B); });
+      ABeginLine, AEndLine, [&](int32_t A, int32_t B) { return ACompare(this, A, B); },
+      [this](int32_t A, int32_t B) { ExchangeItems(A, B); });
 }
 
 void TVellocLines::Sort(int32_t ABeginLine, int32_t AEndLine)
@@ -1255,14 +1259,16 @@ void TVellocLines::Sort(int32_t ABeginLine, int32_t AEndLine)
   for (int32_t i = ABeginLine; i <= AEndLine; ++i)
     LKeys.push_back(LCollator.sortKey(FList[i].TextLine));
   SortRange(
-    ABeginLine, AEndLine,
-    [&](int32_t A, int32_t B) {
-      const int LResult = LKeys[size_t(A - ABeginLine)].compare(LKeys[size_t(B - ABeginLine)]);
-      const int LSign = LResult < 0 ? -1 : LResult > 0 ? 1 : 0;
-      return LDesc ? -LSign : LSign;
-    },
-    [&](int32_t A, int32_t B) {
-      ExchangeItems(A, B);
-      std::swap(LKeys[size_t(A - ABeginLine)], LKeys[size_t(B - ABeginLine)]);
-    });
+      ABeginLine, AEndLine,
+      [&](int32_t A, int32_t B)
+      {
+        const int LResult = LKeys[size_t(A - ABeginLine)].compare(LKeys[size_t(B - ABeginLine)]);
+        const int LSign = LResult < 0 ? -1 : LResult > 0 ? 1 : 0;
+        return LDesc ? -LSign : LSign;
+      },
+      [&](int32_t A, int32_t B)
+      {
+        ExchangeItems(A, B);
+        std::swap(LKeys[size_t(A - ABeginLine)], LKeys[size_t(B - ABeginLine)]);
+      });
 }

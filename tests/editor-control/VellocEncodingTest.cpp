@@ -69,10 +69,10 @@ TEST(VellocEncodingTest, AnsiFollowsTheLocaleAndIsNeverUtf8)
     int32_t CodePage;
   };
   const TCase LCases[] = {
-    {"en_US", 1252}, {"de_DE", 1252}, {"ru_RU", 1251}, {"uk_UA", 1251}, {"bg_BG", 1251}, {"pl_PL", 1250},
-    {"cs_CZ", 1250}, {"hu_HU", 1250}, {"sk_SK", 1250}, {"el_GR", 1253}, {"tr_TR", 1254}, {"he_IL", 1255},
-    {"ar_EG", 1256}, {"lt_LT", 1257}, {"lv_LV", 1257}, {"et_EE", 1257}, {"vi_VN", 1258}, {"th_TH", 874},
-    {"ja_JP", 932},  {"zh_CN", 936},  {"ko_KR", 949},  {"zh_TW", 950},  {"C", 1252},
+      {"en_US", 1252}, {"de_DE", 1252}, {"ru_RU", 1251}, {"uk_UA", 1251}, {"bg_BG", 1251}, {"pl_PL", 1250},
+      {"cs_CZ", 1250}, {"hu_HU", 1250}, {"sk_SK", 1250}, {"el_GR", 1253}, {"tr_TR", 1254}, {"he_IL", 1255},
+      {"ar_EG", 1256}, {"lt_LT", 1257}, {"lv_LV", 1257}, {"et_EE", 1257}, {"vi_VN", 1258}, {"th_TH", 874},
+      {"ja_JP", 932},  {"zh_CN", 936},  {"ko_KR", 949},  {"zh_TW", 950},  {"C", 1252},
   };
   for (const auto& LCase : LCases)
     EXPECT_EQ(AnsiCodePageForLocale(QLocale(QString::fromLatin1(LCase.Locale))), LCase.CodePage) << LCase.Locale;
@@ -107,7 +107,8 @@ TEST(VellocEncodingTest, MultiByteCodePagesWriteQuestionMarksForWhatTheyCannotHo
   const TVellocEncoding* L932 = TVellocEncoding::GetEncoding(932);
   ASSERT_NE(L932, nullptr);
   EXPECT_FALSE(L932->IsSingleByte());
-  EXPECT_EQ(L932->GetBytes(QString::fromUtf16(u"a\u3042b")), QByteArray("a\x82\xA0" "b"));
+  EXPECT_EQ(L932->GetBytes(QString::fromUtf16(u"a\u3042b")), QByteArray("a\x82\xA0"
+                                                                        "b"));
   EXPECT_EQ(L932->GetBytes(QString::fromUtf16(u"a\u0101b\U0001F600c")), QByteArray("a?b?c"));
 }
 
@@ -121,18 +122,24 @@ TEST(VellocEncodingTest, DecodersKeepACharacterSplitBetweenTwoCalls)
     QString Expected;
   };
   const TCase LCases[] = {
-    {GetUTF8WithoutBOM(), QByteArray("a\xE2\x82\xAC" "b"), 2, QString::fromUtf16(u"a\u20ACb")},
-    {GetUTF8WithoutBOM(), QByteArray("\xF0\x9F\x98\x80"), 3, QString::fromUtf16(u"\U0001F600")},
-    {TVellocEncoding::Unicode(), QByteArray("\x3D\xD8\x00\xDE", 4), 1, QString::fromUtf16(u"\U0001F600")},
-    {TVellocEncoding::Unicode(), QByteArray("\x3D\xD8\x00\xDE", 4), 2, QString::fromUtf16(u"\U0001F600")},
-    {TVellocEncoding::BigEndianUnicode(), QByteArray("\x00\x61\x30\x42", 4), 3, QString::fromUtf16(u"a\u3042")},
-    {TVellocEncoding::GetEncoding(932), QByteArray("a\x82\xA0" "b"), 2, QString::fromUtf16(u"a\u3042b")},
+      {GetUTF8WithoutBOM(),
+       QByteArray("a\xE2\x82\xAC"
+                  "b"),
+       2, QString::fromUtf16(u"a\u20ACb")},
+      {GetUTF8WithoutBOM(), QByteArray("\xF0\x9F\x98\x80"), 3, QString::fromUtf16(u"\U0001F600")},
+      {TVellocEncoding::Unicode(), QByteArray("\x3D\xD8\x00\xDE", 4), 1, QString::fromUtf16(u"\U0001F600")},
+      {TVellocEncoding::Unicode(), QByteArray("\x3D\xD8\x00\xDE", 4), 2, QString::fromUtf16(u"\U0001F600")},
+      {TVellocEncoding::BigEndianUnicode(), QByteArray("\x00\x61\x30\x42", 4), 3, QString::fromUtf16(u"a\u3042")},
+      {TVellocEncoding::GetEncoding(932),
+       QByteArray("a\x82\xA0"
+                  "b"),
+       2, QString::fromUtf16(u"a\u3042b")},
   };
   for (const auto& LCase : LCases)
   {
     int64_t LInvalid = -1;
     EXPECT_EQ(DecodeSplit(LCase.Encoding, LCase.Bytes, LCase.Split, LInvalid), LCase.Expected)
-      << LCase.Encoding->EncodingName().toStdString() << " split " << LCase.Split;
+        << LCase.Encoding->EncodingName().toStdString() << " split " << LCase.Split;
     EXPECT_EQ(LInvalid, 0);
   }
 }
@@ -146,13 +153,23 @@ TEST(VellocEncodingTest, InvalidAndCutOffSequencesAreCounted)
     int64_t Invalid;
   };
   const TCase LCases[] = {
-    {GetUTF8WithoutBOM(), QByteArray("ok"), 0},
-    {GetUTF8WithoutBOM(), QByteArray("a\xFF" "b\xFE"), 2},
-    {GetUTF8WithoutBOM(), QByteArray("end\xE2\x82"), 1},
-    {TVellocEncoding::Unicode(), QByteArray("a\x00" "b", 3), 1},
-    {TVellocEncoding::ASCII(), QByteArray("a\xE9" "b"), 1},
-    {TVellocEncoding::GetEncoding(932), QByteArray("a\x82"), 1},
-    {TVellocEncoding::GetEncoding(932), QByteArray("a\x82\xA0"), 0},
+      {GetUTF8WithoutBOM(), QByteArray("ok"), 0},
+      {GetUTF8WithoutBOM(),
+       QByteArray("a\xFF"
+                  "b\xFE"),
+       2},
+      {GetUTF8WithoutBOM(), QByteArray("end\xE2\x82"), 1},
+      {TVellocEncoding::Unicode(),
+       QByteArray("a\x00"
+                  "b",
+                  3),
+       1},
+      {TVellocEncoding::ASCII(),
+       QByteArray("a\xE9"
+                  "b"),
+       1},
+      {TVellocEncoding::GetEncoding(932), QByteArray("a\x82"), 1},
+      {TVellocEncoding::GetEncoding(932), QByteArray("a\x82\xA0"), 0},
   };
   for (const auto& LCase : LCases)
   {

@@ -97,10 +97,10 @@ struct TEventSpy
   explicit TEventSpy(TVellocLines& ALines)
   {
     auto LNotify = [this](const char* AName) { return [this, AName](QObject*) { Events.append(AName); }; };
-    auto LChange = [this](const char* AName) {
-      return [this, AName](QObject*, int32_t AIndex, int32_t ACount) {
-        Events.append(QStringLiteral("%1(%2,%3)").arg(QLatin1String(AName)).arg(AIndex).arg(ACount));
-      };
+    auto LChange = [this](const char* AName)
+    {
+      return [this, AName](QObject*, int32_t AIndex, int32_t ACount)
+      { Events.append(QStringLiteral("%1(%2,%3)").arg(QLatin1String(AName)).arg(AIndex).arg(ACount)); };
     };
     ALines.OnChanging = LNotify("Changing");
     ALines.OnChange = LNotify("Change");
@@ -139,15 +139,15 @@ TEST(VellocLinesTest, FixturesRoundTripByteForByte)
     int32_t Count;
   };
   const TCase LCases[] = {
-    {"breaks-mixed.txt", TVellocEncoding::ANSI(), 4},
-    {"all-bytes.bin", TVellocEncoding::ANSI(), 3},
-    {"utf8.txt", GetUTF8WithoutBOM(), 4},
-    {"utf8-bom.txt", TVellocEncoding::UTF8(), 4},
-    {"utf16le-bom.txt", TVellocEncoding::Unicode(), 4},
-    {"utf16be-bom.txt", TVellocEncoding::BigEndianUnicode(), 4},
-    {"ends-sub.txt", TVellocEncoding::ANSI(), 2},
-    {"nuls.txt", TVellocEncoding::ANSI(), 3},
-    {"no-final-break.txt", TVellocEncoding::ANSI(), 2},
+      {"breaks-mixed.txt", TVellocEncoding::ANSI(), 4},
+      {"all-bytes.bin", TVellocEncoding::ANSI(), 3},
+      {"utf8.txt", GetUTF8WithoutBOM(), 4},
+      {"utf8-bom.txt", TVellocEncoding::UTF8(), 4},
+      {"utf16le-bom.txt", TVellocEncoding::Unicode(), 4},
+      {"utf16be-bom.txt", TVellocEncoding::BigEndianUnicode(), 4},
+      {"ends-sub.txt", TVellocEncoding::ANSI(), 2},
+      {"nuls.txt", TVellocEncoding::ANSI(), 3},
+      {"no-final-break.txt", TVellocEncoding::ANSI(), 2},
   };
   for (const auto& LCase : LCases)
     for (int32_t LBufferSize : {TVellocLines::CDefaultBufferSize, 1024})
@@ -176,11 +176,14 @@ TEST(VellocLinesTest, ProbeRoundTripIsIdentical)
     LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("lines-roundtrip"), LIn, LOut});
     ASSERT_TRUE(LProbe.waitForFinished(30000));
     EXPECT_EQ(LProbe.exitCode(), 0) << LFile << LProbe.readAllStandardError().toStdString();
-    EXPECT_EQ(ReadFixture(QStringLiteral("editor-control/lines/") + LFile), [&] {
-      QFile LResult(LOut);
-      LResult.open(QIODevice::ReadOnly);
-      return LResult.readAll();
-    }()) << LFile;
+    EXPECT_EQ(ReadFixture(QStringLiteral("editor-control/lines/") + LFile),
+              [&]
+              {
+                QFile LResult(LOut);
+                LResult.open(QIODevice::ReadOnly);
+                return LResult.readAll();
+              }())
+        << LFile;
   }
   QProcess LProbe;
   LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
@@ -200,9 +203,9 @@ TEST(VellocLinesTest, ProbeLoadReportsLinesTimeAndMemory)
   EXPECT_EQ(LProbe.exitCode(), 0);
   const QString LOutput = QString::fromUtf8(LProbe.readAllStandardOutput());
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^lines: 4\ntime: \\d+ ms\npeak memory: [0-9.]+ MB\n$"))
-                .match(LOutput)
-                .hasMatch())
-    << LOutput.toStdString();
+                  .match(LOutput)
+                  .hasMatch())
+      << LOutput.toStdString();
   LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("lines-load"), QStringLiteral("/")});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_EQ(LProbe.exitCode(), 1);
@@ -254,13 +257,20 @@ TEST(VellocLinesTest, EmptyStreamLoadsNoLinesAsAnsi)
 TEST(VellocLinesTest, NulAndGenuineSubAreKeptApart)
 {
   TVellocLines LLines;
-  Load(LLines, QByteArray("a\x00" "b\x1A", 4));
+  Load(LLines, QByteArray("a\x00"
+                          "b\x1A",
+                          4));
   ASSERT_EQ(LLines.Count(), 1);
   EXPECT_EQ(LLines.Get(0), QString::fromUtf16(u"a\u001Ab") + QChar(GenuineSub));
   // Built text gives the characters back as the file had them.
   EXPECT_EQ(LLines.GetTextStr(), QString::fromUtf16(u"a") + QChar(0) + "b" + QChar(0x1A));
-  EXPECT_EQ(Save(LLines), QByteArray("a\x00" "b\x1A", 4));
-  EXPECT_EQ(Save(LLines, TVellocEncoding::Unicode()), QByteArray("\xFF\xFE" "a\x00\x00\x00" "b\x00\x1A\x00", 10));
+  EXPECT_EQ(Save(LLines), QByteArray("a\x00"
+                                     "b\x1A",
+                                     4));
+  EXPECT_EQ(Save(LLines, TVellocEncoding::Unicode()), QByteArray("\xFF\xFE"
+                                                                 "a\x00\x00\x00"
+                                                                 "b\x00\x1A\x00",
+                                                                 10));
 }
 
 TEST(VellocLinesTest, SpecialCharactersAreFoundAnywhereInALongLine)
@@ -305,18 +315,25 @@ TEST(VellocLinesTest, ByteOrderMarkRules)
   EXPECT_EQ(Save(LLines), QByteArray("caf\xC3\xA9\r\n"));
   EXPECT_FALSE(LLines.WriteBOM());
 
-  Load(LLines, QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"));
+  Load(LLines, QByteArray("\xEF\xBB\xBF"
+                          "caf\xC3\xA9"));
   EXPECT_EQ(LLines.Encoding(), TVellocEncoding::UTF8());
   EXPECT_EQ(LLines.Get(0), QString::fromUtf16(u"caf\u00E9"));
-  EXPECT_EQ(Save(LLines), QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"));
+  EXPECT_EQ(Save(LLines), QByteArray("\xEF\xBB\xBF"
+                                     "caf\xC3\xA9"));
   EXPECT_TRUE(LLines.WriteBOM());
 
   // A mark decides how the text is read, but the chosen encoding stays.
-  Load(LLines, QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"), TVellocEncoding::ANSI());
+  Load(LLines,
+       QByteArray("\xEF\xBB\xBF"
+                  "caf\xC3\xA9"),
+       TVellocEncoding::ANSI());
   EXPECT_EQ(LLines.Get(0), QString::fromUtf16(u"caf\u00E9"));
   EXPECT_EQ(LLines.Encoding(), TVellocEncoding::ANSI());
 
-  Load(LLines, QByteArray("\xFF\xFE" "a\x00", 4));
+  Load(LLines, QByteArray("\xFF\xFE"
+                          "a\x00",
+                          4));
   EXPECT_EQ(LLines.Encoding(), TVellocEncoding::Unicode());
   EXPECT_EQ(Texts(LLines), QStringList({"a"}));
 
@@ -376,7 +393,8 @@ TEST(VellocLinesTest, BlockBoundariesDoNotChangeTheLines)
   QString LWide;
   for (int i = 0; i < 3000; ++i)
     LWide += (i % 40 == 39) ? QStringLiteral("\r\n") : QString::fromUtf16(u"\U0001F600");
-  const QByteArray LUtf16 = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(LWide.utf16()), LWide.size() * 2);
+  const QByteArray LUtf16 =
+      QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(LWide.utf16()), LWide.size() * 2);
 
   for (const QByteArray* LBytes : {&std::as_const(LCrLf), &std::as_const(LUtf8), &LUtf16})
   {
@@ -398,8 +416,8 @@ TEST(VellocLinesTest, BlockBoundariesDoNotChangeTheLines)
   TVellocLines LLines;
   Load(LLines, LCrLf);
   const QStringList LTexts = Texts(LLines);
-  const qsizetype LLine = std::find_if(LTexts.begin(), LTexts.end(), [](const QString& A) { return A.endsWith('y'); }) -
-                          LTexts.begin();
+  const qsizetype LLine =
+      std::find_if(LTexts.begin(), LTexts.end(), [](const QString& A) { return A.endsWith('y'); }) - LTexts.begin();
   ASSERT_LT(LLine + 1, LTexts.size());
   EXPECT_EQ(BreakText(LLines, int32_t(LLine)), "CRLF");
   EXPECT_TRUE(LTexts[LLine + 1].startsWith('z'));
@@ -485,16 +503,16 @@ TEST(VellocLinesTest, LoadingFiresChangingClearedAndChangeOnly)
 
   LSpy.Events.clear();
   LLines.SetText(QStringLiteral("1\r\n2\r\n3"));
-  EXPECT_EQ(LSpy.Events, QStringList({"BeforeSetText", "Changing", "Cleared", "Change", "Inserted(0,3)", "Change",
-                                      "AfterSetText"}));
+  EXPECT_EQ(LSpy.Events,
+            QStringList({"BeforeSetText", "Changing", "Cleared", "Change", "Inserted(0,3)", "Change", "AfterSetText"}));
 
   LSpy.Events.clear();
   LLines.Put(1, QStringLiteral("two"));
   LLines.Put(3, QStringLiteral("four"));
   LLines.Delete(0);
   LLines.Insert(0, QStringLiteral("one"));
-  EXPECT_EQ(LSpy.Events, QStringList({"BeforePutted(1,1)", "Putted(1,1)", "Inserted(3,1)", "Deleted(0,1)",
-                                      "Changing", "Change", "Inserted(0,1)"}));
+  EXPECT_EQ(LSpy.Events, QStringList({"BeforePutted(1,1)", "Putted(1,1)", "Inserted(3,1)", "Deleted(0,1)", "Changing",
+                                      "Change", "Inserted(0,1)"}));
 }
 
 TEST(VellocLinesTest, SetTextSplitsAtEveryBreakAndKeepsNuls)
@@ -568,6 +586,20 @@ TEST(VellocLinesTest, StructureOperations)
   LLines.Put(0, QStringLiteral("first"));
   EXPECT_EQ(LLines.Count(), 1);
   EXPECT_EQ(LLines.GetLineState(0), TVellocLineState::lsModified);
+}
+
+TEST(VellocLinesTest, InsertedLinesKeepOriginalNumbersInOrder)
+{
+  TVellocLines LLines;
+  Load(LLines, QByteArray("0\n1\n2\n3"));
+  LLines.Insert(2, QStringLiteral("new"));
+  LLines.InsertLines(0, 2, true);
+  LLines.InsertLine(5, sfEmptyLine);
+  LLines.Add(QStringLiteral("end"));
+  QList<int32_t> LNumbers;
+  for (int32_t i = 0; i < LLines.Count(); ++i)
+    LNumbers.append(LLines.Items()[i].OriginalLineNumber);
+  EXPECT_EQ(LNumbers, QList<int32_t>({0, 0, 0, 1, 1, 1, 2, 3, 3}));
 }
 
 TEST(VellocLinesTest, CapacityGrowsByTheGrowthSteps)
@@ -668,7 +700,8 @@ TEST(VellocLinesTest, ChunkedSaveWritesTheSameBytes)
   for (int i = 0; i < 40; ++i)
     LText += QStringLiteral("line %1 ").arg(i) + QString::fromUtf16(u"\U0001F600\u00E9") + QChar(0) +
              (i % 3 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
-  LText += QStringLiteral("a single line much longer than the limit ") + QString::fromUtf16(u"\U0001F600\U0001F600\U0001F600");
+  LText += QStringLiteral("a single line much longer than the limit ") +
+           QString::fromUtf16(u"\U0001F600\U0001F600\U0001F600");
   for (TVellocEncoding* LEncoding : {GetUTF8WithoutBOM(), TVellocEncoding::Unicode(), TVellocEncoding::UTF8()})
     for (bool LTrailing : {false, true})
     {
@@ -724,18 +757,17 @@ TEST(VellocLinesTest, SortingOrdersAndShuffles)
   // A comparison that contradicts itself never leaves the range.
   LLines.SetText(QStringLiteral("0\n1\n2\n3\n4\n5\n6\n7"));
   for (int i = 0; i < 200; ++i)
-    LLines.CustomSort(2, 5, [](TVellocLines*, int32_t, int32_t) {
-      return static_cast<int>(QRandomGenerator::global()->bounded(3)) - 1;
-    });
+    LLines.CustomSort(2, 5,
+                      [](TVellocLines*, int32_t, int32_t)
+                      { return static_cast<int>(QRandomGenerator::global()->bounded(3)) - 1; });
   const QStringList LResult = Texts(LLines);
   EXPECT_EQ(LResult.mid(0, 2), QStringList({"0", "1"}));
   EXPECT_EQ(LResult.mid(6), QStringList({"6", "7"}));
   EXPECT_EQ(QSet<QString>(LResult.begin(), LResult.end()).size(), 8);
 
   LLines.SetText(QStringLiteral("c\na\nb"));
-  LLines.CustomSort(0, 2, [](TVellocLines* AList, int32_t A, int32_t B) {
-    return QString::compare(AList->Get(A), AList->Get(B));
-  });
+  LLines.CustomSort(
+      0, 2, [](TVellocLines* AList, int32_t A, int32_t B) { return QString::compare(AList->Get(A), AList->Get(B)); });
   EXPECT_EQ(Texts(LLines), QStringList({"a", "b", "c"}));
 }
 
@@ -757,7 +789,8 @@ TEST(VellocLinesTest, ProgressIsPaintedOncePerStep)
 {
   TVellocLines LLines;
   int LPaints = 0;
-  LLines.PaintProgress = [&](QObject* ASender) {
+  LLines.PaintProgress = [&](QObject* ASender)
+  {
     EXPECT_EQ(ASender, nullptr);
     ++LPaints;
   };
@@ -852,17 +885,16 @@ TEST(VellocLinesTest, SaveOntoAFullFileSystemKeepsTheOldFile)
   }
   const QString LMount = LDir.filePath(QStringLiteral("mnt"));
   QDir().mkpath(LMount);
-  const QString LScript = QStringLiteral(
-    "mount -t tmpfs -o size=256k tmpfs \"$1\" || exit 77\n"
-    "printf 'the old content\\r\\nstays\\r\\n' > \"$1/doc.txt\"\n"
-    "cp \"$1/doc.txt\" \"$2/snapshot\"\n"
-    "dd if=/dev/zero of=\"$1/filler\" bs=1k 2>/dev/null\n"
-    "\"$3\" lines-roundtrip \"$4\" \"$1/doc.txt\"; echo \"probe exit $?\"\n"
-    "cmp \"$1/doc.txt\" \"$2/snapshot\" && echo unchanged\n");
+  const QString LScript = QStringLiteral("mount -t tmpfs -o size=256k tmpfs \"$1\" || exit 77\n"
+                                         "printf 'the old content\\r\\nstays\\r\\n' > \"$1/doc.txt\"\n"
+                                         "cp \"$1/doc.txt\" \"$2/snapshot\"\n"
+                                         "dd if=/dev/zero of=\"$1/filler\" bs=1k 2>/dev/null\n"
+                                         "\"$3\" lines-roundtrip \"$4\" \"$1/doc.txt\"; echo \"probe exit $?\"\n"
+                                         "cmp \"$1/doc.txt\" \"$2/snapshot\" && echo unchanged\n");
   QProcess LShell;
-  LShell.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), LScript,
-                                           QStringLiteral("sh"), LMount, LDir.path(),
-                                           QStringLiteral(SCRIVORA_PROBE_PATH), LBig});
+  LShell.start(QStringLiteral("unshare"),
+               {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), LScript, QStringLiteral("sh"),
+                LMount, LDir.path(), QStringLiteral(SCRIVORA_PROBE_PATH), LBig});
   ASSERT_TRUE(LShell.waitForFinished(60000));
   if (LShell.exitStatus() != QProcess::NormalExit || LShell.exitCode() == 77 ||
       LShell.error() == QProcess::FailedToStart)

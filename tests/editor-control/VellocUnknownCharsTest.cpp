@@ -8,7 +8,8 @@ TEST(VellocUnknownCharsTest, OnlyVisibilityNotifies)
   EXPECT_EQ(LChars.ReplaceChar(), '?');
   EXPECT_TRUE(LChars.Visible());
   int LChanges = 0;
-  LChars.OnChange = [&](QObject* ASender) {
+  LChars.OnChange = [&](QObject* ASender)
+  {
     EXPECT_EQ(ASender, &LChars);
     ++LChanges;
   };

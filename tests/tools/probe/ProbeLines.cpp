@@ -12,12 +12,9 @@ QString LineBreakName(TVellocLineBreak ALineBreak)
 {
   switch (ALineBreak)
   {
-  case TVellocLineBreak::lbLF:
-    return QStringLiteral("LF");
-  case TVellocLineBreak::lbCR:
-    return QStringLiteral("CR");
-  default:
-    return QStringLiteral("CRLF");
+  case TVellocLineBreak::lbLF: return QStringLiteral("LF");
+  case TVellocLineBreak::lbCR: return QStringLiteral("CR");
+  default: return QStringLiteral("CRLF");
   }
 }
 
@@ -80,7 +77,7 @@ int RunRoundTrip(const QStringList& AArguments)
     LLines.LoadFromFile(LArguments.at(0), LEncoding);
     ProbeOut(QStringLiteral("encoding: %1\n").arg(LLines.Encoding()->EncodingName()));
     ProbeOut(QStringLiteral("line break: %1%2\n")
-               .arg(LineBreakName(LLines.LineBreak()), MixedBreaks(LLines) ? QStringLiteral(" (mixed)") : QString()));
+                 .arg(LineBreakName(LLines.LineBreak()), MixedBreaks(LLines) ? QStringLiteral(" (mixed)") : QString()));
     ProbeOut(QStringLiteral("lines: %1\n").arg(LLines.Count()));
     if (LLines.DecodingErrors() > 0)
       ProbeOut(QStringLiteral("decoding errors: %1\n").arg(LLines.DecodingErrors()));
