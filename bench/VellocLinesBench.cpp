@@ -199,3 +199,46 @@ void BM_LinesSave_LongLines(benchmark::State& AState)
 BENCHMARK(BM_LinesSave_LongLines)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace
+{
+
+// Sorting a million lines, case-insensitive with digits as numbers.
+void BM_LinesSort_Natural(benchmark::State& AState)
+{
+  QStringList LSource;
+  uint32_t LSeed = 777;
+  for (int i = 0; i < 1000000; ++i)
+  {
+    LSeed = LSeed * 1103515245u + 12345u;
+    LSource.append(QStringLiteral("Item %1 of batch %2").arg(LSeed % 100000).arg((LSeed >> 16) % 50));
+  }
+  TVellocLines LLines;
+  LLines.SetSortOptions({TVellocSortOption::soIgnoreCase, TVellocSortOption::soNatural});
+  for (auto _ : AState)
+  {
+    AState.PauseTiming();
+    QStringList LCopy = LSource;
+    LLines.LoadFromStrings(LCopy);
+    AState.ResumeTiming();
+    LLines.Sort(0, LLines.Count() - 1);
+  }
+}
+BENCHMARK(BM_LinesSort_Natural)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The longest line after one insert: a walk over a million cached lengths.
+void BM_LinesLongestLineAfterInsert(benchmark::State& AState)
+{
+  TVellocLines LLines;
+  for (int i = 0; i < 1000000; ++i)
+    LLines.Add(QStringLiteral("\tline %1 with a tab").arg(i));
+  LLines.GetLengthOfLongestLine();
+  for (auto _ : AState)
+  {
+    LLines.Insert(500000, QStringLiteral("inserted"));
+    benchmark::DoNotOptimize(LLines.GetLengthOfLongestLine());
+  }
+}
+BENCHMARK(BM_LinesLongestLineAfterInsert)->Unit(benchmark::kMillisecond);
+
+} // namespace
