@@ -30,6 +30,9 @@ struct TVellocStringRecord
   void* Range = nullptr; // the highlighter's; never dereferenced here
   QString TextLine;
 };
+static_assert(sizeof(TVellocStringRecord) <= 48, "a line record must stay small");
+// The store moves records by their bytes when its array grows.
+static_assert(QTypeInfo<QString>::isRelocatable);
 
 using TStringListChangeEvent = std::function<void(QObject* ASender, int32_t AIndex, int32_t ACount)>;
 
@@ -126,6 +129,7 @@ public:
   void CustomSort(int32_t ABeginLine, int32_t AEndLine, const TVellocStringListSortCompare& ACompare);
 
   // Properties.
+  // Bytes read per block when loading; 0 or less reads blocks of CDefaultBufferSize.
   int32_t BufferSize() const { return FBufferSize; }
   void SetBufferSize(int32_t AValue) { FBufferSize = AValue; }
   TVellocEncoding* Encoding() const { return FEncoding; }
