@@ -1,0 +1,1274 @@
+#include "Velloc.Lines.h"
+
+#include "Velloc.Utils.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QFile>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+
+using enum TVellocStringFlag;
+
+constexpr char16_t CNul = 0x0000;
+constexpr char16_t CSub = 0x001A;
+// A genuine SUB character of the file, told apart from the SUB that stands
+// for a NUL.
+constexpr char16_t CGenuineSub = 0xF81A;
+constexpr char16_t CCR = u'\r';
+constexpr char16_t CLF = u'\n';
+// Slices of a line too long for one conversion.
+constexpr int32_t CLongLineSlice = 1 << 27;
+
+// Runs at the end of a scope, however it is left.
+template <typename F> class TFinally
+{
+public:
+  explicit TFinally(F AAction) : FAction(AAction) {}
+  ~TFinally() { FAction(); }
+  TFinally(const TFinally&) = delete;
+  TFinally& operator=(const TFinally&) = delete;
+
+private:
+  F FAction;
+};
+
+// Runs ABody inside BeginUpdate and EndUpdate. EndUpdate runs also when the
+// body fails; it fires OnChange, so it must not run from a destructor.
+template <typename F> void InUpdate(TVellocLines& ALines, F ABody)
+{
+  ALines.BeginUpdate();
+  try
+  {
+    ABody();
+  }
+  catch (...)
+  {
+    ALines.EndUpdate();
+    throw;
+  }
+  ALines.EndUpdate();
+}
+
+// Copies a line into built text: the SUB that stands for a NUL becomes NUL
+// again, a genuine SUB becomes SUB.
+inline char16_t* CopyForOutput(char16_t* AOut, QStringView AText)
+{
+  const char16_t* LIn = AText.utf16();
+  const qsizetype LSize = AText.size();
+  for (qsizetype i = 0; i < LSize; ++i)
+  {
+    const char16_t C = LIn[i];
+    AOut[i] = C == CSub ? CNul : C == CGenuineSub ? CSub : C;
+  }
+  return AOut + LSize;
+}
+
+// The first position from APos on that holds a character below 0x1B (breaks,
+// NUL, SUB) or U+F81A, or ASize: the load looks closer only at those.
+inline qsizetype SkipPlainCharacters(const char16_t* ABuffer, qsizetype APos, qsizetype ASize)
+{
+#ifdef __SSE2__
+  const __m128i LBias = _mm_set1_epi16(short(0x8000));
+  const __m128i LLimit = _mm_set1_epi16(short(0x1B ^ 0x8000));
+  const __m128i LGenuine = _mm_set1_epi16(short(CGenuineSub));
+  while (APos + 8 <= ASize)
+  {
+    const __m128i LChars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ABuffer + APos));
+    const __m128i LLow = _mm_cmplt_epi16(_mm_xor_si128(LChars, LBias), LLimit); // unsigned below 0x1B
+    const int LMask = _mm_movemask_epi8(_mm_or_si128(LLow, _mm_cmpeq_epi16(LChars, LGenuine)));
+    if (LMask != 0)
+      return APos + std::countr_zero(unsigned(LMask)) / 2;
+    APos += 8;
+  }
+#endif
+  while (APos < ASize && ABuffer[APos] >= 0x1B && ABuffer[APos] != CGenuineSub)
+    ++APos;
+  return APos;
+}
+
+QString Slice(const QString& AText, qsizetype AFrom, qsizetype ALength)
+{
+  QString LResult(ALength, Qt::Uninitialized);
+  CopyForOutput(reinterpret_cast<char16_t*>(LResult.data()), QStringView(AText).sliced(AFrom, ALength));
+  return LResult;
+}
+
+} // namespace
+
+TVellocLines::TVellocLines(QObject* AOwner) : QObject(nullptr), FOwner(AOwner), FEncoding(TVellocEncoding::ANSI())
+{
+  Add(QString());
+}
+
+TVellocLines::~TVellocLines()
+{
+  OnChange = nullptr;
+  OnChanging = nullptr;
+  for (int32_t i = 0; i < FCount; ++i)
+    FList[i].~TVellocStringRecord();
+  std::free(FList);
+}
+
+// --- The array ---------------------------------------------------------------
+
+void TVellocLines::ReallocList(int32_t ANewCapacity)
+{
+  if (ANewCapacity == FCapacity)
+    return;
+  if (ANewCapacity == 0)
+  {
+    std::free(FList);
+    FList = nullptr;
+    FCapacity = 0;
+    return;
+  }
+  // Records move by their bytes: a QString is relocatable, and a large array
+  // grows in place without a second copy at the peak.
+  void* LList = std::realloc(static_cast<void*>(FList), size_t(ANewCapacity) * sizeof(TVellocStringRecord));
+  if (!LList)
+    throw std::bad_alloc();
+  FList = static_cast<TVellocStringRecord*>(LList);
+  FCapacity = ANewCapacity;
+}
+
+void TVellocLines::SetCapacity(int32_t AValue)
+{
+  if (AValue < FCount)
+    throw EListError(QStringLiteral("List capacity cannot be smaller than count"));
+  ReallocList(AValue);
+}
+
+void TVellocLines::Grow()
+{
+  if (FCount < FCapacity)
+    return;
+  int64_t LCapacity = FCapacity;
+  while (LCapacity < int64_t(FCount) + 1)
+  {
+    if (LCapacity > 64)
+      LCapacity = LCapacity * 3 / 2;
+    else if (LCapacity > 8)
+      LCapacity += 16;
+    else
+      LCapacity += 4;
+  }
+  if (LCapacity > std::numeric_limits<int32_t>::max())
+  {
+    if (FCount == std::numeric_limits<int32_t>::max())
+      throw std::bad_alloc();
+    LCapacity = std::numeric_limits<int32_t>::max();
+  }
+  ReallocList(static_cast<int32_t>(LCapacity));
+}
+
+void TVellocLines::GrowTo(int64_t ANeeded)
+{
+  if (ANeeded > std::numeric_limits<int32_t>::max())
+    throw std::bad_alloc();
+  if (ANeeded > FCapacity)
+    ReallocList(static_cast<int32_t>(ANeeded));
+}
+
+void TVellocLines::OpenGap(int32_t AIndex, int32_t ACount)
+{
+  if (AIndex < FCount)
+    std::memmove(static_cast<void*>(FList + AIndex + ACount), static_cast<void*>(FList + AIndex),
+                 size_t(FCount - AIndex) * sizeof(TVellocStringRecord));
+}
+
+TVellocStringRecord& TVellocLines::NewRecord(int32_t AIndex, const QString& AText, TVellocStringFlags AFlags)
+{
+  auto* LRecord = new (static_cast<void*>(FList + AIndex)) TVellocStringRecord;
+  // An inserted line takes the number of the line before it, so that the
+  // numbers stay in order for the look-up of original lines.
+  LRecord->OriginalLineNumber = AIndex > 0 ? FList[AIndex - 1].OriginalLineNumber : 0;
+  LRecord->Flags = AFlags;
+  LRecord->TextLine = AText;
+  return *LRecord;
+}
+
+// --- Line access -------------------------------------------------------------
+
+QString TVellocLines::Get(int32_t AIndex) const
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    return QString();
+  return FList[AIndex].TextLine;
+}
+
+void TVellocLines::Put(int32_t AIndex, const QString& AValue)
+{
+  if ((FCount == 0 && AIndex == 0) || AIndex == FCount)
+  {
+    const int32_t LIndex = Add(AValue);
+    FList[LIndex].Flags.Include(sfLineStateModified);
+    return;
+  }
+  if (AIndex < 0 || AIndex > FCount)
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+  if (OnBeforePutted)
+    OnBeforePutted(this, AIndex, 1);
+  TVellocStringRecord& LRecord = FList[AIndex];
+  LRecord.Flags.Include(sfExpandedLengthUnknown);
+  LRecord.Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Exclude(sfEmptyLine);
+  LRecord.TextLine = AValue;
+  LRecord.Flags.Include(sfLineStateModified).Exclude(sfLineStateNormal);
+  if (FIndexOfLongestLine != -1)
+  {
+    const int32_t LLongest = FList[FIndexOfLongestLine].ExpandedLength;
+    // The expansion is measured anyway, so the line's cache is refreshed: the
+    // longest line must never report a length it no longer has.
+    const int32_t LLength = GetExpandedStringLength(AIndex);
+    if (LLength > LLongest)
+      FIndexOfLongestLine = AIndex;
+    else if (AIndex == FIndexOfLongestLine && LLength < LLongest)
+      FIndexOfLongestLine = -1;
+  }
+  if (OnPutted)
+    OnPutted(this, AIndex, 1);
+}
+
+int32_t TVellocLines::StringLength(int32_t AIndex) const
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    return 0;
+  return static_cast<int32_t>(FList[AIndex].TextLine.size());
+}
+
+void TVellocLines::IncludeFlag(int32_t AIndex, TVellocStringFlag AFlag)
+{
+  if (AIndex >= 0 && AIndex < FCount)
+    FList[AIndex].Flags.Include(AFlag);
+}
+
+void TVellocLines::ExcludeFlag(int32_t AIndex, TVellocStringFlag AFlag)
+{
+  if (AIndex >= 0 && AIndex < FCount)
+    FList[AIndex].Flags.Exclude(AFlag);
+}
+
+void* TVellocLines::GetRanges(int32_t AIndex) const
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    return nullptr;
+  return FList[AIndex].Range;
+}
+
+QString TVellocLines::GetExpandedString(int32_t AIndex)
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    return QString();
+  TVellocStringRecord& LRecord = FList[AIndex];
+  if (LRecord.Flags.Contains(sfHasNoTabs))
+    return LRecord.TextLine;
+  if (LRecord.TextLine.isEmpty())
+  {
+    LRecord.ExpandedLength = 0;
+    LRecord.Flags.Exclude(sfHasTabs).Exclude(sfExpandedLengthUnknown).Include(sfHasNoTabs);
+    return QString();
+  }
+  bool LHasTabs = false;
+  QString LResult = ConvertTabs(LRecord.TextLine, FTabWidth, LHasTabs, FColumns);
+  LRecord.ExpandedLength = static_cast<int32_t>(LResult.size());
+  LRecord.Flags.Exclude(sfExpandedLengthUnknown).Set(sfHasTabs, LHasTabs).Set(sfHasNoTabs, !LHasTabs);
+  return LResult;
+}
+
+int32_t TVellocLines::GetExpandedStringLength(int32_t AIndex)
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    return 0;
+  if (!FList[AIndex].Flags.Contains(sfExpandedLengthUnknown))
+    return FList[AIndex].ExpandedLength;
+  return static_cast<int32_t>(GetExpandedString(AIndex).size());
+}
+
+int32_t TVellocLines::GetLengthOfLongestLine()
+{
+  if (FIndexOfLongestLine == -1)
+  {
+    int32_t LMax = -1;
+    for (int32_t i = 0; i < FCount; ++i)
+    {
+      if (FList[i].Flags.Contains(sfExpandedLengthUnknown))
+        GetExpandedString(i);
+      if (FList[i].ExpandedLength > LMax)
+      {
+        LMax = FList[i].ExpandedLength;
+        FIndexOfLongestLine = i;
+      }
+    }
+  }
+  if (FIndexOfLongestLine < 0 || FIndexOfLongestLine >= FCount)
+    return 0;
+  return FList[FIndexOfLongestLine].ExpandedLength;
+}
+
+QString TVellocLines::DefaultLineBreak() const
+{
+  switch (FLineBreak)
+  {
+  case TVellocLineBreak::lbLF: return QStringLiteral("\n");
+  case TVellocLineBreak::lbCR: return QStringLiteral("\r");
+  default: return QStringLiteral("\r\n");
+  }
+}
+
+QString TVellocLines::GetLineBreak(int32_t AIndex) const
+{
+  if (AIndex >= 0 && AIndex < FCount)
+  {
+    const TVellocStringFlags LFlags = FList[AIndex].Flags;
+    const bool LCR = LFlags.Contains(sfLineBreakCR);
+    const bool LLF = LFlags.Contains(sfLineBreakLF);
+    if (LCR && LLF)
+      return QStringLiteral("\r\n");
+    if (LLF)
+      return QStringLiteral("\n");
+    if (LCR)
+      return QStringLiteral("\r");
+  }
+  return DefaultLineBreak();
+}
+
+int32_t TVellocLines::LineBreakLength(int32_t AIndex) const
+{
+  if (AIndex < 0 || AIndex >= FCount || (AIndex == FCount - 1 && !FTrailingLineBreak))
+    return 0;
+  const TVellocStringFlags LFlags = FList[AIndex].Flags;
+  const bool LCR = LFlags.Contains(sfLineBreakCR);
+  const bool LLF = LFlags.Contains(sfLineBreakLF);
+  if (LCR || LLF)
+    return LCR && LLF ? 2 : 1;
+  return FLineBreak == TVellocLineBreak::lbCRLF ? 2 : 1;
+}
+
+TVellocLineState TVellocLines::GetLineState(int32_t AIndex) const
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    return TVellocLineState::lsNone;
+  if (FList[AIndex].Flags.Contains(sfLineStateNormal))
+    return TVellocLineState::lsNormal;
+  if (FList[AIndex].Flags.Contains(sfLineStateModified))
+    return TVellocLineState::lsModified;
+  return TVellocLineState::lsNone;
+}
+
+void TVellocLines::SetLineState(int32_t AIndex, TVellocLineState AValue)
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    return;
+  if (AValue == TVellocLineState::lsNormal)
+    FList[AIndex].Flags.Include(sfLineStateNormal).Exclude(sfLineStateModified);
+  else if (AValue == TVellocLineState::lsModified)
+    FList[AIndex].Flags.Include(sfLineStateModified).Exclude(sfLineStateNormal);
+}
+
+void TVellocLines::SetLineStates(int32_t AFrom, int32_t ATo, TVellocLineState AValue)
+{
+  for (int32_t i = AFrom; i <= ATo; ++i)
+  {
+    TVellocStringFlags& LFlags = FList[i].Flags;
+    if (AValue == TVellocLineState::lsNormal)
+    {
+      if (LFlags.Contains(sfLineStateModified))
+        LFlags.Include(sfLineStateNormal).Exclude(sfLineStateModified);
+    }
+    else if (AValue == TVellocLineState::lsModified)
+      LFlags.Include(sfLineStateModified).Exclude(sfLineStateNormal);
+  }
+}
+
+// --- Structure ---------------------------------------------------------------
+
+int32_t TVellocLines::Add(const QString& AValue)
+{
+  Grow();
+  const int32_t LIndex = FCount;
+  NewRecord(LIndex, AValue, {sfExpandedLengthUnknown});
+  ++FCount;
+  FIndexOfLongestLine = -1;
+  if (OnInserted)
+    OnInserted(this, LIndex, 1);
+  return LIndex;
+}
+
+int32_t TVellocLines::AddLine(const QString& AValue)
+{
+  return Add(AValue + DefaultLineBreak());
+}
+
+void TVellocLines::Insert(int32_t AIndex, const QString& AValue)
+{
+  if (AIndex < 0 || AIndex > FCount)
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+  InUpdate(*this,
+           [&]
+           {
+             Grow();
+             OpenGap(AIndex, 1);
+             NewRecord(AIndex, AValue, {sfExpandedLengthUnknown});
+             ++FCount;
+             FIndexOfLongestLine = -1;
+           });
+  if (OnInserted)
+    OnInserted(this, AIndex, 1);
+}
+
+void TVellocLines::InsertLine(int32_t AIndex, TVellocStringFlag AFlag)
+{
+  if (AIndex < 0 || AIndex > FCount)
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+  GrowTo(int64_t(FCount) + 1);
+  OpenGap(AIndex, 1);
+  NewRecord(AIndex, QString(), {AFlag});
+  ++FCount;
+  FIndexOfLongestLine = -1;
+  if (AFlag != sfEmptyLine && OnInserted)
+    OnInserted(this, AIndex, 1);
+}
+
+void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings)
+{
+  if (ACount <= 0)
+    return;
+  if (AIndex < 0 || AIndex > FCount)
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+  GrowTo(int64_t(FCount) + ACount);
+  OpenGap(AIndex, ACount);
+  const TVellocStringFlags LFlags = AModified ? TVellocStringFlags{sfExpandedLengthUnknown, sfLineStateModified}
+                                              : TVellocStringFlags{sfExpandedLengthUnknown};
+  for (int32_t i = 0; i < ACount; ++i)
+    NewRecord(AIndex + i, AStrings && i < AStrings->size() ? AStrings->at(i) : QString(), LFlags);
+  FCount += ACount;
+  FIndexOfLongestLine = -1;
+  if (OnInserted)
+    OnInserted(this, AIndex, ACount);
+}
+
+void TVellocLines::InsertText(int32_t AIndex, const QString& AText)
+{
+  if (AText.isEmpty())
+    return;
+  QStringList LLines;
+  qsizetype LStart = 0;
+  const qsizetype LSize = AText.size();
+  while (LStart < LSize)
+  {
+    qsizetype LEnd = LStart;
+    while (LEnd < LSize && AText[LEnd] != QChar(CCR) && AText[LEnd] != QChar(CLF))
+      ++LEnd;
+    LLines.append(AText.mid(LStart, LEnd - LStart));
+    if (LEnd < LSize && AText[LEnd] == QChar(CCR))
+      ++LEnd;
+    if (LEnd < LSize && AText[LEnd] == QChar(CLF))
+      ++LEnd;
+    LStart = LEnd;
+  }
+  InsertLines(AIndex, static_cast<int32_t>(LLines.size()), true, &LLines);
+}
+
+void TVellocLines::Delete(int32_t AIndex)
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+  FList[AIndex].~TVellocStringRecord();
+  std::memmove(static_cast<void*>(FList + AIndex), static_cast<void*>(FList + AIndex + 1),
+               size_t(FCount - AIndex - 1) * sizeof(TVellocStringRecord));
+  --FCount;
+  FIndexOfLongestLine = -1;
+  if (OnDeleted)
+    OnDeleted(this, AIndex, 1);
+}
+
+void TVellocLines::DeleteLines(int32_t AIndex, int32_t ACount)
+{
+  if (ACount <= 0 || AIndex < 0 || AIndex >= FCount)
+    return;
+  if (ACount > FCount - AIndex)
+    ACount = FCount - AIndex;
+  for (int32_t i = AIndex; i < AIndex + ACount; ++i)
+    FList[i].~TVellocStringRecord();
+  std::memmove(static_cast<void*>(FList + AIndex), static_cast<void*>(FList + AIndex + ACount),
+               size_t(FCount - AIndex - ACount) * sizeof(TVellocStringRecord));
+  FCount -= ACount;
+  FIndexOfLongestLine = -1;
+  if (OnDeleted)
+    OnDeleted(this, AIndex, ACount);
+}
+
+void TVellocLines::Clear()
+{
+  if (FCount > 0)
+  {
+    for (int32_t i = 0; i < FCount; ++i)
+      FList[i].~TVellocStringRecord();
+    FCount = 0;
+    ReallocList(0);
+    if (OnCleared)
+      OnCleared(this);
+  }
+  FIndexOfLongestLine = -1;
+}
+
+void TVellocLines::BeginUpdate()
+{
+  if (FUpdateCount++ == 0)
+    SetUpdateState(true);
+}
+
+void TVellocLines::EndUpdate()
+{
+  if (FUpdateCount == 0)
+    return;
+  if (--FUpdateCount == 0)
+    SetUpdateState(false);
+}
+
+void TVellocLines::SetUpdateState(bool AUpdating)
+{
+  if (AUpdating)
+  {
+    if (OnChanging)
+      OnChanging(this);
+  }
+  else if (OnChange)
+    OnChange(this);
+}
+
+void TVellocLines::Trim(TVellocTrimStyle ATrimStyle, int32_t ABeginLine, int32_t AEndLine)
+{
+  for (int32_t i = ABeginLine; i <= AEndLine; ++i)
+  {
+    QString& LText = FList[i].TextLine;
+    switch (ATrimStyle)
+    {
+    case TVellocTrimStyle::tsBoth: LText = TextTrim(LText); break;
+    case TVellocTrimStyle::tsLeft: LText = TextTrimLeft(LText); break;
+    case TVellocTrimStyle::tsRight: LText = TextTrimRight(LText); break;
+    }
+    // The text changed, so its measured length may be stale.
+    FList[i].ExpandedLength = -1;
+    FList[i].Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Include(sfExpandedLengthUnknown);
+  }
+  FIndexOfLongestLine = -1;
+}
+
+void TVellocLines::DoTrimTrailingSpaces(int32_t AIndex)
+{
+  Trim(TVellocTrimStyle::tsRight, AIndex, AIndex);
+}
+
+void TVellocLines::ClearCompareFlags()
+{
+  int32_t LKept = 0;
+  for (int32_t i = 0; i < FCount; ++i)
+  {
+    FList[i].Flags.Exclude(sfModify);
+    if (FList[i].Flags.Contains(sfEmptyLine))
+      FList[i].~TVellocStringRecord();
+    else
+    {
+      if (LKept != i)
+        std::memcpy(static_cast<void*>(FList + LKept), static_cast<void*>(FList + i), sizeof(TVellocStringRecord));
+      ++LKept;
+    }
+  }
+  if (LKept != FCount)
+  {
+    FCount = LKept;
+    FIndexOfLongestLine = -1;
+  }
+}
+
+bool TVellocLines::InternationalCharacterFound(int32_t& AChar, int32_t& ALine) const
+{
+  for (int32_t i = 0; i < FCount; ++i)
+  {
+    const QString& LText = FList[i].TextLine;
+    for (qsizetype j = 0; j < LText.size(); ++j)
+      if (LText[j].unicode() >= 256)
+      {
+        ALine = i;
+        AChar = static_cast<int32_t>(j + 1);
+        return true;
+      }
+  }
+  return false;
+}
+
+void TVellocLines::SetTabWidth(int32_t AValue)
+{
+  if (AValue == FTabWidth)
+    return;
+  FTabWidth = AValue;
+  FIndexOfLongestLine = -1;
+  for (int32_t i = 0; i < FCount; ++i)
+  {
+    FList[i].ExpandedLength = -1;
+    FList[i].Flags.Exclude(sfHasNoTabs).Include(sfExpandedLengthUnknown);
+  }
+}
+
+void TVellocLines::SetEncoding(TVellocEncoding* AEncoding)
+{
+  FEncoding = AEncoding ? AEncoding : TVellocEncoding::ANSI();
+  FUnknownCharHigh = 0;
+  if (FUnknownCharsVisible)
+  {
+    if (FEncoding == TVellocEncoding::ANSI())
+      FUnknownCharHigh = 255;
+    else if (FEncoding == TVellocEncoding::ASCII())
+      FUnknownCharHigh = 127;
+  }
+}
+
+// --- Text --------------------------------------------------------------------
+
+int32_t TVellocLines::LineTextLength(int32_t AIndex)
+{
+  if (FSavingToStream && FTrimTrailingSpaces)
+    FList[AIndex].TextLine = TextTrimRight(FList[AIndex].TextLine);
+  return static_cast<int32_t>(FList[AIndex].TextLine.size());
+}
+
+int64_t TVellocLines::RangeTextLength(int32_t AFrom, int32_t ATo)
+{
+  int64_t LLength = 0;
+  for (int32_t i = AFrom; i < ATo; ++i)
+  {
+    if (FSavingToStream && FList[i].Flags.Contains(sfEmptyLine))
+      continue;
+    LLength += LineTextLength(i) + LineBreakLength(i);
+  }
+  return LLength;
+}
+
+int32_t TVellocLines::GetTextLength()
+{
+  const int64_t LLength = RangeTextLength(0, FCount);
+  if (LLength > std::numeric_limits<int32_t>::max())
+    throw EVellocLinesException(QStringLiteral("Out of memory"));
+  return static_cast<int32_t>(LLength);
+}
+
+QString TVellocLines::BuildText(int32_t AFrom, int32_t ATo)
+{
+  const int64_t LLength = FTextLength ? FTextLength : RangeTextLength(AFrom, ATo);
+  FTextLength = 0;
+  QString LResult(LLength, Qt::Uninitialized);
+  auto* LBegin = reinterpret_cast<char16_t*>(LResult.data());
+  char16_t* LOut = LBegin;
+  for (int32_t i = AFrom; i < ATo; ++i)
+  {
+    const TVellocStringRecord& LRecord = FList[i];
+    if (FSavingToStream && LRecord.Flags.Contains(sfEmptyLine))
+      continue;
+    LOut = CopyForOutput(LOut, LRecord.TextLine);
+    if (FTrailingLineBreak || i != FCount - 1)
+    {
+      const bool LCR = LRecord.Flags.Contains(sfLineBreakCR);
+      const bool LLF = LRecord.Flags.Contains(sfLineBreakLF);
+      if (LCR || LLF)
+      {
+        if (LCR)
+          *LOut++ = CCR;
+        if (LLF)
+          *LOut++ = CLF;
+      }
+      else
+      {
+        if (FLineBreak != TVellocLineBreak::lbLF)
+          *LOut++ = CCR;
+        if (FLineBreak != TVellocLineBreak::lbCR)
+          *LOut++ = CLF;
+      }
+    }
+  }
+  Assert(LOut - LBegin == LLength);
+  return LResult;
+}
+
+QString TVellocLines::GetTextStr()
+{
+  return BuildText(0, FCount);
+}
+
+void TVellocLines::SetTextStr(const QString& AValue)
+{
+  if (OnBeforeSetText)
+    OnBeforeSetText(this);
+  InUpdate(*this,
+           [&]
+           {
+             Clear();
+             FIndexOfLongestLine = -1;
+             FLoadIncomplete = false;
+             const auto* LText = reinterpret_cast<const char16_t*>(AValue.constData());
+             const qsizetype LSize = AValue.size();
+             qsizetype LPos = 0;
+             while (LPos < LSize)
+             {
+               const qsizetype LStart = LPos;
+               while (LPos < LSize && LText[LPos] != CCR && LText[LPos] != CLF)
+                 ++LPos;
+               const qsizetype LLineEnd = LPos;
+               TVellocStringFlags LFlags{sfExpandedLengthUnknown};
+               if (LPos < LSize && LText[LPos] == CCR)
+               {
+                 LFlags.Include(sfLineBreakCR);
+                 ++LPos;
+               }
+               if (LPos < LSize && LText[LPos] == CLF)
+               {
+                 LFlags.Include(sfLineBreakLF);
+                 ++LPos;
+               }
+               Grow();
+               NewRecord(FCount, AValue.mid(LStart, LLineEnd - LStart), LFlags).OriginalLineNumber = FCount;
+               ++FCount;
+             }
+           });
+  NotifyTextSet();
+}
+
+void TVellocLines::NotifyTextSet()
+{
+  if (OnInserted)
+    OnInserted(this, 0, FCount);
+  if (OnChange)
+    OnChange(this);
+  if (OnAfterSetText)
+    OnAfterSetText(this);
+}
+
+void TVellocLines::LoadFromStrings(QStringList& AStrings)
+{
+  FStreaming = true;
+  {
+    TFinally LStreaming([this] { FStreaming = false; });
+    InUpdate(*this,
+             [&]
+             {
+               if (OnBeforeSetText)
+                 OnBeforeSetText(this);
+               Clear();
+               FLoadIncomplete = false;
+               const int32_t LCount = static_cast<int32_t>(AStrings.size());
+               GrowTo(std::max<int64_t>(AStrings.capacity(), LCount));
+               for (int32_t i = 0; i < LCount; ++i)
+                 NewRecord(i, AStrings.at(i), {sfExpandedLengthUnknown}).OriginalLineNumber = i;
+               FCount = LCount;
+               FIndexOfLongestLine = -1;
+               AStrings.clear();
+             });
+    NotifyTextSet();
+  }
+}
+
+// --- Loading -----------------------------------------------------------------
+
+void TVellocLines::LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding)
+{
+  if (!QFile::exists(AFileName))
+    return;
+  QFile LFile(AFileName);
+  if (!LFile.open(QIODevice::ReadOnly))
+    throw EVellocLinesException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  LoadFromStream(LFile, AEncoding);
+}
+
+namespace
+{
+
+QByteArray ReadBlock(QIODevice& AStream, int64_t ASize)
+{
+  QByteArray LBlock(ASize, Qt::Uninitialized);
+  int64_t LRead = 0;
+  while (LRead < ASize)
+  {
+    const qint64 LCount = AStream.read(LBlock.data() + LRead, ASize - LRead);
+    if (LCount < 0)
+      throw EVellocLinesException(AStream.errorString());
+    if (LCount == 0 && !AStream.waitForReadyRead(-1))
+      break;
+    LRead += LCount;
+  }
+  LBlock.truncate(LRead);
+  return LBlock;
+}
+
+} // namespace
+
+void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding)
+{
+  FStreaming = true;
+  TFinally LStreaming([this] { FStreaming = false; });
+  FDecodingErrors = 0;
+  try
+  {
+    if (!AStream.isSequential())
+      AStream.seek(0);
+    int64_t LBlockSize = FBufferSize > 0 ? FBufferSize : CDefaultBufferSize;
+    if (!AStream.isSequential())
+      LBlockSize = std::min<int64_t>(LBlockSize, AStream.size());
+    const QByteArray LFirst = ReadBlock(AStream, LBlockSize);
+
+    TVellocEncoding* LEncoding = AEncoding;
+    if (!LEncoding)
+    {
+      bool LWithBOM = false;
+      const bool LSample = AStream.isSequential() ? LFirst.size() == LBlockSize : AStream.size() > LFirst.size();
+      if (IsUTF8(LFirst, LWithBOM, LSample))
+        LEncoding = LWithBOM ? TVellocEncoding::UTF8() : GetUTF8WithoutBOM();
+      else if (LFirst.startsWith("\xFF\xFE"))
+        LEncoding = TVellocEncoding::Unicode();
+      else if (LFirst.startsWith("\xFE\xFF"))
+        LEncoding = TVellocEncoding::BigEndianUnicode();
+      else
+        LEncoding = TVellocEncoding::ANSI();
+    }
+    SetEncoding(LEncoding);
+
+    InUpdate(*this,
+             [&]
+             {
+               Clear();
+               FLoadIncomplete = true;
+               ReadLines(AStream, LFirst, LBlockSize);
+               FLoadIncomplete = false;
+             });
+  }
+  catch (const EVellocLinesException&)
+  {
+    throw;
+  }
+  catch (const Exception& E)
+  {
+    throw EVellocLinesException(E.Message());
+  }
+  catch (const std::bad_alloc&)
+  {
+    throw EVellocLinesException(QStringLiteral("Out of memory"));
+  }
+  catch (const std::exception& E)
+  {
+    throw EVellocLinesException(QString::fromLocal8Bit(E.what()));
+  }
+}
+
+void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, int64_t ABlockSize)
+{
+  // The reader follows a byte-order mark at the start whatever encoding was
+  // chosen, and skips it.
+  const TVellocEncoding* LReaderEncoding = FEncoding;
+  qsizetype LSkip = 0;
+  if (AFirstBlock.startsWith("\xEF\xBB\xBF"))
+  {
+    LReaderEncoding = TVellocEncoding::UTF8();
+    LSkip = 3;
+  }
+  else if (AFirstBlock.startsWith("\xFF\xFE"))
+  {
+    LReaderEncoding = TVellocEncoding::Unicode();
+    LSkip = 2;
+  }
+  else if (AFirstBlock.startsWith("\xFE\xFF"))
+  {
+    LReaderEncoding = TVellocEncoding::BigEndianUnicode();
+    LSkip = 2;
+  }
+  auto LDecoder = LReaderEncoding->CreateDecoder();
+  std::vector<char16_t> LBuffer(LDecoder->RequiredSpace(std::max<int64_t>(ABlockSize, 1)) + 1);
+
+  QString LPending;           // text of a line cut off by the end of a block
+  bool LAfterBlockCR = false; // the last line ended in a CR at the very end of a block
+  int64_t LGenuineSubs = 0;
+  int64_t LConsumed = 0;
+  int64_t LThreshold = FProgressStep;
+
+  auto LLineDone = [&](int64_t AChars)
+  {
+    if (!FShowProgress)
+      return;
+    LConsumed += AChars;
+    if (LConsumed > LThreshold)
+    {
+      ++FProgressPosition;
+      if (PaintProgress)
+        PaintProgress(nullptr);
+      LThreshold += FProgressStep;
+    }
+  };
+
+  auto LProcess = [&](char16_t* ABuffer, qsizetype ASize)
+  {
+    qsizetype LPos = 0;
+    if (LAfterBlockCR)
+    {
+      LAfterBlockCR = false;
+      if (ASize > 0 && ABuffer[0] == CLF)
+      {
+        FList[FCount - 1].Flags.Include(sfLineBreakLF);
+        LPos = 1;
+        LLineDone(1);
+      }
+    }
+    while (LPos < ASize)
+    {
+      const qsizetype LStart = LPos;
+      for (;;)
+      {
+        LPos = SkipPlainCharacters(ABuffer, LPos, ASize);
+        if (LPos >= ASize)
+          break;
+        const char16_t C = ABuffer[LPos];
+        if (C == CCR || C == CLF)
+          break;
+        if (C == CNul)
+          ABuffer[LPos] = CSub;
+        else if (C == CSub)
+          ABuffer[LPos] = CGenuineSub;
+        else if (C == CGenuineSub)
+          ++LGenuineSubs; // would be written back as SUB
+        ++LPos;
+      }
+      const qsizetype LLength = LPos - LStart;
+      if (LPos == ASize)
+      {
+        LPending.append(QStringView(ABuffer + LStart, LLength));
+        break;
+      }
+      TVellocStringFlags LFlags{sfExpandedLengthUnknown};
+      if (ABuffer[LPos] == CCR)
+      {
+        LFlags.Include(sfLineBreakCR);
+        ++LPos;
+        if (LPos == ASize)
+          LAfterBlockCR = true;
+      }
+      if (LPos < ASize && ABuffer[LPos] == CLF)
+      {
+        LFlags.Include(sfLineBreakLF);
+        ++LPos;
+      }
+      Grow();
+      TVellocStringRecord& LRecord = NewRecord(FCount, QString(), LFlags);
+      LRecord.OriginalLineNumber = FCount;
+      if (LPending.isEmpty())
+      {
+        if (LLength > 0)
+          LRecord.TextLine = QString(reinterpret_cast<const QChar*>(ABuffer + LStart), LLength);
+      }
+      else
+      {
+        LPending.append(QStringView(ABuffer + LStart, LLength));
+        LPending.squeeze(); // a line longer than a block keeps no spare room
+        LRecord.TextLine = std::move(LPending);
+        LPending = QString();
+      }
+      ++FCount;
+      LLineDone(LRecord.TextLine.size() + (LPos - LStart - LLength));
+    }
+  };
+
+  QByteArray LBlock = AFirstBlock;
+  QByteArrayView LBytes = QByteArrayView(LBlock).sliced(LSkip);
+  for (;;)
+  {
+    if (!LBytes.isEmpty())
+    {
+      char16_t* LEnd = LDecoder->Decode(LBytes, LBuffer.data());
+      if (LEnd > LBuffer.data())
+        LProcess(LBuffer.data(), LEnd - LBuffer.data());
+    }
+    if (LBlock.isEmpty())
+      break;
+    LBlock = ReadBlock(AStream, ABlockSize);
+    LBytes = LBlock;
+  }
+  char16_t* LEnd = LDecoder->Finish(LBuffer.data());
+  if (LEnd > LBuffer.data())
+    LProcess(LBuffer.data(), LEnd - LBuffer.data());
+  if (!LPending.isEmpty())
+  {
+    LPending.squeeze();
+    Grow();
+    NewRecord(FCount, std::move(LPending), {sfExpandedLengthUnknown}).OriginalLineNumber = FCount;
+    ++FCount;
+  }
+  FDecodingErrors = LDecoder->InvalidCount() + LGenuineSubs;
+  if (FCount == 0)
+    return;
+  const TVellocStringFlags LLast = FList[FCount - 1].Flags;
+  // With a trailing line break on, the final break is the one the save adds,
+  // so it is not also held as an empty last line.
+  if ((LLast.Contains(sfLineBreakCR) || LLast.Contains(sfLineBreakLF)) && !FTrailingLineBreak)
+  {
+    Grow();
+    NewRecord(FCount, QString(), {sfExpandedLengthUnknown}).OriginalLineNumber = FCount;
+    ++FCount;
+  }
+  const TVellocStringFlags LFirst = FList[0].Flags;
+  if (LFirst.Contains(sfLineBreakCR) && LFirst.Contains(sfLineBreakLF))
+    FLineBreak = TVellocLineBreak::lbCRLF;
+  else if (LFirst.Contains(sfLineBreakCR))
+    FLineBreak = TVellocLineBreak::lbCR;
+  else if (LFirst.Contains(sfLineBreakLF))
+    FLineBreak = TVellocLineBreak::lbLF;
+}
+
+// --- Saving ------------------------------------------------------------------
+
+void TVellocLines::SaveToFile(const QString& AFileName, TVellocEncoding* AEncoding)
+{
+  QSaveFile LFile(AFileName);
+  if (!LFile.open(QIODevice::WriteOnly))
+    throw EVellocLinesException(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  SaveToStream(LFile, AEncoding);
+  if (!LFile.commit())
+    throw EVellocLinesException(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, LFile.errorString()));
+}
+
+void TVellocLines::WriteBytes(QIODevice& AStream, const QByteArray& ABytes)
+{
+  if (ABytes.isEmpty())
+    return;
+  if (AStream.write(ABytes) != ABytes.size())
+    throw EVellocLinesException(AStream.errorString().isEmpty() ? QStringLiteral("Write error")
+                                                                : AStream.errorString());
+}
+
+void TVellocLines::WriteRange(QIODevice& AStream, int32_t AFrom, int32_t ATo)
+{
+  WriteBytes(AStream, FEncoding->GetBytes(BuildText(AFrom, ATo)));
+}
+
+void TVellocLines::WriteLongLine(QIODevice& AStream, int32_t AIndex)
+{
+  // One line too long for a single conversion goes in slices that never
+  // split a surrogate pair.
+  const QString& LText = FList[AIndex].TextLine;
+  const qsizetype LSlice = std::max<qsizetype>(std::min(CLongLineSlice, FMaxTextChunk), 2);
+  qsizetype LPos = 0;
+  while (LPos < LText.size())
+  {
+    qsizetype LLength = std::min(LSlice, LText.size() - LPos);
+    if (LPos + LLength < LText.size() && LText[LPos + LLength - 1].isHighSurrogate())
+      --LLength;
+    WriteBytes(AStream, FEncoding->GetBytes(Slice(LText, LPos, LLength)));
+    LPos += LLength;
+  }
+  if (LineBreakLength(AIndex) > 0)
+    WriteBytes(AStream, FEncoding->GetBytes(GetLineBreak(AIndex)));
+}
+
+void TVellocLines::SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding)
+{
+  if (AEncoding)
+    SetEncoding(AEncoding);
+  FWriteBOM = FEncoding != GetUTF8WithoutBOM();
+  FStreaming = true;
+  FSavingToStream = true;
+  TFinally LEnd(
+      [this]
+      {
+        FStreaming = false;
+        FSavingToStream = false;
+        FTextLength = 0;
+      });
+  try
+  {
+    WriteBytes(AStream, FEncoding->Preamble());
+    const int64_t LLength = RangeTextLength(0, FCount);
+    if (LLength <= 0)
+      return;
+    if (LLength < FMaxTextChunk)
+    {
+      FTextLength = static_cast<int32_t>(LLength);
+      WriteRange(AStream, 0, FCount);
+      return;
+    }
+    int32_t LStep = std::max(FCount / 2, 1);
+    int32_t LStart = 0;
+    while (LStart < FCount)
+    {
+      const int32_t LEndLine = static_cast<int32_t>(std::min<int64_t>(int64_t(LStart) + LStep, FCount));
+      if (RangeTextLength(LStart, LEndLine) < FMaxTextChunk)
+      {
+        WriteRange(AStream, LStart, LEndLine);
+        LStart = LEndLine;
+      }
+      else if (LStep > 1)
+        LStep /= 2;
+      else
+      {
+        if (!FList[LStart].Flags.Contains(sfEmptyLine))
+          WriteLongLine(AStream, LStart);
+        ++LStart;
+      }
+    }
+  }
+  catch (const std::bad_alloc&)
+  {
+    throw EVellocLinesException(QStringLiteral("Out of memory"));
+  }
+}
+
+// --- Sorting -----------------------------------------------------------------
+
+namespace
+{
+
+// The POSIX locale has no collation rules (Qt then compares code units and
+// cannot sort digits as numbers), so it sorts as English does.
+QCollator SortCollator(TVellocSortOptions AOptions)
+{
+  using enum TVellocSortOption;
+  QLocale LLocale;
+  if (LLocale.language() == QLocale::C)
+    LLocale = QLocale(QLocale::English, QLocale::UnitedStates);
+  QCollator LCollator(LLocale);
+  LCollator.setCaseSensitivity(AOptions.Contains(soIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  LCollator.setNumericMode(AOptions.Contains(soNatural));
+  return LCollator;
+}
+
+} // namespace
+
+int TVellocLines::CompareStrings(const QString& AS1, const QString& AS2) const
+{
+  using enum TVellocSortOption;
+  if (FSortOptions.Contains(soRandom))
+    return static_cast<int>(QRandomGenerator::global()->bounded(2)) - 1;
+  // A custom sort compares through here for every pair: keep the collator.
+  if (!FCollator || FCollatorOptions != FSortOptions)
+  {
+    FCollator = std::make_unique<QCollator>(SortCollator(FSortOptions));
+    FCollatorOptions = FSortOptions;
+  }
+  const int LResult = FCollator->compare(AS1, AS2);
+  const int LSign = LResult < 0 ? -1 : LResult > 0 ? 1 : 0;
+  return FSortOptions.Contains(soDesc) ? -LSign : LSign;
+}
+
+void TVellocLines::ExchangeItems(int32_t AIndex1, int32_t AIndex2)
+{
+  TVellocStringRecord& L1 = FList[AIndex1];
+  TVellocStringRecord& L2 = FList[AIndex2];
+  std::swap(L1.TextLine, L2.TextLine);
+  std::swap(L1.Range, L2.Range);
+  std::swap(L1.Flags, L2.Flags);
+  std::swap(L1.ExpandedLength, L2.ExpandedLength);
+}
+
+void TVellocLines::SortRange(int32_t AL, int32_t AR, const std::function<int(int32_t, int32_t)>& ACompare,
+                             const std::function<void(int32_t, int32_t)>& AExchange)
+{
+  while (AL < AR)
+  {
+    int32_t I = AL;
+    int32_t J = AR;
+    int32_t P = AL + (AR - AL) / 2;
+    do
+    {
+      // The bounds keep a comparison that contradicts itself inside the range.
+      while (I < AR && ACompare(I, P) < 0)
+        ++I;
+      while (J > AL && ACompare(J, P) > 0)
+        --J;
+      if (I <= J)
+      {
+        if (I != J)
+          AExchange(I, J);
+        if (P == I)
+          P = J;
+        else if (P == J)
+          P = I;
+        ++I;
+        --J;
+      }
+    } while (I <= J);
+    // The smaller part recursively, the larger in this loop: the depth stays
+    // logarithmic.
+    if (J - AL < AR - I)
+    {
+      if (AL < J)
+        SortRange(AL, J, ACompare, AExchange);
+      AL = I;
+    }
+    else
+    {
+      if (I < AR)
+        SortRange(I, AR, ACompare, AExchange);
+      AR = J;
+    }
+  }
+}
+
+void TVellocLines::CustomSort(int32_t ABeginLine, int32_t AEndLine, const TVellocStringListSortCompare& ACompare)
+{
+  if (FCount <= 1)
+    return;
+  ABeginLine = std::max(ABeginLine, 0);
+  AEndLine = std::min(AEndLine, FCount - 1);
+  SortRange(
+      ABeginLine, AEndLine, [&](int32_t A, int32_t B) { return ACompare(this, A, B); },
+      [this](int32_t A, int32_t B) { ExchangeItems(A, B); });
+}
+
+void TVellocLines::Sort(int32_t ABeginLine, int32_t AEndLine)
+{
+  using enum TVellocSortOption;
+  if (FCount <= 1)
+    return;
+  ABeginLine = std::max(ABeginLine, 0);
+  AEndLine = std::min(AEndLine, FCount - 1);
+  if (ABeginLine >= AEndLine)
+    return;
+  if (FSortOptions.Contains(soRandom))
+  {
+    // A random order is a shuffle of exactly the range.
+    auto* LRandom = QRandomGenerator::global();
+    for (int32_t i = AEndLine; i > ABeginLine; --i)
+      ExchangeItems(i, ABeginLine + static_cast<int32_t>(LRandom->bounded(i - ABeginLine + 1)));
+    return;
+  }
+  // One collation key per line instead of a collation per comparison; the
+  // order is the same.
+  const QCollator LCollator = SortCollator(FSortOptions);
+  const bool LDesc = FSortOptions.Contains(soDesc);
+  std::vector<QCollatorSortKey> LKeys;
+  LKeys.reserve(size_t(AEndLine - ABeginLine + 1));
+  for (int32_t i = ABeginLine; i <= AEndLine; ++i)
+    LKeys.push_back(LCollator.sortKey(FList[i].TextLine));
+  SortRange(
+      ABeginLine, AEndLine,
+      [&](int32_t A, int32_t B)
+      {
+        const int LResult = LKeys[size_t(A - ABeginLine)].compare(LKeys[size_t(B - ABeginLine)]);
+        const int LSign = LResult < 0 ? -1 : LResult > 0 ? 1 : 0;
+        return LDesc ? -LSign : LSign;
+      },
+      [&](int32_t A, int32_t B)
+      {
+        ExchangeItems(A, B);
+        std::swap(LKeys[size_t(A - ABeginLine)], LKeys[size_t(B - ABeginLine)]);
+      });
+}

@@ -1,0 +1,229 @@
+#pragma once
+
+#include "Exception.h"
+#include "Timer.h"
+#include "Velloc.Encoding.h"
+#include "Velloc.Types.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QCollator;
+class QIODevice;
+
+class EVellocLinesException : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+// One line of the store. Kept small: a large file has millions of them.
+struct TVellocStringRecord
+{
+  int32_t ExpandedLength = -1;
+  TVellocStringFlags Flags;
+  int32_t OriginalLineNumber = 0;
+  void* Range = nullptr; // the highlighter's; never dereferenced here
+  QString TextLine;
+};
+static_assert(sizeof(TVellocStringRecord) <= 48, "a line record must stay small");
+// The store moves records by their bytes when its array grows.
+static_assert(QTypeInfo<QString>::isRelocatable);
+
+using TStringListChangeEvent = std::function<void(QObject* ASender, int32_t AIndex, int32_t ACount)>;
+
+class TVellocLines;
+using TVellocStringListSortCompare = std::function<int(TVellocLines* AList, int32_t AIndex1, int32_t AIndex2)>;
+
+// The text of one editor: an array of line records, each with its own line
+// break, loaded from and saved to any of the encodings byte for byte.
+//
+// A load holds a NUL byte as U+001A and a genuine 0x1A as U+F81A; building the
+// text writes both back as they were read.
+class TVellocLines : public QObject
+{
+  Q_OBJECT
+
+public:
+  // AOwner is the control; it is not made the Qt parent.
+  explicit TVellocLines(QObject* AOwner = nullptr);
+  ~TVellocLines() override;
+
+  // The longest run of characters converted or written in one piece.
+  static constexpr int32_t CMaxTextChunk = 268435455;
+  static constexpr int32_t CDefaultBufferSize = 524288;
+
+  QObject* Owner() const { return FOwner; }
+
+  // The string-list interface.
+  int32_t Count() const { return FCount; }
+  int32_t Capacity() const { return FCapacity; }
+  void SetCapacity(int32_t AValue);
+  TVellocStringRecord* Items() const { return FList; }
+  QString Get(int32_t AIndex) const;
+  QString operator[](int32_t AIndex) const { return Get(AIndex); }
+  const QString& GetTextLines(int32_t AIndex) const { return FList[AIndex].TextLine; }
+  void Put(int32_t AIndex, const QString& AValue);
+  int32_t Add(const QString& AValue);
+  int32_t AddLine(const QString& AValue);
+  void Insert(int32_t AIndex, const QString& AValue);
+  void InsertLine(int32_t AIndex, TVellocStringFlag AFlag);
+  void InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings = nullptr);
+  void InsertText(int32_t AIndex, const QString& AText);
+  void Delete(int32_t AIndex);
+  void DeleteLines(int32_t AIndex, int32_t ACount);
+  void Clear();
+  void BeginUpdate();
+  void EndUpdate();
+  int32_t UpdateCount() const { return FUpdateCount; }
+
+  int32_t StringLength(int32_t AIndex) const;
+  TVellocStringFlags GetFlags(int32_t AIndex) const { return FList[AIndex].Flags; }
+  void IncludeFlag(int32_t AIndex, TVellocStringFlag AFlag);
+  void ExcludeFlag(int32_t AIndex, TVellocStringFlag AFlag);
+  void* GetRanges(int32_t AIndex) const;
+  void SetRanges(int32_t AIndex, void* ARange) { FList[AIndex].Range = ARange; }
+  QString GetExpandedString(int32_t AIndex);
+  int32_t GetExpandedStringLength(int32_t AIndex);
+  int32_t GetLengthOfLongestLine();
+  QString GetLineBreak(int32_t AIndex) const;
+  QString DefaultLineBreak() const;
+  int32_t LineBreakLength(int32_t AIndex) const;
+  TVellocLineState GetLineState(int32_t AIndex) const;
+  void SetLineState(int32_t AIndex, TVellocLineState AValue);
+  void SetLineStates(int32_t AFrom, int32_t ATo, TVellocLineState AValue);
+
+  void Trim(TVellocTrimStyle ATrimStyle, int32_t ABeginLine, int32_t AEndLine);
+  void DoTrimTrailingSpaces(int32_t AIndex);
+  void ClearCompareFlags();
+  bool InternationalCharacterFound(int32_t& AChar, int32_t& ALine) const;
+
+  // Text and streams.
+  int32_t GetTextLength();
+  QString GetTextStr();
+  void SetTextStr(const QString& AValue);
+  QString Text() { return GetTextStr(); }
+  void SetText(const QString& AValue) { SetTextStr(AValue); }
+  void LoadFromStrings(QStringList& AStrings);
+  void LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
+  void LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding = nullptr);
+  // Writes through a temporary file renamed over the target, so a failed
+  // save leaves the old file as it was.
+  void SaveToFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
+  void SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding = nullptr);
+
+  // What the last load could not keep. LoadIncomplete: the load failed part
+  // way and the store holds only the lines read so far; such a text must not
+  // be saved over its file unasked. DecodingErrors: characters that will not
+  // be written back as they were read (bytes the encoding could not decode).
+  bool LoadIncomplete() const { return FLoadIncomplete; }
+  int64_t DecodingErrors() const { return FDecodingErrors; }
+
+  // Sorting.
+  int CompareStrings(const QString& AS1, const QString& AS2) const;
+  void Sort(int32_t ABeginLine, int32_t AEndLine);
+  void CustomSort(int32_t ABeginLine, int32_t AEndLine, const TVellocStringListSortCompare& ACompare);
+
+  // Properties.
+  // Bytes read per block when loading; 0 or less reads blocks of CDefaultBufferSize.
+  int32_t BufferSize() const { return FBufferSize; }
+  void SetBufferSize(int32_t AValue) { FBufferSize = AValue; }
+  TVellocEncoding* Encoding() const { return FEncoding; }
+  void SetEncoding(TVellocEncoding* AEncoding);
+  TVellocLineBreak LineBreak() const { return FLineBreak; }
+  void SetLineBreak(TVellocLineBreak AValue) { FLineBreak = AValue; }
+  bool TrailingLineBreak() const { return FTrailingLineBreak; }
+  void SetTrailingLineBreak(bool AValue) { FTrailingLineBreak = AValue; }
+  bool WriteBOM() const { return FWriteBOM; }
+  void SetWriteBOM(bool AValue) { FWriteBOM = AValue; }
+  int32_t TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int32_t AValue);
+  bool Columns() const { return FColumns; }
+  void SetColumns(bool AValue) { FColumns = AValue; }
+  bool TrimTrailingSpaces() const { return FTrimTrailingSpaces; }
+  void SetTrimTrailingSpaces(bool AValue) { FTrimTrailingSpaces = AValue; }
+  TVellocSortOptions SortOptions() const { return FSortOptions; }
+  void SetSortOptions(TVellocSortOptions AValue) { FSortOptions = AValue; }
+  bool UnknownCharsVisible() const { return FUnknownCharsVisible; }
+  void SetUnknownCharsVisible(bool AValue) { FUnknownCharsVisible = AValue; }
+  uint8_t UnknownCharHigh() const { return FUnknownCharHigh; }
+  bool Streaming() const { return FStreaming; }
+  bool ShowProgress() const { return FShowProgress; }
+  void SetShowProgress(bool AValue) { FShowProgress = AValue; }
+  int64_t ProgressStep() const { return FProgressStep; }
+  void SetProgressStep(int64_t AValue) { FProgressStep = AValue; }
+  uint8_t ProgressPosition() const { return FProgressPosition; }
+  void SetProgressPosition(uint8_t AValue) { FProgressPosition = AValue; }
+  TVellocProgressType ProgressType() const { return FProgressType; }
+  void SetProgressType(TVellocProgressType AValue) { FProgressType = AValue; }
+
+  // Below CMaxTextChunk only to exercise the chunked save on small texts.
+  void SetMaxTextChunk(int32_t AValue) { FMaxTextChunk = AValue; }
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
+  TNotifyEvent OnCleared;
+  TStringListChangeEvent OnDeleted;
+  TStringListChangeEvent OnInserted;
+  TStringListChangeEvent OnBeforePutted;
+  TStringListChangeEvent OnPutted;
+  TNotifyEvent OnBeforeSetText;
+  TNotifyEvent OnAfterSetText;
+  TNotifyEvent PaintProgress;
+
+protected:
+  virtual void SetUpdateState(bool AUpdating);
+
+private:
+  void Grow();
+  void GrowTo(int64_t ANeeded);
+  void ReallocList(int32_t ANewCapacity);
+  void OpenGap(int32_t AIndex, int32_t ACount);
+  TVellocStringRecord& NewRecord(int32_t AIndex, const QString& AText, TVellocStringFlags AFlags);
+  int32_t LineTextLength(int32_t AIndex);
+  int64_t RangeTextLength(int32_t AFrom, int32_t ATo);
+  QString BuildText(int32_t AFrom, int32_t ATo);
+  // The events after the whole text was replaced.
+  void NotifyTextSet();
+  void WriteBytes(QIODevice& AStream, const QByteArray& ABytes);
+  void WriteRange(QIODevice& AStream, int32_t AFrom, int32_t ATo);
+  void WriteLongLine(QIODevice& AStream, int32_t AIndex);
+  void ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, int64_t ABlockSize);
+  void SortRange(int32_t AL, int32_t AR, const std::function<int(int32_t, int32_t)>& ACompare,
+                 const std::function<void(int32_t, int32_t)>& AExchange);
+  void ExchangeItems(int32_t AIndex1, int32_t AIndex2);
+
+  QObject* FOwner;
+  TVellocStringRecord* FList = nullptr;
+  int32_t FCount = 0;
+  int32_t FCapacity = 0;
+  int32_t FUpdateCount = 0;
+  int32_t FBufferSize = 0;
+  TVellocEncoding* FEncoding;
+  TVellocLineBreak FLineBreak = TVellocLineBreak::lbCRLF;
+  bool FTrailingLineBreak = false;
+  bool FWriteBOM = true;
+  int32_t FTabWidth = 4;
+  bool FColumns = false;
+  bool FTrimTrailingSpaces = false;
+  TVellocSortOptions FSortOptions;
+  bool FUnknownCharsVisible = false;
+  uint8_t FUnknownCharHigh = 0;
+  bool FStreaming = false;
+  bool FShowProgress = false;
+  int64_t FProgressStep = 0;
+  uint8_t FProgressPosition = 0;
+  TVellocProgressType FProgressType = TVellocProgressType::ptNone;
+  int32_t FIndexOfLongestLine = -1;
+  bool FSavingToStream = false;
+  int32_t FTextLength = 0;
+  int32_t FMaxTextChunk = CMaxTextChunk;
+  bool FLoadIncomplete = false;
+  int64_t FDecodingErrors = 0;
+  mutable std::unique_ptr<QCollator> FCollator;
+  mutable TVellocSortOptions FCollatorOptions;
+};
