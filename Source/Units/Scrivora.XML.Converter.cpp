@@ -36,7 +36,8 @@ QString TrimText(const QString& AText)
 [[noreturn]] void FailAt(const QXmlStreamReader& AReader, const QString& AReason)
 {
   TParseErrorInfo LInfo;
-  LInfo.Reason = AReason;
+  // The reader's own texts end with a full stop; ours do not.
+  LInfo.Reason = AReason.endsWith(QLatin1Char('.')) ? AReason.chopped(1) : AReason;
   LInfo.Line = AReader.lineNumber();
   LInfo.Column = AReader.columnNumber() + 1;
   LInfo.Offset = AReader.characterOffset();

@@ -66,6 +66,7 @@ TEST(XMLToJSONConverterTest, GoldenFiles)
               Fixture(LName + QStringLiteral(".json")).toStdString())
         << LCase;
   }
+  EXPECT_EQ(TXMLToJSONConverter().Convert(QString()), "{}");
 }
 
 TEST(XMLToJSONConverterTest, SettingsNameTheAttributeAndTextPairs)

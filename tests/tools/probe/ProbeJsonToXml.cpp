@@ -20,7 +20,7 @@ int Run(const QStringList& AArguments)
     else if (LArgument == QLatin1String("--no-indent"))
       LOptions.PrettyPrint = false;
     else if (LArgument.startsWith(QLatin1String("--root=")))
-      LRoot = LArgument.section(QLatin1Char('='), 1);
+      LRoot = LArgument.mid(LArgument.indexOf(QLatin1Char('=')) + 1);
     else
       LFiles.append(LArgument);
   if (LFiles.size() != 1)

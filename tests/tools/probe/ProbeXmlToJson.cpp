@@ -13,9 +13,9 @@ int Run(const QStringList& AArguments)
     if (LArgument == QLatin1String("--no-attributes"))
       LConverter.SetIncludeAttributes(false);
     else if (LArgument.startsWith(QLatin1String("--prefix=")))
-      LConverter.SetAttributePrefix(LArgument.section(QLatin1Char('='), 1));
+      LConverter.SetAttributePrefix(LArgument.mid(LArgument.indexOf(QLatin1Char('=')) + 1));
     else if (LArgument.startsWith(QLatin1String("--text-name=")))
-      LConverter.SetTextNodeName(LArgument.section(QLatin1Char('='), 1));
+      LConverter.SetTextNodeName(LArgument.mid(LArgument.indexOf(QLatin1Char('=')) + 1));
     else
       LFiles.append(LArgument);
   if (LFiles.size() != 1)
