@@ -41,7 +41,7 @@ public:
   }
 
 private:
-  [[noreturn]] void Fail(const QString& AReason) const
+  [[noreturn]] Q_NEVER_INLINE void Fail(const QString& AReason) const
   {
     throw EJSONParseError(MakeParseErrorInfo(FText, FPos, AReason));
   }
@@ -142,7 +142,7 @@ private:
     return LArray;
   }
 
-  TJSONValue ReadLiteral(const QString& AWord, TJSONKind AKind)
+  Q_NEVER_INLINE TJSONValue ReadLiteral(const QString& AWord, TJSONKind AKind)
   {
     if (QStringView(FText).mid(FPos, AWord.size()) != AWord)
       Fail(QStringLiteral("unknown word; true, false or null is expected"));
@@ -163,7 +163,7 @@ private:
   }
 
   // The number's text is kept as written; only its form is checked.
-  TJSONValue ReadNumber()
+  Q_NEVER_INLINE TJSONValue ReadNumber()
   {
     const qsizetype LStart = FPos;
     if (AtChar(u'-'))
@@ -190,7 +190,7 @@ private:
     return {TJSONKind::jkNumber, FText.mid(LStart, FPos - LStart), {}, {}};
   }
 
-  QString ReadString()
+  Q_NEVER_INLINE QString ReadString()
   {
     ++FPos;
     QString LResult;

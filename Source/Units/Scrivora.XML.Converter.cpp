@@ -414,37 +414,104 @@ void TJSONToXMLConverter::WriteLine(int32_t ALevel, const QString& AText)
   FBuilder.append(AText).append(GLineBreak);
 }
 
-QString TJSONToXMLConverter::EmptyElement(const QString& AName, const QString& AAttributes) const
+// The element on one line: with its text, or empty in the chosen style.
+Q_NEVER_INLINE void TJSONToXMLConverter::WriteElement(int32_t ALevel, const QString& AName, const QString& AAttributes,
+                                                      const QString& AText)
 {
-  if (FOptions.EmptyElementStyle == TEmptyElementStyle::esLongTag)
-    return QLatin1Char('<') + AName + AAttributes + QLatin1String("></") + AName + QLatin1Char('>');
-  return QLatin1Char('<') + AName + AAttributes + QLatin1String("/>");
+  WriteIndent(ALevel);
+  FBuilder.append(QLatin1Char('<')).append(AName).append(AAttributes);
+  if (!AText.isEmpty())
+    FBuilder.append(QLatin1Char('>')).append(XMLText(AText)).append(QLatin1String("</")).append(AName);
+  else if (FOptions.EmptyElementStyle == TEmptyElementStyle::esLongTag)
+    FBuilder.append(QLatin1String("></")).append(AName);
+  else
+    FBuilder.append(QLatin1Char('/'));
+  FBuilder.append(QLatin1Char('>')).append(GLineBreak);
 }
 
-// An empty prefix would make every key an attribute, nested values included.
-bool TJSONToXMLConverter::IsAttributeKey(const QString& AKey) const
+Q_NEVER_INLINE void TJSONToXMLConverter::WriteTag(int32_t ALevel, const QString& AName, const QString& AAttributes,
+                                                  bool AClosing)
 {
-  return !FOptions.AttributePrefix.isEmpty() && AKey.startsWith(FOptions.AttributePrefix);
+  WriteIndent(ALevel);
+  FBuilder.append(QLatin1String(AClosing ? "</" : "<")).append(AName).append(AAttributes);
+  FBuilder.append(QLatin1Char('>')).append(GLineBreak);
 }
+
+namespace
+{
+
+// An empty prefix would make every key an attribute, nested values included.
+bool IsAttributeKey(const QString& AKey, const TJSONToXMLOptions& AOptions)
+{
+  return !AOptions.AttributePrefix.isEmpty() && AKey.startsWith(AOptions.AttributePrefix);
+}
+
+bool IsChildKey(const QString& AKey, const TJSONToXMLOptions& AOptions)
+{
+  return !IsAttributeKey(AKey, AOptions) && AKey != AOptions.TextContentKey;
+}
+
+// What the first pass over an object's pairs finds. Kept out of the
+// recursive writer, so that deep nesting needs little stack.
+struct TObjectHead
+{
+  QString Attributes;
+  QString Text;
+  bool HasText = false;
+  bool HasChildren = false;
+};
+
+Q_NEVER_INLINE TObjectHead ReadObjectHead(const TJSONValue& AObject, const TJSONToXMLOptions& AOptions)
+{
+  TObjectHead LHead;
+  QStringList LNames, LValues;
+  QHash<QString, qsizetype> LIndex;
+  for (size_t i = 0; i < AObject.Items.size(); ++i)
+  {
+    const QString& LKey = AObject.Names[static_cast<qsizetype>(i)];
+    if (IsAttributeKey(LKey, AOptions))
+    {
+      // A repeated attribute would make the element unreadable: the later
+      // value wins, as it does for the text key.
+      const QString LName = TJSONToXMLConverter::SanitizeName(LKey.mid(AOptions.AttributePrefix.size()));
+      const QString LValue = XMLText(JSONValueToText(AObject.Items[i]));
+      const auto LFound = LIndex.constFind(LName);
+      if (LFound != LIndex.cend())
+        LValues[*LFound] = LValue;
+      else
+      {
+        LIndex.insert(LName, LNames.size());
+        LNames.append(LName);
+        LValues.append(LValue);
+      }
+    }
+    else if (LKey == AOptions.TextContentKey)
+    {
+      LHead.Text = JSONValueToText(AObject.Items[i]);
+      LHead.HasText = true;
+    }
+    else
+      LHead.HasChildren = true;
+  }
+  for (qsizetype i = 0; i < LNames.size(); ++i)
+    LHead.Attributes.append(QLatin1Char(' '))
+        .append(LNames[i])
+        .append(QLatin1String("=\""))
+        .append(LValues[i])
+        .append(QLatin1Char('"'));
+  return LHead;
+}
+
+} // namespace
 
 void TJSONToXMLConverter::WriteJSONValue(const TJSONValue& AValue, const QString& AName, int32_t ALevel)
 {
   if (AValue.Kind == TJSONKind::jkObject)
-  {
     WriteJSONObject(AValue, AName, ALevel);
-    return;
-  }
-  if (AValue.Kind == TJSONKind::jkArray)
-  {
+  else if (AValue.Kind == TJSONKind::jkArray)
     WriteJSONArray(AValue, AName, ALevel);
-    return;
-  }
-  const QString LText = JSONValueToText(AValue);
-  if (LText.isEmpty())
-    WriteLine(ALevel, EmptyElement(AName, QString()));
   else
-    WriteLine(ALevel, QLatin1Char('<') + AName + QLatin1Char('>') + XMLText(LText) + QLatin1String("</") + AName +
-                          QLatin1Char('>'));
+    WriteElement(ALevel, AName, QString(), JSONValueToText(AValue));
 }
 
 void TJSONToXMLConverter::WriteJSONArray(const TJSONValue& AArray, const QString& AName, int32_t ALevel)
@@ -456,58 +523,17 @@ void TJSONToXMLConverter::WriteJSONArray(const TJSONValue& AArray, const QString
 
 void TJSONToXMLConverter::WriteJSONObject(const TJSONValue& AObject, const QString& AName, int32_t ALevel)
 {
-  QStringList LAttributeNames, LAttributeValues;
-  QHash<QString, qsizetype> LAttributeIndex;
-  QString LText;
-  bool LHasText = false, LHasChildren = false;
+  const TObjectHead LHead = ReadObjectHead(AObject, FOptions);
+  if (!LHead.HasChildren && LHead.HasText)
+  {
+    WriteElement(ALevel, AName, LHead.Attributes, LHead.Text);
+    return;
+  }
+  WriteTag(ALevel, AName, LHead.Attributes, false);
+  if (LHead.HasText)
+    WriteLine(ALevel + 1, XMLText(LHead.Text));
   for (size_t i = 0; i < AObject.Items.size(); ++i)
-  {
-    const QString& LKey = AObject.Names[static_cast<qsizetype>(i)];
-    if (IsAttributeKey(LKey))
-    {
-      // A repeated attribute would make the element unreadable: the later
-      // value wins, as it does for the text key.
-      const QString LName = SanitizeName(LKey.mid(FOptions.AttributePrefix.size()));
-      const QString LValue = XMLText(JSONValueToText(AObject.Items[i]));
-      const auto LFound = LAttributeIndex.constFind(LName);
-      if (LFound != LAttributeIndex.cend())
-        LAttributeValues[*LFound] = LValue;
-      else
-      {
-        LAttributeIndex.insert(LName, LAttributeNames.size());
-        LAttributeNames.append(LName);
-        LAttributeValues.append(LValue);
-      }
-    }
-    else if (LKey == FOptions.TextContentKey)
-    {
-      LText = JSONValueToText(AObject.Items[i]);
-      LHasText = true;
-    }
-    else
-      LHasChildren = true;
-  }
-  QString LAttributes;
-  for (qsizetype i = 0; i < LAttributeNames.size(); ++i)
-    LAttributes +=
-        QLatin1Char(' ') + LAttributeNames[i] + QLatin1String("=\"") + LAttributeValues[i] + QLatin1Char('"');
-
-  if (LHasChildren || !LHasText)
-  {
-    WriteLine(ALevel, QLatin1Char('<') + AName + LAttributes + QLatin1Char('>'));
-    if (LHasText)
-      WriteLine(ALevel + 1, XMLText(LText));
-    for (size_t i = 0; i < AObject.Items.size(); ++i)
-    {
-      const QString& LKey = AObject.Names[static_cast<qsizetype>(i)];
-      if (!IsAttributeKey(LKey) && LKey != FOptions.TextContentKey)
-        WriteJSONValue(AObject.Items[i], SanitizeName(LKey), ALevel + 1);
-    }
-    WriteLine(ALevel, QLatin1String("</") + AName + QLatin1Char('>'));
-  }
-  else if (!LText.isEmpty())
-    WriteLine(ALevel, QLatin1Char('<') + AName + LAttributes + QLatin1Char('>') + XMLText(LText) + QLatin1String("</") +
-                          AName + QLatin1Char('>'));
-  else
-    WriteLine(ALevel, EmptyElement(AName, LAttributes));
+    if (IsChildKey(AObject.Names[static_cast<qsizetype>(i)], FOptions))
+      WriteJSONValue(AObject.Items[i], SanitizeName(AObject.Names[static_cast<qsizetype>(i)]), ALevel + 1);
+  WriteTag(ALevel, AName, QString(), true);
 }

@@ -149,11 +149,11 @@ private:
   void WriteDeclaration();
   void WriteIndent(int32_t ALevel);
   void WriteLine(int32_t ALevel, const QString& AText);
+  void WriteTag(int32_t ALevel, const QString& AName, const QString& AAttributes, bool AClosing);
+  void WriteElement(int32_t ALevel, const QString& AName, const QString& AAttributes, const QString& AText);
   void WriteJSONValue(const TJSONValue& AValue, const QString& AName, int32_t ALevel);
   void WriteJSONArray(const TJSONValue& AArray, const QString& AName, int32_t ALevel);
   void WriteJSONObject(const TJSONValue& AObject, const QString& AName, int32_t ALevel);
-  QString EmptyElement(const QString& AName, const QString& AAttributes) const;
-  bool IsAttributeKey(const QString& AKey) const;
 
   QString FBuilder;
   TJSONToXMLOptions FOptions;
