@@ -1,0 +1,622 @@
+#include "Velloc.Highlighter.h"
+
+#include "Velloc.Lines.h"
+#include "Velloc.Utils.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace
+{
+
+bool IsRightToLeft(char16_t AChar)
+{
+  return (AChar >= 0x0590 && AChar <= 0x06FF) || (AChar >= 0x0750 && AChar <= 0x077F);
+}
+
+// Blanks and control characters at both ends.
+QString TrimBlanks(const QString& AText)
+{
+  qsizetype LFrom = 0;
+  qsizetype LTo = AText.size();
+  while (LFrom < LTo && AText[LFrom].unicode() <= 32)
+    ++LFrom;
+  while (LTo > LFrom && AText[LTo - 1].unicode() <= 32)
+    --LTo;
+  return AText.mid(LFrom, LTo - LFrom);
+}
+
+std::unique_ptr<TVellocKeyList> NewReservedWords()
+{
+  auto LKeyList = std::make_unique<TVellocKeyList>();
+  LKeyList->SetTokenType(TVellocRangeType::ttReservedWord);
+  LKeyList->Attribute()->SetElement(QStringLiteral("ReservedWord"));
+  LKeyList->Attribute()->SetParentBackground(true);
+  LKeyList->Attribute()->SetParentForeground(false);
+  return LKeyList;
+}
+
+TVellocTheme::TThemeFunction& ThemeLoad()
+{
+  static TVellocTheme::TThemeFunction GFunction;
+  return GFunction;
+}
+
+TVellocTheme::TThemeFunction& ThemeSave()
+{
+  static TVellocTheme::TThemeFunction GFunction;
+  return GFunction;
+}
+
+} // namespace
+
+TVellocHighlighter::TImportFunction& TVellocHighlighter::ImportFunction()
+{
+  static TImportFunction GFunction;
+  return GFunction;
+}
+
+void TVellocHighlighter::SetImportFunction(TImportFunction AFunction)
+{
+  ImportFunction() = std::move(AFunction);
+}
+
+bool TVellocHighlighter::HasImportFunction()
+{
+  return bool(ImportFunction());
+}
+
+TVellocHighlighter::TVellocHighlighter(IVellocEditorServices* AEditor)
+  : FEditor(AEditor), FMainRules(std::make_unique<TVellocRange>()),
+    FColors(std::make_unique<TVellocHighlighterColors>(this)), FComments(std::make_unique<TVellocHighlighterComments>()),
+    FCompletionProposalSkipRegions(std::make_unique<TVellocSkipRegions>()),
+    FAllDelimiters(DefaultDelimiters + AbsoluteDelimiters)
+{
+  FMainRules->SetParent(FMainRules.get());
+}
+
+TVellocHighlighter::~TVellocHighlighter()
+{
+  FEditor = nullptr; // the control may be going away with us
+  Clear();
+  FreeTemporaryTokens();
+}
+
+TVellocHighlighterAttribute* TVellocHighlighter::GetAttribute(int32_t AIndex) const
+{
+  if (AIndex < 0 || AIndex >= AttributeCount())
+    return nullptr;
+  return FAttributes[size_t(AIndex)].second;
+}
+
+void TVellocHighlighter::SetCodeFoldingRangeCount(int32_t AValue)
+{
+  FCodeFoldingRegions.resize(size_t(std::max(AValue, 0)));
+}
+
+void TVellocHighlighter::SetCodeFoldingRegion(int32_t AIndex, std::unique_ptr<TVellocCodeFoldingRegion> ARegion)
+{
+  FCodeFoldingRegions[size_t(AIndex)] = std::move(ARegion);
+}
+
+void TVellocHighlighter::CreateCodeFoldingVoidElements()
+{
+  if (!FCodeFoldingVoidElements)
+    FCodeFoldingVoidElements = std::make_unique<QStringList>();
+}
+
+void TVellocHighlighter::AddCodeFoldingVoidElement(const QString& AName)
+{
+  CreateCodeFoldingVoidElements();
+  QStringList& LList = *FCodeFoldingVoidElements;
+  const auto LIt = std::lower_bound(LList.begin(), LList.end(), AName, [](const QString& A, const QString& B)
+                                    { return QString::compare(A, B, Qt::CaseInsensitive) < 0; });
+  if (LIt != LList.end() && QString::compare(*LIt, AName, Qt::CaseInsensitive) == 0)
+    return;
+  LList.insert(LIt, AName);
+}
+
+bool TVellocHighlighter::InCodeFoldingVoidElements(const QString& AName) const
+{
+  if (!FCodeFoldingVoidElements)
+    return false;
+  return FCodeFoldingVoidElements->contains(AName, Qt::CaseInsensitive);
+}
+
+void TVellocHighlighter::AddKeyChar(TVellocKeyCharType AKeyCharType, QChar AChar)
+{
+  const char16_t LByte = AChar.unicode() & 0xFF;
+  switch (AKeyCharType)
+  {
+  case TVellocKeyCharType::ctFoldOpen:
+    FoldOpenKeyChars.Include(LByte);
+    FoldKeyChars.Include(LByte);
+    break;
+  case TVellocKeyCharType::ctFoldClose:
+    FoldCloseKeyChars.Include(LByte);
+    FoldKeyChars.Include(LByte);
+    break;
+  case TVellocKeyCharType::ctSkipOpen: SkipOpenKeyChars.Include(LByte); break;
+  case TVellocKeyCharType::ctSkipClose: SkipCloseKeyChars.Include(LByte); break;
+  }
+}
+
+void TVellocHighlighter::SetJSON(const QString& AText)
+{
+  FJSON = AText.split(QLatin1Char('\n'));
+  for (QString& LLine : FJSON)
+    if (LLine.endsWith(QLatin1Char('\r')))
+      LLine.chop(1);
+}
+
+void TVellocHighlighter::SetLoad(const QString& AFileName)
+{
+  QFile LFile(AFileName);
+  if (!LFile.open(QIODevice::ReadOnly))
+    throw EVellocHighlighterException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  SetJSON(QString::fromUtf8(LFile.readAll()));
+}
+
+void TVellocHighlighter::Assign(const TVellocHighlighter& ASource)
+{
+  if (&ASource != this)
+    FJSON = ASource.FJSON;
+}
+
+void TVellocHighlighter::Clear()
+{
+  FBythonPreprocessor = false;
+  FFoldTags = false;
+  FMatchingPairHighlight = true;
+  FoldKeyChars = TVellocCharSet{0};
+  FoldOpenKeyChars = TVellocCharSet();
+  FoldCloseKeyChars = TVellocCharSet();
+  SkipOpenKeyChars = TVellocCharSet();
+  SkipCloseKeyChars = TVellocCharSet();
+  FAttributes.clear();
+  // The scan state points into the tree that goes now.
+  FreeTemporaryTokens();
+  FToken = nullptr;
+  if (FRange != FMainRules.get())
+    FRange = nullptr;
+  FMainRules->Clear();
+  FComments->Clear();
+  FCompletionProposalSkipRegions->Clear();
+  FMatchingPairs.clear();
+  FCodeFoldingRegions.clear();
+  if (FEditor)
+  {
+    FEditor->ClearMatchingPair();
+    FEditor->ClearHighlightLine();
+  }
+  FCodeFoldingVoidElements.reset();
+}
+
+void TVellocHighlighter::LoadFromStream(QIODevice& AStream, const QString& AName)
+{
+  const bool LTextEmpty = !FEditor || FEditor->IsTextEmpty();
+  if (FEditor)
+    FEditor->ClearCodeFolding();
+  FName = AName;
+  FLoaded = false;
+  FLoading = true;
+  try
+  {
+    if (!ImportFunction())
+      throw EVellocHighlighterException(QStringLiteral("No highlighter definition reader is available"));
+    AStream.seek(0);
+    Clear();
+    ImportFunction()(*this, AStream);
+    if (FEditor)
+    {
+      QStringList LKeywords;
+      if (FEditor->DoAdditionalKeywords(FName, LKeywords) && !TrimBlanks(LKeywords.join(QStringLiteral("\r\n"))).isEmpty())
+        AddKeywords(LKeywords);
+    }
+    UpdateAttributes();
+    if (BeforePrepare)
+      FOptions.Include(TVellocHighlighterOption::hoExecuteBeforePrepare);
+  }
+  catch (...)
+  {
+    // A failed load must not hold back the control's updates for good.
+    FLoading = false;
+    throw;
+  }
+  FLoading = false;
+  if (!LTextEmpty && FEditor)
+  {
+    FEditor->RescanHighlighterRanges();
+    FEditor->InitCodeFolding();
+  }
+  FLoaded = true;
+}
+
+void TVellocHighlighter::LoadFromFile(const QString& AFileName)
+{
+  QFile LFile(AFileName);
+  if (!LFile.open(QIODevice::ReadOnly))
+    throw EVellocHighlighterException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  LoadFromStream(LFile, QFileInfo(AFileName).completeBaseName());
+}
+
+void TVellocHighlighter::LoadFromJSON()
+{
+  const QString LText = FJSON.join(QStringLiteral("\r\n"));
+  if (TrimBlanks(LText).isEmpty())
+    return;
+  QByteArray LBytes = LText.toUtf8();
+  QBuffer LBuffer(&LBytes);
+  LBuffer.open(QIODevice::ReadOnly);
+  LoadFromStream(LBuffer, QString());
+}
+
+void TVellocHighlighter::AddKeywords(const QStringList& AKeywords)
+{
+  auto LKeyList = NewReservedWords();
+  for (const QString& LWord : AKeywords)
+    LKeyList->AddKey(TrimBlanks(LWord));
+  FMainRules->AddKeyList(std::move(LKeyList));
+}
+
+void TVellocHighlighter::GetKeywords(QStringList* AKeywords) const
+{
+  if (!AKeywords)
+    return;
+  for (int32_t i = 0; i < FMainRules->KeyListCount(); ++i)
+    for (const QString& LWord : FMainRules->GetKeyList(i)->KeyList())
+      AKeywords->append(LWord);
+}
+
+void TVellocHighlighter::UpdateAttribute(TVellocHighlighterAttribute* AAttribute, TVellocRange* AEnclosing)
+{
+  // An element the theme lacks paints in the editor's own colours.
+  TVellocHighlighterElement LElement;
+  const auto LIt = FColors->Elements().constFind(AAttribute->Element());
+  if (LIt != FColors->Elements().constEnd())
+    LElement = *LIt;
+  AAttribute->SetBackground(AAttribute->ParentBackground() && AEnclosing ? AEnclosing->Attribute()->Background()
+                                                                         : LElement.Background);
+  AAttribute->SetForeground(AAttribute->ParentForeground() && AEnclosing ? AEnclosing->Attribute()->Foreground()
+                                                                         : LElement.Foreground);
+  AAttribute->SetFontStyles(LElement.FontStyles);
+}
+
+void TVellocHighlighter::UpdateAttributes(TVellocRange* ARange, TVellocRange* AEnclosing)
+{
+  UpdateAttribute(ARange->Attribute(), AEnclosing);
+  for (int32_t i = 0; i < ARange->KeyListCount(); ++i)
+    UpdateAttribute(ARange->GetKeyList(i)->Attribute(), ARange);
+  for (int32_t i = 0; i < ARange->SetCount(); ++i)
+    UpdateAttribute(ARange->GetSet(i)->Attribute(), ARange);
+  for (int32_t i = 0; i < ARange->RangeCount(); ++i)
+    UpdateAttributes(ARange->GetRange(i), ARange);
+}
+
+void TVellocHighlighter::UpdateAttributes()
+{
+  UpdateAttributes(FMainRules.get(), nullptr);
+}
+
+void TVellocHighlighter::AddAttributes(TVellocRange* ARange)
+{
+  FAttributes.emplace_back(ARange->Attribute()->Name(), ARange->Attribute());
+  for (int32_t i = 0; i < ARange->KeyListCount(); ++i)
+    FAttributes.emplace_back(ARange->GetKeyList(i)->Attribute()->Name(), ARange->GetKeyList(i)->Attribute());
+  for (int32_t i = 0; i < ARange->SetCount(); ++i)
+    FAttributes.emplace_back(ARange->GetSet(i)->Attribute()->Name(), ARange->GetSet(i)->Attribute());
+  for (int32_t i = 0; i < ARange->RangeCount(); ++i)
+    AddAttributes(ARange->GetRange(i));
+}
+
+void TVellocHighlighter::Prepare()
+{
+  FAttributes.clear();
+  AddAttributes(FMainRules.get());
+  FToken = nullptr;
+  FMainRules->Reset();
+  FMainRules->Prepare();
+}
+
+void TVellocHighlighter::PrepareYAMLHighlighter()
+{
+  struct TSwitchOff
+  {
+    TVellocHighlighter* FOwner;
+    ~TSwitchOff() { FOwner->FOptions.Exclude(TVellocHighlighterOption::hoExecuteBeforePrepare); }
+  } LSwitchOff{this};
+
+  if (!FLines)
+    return;
+  FMainRules->ClearReservedWords();
+  auto LKeyList = NewReservedWords();
+  for (int32_t LLine = FLines->Count() - 1; LLine >= 0; --LLine)
+  {
+    const QString& LText = FLines->GetTextLines(LLine);
+    bool LInQuotes = false;
+    for (qsizetype p = LText.size(); p >= 1; --p)
+    {
+      const char16_t C = p < LText.size() ? LText[p].unicode() : 0;
+      if (C == u'"' || (C == u'`' && LText[p - 1] == u'`'))
+        LInQuotes = !LInQuotes;
+      else if (C == u':' && !LInQuotes)
+      {
+        qsizetype q = p - 1;
+        while (q >= 0 && (LText[q] == u'\t' || LText[q] == u' '))
+          --q;
+        while (q >= 0 && LText[q] != u'\t' && LText[q] != u' ' && LText[q] != u'(' && LText[q] != u'{')
+          --q;
+        const QString LKey = LText.mid(q + 1, p - q);
+        if (TrimBlanks(LKey) != QStringLiteral(":"))
+          LKeyList->AddKey(LKey);
+        p = q; // the loop steps left of the character that stopped the key
+      }
+    }
+  }
+  if (!LKeyList->KeyList().empty())
+  {
+    FMainRules->AddKeyList(std::move(LKeyList));
+    UpdateAttributes();
+  }
+}
+
+TVellocRange* TVellocHighlighter::ParentOf(TVellocRange* ARange) const
+{
+  TVellocRange* LParent = ARange->Parent();
+  return LParent ? LParent : FMainRules.get();
+}
+
+void TVellocHighlighter::FreeTemporaryTokens()
+{
+  ClearList(FTemporaryTokens);
+}
+
+void TVellocHighlighter::SetLine(const QString& AText)
+{
+  if (FOptions.Contains(TVellocHighlighterOption::hoExecuteBeforePrepare))
+  {
+    if (BeforePrepare)
+      BeforePrepare();
+    Prepare();
+  }
+  else if (FRange && !FRange->Prepared())
+    Prepare();
+  FLineText = AText;
+  FLine = reinterpret_cast<const char16_t*>(FLineText.utf16()); // zero-terminated, also when empty
+  FRunPosition = 0;
+  FTokenPosition = 0;
+  FEndOfLine = false;
+  FPreviousEndOfLine = false;
+  FBeginningOfLine = true;
+  FSkipWhitespace = false;
+  FRightToLeftToken = false;
+  FToken = nullptr;
+  Next();
+}
+
+void TVellocHighlighter::NextToEndOfLine()
+{
+  while (!FEndOfLine)
+    Next();
+}
+
+void TVellocHighlighter::Next()
+{
+  if (!FTemporaryTokens.empty())
+    FreeTemporaryTokens();
+  if (!FLine)
+  {
+    FEndOfLine = true;
+    return;
+  }
+  const char16_t* L = FLine;
+  int32_t& P = FRunPosition;
+  TVellocRange*& R = FRange;
+
+  if (FPreviousEndOfLine)
+  {
+    while (R && R != FMainRules.get() && (R->CloseOnEndOfLine() || R->CloseOnTerm()))
+      R = ParentOf(R);
+    FEndOfLine = true;
+    return;
+  }
+
+  if (R && R->AlternativeCloseArrayCount() > 0)
+    for (const QString& LClose : R->AlternativeCloseArray())
+    {
+      qsizetype k = 0;
+      while (k < LClose.size() && L[P + k] != 0 && L[P + k] == LClose[k].unicode())
+        ++k;
+      if (k == LClose.size())
+      {
+        R = ParentOf(R);
+        break;
+      }
+    }
+
+  FTokenPosition = P;
+
+  if (!R)
+  {
+    if (L[P] != 0)
+      ++P;
+  }
+  else
+  {
+    const char16_t C = L[P];
+    const bool LCloseParent = R->CloseParent();
+    if ((!FSkipWhitespace && R->CloseOnTerm() && R->Delimiters().Contains(C) &&
+         !(R->SkipWhitespace() && AbsoluteDelimiters.Contains(C))) ||
+        R->CloseOnAnyTerm())
+    {
+      R = ParentOf(R);
+      if (LCloseParent)
+        R = ParentOf(R);
+    }
+
+    TVellocAbstractParser* LParser = nullptr;
+    if (C < 256)
+      LParser = R->SymbolList()[R->CaseFunct()(QChar(C)).unicode() & 0xFF];
+    else
+      switch (C)
+      {
+      case u'\u011E': case u'\u011F': LParser = R->SymbolList()[u'G']; break;
+      case u'\u0130': case u'\u0131': LParser = R->SymbolList()[u'I']; break;
+      case u'\u015E': case u'\u015F': LParser = R->SymbolList()[u'S']; break;
+      default:
+        // No token begins with such a code unit, and no set holds one: plain
+        // text, so a trie or set of the 'a' entry cannot claim it.
+        break;
+      }
+    FRightToLeftToken = false;
+
+    if (!R->Prepared())
+      ++P; // rules added after preparing; nothing to read them with
+    else
+    {
+      TVellocToken* LToken = nullptr;
+      const bool LFound = LParser ? LParser->GetToken(*R, L, P, LToken) : (++P, false);
+      if (LFound)
+      {
+        FToken = LToken;
+        if (LToken->Temporary())
+          FTemporaryTokens.emplace_back(LToken);
+        if (LToken == R->ClosingToken())
+          R = ParentOf(R);
+        else if (auto* LOpened = static_cast<TVellocRange*>(LToken->OpenRule()))
+        {
+          R = LOpened;
+          LOpened->SetClosingToken(LToken->ClosingToken());
+          FSkipWhitespace = LOpened->SkipWhitespaceOnce();
+          if (LOpened->AllowedCharacters().IsEmpty())
+          {
+            if ((LOpened->OpenBeginningOfLine() && !FBeginningOfLine) || (LOpened->OpenEndOfLine() && L[P] != 0))
+            {
+              R = ParentOf(LOpened);
+              FToken = R->DefaultToken();
+            }
+          }
+          else
+          {
+            while (L[P] != 0 && LOpened->AllowedCharacters().Contains(L[P]))
+              ++P;
+            R = ParentOf(LOpened);
+          }
+        }
+      }
+      else
+      {
+        FToken = R->DefaultToken();
+        FSkipWhitespace = false;
+        if (IsRightToLeft(C))
+        {
+          FRightToLeftToken = true;
+          while (IsRightToLeft(L[P]) || L[P] == u'\t' || L[P] == u' ')
+            ++P;
+          while (P > 1 && (L[P - 1] == u'\t' || L[P - 1] == u' '))
+            --P;
+        }
+        else if (P > 0 && L[P - 1] > 31)
+        {
+          TVellocCharSet LDelimiters = FAllDelimiters;
+          if (R->UseDelimitersForText())
+          {
+            LDelimiters = R->Delimiters();
+            LDelimiters.Include(0);
+          }
+          const int32_t LStart = P;
+          while (P - LStart < FMaxLengthOfContinuousString && !LDelimiters.Contains(L[P]) && L[P] > 31 &&
+                 ((L[P] < 256) == (L[P - 1] < 256)))
+            ++P;
+        }
+      }
+    }
+  }
+
+  if (FBeginningOfLine && P >= 1 && !AbsoluteDelimiters.Contains(L[P - 1]))
+    FBeginningOfLine = false;
+  if (L[P] == 0)
+    FPreviousEndOfLine = true;
+}
+
+TVellocRangeType TVellocHighlighter::TokenType() const
+{
+  if (!FRange)
+    return TVellocRangeType::ttUnspecified;
+  if (FRange->TokenType() != TVellocRangeType::ttUnspecified)
+    return FRange->TokenType();
+  const QStringView LToken(FLineText.constData() + FTokenPosition, FRunPosition - FTokenPosition);
+  for (int32_t i = 0; i < FRange->KeyListCount(); ++i)
+    if (FRange->GetKeyList(i)->ContainsKey(LToken))
+      return FRange->GetKeyList(i)->TokenType();
+  return TVellocRangeType::ttUnspecified;
+}
+
+void TVellocHighlighter::ScanLine(TVellocLines& ALines, int32_t ALine)
+{
+  SetLine(ALines.GetTextLines(ALine));
+  NextToEndOfLine();
+}
+
+int32_t TVellocHighlighter::RescanRangesFrom(TVellocLines& ALines, int32_t ALine)
+{
+  if (ALine >= ALines.Count() || ALine < 0)
+    return ALine;
+  if (ALine == 0)
+    ResetRange();
+  else
+    SetRange(static_cast<TVellocRange*>(ALines.GetRanges(ALine - 1)));
+  for (int32_t i = ALine; i < ALines.Count(); ++i)
+  {
+    ScanLine(ALines, i);
+    if (ALines.GetRanges(i) == FRange)
+      return i;
+    ALines.SetRanges(i, FRange);
+  }
+  return ALines.Count() - 1;
+}
+
+void TVellocHighlighter::RescanRanges(TVellocLines& ALines)
+{
+  int32_t LLine = 0;
+  while (LLine < ALines.Count())
+    LLine = RescanRangesFrom(ALines, LLine) + 1;
+}
+
+void TVellocHighlighter::RescanChangedRanges(TVellocLines& ALines, int32_t AIndex, int32_t ACount)
+{
+  int32_t LLine = std::max(AIndex, 0);
+  while (LLine < ALines.Count())
+  {
+    const int32_t LStop = RescanRangesFrom(ALines, LLine);
+    if (LStop + 1 >= AIndex + ACount)
+      break;
+    LLine = LStop + 1;
+  }
+}
+
+void TVellocTheme::SetThemeFunctions(TThemeFunction ALoad, TThemeFunction ASave)
+{
+  ThemeLoad() = std::move(ALoad);
+  ThemeSave() = std::move(ASave);
+}
+
+void TVellocTheme::SetLoad(const QString& AFileName)
+{
+  if (!FHighlighter)
+    return;
+  if (!ThemeLoad())
+    throw EVellocHighlighterException(QStringLiteral("No colour theme reader is available"));
+  ThemeLoad()(*FHighlighter, AFileName);
+}
+
+void TVellocTheme::SetSave(const QString& AFileName)
+{
+  if (!FHighlighter)
+    return;
+  if (!ThemeSave())
+    throw EVellocHighlighterException(QStringLiteral("No colour theme writer is available"));
+  ThemeSave()(*FHighlighter, AFileName);
+}
