@@ -1,0 +1,47 @@
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QStringList RunProbe(const QStringList& AArgs, int& AExitCode)
+{
+  QProcess LProbe;
+  LProbe.start(SCRIVORA_PROBE_PATH, AArgs);
+  EXPECT_TRUE(LProbe.waitForFinished(30000));
+  AExitCode = LProbe.exitCode();
+  return QString::fromUtf8(LProbe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST(ProbeTokensTest, PrintsTokensWithTheirElementsAcrossLines)
+{
+  int LExitCode = -1;
+  const QStringList LLines =
+    RunProbe({"tokens", "c-like", FixturePath("editor-control/highlighter/comments.c")}, LExitCode);
+  EXPECT_EQ(LExitCode, 0);
+  EXPECT_EQ(LLines.first(), "1\t0\t3\tReservedWord\tint");
+  EXPECT_TRUE(LLines.contains("1\t8\t1\tNumber\t1"));
+  EXPECT_TRUE(LLines.contains("1\t11\t2\tComment\t/*"));
+  // The comment opened on line 1 goes on: the quotes of line 2 are no string.
+  EXPECT_TRUE(LLines.contains("2\t6\t1\tComment\t\""));
+  EXPECT_TRUE(LLines.contains("3\t0\t2\tComment\t*/"));
+  EXPECT_TRUE(LLines.contains("3\t3\t1\tEditor\ty"));
+  EXPECT_TRUE(LLines.contains("3\t5\t2\tComment\t//"));
+}
+
+TEST(ProbeTokensTest, FailsOnAMissingDefinitionOrFile)
+{
+  int LExitCode = 0;
+  RunProbe({"tokens", "c-like"}, LExitCode);
+  EXPECT_NE(LExitCode, 0);
+  RunProbe({"tokens", "/nonexistent/definition.json", FixturePath("editor-control/highlighter/comments.c")},
+           LExitCode);
+  EXPECT_NE(LExitCode, 0);
+  RunProbe({"tokens", "c-like", "/nonexistent/file.c"}, LExitCode);
+  EXPECT_NE(LExitCode, 0);
+}
+
+} // namespace
