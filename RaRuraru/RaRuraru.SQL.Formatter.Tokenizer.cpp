@@ -55,7 +55,72 @@ struct TDialectRules
   const char* EscapePrefixes = "";  // prefixes whose string takes backslash escapes
   const char* WordTerminators = ""; // characters that end a word besides the common ones
   std::vector<QString> Operators;   // multi-character operators, longest first
+
+  // Per ASCII character, filled from the above: the scanner asks for every unit.
+  std::array<bool, 128> EndsWord{};
+  std::array<bool, 128> StartsOperator{};
 };
+
+bool IsWhitespace(QChar C)
+{
+  const char16_t U = C.unicode();
+  if (U <= 0x20)
+    return U == 0x20 || (U >= 0x09 && U <= 0x0D);
+  if (U <= 0xFF)
+    return U == 0x85 || U == 0xA0;
+  const QChar::Category LCategory = C.category();
+  return LCategory == QChar::Separator_Space || LCategory == QChar::Separator_Line ||
+         LCategory == QChar::Separator_Paragraph;
+}
+
+bool IsLineBreak(QChar C)
+{
+  return C.unicode() == 13 || C.unicode() == 10;
+}
+bool IsDigit(QChar C)
+{
+  return C.unicode() >= '0' && C.unicode() <= '9';
+}
+bool IsNonZeroDigit(QChar C)
+{
+  return C.unicode() >= '1' && C.unicode() <= '9';
+}
+bool IsAsciiLetter(QChar C)
+{
+  const char16_t U = C.unicode();
+  return (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z');
+}
+bool IsHexDigit(QChar C)
+{
+  const char16_t U = C.unicode();
+  return IsDigit(C) || (U >= 'A' && U <= 'F') || (U >= 'a' && U <= 'f');
+}
+bool InLatin1Set(QChar C, const char* ASet)
+{
+  const char16_t U = C.unicode();
+  if (U >= 0x80)
+    return false;
+  for (const char* P = ASet; *P; ++P)
+    if (char16_t(*P) == U)
+      return true;
+  return false;
+}
+bool IsOperatorChar(QChar C)
+{
+  return InLatin1Set(C, "%&*+-/<=>^|~");
+}
+bool IsPostgresOperatorChar(QChar C)
+{
+  return InLatin1Set(C, "+-*/<>=~!@#%^&|`?");
+}
+bool IsPostgresTagStart(QChar C)
+{
+  return IsAsciiLetter(C) || C.unicode() == '_' || C.unicode() >= 0x80;
+}
+bool IsPostgresTagChar(QChar C)
+{
+  return IsPostgresTagStart(C) || IsDigit(C);
+}
 
 std::vector<QString> Ops(std::initializer_list<const char*> AOperators)
 {
@@ -139,6 +204,14 @@ std::array<TDialectRules, DatabaseCount> MakeDialectRules()
   Rules(dbSybase).Operators = Ops({"*=", "=*"});
   Rules(dbTransact).StringPrefixes = "N";
   Rules(dbTransact).Operators = Ops({"*=", "^=", "|=", "<<", ">>"});
+  for (TDialectRules& R : LRules)
+  {
+    for (char16_t C = 0; C < 128; ++C)
+      R.EndsWord[C] = IsWhitespace(QChar(C)) || IsOperatorChar(QChar(C)) || InLatin1Set(QChar(C), "!\"'(),.:;[") ||
+                      InLatin1Set(QChar(C), R.WordTerminators);
+    for (const QString& LOperator : R.Operators)
+      R.StartsOperator[LOperator[0].unicode()] = true;
+  }
   return LRules;
 }
 
@@ -146,67 +219,6 @@ const TDialectRules& DialectRules(TDatabase ADatabase)
 {
   static const std::array<TDialectRules, DatabaseCount> GRules = MakeDialectRules();
   return GRules[static_cast<size_t>(ADatabase)];
-}
-
-bool IsWhitespace(QChar C)
-{
-  const char16_t U = C.unicode();
-  if (U <= 0x20)
-    return U == 0x20 || (U >= 0x09 && U <= 0x0D);
-  if (U <= 0xFF)
-    return U == 0x85 || U == 0xA0;
-  const QChar::Category LCategory = C.category();
-  return LCategory == QChar::Separator_Space || LCategory == QChar::Separator_Line ||
-         LCategory == QChar::Separator_Paragraph;
-}
-
-bool IsLineBreak(QChar C)
-{
-  return C.unicode() == 13 || C.unicode() == 10;
-}
-bool IsDigit(QChar C)
-{
-  return C.unicode() >= '0' && C.unicode() <= '9';
-}
-bool IsNonZeroDigit(QChar C)
-{
-  return C.unicode() >= '1' && C.unicode() <= '9';
-}
-bool IsAsciiLetter(QChar C)
-{
-  const char16_t U = C.unicode();
-  return (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z');
-}
-bool IsHexDigit(QChar C)
-{
-  const char16_t U = C.unicode();
-  return IsDigit(C) || (U >= 'A' && U <= 'F') || (U >= 'a' && U <= 'f');
-}
-bool InLatin1Set(QChar C, const char* ASet)
-{
-  const char16_t U = C.unicode();
-  if (U >= 0x80)
-    return false;
-  for (const char* P = ASet; *P; ++P)
-    if (char16_t(*P) == U)
-      return true;
-  return false;
-}
-bool IsOperatorChar(QChar C)
-{
-  return InLatin1Set(C, "%&*+-/<=>^|~");
-}
-bool IsPostgresOperatorChar(QChar C)
-{
-  return InLatin1Set(C, "+-*/<>=~!@#%^&|`?");
-}
-bool IsPostgresTagStart(QChar C)
-{
-  return IsAsciiLetter(C) || C.unicode() == '_' || C.unicode() >= 0x80;
-}
-bool IsPostgresTagChar(QChar C)
-{
-  return IsPostgresTagStart(C) || IsDigit(C);
 }
 
 QChar UpperAscii(QChar C)
@@ -259,11 +271,24 @@ public:
   }
 
 private:
-  QString Slice(int32_t AStart, int32_t AEnd) const
+  // Scripts repeat their words and operators: a small cache lets equal short
+  // values share one string, which saves an allocation for most tokens.
+  QString Slice(int32_t AStart, int32_t AEnd)
   {
-    if (AEnd - AStart == 1 && FText[AStart].unicode() < 128)
-      return OneCharString(FText[AStart].unicode());
-    return QString(FText + AStart, AEnd - AStart);
+    const int32_t LLength = AEnd - AStart;
+    const QChar* P = FText + AStart;
+    if (LLength == 1 && P->unicode() < 128)
+      return OneCharString(P->unicode());
+    if (LLength > 24)
+      return QString(P, LLength);
+    uint32_t LHash = 2166136261u ^ static_cast<uint32_t>(LLength);
+    for (int32_t I = 0; I < LLength; ++I)
+      LHash = (LHash ^ P[I].unicode()) * 16777619u;
+    QString& LSlot = FShared[LHash & (FShared.size() - 1)];
+    const QStringView LView(P, LLength);
+    if (LSlot.size() != LLength || QStringView(LSlot) != LView)
+      LSlot = LView.toString();
+    return LSlot;
   }
 
   void Add(TSQLTokenType AType, const QString& AValue, int32_t AStart, int32_t AEnd)
@@ -296,7 +321,8 @@ private:
 
   bool IsWordTerminator(QChar C) const
   {
-    return IsWhitespace(C) || IsOperatorChar(C) || InLatin1Set(C, "!\"'(),.:;[") || InLatin1Set(C, R.WordTerminators);
+    const char16_t U = C.unicode();
+    return U < 128 ? R.EndsWord[U] : IsWhitespace(C);
   }
 
   bool Peek(QChar& C) const
@@ -375,7 +401,7 @@ private:
     using enum TSQLTokenizationType;
     if (R.OperatorRuns && IsPostgresOperatorChar(C) && StartOperatorRun())
       return true;
-    if (!R.Operators.empty() && StartKnownOperator(C))
+    if (C.unicode() < 128 && R.StartsOperator[C.unicode()] && StartKnownOperator(C))
       return true;
     const char16_t U = C.unicode();
     if (U == '#' && R.HashComments)
@@ -859,6 +885,7 @@ private:
   bool FPrefixed = false;
   bool FEscapes = false;
   bool FHasPoint = false;
+  std::vector<QString> FShared = std::vector<QString>(4096);
 };
 
 } // namespace
