@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,31 @@ TEST(SQLTokenizerTest, DialectFixturesRebuild)
       {dbSybase, "sybase.sql"},         {dbTransact, "transact.sql"}};
   for (const auto& [LDatabase, LName] : LFixtures)
     ExpectFilesRebuild({FixturePath(QStringLiteral("sql/") + QLatin1String(LName))}, LDatabase);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SQLTokensProbeTest, PrintsOneTokenPerLine)
+{
+  QProcess LProbe;
+  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+               {QStringLiteral("sql-tokens"), QStringLiteral("MySQL"), FixturePath(QStringLiteral("sql/mariadb.sql"))});
+  ASSERT_TRUE(LProbe.waitForFinished(30000));
+  EXPECT_EQ(LProbe.exitCode(), 0);
+  const QStringList LLines = QString::fromUtf8(LProbe.readAllStandardOutput()).split(QLatin1Char('\n'));
+  // Control characters and backslashes are escaped, so that a value stays on its line.
+  EXPECT_EQ(LLines.value(0), QStringLiteral("ttSingleLineComment\t") + QString::fromUtf8(R"( MariaDB\n)"));
+  EXPECT_TRUE(LLines.contains(QStringLiteral("ttQuotedString\t`col`")));
+  EXPECT_TRUE(LLines.contains(QStringLiteral("ttString\t") + QString::fromUtf8(R"('a\\\\b\\'c')")));
+
+  QProcess LBad;
+  LBad.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+             {QStringLiteral("sql-tokens"), QStringLiteral("DB2"), FixturePath(QStringLiteral("sql/mariadb.sql"))});
+  ASSERT_TRUE(LBad.waitForFinished(30000));
+  EXPECT_NE(LBad.exitCode(), 0);
 }
 
 } // namespace
