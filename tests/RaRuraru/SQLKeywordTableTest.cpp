@@ -118,11 +118,17 @@ TEST(SQLKeywordTableTest, KindsPerDialect)
       const bool LFound = LList.TryGetValue(QLatin1String(LCase.Keyword), LType);
       const std::string LWhere = std::string(LCase.Keyword) + " " + DatabaseName(LDatabase).toStdString();
       if (LCase.Function.Contains(LDatabase))
+      {
         EXPECT_TRUE(LFound && LType == ktFunctionKeyword) << LWhere;
+      }
       else if (LCase.Other.Contains(LDatabase))
+      {
         EXPECT_TRUE(LFound && LType == ktOtherKeyword) << LWhere;
+      }
       else if (LCase.None.Contains(LDatabase))
+      {
         EXPECT_FALSE(LFound) << LWhere;
+      }
     }
   // The dictionary is exact; callers upper-case the word.
   EXPECT_FALSE(TSQLKeywordList(dbStandard).Contains(QStringLiteral("select")));
