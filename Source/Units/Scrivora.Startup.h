@@ -101,6 +101,8 @@ public:
   bool Add(const QString& AFileName);
   void RemoveAll();
   const QStringList& Files() const { return FFiles; }
+  // The font ids of the files, in the same order.
+  const QList<int>& Ids() const { return FIds; }
 
 private:
   QStringList FFiles;
