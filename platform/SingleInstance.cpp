@@ -353,7 +353,8 @@ TSingleInstance::TLockResult TSingleInstance::TryLock()
 TInstanceRole TSingleInstance::Start(const QList<TInstanceMessage>& AHandOff, int ATimeoutMs)
 {
   FErrorText.clear();
-  if (!EnsurePrivateFolder(FPlace.Folder, FErrorText))
+  sockaddr_un LAddress;
+  if (!EnsurePrivateFolder(FPlace.Folder, FErrorText) || !MakeAddress(FPlace.SocketFile, LAddress, FErrorText))
     return TInstanceRole::irUnavailable;
   const QDeadlineTimer LDeadline(ATimeoutMs);
   const QByteArray LBytes = InstanceFrame::EncodeConnection(AHandOff);

@@ -254,6 +254,14 @@ TEST(SingleInstanceElection, AnUnsafeFolderMeansASeparateInstance)
   EXPECT_TRUE(LInstance.ErrorText().contains("open to other users"));
   EXPECT_FALSE(LInstance.IsFirst());
   EXPECT_FALSE(QFileInfo::exists(LHome.Place().LockFile));
+
+  // A folder so deep that no socket address can name it.
+  const QString LDeep = LHome.Runtime() + '/' + QString(120, u'd');
+  QDir().mkpath(LDeep);
+  TSingleInstance LDeepInstance(InstanceChannelPlaceFor(LDeep, QString(), ":42"));
+  EXPECT_EQ(LDeepInstance.Start({}, 1000), TInstanceRole::irUnavailable);
+  EXPECT_TRUE(LDeepInstance.ErrorText().contains("too long")) << LDeepInstance.ErrorText().toStdString();
+  EXPECT_FALSE(LDeepInstance.IsFirst());
 }
 
 TEST(SingleInstanceServer, RefusesBadConnectionsWholeAndServesTheNext)
