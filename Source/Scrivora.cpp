@@ -11,7 +11,8 @@ int main(int argc, char** argv)
   {
     QCoreApplication LApplication(argc, argv);
     TStartUpHooks LHooks;
-    LHooks.RunFirstInstance = [](THandOffQueue&) {
+    LHooks.RunFirstInstance = [](THandOffQueue&)
+    {
       std::fprintf(stderr, "Scrivora %s\n", SCRIVORA_VERSION);
       std::fprintf(stderr, "The main window is not built yet.\n");
       return 0;

@@ -62,9 +62,9 @@ QString DisplayTag(const QString& ADisplay)
   return LTag;
 }
 
-int64_t ReadBigEndian32(const QByteArray& ABytes)
+int64_t ReadBigEndian32(QByteArrayView ABytes)
 {
-  const auto* LBytes = reinterpret_cast<const unsigned char*>(ABytes.constData());
+  const auto* LBytes = reinterpret_cast<const unsigned char*>(ABytes.data());
   return (int64_t(LBytes[0]) << 24) | (int64_t(LBytes[1]) << 16) | (int64_t(LBytes[2]) << 8) | int64_t(LBytes[3]);
 }
 
@@ -94,7 +94,7 @@ QByteArray InstanceFrame::EncodeConnection(const QList<TInstanceMessage>& AMessa
   QByteArray LBytes = Hello();
   for (const TInstanceMessage& LMessage : AMessages)
     LBytes += LMessage.Kind == TInstanceMessage::TKind::imRestore ? Encode(ftRestore)
-                                                                    : Encode(ftText, LMessage.Text.toUtf8());
+                                                                  : Encode(ftText, LMessage.Text.toUtf8());
   LBytes += Encode(ftEnd);
   return LBytes;
 }
@@ -123,8 +123,8 @@ TInstanceChannelPlace InstanceChannelPlace()
   if (LDisplay.isEmpty())
     LDisplay = qEnvironmentVariable("DISPLAY");
   return InstanceChannelPlaceFor(
-    qEnvironmentVariable("XDG_RUNTIME_DIR"),
-    QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/scrivora"), LDisplay);
+      qEnvironmentVariable("XDG_RUNTIME_DIR"),
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/scrivora"), LDisplay);
 }
 
 bool EnsurePrivateFolder(const QString& AFolder, QString& AReason)
@@ -283,7 +283,7 @@ TSendResult SendAndAwaitAcknowledge(int ASocket, const QByteArray& ABytes, const
     else if (LPoll.revents & POLLOUT)
     {
       const ssize_t LWritten =
-        ::send(ASocket, ABytes.constData() + LSent, size_t(ABytes.size() - LSent), MSG_NOSIGNAL | MSG_DONTWAIT);
+          ::send(ASocket, ABytes.constData() + LSent, size_t(ABytes.size() - LSent), MSG_NOSIGNAL | MSG_DONTWAIT);
       if (LWritten > 0)
         LSent += LWritten;
       else if (errno == EPIPE || errno == ECONNRESET)
@@ -418,7 +418,7 @@ class TInstanceServer::TConnection : public QObject
 {
 public:
   TConnection(TInstanceServer* AServer, int ASocket)
-    : QObject(AServer), FServer(AServer), FSocket(ASocket), FNotifier(ASocket, QSocketNotifier::Read, this)
+      : QObject(AServer), FServer(AServer), FSocket(ASocket), FNotifier(ASocket, QSocketNotifier::Read, this)
   {
     FIdle.setSingleShot(true);
     FIdle.setInterval(AServer->FIdleTimeout);
@@ -458,45 +458,58 @@ private:
   // False when the connection is finished.
   bool Parse()
   {
-    using namespace InstanceFrame;
-    while (FBuffer.size() >= 4)
+    // Frames are consumed from an offset and the buffer shifted once, so many
+    // small frames cost no more than a few large ones.
+    qsizetype LOffset = 0;
+    bool LGoOn = true;
+    while (LGoOn && FBuffer.size() - LOffset >= 4)
     {
-      const int64_t LLength = ReadBigEndian32(FBuffer);
-      if (LLength < 1 || LLength > int64_t(KMaxPayload) + 1)
+      const int64_t LLength = ReadBigEndian32(QByteArrayView(FBuffer).sliced(LOffset, 4));
+      if (LLength < 1 || LLength > int64_t(InstanceFrame::KMaxPayload) + 1)
         return Finish(false), false;
-      if (FBuffer.size() < 4 + LLength)
+      if (FBuffer.size() - LOffset < 4 + LLength)
         break;
-      const uint8_t LType = uint8_t(FBuffer[4]);
-      const QByteArray LPayload = FBuffer.mid(5, LLength - 1);
-      FBuffer.remove(0, 4 + LLength);
-      if (!FHello)
-      {
-        if (LType != ftHello || LPayload != QByteArray(KMagic) + char(KVersion))
-          return Finish(false), false;
-        FHello = true;
-        continue;
-      }
-      switch (LType)
-      {
-      case ftRestore:
-        if (!LPayload.isEmpty())
-          return Finish(false), false;
-        FMessages.append(TInstanceMessage::Restore());
-        break;
-      case ftText:
-      {
-        QStringDecoder LDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString LText = LDecoder.decode(LPayload);
-        if (LDecoder.hasError())
-          return Finish(false), false;
-        FMessages.append(TInstanceMessage::FromText(LText));
-        break;
-      }
-      case ftEnd: return Finish(true), false;
-      default: return Finish(false), false;
-      }
+      const uint8_t LType = uint8_t(FBuffer[LOffset + 4]);
+      const QByteArrayView LPayload = QByteArrayView(FBuffer).sliced(LOffset + 5, LLength - 1);
+      LOffset += 4 + LLength;
+      LGoOn = TakeFrame(LType, LPayload);
     }
+    if (!LGoOn)
+      return false;
+    FBuffer.remove(0, LOffset);
     return true;
+  }
+
+  // False when the connection is finished.
+  bool TakeFrame(uint8_t AType, QByteArrayView APayload)
+  {
+    using namespace InstanceFrame;
+    if (!FHello)
+    {
+      if (AType != ftHello || APayload != QByteArray(KMagic) + char(KVersion))
+        return Finish(false), false;
+      FHello = true;
+      return true;
+    }
+    switch (AType)
+    {
+    case ftRestore:
+      if (!APayload.isEmpty())
+        return Finish(false), false;
+      FMessages.append(TInstanceMessage::Restore());
+      return true;
+    case ftText:
+    {
+      QStringDecoder LDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+      const QString LText = LDecoder.decode(APayload);
+      if (LDecoder.hasError())
+        return Finish(false), false;
+      FMessages.append(TInstanceMessage::FromText(LText));
+      return true;
+    }
+    case ftEnd: return Finish(true), false;
+    default: return Finish(false), false;
+    }
   }
 
   void Finish(bool AComplete)

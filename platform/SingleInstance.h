@@ -88,8 +88,8 @@ int ListenLocalSocket(const QString& APath, mode_t AMode, QString& AReason);
 enum class TConnectResult : uint8_t
 {
   crConnected,
-  crNoServer,   // nobody listens (yet)
-  crWrongPeer,  // the server runs as another user
+  crNoServer,  // nobody listens (yet)
+  crWrongPeer, // the server runs as another user
   crError
 };
 
@@ -101,7 +101,7 @@ TConnectResult ConnectLocalSocket(const QString& APath, const QDeadlineTimer& AD
 enum class TSendResult : uint8_t
 {
   srDelivered,
-  srClosed,   // the server went away (or dropped us) before acknowledging
+  srClosed, // the server went away (or dropped us) before acknowledging
   srTimeout,
   srError
 };

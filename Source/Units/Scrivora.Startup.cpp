@@ -112,7 +112,7 @@ void ReadAllowMultipleInstances()
   {
     TIniFile LIniFile(GetAppFilename(TAppFileType::aftIni));
     AppParams.AllowMultipleInstances =
-      LIniFile.ReadBoolean(QStringLiteral("Options"), QStringLiteral("AllowMultipleInstances"), false);
+        LIniFile.ReadBoolean(QStringLiteral("Options"), QStringLiteral("AllowMultipleInstances"), false);
   }
   catch (const Exception& E)
   {

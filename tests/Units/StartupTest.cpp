@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -164,20 +164,20 @@ TEST(HandOffTexts, FollowTheCommandLineInOrder)
     QStringList Texts;
   };
   const TRow LRows[] = {
-    {{"file1", "-noini", "file2"}, {"/home/u/work/file1", "/home/u/work/file2"}},
-    {{"-rc", "ToggleWordWrap"}, {":ToggleWordWrap"}},
-    {{"-runcommand", "Sleep(5)", "-runcommandfile", "a.cf"}, {":Sleep(5)", "~/home/u/work/a.cf"}},
-    {{"-rcf", "x.cf"}, {"~/home/u/work/x.cf"}},
-    // Prefixes count; the command-file forms are tested first.
-    {{"-rcfx", "/abs/y.cf", "-rcx", "Name"}, {"~/abs/y.cf", ":Name"}},
-    // Other case: a switch like any other, so its value is a file name.
-    {{"-RC", "y"}, {"/home/u/work/y"}},
-    {{"-runcommand"}, {":"}},
-    {{"-rcf"}, {"~"}},
-    {{"", "a", "-showcommandlist", "-search=x", "-mi", "-inipath=/tmp", "../b", "/abs/c"},
-     {"/home/u/work/a", "/home/u/b", "/abs/c"}},
-    // The value of a command switch is taken even when it looks like a switch.
-    {{"-rc", "-mi", "f"}, {":-mi", "/home/u/work/f"}},
+      {{"file1", "-noini", "file2"}, {"/home/u/work/file1", "/home/u/work/file2"}},
+      {{"-rc", "ToggleWordWrap"}, {":ToggleWordWrap"}},
+      {{"-runcommand", "Sleep(5)", "-runcommandfile", "a.cf"}, {":Sleep(5)", "~/home/u/work/a.cf"}},
+      {{"-rcf", "x.cf"}, {"~/home/u/work/x.cf"}},
+      // Prefixes count; the command-file forms are tested first.
+      {{"-rcfx", "/abs/y.cf", "-rcx", "Name"}, {"~/abs/y.cf", ":Name"}},
+      // Other case: a switch like any other, so its value is a file name.
+      {{"-RC", "y"}, {"/home/u/work/y"}},
+      {{"-runcommand"}, {":"}},
+      {{"-rcf"}, {"~"}},
+      {{"", "a", "-showcommandlist", "-search=x", "-mi", "-inipath=/tmp", "../b", "/abs/c"},
+       {"/home/u/work/a", "/home/u/b", "/abs/c"}},
+      // The value of a command switch is taken even when it looks like a switch.
+      {{"-rc", "-mi", "f"}, {":-mi", "/home/u/work/f"}},
   };
   for (const TRow& LRow : LRows)
     EXPECT_EQ(HandOffTexts(LRow.Arguments, LFolder), LRow.Texts) << LRow.Arguments.join(' ').toStdString();
@@ -213,7 +213,8 @@ TEST(HandOffQueue, HandsOnInOrderOnlyWhenReadyAndOneAtATime)
   QStringList LSeenInside;
   QStringList LErrors;
   const TErrorMessageHandler LOld = SetErrorMessageHandler([&](const QString& AText) { LErrors.append(AText); });
-  LFirst.Receiver.OnText = [&](const QString& AText) {
+  LFirst.Receiver.OnText = [&](const QString& AText)
+  {
     LFirst.Queue->Deliver();
     LSeenInside = LFirst.Receiver.Received;
     if (AText.endsWith("two"))
@@ -232,8 +233,7 @@ TEST(ProgramStart, ASecondStartHandsItsCommandLineToTheRunningInstance)
 {
   TProgramHome LHome;
   TFirstInstance LFirst(LHome.Place());
-  const TRunResult LRun =
-    RunProgram(LHome, {"a.txt", "-noini", "sub/b.txt", "-rc", "ToggleWordWrap", "-rcf", "x.cf"});
+  const TRunResult LRun = RunProgram(LHome, {"a.txt", "-noini", "sub/b.txt", "-rc", "ToggleWordWrap", "-rcf", "x.cf"});
   EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
   EXPECT_LT(LRun.Elapsed, 1000);
   EXPECT_FALSE(LRun.Error.contains(KNotBuilt));
@@ -254,11 +254,11 @@ TEST(ProgramStart, SeparateInstancesLeaveTheLockAlone)
   };
   const QByteArray LAllow = "[Options]\r\nAllowMultipleInstances=True\r\n";
   const TRow LRows[] = {
-    {"-mi", QByteArray(), {"-mi", "x.txt"}, false},
-    {"-m", QByteArray(), {"x.txt", "-m"}, false},
-    {"setting", LAllow, {"x.txt"}, false},
-    {"setting and -noini", LAllow, {"x.txt", "-noini"}, true},
-    {"setting off", "[Options]\r\nAllowMultipleInstances=False\r\n", {"x.txt"}, true},
+      {"-mi", QByteArray(), {"-mi", "x.txt"}, false},
+      {"-m", QByteArray(), {"x.txt", "-m"}, false},
+      {"setting", LAllow, {"x.txt"}, false},
+      {"setting and -noini", LAllow, {"x.txt", "-noini"}, true},
+      {"setting off", "[Options]\r\nAllowMultipleInstances=False\r\n", {"x.txt"}, true},
   };
   for (const TRow& LRow : LRows)
   {
@@ -365,12 +365,12 @@ TEST(AddedFonts, SwitchesNameTheFilesAndTheFontsComeAndGo)
     QStringList Files;
   };
   const TRow LRows[] = {
-    {{"-addfont='/f/a b.ttf'", "x", "-AF='/f/c.otf'"}, {"/f/a b.ttf", "/f/c.otf"}},
-    // The path runs from the first "='" to the closing quote.
-    {{"-addfont='/f/it's.ttf'"}, {"/f/it's.ttf"}},
-    // Without quotes the whole value, not all but its last character.
-    {{"-af=/f/d.ttf"}, {"/f/d.ttf"}},
-    {{"-addfont=", "-addfont=''", "-addfonts='/x'"}, {}},
+      {{"-addfont='/f/a b.ttf'", "x", "-AF='/f/c.otf'"}, {"/f/a b.ttf", "/f/c.otf"}},
+      // The path runs from the first "='" to the closing quote.
+      {{"-addfont='/f/it's.ttf'"}, {"/f/it's.ttf"}},
+      // Without quotes the whole value, not all but its last character.
+      {{"-af=/f/d.ttf"}, {"/f/d.ttf"}},
+      {{"-addfont=", "-addfont=''", "-addfonts='/x'"}, {}},
   };
   for (const TRow& LRow : LRows)
     EXPECT_EQ(FontFilesFromParams(LRow.Arguments), LRow.Files) << LRow.Arguments.join(' ').toStdString();
@@ -407,7 +407,8 @@ TEST(ProgramStart, StartsAtTheSameMomentElectExactlyOneFirstInstance)
   }
   for (int I = 0; I < KCount; ++I)
     LStarts[size_t(I)]->start(QStringLiteral(SCRIVORA_PROBE_PATH), {"instance", "-noini", QString("f%1").arg(I)});
-  auto LEnded = [&] {
+  auto LEnded = [&]
+  {
     return std::count_if(LStarts.begin(), LStarts.end(),
                          [](const auto& AStart) { return AStart->state() == QProcess::NotRunning; });
   };

@@ -44,19 +44,22 @@ template <typename TCall> auto ServeWhile(TCall ACall)
 
 TSendResult SendTexts(const QString& ASocketFile, const QStringList& ATexts)
 {
-  return ServeWhile([=] {
-    QList<TInstanceMessage> LMessages;
-    for (const QString& LText : ATexts)
-      LMessages.append(TInstanceMessage::FromText(LText));
-    int LSocket = -1;
-    QString LReason;
-    if (ConnectLocalSocket(ASocketFile, QDeadlineTimer(2000), true, LSocket, LReason) != TConnectResult::crConnected)
-      return TSendResult::srError;
-    const TSendResult LResult =
-      SendAndAwaitAcknowledge(LSocket, InstanceFrame::EncodeConnection(LMessages), QDeadlineTimer(2000), LReason);
-    ::close(LSocket);
-    return LResult;
-  });
+  return ServeWhile(
+      [=]
+      {
+        QList<TInstanceMessage> LMessages;
+        for (const QString& LText : ATexts)
+          LMessages.append(TInstanceMessage::FromText(LText));
+        int LSocket = -1;
+        QString LReason;
+        if (ConnectLocalSocket(ASocketFile, QDeadlineTimer(2000), true, LSocket, LReason) !=
+            TConnectResult::crConnected)
+          return TSendResult::srError;
+        const TSendResult LResult =
+            SendAndAwaitAcknowledge(LSocket, InstanceFrame::EncodeConnection(LMessages), QDeadlineTimer(2000), LReason);
+        ::close(LSocket);
+        return LResult;
+      });
 }
 
 QStringList TakeTexts(TInstanceServer& AServer)
@@ -94,18 +97,20 @@ int ConnectRaw(const QString& APath)
   int LSocket = -1;
   QString LReason;
   EXPECT_EQ(ConnectLocalSocket(APath, QDeadlineTimer(2000), true, LSocket, LReason), TConnectResult::crConnected)
-    << LReason.toStdString();
+      << LReason.toStdString();
   return LSocket;
 }
 
 // Whether the server closed the connection (end of stream or reset).
 bool ClosedByServer(int ASocket)
 {
-  return SpinUntil([ASocket] {
-    char LByte;
-    const ssize_t LRead = ::recv(ASocket, &LByte, 1, MSG_DONTWAIT);
-    return LRead == 0 || (LRead < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-  });
+  return SpinUntil(
+      [ASocket]
+      {
+        char LByte;
+        const ssize_t LRead = ::recv(ASocket, &LByte, 1, MSG_DONTWAIT);
+        return LRead == 0 || (LRead < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+      });
 }
 
 void SendRaw(int ASocket, const QByteArray& ABytes)
@@ -114,30 +119,45 @@ void SendRaw(int ASocket, const QByteArray& ABytes)
   while (LSent < ABytes.size())
   {
     const ssize_t LCount =
-      ::send(ASocket, ABytes.constData() + LSent, size_t(ABytes.size() - LSent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::send(ASocket, ABytes.constData() + LSent, size_t(ABytes.size() - LSent), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (LCount <= 0)
       break; // the server stopped reading or dropped us: that is what the tests look at
     LSent += LCount;
   }
 }
 
-bool CanRunAsAnotherUser(QString& AWhy)
+// Tests that start the probe as another user (nobody); skipped unless this
+// process may do so.
+class SingleInstancePeers : public ::testing::Test
 {
-  if (::geteuid() != 0)
-    AWhy = QStringLiteral("starting a process as another user needs root");
-  else if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-    AWhy = QStringLiteral("setpriv is not installed");
-  else
-    return true;
-  return false;
-}
+protected:
+  void SetUp() override
+  {
+    if (::geteuid() != 0)
+      GTEST_SKIP() << "starting a process as another user needs root";
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+      GTEST_SKIP() << "setpriv is not installed";
+  }
 
-QStringList AsNobody(const QStringList& AArguments)
-{
-  return QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                     QStringLiteral(SCRIVORA_PROBE_PATH)} +
-         AArguments;
-}
+  static void StartAsNobody(QProcess& AProcess, const QStringList& AArguments)
+  {
+    AProcess.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                          QStringLiteral(SCRIVORA_PROBE_PATH)} +
+                                                  AArguments);
+  }
+
+  // Sends a text as nobody, not checking the server's user; the probe's exit code.
+  static int SendAsNobody(const QString& ASocketFile, const QString& AText)
+  {
+    QProcess LProcess;
+    StartAsNobody(LProcess, {"instance-send", "--unchecked", ASocketFile, AText});
+    EXPECT_TRUE(SpinUntil([&] { return LProcess.state() == QProcess::NotRunning; }, 10000));
+    const int LExitCode = LProcess.exitCode();
+    if (LExitCode != 3 && LExitCode != 5)
+      ADD_FAILURE() << LProcess.readAllStandardOutput().toStdString() << LProcess.readAllStandardError().toStdString();
+    return LExitCode;
+  }
+};
 
 } // namespace
 
@@ -146,7 +166,7 @@ TEST(SingleInstancePlace, NamesCarryTheDisplayAndStayInTheFolder)
   const TInstanceChannelPlace L1 = InstanceChannelPlaceFor("/run/user/7", "/home/u/.config/scrivora", ":1");
   const TInstanceChannelPlace L2 = InstanceChannelPlaceFor("/run/user/7", "/home/u/.config/scrivora", ":2");
   const TInstanceChannelPlace LWayland =
-    InstanceChannelPlaceFor("/run/user/7/", "/home/u/.config/scrivora", "/run/user/7/wayland-0");
+      InstanceChannelPlaceFor("/run/user/7/", "/home/u/.config/scrivora", "/run/user/7/wayland-0");
   const TInstanceChannelPlace LNone = InstanceChannelPlaceFor("/run/user/7", "/home/u/.config/scrivora", "");
   EXPECT_EQ(L1.Folder, "/run/user/7/scrivora");
   EXPECT_NE(L1.SocketFile, L2.SocketFile);
@@ -184,8 +204,8 @@ TEST(SingleInstanceFolder, OnlyAPrivateFolderOfThisUserIsUsed)
     const char* Name;
     const char* Reason;
   };
-  for (const TRow& LRow : {TRow{"open", "open to other users"}, TRow{"link", "is not a folder"},
-                           TRow{"file", "is not a folder"}})
+  for (const TRow& LRow :
+       {TRow{"open", "open to other users"}, TRow{"link", "is not a folder"}, TRow{"file", "is not a folder"}})
   {
     LReason.clear();
     EXPECT_FALSE(EnsurePrivateFolder(LBase + '/' + LRow.Name, LReason)) << LRow.Name;
@@ -218,7 +238,7 @@ TEST(SingleInstanceElection, FirstListensLaterOnesHandOffAndTheNextTakesOver)
                                          TInstanceMessage::FromText(QString())};
   TSingleInstance LSecond(LHome.Place());
   EXPECT_EQ(ServeWhile([&] { return LSecond.Start(LHandOff, 3000); }), TInstanceRole::irHandedOff)
-    << LSecond.ErrorText().toStdString();
+      << LSecond.ErrorText().toStdString();
   EXPECT_FALSE(LSecond.IsFirst());
   EXPECT_EQ(TakeTexts(*LServer), (QStringList{"<restore>", "/a/ä.txt", ":ToggleWordWrap", ""}));
 
@@ -281,15 +301,15 @@ TEST(SingleInstanceServer, RefusesBadConnectionsWholeAndServesTheNext)
     QByteArray Bytes;
   };
   const TRow LRows[] = {
-    {"2 MiB frame", LHello + LOk + LHuge},
-    {"invalid UTF-8", LHello + LOk + Encode(ftText, "caf\xc3") + Encode(ftEnd)},
-    {"overlong UTF-8", LHello + Encode(ftText, "\xc0\xaf") + Encode(ftEnd)},
-    {"no hello", LOk + Encode(ftEnd)},
-    {"other version", Encode(ftHello, QByteArray(KMagic) + char(KVersion + 1)) + LOk + Encode(ftEnd)},
-    {"unknown type", LHello + LOk + Encode(9, "x") + Encode(ftEnd)},
-    {"empty frame", LHello + QByteArray(4, '\0')},
-    {"half a frame, then silence", LHello + LOk.left(7)},
-    {"closed before the end", LHello + LOk},
+      {"2 MiB frame", LHello + LOk + LHuge},
+      {"invalid UTF-8", LHello + LOk + Encode(ftText, "caf\xc3") + Encode(ftEnd)},
+      {"overlong UTF-8", LHello + Encode(ftText, "\xc0\xaf") + Encode(ftEnd)},
+      {"no hello", LOk + Encode(ftEnd)},
+      {"other version", Encode(ftHello, QByteArray(KMagic) + char(KVersion + 1)) + LOk + Encode(ftEnd)},
+      {"unknown type", LHello + LOk + Encode(9, "x") + Encode(ftEnd)},
+      {"empty frame", LHello + QByteArray(4, '\0')},
+      {"half a frame, then silence", LHello + LOk.left(7)},
+      {"closed before the end", LHello + LOk},
   };
   int LDropped = 0;
   for (const TRow& LRow : LRows)
@@ -319,6 +339,11 @@ TEST(SingleInstanceServer, TakesATextOfTheFullSizeAndHoldsFewConnectionsAtOnce)
   const QString LLong(InstanceFrame::KMaxPayload, u'x');
   EXPECT_EQ(SendTexts(LHome.Place().SocketFile, {LLong, "after"}), TSendResult::srDelivered);
   EXPECT_EQ(TakeTexts(LServer), (QStringList{LLong, "after"}));
+  QStringList LMany;
+  for (int I = 0; I < 20000; ++I)
+    LMany.append(QString::number(I));
+  EXPECT_EQ(SendTexts(LHome.Place().SocketFile, LMany), TSendResult::srDelivered);
+  EXPECT_EQ(TakeTexts(LServer), LMany);
 
   // Idle connections up to the cap; one more is closed at once.
   std::vector<int> LIdle;
@@ -334,11 +359,8 @@ TEST(SingleInstanceServer, TakesATextOfTheFullSizeAndHoldsFewConnectionsAtOnce)
   EXPECT_EQ(SendTexts(LHome.Place().SocketFile, {"served again"}), TSendResult::srDelivered);
 }
 
-TEST(SingleInstancePeers, AnotherUserCannotReachThePrivateSocket)
+TEST_F(SingleInstancePeers, AnotherUserCannotReachThePrivateSocket)
 {
-  QString LWhy;
-  if (!CanRunAsAnotherUser(LWhy))
-    GTEST_SKIP() << LWhy.toStdString();
   TChannelHome LHome;
   // Only the channel's own folder keeps the other user out.
   ::chmod(QFile::encodeName(LHome.Path()).constData(), 0755);
@@ -346,20 +368,14 @@ TEST(SingleInstancePeers, AnotherUserCannotReachThePrivateSocket)
   TSingleInstance LFirst(LHome.Place());
   ASSERT_EQ(LFirst.Start({}, 1000), TInstanceRole::irFirst);
   TInstanceServer LServer(LFirst.TakeListeningSocket());
-  QProcess LOther;
-  LOther.start("setpriv", AsNobody({"instance-send", "--unchecked", LHome.Place().SocketFile, "/etc/shadow"}));
-  ASSERT_TRUE(SpinUntil([&] { return LOther.state() == QProcess::NotRunning; }, 10000));
-  EXPECT_EQ(LOther.exitCode(), 3) << LOther.readAllStandardOutput().toStdString()
-                                  << LOther.readAllStandardError().toStdString();
+  // 3: cannot connect.
+  EXPECT_EQ(SendAsNobody(LHome.Place().SocketFile, "/etc/shadow"), 3);
   QCoreApplication::processEvents();
   EXPECT_EQ(LServer.PendingCount(), 0);
 }
 
-TEST(SingleInstancePeers, AServerInAnOpenFolderDropsAnotherUserBeforeReading)
+TEST_F(SingleInstancePeers, AServerInAnOpenFolderDropsAnotherUserBeforeReading)
 {
-  QString LWhy;
-  if (!CanRunAsAnotherUser(LWhy))
-    GTEST_SKIP() << LWhy.toStdString();
   QTemporaryDir LDir;
   ::chmod(QFile::encodeName(LDir.path()).constData(), 0777);
   const QString LSocketFile = LDir.path() + "/open.sock";
@@ -367,11 +383,8 @@ TEST(SingleInstancePeers, AServerInAnOpenFolderDropsAnotherUserBeforeReading)
   const int LListening = ListenLocalSocket(LSocketFile, 0777, LReason);
   ASSERT_GE(LListening, 0) << LReason.toStdString();
   TInstanceServer LServer(LListening);
-  QProcess LOther;
-  LOther.start("setpriv", AsNobody({"instance-send", "--unchecked", LSocketFile, ":FileSaveAs(\"~/.bashrc\")"}));
-  ASSERT_TRUE(SpinUntil([&] { return LOther.state() == QProcess::NotRunning; }, 10000));
-  const QByteArray LOutput = LOther.readAllStandardOutput();
-  EXPECT_EQ(LOther.exitCode(), 5) << LOutput.toStdString() << LOther.readAllStandardError().toStdString();
+  // 5: connected, but dropped without an answer.
+  EXPECT_EQ(SendAsNobody(LSocketFile, ":FileSaveAs(\"~/.bashrc\")"), 5);
   EXPECT_EQ(LServer.RejectedPeers(), 1);
   EXPECT_EQ(LServer.DroppedConnections(), 0); // refused at the door, not read and dropped
   EXPECT_EQ(LServer.PendingCount(), 0);
@@ -380,22 +393,18 @@ TEST(SingleInstancePeers, AServerInAnOpenFolderDropsAnotherUserBeforeReading)
   EXPECT_EQ(TakeTexts(LServer), QStringList{"mine"});
 }
 
-TEST(SingleInstancePeers, NothingIsSentToAServerOfAnotherUser)
+TEST_F(SingleInstancePeers, NothingIsSentToAServerOfAnotherUser)
 {
-  QString LWhy;
-  if (!CanRunAsAnotherUser(LWhy))
-    GTEST_SKIP() << LWhy.toStdString();
   QTemporaryDir LDir;
   ::chmod(QFile::encodeName(LDir.path()).constData(), 0777);
   const QString LSocketFile = LDir.path() + "/impostor.sock";
   QProcess LImpostor;
-  LImpostor.start("setpriv", AsNobody({"instance-serve", LSocketFile}));
+  StartAsNobody(LImpostor, {"instance-serve", LSocketFile});
   ASSERT_TRUE(LImpostor.waitForReadyRead(10000));
   ASSERT_EQ(LImpostor.readLine().trimmed(), "listening") << LImpostor.readAllStandardError().toStdString();
   int LSocket = -1;
   QString LReason;
-  EXPECT_EQ(ConnectLocalSocket(LSocketFile, QDeadlineTimer(2000), true, LSocket, LReason),
-            TConnectResult::crWrongPeer);
+  EXPECT_EQ(ConnectLocalSocket(LSocketFile, QDeadlineTimer(2000), true, LSocket, LReason), TConnectResult::crWrongPeer);
   EXPECT_EQ(LSocket, -1);
   LImpostor.closeWriteChannel();
   ASSERT_TRUE(LImpostor.waitForFinished(10000));

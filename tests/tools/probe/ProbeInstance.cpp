@@ -31,14 +31,16 @@ int ServeUntilInputEnds(THandOffQueue& AQueue, const QString& AReady)
   TPrintingReceiver LReceiver;
   AQueue.SetReceiver(&LReceiver);
   QSocketNotifier LInput(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&LInput, &QSocketNotifier::activated, [&LInput] {
-    char LBuffer[256];
-    if (::read(STDIN_FILENO, LBuffer, sizeof(LBuffer)) <= 0)
-    {
-      LInput.setEnabled(false);
-      QCoreApplication::quit();
-    }
-  });
+  QObject::connect(&LInput, &QSocketNotifier::activated,
+                   [&LInput]
+                   {
+                     char LBuffer[256];
+                     if (::read(STDIN_FILENO, LBuffer, sizeof(LBuffer)) <= 0)
+                     {
+                       LInput.setEnabled(false);
+                       QCoreApplication::quit();
+                     }
+                   });
   Line(AReady);
   return QCoreApplication::exec();
 }
@@ -47,9 +49,8 @@ int ServeUntilInputEnds(THandOffQueue& AQueue, const QString& AReady)
 int RunInstance(const QStringList& AArguments)
 {
   TStartUpHooks LHooks;
-  LHooks.RunFirstInstance = [](THandOffQueue& AQueue) {
-    return ServeUntilInputEnds(AQueue, AQueue.Server() ? QStringLiteral("first") : QStringLiteral("separate"));
-  };
+  LHooks.RunFirstInstance = [](THandOffQueue& AQueue)
+  { return ServeUntilInputEnds(AQueue, AQueue.Server() ? QStringLiteral("first") : QStringLiteral("separate")); };
   return RunStartUp(AArguments, LHooks);
 }
 
@@ -98,7 +99,7 @@ int RunSend(const QStringList& AArguments)
   case TConnectResult::crError: Line(QStringLiteral("cannot connect: ") + LReason); return 3;
   }
   const TSendResult LResult =
-    SendAndAwaitAcknowledge(LSocket, InstanceFrame::EncodeConnection(LMessages), QDeadlineTimer(2000), LReason);
+      SendAndAwaitAcknowledge(LSocket, InstanceFrame::EncodeConnection(LMessages), QDeadlineTimer(2000), LReason);
   ::close(LSocket);
   switch (LResult)
   {
