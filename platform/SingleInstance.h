@@ -174,6 +174,8 @@ public:
 
   bool IsListening() const { return FSocket >= 0; }
   bool TakeMessage(TInstanceMessage& AMessage);
+  // The message TakeMessage would give, or null.
+  const TInstanceMessage* NextMessage() const { return FQueue.empty() ? nullptr : &FQueue.front(); }
   qsizetype PendingCount() const { return qsizetype(FQueue.size()); }
   // Connections refused for their user id, and connections dropped for
   // breaking the protocol or the limits.

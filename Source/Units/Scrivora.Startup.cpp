@@ -43,16 +43,35 @@ void THandOffQueue::SetReceiver(THandOffReceiver* AReceiver)
   FReceiver = AReceiver;
 }
 
+bool THandOffQueue::TakeNext(bool AOnlyClickButton, TInstanceMessage& AMessage)
+{
+  if (!FServer || !FReceiver || !FReceiver->HandOffReady())
+    return false;
+  const TInstanceMessage* LNext = FServer->NextMessage();
+  if (!LNext || (AOnlyClickButton && !IsClickButtonText(*LNext)))
+    return false;
+  return FServer->TakeMessage(AMessage);
+}
+
+bool THandOffQueue::IsClickButtonText(const TInstanceMessage& AMessage)
+{
+  return AMessage.Kind == TInstanceMessage::TKind::imText && AMessage.Text.startsWith(u':') &&
+         QStringView(AMessage.Text).mid(1).startsWith(u"ClickButton", Qt::CaseInsensitive);
+}
+
 void THandOffQueue::Deliver()
 {
-  // A text that runs the event loop (a dialog) must end before the next.
-  if (FDelivering)
-    return;
+  // A text that runs the event loop (a dialog) ends before the next, except
+  // a command that presses a button of that dialog, when it is next in turn.
+  const bool LNested = FDelivering;
   FDelivering = true;
   TInstanceMessage LMessage;
-  while (FServer && FReceiver && FReceiver->HandOffReady() && FServer->TakeMessage(LMessage))
+  while (TakeNext(LNested, LMessage))
     try
     {
+      // Should this message wait in a dialog, the next one still gets there.
+      if (FServer->NextMessage() && IsClickButtonText(*FServer->NextMessage()))
+        QMetaObject::invokeMethod(this, &THandOffQueue::Deliver, Qt::QueuedConnection);
       if (LMessage.Kind == TInstanceMessage::TKind::imRestore)
         FReceiver->WMRestoreFromTray();
       else
@@ -66,7 +85,7 @@ void THandOffQueue::Deliver()
     {
       ReportErrorMessage(QString::fromUtf8(E.what()));
     }
-  FDelivering = false;
+  FDelivering = LNested;
 }
 
 QStringList HandOffTexts(const QStringList& AArguments, const QString& AWorkingFolder)

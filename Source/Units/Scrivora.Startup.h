@@ -26,7 +26,8 @@ public:
 // Hands what the server queued to the receiver, one message at a time and in
 // arrival order, as long as the receiver is ready. A message that opens a
 // dialog (and so runs the event loop) is finished before the next is handed
-// on. The receiver calls Deliver when it becomes ready.
+// on, unless the next is a ":ClickButton" command, which is meant for that
+// dialog. The receiver calls Deliver when it becomes ready.
 class THandOffQueue : public QObject
 {
   Q_OBJECT
@@ -41,6 +42,9 @@ public:
   void Deliver();
 
 private:
+  bool TakeNext(bool AOnlyClickButton, TInstanceMessage& AMessage);
+  static bool IsClickButtonText(const TInstanceMessage& AMessage);
+
   QPointer<TInstanceServer> FServer;
   THandOffReceiver* FReceiver = nullptr;
   bool FDelivering = false;

@@ -210,13 +210,15 @@ TEST(HandOffQueue, HandsOnInOrderOnlyWhenReadyAndOneAtATime)
 
   // A text whose handling runs the event loop and asks again gets no second
   // text meanwhile; a failing text is reported and the queue goes on.
-  QStringList LSeenInside;
+  int LDepth = 0;
+  int LMaxDepth = 0;
   QStringList LErrors;
   const TErrorMessageHandler LOld = SetErrorMessageHandler([&](const QString& AText) { LErrors.append(AText); });
   LFirst.Receiver.OnText = [&](const QString& AText)
   {
+    LMaxDepth = std::max(LMaxDepth, ++LDepth);
     LFirst.Queue->Deliver();
-    LSeenInside = LFirst.Receiver.Received;
+    --LDepth;
     if (AText.endsWith("two"))
       throw std::runtime_error("cannot open two");
   };
@@ -225,8 +227,29 @@ TEST(HandOffQueue, HandsOnInOrderOnlyWhenReadyAndOneAtATime)
   SetErrorMessageHandler(LOld);
   EXPECT_EQ(LFirst.Receiver.Received,
             (QStringList{"<restore>", LHome.Work() + "/one", LHome.Work() + "/two", LHome.Work() + "/three"}));
-  EXPECT_EQ(LSeenInside.size(), 4);
+  EXPECT_EQ(LMaxDepth, 1);
   EXPECT_EQ(LErrors, QStringList{"cannot open two"});
+}
+
+TEST(HandOffQueue, ACommandThatPressesAButtonReachesTheDialogOfTheTextBefore)
+{
+  TProgramHome LHome;
+  TFirstInstance LFirst(LHome.Place());
+  QStringList LInsideDialog;
+  LFirst.Receiver.OnText = [&](const QString& AText)
+  {
+    if (AText != ":OpenDialog")
+      return;
+    // The dialog's own event loop: the queue is asked again meanwhile.
+    SpinUntil([&] { return LFirst.Receiver.Received.contains(":clickbutton(OK)"); }, 3000);
+    QCoreApplication::processEvents();
+    LInsideDialog = LFirst.Receiver.Received;
+  };
+  const TRunResult LRun = RunProgram(LHome, {"-rc", "OpenDialog", "-rc", "clickbutton(OK)", "-rc", "After"});
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  ASSERT_TRUE(SpinUntil([&] { return LFirst.Receiver.Received.size() == 4; }));
+  EXPECT_EQ(LInsideDialog, (QStringList{"<restore>", ":OpenDialog", ":clickbutton(OK)"}));
+  EXPECT_EQ(LFirst.Receiver.Received.last(), ":After");
 }
 
 TEST(ProgramStart, ASecondStartHandsItsCommandLineToTheRunningInstance)
