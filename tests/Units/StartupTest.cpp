@@ -2,6 +2,8 @@
 
 #include "RaRuraru.ErrorHook.h"
 
+#include "TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,18 +20,6 @@
 namespace
 {
 
-template <typename TCondition> bool SpinUntil(TCondition ACondition, int AMilliseconds = 5000)
-{
-  QElapsedTimer LTimer;
-  LTimer.start();
-  while (!ACondition())
-  {
-    if (LTimer.elapsed() > AMilliseconds)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 QString ProgramPath()
 {

@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,19 +22,6 @@ namespace
 
 constexpr uid_t KNobody = 65534;
 
-// Runs the event loop until the condition holds or the time is up.
-template <typename TCondition> bool SpinUntil(TCondition ACondition, int AMilliseconds = 3000)
-{
-  QElapsedTimer LTimer;
-  LTimer.start();
-  while (!ACondition())
-  {
-    if (LTimer.elapsed() > AMilliseconds)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 // Runs a blocking client call on another thread while this one serves.
 template <typename TCall> auto ServeWhile(TCall ACall)
