@@ -492,44 +492,40 @@ int32_t TOptionsContainer::AIChatProvider() const
   return 2;
 }
 
+QString TOptionsContainer::*TOptionsContainer::AIChatKeyField() const
+{
+  static QString TOptionsContainer::*const CFields[] = {&TOptionsContainer::FAIChatAPIKeyOpenAI,
+                                                        &TOptionsContainer::FAIChatAPIKeyDeepSeek,
+                                                        &TOptionsContainer::FAIChatAPIKeyAIML};
+  return CFields[AIChatProvider()];
+}
+
+QString TOptionsContainer::*TOptionsContainer::AIChatModelField() const
+{
+  static QString TOptionsContainer::*const CFields[] = {&TOptionsContainer::FAIChatOpenAIModel,
+                                                        &TOptionsContainer::FAIChatDeepSeekModel,
+                                                        &TOptionsContainer::FAIChatAIMLModel};
+  return CFields[AIChatProvider()];
+}
+
 QString TOptionsContainer::AIChatAPIKey() const
 {
-  switch (AIChatProvider())
-  {
-  case 0: return FAIChatAPIKeyOpenAI;
-  case 1: return FAIChatAPIKeyDeepSeek;
-  default: return FAIChatAPIKeyAIML;
-  }
+  return this->*AIChatKeyField();
 }
 
 void TOptionsContainer::SetAIChatAPIKey(const QString& AValue)
 {
-  switch (AIChatProvider())
-  {
-  case 0: FAIChatAPIKeyOpenAI = AValue; break;
-  case 1: FAIChatAPIKeyDeepSeek = AValue; break;
-  default: FAIChatAPIKeyAIML = AValue;
-  }
+  this->*AIChatKeyField() = AValue;
 }
 
 QString TOptionsContainer::AIChatModel() const
 {
-  switch (AIChatProvider())
-  {
-  case 0: return FAIChatOpenAIModel;
-  case 1: return FAIChatDeepSeekModel;
-  default: return FAIChatAIMLModel;
-  }
+  return this->*AIChatModelField();
 }
 
 void TOptionsContainer::SetAIChatModel(const QString& AValue)
 {
-  switch (AIChatProvider())
-  {
-  case 0: FAIChatOpenAIModel = AValue; break;
-  case 1: FAIChatDeepSeekModel = AValue; break;
-  default: FAIChatAIMLModel = AValue;
-  }
+  this->*AIChatModelField() = AValue;
 }
 
 QString TOptionsContainer::AIChatBaseUrl() const

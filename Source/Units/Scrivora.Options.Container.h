@@ -152,6 +152,9 @@ private:
   void CreateFileTypes();
   void ReadFileTypes();
   void SealStoredAPIKeys();
+  // The key and model options of the chosen chat provider.
+  QString TOptionsContainer::*AIChatKeyField() const;
+  QString TOptionsContainer::*AIChatModelField() const;
 
 #define SCRIVORA_OPTION_FIELD(AType, AName, AKey, ADefault, AAccess) TOptionValue_##AType F##AName{};
   SCRIVORA_OPTIONS(SCRIVORA_OPTION_FIELD)
