@@ -1,0 +1,20 @@
+#include "Velloc.ActiveLine.h"
+
+TVellocActiveLine::TVellocActiveLine(QObject* AOwner)
+    : QObject(AOwner), FIndicator(new TVellocGlyph(this, QStringLiteral("VELLOCACTIVELINE"), TColor(0xFF00FF)))
+{
+  FIndicator->SetVisible(false);
+}
+
+void TVellocActiveLine::Assign(const TVellocActiveLine& ASource)
+{
+  FVisible = ASource.FVisible;
+  FIndicator->Assign(*ASource.FIndicator);
+  DoChange();
+}
+
+void TVellocActiveLine::SetOnChange(const TNotifyEvent& AValue)
+{
+  FOnChange = AValue;
+  FIndicator->OnChange = AValue;
+}
