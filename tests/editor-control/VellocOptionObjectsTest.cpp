@@ -150,12 +150,18 @@ template <typename T> void CheckAssignment()
     const bool LCopied = LSkip == NotCopied.end() || !LSkip->second.count(LPath.toStdString());
     const QVariant LValue = ReadPath(&LTarget, LPath);
     if (LCopied)
+    {
       EXPECT_TRUE(LValue == ReadPath(&LSource, LPath)) << LClass << "." << LPath.toStdString() << " not copied";
+    }
     else
+    {
       EXPECT_TRUE(LValue == ReadPath(&LFresh, LPath)) << LClass << "." << LPath.toStdString() << " was copied";
+    }
   }
   if constexpr (HasOnChange<T> || requires { LTarget.SetOnChange(TNotifyEvent()); })
+  {
     EXPECT_GE(LCount, 1) << LClass << ".Assign did not notify";
+  }
 }
 
 template <typename T> std::pair<const char*, TClassTest> Entry()

@@ -104,7 +104,9 @@ inline void ChangeEverything(QObject* AObject, QObject* AOtherObject)
     if (IsSubObject(LProperty))
       ChangeEverything(SubObject(AObject, LProperty), AOtherObject);
     else if (LProperty.isWritable())
+    {
       EXPECT_TRUE(LProperty.write(AObject, Changed(LProperty.read(AObject), AOtherObject))) << LProperty.name();
+    }
   }
 }
 
