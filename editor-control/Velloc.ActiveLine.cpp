@@ -1,7 +1,8 @@
 #include "Velloc.ActiveLine.h"
 
 TVellocActiveLine::TVellocActiveLine(QObject* AOwner)
-    : QObject(AOwner), FIndicator(new TVellocGlyph(this, QStringLiteral("VELLOCACTIVELINE"), TColor(0xFF00FF)))
+    : TVellocPersistent(AOwner),
+      FIndicator(new TVellocGlyph(this, QStringLiteral("VELLOCACTIVELINE"), TColor(0xFF00FF)))
 {
   FIndicator->SetVisible(false);
 }
@@ -15,6 +16,6 @@ void TVellocActiveLine::Assign(const TVellocActiveLine& ASource)
 
 void TVellocActiveLine::SetOnChange(const TNotifyEvent& AValue)
 {
-  FOnChange = AValue;
-  FIndicator->OnChange = AValue;
+  TVellocPersistent::SetOnChange(AValue);
+  FIndicator->SetOnChange(AValue);
 }

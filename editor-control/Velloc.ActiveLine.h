@@ -3,7 +3,7 @@
 #include "Velloc.Glyph.h"
 
 // The marking of the line that holds the caret.
-class TVellocActiveLine : public QObject
+class TVellocActiveLine : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocGlyph* Indicator READ Indicator)
@@ -21,17 +21,10 @@ public:
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
 
-  void DoChange()
-  {
-    if (FOnChange)
-      FOnChange(this);
-  }
-  const TNotifyEvent& OnChange() const { return FOnChange; }
   // Also hands the handler to Indicator.
-  void SetOnChange(const TNotifyEvent& AValue);
+  void SetOnChange(const TNotifyEvent& AValue) override;
 
 private:
   TVellocGlyph* FIndicator; // child
   bool FVisible = true;
-  TNotifyEvent FOnChange;
 };

@@ -1,6 +1,6 @@
 #include "Velloc.Caret.MultiEdit.h"
 
-TVellocCaretMultiEdit::TVellocCaretMultiEdit(QObject* AOwner) : QObject(AOwner) {}
+TVellocCaretMultiEdit::TVellocCaretMultiEdit(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocCaretMultiEdit::Assign(const TVellocCaretMultiEdit& ASource)
 {

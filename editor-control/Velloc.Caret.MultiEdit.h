@@ -10,7 +10,7 @@ enum class TVellocCaretMultiEditOption : uint8_t
 using TVellocCaretMultiEditOptions = TSet<TVellocCaretMultiEditOption, uint8_t>;
 
 // Editing with several carets.
-class TVellocCaretMultiEdit : public QObject
+class TVellocCaretMultiEdit : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(bool Active READ Active WRITE SetActive)
@@ -30,14 +30,6 @@ public:
   void SetOptions(TVellocCaretMultiEditOptions AValue) { ChangeOption(*this, FOptions, AValue); }
   TVellocCaretStyle Style() const { return FStyle; }
   void SetStyle(TVellocCaretStyle AValue) { ChangeOption(*this, FStyle, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   bool FActive = true;

@@ -1,6 +1,6 @@
 #include "Velloc.Caret.NonBlinking.h"
 
-TVellocCaretNonBlinking::TVellocCaretNonBlinking(QObject* AOwner) : QObject(AOwner) {}
+TVellocCaretNonBlinking::TVellocCaretNonBlinking(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocCaretNonBlinking::Assign(const TVellocCaretNonBlinking& ASource)
 {

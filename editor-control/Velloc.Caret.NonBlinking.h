@@ -3,7 +3,7 @@
 #include "Velloc.Glyph.h"
 
 // A caret that does not blink.
-class TVellocCaretNonBlinking : public QObject
+class TVellocCaretNonBlinking : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(bool Active READ Active WRITE SetActive)
@@ -15,14 +15,6 @@ public:
 
   bool Active() const { return FActive; }
   void SetActive(bool AValue) { ChangeOption(*this, FActive, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   bool FActive = false;

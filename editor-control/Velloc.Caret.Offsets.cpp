@@ -1,6 +1,6 @@
 #include "Velloc.Caret.Offsets.h"
 
-TVellocCaretOffsets::TVellocCaretOffsets(QObject* AOwner) : QObject(AOwner) {}
+TVellocCaretOffsets::TVellocCaretOffsets(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocCaretOffsets::Assign(const TVellocCaretOffsets& ASource)
 {

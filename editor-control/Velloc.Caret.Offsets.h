@@ -3,7 +3,7 @@
 #include "Velloc.Glyph.h"
 
 // Pixels by which the caret is drawn off its place.
-class TVellocCaretOffsets : public QObject
+class TVellocCaretOffsets : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(int32_t Left READ Left WRITE SetLeft)
@@ -18,14 +18,6 @@ public:
   void SetLeft(int32_t AValue) { ChangeOption(*this, FLeft, AValue); }
   int32_t Top() const { return FTop; }
   void SetTop(int32_t AValue) { ChangeOption(*this, FTop, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   int32_t FLeft = 0;

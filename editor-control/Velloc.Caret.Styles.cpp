@@ -1,6 +1,6 @@
 #include "Velloc.Caret.Styles.h"
 
-TVellocCaretStyles::TVellocCaretStyles(QObject* AOwner) : QObject(AOwner) {}
+TVellocCaretStyles::TVellocCaretStyles(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocCaretStyles::Assign(const TVellocCaretStyles& ASource)
 {

@@ -13,7 +13,7 @@ enum class TVellocCaretStyle : uint8_t
 };
 
 // The caret shapes in insert and in overwrite mode.
-class TVellocCaretStyles : public QObject
+class TVellocCaretStyles : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocCaretStyle Insert READ Insert WRITE SetInsert)
@@ -28,14 +28,6 @@ public:
   void SetInsert(TVellocCaretStyle AValue) { ChangeOption(*this, FInsert, AValue); }
   TVellocCaretStyle Overwrite() const { return FOverwrite; }
   void SetOverwrite(TVellocCaretStyle AValue) { ChangeOption(*this, FOverwrite, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TVellocCaretStyle FInsert = TVellocCaretStyle::csThinVerticalLine;

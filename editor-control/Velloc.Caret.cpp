@@ -1,8 +1,9 @@
 #include "Velloc.Caret.h"
 
 TVellocCaret::TVellocCaret(QObject* AOwner)
-    : QObject(AOwner), FMultiEdit(new TVellocCaretMultiEdit(this)), FNonBlinking(new TVellocCaretNonBlinking(this)),
-      FOffsets(new TVellocCaretOffsets(this)), FStyles(new TVellocCaretStyles(this))
+    : TVellocPersistent(AOwner), FMultiEdit(new TVellocCaretMultiEdit(this)),
+      FNonBlinking(new TVellocCaretNonBlinking(this)), FOffsets(new TVellocCaretOffsets(this)),
+      FStyles(new TVellocCaretStyles(this))
 {
 }
 
@@ -19,9 +20,9 @@ void TVellocCaret::Assign(const TVellocCaret& ASource)
 
 void TVellocCaret::SetOnChange(const TNotifyEvent& AValue)
 {
-  FOnChange = AValue;
-  FOffsets->OnChange = AValue;
-  FStyles->OnChange = AValue;
-  FMultiEdit->OnChange = AValue;
-  FNonBlinking->OnChange = AValue;
+  TVellocPersistent::SetOnChange(AValue);
+  FOffsets->SetOnChange(AValue);
+  FStyles->SetOnChange(AValue);
+  FMultiEdit->SetOnChange(AValue);
+  FNonBlinking->SetOnChange(AValue);
 }

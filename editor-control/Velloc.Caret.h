@@ -12,7 +12,7 @@ enum class TVellocCaretOption : uint8_t
 using TVellocCaretOptions = TSet<TVellocCaretOption, uint8_t>;
 
 // The caret options.
-class TVellocCaret : public QObject
+class TVellocCaret : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocCaretMultiEdit* MultiEdit READ MultiEdit)
@@ -42,14 +42,8 @@ public:
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
 
-  void DoChange()
-  {
-    if (FOnChange)
-      FOnChange(this);
-  }
-  const TNotifyEvent& OnChange() const { return FOnChange; }
   // Also hands the handler to Offsets, Styles, MultiEdit, NonBlinking.
-  void SetOnChange(const TNotifyEvent& AValue);
+  void SetOnChange(const TNotifyEvent& AValue) override;
 
 private:
   TVellocCaretMultiEdit* FMultiEdit;     // child
@@ -58,5 +52,4 @@ private:
   TVellocCaretOptions FOptions = {};
   TVellocCaretStyles* FStyles; // child
   bool FVisible = true;
-  TNotifyEvent FOnChange;
 };

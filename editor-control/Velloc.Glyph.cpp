@@ -17,7 +17,8 @@ static void InitVellocImages()
   (void)LDone;
 }
 
-TVellocGlyph::TVellocGlyph(QObject* AOwner, const QString& AResourceName, TColor AInternalMaskColor) : QObject(AOwner)
+TVellocGlyph::TVellocGlyph(QObject* AOwner, const QString& AResourceName, TColor AInternalMaskColor)
+    : TVellocPersistent(AOwner)
 {
   if (!AResourceName.isEmpty())
   {

@@ -43,9 +43,30 @@ inline int32_t WholeScaleFactor(int32_t AMultiplier, int32_t ADivider)
   return ADivider == 0 ? 1 : AMultiplier / ADivider;
 }
 
+// The base of the option objects that tell their owner of changes. Objects
+// with sub-objects hand the handler down to them as well.
+class TVellocPersistent : public QObject
+{
+  Q_OBJECT
+
+public:
+  using QObject::QObject;
+
+  void DoChange()
+  {
+    if (FOnChange)
+      FOnChange(this);
+  }
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  virtual void SetOnChange(const TNotifyEvent& AValue) { FOnChange = AValue; }
+
+private:
+  TNotifyEvent FOnChange;
+};
+
 // A picture drawn with one colour left out. A picture set by the user wins
 // over the internal one that the control brings along.
-class TVellocGlyph : public QObject
+class TVellocGlyph : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(int32_t Left READ Left WRITE SetLeft)
@@ -80,14 +101,6 @@ public:
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
   int32_t Width() const;
   int32_t Height() const;
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   QImage FBitmap;

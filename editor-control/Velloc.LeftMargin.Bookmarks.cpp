@@ -1,6 +1,6 @@
 #include "Velloc.LeftMargin.Bookmarks.h"
 
-TVellocLeftMarginBookmarks::TVellocLeftMarginBookmarks(QObject* AOwner) : QObject(AOwner) {}
+TVellocLeftMarginBookmarks::TVellocLeftMarginBookmarks(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocLeftMarginBookmarks::Assign(const TVellocLeftMarginBookmarks& ASource)
 {

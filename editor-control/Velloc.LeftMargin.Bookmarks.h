@@ -4,7 +4,7 @@
 #include <QPointer>
 
 // Bookmarks in the left margin.
-class TVellocLeftMarginBookmarks : public QObject
+class TVellocLeftMarginBookmarks : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(QObject* Images READ Images WRITE SetImages)
@@ -29,14 +29,6 @@ public:
   void SetShortCuts(bool AValue) { ChangeOption(*this, FShortCuts, AValue); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   QPointer<QObject> FImages;

@@ -1,6 +1,6 @@
 #include "Velloc.LeftMargin.Border.h"
 
-TVellocLeftMarginBorder::TVellocLeftMarginBorder(QObject* AOwner) : QObject(AOwner) {}
+TVellocLeftMarginBorder::TVellocLeftMarginBorder(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocLeftMarginBorder::Assign(const TVellocLeftMarginBorder& ASource)
 {

@@ -10,7 +10,7 @@ enum class TVellocLeftMarginBorderStyle : uint8_t
 };
 
 // The border between the left margin and the text.
-class TVellocLeftMarginBorder : public QObject
+class TVellocLeftMarginBorder : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocLeftMarginBorderStyle Style READ Style WRITE SetStyle)
@@ -26,14 +26,6 @@ public:
     FStyle = AValue;
     DoChange();
   }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TVellocLeftMarginBorderStyle FStyle = TVellocLeftMarginBorderStyle::mbsNone;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TVellocLeftMarginLineNumbers::TVellocLeftMarginLineNumbers(QObject* AOwner) : QObject(AOwner) {}
+TVellocLeftMarginLineNumbers::TVellocLeftMarginLineNumbers(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocLeftMarginLineNumbers::Assign(const TVellocLeftMarginLineNumbers& ASource)
 {

@@ -12,7 +12,7 @@ enum class TVellocLeftMarginLineNumberOption : uint8_t
 using TVellocLeftMarginLineNumberOptions = TSet<TVellocLeftMarginLineNumberOption, uint8_t>;
 
 // Line numbers in the left margin.
-class TVellocLeftMarginLineNumbers : public QObject
+class TVellocLeftMarginLineNumbers : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(int32_t DigitCount READ DigitCount WRITE SetDigitCount)
@@ -38,14 +38,6 @@ public:
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
   int32_t AutosizeDigitCount() const { return FAutosizeDigitCount; }
   void SetAutosizeDigitCount(int32_t AValue) { FAutosizeDigitCount = AValue; }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   int32_t FDigitCount = 4;

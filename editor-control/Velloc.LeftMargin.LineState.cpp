@@ -1,6 +1,6 @@
 #include "Velloc.LeftMargin.LineState.h"
 
-TVellocLeftMarginLineState::TVellocLeftMarginLineState(QObject* AOwner) : QObject(AOwner) {}
+TVellocLeftMarginLineState::TVellocLeftMarginLineState(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocLeftMarginLineState::Assign(const TVellocLeftMarginLineState& ASource)
 {

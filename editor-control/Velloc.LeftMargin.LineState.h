@@ -9,7 +9,7 @@ enum class TVellocLeftMarginLineStateAlign : uint8_t
 };
 
 // The marks of modified lines.
-class TVellocLeftMarginLineState : public QObject
+class TVellocLeftMarginLineState : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocLeftMarginLineStateAlign Align READ Align WRITE SetAlign)
@@ -34,14 +34,6 @@ public:
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
   int32_t Width() const { return FWidth; }
   void SetWidth(int32_t AValue) { ChangeOption(*this, FWidth, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TVellocLeftMarginLineStateAlign FAlign = TVellocLeftMarginLineStateAlign::lsLeft;

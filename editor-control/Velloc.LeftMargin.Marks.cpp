@@ -1,6 +1,6 @@
 #include "Velloc.LeftMargin.Marks.h"
 
-TVellocLeftMarginMarks::TVellocLeftMarginMarks(QObject* AOwner) : QObject(AOwner) {}
+TVellocLeftMarginMarks::TVellocLeftMarginMarks(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocLeftMarginMarks::Assign(const TVellocLeftMarginMarks& ASource)
 {

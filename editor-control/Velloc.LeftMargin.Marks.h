@@ -4,7 +4,7 @@
 #include <QPointer>
 
 // Marks in the left margin.
-class TVellocLeftMarginMarks : public QObject
+class TVellocLeftMarginMarks : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(int32_t DefaultImageIndex READ DefaultImageIndex WRITE SetDefaultImageIndex)
@@ -29,14 +29,6 @@ public:
   void SetOverlappingOffset(int32_t AValue) { ChangeOption(*this, FOverlappingOffset, AValue); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   int32_t FDefaultImageIndex = -1;

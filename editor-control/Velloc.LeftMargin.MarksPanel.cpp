@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TVellocLeftMarginMarksPanel::TVellocLeftMarginMarksPanel(QObject* AOwner) : QObject(AOwner) {}
+TVellocLeftMarginMarksPanel::TVellocLeftMarginMarksPanel(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocLeftMarginMarksPanel::Assign(const TVellocLeftMarginMarksPanel& ASource)
 {

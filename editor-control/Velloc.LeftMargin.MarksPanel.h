@@ -11,7 +11,7 @@ enum class TVellocLeftMarginBookmarkPanelOption : uint8_t
 using TVellocLeftMarginBookmarkPanelOptions = TSet<TVellocLeftMarginBookmarkPanelOption, uint8_t>;
 
 // The column of bookmarks and marks.
-class TVellocLeftMarginMarksPanel : public QObject
+class TVellocLeftMarginMarksPanel : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocLeftMarginBookmarkPanelOptions Options READ Options WRITE SetOptions)
@@ -32,14 +32,6 @@ public:
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
   int32_t Width() const { return FWidth; }
   void SetWidth(int32_t AValue);
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TVellocLeftMarginBookmarkPanelOptions FOptions = {TVellocLeftMarginBookmarkPanelOption::bpoToggleBookmarkByClick};

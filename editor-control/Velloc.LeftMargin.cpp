@@ -3,9 +3,10 @@
 #include <algorithm>
 
 TVellocLeftMargin::TVellocLeftMargin(QObject* AOwner)
-    : QObject(AOwner), FBookmarks(new TVellocLeftMarginBookmarks(this)), FBorder(new TVellocLeftMarginBorder(this)),
-      FLineNumbers(new TVellocLeftMarginLineNumbers(this)), FLineState(new TVellocLeftMarginLineState(this)),
-      FMarks(new TVellocLeftMarginMarks(this)), FMarksPanel(new TVellocLeftMarginMarksPanel(this))
+    : TVellocPersistent(AOwner), FBookmarks(new TVellocLeftMarginBookmarks(this)),
+      FBorder(new TVellocLeftMarginBorder(this)), FLineNumbers(new TVellocLeftMarginLineNumbers(this)),
+      FLineState(new TVellocLeftMarginLineState(this)), FMarks(new TVellocLeftMarginMarks(this)),
+      FMarksPanel(new TVellocLeftMarginMarksPanel(this))
 {
 }
 
@@ -35,13 +36,13 @@ void TVellocLeftMargin::ChangeScale(int32_t AMultiplier, int32_t ADivider)
 
 void TVellocLeftMargin::SetOnChange(const TNotifyEvent& AValue)
 {
-  FOnChange = AValue;
-  FBookmarks->OnChange = AValue;
-  FBorder->OnChange = AValue;
-  FLineState->OnChange = AValue;
-  FLineNumbers->OnChange = AValue;
-  FMarksPanel->OnChange = AValue;
-  FMarks->OnChange = AValue;
+  TVellocPersistent::SetOnChange(AValue);
+  FBookmarks->SetOnChange(AValue);
+  FBorder->SetOnChange(AValue);
+  FLineState->SetOnChange(AValue);
+  FLineNumbers->SetOnChange(AValue);
+  FMarksPanel->SetOnChange(AValue);
+  FMarks->SetOnChange(AValue);
 }
 
 void TVellocLeftMargin::SetWidth(int32_t AValue)

@@ -9,7 +9,7 @@
 #include "Velloc.LeftMargin.MarksPanel.h"
 
 // The strip left of the text: line numbers, line states, bookmarks and marks.
-class TVellocLeftMargin : public QObject
+class TVellocLeftMargin : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(bool Autosize READ Autosize WRITE SetAutosize)
@@ -58,14 +58,8 @@ public:
   int32_t Width() const { return FWidth; }
   void SetWidth(int32_t AValue);
 
-  void DoChange()
-  {
-    if (FOnChange)
-      FOnChange(this);
-  }
-  const TNotifyEvent& OnChange() const { return FOnChange; }
   // Also hands the handler to Bookmarks, Border, LineState, LineNumbers, MarksPanel, Marks.
-  void SetOnChange(const TNotifyEvent& AValue);
+  void SetOnChange(const TNotifyEvent& AValue) override;
 
 private:
   bool FAutosize = true;
@@ -78,5 +72,4 @@ private:
   TVellocLeftMarginMarksPanel* FMarksPanel;   // child
   bool FVisible = true;
   int32_t FWidth = 50;
-  TNotifyEvent FOnChange;
 };

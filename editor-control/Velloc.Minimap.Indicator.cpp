@@ -1,6 +1,6 @@
 #include "Velloc.Minimap.Indicator.h"
 
-TVellocMinimapIndicator::TVellocMinimapIndicator(QObject* AOwner) : QObject(AOwner) {}
+TVellocMinimapIndicator::TVellocMinimapIndicator(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocMinimapIndicator::Assign(const TVellocMinimapIndicator& ASource)
 {

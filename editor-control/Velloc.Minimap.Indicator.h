@@ -11,7 +11,7 @@ enum class TVellocMinimapIndicatorOption : uint8_t
 using TVellocMinimapIndicatorOptions = TSet<TVellocMinimapIndicatorOption, uint8_t>;
 
 // The mark of the visible area on the minimap.
-class TVellocMinimapIndicator : public QObject
+class TVellocMinimapIndicator : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(uint8_t AlphaBlending READ AlphaBlending WRITE SetAlphaBlending)
@@ -28,14 +28,6 @@ public:
   void SetAlphaBlending(uint8_t AValue) { ChangeOption(*this, FAlphaBlending, AValue); }
   TVellocMinimapIndicatorOptions Options() const { return FOptions; }
   void SetOptions(TVellocMinimapIndicatorOptions AValue) { ChangeOption(*this, FOptions, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   uint8_t FAlphaBlending = 96;

@@ -1,8 +1,11 @@
 #include "Velloc.Minimap.Shadow.h"
 
-TVellocMinimapShadow::TVellocMinimapShadow(QObject* AOwner) : QObject(AOwner) {}
+TVellocShadow::TVellocShadow(QObject* AOwner, bool AVisible) : TVellocPersistent(AOwner)
+{
+  FVisible = AVisible;
+}
 
-void TVellocMinimapShadow::Assign(const TVellocMinimapShadow& ASource)
+void TVellocShadow::Assign(const TVellocShadow& ASource)
 {
   FAlphaBlending = ASource.FAlphaBlending;
   FColor = ASource.FColor;

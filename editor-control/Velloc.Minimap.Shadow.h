@@ -2,8 +2,8 @@
 
 #include "Velloc.Glyph.h"
 
-// The shadow beside the minimap.
-class TVellocMinimapShadow : public QObject
+// A shadow drawn beside a part of the view.
+class TVellocShadow : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(uint8_t AlphaBlending READ AlphaBlending WRITE SetAlphaBlending)
@@ -12,9 +12,9 @@ class TVellocMinimapShadow : public QObject
   Q_PROPERTY(int32_t Width READ Width WRITE SetWidth)
 
 public:
-  explicit TVellocMinimapShadow(QObject* AOwner = nullptr);
+  explicit TVellocShadow(QObject* AOwner = nullptr, bool AVisible = false);
 
-  void Assign(const TVellocMinimapShadow& ASource);
+  void Assign(const TVellocShadow& ASource);
 
   uint8_t AlphaBlending() const { return FAlphaBlending; }
   void SetAlphaBlending(uint8_t AValue) { ChangeOption(*this, FAlphaBlending, AValue); }
@@ -25,17 +25,18 @@ public:
   int32_t Width() const { return FWidth; }
   void SetWidth(int32_t AValue) { ChangeOption(*this, FWidth, AValue); }
 
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
-
 private:
   uint8_t FAlphaBlending = 96;
   TColor FColor = clBlack;
   bool FVisible = false;
   int32_t FWidth = 8;
+};
+
+// The shadow beside the minimap.
+class TVellocMinimapShadow : public TVellocShadow
+{
+  Q_OBJECT
+
+public:
+  explicit TVellocMinimapShadow(QObject* AOwner = nullptr) : TVellocShadow(AOwner, false) {}
 };

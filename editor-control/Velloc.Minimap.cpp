@@ -3,7 +3,7 @@
 #include <algorithm>
 
 TVellocMinimap::TVellocMinimap(QObject* AOwner)
-    : QObject(AOwner), FIndicator(new TVellocMinimapIndicator(this)), FShadow(new TVellocMinimapShadow(this))
+    : TVellocPersistent(AOwner), FIndicator(new TVellocMinimapIndicator(this)), FShadow(new TVellocMinimapShadow(this))
 {
 }
 
@@ -26,9 +26,9 @@ void TVellocMinimap::ChangeScale(int32_t AMultiplier, int32_t ADivider)
 
 void TVellocMinimap::SetOnChange(const TNotifyEvent& AValue)
 {
-  FOnChange = AValue;
-  FIndicator->OnChange = AValue;
-  FShadow->OnChange = AValue;
+  TVellocPersistent::SetOnChange(AValue);
+  FIndicator->SetOnChange(AValue);
+  FShadow->SetOnChange(AValue);
 }
 
 void TVellocMinimap::SetWidth(int32_t AValue)

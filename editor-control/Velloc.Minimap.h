@@ -21,7 +21,7 @@ enum class TVellocMinimapOption : uint8_t
 using TVellocMinimapOptions = TSet<TVellocMinimapOption, uint8_t>;
 
 // A reduced view of the whole text beside it.
-class TVellocMinimap : public QObject
+class TVellocMinimap : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocMinimapAlign Align READ Align WRITE SetAlign)
@@ -69,14 +69,8 @@ public:
   bool Clicked() const { return FClicked; }
   void SetClicked(bool AValue) { FClicked = AValue; }
 
-  void DoChange()
-  {
-    if (FOnChange)
-      FOnChange(this);
-  }
-  const TNotifyEvent& OnChange() const { return FOnChange; }
   // Also hands the handler to Indicator, Shadow.
-  void SetOnChange(const TNotifyEvent& AValue);
+  void SetOnChange(const TNotifyEvent& AValue) override;
 
 private:
   TVellocMinimapAlign FAlign = TVellocMinimapAlign::maRight;
@@ -90,5 +84,4 @@ private:
   int32_t FTopLine = 1;
   int32_t FVisibleLineCount = 0;
   bool FClicked = false;
-  TNotifyEvent FOnChange;
 };

@@ -1,6 +1,6 @@
 #include "Velloc.RightMargin.h"
 
-TVellocRightMargin::TVellocRightMargin(QObject* AOwner) : QObject(AOwner) {}
+TVellocRightMargin::TVellocRightMargin(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocRightMargin::Assign(const TVellocRightMargin& ASource)
 {

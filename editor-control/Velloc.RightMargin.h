@@ -12,7 +12,7 @@ enum class TVellocRightMarginOption : uint8_t
 using TVellocRightMarginOptions = TSet<TVellocRightMarginOption, uint8_t>;
 
 // The right margin line.
-class TVellocRightMargin : public QObject
+class TVellocRightMargin : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TCursor Cursor READ Cursor WRITE SetCursor)
@@ -41,14 +41,6 @@ public:
   void SetMouseOver(bool AValue) { FMouseOver = AValue; }
   bool Moving() const { return FMoving; }
   void SetMoving(bool AValue) { FMoving = AValue; }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TCursor FCursor = crHSplit;

@@ -1,6 +1,6 @@
 #include "Velloc.Ruler.h"
 
-TVellocRuler::TVellocRuler(QObject* AOwner) : QObject(AOwner) {}
+TVellocRuler::TVellocRuler(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocRuler::Assign(const TVellocRuler& ASource)
 {

@@ -11,7 +11,7 @@ enum class TVellocRulerOption : uint8_t
 using TVellocRulerOptions = TSet<TVellocRulerOption, uint8_t>;
 
 // The ruler above the text.
-class TVellocRuler : public QObject
+class TVellocRuler : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TCursor Cursor READ Cursor WRITE SetCursor)
@@ -38,14 +38,6 @@ public:
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
   bool Moving() const { return FMoving; }
   void SetMoving(bool AValue) { FMoving = AValue; }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TCursor FCursor = crDefault;

@@ -1,41 +1,12 @@
 #pragma once
 
-#include "Velloc.Glyph.h"
+#include "Velloc.Minimap.Shadow.h"
 
 // The shadow drawn when the view is scrolled sideways.
-class TVellocScrollShadow : public QObject
+class TVellocScrollShadow : public TVellocShadow
 {
   Q_OBJECT
-  Q_PROPERTY(uint8_t AlphaBlending READ AlphaBlending WRITE SetAlphaBlending)
-  Q_PROPERTY(TColor Color READ Color WRITE SetColor)
-  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-  Q_PROPERTY(int32_t Width READ Width WRITE SetWidth)
 
 public:
-  explicit TVellocScrollShadow(QObject* AOwner = nullptr);
-
-  void Assign(const TVellocScrollShadow& ASource);
-
-  uint8_t AlphaBlending() const { return FAlphaBlending; }
-  void SetAlphaBlending(uint8_t AValue) { ChangeOption(*this, FAlphaBlending, AValue); }
-  TColor Color() const { return FColor; }
-  void SetColor(TColor AValue) { ChangeOption(*this, FColor, AValue); }
-  bool Visible() const { return FVisible; }
-  void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
-  int32_t Width() const { return FWidth; }
-  void SetWidth(int32_t AValue) { ChangeOption(*this, FWidth, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
-
-private:
-  uint8_t FAlphaBlending = 96;
-  TColor FColor = clBlack;
-  bool FVisible = true;
-  int32_t FWidth = 8;
+  explicit TVellocScrollShadow(QObject* AOwner = nullptr) : TVellocShadow(AOwner, true) {}
 };

@@ -1,7 +1,7 @@
 #include "Velloc.Scroll.h"
 
 TVellocScroll::TVellocScroll(QObject* AOwner)
-    : QObject(AOwner), FHint(new TVellocScrollHint(this)),
+    : TVellocPersistent(AOwner), FHint(new TVellocScrollHint(this)),
       FIndicator(new TVellocGlyph(this, QStringLiteral("VELLOCMOUSEMOVESCROLL"), TColor(0xFF00FF))),
       FShadow(new TVellocScrollShadow(this))
 {
@@ -19,6 +19,6 @@ void TVellocScroll::Assign(const TVellocScroll& ASource)
 
 void TVellocScroll::SetOnChange(const TNotifyEvent& AValue)
 {
-  FOnChange = AValue;
-  FShadow->OnChange = AValue;
+  TVellocPersistent::SetOnChange(AValue);
+  FShadow->SetOnChange(AValue);
 }

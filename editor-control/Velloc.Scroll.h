@@ -25,7 +25,7 @@ enum class TVellocScrollOption : uint8_t
 using TVellocScrollOptions = TSet<TVellocScrollOption, uint8_t>;
 
 // The scroll bars and scrolling.
-class TVellocScroll : public QObject
+class TVellocScroll : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TScrollStyle Bars READ Bars WRITE SetBars)
@@ -55,14 +55,8 @@ public:
   bool Dragging() const { return FDragging; }
   void SetDragging(bool AValue) { FDragging = AValue; }
 
-  void DoChange()
-  {
-    if (FOnChange)
-      FOnChange(this);
-  }
-  const TNotifyEvent& OnChange() const { return FOnChange; }
   // Also hands the handler to Shadow.
-  void SetOnChange(const TNotifyEvent& AValue);
+  void SetOnChange(const TNotifyEvent& AValue) override;
 
 private:
   TScrollStyle FBars = TScrollStyle::ssBoth;
@@ -73,5 +67,4 @@ private:
                                    TVellocScrollOption::soWheelClickMove};
   TVellocScrollShadow* FShadow; // child
   bool FDragging = false;
-  TNotifyEvent FOnChange;
 };

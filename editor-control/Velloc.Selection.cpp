@@ -1,6 +1,6 @@
 #include "Velloc.Selection.h"
 
-TVellocSelection::TVellocSelection(QObject* AOwner) : QObject(AOwner) {}
+TVellocSelection::TVellocSelection(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocSelection::Assign(const TVellocSelection& ASource)
 {

@@ -17,7 +17,7 @@ enum class TVellocSelectionOption : uint8_t
 using TVellocSelectionOptions = TSet<TVellocSelectionOption, uint8_t>;
 
 // Selection mode and options.
-class TVellocSelection : public QObject
+class TVellocSelection : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocSelectionMode Mode READ Mode WRITE SetMode)
@@ -44,14 +44,6 @@ public:
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
   TVellocSelectionMode ActiveMode() const { return FActiveMode; }
   void SetActiveMode(TVellocSelectionMode AValue) { ChangeOption(*this, FActiveMode, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TVellocSelectionMode FMode = TVellocSelectionMode::smNormal;

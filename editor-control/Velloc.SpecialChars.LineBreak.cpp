@@ -1,6 +1,6 @@
 #include "Velloc.SpecialChars.LineBreak.h"
 
-TVellocSpecialCharsLineBreak::TVellocSpecialCharsLineBreak(QObject* AOwner) : QObject(AOwner) {}
+TVellocSpecialCharsLineBreak::TVellocSpecialCharsLineBreak(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocSpecialCharsLineBreak::Assign(const TVellocSpecialCharsLineBreak& ASource)
 {

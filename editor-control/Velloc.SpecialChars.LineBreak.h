@@ -11,7 +11,7 @@ enum class TVellocSpecialCharsLineBreakStyle : uint8_t
 };
 
 // How line breaks are shown.
-class TVellocSpecialCharsLineBreak : public QObject
+class TVellocSpecialCharsLineBreak : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TColor Color READ Color WRITE SetColor)
@@ -29,14 +29,6 @@ public:
   void SetStyle(TVellocSpecialCharsLineBreakStyle AValue) { ChangeOption(*this, FStyle, AValue); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TColor FColor = clBlack;

@@ -1,6 +1,6 @@
 #include "Velloc.SpecialChars.Selection.h"
 
-TVellocSpecialCharsSelection::TVellocSpecialCharsSelection(QObject* AOwner) : QObject(AOwner) {}
+TVellocSpecialCharsSelection::TVellocSpecialCharsSelection(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocSpecialCharsSelection::Assign(const TVellocSpecialCharsSelection& ASource)
 {

@@ -3,7 +3,7 @@
 #include "Velloc.Glyph.h"
 
 // Special characters shown in the selection.
-class TVellocSpecialCharsSelection : public QObject
+class TVellocSpecialCharsSelection : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TColor Color READ Color WRITE SetColor)
@@ -18,14 +18,6 @@ public:
   void SetColor(TColor AValue) { ChangeOption(*this, FColor, AValue); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TColor FColor = clBlack;

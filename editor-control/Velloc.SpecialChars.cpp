@@ -1,7 +1,7 @@
 #include "Velloc.SpecialChars.h"
 
 TVellocSpecialChars::TVellocSpecialChars(QObject* AOwner)
-    : QObject(AOwner), FLineBreak(new TVellocSpecialCharsLineBreak(this)),
+    : TVellocPersistent(AOwner), FLineBreak(new TVellocSpecialCharsLineBreak(this)),
       FSelection(new TVellocSpecialCharsSelection(this))
 {
 }
@@ -18,9 +18,9 @@ void TVellocSpecialChars::Assign(const TVellocSpecialChars& ASource)
 
 void TVellocSpecialChars::SetOnChange(const TNotifyEvent& AValue)
 {
-  FOnChange = AValue;
-  FLineBreak->OnChange = AValue;
-  FSelection->OnChange = AValue;
+  TVellocPersistent::SetOnChange(AValue);
+  FLineBreak->SetOnChange(AValue);
+  FSelection->SetOnChange(AValue);
 }
 
 void TVellocSpecialChars::SetOptions(TVellocSpecialCharsOptions AValue)

@@ -18,7 +18,7 @@ enum class TVellocSpecialCharsStyle : uint8_t
 };
 
 // Display of blanks, tabs and line breaks.
-class TVellocSpecialChars : public QObject
+class TVellocSpecialChars : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TColor Color READ Color WRITE SetColor)
@@ -48,14 +48,8 @@ public:
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue) { ChangeOption(*this, FVisible, AValue); }
 
-  void DoChange()
-  {
-    if (FOnChange)
-      FOnChange(this);
-  }
-  const TNotifyEvent& OnChange() const { return FOnChange; }
   // Also hands the handler to LineBreak, Selection.
-  void SetOnChange(const TNotifyEvent& AValue);
+  void SetOnChange(const TNotifyEvent& AValue) override;
 
 private:
   TColor FColor = clBlack;
@@ -64,5 +58,4 @@ private:
   TVellocSpecialCharsSelection* FSelection; // child
   TVellocSpecialCharsStyle FStyle = TVellocSpecialCharsStyle::scsDot;
   bool FVisible = false;
-  TNotifyEvent FOnChange;
 };

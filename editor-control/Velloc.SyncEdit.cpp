@@ -1,7 +1,7 @@
 #include "Velloc.SyncEdit.h"
 
 TVellocSyncEdit::TVellocSyncEdit(QObject* AOwner)
-    : QObject(AOwner), FActivator(new TVellocGlyph(this, QStringLiteral("VELLOCSYNCEDIT"), TColor(0xFF00FF)))
+    : TVellocPersistent(AOwner), FActivator(new TVellocGlyph(this, QStringLiteral("VELLOCSYNCEDIT"), TColor(0xFF00FF)))
 {
 }
 

@@ -14,7 +14,7 @@ enum class TVellocSyncEditOption : uint8_t
 using TVellocSyncEditOptions = TSet<TVellocSyncEditOption, uint8_t>;
 
 // Editing every occurrence of a word in a block at once, with its run-time state.
-class TVellocSyncEdit : public QObject
+class TVellocSyncEdit : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocGlyph* Activator READ Activator)
@@ -78,14 +78,6 @@ public:
   void SetEditWidth(int32_t AValue) { FEditWidth = AValue; }
   bool InEditor() const { return FInEditor; }
   void SetInEditor(bool AValue) { FInEditor = AValue; }
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TSyncItems FSyncItems;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TVellocTabs::TVellocTabs(QObject* AOwner) : QObject(AOwner) {}
+TVellocTabs::TVellocTabs(QObject* AOwner) : TVellocPersistent(AOwner) {}
 
 void TVellocTabs::Assign(const TVellocTabs& ASource)
 {

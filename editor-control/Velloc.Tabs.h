@@ -12,7 +12,7 @@ enum class TVellocTabOption : uint8_t
 using TVellocTabOptions = TSet<TVellocTabOption, uint8_t>;
 
 // Tab handling.
-class TVellocTabs : public QObject
+class TVellocTabs : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(TVellocTabOptions Options READ Options WRITE SetOptions)
@@ -32,14 +32,6 @@ public:
   void SetWantTabs(bool AValue) { ChangeOption(*this, FWantTabs, AValue); }
   int32_t Width() const { return FWidth; }
   void SetWidth(int32_t AValue);
-
-  void DoChange()
-  {
-    if (OnChange)
-      OnChange(this);
-  }
-
-  TNotifyEvent OnChange;
 
 private:
   TVellocTabOptions FOptions = {TVellocTabOption::toColumns, TVellocTabOption::toSelectedBlockIndent};

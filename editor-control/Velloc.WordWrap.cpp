@@ -3,7 +3,7 @@
 #include "Color.h"
 
 TVellocWordWrap::TVellocWordWrap(QObject* AOwner)
-    : QObject(AOwner), FIndicator(new TVellocGlyph(this, QString(), TColor(0xFF00FF)))
+    : TVellocPersistent(AOwner), FIndicator(new TVellocGlyph(this, QString(), TColor(0xFF00FF)))
 {
 }
 
@@ -17,8 +17,8 @@ void TVellocWordWrap::Assign(const TVellocWordWrap& ASource)
 
 void TVellocWordWrap::SetOnChange(const TNotifyEvent& AValue)
 {
-  FOnChange = AValue;
-  FIndicator->OnChange = AValue;
+  TVellocPersistent::SetOnChange(AValue);
+  FIndicator->SetOnChange(AValue);
 }
 
 namespace

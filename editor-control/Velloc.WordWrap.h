@@ -9,7 +9,7 @@ enum class TVellocWordWrapWidth : uint8_t
 };
 
 // Word wrap and the picture at the end of wrapped rows.
-class TVellocWordWrap : public QObject
+class TVellocWordWrap : public TVellocPersistent
 {
   Q_OBJECT
   Q_PROPERTY(bool Active READ Active WRITE SetActive)
@@ -34,14 +34,8 @@ public:
   TVellocWordWrapWidth Width() const { return FWidth; }
   void SetWidth(TVellocWordWrapWidth AValue) { ChangeOption(*this, FWidth, AValue); }
 
-  void DoChange()
-  {
-    if (FOnChange)
-      FOnChange(this);
-  }
-  const TNotifyEvent& OnChange() const { return FOnChange; }
   // Also hands the handler to Indicator.
-  void SetOnChange(const TNotifyEvent& AValue);
+  void SetOnChange(const TNotifyEvent& AValue) override;
 
 private:
   QImage FIndicatorBitmap;
@@ -49,5 +43,4 @@ private:
   bool FActive = false;
   TVellocGlyph* FIndicator; // child
   TVellocWordWrapWidth FWidth = TVellocWordWrapWidth::wwwPage;
-  TNotifyEvent FOnChange;
 };

@@ -125,7 +125,7 @@ TEST(VellocEditingOptionsTest, SelectionModeAlsoSetsTheActiveMode)
 {
   TVellocSelection LSelection;
   int LCount = 0;
-  LSelection.OnChange = [&LCount](QObject*) { ++LCount; };
+  LSelection.SetOnChange([&LCount](QObject*) { ++LCount; });
   LSelection.SetMode(TVellocSelectionMode::smColumn);
   EXPECT_EQ(LSelection.ActiveMode(), TVellocSelectionMode::smColumn);
   EXPECT_EQ(LCount, 2);
@@ -171,7 +171,7 @@ TEST(VellocEditingOptionsTest, SyncEditVisibleAndAbort)
 {
   TVellocSyncEdit LSyncEdit;
   int LCount = 0;
-  LSyncEdit.OnChange = [&LCount](QObject*) { ++LCount; };
+  LSyncEdit.SetOnChange([&LCount](QObject*) { ++LCount; });
   LSyncEdit.SetVisible(true);
   LSyncEdit.SetVisible(true);
   EXPECT_EQ(LCount, 2);

@@ -137,7 +137,7 @@ TEST(VellocGlyphTest, AssignCopiesPicturesAndNotifies)
   TVellocGlyph LWithInternal(nullptr, QStringLiteral("VELLOCACTIVELINE"), clRed);
   TVellocGlyph LWithout;
   int LCount = 0;
-  LWithout.OnChange = [&LCount](QObject*) { ++LCount; };
+  LWithout.SetOnChange([&LCount](QObject*) { ++LCount; });
   LWithInternal.Assign(LSource);
   LWithout.Assign(LSource);
   EXPECT_EQ(LCount, 1);

@@ -150,7 +150,7 @@ TEST(VellocLeftMarginTest, DigitCountAndStartFromAreKeptInRange)
   }
   TVellocLeftMarginLineNumbers LNumbers;
   int LCount = 0;
-  LNumbers.OnChange = [&LCount](QObject*) { ++LCount; };
+  LNumbers.SetOnChange([&LCount](QObject*) { ++LCount; });
   LNumbers.SetStartFrom(-3);
   EXPECT_EQ(LNumbers.StartFrom(), 0);
   EXPECT_EQ(LCount, 1);

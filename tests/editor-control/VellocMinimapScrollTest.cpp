@@ -118,7 +118,7 @@ TEST(VellocRulerTest, DefaultsAndScale)
        {"Visible", V(false)},
        {"Moving", V(false)}});
   int LCount = 0;
-  LRuler.OnChange = [&LCount](QObject*) { ++LCount; };
+  LRuler.SetOnChange([&LCount](QObject*) { ++LCount; });
   LRuler.ChangeScale(144, 96);
   EXPECT_EQ(LRuler.Height(), 27);
   EXPECT_EQ(LCount, 1);

@@ -71,20 +71,16 @@ struct TClassTest
   std::function<void()> Assignment;
 };
 
-template <typename T> constexpr bool HasOnChange = requires(T& AObject)
-{
-  AObject.OnChange;
-};
+template <typename T>
+constexpr bool HasOnChange = std::is_base_of_v<TVellocPersistent, T> || std::is_same_v<T, TVellocCodeFolding>;
 
 // Counts the notifications an object sends to the handler its owner sets.
 template <typename T> void Hook(T& AObject, int& ACount)
 {
   if constexpr (std::is_same_v<T, TVellocCodeFolding>)
     AObject.OnChange = [&ACount](TVellocCodeFoldingChanges) { ++ACount; };
-  else if constexpr (requires { AObject.SetOnChange(TNotifyEvent()); })
-    AObject.SetOnChange([&ACount](QObject*) { ++ACount; });
   else if constexpr (HasOnChange<T>)
-    AObject.OnChange = [&ACount](QObject*) { ++ACount; };
+    AObject.SetOnChange([&ACount](QObject*) { ++ACount; });
 }
 
 template <typename T> void CheckNotifications()
@@ -95,7 +91,7 @@ template <typename T> void CheckNotifications()
   Hook(LObject, LCount);
   const char* LClass = LObject.metaObject()->className();
   const QMetaObject* LMeta = LObject.metaObject();
-  for (int LIndex = LMeta->propertyOffset(); LIndex < LMeta->propertyCount(); ++LIndex)
+  for (int LIndex = QObject::staticMetaObject.propertyCount(); LIndex < LMeta->propertyCount(); ++LIndex)
   {
     const QMetaProperty LProperty = LMeta->property(LIndex);
     if (!LProperty.isWritable())
@@ -104,7 +100,7 @@ template <typename T> void CheckNotifications()
     TFiring LExpected{LProperty.isStored() ? 1 : 0, 0};
     if (const auto LQuirk = Quirks.find(LName); LQuirk != Quirks.end())
       LExpected = LQuirk->second;
-    if constexpr (!HasOnChange<T> && !requires { LObject.SetOnChange(TNotifyEvent()); })
+    if constexpr (!HasOnChange<T>)
       LExpected = {0, 0};
     const QVariant LValue = LProperty.read(&LObject);
     LCount = 0;
@@ -158,7 +154,7 @@ template <typename T> void CheckAssignment()
       EXPECT_TRUE(LValue == ReadPath(&LFresh, LPath)) << LClass << "." << LPath.toStdString() << " was copied";
     }
   }
-  if constexpr (HasOnChange<T> || requires { LTarget.SetOnChange(TNotifyEvent()); })
+  if constexpr (HasOnChange<T>)
   {
     EXPECT_GE(LCount, 1) << LClass << ".Assign did not notify";
   }

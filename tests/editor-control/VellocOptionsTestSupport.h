@@ -80,7 +80,7 @@ inline QVariant Changed(const QVariant& AValue, QObject* AOtherObject)
 inline void CollectPaths(const QObject* AObject, const QString& APrefix, QStringList& APaths)
 {
   const QMetaObject* LMeta = AObject->metaObject();
-  for (int LIndex = LMeta->propertyOffset(); LIndex < LMeta->propertyCount(); ++LIndex)
+  for (int LIndex = QObject::staticMetaObject.propertyCount(); LIndex < LMeta->propertyCount(); ++LIndex)
   {
     const QMetaProperty LProperty = LMeta->property(LIndex);
     if (!LProperty.isStored())
@@ -96,7 +96,7 @@ inline void CollectPaths(const QObject* AObject, const QString& APrefix, QString
 inline void ChangeEverything(QObject* AObject, QObject* AOtherObject)
 {
   const QMetaObject* LMeta = AObject->metaObject();
-  for (int LIndex = LMeta->propertyOffset(); LIndex < LMeta->propertyCount(); ++LIndex)
+  for (int LIndex = QObject::staticMetaObject.propertyCount(); LIndex < LMeta->propertyCount(); ++LIndex)
   {
     const QMetaProperty LProperty = LMeta->property(LIndex);
     if (!LProperty.isStored())
