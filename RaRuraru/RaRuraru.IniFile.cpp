@@ -408,6 +408,7 @@ void TIniFile::ClearLines()
   FLastBucket = -1;
   FLoaded = false;
   FModified = false;
+  FReadFailed = false;
 }
 
 void TIniFile::LoadFile()
@@ -426,6 +427,7 @@ void TIniFile::LoadFile()
   if (LFile.error() != QFileDevice::NoError)
   {
     ReportErrorMessage(QStringLiteral("Cannot read file \"%1\". %2").arg(FFileName, LFile.errorString()));
+    FReadFailed = true;
     return;
   }
   const QByteArray LBom = ByteOrderMarkBytes(FEncoding);
@@ -933,7 +935,9 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
     }
     SetText(LText);
   }
-  if (AForce || FModified)
+  // A file whose lines could not be read is never written over: the values
+  // that were not read would be lost.
+  if ((AForce || FModified) && !FReadFailed)
   {
     FModified = false;
     if (!FFileName.isEmpty())

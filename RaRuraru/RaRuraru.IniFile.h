@@ -171,6 +171,7 @@ private:
   const uint16_t* FHashTable = nullptr;
   bool FLoaded = false;
   bool FModified = false;
+  bool FReadFailed = false;
   bool FCaseSensitive = false;
   bool FUseAnsiCompare = true;
 };

@@ -1,5 +1,7 @@
 #include "Velloc.JSONDataObjects.h"
 
+#include "ColorNames.h"
+
 #include <QBuffer>
 #include <QIODevice>
 #include <QStringDecoder>
@@ -792,96 +794,17 @@ bool JSONTryStrToInt(const QString& AText, int32_t& AValue)
   return true;
 }
 
-namespace
-{
-
-struct TColorIdent
-{
-  const char* Name;
-  TColor Color;
-};
-
-const TColorIdent GColorIdents[] = {
-  {"clBlack", clBlack},
-  {"clMaroon", clMaroon},
-  {"clGreen", clGreen},
-  {"clOlive", clOlive},
-  {"clNavy", clNavy},
-  {"clPurple", clPurple},
-  {"clTeal", clTeal},
-  {"clGray", clGray},
-  {"clSilver", clSilver},
-  {"clRed", clRed},
-  {"clLime", clLime},
-  {"clYellow", clYellow},
-  {"clBlue", clBlue},
-  {"clFuchsia", clFuchsia},
-  {"clAqua", clAqua},
-  {"clWhite", clWhite},
-  {"clLtGray", clLtGray},
-  {"clDkGray", clDkGray},
-  {"clMoneyGreen", clMoneyGreen},
-  {"clSkyBlue", clSkyBlue},
-  {"clCream", clCream},
-  {"clMedGray", clMedGray},
-  {"clActiveBorder", clActiveBorder},
-  {"clActiveCaption", clActiveCaption},
-  {"clAppWorkSpace", clAppWorkSpace},
-  {"clBackground", clBackground},
-  {"clBtnFace", clBtnFace},
-  {"clBtnHighlight", clBtnHighlight},
-  {"clBtnShadow", clBtnShadow},
-  {"clBtnText", clBtnText},
-  {"clCaptionText", clCaptionText},
-  {"clDefault", clDefault},
-  {"clGradientActiveCaption", clGradientActiveCaption},
-  {"clGradientInactiveCaption", clGradientInactiveCaption},
-  {"clGrayText", clGrayText},
-  {"clHighlight", clHighlight},
-  {"clHighlightText", clHighlightText},
-  {"clHotLight", clHotLight},
-  {"clInactiveBorder", clInactiveBorder},
-  {"clInactiveCaption", clInactiveCaption},
-  {"clInactiveCaptionText", clInactiveCaptionText},
-  {"clInfoBk", clInfoBk},
-  {"clInfoText", clInfoText},
-  {"clMenu", clMenu},
-  {"clMenuBar", clMenuBar},
-  {"clMenuHighlight", clMenuHighlight},
-  {"clMenuText", clMenuText},
-  {"clNone", clNone},
-  {"clScrollBar", clScrollBar},
-  {"cl3DDkShadow", cl3DDkShadow},
-  {"cl3DLight", cl3DLight},
-  {"clWindow", clWindow},
-  {"clWindowFrame", clWindowFrame},
-  {"clWindowText", clWindowText},
-};
-
-} // namespace
-
 TColor JSONStringToColor(const QString& AText)
 {
-  for (const TColorIdent& LIdent : GColorIdents)
-    if (AText.compare(QLatin1String(LIdent.Name), Qt::CaseInsensitive) == 0)
-      return LIdent.Color;
-  if (AText.startsWith(u'#'))
+  // Colour identifiers, numbers and "#RRGGBB" read as everywhere else in the program.
+  try
   {
-    const QStringView LDigits = QStringView(AText).mid(1);
-    if ((LDigits.size() == 6 || LDigits.size() == 3) &&
-        std::all_of(LDigits.begin(), LDigits.end(), [](QChar C) { return HexDigitValue(C.unicode()) >= 0; }))
-    {
-      auto Digit = [&](qsizetype I) { return HexDigitValue(LDigits[I].unicode()); };
-      if (LDigits.size() == 6)
-        return RGB(uint8_t(Digit(0) * 16 + Digit(1)), uint8_t(Digit(2) * 16 + Digit(3)),
-                   uint8_t(Digit(4) * 16 + Digit(5)));
-      return RGB(uint8_t(Digit(0) * 17), uint8_t(Digit(1) * 17), uint8_t(Digit(2) * 17));
-    }
+    return StringToColor(AText);
   }
-  int32_t LValue = 0;
-  if (JSONTryStrToInt(AText, LValue))
-    return TColor(uint32_t(LValue));
-  throw EJSONConvertError(QStringLiteral("'%1' is not a valid integer value").arg(AText));
+  catch (const EConvertError& E)
+  {
+    throw EJSONConvertError(E.Message());
+  }
 }
 
 // ---------------------------------------------------------------------------

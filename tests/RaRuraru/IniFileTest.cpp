@@ -427,6 +427,21 @@ TEST_F(IniFileTest, UnreadableFileRaisesAndStaysUnloaded)
   EXPECT_FALSE(LIni.Loaded());
 }
 
+TEST_F(IniFileTest, FileThatFailsToReadIsNeverWrittenOver)
+{
+  // Opens, then fails on the first read.
+  const QString LPath = QStringLiteral("/proc/self/mem");
+  TErrorCollector LErrors;
+  {
+    TIniFile LIni(LPath);
+    EXPECT_EQ(LIni.ReadString("A", "x", "none"), "none");
+    LIni.WriteString("A", "x", "1");
+    LIni.UpdateFile();
+  }
+  ASSERT_EQ(LErrors.Messages.size(), 1);
+  EXPECT_TRUE(LErrors.Messages[0].startsWith("Cannot read file \"" + LPath + "\". ")) << LErrors.Messages[0].toStdString();
+}
+
 TEST_F(IniFileTest, WriteKeepsALinkedFileAndItsMode)
 {
   const QString LReal = Write("real.ini", "[A]\r\nx=1\r\n");

@@ -3,8 +3,25 @@
 #include "MessageDialog.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
+
+// Runs the event loop until the condition holds or the time is up.
+template <typename TCondition>
+bool SpinUntil(TCondition ACondition, int AMilliseconds = 5000)
+{
+  QElapsedTimer LTimer;
+  LTimer.start();
+  while (!ACondition())
+  {
+    if (LTimer.elapsed() > AMilliseconds)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
 
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& ARelative);

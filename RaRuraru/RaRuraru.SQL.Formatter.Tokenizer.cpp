@@ -1,0 +1,954 @@
+#include "RaRuraru.SQL.Formatter.Tokenizer.h"
+
+#include <QStringView>
+
+#include <array>
+
+namespace
+{
+
+enum class TSQLTokenizationType : uint8_t
+{
+  tzNone,
+  tzWhitespace,
+  tzOtherNode,
+  tzPseudoName,
+  tzSingleLineComment,
+  tzBlockComment,
+  tzString,
+  tzQuotedString,
+  tzBracketQuotedName,
+  tzNumber,
+  tzDecimalValue,
+  tzExponent,
+  tzBinaryValue,
+  tzMonetaryValue,
+  tzDollar,
+  tzHyphen,
+  tzSlash,
+  tzLessThan,
+  tzExclamation,
+  tzPeriod,
+  tzPipe,
+  tzZero,
+  tzCompoundableOperator,
+  tzBackquotedName
+};
+
+// The lexical forms that only some dialects have. Everything else follows the
+// common rules, which every dialect shares.
+struct TDialectRules
+{
+  bool HashComments = false;          // "#" up to the line end
+  bool DashCommentNeedsBlank = false; // "--" is a comment only before a blank or control character
+  bool NestedComments = true;
+  bool BackslashEscapes = false; // in every quoted string
+  bool BackquotedNames = false;
+  bool DollarQuotes = false;        // $$...$$ and $tag$...$tag$
+  bool OperatorRuns = false;        // a run of operator characters is one operator
+  bool BraceComments = false;       // { ... }
+  bool BinaryLiterals = false;      // 0b0101
+  bool QuoteOperator = false;       // q'[...]'
+  bool UnicodePrefix = false;       // U&'...' and U&"..."
+  bool CharsetIntroducers = false;  // _utf8'...'
+  const char* StringPrefixes = "";  // letters that may stand right before a string
+  const char* EscapePrefixes = "";  // prefixes whose string takes backslash escapes
+  const char* WordTerminators = ""; // characters that end a word besides the common ones
+  std::vector<QString> Operators;   // multi-character operators, longest first
+
+  // Per ASCII character, filled from the above: the scanner asks for every unit.
+  std::array<bool, 128> EndsWord{};
+  std::array<bool, 128> StartsOperator{};
+};
+
+bool IsWhitespace(QChar C)
+{
+  const char16_t U = C.unicode();
+  if (U <= 0x20)
+    return U == 0x20 || (U >= 0x09 && U <= 0x0D);
+  if (U <= 0xFF)
+    return U == 0x85 || U == 0xA0;
+  const QChar::Category LCategory = C.category();
+  return LCategory == QChar::Separator_Space || LCategory == QChar::Separator_Line ||
+         LCategory == QChar::Separator_Paragraph;
+}
+
+bool IsLineBreak(QChar C)
+{
+  return C.unicode() == 13 || C.unicode() == 10;
+}
+bool IsDigit(QChar C)
+{
+  return C.unicode() >= '0' && C.unicode() <= '9';
+}
+bool IsNonZeroDigit(QChar C)
+{
+  return C.unicode() >= '1' && C.unicode() <= '9';
+}
+bool IsAsciiLetter(QChar C)
+{
+  const char16_t U = C.unicode();
+  return (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z');
+}
+bool IsHexDigit(QChar C)
+{
+  const char16_t U = C.unicode();
+  return IsDigit(C) || (U >= 'A' && U <= 'F') || (U >= 'a' && U <= 'f');
+}
+bool InLatin1Set(QChar C, const char* ASet)
+{
+  const char16_t U = C.unicode();
+  if (U >= 0x80)
+    return false;
+  for (const char* P = ASet; *P; ++P)
+    if (char16_t(*P) == U)
+      return true;
+  return false;
+}
+bool IsOperatorChar(QChar C)
+{
+  return InLatin1Set(C, "%&*+-/<=>^|~");
+}
+bool IsPostgresOperatorChar(QChar C)
+{
+  return InLatin1Set(C, "+-*/<>=~!@#%^&|`?");
+}
+bool IsPostgresTagStart(QChar C)
+{
+  return IsAsciiLetter(C) || C.unicode() == '_' || C.unicode() >= 0x80;
+}
+bool IsPostgresTagChar(QChar C)
+{
+  return IsPostgresTagStart(C) || IsDigit(C);
+}
+
+std::vector<QString> Ops(std::initializer_list<const char*> AOperators)
+{
+  std::vector<QString> LResult;
+  for (const char* LOperator : AOperators)
+    LResult.push_back(QString::fromLatin1(LOperator));
+  std::stable_sort(LResult.begin(), LResult.end(),
+                   [](const QString& A, const QString& B) { return A.size() > B.size(); });
+  return LResult;
+}
+
+std::array<TDialectRules, DatabaseCount> MakeDialectRules()
+{
+  using enum TDatabase;
+  std::array<TDialectRules, DatabaseCount> LRules;
+  auto Rules = [&LRules](TDatabase ADatabase) -> TDialectRules& { return LRules[static_cast<size_t>(ADatabase)]; };
+
+  for (TDatabase LDatabase : {dbFirebird, dbInterbase})
+  {
+    TDialectRules& R = Rules(LDatabase);
+    R.NestedComments = false;
+    R.Operators = Ops({"^=", "~=", "^<", "^>", "~<", "~>"});
+  }
+  Rules(dbFirebird).QuoteOperator = true;
+  Rules(dbFirebird).StringPrefixes = "X";
+
+  {
+    TDialectRules& R = Rules(dbInformix);
+    R.NestedComments = false;
+    R.BraceComments = true;
+    R.WordTerminators = "{";
+    R.Operators = Ops({"=="});
+  }
+  for (TDatabase LDatabase : {dbMariaDB, dbMySQL})
+  {
+    TDialectRules& R = Rules(LDatabase);
+    R.HashComments = true;
+    R.DashCommentNeedsBlank = true;
+    R.NestedComments = false;
+    R.BackslashEscapes = true;
+    R.BackquotedNames = true;
+    R.BinaryLiterals = true;
+    R.CharsetIntroducers = true;
+    R.StringPrefixes = "NXB";
+    R.WordTerminators = "#`";
+    R.Operators = Ops({":=", "<=>", "<<", ">>", "&&", "//"});
+  }
+  Rules(dbMySQL).Operators = Ops({":=", "<=>", "<<", ">>", "&&", "//", "->", "->>"});
+  {
+    TDialectRules& R = Rules(dbOracle);
+    R.NestedComments = false;
+    R.QuoteOperator = true;
+    R.StringPrefixes = "N";
+    R.Operators = Ops({":=", "=>", "**", "..", "<<", ">>", "^=", "~="});
+  }
+  {
+    TDialectRules& R = Rules(dbPostgreSQL);
+    R.DollarQuotes = true;
+    R.OperatorRuns = true;
+    R.UnicodePrefix = true;
+    R.StringPrefixes = "EBXN";
+    R.EscapePrefixes = "E";
+    R.WordTerminators = "@#?`";
+    R.Operators = Ops({":=", ".."});
+  }
+  {
+    TDialectRules& R = Rules(dbSQLite);
+    R.NestedComments = false;
+    R.BackquotedNames = true;
+    R.StringPrefixes = "X";
+    R.WordTerminators = "`";
+    R.Operators = Ops({"==", "<<", ">>", "->", "->>"});
+  }
+  {
+    TDialectRules& R = Rules(dbStandard);
+    R.UnicodePrefix = true;
+    R.StringPrefixes = "NXB";
+    R.Operators = Ops({"=>"});
+  }
+  Rules(dbSybase).StringPrefixes = "N";
+  Rules(dbSybase).Operators = Ops({"*=", "=*"});
+  Rules(dbTransact).StringPrefixes = "N";
+  Rules(dbTransact).Operators = Ops({"*=", "^=", "|=", "<<", ">>"});
+  for (TDialectRules& R : LRules)
+  {
+    for (char16_t C = 0; C < 128; ++C)
+      R.EndsWord[C] = IsWhitespace(QChar(C)) || IsOperatorChar(QChar(C)) || InLatin1Set(QChar(C), "!\"'(),.:;[") ||
+                      InLatin1Set(QChar(C), R.WordTerminators);
+    for (const QString& LOperator : R.Operators)
+      R.StartsOperator[LOperator[0].unicode()] = true;
+  }
+  return LRules;
+}
+
+const TDialectRules& DialectRules(TDatabase ADatabase)
+{
+  static const std::array<TDialectRules, DatabaseCount> GRules = MakeDialectRules();
+  return GRules[static_cast<size_t>(ADatabase)];
+}
+
+QChar UpperAscii(QChar C)
+{
+  const char16_t U = C.unicode();
+  return (U >= 'a' && U <= 'z') ? QChar(char16_t(U - 32)) : C;
+}
+
+const QString& OneCharString(char16_t AChar)
+{
+  static const std::array<QString, 128> GStrings = []
+  {
+    std::array<QString, 128> LStrings;
+    for (char16_t LIndex = 0; LIndex < 128; ++LIndex)
+      LStrings[LIndex] = QString(QChar(LIndex));
+    return LStrings;
+  }();
+  return GStrings[AChar];
+}
+
+class TScanner
+{
+public:
+  TScanner(const QString& AText, TDatabase ADatabase, TSQLTokenList& AList, std::deque<TSQLToken>& AStore)
+      : FText(AText.constData()), FLength(static_cast<int32_t>(AText.size())), R(DialectRules(ADatabase)), FList(AList),
+        FStore(AStore)
+  {
+  }
+
+  void Run()
+  {
+    using enum TSQLTokenizationType;
+    while (FPos < FLength)
+    {
+      const QChar C = FText[FPos++];
+      if (IsLineBreak(C))
+        FLineBreak = true;
+      if (FState == tzNone)
+        StartNewToken(C);
+      else
+        Act(C);
+    }
+    if (FState != tzNone)
+    {
+      if (FState == tzBlockComment || FState == tzString || FState == tzQuotedString || FState == tzBracketQuotedName ||
+          FState == tzBackquotedName)
+        FList.SetHasUnfinishedToken(true);
+      CompleteToken(FLength);
+    }
+  }
+
+private:
+  // Scripts repeat their words and operators: a small cache lets equal short
+  // values share one string, which saves an allocation for most tokens.
+  QString Slice(int32_t AStart, int32_t AEnd)
+  {
+    const int32_t LLength = AEnd - AStart;
+    const QChar* P = FText + AStart;
+    if (LLength == 1 && P->unicode() < 128)
+      return OneCharString(P->unicode());
+    if (LLength > 24)
+      return QString(P, LLength);
+    uint32_t LHash = 2166136261u ^ static_cast<uint32_t>(LLength);
+    for (int32_t I = 0; I < LLength; ++I)
+      LHash = (LHash ^ P[I].unicode()) * 16777619u;
+    QString& LSlot = FShared[LHash & (FShared.size() - 1)];
+    const QStringView LView(P, LLength);
+    if (LSlot.size() != LLength || QStringView(LSlot) != LView)
+      LSlot = LView.toString();
+    return LSlot;
+  }
+
+  void Add(TSQLTokenType AType, const QString& AValue, int32_t AStart, int32_t AEnd)
+  {
+    FStore.emplace_back(AType, AValue, AStart, AEnd - AStart);
+    FList.Add(&FStore.back());
+  }
+  void AddSlice(TSQLTokenType AType, int32_t AStart, int32_t AEnd) { Add(AType, Slice(AStart, AEnd), AStart, AEnd); }
+  void AddLineBreak(int32_t AAt) { Add(TSQLTokenType::ttLineBreak, QString(), AAt, AAt); }
+
+  void NoteLineBreaks(int32_t AStart, int32_t AEnd)
+  {
+    for (int32_t I = AStart; I < AEnd; ++I)
+      if (IsLineBreak(FText[I]))
+      {
+        FLineBreak = true;
+        return;
+      }
+  }
+
+  // A comment that follows a line break is marked, so that it keeps its own line.
+  void MarkCommentStart(int32_t AAt)
+  {
+    if (FLineBreak)
+    {
+      AddLineBreak(AAt);
+      FLineBreak = false;
+    }
+  }
+
+  bool IsWordTerminator(QChar C) const
+  {
+    const char16_t U = C.unicode();
+    return U < 128 ? R.EndsWord[U] : IsWhitespace(C);
+  }
+
+  bool Peek(QChar& C) const
+  {
+    if (FPos >= FLength)
+      return false;
+    C = FText[FPos];
+    return true;
+  }
+  bool PeekIs(char16_t AChar) const { return FPos < FLength && FText[FPos].unicode() == AChar; }
+  bool HasOperator(const char* AOperator) const
+  {
+    const QLatin1StringView LOperator(AOperator);
+    for (const QString& LKnown : R.Operators)
+      if (LKnown == LOperator)
+        return true;
+    return false;
+  }
+
+  void StartNewToken(QChar C)
+  {
+    using enum TSQLTokenizationType;
+    if (FState != tzNone)
+      throw ESQLFormatterError(QStringLiteral("Cannot start a new Token: existing Tokenization Type is not null"));
+    FTokenStart = FPos - 1;
+    FValueStart = FTokenStart;
+    if (IsWhitespace(C))
+    {
+      FState = tzWhitespace;
+      return;
+    }
+    if (StartDialectToken(C))
+      return;
+    switch (C.unicode())
+    {
+    case '-': FState = tzHyphen; return;
+    case '|': FState = tzPipe; return;
+    case '$': FState = tzDollar; return;
+    case '/': FState = tzSlash; return;
+    case '\'':
+      FState = tzString;
+      FPrefixed = false;
+      FEscapes = R.BackslashEscapes;
+      return;
+    case '"':
+      FState = tzQuotedString;
+      FEscapes = R.BackslashEscapes;
+      return;
+    case '[':
+      FState = tzBracketQuotedName;
+      FValueStart = FPos;
+      return;
+    case '(': AddSlice(TSQLTokenType::ttOpenParens, FTokenStart, FPos); return;
+    case ')': AddSlice(TSQLTokenType::ttCloseParens, FTokenStart, FPos); return;
+    case ',': AddSlice(TSQLTokenType::ttComma, FTokenStart, FPos); return;
+    case '.': FState = tzPeriod; return;
+    case '0': FState = tzZero; return;
+    case '^': AddSlice(TSQLTokenType::ttCircumflex, FTokenStart, FPos); return;
+    case ';': AddSlice(TSQLTokenType::ttSemicolon, FTokenStart, FPos); return;
+    case ':': AddSlice(TSQLTokenType::ttColon, FTokenStart, FPos); return;
+    case '*': AddSlice(TSQLTokenType::ttAsterisk, FTokenStart, FPos); return;
+    case '<': FState = tzLessThan; return;
+    case '!': FState = tzExclamation; return;
+    case '%':
+    case '&':
+    case '+':
+    case '>': FState = tzCompoundableOperator; return;
+    case '=':
+    case '~': AddSlice(TSQLTokenType::ttOtherOperator, FTokenStart, FPos); return;
+    default: FState = IsNonZeroDigit(C) ? tzNumber : tzOtherNode; return;
+    }
+  }
+
+  bool StartDialectToken(QChar C)
+  {
+    using enum TSQLTokenizationType;
+    if (R.OperatorRuns && IsPostgresOperatorChar(C) && StartOperatorRun())
+      return true;
+    if (C.unicode() < 128 && R.StartsOperator[C.unicode()] && StartKnownOperator(C))
+      return true;
+    const char16_t U = C.unicode();
+    if (U == '#' && R.HashComments)
+    {
+      MarkCommentStart(FTokenStart);
+      FState = tzSingleLineComment;
+      FValueStart = FPos;
+      return true;
+    }
+    if (U == '`' && R.BackquotedNames)
+    {
+      FState = tzBackquotedName;
+      return true;
+    }
+    if (U == '$' && R.DollarQuotes && StartDollarQuote())
+      return true;
+    if (U == '{' && R.BraceComments)
+    {
+      BraceComment();
+      return true;
+    }
+    return false;
+  }
+
+  bool StartKnownOperator(QChar C)
+  {
+    const QStringView LRest(FText + FTokenStart, FLength - FTokenStart);
+    for (const QString& LOperator : R.Operators)
+      if (LOperator[0] == C && LRest.startsWith(LOperator))
+      {
+        FPos = FTokenStart + static_cast<int32_t>(LOperator.size());
+        Add(TSQLTokenType::ttOtherOperator, LOperator, FTokenStart, FPos);
+        return true;
+      }
+    return false;
+  }
+
+  // An operator is the longest run of operator characters, cut before a
+  // comment; it ends in + or - only when it holds one of ~!@#%^&|`? as well.
+  bool StartOperatorRun()
+  {
+    int32_t LEnd = FTokenStart;
+    bool LSpecial = false;
+    while (LEnd < FLength && IsPostgresOperatorChar(FText[LEnd]))
+    {
+      const char16_t U = FText[LEnd].unicode();
+      if (LEnd + 1 < FLength &&
+          ((U == '-' && FText[LEnd + 1].unicode() == '-') || (U == '/' && FText[LEnd + 1].unicode() == '*')))
+        break;
+      LSpecial = LSpecial || InLatin1Set(FText[LEnd], "~!@#%^&|`?");
+      ++LEnd;
+    }
+    if (!LSpecial)
+      while (LEnd - FTokenStart > 1 && (FText[LEnd - 1].unicode() == '+' || FText[LEnd - 1].unicode() == '-'))
+        --LEnd;
+    if (LEnd - FTokenStart < 2)
+      return false;
+    const bool LDoublePipe =
+        LEnd - FTokenStart == 2 && FText[FTokenStart].unicode() == '|' && FText[FTokenStart + 1].unicode() == '|';
+    FPos = LEnd;
+    AddSlice(LDoublePipe ? TSQLTokenType::ttDoublePipe : TSQLTokenType::ttOtherOperator, FTokenStart, LEnd);
+    return true;
+  }
+
+  // $$ ... $$ or $tag$ ... $tag$: the body is kept as it stands.
+  bool StartDollarQuote()
+  {
+    int32_t LTagEnd = FPos;
+    if (LTagEnd < FLength && FText[LTagEnd].unicode() != '$')
+    {
+      if (!IsPostgresTagStart(FText[LTagEnd]))
+        return false;
+      while (LTagEnd < FLength && IsPostgresTagChar(FText[LTagEnd]))
+        ++LTagEnd;
+    }
+    if (LTagEnd >= FLength || FText[LTagEnd].unicode() != '$')
+      return false;
+    const QStringView LDelimiter(FText + FTokenStart, LTagEnd + 1 - FTokenStart);
+    const QStringView LAll(FText, FLength);
+    const qsizetype LClose = LAll.indexOf(LDelimiter, LTagEnd + 1);
+    int32_t LEnd = FLength;
+    if (LClose < 0)
+      FList.SetHasUnfinishedToken(true);
+    else
+      LEnd = static_cast<int32_t>(LClose + LDelimiter.size());
+    NoteLineBreaks(FTokenStart, LEnd);
+    FPos = LEnd;
+    AddSlice(TSQLTokenType::ttString, FTokenStart, LEnd);
+    return true;
+  }
+
+  void BraceComment()
+  {
+    MarkCommentStart(FTokenStart);
+    const qsizetype LClose = QStringView(FText, FLength).indexOf(QChar(u'}'), FPos);
+    const int32_t LValueEnd = LClose < 0 ? FLength : static_cast<int32_t>(LClose);
+    const int32_t LEnd = LClose < 0 ? FLength : LValueEnd + 1;
+    if (LClose < 0)
+      FList.SetHasUnfinishedToken(true);
+    NoteLineBreaks(FPos, LEnd);
+    Add(TSQLTokenType::ttMultiLineComment, Slice(FPos, LValueEnd), FTokenStart, LEnd);
+    FPos = LEnd;
+  }
+
+  // q'<x>...<x>' with the bracket pairs (), [], {}, <> closing each other.
+  bool QuoteOperatorString()
+  {
+    QChar LOpen;
+    if (!Peek(LOpen) || IsWhitespace(LOpen))
+      return false;
+    char16_t LClose = LOpen.unicode();
+    switch (LClose)
+    {
+    case '(': LClose = ')'; break;
+    case '[': LClose = ']'; break;
+    case '{': LClose = '}'; break;
+    case '<': LClose = '>'; break;
+    default: break;
+    }
+    int32_t LEnd = -1;
+    for (int32_t I = FPos + 1; I + 1 < FLength; ++I)
+      if (FText[I].unicode() == LClose && FText[I + 1].unicode() == '\'')
+      {
+        LEnd = I + 2;
+        break;
+      }
+    QString LValue;
+    if (LEnd < 0)
+    {
+      FList.SetHasUnfinishedToken(true);
+      LEnd = FLength;
+      LValue = Slice(FTokenStart, LEnd) + QChar(LClose) + QLatin1Char('\'');
+    }
+    else
+      LValue = Slice(FTokenStart, LEnd);
+    NoteLineBreaks(FPos, LEnd);
+    FPos = LEnd;
+    Add(TSQLTokenType::ttNationalString, LValue, FTokenStart, LEnd);
+    FState = TSQLTokenizationType::tzNone;
+    return true;
+  }
+
+  bool IsStringPrefix(QStringView AWord) const
+  {
+    if (AWord.size() == 1)
+      return InLatin1Set(UpperAscii(AWord[0]), R.StringPrefixes);
+    return R.CharsetIntroducers && AWord.size() > 1 && AWord[0].unicode() == '_';
+  }
+
+  // A word ends at c; a prefix directly before a quote belongs to the string.
+  void EndWord(QChar C)
+  {
+    using enum TSQLTokenizationType;
+    FLineBreak = false;
+    if (FState == tzOtherNode)
+    {
+      const QStringView LWord(FText + FTokenStart, FPos - 1 - FTokenStart);
+      const char16_t U = C.unicode();
+      if (U == '\'' && R.QuoteOperator &&
+          (LWord.compare(u"q", Qt::CaseInsensitive) == 0 || LWord.compare(u"nq", Qt::CaseInsensitive) == 0) &&
+          QuoteOperatorString())
+        return;
+      if (U == '\'' && IsStringPrefix(LWord))
+      {
+        FState = tzString;
+        FPrefixed = true;
+        FEscapes = R.BackslashEscapes || (LWord.size() == 1 && InLatin1Set(UpperAscii(LWord[0]), R.EscapePrefixes));
+        return;
+      }
+      if (U == '&' && R.UnicodePrefix && LWord.compare(u"u", Qt::CaseInsensitive) == 0 && (PeekIs('\'') || PeekIs('"')))
+      {
+        FState = FText[FPos].unicode() == '\'' ? tzString : tzQuotedString;
+        ++FPos;
+        FPrefixed = true;
+        FEscapes = false;
+        return;
+      }
+    }
+    Restart(C);
+  }
+
+  void Restart(QChar C)
+  {
+    CompleteToken(FPos - 1);
+    StartNewToken(C);
+  }
+
+  void CompleteToken(int32_t AEnd)
+  {
+    using enum TSQLTokenizationType;
+    using enum TSQLTokenType;
+    TSQLTokenType LType = ttNone;
+    const char* LClosing = nullptr;
+    switch (FState)
+    {
+    case tzNone:
+      throw ESQLFormatterError(QStringLiteral("Cannot complete Token, as there is no current Tokenization Type"));
+    case tzWhitespace: LType = ttWhitespace; break;
+    case tzOtherNode: LType = ttOtherNode; break;
+    case tzPseudoName: LType = ttPseudoName; break;
+    case tzSingleLineComment: LType = ttSingleLineComment; break;
+    case tzBlockComment: LType = ttMultiLineComment; break;
+    case tzString:
+      LType = FPrefixed ? ttNationalString : ttString;
+      LClosing = "'";
+      break;
+    case tzQuotedString:
+      LType = ttQuotedString;
+      LClosing = "\"";
+      break;
+    case tzBackquotedName:
+      LType = ttQuotedString;
+      LClosing = "`";
+      break;
+    case tzBracketQuotedName: LType = ttBracketQuotedName; break;
+    case tzNumber:
+    case tzDecimalValue:
+    case tzExponent:
+    case tzZero: LType = ttNumber; break;
+    case tzBinaryValue: LType = ttBinaryValue; break;
+    case tzMonetaryValue:
+    case tzDollar: LType = ttMonetaryValue; break;
+    case tzHyphen:
+    case tzSlash:
+    case tzLessThan:
+    case tzPipe:
+    case tzCompoundableOperator: LType = ttOtherOperator; break;
+    case tzExclamation: LType = ttOtherNode; break;
+    case tzPeriod: LType = ttPeriod; break;
+    }
+    // Only a string cut off by the end of the text gets here; it is closed.
+    if (LClosing)
+      Add(LType, Slice(FValueStart, AEnd) + QLatin1String(LClosing), FTokenStart, AEnd);
+    else
+      Add(LType, Slice(FValueStart, AEnd), FTokenStart, AEnd);
+    FState = tzNone;
+  }
+
+  void Finish(TSQLTokenType AType)
+  {
+    AddSlice(AType, FTokenStart, FPos);
+    FState = TSQLTokenizationType::tzNone;
+  }
+
+  void Act(QChar C)
+  {
+    using enum TSQLTokenizationType;
+    using enum TSQLTokenType;
+    const char16_t U = C.unicode();
+    switch (FState)
+    {
+    case tzWhitespace:
+      if (IsWhitespace(C))
+        return;
+      if (FLineBreak)
+        FState = tzNone; // dropped: a line break is marked where it matters
+      else
+        CompleteToken(FPos - 1);
+      StartNewToken(C);
+      return;
+
+    case tzOtherNode:
+    case tzPseudoName:
+      if (IsWordTerminator(C))
+        EndWord(C);
+      return;
+
+    case tzSingleLineComment:
+      if (IsLineBreak(C))
+      {
+        if (U == 13 && PeekIs(10))
+          ++FPos;
+        Add(ttSingleLineComment, Slice(FValueStart, FPos), FTokenStart, FPos);
+        FState = tzNone;
+        QChar LNext;
+        if (Peek(LNext) && IsLineBreak(LNext))
+          AddLineBreak(FPos);
+        FLineBreak = false;
+      }
+      return;
+
+    case tzBlockComment:
+      if (U == '*' && PeekIs('/'))
+      {
+        ++FPos;
+        if (--FDepth < 1)
+        {
+          Add(ttMultiLineComment, Slice(FValueStart, FPos - 2), FTokenStart, FPos);
+          FState = tzNone;
+        }
+      }
+      else if (U == '/' && PeekIs('*') && R.NestedComments)
+      {
+        ++FPos;
+        ++FDepth;
+      }
+      return;
+
+    case tzString:
+    case tzQuotedString:
+    case tzBackquotedName:
+    {
+      const char16_t LQuote = FState == tzString ? u'\'' : FState == tzQuotedString ? u'"' : u'`';
+      if (U == '\\' && FEscapes && FState != tzBackquotedName)
+      {
+        if (FPos < FLength && IsLineBreak(FText[FPos]))
+          FLineBreak = true;
+        if (FPos < FLength)
+          ++FPos;
+      }
+      else if (U == LQuote)
+      {
+        if (PeekIs(LQuote))
+          ++FPos;
+        else
+          Finish(FState == tzString ? (FPrefixed ? ttNationalString : ttString) : ttQuotedString);
+      }
+      return;
+    }
+
+    case tzBracketQuotedName:
+      if (U == ']')
+      {
+        if (PeekIs(']'))
+          ++FPos;
+        else
+        {
+          Add(ttBracketQuotedName, Slice(FValueStart, FPos - 1), FTokenStart, FPos);
+          FState = tzNone;
+        }
+      }
+      return;
+
+    case tzNumber:
+      if (U == 'e' || U == 'E')
+        FState = tzExponent;
+      else if (U == '.' && !(PeekIs('.') && HasOperator("..")))
+        FState = tzDecimalValue;
+      else if (!IsDigit(C))
+        Restart(C);
+      return;
+
+    case tzDecimalValue:
+      if (U == 'e' || U == 'E')
+        FState = tzExponent;
+      else if (!IsDigit(C))
+        Restart(C);
+      return;
+
+    case tzExponent:
+    {
+      const char16_t LPrevious = FText[FPos - 2].unicode();
+      if (!IsDigit(C) && !((U == '-' || U == '+') && (LPrevious == 'e' || LPrevious == 'E')))
+        Restart(C);
+      return;
+    }
+
+    case tzBinaryValue:
+      if (!IsHexDigit(C))
+        Restart(C);
+      return;
+
+    case tzMonetaryValue:
+      if (U == '.' && !FHasPoint)
+        FHasPoint = true;
+      else if (!IsDigit(C))
+        Restart(C);
+      return;
+
+    case tzDollar:
+      FState = IsAsciiLetter(C) ? tzPseudoName : tzMonetaryValue;
+      FHasPoint = U == '.';
+      return;
+
+    case tzHyphen:
+      if (U == '-')
+      {
+        QChar LNext;
+        if (R.DashCommentNeedsBlank && Peek(LNext) && !IsWhitespace(LNext) && LNext.unicode() >= 0x20)
+        {
+          // "--1" is minus minus one here.
+          CompleteToken(FPos - 1);
+          StartNewToken(C);
+          return;
+        }
+        MarkCommentStart(FTokenStart);
+        FState = tzSingleLineComment;
+        FValueStart = FPos;
+      }
+      else if (U == '=')
+        Finish(ttOtherOperator);
+      else if (IsNonZeroDigit(C))
+        FState = tzNumber;
+      else
+        Restart(C);
+      return;
+
+    case tzSlash:
+      if (U == '*')
+      {
+        MarkCommentStart(FTokenStart);
+        FState = tzBlockComment;
+        ++FDepth;
+        FValueStart = FPos;
+      }
+      else if (U == '=')
+        Finish(ttOtherOperator);
+      else
+        Restart(C);
+      return;
+
+    case tzLessThan:
+      if (U == '=' || U == '>')
+        Finish(ttOtherOperator);
+      else
+        Restart(C);
+      return;
+
+    case tzExclamation:
+      if (U == '<' || U == '=' || U == '>')
+        Finish(ttOtherOperator);
+      else
+        Restart(C);
+      return;
+
+    case tzPeriod:
+      if (IsDigit(C))
+        FState = tzDecimalValue;
+      else
+        Restart(C);
+      return;
+
+    case tzPipe:
+      if (U == '|')
+        Finish(ttDoublePipe);
+      else
+        Restart(C);
+      return;
+
+    case tzZero:
+      if (U == 'x' || U == 'X')
+        FState = tzBinaryValue;
+      else if (IsDigit(C))
+        FState = tzNumber;
+      else if (U == '.' && !(PeekIs('.') && HasOperator("..")))
+        FState = tzDecimalValue;
+      else if (U == 'b' && R.BinaryLiterals && (PeekIs('0') || PeekIs('1')))
+      {
+        while (PeekIs('0') || PeekIs('1'))
+          ++FPos;
+        Finish(ttBinaryValue);
+      }
+      else
+        Restart(C);
+      return;
+
+    case tzCompoundableOperator:
+      if (U == '=')
+        Finish(ttOtherOperator);
+      else
+        Restart(C);
+      return;
+
+    case tzNone: break;
+    }
+    throw ESQLFormatterError(QStringLiteral("In-progress node unrecognized!"));
+  }
+
+  const QChar* FText;
+  const int32_t FLength;
+  const TDialectRules& R;
+  TSQLTokenList& FList;
+  std::deque<TSQLToken>& FStore;
+
+  int32_t FPos = 0;
+  TSQLTokenizationType FState = TSQLTokenizationType::tzNone;
+  int32_t FTokenStart = 0;
+  int32_t FValueStart = 0;
+  int32_t FDepth = 0;
+  bool FLineBreak = false;
+  bool FPrefixed = false;
+  bool FEscapes = false;
+  bool FHasPoint = false;
+  std::vector<QString> FShared = std::vector<QString>(4096);
+};
+
+} // namespace
+
+TSQLTokenizer::TSQLTokenizer(TDatabase ADatabase) : FDatabase(ADatabase) {}
+
+TSQLTokenizer::~TSQLTokenizer() = default;
+
+TSQLTokenList* TSQLTokenizer::Execute(const QString& ASQL)
+{
+  FSQLTokenList.reset();
+  FTokens.clear();
+  auto LList = std::make_unique<TSQLTokenList>();
+  LList->SetSource(ASQL);
+  LList->Reserve(static_cast<int32_t>(ASQL.size() / 3));
+  TScanner LScanner(ASQL, FDatabase, *LList, FTokens);
+  LScanner.Run();
+  FSQLTokenList = std::move(LList);
+  FCurrentTokenID = 0;
+  return FSQLTokenList.get();
+}
+
+void TSQLTokenizer::Last()
+{
+  FCurrentTokenID = FSQLTokenList ? FSQLTokenList->Count() - 1 : -1;
+}
+
+bool TSQLTokenizer::Eof() const
+{
+  return !FSQLTokenList || FCurrentTokenID >= FSQLTokenList->Count();
+}
+
+const TSQLToken* TSQLTokenizer::Current() const
+{
+  if (!FSQLTokenList || FCurrentTokenID < 0 || FCurrentTokenID >= FSQLTokenList->Count())
+    return nullptr;
+  return (*FSQLTokenList)[FCurrentTokenID];
+}
+
+TSQLTokenType TSQLTokenizer::TokenType() const
+{
+  const TSQLToken* LToken = Current();
+  return LToken ? LToken->TokenType() : TSQLTokenType::ttNone;
+}
+
+void TSQLTokenizer::TokenStr(QString& AToken) const
+{
+  const TSQLToken* LToken = Current();
+  AToken = LToken ? LToken->Value() : QString();
+}
+
+bool TSQLTokenizer::TokenIs(const QString& AValue, bool ACaseSensitive) const
+{
+  const TSQLToken* LToken = Current();
+  if (!LToken)
+    return false;
+  const QString& LValue = LToken->Value();
+  if (ACaseSensitive)
+    return LValue == AValue;
+  if (LValue.size() != AValue.size())
+    return false;
+  for (qsizetype I = 0; I < LValue.size(); ++I)
+    if (UpperAscii(LValue[I]) != UpperAscii(AValue[I]))
+      return false;
+  return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "RaRuraru.SQL.Formatter.Types.h"
+
+#include <deque>
+#include <memory>
+
+// Turns SQL text into the token list of the formatter. It never fails on its
+// input: text that ends inside a comment, a string or a quoted name still gives
+// a token, and the list is marked unfinished. The dialect decides the lexical
+// forms that only some servers have (comment styles, quoting, operators), so
+// that no token of valid SQL is split or merged.
+class TSQLTokenizer
+{
+public:
+  explicit TSQLTokenizer(TDatabase ADatabase = TDatabase::dbStandard);
+  ~TSQLTokenizer();
+  TSQLTokenizer(const TSQLTokenizer&) = delete;
+  TSQLTokenizer& operator=(const TSQLTokenizer&) = delete;
+
+  TDatabase Database() const { return FDatabase; }
+  void SetDatabase(TDatabase AValue) { FDatabase = AValue; }
+
+  // Tokenizes ASQL; the list stays owned by the tokenizer until the next call.
+  TSQLTokenList* Execute(const QString& ASQL);
+  TSQLTokenList* SQLTokenList() const { return FSQLTokenList.get(); }
+
+  // A cursor over the list.
+  void First() { FCurrentTokenID = 0; }
+  void Last();
+  void Next() { ++FCurrentTokenID; }
+  void Previous() { --FCurrentTokenID; }
+  bool Bof() const { return FCurrentTokenID <= 0; }
+  bool Eof() const;
+  int32_t Bookmark() const { return FCurrentTokenID; }
+  void SetBookmark(int32_t AValue) { FCurrentTokenID = AValue; }
+  TSQLTokenType TokenType() const;
+  void TokenStr(QString& AToken) const;
+  // Case-insensitive compares only the letters A to Z.
+  bool TokenIs(const QString& AValue, bool ACaseSensitive) const;
+
+private:
+  const TSQLToken* Current() const;
+
+  int32_t FCurrentTokenID = 0;
+  std::unique_ptr<TSQLTokenList> FSQLTokenList;
+  std::deque<TSQLToken> FTokens;
+  TDatabase FDatabase;
+};

@@ -1,0 +1,1 @@
+#include "Velloc.Scroll.Shadow.h"
