@@ -3,7 +3,12 @@
 #include "Exception.h"
 #include "Velloc.Lines.h"
 
+#include <algorithm>
 #include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -15,21 +20,53 @@ inline uint8_t LowByte(char16_t AChar)
 
 } // namespace
 
+namespace
+{
+
+inline void LowerUnits(char16_t* AData, qsizetype AFrom, qsizetype ATo)
+{
+  for (qsizetype i = AFrom; i < ATo; ++i)
+  {
+    const char16_t C = AData[i];
+    if (C < 128)
+    {
+      if (C >= u'A' && C <= u'Z')
+        AData[i] = C | 0x20;
+    }
+    else if (!QChar::isSurrogate(C))
+      AData[i] = static_cast<char16_t>(QChar::toLower(char32_t(C)));
+  }
+}
+
+} // namespace
+
 void SearchLowerCase(QString& AText)
 {
   char16_t* LData = reinterpret_cast<char16_t*>(AText.data());
   const qsizetype LSize = AText.size();
-  for (qsizetype i = 0; i < LSize; ++i)
+  qsizetype i = 0;
+#ifdef __SSE2__
+  // Eight ASCII units at a time; a block with anything else goes unit by unit.
+  const __m128i LAsciiMax = _mm_set1_epi16(0x7F);
+  const __m128i LBeforeA = _mm_set1_epi16(u'A' - 1);
+  const __m128i LAfterZ = _mm_set1_epi16(u'Z' + 1);
+  const __m128i LCaseBit = _mm_set1_epi16(0x20);
+  for (; i + 8 <= LSize; i += 8)
   {
-    const char16_t C = LData[i];
-    if (C < 128)
+    auto* LBlock = reinterpret_cast<__m128i*>(LData + i);
+    const __m128i LChars = _mm_loadu_si128(LBlock);
+    // Signed compares: units from 0x8000 are negative, so test both ends.
+    const __m128i LWide = _mm_or_si128(_mm_cmpgt_epi16(LChars, LAsciiMax), _mm_cmplt_epi16(LChars, _mm_setzero_si128()));
+    if (_mm_movemask_epi8(LWide) != 0)
     {
-      if (C >= u'A' && C <= u'Z')
-        LData[i] = C | 0x20;
+      LowerUnits(LData, i, i + 8);
+      continue;
     }
-    else if (!QChar::isSurrogate(C))
-      LData[i] = static_cast<char16_t>(QChar::toLower(char32_t(C)));
+    const __m128i LUpper = _mm_and_si128(_mm_cmpgt_epi16(LChars, LBeforeA), _mm_cmplt_epi16(LChars, LAfterZ));
+    _mm_storeu_si128(LBlock, _mm_or_si128(LChars, _mm_and_si128(LUpper, LCaseBit)));
   }
+#endif
+  LowerUnits(LData, i, LSize);
 }
 
 TVellocNormalSearch::TVellocNormalSearch(bool AExtended, const QString& ALineBreak)
@@ -142,6 +179,39 @@ int32_t TVellocNormalSearch::Next()
   const char16_t LLast = P[n - 1];
   const qsizetype LEnd = FTextLength;
   qsizetype LRun = FRun + n;
+#ifdef __SSE2__
+  // Eight window starts at a time, keeping those whose first and last
+  // characters match; the shift loop below takes the tail. Both try every
+  // window that can match, in order, so they find the same matches.
+  if (n >= 2)
+  {
+    const __m128i LFirstChar = _mm_set1_epi16(static_cast<short>(P[0]));
+    const __m128i LLastChar = _mm_set1_epi16(static_cast<short>(LLast));
+    qsizetype LStart = LRun - n + 1;
+    while (LStart + n + 7 <= LEnd)
+    {
+      const __m128i LHeads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + LStart));
+      const __m128i LTails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + LStart + n - 1));
+      unsigned LMask = unsigned(_mm_movemask_epi8(
+                         _mm_and_si128(_mm_cmpeq_epi16(LHeads, LFirstChar), _mm_cmpeq_epi16(LTails, LLastChar)))) &
+                       0x5555u;
+      while (LMask != 0)
+      {
+        const qsizetype LFirst = LStart + (__builtin_ctz(LMask) >> 1);
+        LMask &= LMask - 1;
+        if (std::equal(P + 1, P + n - 1, T + LFirst + 1) &&
+            (!FWholeWordsOnly || IsWholeWord(LFirst, LFirst + n)))
+        {
+          FRun = LFirst + n - 1;
+          ++FCount;
+          return static_cast<int32_t>(LFirst + 1);
+        }
+      }
+      LStart += 8;
+    }
+    LRun = LStart + n - 1;
+  }
+#endif
   while (LRun < LEnd)
   {
     if (T[LRun] != LLast)

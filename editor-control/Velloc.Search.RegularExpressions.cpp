@@ -69,10 +69,11 @@ bool TVellocRegex::Compile(const QString& APattern, TVellocRegexOptions AOptions
   using enum TVellocRegexOption;
   FImpl->Free();
   FOptions = AOptions;
-  // UTF mode gives "." and classes whole characters and Unicode properties;
-  // invalid UTF-16 (a lone surrogate) in a document then never matches
-  // instead of failing the whole search.
-  uint32_t LOptions = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT;
+  // UTF mode gives "." and classes whole characters and Unicode case
+  // folding; invalid UTF-16 (a lone surrogate) in a document then never
+  // matches instead of failing the whole search. \w and \b stay ASCII, which
+  // keeps word searches over large texts fast.
+  uint32_t LOptions = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT;
   if (AOptions.Contains(rxMultiLine))
     LOptions |= PCRE2_MULTILINE;
   if (AOptions.Contains(rxIgnoreCase))

@@ -87,6 +87,48 @@ TEST(VellocNormalSearch, FindsEveryMatchAsOffsetsInCodeUnits)
   }
 }
 
+TEST(VellocNormalSearch, AgreesWithANaiveSearchOnLongerTexts)
+{
+  // Long enough for the block-wise scan and its tail; few letters, so
+  // candidates, near misses and word edges are everywhere.
+  uint32_t LSeed = 7;
+  auto LRandom = [&LSeed](uint32_t AMax)
+  {
+    LSeed = LSeed * 1103515245u + 12345u;
+    return (LSeed >> 16) % AMax;
+  };
+  const QString LAlphabet = "abA _";
+  const QStringList LPatterns = {"ab", "aba", "a b", "aa", "bab a", "abab"};
+  for (int LRound = 0; LRound < 60; ++LRound)
+  {
+    QString LText;
+    const int LLength = 1 + int(LRandom(300));
+    for (int i = 0; i < LLength; ++i)
+      LText += LAlphabet[LRandom(LAlphabet.size())];
+    const QString LPattern = LPatterns[LRound % LPatterns.size()];
+    const bool LWhole = LRound % 3 == 0;
+    const bool LCase = LRound % 2 == 0;
+    const QString LHaystack = LCase ? LText : LText.toLower();
+    auto LBreak = [&](qsizetype AIndex)
+    { return AIndex < 0 || AIndex >= LHaystack.size() || IsSearchWordBreakChar(LHaystack[AIndex].unicode()); };
+    std::vector<TMatch> LExpected;
+    for (qsizetype i = 0; i + LPattern.size() <= LHaystack.size();)
+    {
+      if (QStringView(LHaystack).sliced(i, LPattern.size()) == LPattern &&
+          (!LWhole || (LBreak(i - 1) && LBreak(i + LPattern.size()))))
+      {
+        LExpected.push_back({int32_t(i + 1), int32_t(LPattern.size())});
+        i += LPattern.size();
+      }
+      else
+        ++i;
+    }
+    TVellocNormalSearch LEngine(false, QStringLiteral("\n"));
+    EXPECT_EQ(Search(LEngine, LText, LPattern, LCase, LWhole), LExpected)
+      << LText.toStdString() << " / " << LPattern.toStdString() << " whole " << LWhole;
+  }
+}
+
 TEST(VellocNormalSearch, EmptyPatternFindsNothingAndSaysSo)
 {
   TVellocNormalSearch LEngine(false, QStringLiteral("\r\n"));
