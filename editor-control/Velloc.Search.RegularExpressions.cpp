@@ -41,6 +41,7 @@ struct TVellocRegex::TImpl
   pcre2_match_data_16* MatchData = nullptr;
   pcre2_match_context_16* MatchContext = nullptr;
   pcre2_jit_stack_16* JitStack = nullptr;
+  bool Jit = false;
 
   void Free()
   {
@@ -94,7 +95,7 @@ bool TVellocRegex::Compile(const QString& APattern, TVellocRegexOptions AOptions
   }
   // Without JIT (an unsupported platform, no executable memory) the
   // interpreter runs under the same limits.
-  pcre2_jit_compile_16(FImpl->Code, PCRE2_JIT_COMPLETE);
+  FImpl->Jit = pcre2_jit_compile_16(FImpl->Code, PCRE2_JIT_COMPLETE) == 0;
   FImpl->MatchData = pcre2_match_data_create_from_pattern_16(FImpl->Code, nullptr);
   if (!FImpl->MatchContext)
   {
@@ -148,8 +149,12 @@ bool TVellocRegex::MatchAll(QStringView AText, const TMatchEvent& AOnMatch, QStr
   {
     const size_t LLimit = std::min(LStart + CStartWindow, LLength);
     pcre2_set_offset_limit_16(FImpl->MatchContext, LLimit);
+    // The JIT entry skips the argument checks, which hold for every call.
     const int LResult =
-      pcre2_match_16(FImpl->Code, LSubject, LLength, LStart, LMatchOptions, FImpl->MatchData, FImpl->MatchContext);
+      FImpl->Jit ? pcre2_jit_match_16(FImpl->Code, LSubject, LLength, LStart, LMatchOptions, FImpl->MatchData,
+                                      FImpl->MatchContext)
+                 : pcre2_match_16(FImpl->Code, LSubject, LLength, LStart, LMatchOptions, FImpl->MatchData,
+                                  FImpl->MatchContext);
     if (LResult == PCRE2_ERROR_NOMATCH)
     {
       if (LLimit >= LLength)
