@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Velloc.Replace.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,4 +21,10 @@ public:
   virtual bool IsTextEmpty() const = 0;
   // The additional-keywords event: false when no handler is assigned.
   virtual bool DoAdditionalKeywords(const QString& AHighlighterName, QStringList& AKeywords) = 0;
+
+  virtual bool FindNext(bool AHandleNotFound) = 0;
+  virtual bool FindPrevious(bool AHandleNotFound) = 0;
+  virtual void MoveCaretToBeginning() = 0;
+  virtual bool ReplaceSelectedText(const QString& AReplaceText, const QString& ASearchText,
+                                   TVellocReplaceTextAction AAction) = 0;
 };

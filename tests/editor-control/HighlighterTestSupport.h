@@ -23,6 +23,22 @@ public:
   void InitCodeFolding() override { Calls << QStringLiteral("InitCodeFolding"); }
   void RescanHighlighterRanges() override { Calls << QStringLiteral("RescanHighlighterRanges"); }
   bool IsTextEmpty() const override { return TextEmpty; }
+  bool FindNext(bool) override
+  {
+    Calls << QStringLiteral("FindNext");
+    return false;
+  }
+  bool FindPrevious(bool) override
+  {
+    Calls << QStringLiteral("FindPrevious");
+    return false;
+  }
+  void MoveCaretToBeginning() override { Calls << QStringLiteral("MoveCaretToBeginning"); }
+  bool ReplaceSelectedText(const QString&, const QString&, TVellocReplaceTextAction) override
+  {
+    Calls << QStringLiteral("ReplaceSelectedText");
+    return false;
+  }
   bool DoAdditionalKeywords(const QString& AHighlighterName, QStringList& AKeywords) override
   {
     Calls << QStringLiteral("AdditionalKeywords:") + AHighlighterName;

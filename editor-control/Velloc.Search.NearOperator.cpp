@@ -1,0 +1,1 @@
+#include "Velloc.Search.NearOperator.h"
