@@ -1039,7 +1039,9 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
 void TVellocLines::SaveToFile(const QString& AFileName, TVellocEncoding* AEncoding)
 {
   QSaveFile LFile(AFileName);
-  if (!LFile.open(QIODevice::WriteOnly))
+  // Unbuffered, so that a write cut short is seen here: a buffered save file
+  // can drop the rest at commit and still report success.
+  if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw EVellocLinesException(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, LFile.errorString()));
   SaveToStream(LFile, AEncoding);
   if (!LFile.commit())

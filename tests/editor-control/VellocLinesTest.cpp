@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace
 {
@@ -833,6 +835,41 @@ TEST(VellocLinesTest, AFailedWriteIsReported)
   LDevice.open(QIODevice::WriteOnly);
   EXPECT_THROW(LLines.SaveToStream(LDevice), EVellocLinesException);
   EXPECT_FALSE(LLines.Streaming());
+}
+
+TEST(VellocLinesTest, ASaveCutShortFailsAndKeepsTheOldFile)
+{
+  // A file-size limit cuts the write short even for root.
+  QTemporaryDir LDir;
+  const QString LName = LDir.filePath(QStringLiteral("doc.txt"));
+  {
+    QFile LFile(LName);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write("old text\n");
+  }
+  TVellocLines LLines;
+  LLines.SetText(QString(300, 'x'));
+  rlimit LOld;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &LOld), 0);
+  const auto LOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit LSmall = LOld;
+  LSmall.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &LSmall), 0);
+  bool LThrown = false;
+  try
+  {
+    LLines.SaveToFile(LName, TVellocEncoding::UTF8WithoutBOM());
+  }
+  catch (const EVellocLinesException&)
+  {
+    LThrown = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &LOld);
+  std::signal(SIGXFSZ, LOldHandler);
+  EXPECT_TRUE(LThrown);
+  QFile LFile(LName);
+  ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LFile.readAll(), QByteArray("old text\n"));
 }
 
 TEST(VellocLinesTest, FilesLoadAndSaveThroughAReplacement)
