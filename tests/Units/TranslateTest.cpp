@@ -1,3 +1,4 @@
+#include "MyControl.Panel.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Translate.h"
 #include "TestSupport.h"
@@ -18,17 +19,6 @@
 
 namespace
 {
-
-// A panel as the form sees it: a caption property.
-class TMyPanel : public QFrame
-{
-  Q_OBJECT
-  Q_PROPERTY(QString Caption MEMBER FCaption)
-
-public:
-  using QFrame::QFrame;
-  QString FCaption;
-};
 
 template <typename T>
 T* Add(QWidget* AParent, const char* AName)
@@ -139,7 +129,7 @@ TEST_F(TranslateTest, EachKindTakesItsKey)
   EXPECT_EQ(L.CheckBoxTwo->text(), QStringLiteral(" Zwei"));
   EXPECT_EQ(L.CheckBoxTwo->toolTip(), QStringLiteral("Zweiter Hinweis"));
   EXPECT_EQ(L.GroupBoxThree->title(), QStringLiteral(" Drei "));
-  EXPECT_EQ(L.PanelFour->FCaption, QStringLiteral(" Vier "));
+  EXPECT_EQ(L.PanelFour->Caption(), QStringLiteral(" Vier "));
   EXPECT_EQ(L.BoundLabelText(L.ComboBoxFive), QString::fromUtf8("Fünf"));
   EXPECT_EQ(L.ComboBoxFive->toolTip(), QString::fromUtf8("Fünfter Hinweis"));
   EXPECT_EQ(L.ComboBoxFive->placeholderText(), QString::fromUtf8("Wählen"));
@@ -258,4 +248,3 @@ TEST(ShortCutTextTest, ReadsAndWritesTheFileForms)
 
 } // namespace
 
-#include "TranslateTest.moc"
