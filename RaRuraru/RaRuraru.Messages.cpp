@@ -91,9 +91,9 @@ public:
   TModalResult ShowModal() override
   {
     TBox LBox(QApplication::activeWindow());
-    LBox.setWindowTitle(CaptionSet ? Caption
-                                    : DialogType() == TMsgDlgType::mtCustom ? QString()
-                                                                             : DialogText(static_cast<int>(DialogType())));
+    LBox.setWindowTitle(CaptionSet                              ? Caption
+                        : DialogType() == TMsgDlgType::mtCustom ? QString()
+                                                                : DialogText(static_cast<int>(DialogType())));
     LBox.setText(Message());
     LBox.setTextFormat(Qt::PlainText);
     switch (DialogType())
@@ -111,18 +111,18 @@ public:
       QMessageBox::ButtonRole Role;
     };
     static constexpr TButton CButtons[] = {
-      {TMsgDlgBtn::mbYes, TDialogText::dtYes, QMessageBox::YesRole},
-      {TMsgDlgBtn::mbNo, TDialogText::dtNo, QMessageBox::NoRole},
-      {TMsgDlgBtn::mbOK, TDialogText::dtOK, QMessageBox::AcceptRole},
-      {TMsgDlgBtn::mbCancel, TDialogText::dtCancel, QMessageBox::RejectRole},
-      {TMsgDlgBtn::mbAbort, TDialogText::dtAbort, QMessageBox::RejectRole},
-      {TMsgDlgBtn::mbRetry, TDialogText::dtRetry, QMessageBox::AcceptRole},
-      {TMsgDlgBtn::mbIgnore, TDialogText::dtIgnore, QMessageBox::AcceptRole},
-      {TMsgDlgBtn::mbAll, TDialogText::dtAll, QMessageBox::YesRole},
-      {TMsgDlgBtn::mbNoToAll, TDialogText::dtNoToAll, QMessageBox::NoRole},
-      {TMsgDlgBtn::mbYesToAll, TDialogText::dtYesToAll, QMessageBox::YesRole},
-      {TMsgDlgBtn::mbHelp, TDialogText::dtHelp, QMessageBox::HelpRole},
-      {TMsgDlgBtn::mbClose, TDialogText::dtClose, QMessageBox::RejectRole},
+        {TMsgDlgBtn::mbYes, TDialogText::dtYes, QMessageBox::YesRole},
+        {TMsgDlgBtn::mbNo, TDialogText::dtNo, QMessageBox::NoRole},
+        {TMsgDlgBtn::mbOK, TDialogText::dtOK, QMessageBox::AcceptRole},
+        {TMsgDlgBtn::mbCancel, TDialogText::dtCancel, QMessageBox::RejectRole},
+        {TMsgDlgBtn::mbAbort, TDialogText::dtAbort, QMessageBox::RejectRole},
+        {TMsgDlgBtn::mbRetry, TDialogText::dtRetry, QMessageBox::AcceptRole},
+        {TMsgDlgBtn::mbIgnore, TDialogText::dtIgnore, QMessageBox::AcceptRole},
+        {TMsgDlgBtn::mbAll, TDialogText::dtAll, QMessageBox::YesRole},
+        {TMsgDlgBtn::mbNoToAll, TDialogText::dtNoToAll, QMessageBox::NoRole},
+        {TMsgDlgBtn::mbYesToAll, TDialogText::dtYesToAll, QMessageBox::YesRole},
+        {TMsgDlgBtn::mbHelp, TDialogText::dtHelp, QMessageBox::HelpRole},
+        {TMsgDlgBtn::mbClose, TDialogText::dtClose, QMessageBox::RejectRole},
     };
     QList<QPair<QAbstractButton*, TMsgDlgBtn>> LMap;
     for (const TButton& LButton : CButtons)
@@ -157,7 +157,7 @@ TModalResult ShowBox(const QString& ACaption, bool ACaptionSet, const QString& A
 {
   const TMsgDlgButtons LButtons = MessageBoxButtons(AButtons);
   std::unique_ptr<TMessageDialogForm> LForm =
-    CreateMessageDialogFormDefault(AText, ADialogType, LButtons, DefaultButtonOf(LButtons));
+      CreateMessageDialogFormDefault(AText, ADialogType, LButtons, DefaultButtonOf(LButtons));
   if (auto* LOwn = dynamic_cast<TApplicationMessageDialog*>(LForm.get()))
   {
     LOwn->Caption = ACaption;
@@ -171,8 +171,7 @@ TModalResult ShowBox(const QString& ACaption, bool ACaptionSet, const QString& A
 } // namespace
 
 std::unique_ptr<TMessageDialogForm> CreateApplicationMessageDialog(const QString& AMessage, TMsgDlgType ADialogType,
-                                                                   TMsgDlgButtons AButtons,
-                                                                   TMsgDlgBtn ADefaultButton)
+                                                                   TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton)
 {
   return std::make_unique<TApplicationMessageDialog>(AMessage, ADialogType, AButtons, ADefaultButton);
 }
@@ -322,16 +321,13 @@ TModalResult ShowCenteredMessageDialog(const QString& ACaption, const QString& A
 
 bool ConfirmYesNo(const QString& AText, bool AOnMainForm)
 {
-  return ShowCenteredMessageDialog(ReplaceableText(QStringLiteral("Confirmation")), AText,
-                                   TMsgDlgType::mtConfirmation,
-                                   TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                                   AOnMainForm) == mrYes;
+  return ShowCenteredMessageDialog(ReplaceableText(QStringLiteral("Confirmation")), AText, TMsgDlgType::mtConfirmation,
+                                   TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, AOnMainForm) == mrYes;
 }
 
 bool ConfirmYesNoFmt(const QString& AFormat, const QVariantList& AArgs, TMsgDlgType ADialogType)
 {
-  return ShowCenteredMessageDialog(ReplaceableText(QStringLiteral("Confirmation")), Format(AFormat, AArgs),
-                                   ADialogType,
+  return ShowCenteredMessageDialog(ReplaceableText(QStringLiteral("Confirmation")), Format(AFormat, AArgs), ADialogType,
                                    TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes;
 }
 

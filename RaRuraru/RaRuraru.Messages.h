@@ -15,8 +15,7 @@ TMessageDialogFactory InstallMessageDialogs();
 
 // The program's message dialog itself, for the factory.
 std::unique_ptr<TMessageDialogForm> CreateApplicationMessageDialog(const QString& AMessage, TMsgDlgType ADialogType,
-                                                                   TMsgDlgButtons AButtons,
-                                                                   TMsgDlgBtn ADefaultButton);
+                                                                   TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton);
 
 // "%s", "%d", "%.4d", "%x", "%%" and the index form "%1:s" (arguments from 0),
 // which translations use to reorder the arguments. A placeholder without an

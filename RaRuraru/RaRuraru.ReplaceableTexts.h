@@ -16,14 +16,34 @@ constexpr int DialogTextSlotCount = 19;
 // Positions of the dialog texts.
 enum class TDialogText : int
 {
-  dtWarning, dtError, dtInformation, dtConfirm, dtYes, dtNo, dtOK, dtCancel, dtHelp, dtHelpNone, dtHelpHelp,
-  dtAbort, dtRetry, dtIgnore, dtAll, dtNoToAll, dtYesToAll, dtClose, dtNoMappingForUnicodeCharacter
+  dtWarning,
+  dtError,
+  dtInformation,
+  dtConfirm,
+  dtYes,
+  dtNo,
+  dtOK,
+  dtCancel,
+  dtHelp,
+  dtHelpNone,
+  dtHelpHelp,
+  dtAbort,
+  dtRetry,
+  dtIgnore,
+  dtAll,
+  dtNoToAll,
+  dtYesToAll,
+  dtClose,
+  dtNoMappingForUnicodeCharacter
 };
 
 QString ColorNameText(int AIndex);
 void SetColorNameText(int AIndex, const QString& AValue);
 QString DialogText(int AIndex);
-inline QString DialogText(TDialogText AText) { return DialogText(static_cast<int>(AText)); }
+inline QString DialogText(TDialogText AText)
+{
+  return DialogText(static_cast<int>(AText));
+}
 void SetDialogText(int AIndex, const QString& AValue);
 
 // The named slots, by their names: "InvalidName", "Rename", "RenameFailed",

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 TBoundLabel::TBoundLabel(QWidget* AControl, int AIndent, int AOffset)
-  : QObject(AControl), FControl(AControl), FIndent(AIndent), FOffset(AOffset)
+    : QObject(AControl), FControl(AControl), FIndent(AIndent), FOffset(AOffset)
 {
   AControl->installEventFilter(this);
 }
@@ -43,8 +43,7 @@ bool TBoundLabel::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (AWatched == FControl && FLabel)
       FLabel->setParent(FControl->parentWidget());
     break;
-  default:
-    break;
+  default: break;
   }
   return QObject::eventFilter(AWatched, AEvent);
 }

@@ -25,9 +25,9 @@ struct TColorName
 
 // The standard and extended colours and their slots among the colour names.
 const TColorName CNamedColors[] = {
-  {0x000000, 0},  {0x000080, 1},  {0x0000FF, 9},  {0x008000, 2},  {0x008080, 3},  {0x00FF00, 10}, {0x00FFFF, 11},
-  {0x800000, 4},  {0x800080, 5},  {0x808000, 6},  {0x808080, 7},  {0xA4A0A0, 19}, {0xC0C0C0, 8},  {0xC0DCC0, 16},
-  {0xF0CAA6, 17}, {0xF0FBFF, 18}, {0xFF0000, 12}, {0xFF00FF, 13}, {0xFFFF00, 14}, {0xFFFFFF, 15},
+    {0x000000, 0},  {0x000080, 1},  {0x0000FF, 9},  {0x008000, 2},  {0x008080, 3},  {0x00FF00, 10}, {0x00FFFF, 11},
+    {0x800000, 4},  {0x800080, 5},  {0x808000, 6},  {0x808080, 7},  {0xA4A0A0, 19}, {0xC0C0C0, 8},  {0xC0DCC0, 16},
+    {0xF0CAA6, 17}, {0xF0FBFF, 18}, {0xFF0000, 12}, {0xFF00FF, 13}, {0xFFFF00, 14}, {0xFFFFFF, 15},
 };
 
 // Slots of the system colours by index; -1 for index 25, which has no name.
@@ -127,8 +127,7 @@ bool TMyComboBox::eventFilter(QObject* AWatched, QEvent* AEvent)
   return QComboBox::eventFilter(AWatched, AEvent);
 }
 
-TMyFontComboBox::TMyFontComboBox(QWidget* AParent)
-  : QFontComboBox(AParent), FBoundLabel(new TBoundLabel(this, 4, 1))
+TMyFontComboBox::TMyFontComboBox(QWidget* AParent) : QFontComboBox(AParent), FBoundLabel(new TBoundLabel(this, 4, 1))
 {
   // Names in the box's own font: drawing each in its font is slow and can
   // make a name unreadable.

@@ -10,7 +10,7 @@
 #include <functional>
 
 using TMyComboBoxMouseWheelEvent =
-  std::function<void(QObject* ASender, TShiftState AShift, int AWheelDelta, QPoint AMousePos)>;
+    std::function<void(QObject* ASender, TShiftState AShift, int AWheelDelta, QPoint AMousePos)>;
 using TKeyEvent = std::function<void(QObject* ASender, uint16_t& AKey, TShiftState AShift)>;
 
 // A combo box with a label above it, a wheel that changes the selection only

@@ -72,7 +72,7 @@ QString GetLanguagesPath()
   if (QFileInfo(LBeside).isDir())
     return LBeside;
   const QString LInstalled = QStandardPaths::locate(
-    QStandardPaths::GenericDataLocation, QStringLiteral("scrivora/Languages"), QStandardPaths::LocateDirectory);
+      QStandardPaths::GenericDataLocation, QStringLiteral("scrivora/Languages"), QStandardPaths::LocateDirectory);
   return LInstalled.isEmpty() ? LBeside : WithSlash(LInstalled);
 }
 
@@ -284,10 +284,10 @@ void TLanguageDataModule::SetReplaceableTexts()
     SetReplaceableText(QString::fromLatin1(LName), QString::fromUtf16(GetPConstant(QString::fromLatin1(LName))));
   for (const char* LName : {"CannotOpenClipboard", "OutOfResources"})
     SetReplaceableText(QString::fromLatin1(LName), QString::fromUtf16(GetPErrorMessage(QString::fromLatin1(LName))));
-  static const char* const CStatus[] = {"Length",   "LineCount", "WordCount", "CharacterCount", "Insert",
-                                        "Overwrite", "ReadOnly", "AutoSave",  "Modified",       "LoadingFile",
-                                        "ProcessingFile", "Yellow", "Red", "Green", "Blue", "Purple",
-                                        "Confirmation", "Information", "Error"};
+  static const char* const CStatus[] = {
+      "Length",   "LineCount", "WordCount",    "CharacterCount", "Insert", "Overwrite", "ReadOnly",
+      "AutoSave", "Modified",  "LoadingFile",  "ProcessingFile", "Yellow", "Red",       "Green",
+      "Blue",     "Purple",    "Confirmation", "Information",    "Error"};
   for (const char* LName : CStatus)
     SetReplaceableText(QString::fromLatin1(LName), QString::fromUtf16(GetPConstant(QString::fromLatin1(LName))));
   SetReplaceableText(QStringLiteral("SaveChanges"), GetYesOrNoMessage(QStringLiteral("SaveChanges")));
@@ -305,9 +305,9 @@ void TLanguageDataModule::Load(const QString& ALanguage)
   Reset();
   ResetReplaceableTexts();
   TMyMultiStringHolder* const LHolders[] = {
-    MultiStringHolderYesOrNo,        MultiStringHolderMessage,   MultiStringHolderErrorMessage,
-    MultiStringHolderWarningMessage, MultiStringHolderConstant,  MultiStringHolderFileTypes,
-    MultiStringHolderConvertConstant, MultiStringHolderColorConstant, MultiStringHolderDialogConstant};
+      MultiStringHolderYesOrNo,         MultiStringHolderMessage,       MultiStringHolderErrorMessage,
+      MultiStringHolderWarningMessage,  MultiStringHolderConstant,      MultiStringHolderFileTypes,
+      MultiStringHolderConvertConstant, MultiStringHolderColorConstant, MultiStringHolderDialogConstant};
   for (TMyMultiStringHolder* LHolder : LHolders)
   {
     const QString LSection = BuiltInHolderSection(LHolder->objectName());
@@ -325,9 +325,12 @@ void TLanguageDataModule::Load(const QString& ALanguage)
 
 TLanguageDataModule& LanguageDataModule()
 {
-  static TLanguageDataModule* LModule = [] {
+  // Never freed: texts are asked for until the very end of the process.
+  static TLanguageDataModule* LModule = []
+  {
     auto* LNew = new TLanguageDataModule();
     SetOptionsTextSource(LNew);
+    SetVersionInfoNotFoundText([LNew] { return LNew->GetConstant(QStringLiteral("VersionInfoNotFound")); });
     return LNew;
   }();
   return *LModule;

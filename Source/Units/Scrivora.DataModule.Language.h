@@ -71,7 +71,8 @@ private:
   std::deque<QString> FHookedConstantsList;
 };
 
-// The one module; created on first use.
+// The one module; created on first use, when it also becomes the text
+// source of the options container and of the file utilities.
 TLanguageDataModule& LanguageDataModule();
 
 void LoadLanguage(const QString& ALanguage);

@@ -3,6 +3,7 @@
 #include "Scrivora.DataModule.Language.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
@@ -105,7 +106,7 @@ private:
     {
       if (!LValue.isEmpty())
         LCheck->setText(LCheck->layoutDirection() == Qt::RightToLeft ? LValue + QLatin1Char(' ')
-                                                                      : QLatin1Char(' ') + LValue);
+                                                                     : QLatin1Char(' ') + LValue);
       ReadHint(AWidget);
     }
     else if (auto* LGroup = qobject_cast<QGroupBox*>(AWidget))
@@ -128,7 +129,8 @@ private:
       if (!LTextHint.isEmpty())
         LCombo->setPlaceholderText(LTextHint);
     }
-    else if (qobject_cast<QAbstractSpinBox*>(AWidget) || AWidget->inherits("TVelloc"))
+    else if (qobject_cast<QAbstractSpinBox*>(AWidget) || qobject_cast<QAbstractSlider*>(AWidget) ||
+             AWidget->inherits("TVelloc"))
     {
       if (!LValue.isEmpty())
         SetBoundLabel(AWidget, LValue);
@@ -225,15 +227,38 @@ struct TKeyName
 };
 
 const TKeyName CKeys[] = {
-  {vkBack, Qt::Key_Backspace}, {vkTab, Qt::Key_Tab},     {vkReturn, Qt::Key_Return}, {vkEscape, Qt::Key_Escape},
-  {vkSpace, Qt::Key_Space},    {vkPrior, Qt::Key_PageUp}, {vkNext, Qt::Key_PageDown}, {vkEnd, Qt::Key_End},
-  {vkHome, Qt::Key_Home},      {vkLeft, Qt::Key_Left},    {vkUp, Qt::Key_Up},         {vkRight, Qt::Key_Right},
-  {vkDown, Qt::Key_Down},      {vkInsert, Qt::Key_Insert}, {vkDelete, Qt::Key_Delete}, {vkPause, Qt::Key_Pause},
-  {vkMultiply, Qt::Key_Asterisk}, {vkAdd, Qt::Key_Plus}, {vkSubtract, Qt::Key_Minus}, {vkDivide, Qt::Key_Slash},
-  {vkDecimal, Qt::Key_Period}, {vkSemicolon, Qt::Key_Semicolon}, {vkEqual, Qt::Key_Equal},
-  {vkComma, Qt::Key_Comma},    {vkMinus, Qt::Key_Minus},  {vkPeriod, Qt::Key_Period}, {vkSlash, Qt::Key_Slash},
-  {vkTilde, Qt::Key_QuoteLeft}, {vkLeftBracket, Qt::Key_BracketLeft}, {vkBackslash, Qt::Key_Backslash},
-  {vkRightBracket, Qt::Key_BracketRight}, {vkQuote, Qt::Key_Apostrophe},
+    {vkBack, Qt::Key_Backspace},
+    {vkTab, Qt::Key_Tab},
+    {vkReturn, Qt::Key_Return},
+    {vkEscape, Qt::Key_Escape},
+    {vkSpace, Qt::Key_Space},
+    {vkPrior, Qt::Key_PageUp},
+    {vkNext, Qt::Key_PageDown},
+    {vkEnd, Qt::Key_End},
+    {vkHome, Qt::Key_Home},
+    {vkLeft, Qt::Key_Left},
+    {vkUp, Qt::Key_Up},
+    {vkRight, Qt::Key_Right},
+    {vkDown, Qt::Key_Down},
+    {vkInsert, Qt::Key_Insert},
+    {vkDelete, Qt::Key_Delete},
+    {vkPause, Qt::Key_Pause},
+    {vkMultiply, Qt::Key_Asterisk},
+    {vkAdd, Qt::Key_Plus},
+    {vkSubtract, Qt::Key_Minus},
+    {vkDivide, Qt::Key_Slash},
+    {vkDecimal, Qt::Key_Period},
+    {vkSemicolon, Qt::Key_Semicolon},
+    {vkEqual, Qt::Key_Equal},
+    {vkComma, Qt::Key_Comma},
+    {vkMinus, Qt::Key_Minus},
+    {vkPeriod, Qt::Key_Period},
+    {vkSlash, Qt::Key_Slash},
+    {vkTilde, Qt::Key_QuoteLeft},
+    {vkLeftBracket, Qt::Key_BracketLeft},
+    {vkBackslash, Qt::Key_Backslash},
+    {vkRightBracket, Qt::Key_BracketRight},
+    {vkQuote, Qt::Key_Apostrophe},
 };
 
 // What this action's hint and shortcuts are built from, kept on the action so
@@ -323,8 +348,7 @@ void TranslateComponent(QWidget* AComponent, const QString& ALanguage, const QSt
   WidenButtons(AComponent);
 }
 
-void TranslateActions(QObject* AComponent, const QString& AExtension, const QString& ALanguage,
-                      bool AAddShortcutToHint)
+void TranslateActions(QObject* AComponent, const QString& AExtension, const QString& ALanguage, bool AAddShortcutToHint)
 {
   if (!AComponent)
     return;
@@ -419,9 +443,8 @@ void TranslateActions(QObject* AComponent, const QString& AExtension, const QStr
     QVariantList LSecondaries;
     for (TShortCut LShortCut : LState.SecondaryShortCuts)
       LSecondaries.append(static_cast<uint>(LShortCut));
-    LAction->setProperty("TranslationState",
-                         QVariantList{LState.BaseHint, LState.Primary, LState.Secondary,
-                                      static_cast<uint>(LState.PrimaryShortCut), LSecondaries});
+    LAction->setProperty("TranslationState", QVariantList{LState.BaseHint, LState.Primary, LState.Secondary,
+                                                          static_cast<uint>(LState.PrimaryShortCut), LSecondaries});
   }
 }
 

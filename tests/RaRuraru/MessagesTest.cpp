@@ -60,12 +60,12 @@ TEST(MessagesTest, ButtonSetRules)
     TMsgDlgButtons Shown;
   };
   const TCase LCases[] = {
-    {{mbOK, mbCancel, mbYes}, {mbOK, mbCancel}},
-    {{mbIgnore}, {mbAbort, mbRetry, mbIgnore}},
-    {{mbNo, mbCancel}, {mbYes, mbNo, mbCancel}},
-    {{mbRetry}, {mbRetry, mbCancel}},
-    {{mbAll}, {mbOK}},
-    {{mbYes, mbHelp}, {mbYes, mbNo, mbHelp}},
+      {{mbOK, mbCancel, mbYes}, {mbOK, mbCancel}},
+      {{mbIgnore}, {mbAbort, mbRetry, mbIgnore}},
+      {{mbNo, mbCancel}, {mbYes, mbNo, mbCancel}},
+      {{mbRetry}, {mbRetry, mbCancel}},
+      {{mbAll}, {mbOK}},
+      {{mbYes, mbHelp}, {mbYes, mbNo, mbHelp}},
   };
   for (const TCase& LCase : LCases)
     EXPECT_EQ(MessageBoxButtons(LCase.Asked), LCase.Shown) << LCase.Asked.Raw();
@@ -83,21 +83,23 @@ TEST(MessagesTest, FormatPlaceholders)
 void ClickWhenShown(const QString& AButtonText, bool ACloseInstead = false)
 {
   auto* LTimer = new QTimer();
-  QObject::connect(LTimer, &QTimer::timeout, [LTimer, AButtonText, ACloseInstead] {
-    auto* LBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!LBox)
-      return;
-    LTimer->stop();
-    LTimer->deleteLater();
-    if (ACloseInstead)
-    {
-      LBox->close();
-      return;
-    }
-    for (QAbstractButton* LButton : LBox->buttons())
-      if (LButton->text() == AButtonText)
-        LButton->click();
-  });
+  QObject::connect(LTimer, &QTimer::timeout,
+                   [LTimer, AButtonText, ACloseInstead]
+                   {
+                     auto* LBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                     if (!LBox)
+                       return;
+                     LTimer->stop();
+                     LTimer->deleteLater();
+                     if (ACloseInstead)
+                     {
+                       LBox->close();
+                       return;
+                     }
+                     for (QAbstractButton* LButton : LBox->buttons())
+                       if (LButton->text() == AButtonText)
+                         LButton->click();
+                   });
   LTimer->start(20);
 }
 
@@ -141,18 +143,20 @@ TEST_F(RealMessageBoxTest, BoxShowsTranslatedCaptionAndButtons)
   QStringList LTexts;
   QPoint LCentre;
   auto* LTimer = new QTimer();
-  QObject::connect(LTimer, &QTimer::timeout, [&, LTimer] {
-    auto* LBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!LBox)
-      return;
-    LTimer->stop();
-    LTimer->deleteLater();
-    LTitle = LBox->windowTitle();
-    for (QAbstractButton* LButton : LBox->buttons())
-      LTexts.append(LButton->text());
-    LCentre = LBox->geometry().center();
-    LBox->buttons().first()->click();
-  });
+  QObject::connect(LTimer, &QTimer::timeout,
+                   [&, LTimer]
+                   {
+                     auto* LBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                     if (!LBox)
+                       return;
+                     LTimer->stop();
+                     LTimer->deleteLater();
+                     LTitle = LBox->windowTitle();
+                     for (QAbstractButton* LButton : LBox->buttons())
+                       LTexts.append(LButton->text());
+                     LCentre = LBox->geometry().center();
+                     LBox->buttons().first()->click();
+                   });
   LTimer->start(20);
   ConfirmYesNo(QStringLiteral("Sure?"));
   EXPECT_EQ(LTitle, QStringLiteral("Frage"));

@@ -1,3 +1,4 @@
+#include "RaRuraru.FileUtils.h"
 #include "RaRuraru.ReplaceableTexts.h"
 #include "Scrivora.DataModule.Language.h"
 #include "TestSupport.h"
@@ -25,12 +26,22 @@ protected:
   }
 };
 
+TEST_F(LanguageDataModuleTest, ModuleIsTheTextSourceOfTheLowerLayers)
+{
+  TLanguageDataModule& LModule = LanguageDataModule();
+  EXPECT_EQ(&OptionsTextSource(), static_cast<const TOptionsTextSource*>(&LModule));
+  LModule.MultiStringHolderConstant->GetItemByName(QStringLiteral("VersionInfoNotFound"))
+      ->SetText(QStringLiteral("Keine"));
+  EXPECT_EQ(GetFileVersion(QStringLiteral("/nonexistent")), QStringLiteral("Keine"));
+}
+
 TEST_F(LanguageDataModuleTest, WithoutLanguageFileTextsStayEnglish)
 {
   SetLanguagesPath(FixturePath(QStringLiteral("language/none")));
   LoadLanguage(QStringLiteral("German"));
   LoadLanguage(QString());
-  EXPECT_EQ(LanguageDataModule().GetErrorMessage(QStringLiteral("FileNotFound")), QStringLiteral("File '%s' not found."));
+  EXPECT_EQ(LanguageDataModule().GetErrorMessage(QStringLiteral("FileNotFound")),
+            QStringLiteral("File '%s' not found."));
   EXPECT_EQ(LanguageDataModule().GetConstant(QStringLiteral("yes")), QStringLiteral("Yes"));
   EXPECT_EQ(ReplaceableText(QStringLiteral("TopLine")), QStringLiteral("Top line: %d"));
 }

@@ -20,8 +20,7 @@
 namespace
 {
 
-template <typename T>
-T* Add(QWidget* AParent, const char* AName)
+template <typename T> T* Add(QWidget* AParent, const char* AName)
 {
   auto* LWidget = new T(AParent);
   LWidget->setObjectName(QString::fromLatin1(AName));
@@ -174,7 +173,7 @@ TEST_F(TranslateTest, ButtonsWidenToTheirCaptionButNeverNarrow)
   L.ButtonOK->resize(500, 24);
   TranslateComponent(&L.Form, QStringLiteral("German"), QStringLiteral(".lng"));
   const int LNeeded =
-    QFontMetrics(L.ButtonCancel->font()).horizontalAdvance(QStringLiteral("Abbrechen_mit einem langen Text")) + 12;
+      QFontMetrics(L.ButtonCancel->font()).horizontalAdvance(QStringLiteral("Abbrechen_mit einem langen Text")) + 12;
   EXPECT_GE(L.ButtonCancel->width(), LNeeded);
   EXPECT_GE(L.ButtonCancel->minimumWidth(), LNeeded);
   EXPECT_EQ(L.ButtonOK->width(), 500);
@@ -227,13 +226,13 @@ TEST(ShortCutTextTest, ReadsAndWritesTheFileForms)
     const char* Written;
   };
   const TCase LCases[] = {
-    {"Shift+Ctrl+S", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S"},
-    {"Ctrl+PgDn", QKeySequence(Qt::CTRL | Qt::Key_PageDown), "Ctrl+PgDn"},
-    {"Alt+BkSp", QKeySequence(Qt::ALT | Qt::Key_Backspace), "Alt+BkSp"},
-    {"Ctrl+PgDown", QKeySequence(Qt::CTRL | Qt::Key_PageDown), "Ctrl+PgDn"},
-    {"Alt+Backspace", QKeySequence(Qt::ALT | Qt::Key_Backspace), "Alt+BkSp"},
-    {"Del", QKeySequence(Qt::Key_Delete), "Del"},
-    {"Enter", QKeySequence(Qt::Key_Return), "Enter"},
+      {"Shift+Ctrl+S", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S"},
+      {"Ctrl+PgDn", QKeySequence(Qt::CTRL | Qt::Key_PageDown), "Ctrl+PgDn"},
+      {"Alt+BkSp", QKeySequence(Qt::ALT | Qt::Key_Backspace), "Alt+BkSp"},
+      {"Ctrl+PgDown", QKeySequence(Qt::CTRL | Qt::Key_PageDown), "Ctrl+PgDn"},
+      {"Alt+Backspace", QKeySequence(Qt::ALT | Qt::Key_Backspace), "Alt+BkSp"},
+      {"Del", QKeySequence(Qt::Key_Delete), "Del"},
+      {"Enter", QKeySequence(Qt::Key_Return), "Enter"},
   };
   for (const TCase& LCase : LCases)
   {
@@ -247,4 +246,3 @@ TEST(ShortCutTextTest, ReadsAndWritesTheFileForms)
 }
 
 } // namespace
-

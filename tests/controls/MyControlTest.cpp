@@ -46,10 +46,10 @@ TEST(MyEditTest, NumberOnlyTyping)
     const char* AfterLeaving;
   };
   const TCase LCases[] = {
-    {"--", "-", "-"},
-    {"1-2", "1-2", "12"},
-    {"12a3", "123", "123"},
-    {"-5", "-5", "-5"},
+      {"--", "-", "-"},
+      {"1-2", "1-2", "12"},
+      {"12a3", "123", "123"},
+      {"-5", "-5", "-5"},
   };
   for (const TCase& LCase : LCases)
   {
@@ -140,10 +140,16 @@ TEST(MyColorComboBoxTest, NamesFollowTheTable)
     const char* Name;
   };
   const TCase LCases[] = {
-    {0xA4A0A0, "Medium Gray"}, {0xF0CAA6, "Sky Blue"}, {0x0000FF, "Red"},
-    {0xFF000000, "Scroll Bar"}, {0xFF000018, "Info Background"}, {0xFF000019, "Custom..."},
-    {0xFF00001C, "Gradien Inactive Caption"}, {0xFF00001E, "Menu Bar"}, {clDefault, "Default"},
-    {0x010203, "Custom..."},
+      {0xA4A0A0, "Medium Gray"},
+      {0xF0CAA6, "Sky Blue"},
+      {0x0000FF, "Red"},
+      {0xFF000000, "Scroll Bar"},
+      {0xFF000018, "Info Background"},
+      {0xFF000019, "Custom..."},
+      {0xFF00001C, "Gradien Inactive Caption"},
+      {0xFF00001E, "Menu Bar"},
+      {clDefault, "Default"},
+      {0x010203, "Custom..."},
   };
   for (const TCase& LCase : LCases)
     EXPECT_EQ(ColorBoxColorName(LCase.Color), QString::fromLatin1(LCase.Name)) << LCase.Color;
@@ -160,11 +166,13 @@ TEST(MyComboBoxTest, WheelFiresButKeepsTheSelectionWhenOff)
   LBox->setCurrentIndex(1);
   LWindow.show();
   int LFired = 0;
-  LBox->OnMouseWheel = [&](QObject*, TShiftState, int ADelta, QPoint) {
+  LBox->OnMouseWheel = [&](QObject*, TShiftState, int ADelta, QPoint)
+  {
     ++LFired;
     EXPECT_EQ(ADelta, -120);
   };
-  auto Wheel = [&] {
+  auto Wheel = [&]
+  {
     QWheelEvent LEvent(QPointF(5, 5), LBox->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                        Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(LBox, &LEvent);
@@ -192,7 +200,8 @@ TEST(MyComboBoxTest, KeyHookAndQuoteStripping)
   QTest::keyClick(LBox->lineEdit(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a"));
   EXPECT_EQ(LBox->currentText(), QStringLiteral("a"));
-  LBox->OnBeforeKeyDown = [](QObject*, uint16_t& AKey, TShiftState AShift) {
+  LBox->OnBeforeKeyDown = [](QObject*, uint16_t& AKey, TShiftState AShift)
+  {
     EXPECT_TRUE(AShift.Raw() == 0);
     if (AKey == 'X')
       AKey = 0;
