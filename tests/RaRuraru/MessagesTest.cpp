@@ -162,10 +162,38 @@ TEST_F(RealMessageBoxTest, BoxShowsTranslatedCaptionAndButtons)
   EXPECT_EQ(LTitle, QStringLiteral("Frage"));
   EXPECT_TRUE(LTexts.contains(QStringLiteral("&Ja")));
   EXPECT_TRUE(LTexts.contains(QStringLiteral("&No")));
-  // Without any window the box sits in the middle of the screen.
+  // Without any window the box sits in the middle of the screen (integer
+  // halves of both sizes).
   const QRect LScreen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_LE(qAbs(LCentre.x() - LScreen.width() / 2), 2);
   EXPECT_LE(qAbs(LCentre.y() - LScreen.height() / 2), 2);
+}
+
+TEST_F(RealMessageBoxTest, BoxIsCentredOnTheActiveWindow)
+{
+  QWidget LWindow;
+  LWindow.setGeometry(100, 80, 600, 400);
+  LWindow.show();
+  LWindow.activateWindow();
+  ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &LWindow; }));
+  QPoint LCentre;
+  auto* LTimer = new QTimer();
+  QObject::connect(LTimer, &QTimer::timeout,
+                   [&, LTimer]
+                   {
+                     auto* LBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                     if (!LBox)
+                       return;
+                     LTimer->stop();
+                     LTimer->deleteLater();
+                     LCentre = LBox->geometry().center();
+                     LBox->buttons().first()->click();
+                   });
+  LTimer->start(20);
+  ShowInformationMessage(QStringLiteral("Centred"));
+  const QPoint LWindowCentre = LWindow.frameGeometry().center();
+  EXPECT_LE(qAbs(LCentre.x() - LWindowCentre.x()), 4);
+  EXPECT_LE(qAbs(LCentre.y() - LWindowCentre.y()), 4);
 }
 
 } // namespace
