@@ -1,0 +1,6 @@
+#include "MyControl.Panel.h"
+
+TMyPanel::TMyPanel(QWidget* AParent) : QFrame(AParent)
+{
+  setFrameShape(QFrame::NoFrame);
+}
