@@ -1,5 +1,7 @@
 #include "RaRuraru.SQL.Formatter.Parser.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 // The phrase rules for words. Each tests the upper-case text of the next few
@@ -42,10 +44,29 @@ void TSQLTokenParser::ProcessWord(const TSQLToken& AToken)
 {
   const TPositions LPositions = GetSignificantTokenPositions(FIndex, 7);
   const QString T = GetSignificantTokensText(LPositions);
-  if (ProcessBlockAndStatementWord(AToken, T, LPositions))
-    return;
-  if (ProcessClauseAndConditionWord(AToken, T))
-    return;
+  // Most words are names that no rule starts with: they go to the fallback at once.
+  static const QSet<QString> GRuleWords = [] {
+    QSet<QString> LWords;
+    for (const char* LWord :
+         {"CREATE", "ALTER",  "DECLARE",  "FOR",       "AFTER",  "INSTEAD",  "DELETE",   "GRANT",     "DENY",
+          "REVOKE", "RETURNS", "AS",      "BEGIN",     "SAVE",   "COMMIT",   "ROLLBACK", "DO",        "EXCEPTION",
+          "MERGE",  "USING",  "ON",       "CASE",      "WHEN",   "THEN",     "OUTPUT",   "OPTION",    "END",
+          "GO",     "EXECUTE", "EXEC",    "RIGHT",     "INNER",  "LEFT",     "CROSS",    "FULL",      "OUTER",
+          "HASH",   "LOOP",   "REMOTE",   "JOIN",      "APPLY",  "UNION",    "INTERSECT", "EXCEPT",   "WHILE",
+          "IF",     "ELSE",   "INSERT",   "NATIONAL",  "BINARY", "CHAR",     "CHARACTER", "DOUBLE",   "BULK",
+          "SELECT", "UPDATE", "INTO",     "TO",        "FROM",   "CASCADE",  "SET",      "TERM",      "BETWEEN",
+          "AND",    "OR",     "WITH"})
+      LWords.insert(QString::fromLatin1(LWord));
+    return LWords;
+  }();
+  const bool LRuleWord = GRuleWords.contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))).toString());
+  if (LRuleWord || Cursor()->NodeType() == ntPermissionsDetail)
+  {
+    if (ProcessBlockAndStatementWord(AToken, T, LPositions))
+      return;
+    if (ProcessClauseAndConditionWord(AToken, T))
+      return;
+  }
   ProcessKeywordFallback(AToken, T);
 }
 
