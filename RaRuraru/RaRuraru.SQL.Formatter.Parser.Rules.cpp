@@ -27,10 +27,10 @@ bool StartsWithAny(const QString& AText, std::initializer_list<const char16_t*> 
 
 bool IsKeywordNode(const TNode* ANode)
 {
-  return IsOneOf(ANode, {ntOtherKeyword, ntCompoundKeyword, ntSelectKeyword, ntUpdateKeyword, ntDeleteKeyword,
-                         ntIntoKeyword, ntSetKeyword, ntSetTermKeyword, ntExceptionKeyword, ntThenKeyword,
-                         ntOnExternalKeyword, ntExecuteBlockKeyword, ntExecuteBlockAsKeyword, ntDataTypeKeyword,
-                         ntFunctionKeyword});
+  return IsOneOf(ANode,
+                 {ntOtherKeyword, ntCompoundKeyword, ntSelectKeyword, ntUpdateKeyword, ntDeleteKeyword, ntIntoKeyword,
+                  ntSetKeyword, ntSetTermKeyword, ntExceptionKeyword, ntThenKeyword, ntOnExternalKeyword,
+                  ntExecuteBlockKeyword, ntExecuteBlockAsKeyword, ntDataTypeKeyword, ntFunctionKeyword});
 }
 
 int32_t WordCount(const QString& AText)
@@ -45,17 +45,18 @@ void TSQLTokenParser::ProcessWord(const TSQLToken& AToken)
   const TPositions LPositions = GetSignificantTokenPositions(FIndex, 7);
   const QString T = GetSignificantTokensText(LPositions);
   // Most words are names that no rule starts with: they go to the fallback at once.
-  static const QSet<QString> GRuleWords = [] {
+  static const QSet<QString> GRuleWords = []
+  {
     QSet<QString> LWords;
     for (const char* LWord :
-         {"CREATE", "ALTER",  "DECLARE",  "FOR",       "AFTER",  "INSTEAD",  "DELETE",   "GRANT",     "DENY",
-          "REVOKE", "RETURNS", "AS",      "BEGIN",     "SAVE",   "COMMIT",   "ROLLBACK", "DO",        "EXCEPTION",
-          "MERGE",  "USING",  "ON",       "CASE",      "WHEN",   "THEN",     "OUTPUT",   "OPTION",    "END",
-          "GO",     "EXECUTE", "EXEC",    "RIGHT",     "INNER",  "LEFT",     "CROSS",    "FULL",      "OUTER",
-          "HASH",   "LOOP",   "REMOTE",   "JOIN",      "APPLY",  "UNION",    "INTERSECT", "EXCEPT",   "WHILE",
-          "IF",     "ELSE",   "INSERT",   "NATIONAL",  "BINARY", "CHAR",     "CHARACTER", "DOUBLE",   "BULK",
-          "SELECT", "UPDATE", "INTO",     "TO",        "FROM",   "CASCADE",  "SET",      "TERM",      "BETWEEN",
-          "AND",    "OR",     "WITH"})
+         {"CREATE", "ALTER",   "DECLARE", "FOR",      "AFTER",  "INSTEAD", "DELETE",    "GRANT",  "DENY",
+          "REVOKE", "RETURNS", "AS",      "BEGIN",    "SAVE",   "COMMIT",  "ROLLBACK",  "DO",     "EXCEPTION",
+          "MERGE",  "USING",   "ON",      "CASE",     "WHEN",   "THEN",    "OUTPUT",    "OPTION", "END",
+          "GO",     "EXECUTE", "EXEC",    "RIGHT",    "INNER",  "LEFT",    "CROSS",     "FULL",   "OUTER",
+          "HASH",   "LOOP",    "REMOTE",  "JOIN",     "APPLY",  "UNION",   "INTERSECT", "EXCEPT", "WHILE",
+          "IF",     "ELSE",    "INSERT",  "NATIONAL", "BINARY", "CHAR",    "CHARACTER", "DOUBLE", "BULK",
+          "SELECT", "UPDATE",  "INTO",    "TO",       "FROM",   "CASCADE", "SET",       "TERM",   "BETWEEN",
+          "AND",    "OR",      "WITH"})
       LWords.insert(QString::fromLatin1(LWord));
     return LWords;
   }();
@@ -231,8 +232,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     if (LCursor->NodeType() == ntDDLProceduralBlock)
     {
       TKeywordType LType;
-      if (APositions.size() > 1 &&
-          FKeywordList.TryGetValue((*FTokens)[APositions[1]]->Value().toUpper(), LType) &&
+      if (APositions.size() > 1 && FKeywordList.TryGetValue((*FTokens)[APositions[1]]->Value().toUpper(), LType) &&
           LType == TKeywordType::ktDataTypeKeyword)
         Keyword(AToken); // AS in a declaration
       else
@@ -409,9 +409,9 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     if (IsClauseOfStatement())
     {
       const TNode* LFirst = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(LCursor);
-      LParameterDirection = !IsKeywordNode(LFirst) || (LFirst->NodeType() == ntOtherKeyword &&
-                                                       (LFirst->TextValue().toUpper() == u"EXEC" ||
-                                                        LFirst->TextValue().toUpper() == u"EXECUTE"));
+      LParameterDirection = !IsKeywordNode(LFirst) ||
+                            (LFirst->NodeType() == ntOtherKeyword &&
+                             (LFirst->TextValue().toUpper() == u"EXEC" || LFirst->TextValue().toUpper() == u"EXECUTE"));
     }
     if (!LParameterDirection)
     {
@@ -466,9 +466,9 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
   if (T.startsWith(u"GO "))
   {
     FTree->EscapeAnySingleOrPartialStatementContainers();
-    const bool LOwnLine = (FIndex == 0 || IsLineBreakingWhiteSpaceOrComment(*(*FTokens)[FIndex - 1]) ||
-                           GapHasLineBreak(FIndex)) &&
-                          IsFollowedByLineBreakOrEnd();
+    const bool LOwnLine =
+        (FIndex == 0 || IsLineBreakingWhiteSpaceOrComment(*(*FTokens)[FIndex - 1]) || GapHasLineBreak(FIndex)) &&
+        IsFollowedByLineBreakOrEnd();
     if (!LOwnLine)
       Keyword(AToken);
     else if (FTree->FindValidBatchEnd())

@@ -46,22 +46,6 @@ QString CommentText(const QString& AValue)
   return AValue.left(LLength);
 }
 
-QString Escaped(const QString& AValue)
-{
-  QString LResult;
-  LResult.reserve(AValue.size());
-  for (QChar C : AValue)
-    switch (C.unicode())
-    {
-    case '\\': LResult += QLatin1String("\\\\"); break;
-    case '\r': LResult += QLatin1String("\\r"); break;
-    case '\n': LResult += QLatin1String("\\n"); break;
-    case '\t': LResult += QLatin1String("\\t"); break;
-    default: LResult += C; break;
-    }
-  return LResult;
-}
-
 } // namespace
 
 QString SQLParseTreeText(const TNode& ARoot)
@@ -74,9 +58,9 @@ QString SQLParseTreeText(const TNode& ARoot)
     LPending.pop_back();
     LOutput += QString(LDepth * 2, QLatin1Char(' ')) + NodeTypeName(LNode->NodeType()).mid(2);
     if (!LNode->TextValue().isEmpty())
-      LOutput += QLatin1Char(' ') + Escaped(LNode->TextValue());
+      LOutput += QLatin1Char(' ') + EscapedForDump(LNode->TextValue());
     for (const auto& [LName, LValue] : LNode->Attributes())
-      LOutput += QStringLiteral(" [%1=%2]").arg(LName, Escaped(LValue));
+      LOutput += QStringLiteral(" [%1=%2]").arg(LName, EscapedForDump(LValue));
     LOutput += QLatin1Char('\n');
     for (int32_t LIndex = LNode->ChildCount() - 1; LIndex >= 0; --LIndex)
       LPending.emplace_back(LNode->Child(LIndex), LDepth + 1);
@@ -98,8 +82,8 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& AToken
   const auto LUnicode = QRegularExpression::UseUnicodePropertiesOption;
   FJoinPattern = QRegularExpression(
       QStringLiteral("^((RIGHT|INNER|LEFT|CROSS|FULL) )?(OUTER )?((HASH|LOOP|MERGE|REMOTE) )?(JOIN|APPLY) "), LUnicode);
-  FCursorPattern =
-      QRegularExpression(QStringLiteral("^DECLARE [\\p{L}0-9_\\$\\@\\#]+ ((INSENSITIVE|SCROLL) ){0,2}CURSOR "), LUnicode);
+  FCursorPattern = QRegularExpression(
+      QStringLiteral("^DECLARE [\\p{L}0-9_\\$\\@\\#]+ ((INSENSITIVE|SCROLL) ){0,2}CURSOR "), LUnicode);
   FTriggerConditionPattern = QRegularExpression(
       QStringLiteral("^(FOR|AFTER|INSTEAD OF)( (INSERT|UPDATE|DELETE) (, (INSERT|UPDATE|DELETE) )?(, "
                      "(INSERT|UPDATE|DELETE) )?)"),
@@ -229,7 +213,7 @@ void TSQLTokenParser::ProcessOpenParens()
       LLast = LCursor->Child(LIndex);
   const bool LInsertOrValues =
       LFirst && ((LFirst->NodeType() == ntOtherKeyword && (LFirst->TextValue().toUpper().startsWith(u"INSERT") ||
-                                                            LFirst->TextValue().toUpper().startsWith(u"VALUES"))) ||
+                                                           LFirst->TextValue().toUpper().startsWith(u"VALUES"))) ||
                  (LFirst->NodeType() == ntCompoundKeyword &&
                   LFirst->GetAttributeValue(QStringLiteral("simpleText")).startsWith(u"INSERT ")));
 
@@ -429,12 +413,12 @@ bool TSQLTokenParser::IsStatementStarter(const TSQLToken& AToken, const QString&
     return !StartsWith(AText, u"SET NULL ");
   if (LWord == u"DROP")
     return !StartsWith(AText, u"DROP CONSTRAINT ");
-  return EqualsAnyIgnoringCase(
-      LWord, {u"ALTER",  u"BACKUP", u"BREAK",      u"CLOSE",       u"CHECKPOINT", u"COMMIT",   u"CONTINUE",
-              u"CREATE", u"DBCC",   u"DEALLOCATE", u"DENY",        u"EXEC",       u"EXECUTE",  u"FETCH",
-              u"GOTO",   u"GRANT",  u"IF",         u"KILL",        u"MERGE",      u"OPEN",     u"PRINT",
-              u"RAISERROR", u"RECONFIGURE", u"RESTORE", u"RETURN", u"REVERT",     u"REVOKE",   u"SELECT",
-              u"SETUSER", u"SHUTDOWN", u"TRUNCATE", u"USE",        u"WAITFOR",    u"WHILE"});
+  return EqualsAnyIgnoringCase(LWord, {u"ALTER",    u"BACKUP", u"BREAK",   u"CLOSE",      u"CHECKPOINT",  u"COMMIT",
+                                       u"CONTINUE", u"CREATE", u"DBCC",    u"DEALLOCATE", u"DENY",        u"EXEC",
+                                       u"EXECUTE",  u"FETCH",  u"GOTO",    u"GRANT",      u"IF",          u"KILL",
+                                       u"MERGE",    u"OPEN",   u"PRINT",   u"RAISERROR",  u"RECONFIGURE", u"RESTORE",
+                                       u"RETURN",   u"REVERT", u"REVOKE",  u"SELECT",     u"SETUSER",     u"SHUTDOWN",
+                                       u"TRUNCATE", u"USE",    u"WAITFOR", u"WHILE"});
 }
 
 bool TSQLTokenParser::IsClauseStarter(const TSQLToken& AToken, const QString& AText) const

@@ -6,6 +6,18 @@
 namespace
 {
 
+void ParseRepeatedly(benchmark::State& AState, const QString& ASQL)
+{
+  TSQLTokenizer LTokenizer(TDatabase::dbTransact);
+  const TSQLTokenList* LTokens = LTokenizer.Execute(ASQL);
+  const TSQLFormatterOptions LOptions;
+  for (auto _ : AState)
+  {
+    TSQLTokenParser LParser(TDatabase::dbTransact);
+    benchmark::DoNotOptimize(LParser.Execute(*LTokens, LOptions));
+  }
+}
+
 // Deep nesting must stay well under a second: the parser keeps no stack of
 // its own beyond the tree.
 void BM_ParseNestedParens(benchmark::State& AState)
@@ -13,14 +25,7 @@ void BM_ParseNestedParens(benchmark::State& AState)
   const int LDepth = static_cast<int>(AState.range(0));
   const QString LSQL = QStringLiteral("SELECT ") + QString(LDepth, QLatin1Char('(')) + QStringLiteral("1") +
                        QString(LDepth, QLatin1Char(')'));
-  TSQLTokenizer LTokenizer(TDatabase::dbTransact);
-  const TSQLTokenList* LTokens = LTokenizer.Execute(LSQL);
-  const TSQLFormatterOptions LOptions;
-  for (auto _ : AState)
-  {
-    TSQLTokenParser LParser(TDatabase::dbTransact);
-    benchmark::DoNotOptimize(LParser.Execute(*LTokens, LOptions));
-  }
+  ParseRepeatedly(AState, LSQL);
 }
 BENCHMARK(BM_ParseNestedParens)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -35,14 +40,7 @@ void BM_ParseScript(benchmark::State& AState)
   QString LSQL;
   while (LSQL.size() < 1024 * 1024)
     LSQL += LStatement;
-  TSQLTokenizer LTokenizer(TDatabase::dbTransact);
-  const TSQLTokenList* LTokens = LTokenizer.Execute(LSQL);
-  const TSQLFormatterOptions LOptions;
-  for (auto _ : AState)
-  {
-    TSQLTokenParser LParser(TDatabase::dbTransact);
-    benchmark::DoNotOptimize(LParser.Execute(*LTokens, LOptions));
-  }
+  ParseRepeatedly(AState, LSQL);
 }
 BENCHMARK(BM_ParseScript)->Unit(benchmark::kMillisecond);
 

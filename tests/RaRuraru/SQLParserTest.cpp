@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,8 @@ QStringList TreeItems(const TNode& ARoot)
   {
     const TSQLToken& LToken = *ATokens[LIndex];
     if (LItem >= LItems.size())
-      return ::testing::AssertionFailure() << "token " << LIndex << " '" << LToken.Value().toStdString()
-                                           << "' is missing from the tree";
+      return ::testing::AssertionFailure()
+             << "token " << LIndex << " '" << LToken.Value().toStdString() << "' is missing from the tree";
     const QString& LText = LItems[LItem];
     const bool LComment = LToken.TokenType() == TSQLTokenType::ttSingleLineComment ||
                           LToken.TokenType() == TSQLTokenType::ttMultiLineComment;
@@ -85,8 +86,8 @@ QStringList TreeItems(const TNode& ARoot)
   }
   for (; LItem < LItems.size(); ++LItem)
     if (LItems[LItem] != QStringLiteral(")") || !ATree.ErrorFound())
-      return ::testing::AssertionFailure() << "tree item " << LItem << " '" << LItems[LItem].toStdString()
-                                           << "' has no token";
+      return ::testing::AssertionFailure()
+             << "tree item " << LItem << " '" << LItems[LItem].toStdString() << "' has no token";
   return ::testing::AssertionSuccess();
 }
 
@@ -143,7 +144,8 @@ TEST(SQLParserTest, GoldenTrees)
     const TParsed LParsed =
         Parse(QString::fromUtf8(ReadFixture(QStringLiteral("sql/trees/") + LFile)), DialectOfFixture(LBaseName));
     EXPECT_EQ(SQLParseTreeText(*LParsed.Tree).toStdString(),
-              QString::fromUtf8(ReadFixture(QStringLiteral("sql/trees/") + LBaseName + QStringLiteral(".tree"))).toStdString());
+              QString::fromUtf8(ReadFixture(QStringLiteral("sql/trees/") + LBaseName + QStringLiteral(".tree")))
+                  .toStdString());
     EXPECT_TRUE(EveryTokenOnce(*LParsed.Tokens, *LParsed.Tree));
   }
 }
@@ -157,17 +159,17 @@ TEST(SQLParserTest, ErrorMarks)
   };
   const TCase LCases[] = {
       {"", false},
-      {"SELECT 1)", true},                            // unmatched ")"
-      {"SELECT (1", true},                            // open at the end
-      {"SELECT : x", true},                           // lone colon
-      {"SELECT 'abc", true},                          // unfinished string
-      {"SELECT a FROM t USING x", true},              // USING outside MERGE
-      {"SELECT 1 WHEN 2", true},                      // WHEN outside CASE or MERGE
-      {"SELECT 1 END", true},                         // END without its block
-      {"SELECT 1 END TRY", true},                     // END TRY without its block
-      {"ELSE PRINT 1", true},                         // ELSE without IF
-      {"BEGIN\nSELECT 1\nGO\nEND", true},             // GO inside a block
-      {"SELECT 1\nGO\nSELECT 2", false},              // GO between batches
+      {"SELECT 1)", true},                // unmatched ")"
+      {"SELECT (1", true},                // open at the end
+      {"SELECT : x", true},               // lone colon
+      {"SELECT 'abc", true},              // unfinished string
+      {"SELECT a FROM t USING x", true},  // USING outside MERGE
+      {"SELECT 1 WHEN 2", true},          // WHEN outside CASE or MERGE
+      {"SELECT 1 END", true},             // END without its block
+      {"SELECT 1 END TRY", true},         // END TRY without its block
+      {"ELSE PRINT 1", true},             // ELSE without IF
+      {"BEGIN\nSELECT 1\nGO\nEND", true}, // GO inside a block
+      {"SELECT 1\nGO\nSELECT 2", false},  // GO between batches
       {"BEGIN TRY SELECT 1 END TRY BEGIN CATCH SELECT 2 END CATCH", false},
       {"IF a = 1 PRINT 1 ELSE IF b = 2 PRINT 2 ELSE PRINT 3", false},
       {"SELECT CASE WHEN a = 1 THEN 1 ELSE 2 END FROM t", false},
@@ -225,12 +227,8 @@ TEST(SQLParserTest, SelectStartsAStatementUnlessItContinuesOne)
     size_t Statements;
   };
   const TCase LCases[] = {
-      {"SELECT 1 SELECT 2", 2},
-      {"SELECT 1; SELECT 2", 2},
-      {"INSERT INTO t SELECT a FROM u", 1},
-      {"SELECT 1 UNION SELECT 2", 1},
-      {"CREATE VIEW v AS SELECT 1", 1},
-      {"WITH c AS (SELECT 1) SELECT * FROM c", 1},
+      {"SELECT 1 SELECT 2", 2},       {"SELECT 1; SELECT 2", 2},        {"INSERT INTO t SELECT a FROM u", 1},
+      {"SELECT 1 UNION SELECT 2", 1}, {"CREATE VIEW v AS SELECT 1", 1}, {"WITH c AS (SELECT 1) SELECT * FROM c", 1},
   };
   for (const TCase& LCase : LCases)
   {
@@ -325,6 +323,28 @@ TEST(SQLParserTest, CorporaKeepEveryToken)
     const TParsed LParsed = Parse(QString::fromUtf8(LFile.readAll()), LDatabase);
     EXPECT_TRUE(EveryTokenOnce(*LParsed.Tokens, *LParsed.Tree));
   }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SQLTreeProbeTest, PrintsOneNodePerLineIndentedByDepth)
+{
+  QProcess LProbe;
+  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("sql-tree"), QStringLiteral("Transact"),
+                                                     FixturePath(QStringLiteral("sql/trees/begin-tran.sql"))});
+  ASSERT_TRUE(LProbe.waitForFinished(30000));
+  EXPECT_EQ(LProbe.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(LProbe.readAllStandardOutput()),
+            QString::fromUtf8(ReadFixture(QStringLiteral("sql/trees/begin-tran.tree"))));
+
+  QProcess LBad;
+  LBad.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+             {QStringLiteral("sql-tree"), QStringLiteral("Transact"), QStringLiteral("/nonexistent/x.sql")});
+  ASSERT_TRUE(LBad.waitForFinished(30000));
+  EXPECT_NE(LBad.exitCode(), 0);
 }
 
 } // namespace

@@ -1,9 +1,7 @@
-#include "Probe.h"
+#include "ProbeSqlSupport.h"
 
 #include "RaRuraru.SQL.Formatter.Parser.h"
 #include "RaRuraru.SQL.Formatter.Tokenizer.h"
-
-#include <QFile>
 
 namespace
 {
@@ -11,22 +9,14 @@ namespace
 int Run(const QStringList& AArguments)
 {
   TDatabase LDatabase;
-  if (AArguments.size() != 2 || !DatabaseFromName(AArguments[0], LDatabase))
-  {
-    ProbeError(QStringLiteral("usage: probe sql-tree DIALECT FILE (DIALECT: Firebird, Informix, InterBase, "
-                              "MariaDB, MySQL, Oracle, PostgreSQL, SQLite, Standard, Sybase, Transact)\n"));
-    return 2;
-  }
-  QFile LFile(AArguments[1]);
-  if (!LFile.open(QIODevice::ReadOnly))
-  {
-    ProbeError(QStringLiteral("cannot open %1: %2\n").arg(AArguments[1], LFile.errorString()));
-    return 1;
-  }
+  QString LText;
+  int LExitCode = 0;
+  if (!ReadSqlArguments("sql-tree", AArguments, LDatabase, LText, LExitCode))
+    return LExitCode;
   try
   {
     TSQLTokenizer LTokenizer(LDatabase);
-    const TSQLTokenList* LTokens = LTokenizer.Execute(QString::fromUtf8(LFile.readAll()));
+    const TSQLTokenList* LTokens = LTokenizer.Execute(LText);
     TSQLTokenParser LParser(LDatabase);
     const TSQLFormatterOptions LOptions;
     const auto LTree = LParser.Execute(*LTokens, LOptions);
