@@ -665,6 +665,7 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
   if (T.startsWith(u"TERM "))
   {
     Keyword(AToken, ntSetTermKeyword);
+    NoteTerminator();
     return true;
   }
   if (T.startsWith(u"SET "))

@@ -90,6 +90,7 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& AToken
       LUnicode);
   FProceduralHeaderOpen = false;
   FProceduralAsSeen = false;
+  FTerminators.clear();
 
   FCount = ATokenList.Count();
   for (FIndex = 0; FIndex < FCount; ++FIndex)
@@ -106,6 +107,8 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& AToken
 
 void TSQLTokenParser::ProcessToken()
 {
+  if (!FTerminators.isEmpty() && ProcessTerminator())
+    return;
   const TSQLToken& LToken = *(*FTokens)[FIndex];
   switch (LToken.TokenType())
   {
@@ -137,6 +140,51 @@ void TSQLTokenParser::ProcessToken()
   case ttPseudoName: FTree->SaveNewElement(TokenTypeToNodeType(LToken.TokenType()), LToken.Value()); break;
   default: throw ESQLFormatterError(QStringLiteral("Unrecognized element encountered!"));
   }
+}
+
+bool TSQLTokenParser::IsAdjacent(int32_t AIndex) const
+{
+  const TSQLToken& LBefore = *(*FTokens)[AIndex - 1];
+  const TSQLToken& LToken = *(*FTokens)[AIndex];
+  return LBefore.SourceStart() >= 0 && LToken.SourceLength() > 0 &&
+         LToken.SourceStart() == LBefore.SourceStart() + LBefore.SourceLength();
+}
+
+// The terminator after SET TERM, as it stands in the text: the tokens up to
+// the next white space. One of several tokens is kept as one node wherever it
+// stands, so that it is never written apart.
+void TSQLTokenParser::NoteTerminator()
+{
+  int32_t LIndex = FIndex + 1;
+  while (LIndex < FCount && (*FTokens)[LIndex]->TokenType() == ttWhitespace)
+    ++LIndex;
+  if (LIndex >= FCount)
+    return;
+  QString LText = (*FTokens)[LIndex]->Value();
+  int32_t LLast = LIndex;
+  while (LLast + 1 < FCount && IsAdjacent(LLast + 1) && (*FTokens)[LLast + 1]->TokenType() != ttSemicolon &&
+         !IsSkippedBetweenWords((*FTokens)[LLast + 1]->TokenType()))
+    LText += (*FTokens)[++LLast]->Value();
+  if (LLast > LIndex && !FTerminators.contains(LText))
+    FTerminators << LText;
+}
+
+bool TSQLTokenParser::ProcessTerminator()
+{
+  for (const QString& LTerminator : std::as_const(FTerminators))
+  {
+    QString LText = (*FTokens)[FIndex]->Value();
+    int32_t LLast = FIndex;
+    while (LText.size() < LTerminator.size() && LLast + 1 < FCount && IsAdjacent(LLast + 1))
+      LText += (*FTokens)[++LLast]->Value();
+    if (LLast > FIndex && LText == LTerminator)
+    {
+      FTree->SaveNewElement(ntOtherNode, LText);
+      FIndex = LLast;
+      return true;
+    }
+  }
+  return false;
 }
 
 void TSQLTokenParser::ProcessWhitespaceOrComment(const TSQLToken& AToken)

@@ -40,6 +40,9 @@ private:
   void ProcessCloseParens(const TSQLToken& AToken);
   void ProcessComma(const TSQLToken& AToken);
   void ProcessKeywordFallback(const TSQLToken& AToken, const QString& AText);
+  void NoteTerminator();
+  bool ProcessTerminator();
+  bool IsAdjacent(int32_t AIndex) const;
 
   // The word rules.
   void ProcessWord(const TSQLToken& AToken);
@@ -84,6 +87,8 @@ private:
   int32_t FCount = 0;
   bool FProceduralHeaderOpen = false;
   bool FProceduralAsSeen = false;
+  // Statement terminators set with SET TERM that the tokenizer splits ("!!").
+  QStringList FTerminators;
   QRegularExpression FJoinPattern;
   QRegularExpression FCursorPattern;
   QRegularExpression FTriggerConditionPattern;
