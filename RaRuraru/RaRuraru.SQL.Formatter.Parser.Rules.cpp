@@ -677,9 +677,23 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
       Keyword(AToken, ntSetKeyword);
       return true;
     }
-    // Any other SET is a statement of its own (SET NOCOUNT ON, SET @x = 1):
-    // the fallback starts it, also after a semicolon.
-    return false;
+    // SET as a statement of its own (SET NOCOUNT ON, SET @x = 1) goes to the
+    // fallback, which starts the statement, also after a semicolon or an IF's
+    // condition. A SET that continues a phrase stays a keyword: THEN UPDATE
+    // SET of MERGE, ON UPDATE SET DEFAULT, MySQL's INSERT ... SET, and SET
+    // inside DDL (ALTER COLUMN c SET DEFAULT).
+    const TNode* LLast = nullptr;
+    for (int32_t LIndex = Cursor()->ChildCount() - 1; LIndex >= 0 && !LLast; --LIndex)
+      if (!IsWhitespaceOrCommentNodeType(Cursor()->Child(LIndex)->NodeType()))
+        LLast = Cursor()->Child(LIndex);
+    const bool LAfterUpdate = LLast && LLast->NodeType() == ntOtherKeyword && LLast->TextValue().toUpper() == u"UPDATE";
+    const bool LStartsStatement =
+        FTree->NewStatementDue() || Cursor()->NodeType() == ntBooleanExpression ||
+        (IsClauseOfStatement() && !LAfterUpdate && !ContentStartsWithKeyword(Cursor(), QStringLiteral("INSERT")));
+    if (LStartsStatement)
+      return false;
+    Keyword(AToken);
+    return true;
   }
   if (T.startsWith(u"BETWEEN "))
   {
