@@ -71,6 +71,19 @@ void TSQLTokenParser::ProcessWord(const TSQLToken& AToken)
   ProcessKeywordFallback(AToken, T);
 }
 
+// A new statement in a DDL block that holds the word, and OR ALTER after it.
+void TSQLTokenParser::StartDDLBlock(const TSQLToken& AToken, const QString& T, TNodeType ANodeType)
+{
+  FTree->ConsiderStartingNewStatement();
+  EnterContainer(ANodeType);
+  Keyword(AToken);
+  if (T.startsWith(u"CREATE OR ALTER "))
+  {
+    TakeNextWord();
+    TakeNextWord();
+  }
+}
+
 bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, const QString& T,
                                                    const TPositions& APositions)
 {
@@ -96,14 +109,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
 
   if (StartsWithAny(T, {u"CREATE TABLE ", u"CREATE VIEW ", u"CREATE OR ALTER TABLE ", u"CREATE OR ALTER VIEW "}))
   {
-    FTree->ConsiderStartingNewStatement();
-    EnterContainer(ntDDLCreateTableOrViewBlock);
-    Keyword(AToken);
-    if (T.startsWith(u"CREATE OR ALTER "))
-    {
-      TakeNextWord();
-      TakeNextWord();
-    }
+    StartDDLBlock(AToken, T, ntDDLCreateTableOrViewBlock);
     return true;
   }
   if (StartsWithAny(T, {u"ALTER TABLE ", u"ALTER VIEW "}))
@@ -117,14 +123,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
   if (StartsWithAny(T, {u"CREATE SEQUENCE ", u"CREATE OR ALTER SEQUENCE ", u"ALTER SEQUENCE "}))
   {
     FProceduralHeaderOpen = true;
-    FTree->ConsiderStartingNewStatement();
-    EnterContainer(ntDDLSequenceBlock);
-    Keyword(AToken);
-    if (T.startsWith(u"CREATE OR ALTER "))
-    {
-      TakeNextWord();
-      TakeNextWord();
-    }
+    StartDDLBlock(AToken, T, ntDDLSequenceBlock);
     return true;
   }
   if (StartsWithAny(T, {u"CREATE PROC", u"CREATE FUNC", u"CREATE TRIGGER ", u"CREATE EXCEPTION ", u"CREATE DOMAIN ",
@@ -133,14 +132,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
                         u"ALTER TRIGGER ", u"ALTER EXCEPTION ", u"ALTER DOMAIN "}))
   {
     FProceduralHeaderOpen = true;
-    FTree->ConsiderStartingNewStatement();
-    EnterContainer(ntDDLProceduralBlock);
-    Keyword(AToken);
-    if (T.startsWith(u"CREATE OR ALTER "))
-    {
-      TakeNextWord();
-      TakeNextWord();
-    }
+    StartDDLBlock(AToken, T, ntDDLProceduralBlock);
     return true;
   }
   if (FCursorPattern.match(T).hasMatch())

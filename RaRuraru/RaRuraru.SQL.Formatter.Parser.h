@@ -46,6 +46,7 @@ private:
 
   // The word rules.
   void ProcessWord(const TSQLToken& AToken);
+  void StartDDLBlock(const TSQLToken& AToken, const QString& T, TNodeType ANodeType);
   bool ProcessBlockAndStatementWord(const TSQLToken& AToken, const QString& AText, const TPositions& APositions);
   bool ProcessClauseAndConditionWord(const TSQLToken& AToken, const QString& AText);
   void ProcessTriggerCondition(const QRegularExpressionMatch& AMatch, const TPositions& APositions);
