@@ -217,3 +217,19 @@ TNodeType TokenTypeToNodeType(TSQLTokenType ATokenType)
   default: throw ESQLFormatterError(QStringLiteral("Mapping not found for provided Token Type"));
   }
 }
+
+QString EscapedForDump(const QString& AValue)
+{
+  QString LResult;
+  LResult.reserve(AValue.size());
+  for (QChar C : AValue)
+    switch (C.unicode())
+    {
+    case '\\': LResult += QLatin1String("\\\\"); break;
+    case '\r': LResult += QLatin1String("\\r"); break;
+    case '\n': LResult += QLatin1String("\\n"); break;
+    case '\t': LResult += QLatin1String("\\t"); break;
+    default: LResult += C; break;
+    }
+  return LResult;
+}

@@ -360,3 +360,6 @@ using TSQLFormatterLog = std::function<void(const QString& ALog)>;
 // The node kind of a leaf made from a token; raises for a kind that the
 // parser must handle itself.
 TNodeType TokenTypeToNodeType(TSQLTokenType ATokenType);
+
+// A text for a one-line dump: backslash, CR, LF and tab written as \\, \r, \n, \t.
+QString EscapedForDump(const QString& AValue);

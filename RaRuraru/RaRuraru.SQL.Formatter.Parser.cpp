@@ -1,0 +1,549 @@
+#include "RaRuraru.SQL.Formatter.Parser.h"
+
+#include <algorithm>
+
+namespace
+{
+
+using enum TNodeType;
+using enum TSQLTokenType;
+
+bool IsOneOf(const TNode* ANode, TNodeTypeList ATypes)
+{
+  return ANode && std::find(ATypes.begin(), ATypes.end(), ANode->NodeType()) != ATypes.end();
+}
+
+bool IsSkippedBetweenWords(TSQLTokenType AType)
+{
+  return AType == ttWhitespace || AType == ttSingleLineComment || AType == ttMultiLineComment;
+}
+
+bool HasLineBreak(const QString& AText)
+{
+  return AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n'));
+}
+
+bool EqualsAnyIgnoringCase(const QString& AWord, std::initializer_list<const char16_t*> AWords)
+{
+  for (const char16_t* LWord : AWords)
+    if (AWord.compare(QStringView(LWord), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+bool StartsWith(const QString& AText, const char16_t* APrefix)
+{
+  return AText.startsWith(QStringView(APrefix));
+}
+
+// A comment keeps its text without the trailing blanks and control characters,
+// so a single-line comment loses its line break.
+QString CommentText(const QString& AValue)
+{
+  qsizetype LLength = AValue.size();
+  while (LLength > 0 && AValue.at(LLength - 1).unicode() <= ' ')
+    --LLength;
+  return AValue.left(LLength);
+}
+
+} // namespace
+
+QString SQLParseTreeText(const TNode& ARoot)
+{
+  QString LOutput;
+  std::vector<std::pair<const TNode*, int32_t>> LPending{{&ARoot, 0}};
+  while (!LPending.empty())
+  {
+    const auto [LNode, LDepth] = LPending.back();
+    LPending.pop_back();
+    LOutput += QString(LDepth * 2, QLatin1Char(' ')) + NodeTypeName(LNode->NodeType()).mid(2);
+    if (!LNode->TextValue().isEmpty())
+      LOutput += QLatin1Char(' ') + EscapedForDump(LNode->TextValue());
+    for (const auto& [LName, LValue] : LNode->Attributes())
+      LOutput += QStringLiteral(" [%1=%2]").arg(LName, EscapedForDump(LValue));
+    LOutput += QLatin1Char('\n');
+    for (int32_t LIndex = LNode->ChildCount() - 1; LIndex >= 0; --LIndex)
+      LPending.emplace_back(LNode->Child(LIndex), LDepth + 1);
+  }
+  return LOutput;
+}
+
+TSQLTokenParser::TSQLTokenParser(TDatabase ADatabase) : FKeywordList(ADatabase) {}
+
+std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& ATokenList,
+                                                     const TSQLFormatterOptions& AOptions)
+{
+  FOptions = &AOptions;
+  auto LTree = std::make_unique<TParseTree>(ntSQLRoot);
+  FTree = LTree.get();
+  FTokens = &ATokenList;
+  LTree->StartNewStatement();
+
+  const auto LUnicode = QRegularExpression::UseUnicodePropertiesOption;
+  FJoinPattern = QRegularExpression(
+      QStringLiteral("^((RIGHT|INNER|LEFT|CROSS|FULL) )?(OUTER )?((HASH|LOOP|MERGE|REMOTE) )?(JOIN|APPLY) "), LUnicode);
+  FCursorPattern = QRegularExpression(
+      QStringLiteral("^DECLARE [\\p{L}0-9_\\$\\@\\#]+ ((INSENSITIVE|SCROLL) ){0,2}CURSOR "), LUnicode);
+  FTriggerConditionPattern = QRegularExpression(
+      QStringLiteral("^(FOR|AFTER|INSTEAD OF)( (INSERT|UPDATE|DELETE) (, (INSERT|UPDATE|DELETE) )?(, "
+                     "(INSERT|UPDATE|DELETE) )?)"),
+      LUnicode);
+  FProceduralHeaderOpen = false;
+  FProceduralAsSeen = false;
+  FTerminators.clear();
+
+  FCount = ATokenList.Count();
+  for (FIndex = 0; FIndex < FCount; ++FIndex)
+    ProcessToken();
+
+  if (ATokenList.HasUnfinishedToken())
+    LTree->SetError();
+  if (!LTree->FindValidBatchEnd())
+    LTree->SetError();
+  FTree = nullptr;
+  FTokens = nullptr;
+  return LTree;
+}
+
+void TSQLTokenParser::ProcessToken()
+{
+  if (!FTerminators.isEmpty() && ProcessTerminator())
+    return;
+  const TSQLToken& LToken = *(*FTokens)[FIndex];
+  switch (LToken.TokenType())
+  {
+  case ttOpenParens: ProcessOpenParens(); break;
+  case ttCloseParens: ProcessCloseParens(LToken); break;
+  case ttLineBreak: FTree->SaveNewElement(ntDoubleLineBreak, QString()); break;
+  case ttWhitespace:
+  case ttSingleLineComment:
+  case ttMultiLineComment: ProcessWhitespaceOrComment(LToken); break;
+  case ttOtherNode: ProcessWord(LToken); break;
+  case ttComma: ProcessComma(LToken); break;
+  case ttSemicolon: ProcessSemicolon(LToken); break;
+  case ttColon: ProcessColon(LToken); break;
+  case ttCircumflex: FTree->SaveNewElement(ntCircumflex, LToken.Value()); break;
+  case ttDoublePipe: FTree->SaveNewElement(ntOtherOperator, LToken.Value()); break;
+  // Prefixed strings (N'x', X'0A', E'\n') come from this tokenizer as national
+  // strings; an equals sign is mapped too, should a tokenizer give one.
+  case ttString:
+  case ttNationalString:
+  case ttBracketQuotedName:
+  case ttQuotedString:
+  case ttPeriod:
+  case ttAsterisk:
+  case ttEqualsSign:
+  case ttMonetaryValue:
+  case ttNumber:
+  case ttBinaryValue:
+  case ttOtherOperator:
+  case ttPseudoName: FTree->SaveNewElement(TokenTypeToNodeType(LToken.TokenType()), LToken.Value()); break;
+  default: throw ESQLFormatterError(QStringLiteral("Unrecognized element encountered!"));
+  }
+}
+
+bool TSQLTokenParser::IsAdjacent(int32_t AIndex) const
+{
+  const TSQLToken& LBefore = *(*FTokens)[AIndex - 1];
+  const TSQLToken& LToken = *(*FTokens)[AIndex];
+  return LBefore.SourceStart() >= 0 && LToken.SourceLength() > 0 &&
+         LToken.SourceStart() == LBefore.SourceStart() + LBefore.SourceLength();
+}
+
+// The terminator after SET TERM, as it stands in the text: the tokens up to
+// the next white space. One of several tokens is kept as one node wherever it
+// stands, so that it is never written apart.
+void TSQLTokenParser::NoteTerminator()
+{
+  int32_t LIndex = FIndex + 1;
+  while (LIndex < FCount && (*FTokens)[LIndex]->TokenType() == ttWhitespace)
+    ++LIndex;
+  if (LIndex >= FCount)
+    return;
+  QString LText = (*FTokens)[LIndex]->Value();
+  int32_t LLast = LIndex;
+  while (LLast + 1 < FCount && IsAdjacent(LLast + 1) && (*FTokens)[LLast + 1]->TokenType() != ttSemicolon &&
+         !IsSkippedBetweenWords((*FTokens)[LLast + 1]->TokenType()))
+    LText += (*FTokens)[++LLast]->Value();
+  if (LLast > LIndex && !FTerminators.contains(LText))
+    FTerminators << LText;
+}
+
+bool TSQLTokenParser::ProcessTerminator()
+{
+  for (const QString& LTerminator : std::as_const(FTerminators))
+  {
+    QString LText = (*FTokens)[FIndex]->Value();
+    int32_t LLast = FIndex;
+    while (LText.size() < LTerminator.size() && LLast + 1 < FCount && IsAdjacent(LLast + 1))
+      LText += (*FTokens)[++LLast]->Value();
+    if (LLast > FIndex && LText == LTerminator)
+    {
+      FTree->SaveNewElement(ntOtherNode, LText);
+      FIndex = LLast;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TSQLTokenParser::ProcessWhitespaceOrComment(const TSQLToken& AToken)
+{
+  const TNodeType LType = TokenTypeToNodeType(AToken.TokenType());
+  const QString LText = LType == ntWhitespace ? AToken.Value() : CommentText(AToken.Value());
+  TNode* LCursor = Cursor();
+  TNode* LNode = nullptr;
+  if (LCursor->NodeType() == ntSQLClause && LCursor->Parent() && LCursor->Parent()->NodeType() == ntSQLStatement &&
+      LCursor->ChildCount() == 0)
+    LNode = FTree->SaveNewElementAsPriorSibling(LType, LText, LCursor);
+  else
+    LNode = FTree->SaveNewElement(LType, LText);
+  // A brace comment must not be written back with other delimiters, since
+  // "*/" may stand inside it.
+  const QString& LSource = FTokens->Source();
+  if (LType == ntMultiLineComment && AToken.SourceStart() >= 0 && AToken.SourceStart() < LSource.size() &&
+      LSource.at(AToken.SourceStart()) == QLatin1Char('{'))
+    LNode->SetAttribute(QStringLiteral("braceComment"), QStringLiteral("1"));
+}
+
+void TSQLTokenParser::ProcessSemicolon(const TSQLToken& AToken)
+{
+  FTree->SaveNewElement(ntSemicolon, AToken.Value());
+  FTree->SetNewStatementDue(false);
+  if (FProceduralHeaderOpen && !FProceduralAsSeen)
+  {
+    // A sequence or routine header ended by a semicolon.
+    FTree->EscapePartialStatementContainers();
+    FProceduralHeaderOpen = false;
+    FTree->ConsiderStartingNewStatement();
+    FTree->ConsiderStartingNewClause();
+  }
+  else
+    FTree->SetNewStatementDue(true);
+}
+
+void TSQLTokenParser::ProcessColon(const TSQLToken& AToken)
+{
+  const TSQLToken* LNext = FIndex + 1 < FCount ? (*FTokens)[FIndex + 1] : nullptr;
+  if (LNext && LNext->TokenType() == ttColon)
+  {
+    FTree->SaveNewElement(ntScopeResolutionOperator, AToken.Value() + LNext->Value());
+    ++FIndex;
+  }
+  else if (LNext && LNext->TokenType() == ttOtherNode)
+  {
+    FTree->SaveNewElement(ntOtherNode, AToken.Value() + LNext->Value());
+    ++FIndex;
+  }
+  else
+    FTree->SaveNewElementWithError(ntOtherOperator, AToken.Value());
+}
+
+void TSQLTokenParser::ProcessComma(const TSQLToken& AToken)
+{
+  // A comma right after a closed common table expression starts the next one.
+  const bool LAfterCTE = Path(ntContainerContentBody, ntCTEWithClause);
+  FTree->SaveNewElement(ntComma, AToken.Value());
+  if (LAfterCTE)
+  {
+    FTree->MoveToAncestorContainer(1, ntCTEWithClause);
+    EnterContainer(ntCTEAlias);
+  }
+}
+
+void TSQLTokenParser::ProcessOpenParens()
+{
+  const TNode* LCursor = Cursor();
+  const TNode* LFirst = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(LCursor);
+  const TNode* LLast = nullptr;
+  for (int32_t LIndex = LCursor->ChildCount() - 1; LIndex >= 0 && !LLast; --LIndex)
+    if (!IsWhitespaceOrCommentNodeType(LCursor->Child(LIndex)->NodeType()))
+      LLast = LCursor->Child(LIndex);
+  const bool LInsertOrValues =
+      LFirst && ((LFirst->NodeType() == ntOtherKeyword && (LFirst->TextValue().toUpper().startsWith(u"INSERT") ||
+                                                           LFirst->TextValue().toUpper().startsWith(u"VALUES"))) ||
+                 (LFirst->NodeType() == ntCompoundKeyword &&
+                  LFirst->GetAttributeValue(QStringLiteral("simpleText")).startsWith(u"INSERT ")));
+
+  TNodeType LType = ntExpressionParens;
+  if (Path(ntCTEAlias, ntCTEWithClause))
+    LType = ntDDLParens;
+  else if (Path(ntContainerContentBody, ntCTEAsBlock))
+    LType = ntSelectionTargetParens;
+  else if (!LFirst && LCursor->NodeType() == ntSelectionTarget)
+    LType = ntSelectionTargetParens;
+  else if (FTree->IsLatestTokenADDLDetailValue())
+    LType = ntDDLDetailParens;
+  else if (IsOneOf(LCursor, {ntDDLCreateTableOrViewBlock, ntDDLDeclareBlock, ntDDLOtherBlock, ntDDLProceduralBlock}) ||
+           (LCursor->NodeType() == ntSQLClause && LFirst && LFirst->NodeType() == ntOtherKeyword &&
+            LFirst->TextValue().toUpper().startsWith(u"OPTION")) ||
+           LInsertOrValues)
+    LType = ntDDLParens;
+  else if (LLast && LLast->NodeType() == ntAlphaOperator && LLast->TextValue().toUpper() == u"IN")
+    LType = ntInParens;
+  else if (LCursor->NodeType() != ntDDLAlterTableOrViewBlock && FTree->IsLatestTokenAMiscName())
+    LType = ntFunctionParens;
+  EnterContainer(LType);
+}
+
+void TSQLTokenParser::ProcessCloseParens(const TSQLToken& AToken)
+{
+  FTree->EscapeAnySingleOrPartialStatementContainers();
+  const TNode* LCursor = Cursor();
+  if (IsOneOf(LCursor, {ntDDLDetailParens, ntDDLParens, ntExpressionParens, ntFunctionParens, ntInParens,
+                        ntSelectionTargetParens}))
+    FTree->MoveToAncestorContainer(1);
+  else if (FTree->PathNameMatches(0, ntSQLClause) && FTree->PathNameMatches(1, ntSelectionTargetParens) &&
+           FTree->PathNameMatches(2, ntContainerContentBody) && FTree->PathNameMatches(3, ntCTEAsBlock))
+  {
+    // The query of a common table expression is complete.
+    FTree->MoveToAncestorContainer(4, ntCTEWithClause);
+    EnterContainer(ntContainerContentBody);
+  }
+  else if (LCursor->NodeType() == ntSQLClause &&
+           IsOneOf(LCursor->Parent(), {ntExpressionParens, ntInParens, ntSelectionTargetParens}))
+    FTree->MoveToAncestorContainer(2);
+  else
+    FTree->SaveNewElementWithError(ntOtherNode, AToken.Value());
+}
+
+void TSQLTokenParser::ProcessKeywordFallback(const TSQLToken& AToken, const QString& AText)
+{
+  const TSQLToken* LNext = FIndex + 1 < FCount ? (*FTokens)[FIndex + 1] : nullptr;
+  const TSQLToken* LAfterNext = FIndex + 2 < FCount ? (*FTokens)[FIndex + 2] : nullptr;
+  if (LNext && LNext->TokenType() == ttColon && !(LAfterNext && LAfterNext->TokenType() == ttColon))
+  {
+    FTree->ConsiderStartingNewStatement();
+    FTree->SaveNewElement(ntLabel, AToken.Value() + LNext->Value());
+    ++FIndex;
+    return;
+  }
+  if (IsStatementStarter(AToken, AText) || FTree->NewStatementDue())
+    FTree->ConsiderStartingNewStatement();
+  if (IsClauseStarter(AToken, AText))
+    FTree->ConsiderStartingNewClause();
+
+  TNodeType LNodeType = ntOtherNode;
+  TKeywordType LKeywordType;
+  if (FKeywordList.TryGetValue(AToken.Value().toUpper(), LKeywordType))
+    switch (LKeywordType)
+    {
+    case TKeywordType::ktOperatorKeyword: LNodeType = ntAlphaOperator; break;
+    case TKeywordType::ktFunctionKeyword: LNodeType = ntFunctionKeyword; break;
+    case TKeywordType::ktDataTypeKeyword: LNodeType = ntDataTypeKeyword; break;
+    case TKeywordType::ktOtherKeyword:
+      FTree->EscapeAnySelectionTarget();
+      LNodeType = ntOtherKeyword;
+      break;
+    default: throw ESQLFormatterError(QStringLiteral("Unrecognized Keyword Type"));
+    }
+  FTree->SaveNewElement(LNodeType, AToken.Value());
+}
+
+TSQLTokenParser::TPositions TSQLTokenParser::GetSignificantTokenPositions(int32_t AStart, int32_t AMax) const
+{
+  TPositions LResult;
+  int32_t LIndex = AStart;
+  while (LIndex < FCount && static_cast<int32_t>(LResult.size()) < AMax)
+  {
+    const TSQLTokenType LType = (*FTokens)[LIndex]->TokenType();
+    if (LType != ttOtherNode && LType != ttBracketQuotedName && LType != ttComma)
+      break;
+    LResult.push_back(LIndex);
+    ++LIndex;
+    while (LIndex < FCount && IsSkippedBetweenWords((*FTokens)[LIndex]->TokenType()))
+      ++LIndex;
+  }
+  return LResult;
+}
+
+QString TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions) const
+{
+  QString LResult;
+  for (int32_t LPosition : APositions)
+  {
+    const TSQLToken* LToken = (*FTokens)[LPosition];
+    LResult += LToken->TokenType() == ttComma ? QStringLiteral(",") : LToken->Value().toUpper();
+    LResult += QLatin1Char(' ');
+  }
+  return LResult;
+}
+
+void TSQLTokenParser::ProcessCompoundKeyword(TNode* AContainer, int32_t ACount)
+{
+  TNode* LKeyword = FTree->SaveNewElement(ntCompoundKeyword, QString(), AContainer);
+  TPositions LPositions = GetSignificantTokenPositions(FIndex, ACount);
+  if (static_cast<int32_t>(LPositions.size()) < ACount)
+    throw EAssertionFailed();
+  QString LText = GetSignificantTokensText(LPositions);
+  LText.chop(1);
+  LKeyword->SetAttribute(QStringLiteral("simpleText"), LText);
+  const int32_t LLast = LPositions.back();
+  auto LRange = FTokens->GetRangeByIndex(LPositions.front(), LLast);
+  FTree->AppendNodesWithMapping(*LRange, ntOtherKeyword, LKeyword);
+  FIndex = LLast;
+}
+
+void TSQLTokenParser::ProcessCompoundKeywordWithError(TNode* AContainer, int32_t ACount)
+{
+  ProcessCompoundKeyword(AContainer, ACount);
+  FTree->SetError();
+}
+
+bool TSQLTokenParser::ContentStartsWithKeyword(const TNode* AContainer, const QString& AKeyword)
+{
+  const TNode* LFirst = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(AContainer);
+  QString LWord;
+  if (LFirst && LFirst->NodeType() == ntOtherKeyword)
+    LWord = LFirst->TextValue().toUpper();
+  else if (LFirst && LFirst->NodeType() == ntCompoundKeyword)
+    LWord = LFirst->GetAttributeValue(QStringLiteral("simpleText"));
+  if (LWord.isEmpty())
+    return AKeyword.isEmpty();
+  return LWord == AKeyword || LWord.startsWith(AKeyword + QLatin1Char(' '));
+}
+
+bool TSQLTokenParser::IsLineBreakingWhiteSpaceOrComment(const TSQLToken& AToken)
+{
+  // The tokenizer drops a line-breaking run before some comments and marks it
+  // with a line-break token instead, which breaks the line just as well.
+  return (AToken.TokenType() == ttWhitespace && HasLineBreak(AToken.Value())) ||
+         AToken.TokenType() == ttSingleLineComment || AToken.TokenType() == ttLineBreak;
+}
+
+// The tokenizer drops a line-breaking run of white space after a number, a
+// parenthesis or an operator; the source text between two tokens still shows it.
+bool TSQLTokenParser::GapHasLineBreak(int32_t AIndex) const
+{
+  if (AIndex <= 0 || AIndex >= FCount)
+    return false;
+  const TSQLToken& LBefore = *(*FTokens)[AIndex - 1];
+  const TSQLToken& LAfter = *(*FTokens)[AIndex];
+  const int32_t LFrom = LBefore.SourceStart() + LBefore.SourceLength();
+  if (LBefore.SourceStart() < 0 || LAfter.SourceStart() < LFrom || LAfter.SourceStart() > FTokens->Source().size())
+    return false;
+  return HasLineBreak(FTokens->Source().mid(LFrom, LAfter.SourceStart() - LFrom));
+}
+
+bool TSQLTokenParser::IsFollowedByLineBreakOrEnd() const
+{
+  for (int32_t LIndex = FIndex + 1; LIndex < FCount; ++LIndex)
+  {
+    const TSQLToken& LToken = *(*FTokens)[LIndex];
+    if (GapHasLineBreak(LIndex))
+      return true;
+    if (LToken.TokenType() == ttWhitespace && !HasLineBreak(LToken.Value()))
+      continue;
+    return IsLineBreakingWhiteSpaceOrComment(LToken);
+  }
+  return true;
+}
+
+bool TSQLTokenParser::IsLatestContentComma() const
+{
+  const TNode* LCursor = Cursor();
+  for (int32_t LIndex = LCursor->ChildCount() - 1; LIndex >= 0; --LIndex)
+    if (!IsWhitespaceOrCommentNodeType(LCursor->Child(LIndex)->NodeType()))
+      return LCursor->Child(LIndex)->NodeType() == ntComma;
+  return false;
+}
+
+bool TSQLTokenParser::IsStatementStarter(const TSQLToken& AToken, const QString& AText) const
+{
+  if (AToken.TokenType() != ttOtherNode)
+    return false;
+  const QString LWord = AToken.Value().toUpper();
+  if (LWord == u"INSERT")
+    return !StartsWith(AText, u"INSERT POSITION ");
+  if (LWord == u"UPDATE")
+    return !StartsWith(AText, u"UPDATE CASCADE ") && !StartsWith(AText, u"UPDATE SET ");
+  if (LWord == u"SET")
+    return !StartsWith(AText, u"SET NULL ");
+  if (LWord == u"DROP")
+    return !StartsWith(AText, u"DROP CONSTRAINT ");
+  return EqualsAnyIgnoringCase(LWord, {u"ALTER",    u"BACKUP", u"BREAK",   u"CLOSE",      u"CHECKPOINT",  u"COMMIT",
+                                       u"CONTINUE", u"CREATE", u"DBCC",    u"DEALLOCATE", u"DENY",        u"EXEC",
+                                       u"EXECUTE",  u"FETCH",  u"GOTO",    u"GRANT",      u"IF",          u"KILL",
+                                       u"MERGE",    u"OPEN",   u"PRINT",   u"RAISERROR",  u"RECONFIGURE", u"RESTORE",
+                                       u"RETURN",   u"REVERT", u"REVOKE",  u"SELECT",     u"SETUSER",     u"SHUTDOWN",
+                                       u"TRUNCATE", u"USE",    u"WAITFOR", u"WHILE"});
+}
+
+bool TSQLTokenParser::IsClauseStarter(const TSQLToken& AToken, const QString& AText) const
+{
+  if (AToken.TokenType() != ttOtherNode)
+    return false;
+  const QString LWord = AToken.Value().toUpper();
+  if (LWord == u"FOR")
+    return !StartsWith(AText, u"FOR SELECT ");
+  if (LWord == u"INSERT")
+    return !StartsWith(AText, u"INSERT POSITION ");
+  if (LWord == u"UPDATE")
+    return !StartsWith(AText, u"UPDATE CASCADE ") && !StartsWith(AText, u"UPDATE SET ");
+  if (LWord == u"VALUES")
+    return FOptions->ExpandInsertStatements();
+  return EqualsAnyIgnoringCase(LWord, {u"EXCEPT", u"FROM", u"GROUP", u"HAVING", u"INNER", u"INTERSECT", u"INTO",
+                                       u"MERGE", u"ORDER", u"OUTPUT", u"PIVOT", u"RETURNS", u"SELECT", u"UNION",
+                                       u"UNPIVOT", u"USING", u"WHERE", u"WITH"});
+}
+
+TNode* TSQLTokenParser::Keyword(const TSQLToken& AToken, TNodeType ANodeType)
+{
+  return FTree->SaveNewElement(ANodeType, AToken.Value());
+}
+
+TNode* TSQLTokenParser::Keyword(const TSQLToken& AToken, TNode* AContainer)
+{
+  return FTree->SaveNewElement(ntOtherKeyword, AToken.Value(), AContainer);
+}
+
+TNode* TSQLTokenParser::KeywordWithError(const TSQLToken& AToken)
+{
+  return FTree->SaveNewElementWithError(ntOtherKeyword, AToken.Value());
+}
+
+void TSQLTokenParser::EnterContainer(TNodeType ANodeType)
+{
+  FTree->SetCurrentContainer(FTree->SaveNewElement(ANodeType, QString()));
+}
+
+void TSQLTokenParser::AppendToken(const TSQLToken& AToken, TNodeType AWordNodeType, TNode* AContainer)
+{
+  const TSQLTokenType LType = AToken.TokenType();
+  if (LType == ttOtherNode)
+    FTree->SaveNewElement(AWordNodeType, AToken.Value(), AContainer);
+  else if (LType == ttSingleLineComment || LType == ttMultiLineComment)
+    FTree->SaveNewElement(TokenTypeToNodeType(LType), CommentText(AToken.Value()), AContainer);
+  else
+    FTree->SaveNewElement(TokenTypeToNodeType(LType), AToken.Value(), AContainer);
+}
+
+// Whitespace and comments between the words of a phrase keep their own kinds:
+// a comment never becomes a keyword.
+void TSQLTokenParser::SkipToNextWord()
+{
+  while (FIndex + 1 < FCount && IsSkippedBetweenWords((*FTokens)[FIndex + 1]->TokenType()))
+  {
+    ++FIndex;
+    AppendToken(*(*FTokens)[FIndex], ntOtherNode, Cursor());
+  }
+}
+
+void TSQLTokenParser::TakeNextWord(TNodeType ANodeType)
+{
+  SkipToNextWord();
+  if (FIndex + 1 >= FCount)
+    throw EAssertionFailed();
+  ++FIndex;
+  AppendToken(*(*FTokens)[FIndex], ANodeType, Cursor());
+}
+
+bool TSQLTokenParser::Path(TNodeType AType0, TNodeType AType1) const
+{
+  return FTree->PathNameMatches(0, AType0) && FTree->PathNameMatches(1, AType1);
+}
+
+bool TSQLTokenParser::IsClauseOfStatement() const
+{
+  return Path(ntSQLClause, ntSQLStatement);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "RaRuraru.SQL.Formatter.Keywords.h"
+#include "RaRuraru.SQL.Formatter.ParseTree.h"
+
+#include <QRegularExpression>
+
+#include <memory>
+#include <vector>
+
+// The tree as text, one node per line indented by two blanks per level: kind
+// without "nt", the text, then the attributes as [name=value]. Line breaks
+// and tabs in texts are escaped. Written without recursion.
+QString SQLParseTreeText(const TNode& ARoot);
+
+// Turns the tokenizer's list into a parse tree in one forward pass, without
+// backtracking and without recursion, so any nesting depth only costs heap.
+// Every SQL text parses: what the rules do not expect stays as plain tokens in
+// the current container, which is then marked with an error. Only internal
+// faults raise ESQLFormatterError.
+class TSQLTokenParser
+{
+public:
+  explicit TSQLTokenParser(TDatabase ADatabase);
+  TSQLTokenParser(const TSQLTokenParser&) = delete;
+  TSQLTokenParser& operator=(const TSQLTokenParser&) = delete;
+
+  // The caller owns the tree; the token list is not changed.
+  std::unique_ptr<TParseTree> Execute(const TSQLTokenList& ATokenList, const TSQLFormatterOptions& AOptions);
+
+private:
+  using TPositions = std::vector<int32_t>;
+
+  // Token dispatch and punctuation.
+  void ProcessToken();
+  void ProcessWhitespaceOrComment(const TSQLToken& AToken);
+  void ProcessSemicolon(const TSQLToken& AToken);
+  void ProcessColon(const TSQLToken& AToken);
+  void ProcessOpenParens();
+  void ProcessCloseParens(const TSQLToken& AToken);
+  void ProcessComma(const TSQLToken& AToken);
+  void ProcessKeywordFallback(const TSQLToken& AToken, const QString& AText);
+  void NoteTerminator();
+  bool ProcessTerminator();
+  bool IsAdjacent(int32_t AIndex) const;
+
+  // The word rules.
+  void ProcessWord(const TSQLToken& AToken);
+  void StartDDLBlock(const TSQLToken& AToken, const QString& T, TNodeType ANodeType);
+  bool ProcessBlockAndStatementWord(const TSQLToken& AToken, const QString& AText, const TPositions& APositions);
+  bool ProcessClauseAndConditionWord(const TSQLToken& AToken, const QString& AText);
+  void ProcessTriggerCondition(const QRegularExpressionMatch& AMatch, const TPositions& APositions);
+  bool ProcessElse(const TSQLToken& AToken);
+  bool IsSelectContinuingStatement() const;
+
+  // Shared routines of the phrase tests.
+  TPositions GetSignificantTokenPositions(int32_t AStart, int32_t AMax) const;
+  QString GetSignificantTokensText(const TPositions& APositions) const;
+  void ProcessCompoundKeyword(TNode* AContainer, int32_t ACount);
+  void ProcessCompoundKeywordWithError(TNode* AContainer, int32_t ACount);
+  static bool ContentStartsWithKeyword(const TNode* AContainer, const QString& AKeyword);
+  static bool IsLineBreakingWhiteSpaceOrComment(const TSQLToken& AToken);
+  bool IsFollowedByLineBreakOrEnd() const;
+  bool GapHasLineBreak(int32_t AIndex) const;
+  bool IsLatestContentComma() const;
+  bool IsStatementStarter(const TSQLToken& AToken, const QString& AText) const;
+  bool IsClauseStarter(const TSQLToken& AToken, const QString& AText) const;
+
+  // Small steps of the rules.
+  TNode* Keyword(const TSQLToken& AToken, TNodeType ANodeType = TNodeType::ntOtherKeyword);
+  TNode* Keyword(const TSQLToken& AToken, TNode* AContainer);
+  TNode* KeywordWithError(const TSQLToken& AToken);
+  void EnterContainer(TNodeType ANodeType);
+  void SkipToNextWord();
+  void TakeNextWord(TNodeType ANodeType = TNodeType::ntOtherKeyword);
+  void AppendToken(const TSQLToken& AToken, TNodeType AWordNodeType, TNode* AContainer);
+  TNode* Cursor() const { return FTree->CurrentContainer(); }
+  bool Path(TNodeType AType0, TNodeType AType1) const;
+  bool IsClauseOfStatement() const;
+
+  TSQLKeywordList FKeywordList;
+  const TSQLFormatterOptions* FOptions = nullptr;
+
+  // Working state of one Execute call.
+  TParseTree* FTree = nullptr;
+  const TSQLTokenList* FTokens = nullptr;
+  int32_t FIndex = 0;
+  int32_t FCount = 0;
+  bool FProceduralHeaderOpen = false;
+  bool FProceduralAsSeen = false;
+  // Statement terminators set with SET TERM that the tokenizer splits ("!!").
+  QStringList FTerminators;
+  QRegularExpression FJoinPattern;
+  QRegularExpression FCursorPattern;
+  QRegularExpression FTriggerConditionPattern;
+};
