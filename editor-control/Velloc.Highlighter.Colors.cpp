@@ -19,29 +19,32 @@ struct TElementSource
   TVellocFontStyleId Style;
 };
 
-#define ELEMENT(N, S) {#N, TVellocColorId::Editor##N##Background, TVellocColorId::Editor##N##Foreground, TVellocFontStyleId::S}
+#define ELEMENT(N, S)                                                                                                  \
+  {                                                                                                                    \
+#N, TVellocColorId::Editor##N##Background, TVellocColorId::Editor##N##Foreground, TVellocFontStyleId::S            \
+  }
 
 const TElementSource CElements[] = {
-  ELEMENT(AssemblerComment, AssemblerComment),
-  ELEMENT(AssemblerReservedWord, AssemblerReservedWord),
-  ELEMENT(Attribute, Attribute),
-  ELEMENT(Character, Character),
-  ELEMENT(Comment, Comment),
-  ELEMENT(Directive, Directive),
-  {"Editor", TVellocColorId::EditorBackground, TVellocColorId::EditorForeground, TVellocFontStyleId::Editor},
-  ELEMENT(HexNumber, HexNumber),
-  ELEMENT(HighlightedBlock, HighlightedBlock),
-  ELEMENT(HighlightedBlockSymbol, HighlightedBlockSymbol),
-  ELEMENT(LogicalOperator, LogicalOperator),
-  ELEMENT(Method, Method),
-  ELEMENT(MethodItalic, MethodItalic),
-  ELEMENT(MethodName, NameOfMethod),
-  ELEMENT(Number, Number),
-  ELEMENT(ReservedWord, ReservedWord),
-  ELEMENT(String, StringOfCharacters),
-  ELEMENT(Symbol, Symbol),
-  ELEMENT(Value, Value),
-  ELEMENT(WebLink, WebLink),
+    ELEMENT(AssemblerComment, AssemblerComment),
+    ELEMENT(AssemblerReservedWord, AssemblerReservedWord),
+    ELEMENT(Attribute, Attribute),
+    ELEMENT(Character, Character),
+    ELEMENT(Comment, Comment),
+    ELEMENT(Directive, Directive),
+    {"Editor", TVellocColorId::EditorBackground, TVellocColorId::EditorForeground, TVellocFontStyleId::Editor},
+    ELEMENT(HexNumber, HexNumber),
+    ELEMENT(HighlightedBlock, HighlightedBlock),
+    ELEMENT(HighlightedBlockSymbol, HighlightedBlockSymbol),
+    ELEMENT(LogicalOperator, LogicalOperator),
+    ELEMENT(Method, Method),
+    ELEMENT(MethodItalic, MethodItalic),
+    ELEMENT(MethodName, NameOfMethod),
+    ELEMENT(Number, Number),
+    ELEMENT(ReservedWord, ReservedWord),
+    ELEMENT(String, StringOfCharacters),
+    ELEMENT(Symbol, Symbol),
+    ELEMENT(Value, Value),
+    ELEMENT(WebLink, WebLink),
 };
 
 #undef ELEMENT
@@ -52,7 +55,8 @@ void TVellocHighlighterColors::LoadFromFile(const QString& AFileName)
 {
   QFile LFile(AFileName);
   if (!LFile.open(QIODevice::ReadOnly))
-    throw EVellocHighlighterException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
+    throw EVellocHighlighterException(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
   LoadFromStream(LFile, AFileName);
 }
 

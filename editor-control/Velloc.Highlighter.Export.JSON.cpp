@@ -31,7 +31,7 @@ QString StyleText(TFontStyles AStyles)
 QString TVellocHighlighterExportJSON::ThemeText() const
 {
   std::unique_ptr<TJSONBaseObject> LDocument = TJSONBaseObject::Parse(
-    QStringLiteral(R"({ "Theme": { "Colors": {}, "Fonts": {}, "FontSizes": {}, "Styles": [] } })"));
+      QStringLiteral(R"({ "Theme": { "Colors": {}, "Fonts": {}, "FontSizes": {}, "Styles": [] } })"));
   auto* LRoot = static_cast<TJSONObject*>(LDocument.get());
   TJSONObject* LTheme = LRoot->ValueObject(QStringLiteral("Theme"));
   if (TVellocColors* LColors = FEditor->Colors())

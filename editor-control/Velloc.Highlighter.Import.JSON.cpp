@@ -74,10 +74,25 @@ TColor Colour(TJSONObject* AJSON, const QString& AName)
 
 TVellocRangeType TokenType(TJSONObject* AJSON, const QString& AName)
 {
-  static const char* const CNames[] = {"Unspecified", "Address", "AssemblerComment", "AssemblerReservedWord",
-                                       "Attribute", "BlockComment", "Character", "Directive", "HexNumber",
-                                       "HighlightedBlock", "HighlightedBlockSymbol", "LineComment", "MailtoLink",
-                                       "Method", "MethodName", "Number", "ReservedWord", "String", "Symbol",
+  static const char* const CNames[] = {"Unspecified",
+                                       "Address",
+                                       "AssemblerComment",
+                                       "AssemblerReservedWord",
+                                       "Attribute",
+                                       "BlockComment",
+                                       "Character",
+                                       "Directive",
+                                       "HexNumber",
+                                       "HighlightedBlock",
+                                       "HighlightedBlockSymbol",
+                                       "LineComment",
+                                       "MailtoLink",
+                                       "Method",
+                                       "MethodName",
+                                       "Number",
+                                       "ReservedWord",
+                                       "String",
+                                       "Symbol",
                                        "WebLink"};
   const QString LText = Text(AJSON, AName);
   for (size_t i = 0; i < std::size(CNames); ++i)
@@ -128,6 +143,24 @@ template <typename F> void ForEachObject(TJSONArray* AArray, F&& AUse)
     }
 }
 
+// The AKey array under ASection of an included definition; none when the
+// definition lacks the section.
+TJSONArray* IncludedArray(TJSONObject* ADocument, const QString& ASection, const QString& AKey)
+{
+  if (!ADocument->Contains(ASection))
+    return nullptr;
+  return ADocument->ValueObject(ASection)->ValueArray(AKey);
+}
+
+// The AKey array of the first folding range of an included definition.
+TJSONArray* IncludedFoldingArray(TJSONObject* ADocument, const QString& AKey)
+{
+  TJSONArray* LRanges = IncludedArray(ADocument, QStringLiteral("CodeFolding"), QStringLiteral("Ranges"));
+  if (!LRanges || LRanges->Count() == 0 || LRanges->Types(0) != jdtObject)
+    return nullptr;
+  return LRanges->ValueObject(0)->ValueArray(AKey);
+}
+
 bool IsPlainName(const QString& AName)
 {
   return !AName.contains(QLatin1Char('/')) && !AName.contains(QLatin1Char('\\')) &&
@@ -165,14 +198,13 @@ template <typename F> void TVellocHighlighterImportJSON::Guarded(const QString& 
   catch (const EJSONParserException& E)
   {
     throw EJSONImportException(QStringLiteral("JSON parse error on line %1 column %2: %3%4")
-                                 .arg(E.LineNum())
-                                 .arg(E.Column())
-                                 .arg(E.Message(), InFile(AFileName)));
+                                   .arg(E.LineNum())
+                                   .arg(E.Column())
+                                   .arg(E.Message(), InFile(AFileName)));
   }
   catch (const Exception& E)
   {
-    throw EJSONImportException(
-      QStringLiteral("Error in highlighter import: %1%2").arg(E.Message(), InFile(AFileName)));
+    throw EJSONImportException(QStringLiteral("Error in highlighter import: %1%2").arg(E.Message(), InFile(AFileName)));
   }
 }
 
@@ -199,6 +231,23 @@ bool TVellocHighlighterImportJSON::MultiHighlighter() const
   return FHighlighter->Options().Contains(TVellocHighlighterOption::hoMultiHighlighter);
 }
 
+template <typename F>
+bool TVellocHighlighterImportJSON::IncludeBefore(TJSONObject* AItem, const QString& ASection, const QString& AKey,
+                                                 F&& ARead)
+{
+  if (!MultiHighlighter())
+    return false;
+  WithInclude(Text(AItem, QStringLiteral("File")),
+              [&](TJSONObject* ADocument)
+              {
+                TJSONArray* LItems = ASection.isEmpty() ? IncludedFoldingArray(ADocument, AKey)
+                                                        : IncludedArray(ADocument, ASection, AKey);
+                if (LItems)
+                  ARead(LItems);
+              });
+  return true;
+}
+
 template <typename F> void TVellocHighlighterImportJSON::WithInclude(const QString& AName, F&& AUse)
 {
   if (AName.isEmpty())
@@ -206,10 +255,10 @@ template <typename F> void TVellocHighlighterImportJSON::WithInclude(const QStri
   if (!IsPlainName(AName))
     throw EJSONImportException(QStringLiteral("Error in highlighter import: Include \"%1\" is not a plain "
                                               "definition name%2")
-                                 .arg(AName, InFile(FIncludes.isEmpty() ? QString() : FIncludes.last())));
+                                   .arg(AName, InFile(FIncludes.isEmpty() ? QString() : FIncludes.last())));
   if (FIncludes.contains(AName, Qt::CaseInsensitive) || FIncludes.size() > MaxIncludeDepth)
     throw EJSONImportException(QStringLiteral("Error in highlighter import: Include cycle: %1")
-                                 .arg((FIncludes + QStringList{AName}).join(QStringLiteral(" -> "))));
+                                   .arg((FIncludes + QStringList{AName}).join(QStringLiteral(" -> "))));
   IVellocEditorServices* LEditor = FHighlighter->Editor();
   if (!LEditor)
     return;
@@ -261,7 +310,7 @@ void TVellocHighlighterImportJSON::ImportRoot(TJSONObject* ARoot)
   ImportCodeFolding(ARoot->ValueObject(QStringLiteral("CodeFolding")));
   ImportMatchingPairs(ARoot->ValueObject(QStringLiteral("MatchingPair"))->ValueArray(QStringLiteral("Pairs")));
   ImportCompletionProposal(
-    ARoot->ValueObject(QStringLiteral("CompletionProposal"))->ValueArray(QStringLiteral("SkipRegion")));
+      ARoot->ValueObject(QStringLiteral("CompletionProposal"))->ValueArray(QStringLiteral("SkipRegion")));
   FHighlighter->Colors()->AddElements();
   ImportHighlightLines(ARoot->ValueObject(QStringLiteral("HighlightLine"))->ValueArray(QStringLiteral("Items")));
 }
@@ -279,7 +328,7 @@ void TVellocHighlighterImportJSON::ImportEditorSettings(TJSONObject* AJSON)
 }
 
 void TVellocHighlighterImportJSON::ImportAttributes(TJSONObject* AJSON, TVellocHighlighterAttribute* AAttribute,
-                                                   const QString& AElementPrefix)
+                                                    const QString& AElementPrefix)
 {
   AAttribute->SetElement(AElementPrefix + Text(AJSON, QStringLiteral("Element")));
   AAttribute->SetParentForeground(TextFlag(AJSON, QStringLiteral("ParentForeground")));
@@ -372,8 +421,7 @@ void TVellocHighlighterImportJSON::ImportRange(TJSONObject* AJSON, TVellocRange*
   }
 }
 
-void TVellocHighlighterImportJSON::ImportRangeInclude(TJSONObject* AJSON, TVellocRange* ARange,
-                                                      TVellocRange* AParent)
+void TVellocHighlighterImportJSON::ImportRangeInclude(TJSONObject* AJSON, TVellocRange* ARange, TVellocRange* AParent)
 {
   const QString LIncludeRange = Text(AJSON, QStringLiteral("IncludeRange"));
   const QString LPrefix = Text(AJSON, QStringLiteral("ElementPrefix"));
@@ -381,7 +429,7 @@ void TVellocHighlighterImportJSON::ImportRangeInclude(TJSONObject* AJSON, TVello
               [&](TJSONObject* ADocument)
               {
                 TJSONObject* LMain =
-                  ADocument->ValueObject(QStringLiteral("Highlighter"))->ValueObject(QStringLiteral("MainRules"));
+                    ADocument->ValueObject(QStringLiteral("Highlighter"))->ValueObject(QStringLiteral("MainRules"));
                 if (Text(LMain, QStringLiteral("Name")) == LIncludeRange)
                 {
                   if (AParent)
@@ -490,8 +538,7 @@ void TVellocHighlighterImportJSON::ImportCodeFolding(TJSONObject* AJSON)
   if (LCodeFolding)
   {
     LCodeFolding->SetVisible(LRanges->Count() > 0 && LVisible);
-    LCodeFolding->GuideLines()->SetOption(TVellocCodeFoldingGuideLineOption::cfgHideAtFirstColumn,
-                                          LHideAtFirstColumn);
+    LCodeFolding->GuideLines()->SetOption(TVellocCodeFoldingGuideLineOption::cfgHideAtFirstColumn, LHideAtFirstColumn);
   }
 }
 
@@ -499,29 +546,17 @@ void TVellocHighlighterImportJSON::ImportSkipRegions(TJSONArray* AItems, TVelloc
 {
   IVellocEditorServices* LEditor = FHighlighter->Editor();
   const bool LFoldComments =
-    LEditor && LEditor->CodeFolding() &&
-    LEditor->CodeFolding()->Options().Contains(TVellocCodeFoldingOption::cfoFoldMultilineComments);
+      LEditor && LEditor->CodeFolding() &&
+      LEditor->CodeFolding()->Options().Contains(TVellocCodeFoldingOption::cfoFoldMultilineComments);
   ForEachObject(AItems,
                 [&](TJSONObject* LItem)
                 {
                   const QString LOpen = Text(LItem, QStringLiteral("OpenToken"));
                   const QString LClose = Text(LItem, QStringLiteral("CloseToken"));
-                  if (MultiHighlighter())
-                  {
-                    WithInclude(Text(LItem, QStringLiteral("File")),
-                                [&](TJSONObject* ADocument)
-                                {
-                                  if (!ADocument->Contains(QStringLiteral("CodeFolding")))
-                                    return;
-                                  TJSONArray* LRanges = ADocument->ValueObject(QStringLiteral("CodeFolding"))
-                                                          ->ValueArray(QStringLiteral("Ranges"));
-                                  if (LRanges->Count() > 0 && LRanges->Types(0) == jdtObject)
-                                    ImportSkipRegions(
-                                      LRanges->ValueObject(0)->ValueArray(QStringLiteral("SkipRegion")), ARegion);
-                                });
-                    if (ARegion->SkipRegions().Contains(LOpen, LClose))
-                      return;
-                  }
+                  if (IncludeBefore(LItem, QString(), QStringLiteral("SkipRegion"),
+                                    [&](TJSONArray* AIncluded) { ImportSkipRegions(AIncluded, ARegion); }) &&
+                      ARegion->SkipRegions().Contains(LOpen, LClose))
+                    return;
                   const TVellocSkipRegionItemType LType = RegionType(LItem, QStringLiteral("RegionType"));
                   if (LType == TVellocSkipRegionItemType::ritMultiLineComment && LFoldComments)
                   {
@@ -537,8 +572,8 @@ void TVellocHighlighterImportJSON::ImportSkipRegions(TJSONArray* AItems, TVelloc
                   LSkip->SetRegionType(LType);
                   LSkip->SetSkipEmptyChars(Flag(LItem, QStringLiteral("SkipEmptyChars")));
                   LSkip->SetSkipIfNextCharIsNot(LItem->Contains(QStringLiteral("NextCharIsNot"))
-                                                  ? Character(LItem, QStringLiteral("NextCharIsNot"))
-                                                  : QChar());
+                                                    ? Character(LItem, QStringLiteral("NextCharIsNot"))
+                                                    : QChar());
                   if (!LOpen.isEmpty())
                     FHighlighter->AddKeyChar(TVellocKeyCharType::ctSkipOpen, LOpen.front());
                   if (!LClose.isEmpty())
@@ -581,22 +616,10 @@ void TVellocHighlighterImportJSON::ImportFoldRegions(TJSONArray* AItems, TVelloc
                 {
                   const QString LOpen = Text(LItem, QStringLiteral("OpenToken"));
                   const QString LClose = Text(LItem, QStringLiteral("CloseToken"));
-                  if (MultiHighlighter())
-                  {
-                    WithInclude(Text(LItem, QStringLiteral("File")),
-                                [&](TJSONObject* ADocument)
-                                {
-                                  if (!ADocument->Contains(QStringLiteral("CodeFolding")))
-                                    return;
-                                  TJSONArray* LRanges = ADocument->ValueObject(QStringLiteral("CodeFolding"))
-                                                          ->ValueArray(QStringLiteral("Ranges"));
-                                  if (LRanges->Count() > 0 && LRanges->Types(0) == jdtObject)
-                                    ImportFoldRegions(
-                                      LRanges->ValueObject(0)->ValueArray(QStringLiteral("FoldRegion")), ARegion);
-                                });
-                    if (ARegion->Contains(LOpen))
-                      return;
-                  }
+                  if (IncludeBefore(LItem, QString(), QStringLiteral("FoldRegion"),
+                                    [&](TJSONArray* AIncluded) { ImportFoldRegions(AIncluded, ARegion); }) &&
+                      ARegion->Contains(LOpen))
+                    return;
                   TVellocCodeFoldingRegionItem* LFold = ARegion->Add(LOpen, LClose);
                   ImportFoldRegionProperties(LItem->ValueObject(QStringLiteral("Properties")), LFold);
                   if (LFold->SharedClose())
@@ -616,14 +639,8 @@ void TVellocHighlighterImportJSON::ImportMatchingPairs(TJSONArray* AItems)
   ForEachObject(AItems,
                 [&](TJSONObject* LItem)
                 {
-                  if (MultiHighlighter())
-                    WithInclude(Text(LItem, QStringLiteral("File")),
-                                [&](TJSONObject* ADocument)
-                                {
-                                  if (ADocument->Contains(QStringLiteral("MatchingPair")))
-                                    ImportMatchingPairs(ADocument->ValueObject(QStringLiteral("MatchingPair"))
-                                                          ->ValueArray(QStringLiteral("Pairs")));
-                                });
+                  IncludeBefore(LItem, QStringLiteral("MatchingPair"), QStringLiteral("Pairs"),
+                                [&](TJSONArray* AIncluded) { ImportMatchingPairs(AIncluded); });
                   auto LPair = std::make_unique<TVellocMatchingPairToken>();
                   LPair->OpenToken = Text(LItem, QStringLiteral("OpenToken"));
                   LPair->CloseToken = Text(LItem, QStringLiteral("CloseToken"));
@@ -638,19 +655,10 @@ void TVellocHighlighterImportJSON::ImportCompletionProposal(TJSONArray* AItems)
                 {
                   const QString LOpen = Text(LItem, QStringLiteral("OpenToken"));
                   const QString LClose = Text(LItem, QStringLiteral("CloseToken"));
-                  if (MultiHighlighter())
-                  {
-                    WithInclude(Text(LItem, QStringLiteral("File")),
-                                [&](TJSONObject* ADocument)
-                                {
-                                  if (ADocument->Contains(QStringLiteral("CompletionProposal")))
-                                    ImportCompletionProposal(
-                                      ADocument->ValueObject(QStringLiteral("CompletionProposal"))
-                                        ->ValueArray(QStringLiteral("SkipRegion")));
-                                });
-                    if (FHighlighter->CompletionProposalSkipRegions()->Contains(LOpen, LClose))
-                      return;
-                  }
+                  if (IncludeBefore(LItem, QStringLiteral("CompletionProposal"), QStringLiteral("SkipRegion"),
+                                    [&](TJSONArray* AIncluded) { ImportCompletionProposal(AIncluded); }) &&
+                      FHighlighter->CompletionProposalSkipRegions()->Contains(LOpen, LClose))
+                    return;
                   TVellocSkipRegionItem* LSkip = FHighlighter->CompletionProposalSkipRegions()->Add(LOpen, LClose);
                   LSkip->SetRegionType(RegionType(LItem, QStringLiteral("RegionType")));
                   LSkip->SetSkipEmptyChars(Flag(LItem, QStringLiteral("SkipEmptyChars")));
@@ -664,14 +672,8 @@ void TVellocHighlighterImportJSON::ImportHighlightLines(TJSONArray* AItems)
   ForEachObject(AItems,
                 [&](TJSONObject* LItem)
                 {
-                  if (MultiHighlighter())
-                    WithInclude(Text(LItem, QStringLiteral("File")),
-                                [&](TJSONObject* ADocument)
-                                {
-                                  if (ADocument->Contains(QStringLiteral("HighlightLine")))
-                                    ImportHighlightLines(ADocument->ValueObject(QStringLiteral("HighlightLine"))
-                                                           ->ValueArray(QStringLiteral("Items")));
-                                });
+                  IncludeBefore(LItem, QStringLiteral("HighlightLine"), QStringLiteral("Items"),
+                                [&](TJSONArray* AIncluded) { ImportHighlightLines(AIncluded); });
                   if (!LHighlightLine)
                     return;
                   LHighlightLine->SetActive(true);

@@ -71,6 +71,10 @@ private:
   // Parses the named definition and hands it to AUse; nothing when the editor
   // has none. Guards against cycles and path names.
   template <typename F> void WithInclude(const QString& AName, F&& AUse);
+  // The include of a list item, read before the item: ASection's AKey array of
+  // the other definition, or with no section the AKey array of its first
+  // folding range. False when includes are off.
+  template <typename F> bool IncludeBefore(TJSONObject* AItem, const QString& ASection, const QString& AKey, F&& ARead);
 
   TVellocHighlighter* FHighlighter;
   QString FFileName;

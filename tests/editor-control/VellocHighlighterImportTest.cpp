@@ -62,8 +62,7 @@ TEST(VellocHighlighterImport, ReadsTheCLikeFixture)
   TVellocCodeFoldingRegion* LRegion = LHighlighter.CodeFoldingRegions(0);
   EXPECT_EQ(LRegion->EscapeChar(), QLatin1Char('\\'));
   EXPECT_EQ(LRegion->SkipRegions().Count(), 4);
-  EXPECT_EQ(LRegion->SkipRegions().GetSkipRegionItem(2)->RegionType(),
-            TVellocSkipRegionItemType::ritMultiLineComment);
+  EXPECT_EQ(LRegion->SkipRegions().GetSkipRegionItem(2)->RegionType(), TVellocSkipRegionItemType::ritMultiLineComment);
   ASSERT_EQ(LRegion->Count(), 2);
   EXPECT_TRUE(LRegion->Contains(QStringLiteral("#IF")));
   for (int32_t i = 0; i < LRegion->Count(); ++i)
@@ -195,8 +194,8 @@ TEST(VellocHighlighterImport, CodeFoldingOptions)
   EXPECT_TRUE(LHighlighter.InCodeFoldingVoidElements(QStringLiteral("br")));
   EXPECT_EQ(LHighlighter.CodeFoldingVoidElements()->size(), 1);
   EXPECT_TRUE(LEditor.CodeFolding()->Visible());
-  EXPECT_TRUE(LEditor.CodeFolding()->GuideLines()->Options().Contains(
-    TVellocCodeFoldingGuideLineOption::cfgHideAtFirstColumn));
+  EXPECT_TRUE(
+      LEditor.CodeFolding()->GuideLines()->Options().Contains(TVellocCodeFoldingGuideLineOption::cfgHideAtFirstColumn));
 }
 
 TEST(VellocHighlighterImport, IncludesNamedRangesAndMainRules)
@@ -246,25 +245,25 @@ TEST(VellocHighlighterImport, MalformedDefinitionsKeepThePreviousOne)
 {
   const QByteArray LMulti = R"({"Highlighter": {"MultiHighlighter": true, "MainRules": {"SubRules": {"Range": [)";
   const TBadDefinition CCases[] = {
-    {"truncated", R"({"Highlighter": {"MainRules": {"SubRules": {"Range": [{"Type": "String")",
-     "JSON parse error on line 1 column ", "(in \"test\")"},
-    {"array document", R"(["a"])", "Error in highlighter import: ", ""},
-    {"bare number", R"({"Highlighter": {"Sample": [12]}})", "JSON parse error on line 1 column ", ""},
-    {"range array is a string", OneRange("").replace(R"("Range": [])", R"("Range": "x")"),
-     "Error in highlighter import: Cannot cast", ""},
-    {"attributes are an array", OneRange(R"({"Attributes": []})"), "Error in highlighter import: Cannot cast", ""},
-    {"a sub-rule named otherwise is a string", R"({"Highlighter": {"MainRules": {"SubRules": {"Comment": "x"}}}})",
-     "Error in highlighter import: Cannot cast", ""},
-    {"bad colour", R"({"HighlightLine": {"Items": [{"BackgroundColor": "12x"}]}})", "Error in highlighter import: ",
-     "12x"},
-    {"self include", LMulti + R"({"File": "test", "IncludeRange": "x"}]}}}})", "Error in highlighter import: ",
-     "test -> test"},
-    {"include cycle", LMulti + R"({"File": "A", "IncludeRange": "x"}]}}}})", "Error in highlighter import: ",
-     "test -> A -> B -> A"},
-    {"include path", LMulti + R"({"File": "../secret", "IncludeRange": "x"}]}}}})", "Error in highlighter import: ",
-     "../secret"},
-    {"broken include", LMulti + R"({"File": "Broken", "IncludeRange": "x"}]}}}})",
-     "JSON parse error on line 2 column ", "(in \"Broken\")"},
+      {"truncated", R"({"Highlighter": {"MainRules": {"SubRules": {"Range": [{"Type": "String")",
+       "JSON parse error on line 1 column ", "(in \"test\")"},
+      {"array document", R"(["a"])", "Error in highlighter import: ", ""},
+      {"bare number", R"({"Highlighter": {"Sample": [12]}})", "JSON parse error on line 1 column ", ""},
+      {"range array is a string", OneRange("").replace(R"("Range": [])", R"("Range": "x")"),
+       "Error in highlighter import: Cannot cast", ""},
+      {"attributes are an array", OneRange(R"({"Attributes": []})"), "Error in highlighter import: Cannot cast", ""},
+      {"a sub-rule named otherwise is a string", R"({"Highlighter": {"MainRules": {"SubRules": {"Comment": "x"}}}})",
+       "Error in highlighter import: Cannot cast", ""},
+      {"bad colour", R"({"HighlightLine": {"Items": [{"BackgroundColor": "12x"}]}})",
+       "Error in highlighter import: ", "12x"},
+      {"self include", LMulti + R"({"File": "test", "IncludeRange": "x"}]}}}})",
+       "Error in highlighter import: ", "test -> test"},
+      {"include cycle", LMulti + R"({"File": "A", "IncludeRange": "x"}]}}}})",
+       "Error in highlighter import: ", "test -> A -> B -> A"},
+      {"include path", LMulti + R"({"File": "../secret", "IncludeRange": "x"}]}}}})",
+       "Error in highlighter import: ", "../secret"},
+      {"broken include", LMulti + R"({"File": "Broken", "IncludeRange": "x"}]}}}})",
+       "JSON parse error on line 2 column ", "(in \"Broken\")"},
   };
   for (const TBadDefinition& LCase : CCases)
   {

@@ -44,7 +44,7 @@ void ExpectSameTheme(const TFakeVellocEditor& A, const TFakeVellocEditor& B)
 {
   for (int i = 0; i < TVellocColors::Count; ++i)
     EXPECT_EQ(A.Colors()->Get(TVellocColorId(i)), B.Colors()->Get(TVellocColorId(i)))
-      << TVellocColors::Name(TVellocColorId(i)).toStdString();
+        << TVellocColors::Name(TVellocColorId(i)).toStdString();
   for (const QString& LName : TVellocFonts::Names())
   {
     EXPECT_EQ(A.Fonts()->FontByName(LName)->Name(), B.Fonts()->FontByName(LName)->Name()) << LName.toStdString();
@@ -52,7 +52,7 @@ void ExpectSameTheme(const TFakeVellocEditor& A, const TFakeVellocEditor& B)
   }
   for (int i = 0; i < TVellocFontStyles::Count; ++i)
     EXPECT_EQ(A.FontStyles()->Get(TVellocFontStyleId(i)).Raw(), B.FontStyles()->Get(TVellocFontStyleId(i)).Raw())
-      << TVellocFontStyles::Name(TVellocFontStyleId(i)).toStdString();
+        << TVellocFontStyles::Name(TVellocFontStyleId(i)).toStdString();
 }
 
 TFontStyles Styles(std::initializer_list<TFontStyle> AStyles)
@@ -106,7 +106,7 @@ TEST(VellocHighlighterTheme, WrittenFileHasTheKnownLayout)
   const QString LText = TVellocHighlighterExportJSON(&LEditor).ThemeText();
   EXPECT_TRUE(LText.startsWith(QStringLiteral("{\r\n\t\"Theme\": {\r\n\t\t\"Colors\": {\r\n"
                                               "\t\t\t\"ActiveLineBackground\": \"$00FF8000\",\r\n")))
-    << LText.left(200).toStdString();
+      << LText.left(200).toStdString();
   EXPECT_TRUE(LText.contains(QStringLiteral("\t\t\t\"ActiveLineForeground\": \"clBlack\",\r\n")));
   EXPECT_TRUE(LText.contains(QStringLiteral("\t\t\"Styles\": []\r\n")));
   EXPECT_TRUE(LText.endsWith(QStringLiteral("\t}\r\n}\r\n")));
@@ -181,12 +181,12 @@ TEST(VellocHighlighterTheme, MalformedThemesFailAndClearTheLoadingFlag)
     const char* Expected;
   };
   const TCase CCases[] = {
-    {"truncated", R"({"Theme": {"Colors": {"EditorBackground": "clRed")", "JSON parse error on line 1 column "},
-    {"bare number", R"({"Theme": {"FontSizes": {"Text": 12}}})", "JSON parse error on line 1 column "},
-    {"bad colour", R"({"Theme": {"Colors": {"ActiveLineBackground": "12x"}}})", "Error in highlighter import: "},
-    {"array document", R"(["Theme"])", "Error in highlighter import: "},
-    {"colours are an array", R"({"Theme": {"Colors": []}})", "Error in highlighter import: Cannot cast"},
-    {"style item is text", R"({"Theme": {"Styles": ["Bold"]}})", "Error in highlighter import: Cannot cast"},
+      {"truncated", R"({"Theme": {"Colors": {"EditorBackground": "clRed")", "JSON parse error on line 1 column "},
+      {"bare number", R"({"Theme": {"FontSizes": {"Text": 12}}})", "JSON parse error on line 1 column "},
+      {"bad colour", R"({"Theme": {"Colors": {"ActiveLineBackground": "12x"}}})", "Error in highlighter import: "},
+      {"array document", R"(["Theme"])", "Error in highlighter import: "},
+      {"colours are an array", R"({"Theme": {"Colors": []}})", "Error in highlighter import: Cannot cast"},
+      {"style item is text", R"({"Theme": {"Styles": ["Bold"]}})", "Error in highlighter import: Cannot cast"},
   };
   for (const TCase& LCase : CCases)
   {
@@ -251,8 +251,8 @@ TEST(VellocHighlighterTheme, ProbeRoundTripKeepsTheColourSet)
   LProbeHighlighter.Colors()->LoadFromFile(LOut);
   ExpectSameTheme(LFromFixture, LFromProbe);
 
-  LProbe.start(SCRIVORA_PROBE_PATH, {QStringLiteral("theme-roundtrip"),
-                                     FixturePath("editor-control/highlighter/comments.c"), LOut});
+  LProbe.start(SCRIVORA_PROBE_PATH,
+               {QStringLiteral("theme-roundtrip"), FixturePath("editor-control/highlighter/comments.c"), LOut});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_NE(LProbe.exitCode(), 0);
 }
