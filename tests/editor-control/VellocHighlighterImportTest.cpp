@@ -3,6 +3,7 @@
 
 #include "Velloc.Highlighter.Import.JSON.h"
 #include "Velloc.Highlighter.h"
+#include "Velloc.Lines.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -300,6 +301,28 @@ TEST(VellocHighlighterImport, FileErrorsNameTheFile)
   {
     EXPECT_TRUE(E.Message().contains(QStringLiteral("comments.c"))) << E.Message().toStdString();
   }
+}
+
+TEST(VellocHighlighterImport, YamlDefinitionCollectsKeysOfTheText)
+{
+  TFakeVellocEditor LEditor;
+  TVellocHighlighter LHighlighter(&LEditor);
+  TVellocLines LLines;
+  LLines.Add(QStringLiteral("name: value"));
+  LHighlighter.SetLines(&LLines);
+  Load(LHighlighter, R"({"Highlighter": {"YAML": true, "Editor": {"URIOpener": "TRUE", "Outlining": "0",
+    "TextFolding": "1"}, "MainRules": {"Attributes": {"Element": "Editor"}}}})");
+  EXPECT_TRUE(LEditor.URIOpener);
+  EXPECT_FALSE(LEditor.CodeFolding()->Outlining());
+  EXPECT_TRUE(LEditor.CodeFolding()->TextFolding()->Active());
+  ASSERT_TRUE(bool(LHighlighter.BeforePrepare));
+  EXPECT_TRUE(LHighlighter.Options().Contains(TVellocHighlighterOption::hoExecuteBeforePrepare));
+  LHighlighter.ResetRange();
+  LHighlighter.SetLine(QStringLiteral("name: x"));
+  ASSERT_EQ(LHighlighter.MainRules()->KeyListCount(), 1);
+  EXPECT_EQ(LHighlighter.TokenType(), TVellocRangeType::ttReservedWord);
+  Load(LHighlighter, "{}");
+  EXPECT_FALSE(bool(LHighlighter.BeforePrepare));
 }
 
 TEST(VellocHighlighterImport, UnknownElementsPaintInTheEditorColours)

@@ -250,6 +250,14 @@ TEST(VellocHighlighterTheme, ProbeRoundTripKeepsTheColourSet)
   TVellocHighlighter LProbeHighlighter(&LFromProbe);
   LProbeHighlighter.Colors()->LoadFromFile(LOut);
   ExpectSameTheme(LFromFixture, LFromProbe);
+  // Written again, the file is the same to the byte.
+  const QString LAgain = LDir.filePath(QStringLiteral("again.json"));
+  LProbe.start(SCRIVORA_PROBE_PATH, {QStringLiteral("theme-roundtrip"), LOut, LAgain});
+  ASSERT_TRUE(LProbe.waitForFinished(30000));
+  QFile LFirst(LOut);
+  QFile LSecond(LAgain);
+  ASSERT_TRUE(LFirst.open(QIODevice::ReadOnly) && LSecond.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LFirst.readAll(), LSecond.readAll());
 
   LProbe.start(SCRIVORA_PROBE_PATH,
                {QStringLiteral("theme-roundtrip"), FixturePath("editor-control/highlighter/comments.c"), LOut});
