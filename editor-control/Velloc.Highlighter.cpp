@@ -1,5 +1,6 @@
 #include "Velloc.Highlighter.h"
 
+#include "Velloc.Highlighter.Import.JSON.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Utils.h"
 
@@ -194,7 +195,7 @@ void TVellocHighlighter::Clear()
   FCodeFoldingVoidElements.reset();
 }
 
-void TVellocHighlighter::LoadFromStream(QIODevice& AStream, const QString& AName)
+void TVellocHighlighter::LoadFromStream(QIODevice& AStream, const QString& AName, const QString& AFileName)
 {
   const bool LTextEmpty = !FEditor || FEditor->IsTextEmpty();
   if (FEditor)
@@ -204,11 +205,26 @@ void TVellocHighlighter::LoadFromStream(QIODevice& AStream, const QString& AName
   FLoading = true;
   try
   {
-    if (!ImportFunction())
-      throw EVellocHighlighterException(QStringLiteral("No highlighter definition reader is available"));
     AStream.seek(0);
-    Clear();
-    ImportFunction()(*this, AStream);
+    if (ImportFunction())
+    {
+      Clear();
+      ImportFunction()(*this, AStream);
+    }
+    else
+    {
+      // Read into a scratch highlighter, so that a malformed definition
+      // leaves the one in use intact.
+      TVellocHighlighter LScratch(FEditor);
+      LScratch.FOptions = FOptions;
+      TVellocHighlighterImportJSON LImport(&LScratch);
+      LImport.SetFileName(AFileName.isEmpty() ? AName : AFileName);
+      if (LImport.ImportFromStream(AStream))
+      {
+        TakeDefinition(LScratch);
+        FColors->AddElements();
+      }
+    }
     if (FEditor)
     {
       QStringList LKeywords;
@@ -234,12 +250,45 @@ void TVellocHighlighter::LoadFromStream(QIODevice& AStream, const QString& AName
   FLoaded = true;
 }
 
+void TVellocHighlighter::TakeDefinition(TVellocHighlighter& ASource)
+{
+  FreeTemporaryTokens();
+  FToken = nullptr;
+  const bool LAtMain = FRange == FMainRules.get();
+  std::swap(FMainRules, ASource.FMainRules);
+  FRange = LAtMain ? FMainRules.get() : nullptr;
+  std::swap(FAttributes, ASource.FAttributes);
+  std::swap(FComments, ASource.FComments);
+  std::swap(FCompletionProposalSkipRegions, ASource.FCompletionProposalSkipRegions);
+  std::swap(FCodeFoldingRegions, ASource.FCodeFoldingRegions);
+  std::swap(FCodeFoldingVoidElements, ASource.FCodeFoldingVoidElements);
+  std::swap(FMatchingPairs, ASource.FMatchingPairs);
+  FoldOpenKeyChars = ASource.FoldOpenKeyChars;
+  FoldCloseKeyChars = ASource.FoldCloseKeyChars;
+  FoldKeyChars = ASource.FoldKeyChars;
+  SkipOpenKeyChars = ASource.SkipOpenKeyChars;
+  SkipCloseKeyChars = ASource.SkipCloseKeyChars;
+  ExludedWordBreakCharacters = ASource.ExludedWordBreakCharacters;
+  FFoldTags = ASource.FFoldTags;
+  FIsSharedCloseFound = ASource.FIsSharedCloseFound;
+  FBythonPreprocessor = ASource.FBythonPreprocessor;
+  FMatchingPairHighlight = ASource.FMatchingPairHighlight;
+  FSample = ASource.FSample;
+  SetOption(TVellocHighlighterOption::hoMultiHighlighter,
+            ASource.FOptions.Contains(TVellocHighlighterOption::hoMultiHighlighter));
+  // The only handler an import sets is the YAML preparation, bound to itself.
+  if (ASource.BeforePrepare)
+    BeforePrepare = [this] { PrepareYAMLHighlighter(); };
+  else
+    BeforePrepare = nullptr;
+}
+
 void TVellocHighlighter::LoadFromFile(const QString& AFileName)
 {
   QFile LFile(AFileName);
   if (!LFile.open(QIODevice::ReadOnly))
     throw EVellocHighlighterException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
-  LoadFromStream(LFile, QFileInfo(AFileName).completeBaseName());
+  LoadFromStream(LFile, QFileInfo(AFileName).completeBaseName(), AFileName);
 }
 
 void TVellocHighlighter::LoadFromJSON()
@@ -607,16 +656,18 @@ void TVellocTheme::SetLoad(const QString& AFileName)
 {
   if (!FHighlighter)
     return;
-  if (!ThemeLoad())
-    throw EVellocHighlighterException(QStringLiteral("No colour theme reader is available"));
-  ThemeLoad()(*FHighlighter, AFileName);
+  if (ThemeLoad())
+    ThemeLoad()(*FHighlighter, AFileName);
+  else
+    FHighlighter->Colors()->LoadFromFile(AFileName);
 }
 
 void TVellocTheme::SetSave(const QString& AFileName)
 {
   if (!FHighlighter)
     return;
-  if (!ThemeSave())
-    throw EVellocHighlighterException(QStringLiteral("No colour theme writer is available"));
-  ThemeSave()(*FHighlighter, AFileName);
+  if (ThemeSave())
+    ThemeSave()(*FHighlighter, AFileName);
+  else
+    FHighlighter->Colors()->SaveToFile(AFileName);
 }

@@ -117,7 +117,9 @@ public:
   void SetLines(TVellocLines* AValue) { FLines = AValue; }
 
   void Clear();
-  void LoadFromStream(QIODevice& AStream, const QString& AName = QString());
+  // A definition that fails to load leaves the previous one in place; the
+  // error names AFileName (or the definition's name) when given.
+  void LoadFromStream(QIODevice& AStream, const QString& AName = QString(), const QString& AFileName = QString());
   void LoadFromFile(const QString& AFileName);
   void LoadFromJSON();
   void AddKeywords(const QStringList& AKeywords);
@@ -160,6 +162,8 @@ public:
 
 private:
   void Prepare();
+  // Moves the definition of a highlighter that was just filled by an import.
+  void TakeDefinition(TVellocHighlighter& ASource);
   void AddAttributes(TVellocRange* ARange);
   void UpdateAttributes(TVellocRange* ARange, TVellocRange* AEnclosing);
   void UpdateAttribute(TVellocHighlighterAttribute* AAttribute, TVellocRange* AEnclosing);

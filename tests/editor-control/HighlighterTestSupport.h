@@ -3,11 +3,19 @@
 // Definitions built in code and a fake editor, shared by the highlighter
 // tests, the probe and the benchmarks.
 
+#include "Velloc.CodeFolding.h"
+#include "Velloc.Colors.h"
 #include "Velloc.EditorServices.h"
+#include "Velloc.Fonts.h"
+#include "Velloc.HighlightLine.h"
 #include "Velloc.Highlighter.h"
+#include "Velloc.WordWrap.h"
 
+#include <QBuffer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace HighlighterTestSupport
@@ -48,10 +56,46 @@ public:
     return true;
   }
 
+  std::unique_ptr<QIODevice> CreateHighlighterStream(const QString& AName) override
+  {
+    Calls << QStringLiteral("CreateHighlighterStream:") + AName;
+    const auto LIt = Definitions.constFind(AName);
+    if (LIt == Definitions.constEnd())
+      return nullptr;
+    auto LBuffer = std::make_unique<QBuffer>();
+    LBuffer->setData(*LIt);
+    LBuffer->open(QIODevice::ReadOnly);
+    return LBuffer;
+  }
+  bool IsDesigning() const override { return Designing; }
+  bool ThemeOption(TVellocThemeOption AOption) const override { return !ThemeOptionsOff.contains(int(AOption)); }
+  TVellocColors* Colors() const override { return FColors.get(); }
+  TVellocFonts* Fonts() const override { return FFonts.get(); }
+  TVellocFontStyles* FontStyles() const override { return FFontStyles.get(); }
+  TVellocCodeFolding* CodeFolding() const override { return FCodeFolding.get(); }
+  TVellocHighlightLine* HighlightLine() const override { return FHighlightLine.get(); }
+  TVellocWordWrap* WordWrap() const override { return FWordWrap.get(); }
+  void SetURIOpener(bool AValue) override { URIOpener = AValue; }
+  void UpdateColors() override { Calls << QStringLiteral("UpdateColors"); }
+  void Invalidate() override { Calls << QStringLiteral("Invalidate"); }
+
   QStringList Calls;
+  // Definitions that includes can name.
+  QHash<QString, QByteArray> Definitions;
+  bool Designing = false;
+  QList<int> ThemeOptionsOff;
+  bool URIOpener = false;
   bool TextEmpty = true;
   bool HasAdditionalKeywords = false;
   QStringList AdditionalKeywords;
+
+private:
+  std::unique_ptr<TVellocColors> FColors = std::make_unique<TVellocColors>();
+  std::unique_ptr<TVellocFonts> FFonts = std::make_unique<TVellocFonts>();
+  std::unique_ptr<TVellocFontStyles> FFontStyles = std::make_unique<TVellocFontStyles>();
+  std::unique_ptr<TVellocCodeFolding> FCodeFolding = std::make_unique<TVellocCodeFolding>();
+  std::unique_ptr<TVellocHighlightLine> FHighlightLine = std::make_unique<TVellocHighlightLine>();
+  std::unique_ptr<TVellocWordWrap> FWordWrap = std::make_unique<TVellocWordWrap>();
 };
 
 inline TVellocCharSet Digits()

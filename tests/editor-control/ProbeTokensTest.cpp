@@ -32,6 +32,30 @@ TEST(ProbeTokensTest, PrintsTokensWithTheirElementsAcrossLines)
   EXPECT_TRUE(LLines.contains("3\t5\t2\tComment\t//"));
 }
 
+TEST(ProbeTokensTest, ReadsADefinitionFileIntoTheReviewedTokenTable)
+{
+  int LExitCode = -1;
+  const QStringList LLines = RunProbe({"tokens", FixturePath("editor-control/highlighters/c-like.json"),
+                                       FixturePath("editor-control/highlighters/sample.c")},
+                                      LExitCode);
+  EXPECT_EQ(LExitCode, 0);
+  const QStringList LExpected = QString::fromUtf8(ReadFixture("editor-control/highlighters/sample.c.tokens"))
+                                  .split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(LLines, LExpected);
+}
+
+TEST(ProbeTokensTest, FailsOnAMalformedDefinition)
+{
+  int LExitCode = 0;
+  QProcess LProbe;
+  LProbe.start(SCRIVORA_PROBE_PATH, {"tokens", FixturePath("editor-control/highlighter/comments.c"),
+                                     FixturePath("editor-control/highlighter/comments.c")});
+  ASSERT_TRUE(LProbe.waitForFinished(30000));
+  LExitCode = LProbe.exitCode();
+  EXPECT_NE(LExitCode, 0);
+  EXPECT_TRUE(QString::fromUtf8(LProbe.readAllStandardError()).contains("JSON parse error on line 1"));
+}
+
 TEST(ProbeTokensTest, FailsOnAMissingDefinitionOrFile)
 {
   int LExitCode = 0;

@@ -9,7 +9,7 @@ namespace
 {
 
 // The definition named "c-like" is built in code; any other is read from its
-// file by the definition reader.
+// file by the definition reader, with the default theme.
 int Run(const QStringList& AArgs)
 {
   if (AArgs.size() != 2)
@@ -17,7 +17,8 @@ int Run(const QStringList& AArgs)
     ProbeError(QStringLiteral("usage: probe tokens DEFINITION.json|c-like FILE\n"));
     return 2;
   }
-  TVellocHighlighter LHighlighter;
+  HighlighterTestSupport::TFakeVellocEditor LEditor;
+  TVellocHighlighter LHighlighter(&LEditor);
   try
   {
     if (AArgs[0] == QStringLiteral("c-like"))
