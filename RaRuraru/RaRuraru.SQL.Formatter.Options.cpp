@@ -78,7 +78,13 @@ QString WithoutErrorHeader(const QString& AText)
   const qsizetype LEnd = LStart + SQLParsingErrorHeader().size();
   if (LEnd < AText.size() && AText.at(LEnd) != u'\r' && AText.at(LEnd) != u'\n')
     return AText;
-  return AText.mid(LEnd);
+  // Its line break goes with it, so the text starts as it did before.
+  qsizetype LRest = LEnd;
+  if (LRest < AText.size() && AText.at(LRest) == u'\r')
+    ++LRest;
+  if (LRest < AText.size() && AText.at(LRest) == u'\n')
+    ++LRest;
+  return AText.mid(LRest);
 }
 
 bool IsVerbatimToken(TSQLTokenType AType)

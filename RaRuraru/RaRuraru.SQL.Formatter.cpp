@@ -130,6 +130,31 @@ void TSQLFormattingState::AddOutputLineBreak()
   }
 }
 
+bool TSQLFormattingState::RetractToContentLine()
+{
+  qsizetype LEnd = FOutput.size();
+  while (LEnd > 0 && (FOutput.at(LEnd - 1) == u' ' || FOutput.at(LEnd - 1) == u'\t'))
+    --LEnd;
+  if (LEnd == 0)
+    return false;
+  if (LEnd >= FLineStart && LEnd > FLineStart)
+  {
+    FOutput.truncate(LEnd);
+    return !FLineCommentOpen;
+  }
+  // One break after the content may be taken back, not an empty line.
+  if (LEnd < 2 || FOutput.at(LEnd - 1) != u'\n' || FOutput.at(LEnd - 2) != u'\r')
+    return false;
+  qsizetype LContent = LEnd - 2;
+  if (LContent == 0 || FOutput.at(LContent - 1) == u'\n' || FOutput.at(LContent - 1).isSpace())
+    return false;
+  FOutput.truncate(LContent);
+  FLineStart = FOutput.lastIndexOf(u'\n') + 1;
+  ConsecutiveLineBreaks = 0;
+  // A line comment on that line would swallow what follows.
+  return !QStringView(FOutput).mid(FLineStart).contains(u"--");
+}
+
 void TSQLFormattingState::Indent(int32_t AIndentLevel)
 {
   for (int32_t I = 0; I < AIndentLevel; ++I)
@@ -184,8 +209,9 @@ void TSQLFormattingState::PartialAppend(const QString& AValue, bool ABreakExpect
     if (LBreak < 0)
       break;
     LText += QStringView(AValue).mid(LFrom, LBreak - LFrom);
-    LText += GCrLf + LPadding;
     LFrom = LBreak + 2;
+    // An empty line gets no padding: no line ends in blanks.
+    LText += QStringView(AValue).mid(LFrom).startsWith(GCrLf) ? GCrLf : GCrLf + LPadding;
   }
   LText += QStringView(AValue).mid(LFrom);
   if (ABreakExpected)
@@ -818,9 +844,32 @@ void TSQLFormatter::ProcessKeyword(const TNode& ANode, TSQLFormattingState& ASta
   AState.WordSeparatorExpected = true;
 }
 
+// A comment that followed other text on its line in the source.
+static bool IsTrailingComment(const TNode& ANode)
+{
+  for (const TNode* LPrevious = ANode.PreviousSibling(); LPrevious; LPrevious = LPrevious->PreviousSibling())
+  {
+    const TNodeType LType = LPrevious->NodeType();
+    if (LType == ntDoubleLineBreak || LType == ntLineBreak)
+      return false;
+    if (LType != ntWhitespace)
+      return !IsCommentNodeType(LType) || LPrevious->NodeType() == ntMultiLineComment;
+    if (LPrevious->TextValue().contains(u'\r') || LPrevious->TextValue().contains(u'\n'))
+      return false;
+  }
+  return false;
+}
+
 void TSQLFormatter::ProcessComment(const TNode& ANode, TSQLFormattingState& AState)
 {
-  if (AState.BreakExpected)
+  if (IsTrailingComment(ANode) && AState.RetractToContentLine())
+  {
+    // It stays at the end of its line, and the break follows it.
+    AState.AddOutputSpace();
+    AState.WordSeparatorExpected = false;
+    AState.BreakExpected = true;
+  }
+  else if (AState.BreakExpected)
   {
     AState.AddOutputLineBreak();
     AState.Indent(AState.BeginCount);

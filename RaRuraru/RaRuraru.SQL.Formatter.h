@@ -49,6 +49,9 @@ public:
   void DecreaseIndent() { --IndentLevel; }
   void WhiteSpaceBreakToNextLine();
   void DecreaseOutputIndent();
+  // Makes the end of the last content line the end of the output again
+  // (dropping one line break after it); false when that is not possible.
+  bool RetractToContentLine();
   int32_t CurrentLineLength() const;
   void PartialAppend(const QString& AValue, bool ABreakExpected);
   void SetRecentKeyword(const QString& AName);
