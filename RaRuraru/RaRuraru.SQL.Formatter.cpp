@@ -32,6 +32,12 @@ bool IsOneOf(const QString& AText, std::initializer_list<const char16_t*> AWords
   return false;
 }
 
+// A parenthesis that the text never closes gets no ")" of ours.
+bool IsUnclosed(const TNode& ANode)
+{
+  return ANode.GetAttributeValue(QStringLiteral("hasError")) == u"1";
+}
+
 bool IsBlank(const QString& AText)
 {
   for (QChar LChar : AText)
@@ -730,6 +736,8 @@ void TSQLFormatter::ProcessNodeByType(const TNode& ANode, TSQLFormattingState& A
     WhiteSpaceBreakIfExpected(AState);
     AState.AddOutputContent(QStringLiteral("("));
     ProcessChildren(ANode, AState);
+    if (IsUnclosed(ANode))
+      return;
     WhiteSpaceBreakIfExpected(AState);
     AState.AddOutputContent(QStringLiteral(")"));
     AState.WordSeparatorExpected = true;
@@ -983,6 +991,8 @@ void TSQLFormatter::ProcessParens(const TNode& ANode, TSQLFormattingState& AStat
   if (LNested.LineCommentOpen())
     LNested.WhiteSpaceBreakToNextLine();
   AState.PartialAppend(LNested.DumpOutput(), LBreak);
+  if (IsUnclosed(ANode))
+    return;
   AState.DecreaseOutputIndent();
   AState.AddOutputContent(QStringLiteral(")"));
   AState.WordSeparatorExpected = true;
