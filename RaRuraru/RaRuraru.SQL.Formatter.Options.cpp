@@ -248,8 +248,15 @@ std::unique_ptr<TSQLFormatterOptions> CreateSQLFormatterOptions(const TSQLFormat
 
 bool SQLTokensEquivalent(const QString& AInput, const QString& AOutput, TDatabase ADatabase, QString& AMismatch)
 {
-  TSQLTokenizer LInputTokenizer(ADatabase), LOutputTokenizer(ADatabase);
-  const auto LInput = SignificantTokens(*LInputTokenizer.Execute(AInput));
+  TSQLTokenizer LInputTokenizer(ADatabase);
+  return SQLTokensEquivalent(*LInputTokenizer.Execute(AInput), AOutput, ADatabase, AMismatch);
+}
+
+bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TDatabase ADatabase,
+                         QString& AMismatch)
+{
+  TSQLTokenizer LOutputTokenizer(ADatabase);
+  const auto LInput = SignificantTokens(AInput);
   const auto LOutput = SignificantTokens(*LOutputTokenizer.Execute(AOutput));
   const TSQLKeywordList LKeywords(ADatabase);
   const bool LFolds = FoldsNameCase(ADatabase);
@@ -320,7 +327,8 @@ QString FormatSQL(const QString& ASQL, TDatabase ADatabase, const TDBObjectList&
     if (AIndentUseTab && !LOptions.IndentString().isEmpty())
       LResult = IndentWithTabs(LResult, LOptions.IndentString(), ADatabase);
     QString LMismatch;
-    if (!SQLTokensEquivalent(LSource, LResult, ADatabase, LMismatch))
+    // The input's tokens are still those the tree was made from.
+    if (!SQLTokensEquivalent(*LTokens, LResult, ADatabase, LMismatch))
     {
       AError = QStringLiteral("Formatting would change the SQL (%1); it was left unchanged.").arg(LMismatch);
       return ASQL;
