@@ -135,7 +135,9 @@ const TElementCase CElementCases[] = {
   {"SQL - Standard", "standard.sql", 5, 21, "LogicalOperator"}, // AND
   {"SQL - Standard", "standard.sql", 5, 34, "String"},        // 'it''s'
   {"SQL - Standard", "standard.sql", 5, 38, "String"},
-  {"SQL - Standard", "standard.sql", 3, 2, "ReservedWord"},   // case-insensitive: the whole word
+  {"SQL - Standard", "standard.sql", 3, 2, "ReservedWord"},   // the whole word
+  {"SQL - Standard", "standard.sql", 6, 0, "ReservedWord"},   // lower case: select
+  {"SQL - Standard", "standard.sql", 6, 7, "Method"},         // count
   // PostgreSQL: a dollar-quoted body stays a string over its lines
   {"SQL - PostgreSQL", "postgresql.sql", 1, 3, "Comment"},
   {"SQL - PostgreSQL", "postgresql.sql", 2, 0, "ReservedWord"},   // CREATE
@@ -241,6 +243,9 @@ const TElementCase CElementCases[] = {
   {"TypeScript", "sample.ts", 5, 34, "String"},       // 'x'
   {"TypeScript", "sample.ts", 6, 0, "ReservedWord"},  // function
   {"TypeScript", "sample.ts", 6, 14, "ReservedWord"}, // void
+  {"TypeScript", "sample.ts", 7, 11, "String"},       // template text
+  {"TypeScript", "sample.ts", 7, 18, "Editor"},       // limit inside ${}
+  {"TypeScript", "sample.ts", 7, 29, "String"},       // template text after ${}
   // Swift: a multi-line string keeps its lines
   {"Swift", "sample.swift", 1, 3, "Comment"},
   {"Swift", "sample.swift", 2, 3, "Comment"},
