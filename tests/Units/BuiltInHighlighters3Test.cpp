@@ -256,6 +256,8 @@ const TElementCase CElementCases[] = {
   {"Swift", "sample.swift", 5, 12, "String"},         // """
   {"Swift", "sample.swift", 6, 4, "String"},          // many lines
   {"Swift", "sample.swift", 8, 0, "ReservedWord"},    // func after the string closed
+  {"Swift", "sample.swift", 9, 0, "ReservedWord"},    // self
+  {"Swift", "sample.swift", 9, 17, "ReservedWord"},   // Int
   // Text: nothing is coloured
   {"Text", "sample.txt", 1, 12, "Editor"},
   {"Text", "sample.txt", 1, 19, "Editor"},
