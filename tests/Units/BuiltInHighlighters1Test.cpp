@@ -278,4 +278,74 @@ TEST(BuiltInHighlighters1Test, SamplesComeOutAsTheirElements)
   }
 }
 
+struct TSystemFiles
+{
+  const char* Highlighter;
+  const char* Folder;
+  const char* Pattern;
+  const char* FirstLine; // a file qualifies only when its first line starts so; empty for any
+  bool HasStrings;
+};
+
+// Real files of the languages that Debian installs on this machine.
+const TSystemFiles CSystemFiles[] = {
+  {"C", "/usr/include", "*.h", "", true},
+  {"C++", "/usr/include/c++", "*.h", "", true},
+  {"Bash", "/usr/bin", "*", "#!/bin/sh", true},
+  {"CMake", "/usr/share/cmake-3.25/Modules", "*.cmake", "", true},
+  {"CSS", "/usr/share", "*.css", "", false},
+  {"JavaScript", "/usr/share", "*.js", "", true},
+  {"JSON", "/usr/share", "*.json", "", true},
+  {"INI", "/usr/share", "*.ini", "", false},
+};
+
+TEST(BuiltInHighlighters1Test, RealFilesOfTheSystemHighlight)
+{
+  constexpr int CMaxFiles = 20;
+  constexpr qint64 CMaxSize = 64 * 1024;
+  for (const TSystemFiles& LEntry : CSystemFiles)
+  {
+    const QString LName = QString::fromUtf8(LEntry.Highlighter);
+    SCOPED_TRACE(LName.toStdString());
+    TFakeVellocEditor LEditor;
+    TVellocHighlighter LHighlighter(&LEditor);
+    ASSERT_EQ(LoadBuiltIn(LHighlighter, LName), QString());
+    QSet<QString> LElements;
+    int LFiles = 0;
+    QDirIterator LIterator(QString::fromUtf8(LEntry.Folder), {QString::fromUtf8(LEntry.Pattern)}, QDir::Files,
+                           QDirIterator::Subdirectories);
+    while (LFiles < CMaxFiles && LIterator.hasNext())
+    {
+      QFile LFile(LIterator.next());
+      if (LFile.size() == 0 || LFile.size() > CMaxSize || !LFile.open(QIODevice::ReadOnly))
+        continue;
+      const QString LText = QString::fromUtf8(LFile.readAll());
+      if (!LText.startsWith(QString::fromUtf8(LEntry.FirstLine)))
+        continue;
+      ++LFiles;
+      int32_t LLine = 0;
+      int32_t LEnd = 0;
+      for (const TToken& LToken : Tokenize(LHighlighter, LText))
+      {
+        // Tokens follow each other without gaps or overlaps along each line.
+        if (LToken.Line != LLine)
+        {
+          LLine = LToken.Line;
+          LEnd = 0;
+        }
+        EXPECT_EQ(LToken.Position, LEnd) << LFile.fileName().toStdString() << " line " << LToken.Line;
+        LEnd = LToken.Position + int32_t(LToken.Text.size());
+        LElements.insert(LToken.Element);
+      }
+    }
+    if (LFiles == 0)
+      continue; // nothing of the language installed here
+    EXPECT_TRUE(LElements.contains(QStringLiteral("Comment")) || LName == QStringLiteral("JSON"));
+    if (LEntry.HasStrings)
+    {
+      EXPECT_TRUE(LElements.contains(QStringLiteral("String")));
+    }
+  }
+}
+
 } // namespace
