@@ -24,10 +24,10 @@ namespace
 {
 
 const QStringList CHighlighterNames = {
-  QStringLiteral("Bash"),       QStringLiteral("Batch"), QStringLiteral("C"),          QStringLiteral("C#"),
-  QStringLiteral("C++"),        QStringLiteral("CMake"), QStringLiteral("CSS"),        QStringLiteral("Diff"),
-  QStringLiteral("Git Ignore"), QStringLiteral("Go"),    QStringLiteral("INI"),        QStringLiteral("Java"),
-  QStringLiteral("JavaScript"), QStringLiteral("JSON"),  QStringLiteral("JSON5")};
+  QStringLiteral("Bash"), QStringLiteral("Batch"), QStringLiteral("C"), QStringLiteral("C#"),
+  QStringLiteral("C++"), QStringLiteral("CMake"), QStringLiteral("CSS"), QStringLiteral("Diff"),
+  QStringLiteral("Git Ignore"), QStringLiteral("Go"), QStringLiteral("HTML with Scripts"), QStringLiteral("INI"),
+  QStringLiteral("Java"), QStringLiteral("JavaScript"), QStringLiteral("JSON"), QStringLiteral("JSON5")};
 
 struct TToken
 {
@@ -201,6 +201,19 @@ const TExpectedToken CExpectedTokens[] = {
   {"Go", 8, "3", "Number"},
   {"Go", 10, "raw", "String"},
   {"Go", 10, "'x'", "Character"},
+  {"HTML with Scripts", 1, "DOCTYPE", "Directive"},
+  {"HTML with Scripts", 2, "html", "ReservedWord"},
+  {"HTML with Scripts", 4, "page styles", "Comment"},
+  {"HTML with Scripts", 6, "background-color", "ReservedWord"},
+  {"HTML with Scripts", 6, "0", "Number"},
+  {"HTML with Scripts", 6, "reset", "Comment"},
+  {"HTML with Scripts", 10, "note", "String"},
+  {"HTML with Scripts", 10, "&amp;", "Character"},
+  {"HTML with Scripts", 10, "Fish", "Editor"},
+  {"HTML with Scripts", 12, "greet on load", "Comment"},
+  {"HTML with Scripts", 13, "function", "ReservedWord"},
+  {"HTML with Scripts", 13, "Hello", "String"},
+  {"HTML with Scripts", 15, "body", "ReservedWord"},
   {"INI", 1, "Settings", "Comment"},
   {"INI", 2, "General", "Attribute"},
   {"INI", 3, "Scrivora", "Value"},
@@ -242,6 +255,7 @@ const QHash<QString, QString> CSampleFiles = {
   {QStringLiteral("C++"), QStringLiteral("sample.cpp")},         {QStringLiteral("CMake"), QStringLiteral("sample.cmake")},
   {QStringLiteral("CSS"), QStringLiteral("sample.css")},         {QStringLiteral("Diff"), QStringLiteral("sample.diff")},
   {QStringLiteral("Git Ignore"), QStringLiteral("sample.gitignore")}, {QStringLiteral("Go"), QStringLiteral("sample.go")},
+  {QStringLiteral("HTML with Scripts"), QStringLiteral("sample.html")},
   {QStringLiteral("INI"), QStringLiteral("sample.ini")},         {QStringLiteral("Java"), QStringLiteral("Echo.java")},
   {QStringLiteral("JavaScript"), QStringLiteral("sample.js")},   {QStringLiteral("JSON"), QStringLiteral("sample.json")},
   {QStringLiteral("JSON5"), QStringLiteral("sample.json5")}};
@@ -297,6 +311,7 @@ const TSystemFiles CSystemFiles[] = {
   {"JavaScript", "/usr/share", "*.js", "", true},
   {"JSON", "/usr/share", "*.json", "", true},
   {"INI", "/usr/share", "*.ini", "", false},
+  {"HTML with Scripts", "/usr/share/doc", "*.html", "", true},
 };
 
 TEST(BuiltInHighlighters1Test, RealFilesOfTheSystemHighlight)
