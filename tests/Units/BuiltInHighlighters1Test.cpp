@@ -146,6 +146,7 @@ const TExpectedToken CExpectedTokens[] = {
   {"Batch", 6, "exist", "ReservedWord"},
   {"Batch", 8, "done", "MethodName"},
   {"Batch", 9, "0", "Number"},
+  {"Batch", 10, "remove", "Editor"}, // a word that begins as the comment keyword
   {"C", 1, "Count", "Comment"},
   {"C", 2, "include", "Directive"},
   {"C", 4, "int", "ReservedWord"},
