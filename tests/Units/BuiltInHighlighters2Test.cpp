@@ -147,6 +147,8 @@ const TExpectation CExpectations[] = {
   {"Rust", "sample.rs", 3, "quote", "String"},
   {"Rust", "sample.rs", 3, "/* block", "Comment"},
   {"Rust", "sample.rs", 4, "42.0", "Number"},
+  // self and Self cannot share a case-sensitive key list; self is kept.
+  {"Rust", "sample.rs", 6, "self", "ReservedWord"},
   {"Lua", "sample.lua", 1, "-- comment", "Comment"},
   {"Lua", "sample.lua", 2, "local", "ReservedWord"},
   {"Lua", "sample.lua", 2, "function", "ReservedWord"},
