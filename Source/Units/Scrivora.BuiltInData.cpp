@@ -2,11 +2,18 @@
 
 #include <QFile>
 
-// Outside any namespace, as the resource initialiser requires. The themes
-// live in a static library, so their resource must be pulled in by hand.
+// Outside any namespace, as the resource initialiser requires. The documents
+// live in a static library, so their resources must be pulled in by hand.
 static void InitBuiltInThemesResource()
 {
   Q_INIT_RESOURCE(BuiltInThemes);
+}
+
+static void InitBuiltInHighlightersResources()
+{
+  Q_INIT_RESOURCE(BuiltInHighlighters1);
+  Q_INIT_RESOURCE(BuiltInHighlighters2);
+  Q_INIT_RESOURCE(BuiltInHighlighters3);
 }
 
 namespace
@@ -27,6 +34,8 @@ QByteArray ReadResource(const QString& AFolder, const QString& AName)
 
 QByteArray BuiltInHighlighterDocument(const QString& AName)
 {
+  static const bool LInitialised = (InitBuiltInHighlightersResources(), true);
+  (void)LInitialised;
   return ReadResource(QStringLiteral("highlighters"), AName);
 }
 

@@ -234,11 +234,13 @@ TEST(BuiltInThemesTest, NoTwoThemesAreTheSame)
 // that are present must read without error.
 TEST(BuiltInThemesTest, BuiltInHighlighterDocumentsThatExistLoad)
 {
+  int LPresent = 0;
   for (const QString& LName : HolderNames("MultiStringHolderHighlighter"))
   {
     const QByteArray LDocument = BuiltInHighlighterDocument(LName);
     if (LDocument.isEmpty())
       continue;
+    ++LPresent;
     SCOPED_TRACE(LName.toStdString());
     TFakeVellocEditor LEditor;
     TVellocHighlighter LHighlighter(&LEditor);
@@ -248,6 +250,8 @@ TEST(BuiltInThemesTest, BuiltInHighlighterDocumentsThatExistLoad)
     EXPECT_NO_THROW(LHighlighter.LoadFromStream(LBuffer, LName));
     EXPECT_FALSE(LHighlighter.Loading());
   }
+  // The first batch of built-in highlighters; the rest of the list follows.
+  EXPECT_GE(LPresent, 49);
 }
 
 } // namespace
