@@ -2,6 +2,7 @@
 
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.ReplaceableTexts.h"
+#include "Scrivora.BuiltInData.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,7 +250,10 @@ QStringList TLanguageDataModule::GetHighlighterColors() const
 
 std::unique_ptr<QBuffer> TLanguageDataModule::CreateHighlighterStream(const QString& AName) const
 {
-  return TextBuffer(MultiStringHolderHighlighter->GetStringByName(AName));
+  // The holder's text, when a language file gives one; else the document
+  // compiled into the program.
+  const QString LText = MultiStringHolderHighlighter->GetStringByName(AName);
+  return TextBuffer(LText.isEmpty() ? QString::fromUtf8(BuiltInHighlighterDocument(AName)) : LText);
 }
 
 std::unique_ptr<QBuffer> TLanguageDataModule::CreateHighlighterColorStream(const QString& AName) const
@@ -265,7 +269,8 @@ std::unique_ptr<QBuffer> TLanguageDataModule::CreateHighlighterColorStream(const
       LText.remove(0, 1);
     return TextBuffer(LText);
   }
-  return TextBuffer(MultiStringHolderHighlighterColorTheme->GetStringByName(AName));
+  const QString LText = MultiStringHolderHighlighterColorTheme->GetStringByName(AName);
+  return TextBuffer(LText.isEmpty() ? QString::fromUtf8(BuiltInThemeDocument(AName)) : LText);
 }
 
 void TLanguageDataModule::SetReplaceableTexts()

@@ -120,6 +120,14 @@ TEST_F(LanguageDataModuleTest, ThemesFolderAddsItsFiles)
   EXPECT_EQ(LModule.GetHighlighters().size(), LModule.MultiStringHolderHighlighter->MultipleStrings().Count());
 }
 
+TEST_F(LanguageDataModuleTest, BuiltInDocumentsComeFromTheProgram)
+{
+  TLanguageDataModule& LModule = LanguageDataModule();
+  EXPECT_TRUE(LModule.CreateHighlighterStream(QStringLiteral("C++"))->data().contains("\"Highlighter\""));
+  EXPECT_TRUE(LModule.CreateHighlighterColorStream(QStringLiteral("Dracula"))->data().contains("\"Colors\""));
+  EXPECT_EQ(LModule.CreateHighlighterStream(QStringLiteral("No Such"))->size(), 0);
+}
+
 TEST_F(LanguageDataModuleTest, TranslationLanguagesByIndexAndName)
 {
   TLanguageDataModule& LModule = LanguageDataModule();
