@@ -96,14 +96,7 @@ public:
                                                                 : DialogText(static_cast<int>(DialogType())));
     LBox.setText(Message());
     LBox.setTextFormat(Qt::PlainText);
-    switch (DialogType())
-    {
-    case TMsgDlgType::mtWarning: LBox.setIcon(QMessageBox::Warning); break;
-    case TMsgDlgType::mtError: LBox.setIcon(QMessageBox::Critical); break;
-    case TMsgDlgType::mtInformation: LBox.setIcon(QMessageBox::Information); break;
-    case TMsgDlgType::mtConfirmation: LBox.setIcon(QMessageBox::Question); break;
-    case TMsgDlgType::mtCustom: LBox.setIcon(QMessageBox::NoIcon); break;
-    }
+    LBox.setIcon(MessageBoxIcon(DialogType()));
     struct TButton
     {
       TMsgDlgBtn Button;

@@ -1,6 +1,7 @@
 #include "Velloc.JSONDataObjects.h"
 
 #include "ColorNames.h"
+#include "HexDigits.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -44,17 +45,6 @@ QString TrimBlanks(const QString& AText)
   while (LLast >= LFirst && AText[LLast].unicode() <= 32)
     --LLast;
   return AText.mid(LFirst, LLast - LFirst + 1);
-}
-
-int HexDigitValue(char16_t AChar)
-{
-  if (AChar >= u'0' && AChar <= u'9')
-    return AChar - u'0';
-  if (AChar >= u'a' && AChar <= u'f')
-    return AChar - u'a' + 10;
-  if (AChar >= u'A' && AChar <= u'F')
-    return AChar - u'A' + 10;
-  return -1;
 }
 
 // ---------------------------------------------------------------------------

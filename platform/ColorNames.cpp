@@ -1,5 +1,7 @@
 #include "ColorNames.h"
 
+#include "HexDigits.h"
+
 namespace
 {
 
@@ -61,18 +63,6 @@ QList<TColorIdent> MakeColorIdents()
   };
 }
 
-int HexDigit(QChar AChar)
-{
-  const char16_t LChar = AChar.unicode();
-  if (LChar >= u'0' && LChar <= u'9')
-    return LChar - u'0';
-  if (LChar >= u'a' && LChar <= u'f')
-    return LChar - u'a' + 10;
-  if (LChar >= u'A' && LChar <= u'F')
-    return LChar - u'A' + 10;
-  return -1;
-}
-
 // "#RRGGBB" or "#RGB"; false for any other text.
 bool HashToColor(QStringView AText, TColor& AColor)
 {
@@ -82,7 +72,7 @@ bool HashToColor(QStringView AText, TColor& AColor)
   const qsizetype LCount = AText.size() - 1;
   for (qsizetype LIndex = 0; LIndex < LCount; ++LIndex)
   {
-    LDigits[LIndex] = HexDigit(AText[LIndex + 1]);
+    LDigits[LIndex] = HexDigitValue(AText[LIndex + 1].unicode());
     if (LDigits[LIndex] < 0)
       return false;
   }
@@ -138,7 +128,7 @@ bool TextToInteger(QStringView AText, int32_t& AValue)
   uint64_t LValue = 0;
   for (; LPos < AText.size(); ++LPos)
   {
-    const int LDigit = HexDigit(AText[LPos]);
+    const int LDigit = HexDigitValue(AText[LPos].unicode());
     if (LDigit < 0 || (!LHex && LDigit > 9))
       return false;
     LValue = LValue * (LHex ? 16 : 10) + uint64_t(LDigit);

@@ -25,6 +25,19 @@ TModalResult ModalResultOfButton(TMsgDlgBtn AButton)
   return mrNone;
 }
 
+QMessageBox::Icon MessageBoxIcon(TMsgDlgType ADialogType)
+{
+  switch (ADialogType)
+  {
+  case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+  case TMsgDlgType::mtError: return QMessageBox::Critical;
+  case TMsgDlgType::mtInformation: return QMessageBox::Information;
+  case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+  case TMsgDlgType::mtCustom: return QMessageBox::NoIcon;
+  }
+  return QMessageBox::NoIcon;
+}
+
 TMessageDialogForm::TMessageDialogForm(const QString& AMessage, TMsgDlgType ADialogType,
                                        TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton)
   : FMessage(AMessage), FDialogType(ADialogType), FButtons(AButtons), FDefaultButton(ADefaultButton)
@@ -47,14 +60,7 @@ public:
     QWidget* LParent = CenterOnMainWindow() ? QApplication::activeWindow() : nullptr;
     QMessageBox LBox(LParent);
     LBox.setText(Message());
-    switch (DialogType())
-    {
-    case TMsgDlgType::mtWarning: LBox.setIcon(QMessageBox::Warning); break;
-    case TMsgDlgType::mtError: LBox.setIcon(QMessageBox::Critical); break;
-    case TMsgDlgType::mtInformation: LBox.setIcon(QMessageBox::Information); break;
-    case TMsgDlgType::mtConfirmation: LBox.setIcon(QMessageBox::Question); break;
-    case TMsgDlgType::mtCustom: LBox.setIcon(QMessageBox::NoIcon); break;
-    }
+    LBox.setIcon(MessageBoxIcon(DialogType()));
     struct TButtonText
     {
       TMsgDlgBtn Button;

@@ -2,6 +2,7 @@
 
 #include "Set.h"
 
+#include <QMessageBox>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,9 @@ constexpr TModalResult mrContinue = 11;
 constexpr TModalResult mrAll = 12;
 constexpr TModalResult mrNoToAll = 13;
 constexpr TModalResult mrYesToAll = 14;
+
+// The icon a message box shows for a dialog type.
+QMessageBox::Icon MessageBoxIcon(TMsgDlgType ADialogType);
 
 // The modal result a button gives.
 TModalResult ModalResultOfButton(TMsgDlgBtn AButton);

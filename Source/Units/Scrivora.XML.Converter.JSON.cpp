@@ -1,4 +1,5 @@
 #include "Scrivora.XML.Converter.h"
+#include "HexDigits.h"
 
 namespace
 {
@@ -6,18 +7,6 @@ namespace
 bool IsDigit(QChar AChar)
 {
   return AChar >= QLatin1Char('0') && AChar <= QLatin1Char('9');
-}
-
-int HexValue(QChar AChar)
-{
-  const char16_t c = AChar.unicode();
-  if (c >= u'0' && c <= u'9')
-    return c - u'0';
-  if (c >= u'a' && c <= u'f')
-    return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F')
-    return c - u'A' + 10;
-  return -1;
 }
 
 // Recursive descent; the depth is bounded by MaxNestingDepth.
@@ -232,7 +221,7 @@ private:
         char16_t LCode = 0;
         for (int i = 1; i <= 4; ++i)
         {
-          const int LDigit = FPos + i < FLength ? HexValue(FData[FPos + i]) : -1;
+          const int LDigit = FPos + i < FLength ? HexDigitValue(FData[FPos + i].unicode()) : -1;
           if (LDigit < 0)
           {
             FPos += i;

@@ -1,4 +1,5 @@
 #include "../editor-control/HighlighterTestSupport.h"
+#include "../editor-control/ThemeTestSupport.h"
 #include "TestSupport.h"
 
 #include "Scrivora.BuiltInData.h"
@@ -51,21 +52,6 @@ double Luminance(TColor AColor)
 {
   const TColor LRGB = ColorToRGB(AColor);
   return (0.2126 * GetRValue(LRGB) + 0.7152 * GetGValue(LRGB) + 0.0722 * GetBValue(LRGB)) / 255.0;
-}
-
-void ExpectSameTheme(const TFakeVellocEditor& A, const TFakeVellocEditor& B)
-{
-  for (int i = 0; i < TVellocColors::Count; ++i)
-    EXPECT_EQ(A.Colors()->Get(TVellocColorId(i)), B.Colors()->Get(TVellocColorId(i)))
-        << TVellocColors::Name(TVellocColorId(i)).toStdString();
-  for (const QString& LName : TVellocFonts::Names())
-  {
-    EXPECT_EQ(A.Fonts()->FontByName(LName)->Name(), B.Fonts()->FontByName(LName)->Name()) << LName.toStdString();
-    EXPECT_EQ(A.Fonts()->FontByName(LName)->Size(), B.Fonts()->FontByName(LName)->Size()) << LName.toStdString();
-  }
-  for (int i = 0; i < TVellocFontStyles::Count; ++i)
-    EXPECT_EQ(A.FontStyles()->Get(TVellocFontStyleId(i)).Raw(), B.FontStyles()->Get(TVellocFontStyleId(i)).Raw())
-        << TVellocFontStyles::Name(TVellocFontStyleId(i)).toStdString();
 }
 
 QSet<QString> Keys(const QJsonObject& AObject)

@@ -1,4 +1,5 @@
 #include "HighlighterTestSupport.h"
+#include "ThemeTestSupport.h"
 #include "TestSupport.h"
 
 #include "Velloc.Highlighter.Export.JSON.h"
@@ -37,22 +38,6 @@ QString ThemeError(TVellocHighlighter& AHighlighter, const QByteArray& AJSON)
     return E.Message();
   }
   return QString();
-}
-
-// Every colour, font and style set of two editors agree.
-void ExpectSameTheme(const TFakeVellocEditor& A, const TFakeVellocEditor& B)
-{
-  for (int i = 0; i < TVellocColors::Count; ++i)
-    EXPECT_EQ(A.Colors()->Get(TVellocColorId(i)), B.Colors()->Get(TVellocColorId(i)))
-        << TVellocColors::Name(TVellocColorId(i)).toStdString();
-  for (const QString& LName : TVellocFonts::Names())
-  {
-    EXPECT_EQ(A.Fonts()->FontByName(LName)->Name(), B.Fonts()->FontByName(LName)->Name()) << LName.toStdString();
-    EXPECT_EQ(A.Fonts()->FontByName(LName)->Size(), B.Fonts()->FontByName(LName)->Size()) << LName.toStdString();
-  }
-  for (int i = 0; i < TVellocFontStyles::Count; ++i)
-    EXPECT_EQ(A.FontStyles()->Get(TVellocFontStyleId(i)).Raw(), B.FontStyles()->Get(TVellocFontStyleId(i)).Raw())
-        << TVellocFontStyles::Name(TVellocFontStyleId(i)).toStdString();
 }
 
 TFontStyles Styles(std::initializer_list<TFontStyle> AStyles)
