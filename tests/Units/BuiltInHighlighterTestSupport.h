@@ -1,0 +1,81 @@
+#pragma once
+
+// Loading a built-in highlighter from the compiled-in resources and cutting a
+// sample into tokens, shared by the tests of the built-in definitions.
+
+#include "../editor-control/HighlighterTestSupport.h"
+
+#include "Velloc.Highlighter.h"
+#include "Velloc.Lines.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace BuiltInHighlighterTestSupport
+{
+
+// A highlighter loaded from its resource, with the fake editor it reports to.
+struct TLoadedHighlighter
+{
+  HighlighterTestSupport::TFakeVellocEditor Editor;
+  TVellocHighlighter Highlighter{&Editor};
+};
+
+// Null when the resource is missing; import errors pass on as exceptions.
+// The caller makes sure its resource is initialised (Q_INIT_RESOURCE).
+inline std::unique_ptr<TLoadedHighlighter> LoadBuiltIn(const QString& AName)
+{
+  QFile LFile(QStringLiteral(":/highlighters/") + AName + QStringLiteral(".json"));
+  if (!LFile.open(QIODevice::ReadOnly))
+    return nullptr;
+  auto LLoaded = std::make_unique<TLoadedHighlighter>();
+  LLoaded->Highlighter.LoadFromStream(LFile, AName);
+  return LLoaded;
+}
+
+struct TToken
+{
+  int32_t Line; // from 1
+  int32_t Start;
+  int32_t Length;
+  QString Element;
+  QString Text;
+};
+
+inline std::vector<TToken> Tokenize(TVellocHighlighter& AHighlighter, const QString& AText, int32_t AMaxLines = -1)
+{
+  TVellocLines LLines;
+  LLines.SetTextStr(AText);
+  AHighlighter.SetLines(&LLines);
+  AHighlighter.ResetRange();
+  std::vector<TToken> LTokens;
+  const int32_t LCount = AMaxLines < 0 ? LLines.Count() : std::min(AMaxLines, LLines.Count());
+  for (int32_t i = 0; i < LCount; ++i)
+  {
+    AHighlighter.SetLine(LLines.GetTextLines(i));
+    while (!AHighlighter.EndOfLine())
+    {
+      const TVellocHighlighterAttribute* LAttribute = AHighlighter.TokenAttribute();
+      LTokens.push_back({i + 1, AHighlighter.TokenPosition(), AHighlighter.TokenLength(),
+                         LAttribute ? LAttribute->Element() : QString(), AHighlighter.GetToken()});
+      AHighlighter.Next();
+    }
+  }
+  AHighlighter.SetLines(nullptr);
+  return LTokens;
+}
+
+// The element of the token that covers the column (from 0) of the line (from 1).
+inline QString ElementAt(const std::vector<TToken>& ATokens, int32_t ALine, int32_t AColumn)
+{
+  for (const TToken& LToken : ATokens)
+    if (LToken.Line == ALine && AColumn >= LToken.Start && AColumn < LToken.Start + LToken.Length)
+      return LToken.Element;
+  return QStringLiteral("<no token>");
+}
+
+} // namespace BuiltInHighlighterTestSupport
