@@ -3,7 +3,7 @@
 // its language as that language reads them.
 
 #include "../common/TestSupport.h"
-#include "../editor-control/HighlighterTestSupport.h"
+#include "BuiltInHighlighterTestSupport.h"
 
 #include "Exception.h"
 #include "Velloc.Highlighter.h"
@@ -35,63 +35,12 @@ const char* const CDefinitions[] = {"SQL - Standard", "SQL - PostgreSQL", "SQL -
                                     "XSL",            "YAML",             "TypeScript",     "Swift",
                                     "Text"};
 
-// A highlighter loaded from its resource, with the fake editor it reports to.
-struct TLoadedHighlighter
-{
-  HighlighterTestSupport::TFakeVellocEditor Editor;
-  TVellocHighlighter Highlighter{&Editor};
-};
+using namespace BuiltInHighlighterTestSupport;
 
 std::unique_ptr<TLoadedHighlighter> LoadBuiltIn(const QString& AName)
 {
   InitBuiltInHighlighters3Resources();
-  QFile LFile(QStringLiteral(":/highlighters/") + AName + QStringLiteral(".json"));
-  if (!LFile.open(QIODevice::ReadOnly))
-    return nullptr;
-  auto LLoaded = std::make_unique<TLoadedHighlighter>();
-  LLoaded->Highlighter.LoadFromStream(LFile, AName);
-  return LLoaded;
-}
-
-struct TToken
-{
-  int32_t Line; // from 1
-  int32_t Start;
-  int32_t Length;
-  QString Element;
-  QString Text;
-};
-
-std::vector<TToken> Tokenize(TVellocHighlighter& AHighlighter, const QString& AText, int32_t AMaxLines = -1)
-{
-  TVellocLines LLines;
-  LLines.SetTextStr(AText);
-  AHighlighter.SetLines(&LLines);
-  AHighlighter.ResetRange();
-  std::vector<TToken> LTokens;
-  const int32_t LCount = AMaxLines < 0 ? LLines.Count() : std::min(AMaxLines, LLines.Count());
-  for (int32_t i = 0; i < LCount; ++i)
-  {
-    AHighlighter.SetLine(LLines.GetTextLines(i));
-    while (!AHighlighter.EndOfLine())
-    {
-      const TVellocHighlighterAttribute* LAttribute = AHighlighter.TokenAttribute();
-      LTokens.push_back({i + 1, AHighlighter.TokenPosition(), AHighlighter.TokenLength(),
-                         LAttribute ? LAttribute->Element() : QString(), AHighlighter.GetToken()});
-      AHighlighter.Next();
-    }
-  }
-  AHighlighter.SetLines(nullptr);
-  return LTokens;
-}
-
-// The element of the token that covers the column (from 0) of the line (from 1).
-QString ElementAt(const std::vector<TToken>& ATokens, int32_t ALine, int32_t AColumn)
-{
-  for (const TToken& LToken : ATokens)
-    if (LToken.Line == ALine && AColumn >= LToken.Start && AColumn < LToken.Start + LToken.Length)
-      return LToken.Element;
-  return QStringLiteral("<no token>");
+  return BuiltInHighlighterTestSupport::LoadBuiltIn(AName);
 }
 
 TEST(BuiltInHighlighters3Test, EveryDefinitionLoadsWithItsSample)
