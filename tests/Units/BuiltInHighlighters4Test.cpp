@@ -6,6 +6,7 @@
 #include "BuiltInHighlighterTestSupport.h"
 
 #include "Exception.h"
+#include "Velloc.CodeFolding.Regions.h"
 #include "Velloc.Highlighter.Comments.h"
 #include "Velloc.Highlighter.Rules.h"
 
@@ -102,7 +103,16 @@ TEST(BuiltInHighlighters4Test, BlockLanguagesFoldAndMatchPairs)
       continue;
     }
     ASSERT_GE(LLoaded->Highlighter.CodeFoldingRangeCount(), 1);
-    EXPECT_GT(LLoaded->Highlighter.CodeFoldingRegions(0)->Count(), 0);
+    const TVellocCodeFoldingRegion* LRegion = LLoaded->Highlighter.CodeFoldingRegions(0);
+    EXPECT_GT(LRegion->Count(), 0);
+    // The fold scanner compares the upper-cased text with the tokens as they
+    // are stored: a token with a lower-case letter would never fold.
+    for (int32_t i = 0; i < LRegion->Count(); ++i)
+    {
+      const TVellocCodeFoldingRegionItem* LItem = LRegion->GetItem(i);
+      EXPECT_EQ(LItem->OpenToken(), LItem->OpenToken().toUpper()) << LItem->OpenToken().toStdString();
+      EXPECT_EQ(LItem->CloseToken(), LItem->CloseToken().toUpper()) << LItem->CloseToken().toStdString();
+    }
   }
 }
 
@@ -149,6 +159,10 @@ const TElementCase CElementCases[] = {
   {"Ada", "sample.adb", 5, 0, "ReservedWord"},                 // BEGIN: any letter case
   {"Ada", "sample.adb", 6, 28, "Editor"},                      // Image: an attribute after the tick
   {"Ada", "sample.adb", 6, 47, "Comment"},                     // done
+  {"Ada", "sample.adb", 8, 20, "Character"},                   // 'x'
+  {"Ada", "sample.adb", 8, 42, "Character"},                   // ''': the apostrophe as a character
+  {"Ada", "sample.adb", 8, 47, "Editor"},                      // N :: after the apostrophe literal
+  {"Ada", "sample.adb", 8, 64, "Editor"},                      // Size: an attribute after the tick
 
   {"Apex", "sample.cls", 1, 21, "Comment"},                    // class
   {"Apex", "sample.cls", 3, 3, "Comment"},                     // comment
