@@ -35,11 +35,27 @@ using BuiltInHighlighterTestSupport::TLoadedHighlighter;
 using BuiltInHighlighterTestSupport::Tokenize;
 using BuiltInHighlighterTestSupport::TToken;
 
-const char* const CDefinitions[] = {
-    "ABAP",         "ActionScript", "Ada",          "Apex",             "Arduino",      "ASP",
-    "Assembler - 6502", "Assembler - 68HC11", "AutoHotkey", "AutoIt v3", "AWK",      "Carbon",
-    "Chapel",       "Clojure",      "CoffeeScript", "Component Pascal", "Command File", "D",
-    "Dart",         "DWScript",     "Eiffel"};
+const char* const CDefinitions[] = {"ABAP",
+                                    "ActionScript",
+                                    "Ada",
+                                    "Apex",
+                                    "Arduino",
+                                    "ASP",
+                                    "Assembler - 6502",
+                                    "Assembler - 68HC11",
+                                    "AutoHotkey",
+                                    "AutoIt v3",
+                                    "AWK",
+                                    "Carbon",
+                                    "Chapel",
+                                    "Clojure",
+                                    "CoffeeScript",
+                                    "Component Pascal",
+                                    "Command File",
+                                    "D",
+                                    "Dart",
+                                    "DWScript",
+                                    "Eiffel"};
 
 std::unique_ptr<TLoadedHighlighter> LoadBuiltIn(const QString& AName)
 {
@@ -386,10 +402,15 @@ TEST(BuiltInHighlighters4Test, CommandFileKnowsEveryCommand)
       for (const QString& LWord : LMain->GetKeyList(i)->KeyList())
         LWords.insert(LWord);
   EXPECT_EQ(LWords.size(), 263);
-  const QStringList LCommands = {QStringLiteral("About"), QStringLiteral("ClickButton"), QStringLiteral("FileOpen"),
-                                 QStringLiteral("FileOpenInBrowser"), QStringLiteral("FileCloseÄllOther"),
-                                 QStringLiteral("LineWrap"), QStringLiteral("ToggleBookmark"),
-                                 QStringLiteral("ToggleBookmarkList"), QStringLiteral("ZoomEditor")};
+  const QStringList LCommands = {QStringLiteral("About"),
+                                 QStringLiteral("ClickButton"),
+                                 QStringLiteral("FileOpen"),
+                                 QStringLiteral("FileOpenInBrowser"),
+                                 QStringLiteral("FileCloseÄllOther"),
+                                 QStringLiteral("LineWrap"),
+                                 QStringLiteral("ToggleBookmark"),
+                                 QStringLiteral("ToggleBookmarkList"),
+                                 QStringLiteral("ZoomEditor")};
   QString LText;
   for (const QString& LCommand : LCommands)
     LText += LCommand + QStringLiteral("(1)\r\n");
@@ -399,6 +420,25 @@ TEST(BuiltInHighlighters4Test, CommandFileKnowsEveryCommand)
     EXPECT_TRUE(LWords.contains(LCommands[i])) << LCommands[i].toStdString();
     EXPECT_EQ(ElementAt(LTokens, i + 1, 0).toStdString(), "ReservedWord") << LCommands[i].toStdString();
     EXPECT_EQ(ElementAt(LTokens, i + 1, LCommands[i].size() + 1).toStdString(), "Number") << LCommands[i].toStdString();
+  }
+}
+
+// The runner skips every line whose first character, after blanks, is no
+// letter; the highlighter shows such lines as comments.
+TEST(BuiltInHighlighters4Test, CommandFileLinesNotStartingWithALetterAreComments)
+{
+  auto LLoaded = LoadBuiltIn(QStringLiteral("Command File"));
+  ASSERT_NE(LLoaded, nullptr);
+  const QString LStarts = QStringLiteral("!#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
+  QString LText;
+  for (const QChar LStart : LStarts)
+    LText += QStringLiteral("  ") + LStart + QStringLiteral(" FileNew\r\n");
+  const std::vector<TToken> LTokens = Tokenize(LLoaded->Highlighter, LText);
+  for (int32_t i = 0; i < LStarts.size(); ++i)
+  {
+    SCOPED_TRACE(QString(LStarts[i]).toStdString());
+    EXPECT_EQ(ElementAt(LTokens, i + 1, 2).toStdString(), "Comment");
+    EXPECT_EQ(ElementAt(LTokens, i + 1, 5).toStdString(), "Comment");
   }
 }
 
