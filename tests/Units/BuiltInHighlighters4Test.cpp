@@ -429,6 +429,8 @@ TEST(BuiltInHighlighters4Test, CommandFileLinesNotStartingWithALetterAreComments
 {
   auto LLoaded = LoadBuiltIn(QStringLiteral("Command File"));
   ASSERT_NE(LLoaded, nullptr);
+  ASSERT_FALSE(LLoaded->Highlighter.Comments()->LineComments().empty());
+  EXPECT_EQ(LLoaded->Highlighter.Comments()->LineComments().front().toStdString(), "//"); // what toggling writes
   const QString LStarts = QStringLiteral("!#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
   QString LText;
   for (const QChar LStart : LStarts)
