@@ -149,8 +149,64 @@ TEST(BuiltInHighlighters6Test, EveryDefinitionFoldsAndPairs)
       const TVellocCodeFoldingRegionItem* LItem = LRegion->GetItem(i);
       EXPECT_EQ(LItem->OpenToken(), LItem->OpenToken().toUpper());
       EXPECT_EQ(LItem->CloseToken(), LItem->CloseToken().toUpper());
+      // A bracket folds also where a word touches it, as in 'else{' or '(define'.
+      if (!LItem->OpenToken().isEmpty() && std::none_of(LItem->OpenToken().begin(), LItem->OpenToken().end(),
+                                                        [](QChar C) { return C.isLetterOrNumber(); }))
+      {
+        EXPECT_FALSE(LItem->BreakCharFollows()) << LItem->OpenToken().toStdString();
+      }
     }
     EXPECT_FALSE(LHighlighter.MatchingPairs().empty());
+  }
+}
+
+// A property without Get is a one-line auto property and must not hold the
+// blocks after it open; Get, Let and Set properties end with End Property.
+TEST(BuiltInHighlighters6Test, VisualBasicPropertiesFoldOnlyWithABody)
+{
+  auto LLoaded = Load(QStringLiteral("Visual Basic"));
+  ASSERT_NE(LLoaded, nullptr);
+  const TVellocCodeFoldingRegion* LRegion = LLoaded->Highlighter.CodeFoldingRegions(0);
+  QHash<QString, const TVellocCodeFoldingRegionItem*> LItems;
+  for (int32_t i = 0; i < LRegion->Count(); ++i)
+    LItems.insert(LRegion->GetItem(i)->OpenToken(), LRegion->GetItem(i));
+  ASSERT_TRUE(LItems.contains(QStringLiteral("PROPERTY")));
+  EXPECT_EQ(LItems.value(QStringLiteral("PROPERTY"))->BreakIfNotFoundBeforeNextRegion(), QStringLiteral("GET"));
+  for (const char* LOpen : {"PROPERTY GET", "PROPERTY LET", "PROPERTY SET"})
+  {
+    SCOPED_TRACE(LOpen);
+    ASSERT_TRUE(LItems.contains(QString::fromUtf8(LOpen)));
+    EXPECT_EQ(LItems.value(QString::fromUtf8(LOpen))->CloseToken(), QStringLiteral("END PROPERTY"));
+    EXPECT_TRUE(LItems.value(QString::fromUtf8(LOpen))->BreakIfNotFoundBeforeNextRegion().isEmpty());
+  }
+  // Statements that name a block word without opening a block end the fold search of their line.
+  for (const char* LOpen : {"EXIT SUB", "DECLARE FUNCTION", "MUSTOVERRIDE SUB"})
+  {
+    SCOPED_TRACE(LOpen);
+    ASSERT_TRUE(LItems.contains(QString::fromUtf8(LOpen)));
+    EXPECT_TRUE(LItems.value(QString::fromUtf8(LOpen))->OpenTokenBreaksLine());
+    EXPECT_TRUE(LItems.value(QString::fromUtf8(LOpen))->RemoveRange());
+  }
+}
+
+// Where names hold hyphens, dots or other marks, a double click selects the whole name.
+TEST(BuiltInHighlighters6Test, NamesWithMarksAreWholeWords)
+{
+  const struct
+  {
+    const char* Definition;
+    const char* Characters;
+  } CCases[] = {{"R", "."}, {"Racket", "-!?*/"}, {"Red", "-!?"}};
+  for (const auto& LCase : CCases)
+  {
+    SCOPED_TRACE(LCase.Definition);
+    auto LLoaded = Load(QString::fromUtf8(LCase.Definition));
+    ASSERT_NE(LLoaded, nullptr);
+    for (const char* C = LCase.Characters; *C; ++C)
+    {
+      EXPECT_TRUE(LLoaded->Highlighter.ExludedWordBreakCharacters.Contains(char16_t(*C))) << *C;
+    }
+    EXPECT_FALSE(LLoaded->Highlighter.ExludedWordBreakCharacters.Contains(u'('));
   }
 }
 
