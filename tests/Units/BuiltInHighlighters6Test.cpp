@@ -350,6 +350,8 @@ const TExpectedToken CExpectedTokens[] = {
   {"Racket", 13, "#\\a", "Character"},
   {"Racket", 13, "#\\space", "Character"},
   {"Racket", 14, "#x1F", "Number"},
+  {"Racket", 15, "#:name", "Attribute"},
+  {"Racket", 15, "you", "String"},
   // Red: brace strings nest and span lines, ^ escapes
   {"Red", 1, "Red", "ReservedWord"},
   {"Red", 2, "Word", "String"},
@@ -415,6 +417,8 @@ const TExpectedToken CExpectedTokens[] = {
   {"Structured Text", 13, "THEN", "ReservedWord"},
   {"Structured Text", 17, "END_IF", "ReservedWord"},
   {"Structured Text", 19, "shift", "Comment"},
+  {"Structured Text", 23, "%IX0.1", "Attribute"},
+  {"Structured Text", 23, "BOOL", "ReservedWord"},
   // TclTk: comments only where a command starts, variables, Tk commands
   {"TclTk", 2, "counter", "Comment"},
   {"TclTk", 3, "package", "ReservedWord"},
@@ -490,6 +494,9 @@ const TExpectedToken CExpectedTokens[] = {
   {"Visual Basic", 19, "AndAlso", "ReservedWord"},
   {"Visual Basic", 20, "{0}", "String"},
   {"Visual Basic", 24, "#End", "Directive"},
+  {"Visual Basic", 25, "1#", "Number"},
+  {"Visual Basic", 25, "+", "Editor"}, // the type character opens no date
+  {"Visual Basic", 25, "2.5!", "Number"},
   // Visual FoxPro: * comments at a line start, && comments, logical constants
   {"Visual FoxPro", 1, "Totals", "Comment"},
   {"Visual FoxPro", 2, "MAX_ROWS", "Directive"},
