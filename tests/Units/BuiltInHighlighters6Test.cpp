@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,18 @@ bool Contains(const std::vector<QString>& AList, const QString& AValue)
   return std::find(AList.begin(), AList.end(), AValue) != AList.end();
 }
 
+// Runs the check on every definition, loaded afresh.
+void ForEachDefinition(const std::function<void(const TDefinition&, TVellocHighlighter&)>& ACheck)
+{
+  for (const TDefinition& LDefinition : CDefinitions)
+  {
+    SCOPED_TRACE(LDefinition.Name);
+    auto LLoaded = Load(QString::fromUtf8(LDefinition.Name));
+    ASSERT_NE(LLoaded, nullptr);
+    ACheck(LDefinition, LLoaded->Highlighter);
+  }
+}
+
 TEST(BuiltInHighlighters6Test, EveryDefinitionLoadsWithItsSample)
 {
   for (const TDefinition& LDefinition : CDefinitions)
@@ -106,58 +119,53 @@ TEST(BuiltInHighlighters6Test, EveryDefinitionLoadsWithItsSample)
 
 TEST(BuiltInHighlighters6Test, CommentsAreKnownForTogglingThem)
 {
-  for (const TDefinition& LDefinition : CDefinitions)
-  {
-    SCOPED_TRACE(LDefinition.Name);
-    auto LLoaded = Load(QString::fromUtf8(LDefinition.Name));
-    ASSERT_NE(LLoaded, nullptr);
-    const TVellocHighlighterComments* LComments = LLoaded->Highlighter.Comments();
-    const QString LLine = QString::fromUtf8(LDefinition.LineComment);
-    const QString LOpen = QString::fromUtf8(LDefinition.BlockOpen);
-    EXPECT_EQ(LComments->LineCommentsFound(), !LLine.isEmpty());
-    if (!LLine.isEmpty())
-    {
-      EXPECT_TRUE(Contains(LComments->LineComments(), LLine));
-    }
-    EXPECT_EQ(LComments->BlockCommentsFound(), !LOpen.isEmpty());
-    if (!LOpen.isEmpty())
-    {
-      const std::vector<QString>& LBlocks = LComments->BlockComments();
-      bool LFound = false;
-      for (size_t i = 0; i + 1 < LBlocks.size(); i += 2)
-        LFound = LFound || (LBlocks[i] == LOpen && LBlocks[i + 1] == QString::fromUtf8(LDefinition.BlockClose));
-      EXPECT_TRUE(LFound);
-    }
-  }
+  ForEachDefinition(
+      [](const TDefinition& ADefinition, TVellocHighlighter& AHighlighter)
+      {
+        const TVellocHighlighterComments* LComments = AHighlighter.Comments();
+        const QString LLine = QString::fromUtf8(ADefinition.LineComment);
+        const QString LOpen = QString::fromUtf8(ADefinition.BlockOpen);
+        EXPECT_EQ(LComments->LineCommentsFound(), !LLine.isEmpty());
+        if (!LLine.isEmpty())
+        {
+          EXPECT_TRUE(Contains(LComments->LineComments(), LLine));
+        }
+        EXPECT_EQ(LComments->BlockCommentsFound(), !LOpen.isEmpty());
+        if (!LOpen.isEmpty())
+        {
+          const std::vector<QString>& LBlocks = LComments->BlockComments();
+          bool LFound = false;
+          for (size_t i = 0; i + 1 < LBlocks.size(); i += 2)
+            LFound = LFound || (LBlocks[i] == LOpen && LBlocks[i + 1] == QString::fromUtf8(ADefinition.BlockClose));
+          EXPECT_TRUE(LFound);
+        }
+      });
 }
 
 // The fold scanner upper-cases the text before it compares it with a fold
 // token, so a token with a lower-case letter could never match.
 TEST(BuiltInHighlighters6Test, EveryDefinitionFoldsAndPairs)
 {
-  for (const TDefinition& LDefinition : CDefinitions)
-  {
-    SCOPED_TRACE(LDefinition.Name);
-    auto LLoaded = Load(QString::fromUtf8(LDefinition.Name));
-    ASSERT_NE(LLoaded, nullptr);
-    TVellocHighlighter& LHighlighter = LLoaded->Highlighter;
-    ASSERT_GE(LHighlighter.CodeFoldingRangeCount(), 1);
-    const TVellocCodeFoldingRegion* LRegion = LHighlighter.CodeFoldingRegions(0);
-    ASSERT_GT(LRegion->Count(), 0);
-    for (int32_t i = 0; i < LRegion->Count(); ++i)
-    {
-      const TVellocCodeFoldingRegionItem* LItem = LRegion->GetItem(i);
-      EXPECT_EQ(LItem->OpenToken(), LItem->OpenToken().toUpper());
-      EXPECT_EQ(LItem->CloseToken(), LItem->CloseToken().toUpper());
-      // A bracket folds also where a word touches it, as in 'else{' or '(define'.
-      if (!LItem->OpenToken().isEmpty() && std::none_of(LItem->OpenToken().begin(), LItem->OpenToken().end(),
-                                                        [](QChar C) { return C.isLetterOrNumber(); }))
+  ForEachDefinition(
+      [](const TDefinition&, TVellocHighlighter& AHighlighter)
       {
-        EXPECT_FALSE(LItem->BreakCharFollows()) << LItem->OpenToken().toStdString();
-      }
-    }
-    EXPECT_FALSE(LHighlighter.MatchingPairs().empty());
-  }
+        ASSERT_GE(AHighlighter.CodeFoldingRangeCount(), 1);
+        const TVellocCodeFoldingRegion* LRegion = AHighlighter.CodeFoldingRegions(0);
+        ASSERT_GT(LRegion->Count(), 0);
+        for (int32_t i = 0; i < LRegion->Count(); ++i)
+        {
+          const TVellocCodeFoldingRegionItem* LItem = LRegion->GetItem(i);
+          EXPECT_EQ(LItem->OpenToken(), LItem->OpenToken().toUpper());
+          EXPECT_EQ(LItem->CloseToken(), LItem->CloseToken().toUpper());
+          // A bracket folds also where a word touches it, as in 'else{' or '(define'.
+          if (!LItem->OpenToken().isEmpty() && std::none_of(LItem->OpenToken().begin(), LItem->OpenToken().end(),
+                                                            [](QChar C) { return C.isLetterOrNumber(); }))
+          {
+            EXPECT_FALSE(LItem->BreakCharFollows()) << LItem->OpenToken().toStdString();
+          }
+        }
+        EXPECT_FALSE(AHighlighter.MatchingPairs().empty());
+      });
 }
 
 // A property without Get is a one-line auto property and must not hold the
@@ -613,26 +621,30 @@ const TRealFilesCase CRealFilesCases[] = {
     {"Objective-C++", "/usr/share", "*.mm", false},
 };
 
+// The first files of the pattern under the folder, in name order, that are not empty and not too large.
+QStringList FirstFiles(const QString& AFolder, const QString& APattern, int32_t AMaxFiles)
+{
+  QStringList LFiles;
+  QDirIterator LIt(AFolder, {APattern}, QDir::Files, QDirIterator::Subdirectories);
+  while (LIt.hasNext())
+  {
+    const QString LPath = LIt.next();
+    const qint64 LSize = QFileInfo(LPath).size();
+    if (LSize > 0 && LSize < 256 * 1024)
+      LFiles << LPath;
+  }
+  LFiles.sort();
+  return LFiles.mid(0, AMaxFiles);
+}
+
 TEST(BuiltInHighlighters6Test, RealFilesOfTheMachineHighlight)
 {
   for (const TRealFilesCase& LCase : CRealFilesCases)
   {
     SCOPED_TRACE(LCase.Definition);
-    QStringList LFiles;
-    QDirIterator LIt(QString::fromUtf8(LCase.Folder), {QString::fromUtf8(LCase.Pattern)}, QDir::Files,
-                     QDirIterator::Subdirectories);
-    while (LIt.hasNext())
-    {
-      const QString LPath = LIt.next();
-      const qint64 LSize = QFileInfo(LPath).size();
-      if (LSize > 0 && LSize < 256 * 1024)
-        LFiles << LPath;
-    }
+    const QStringList LFiles = FirstFiles(QString::fromUtf8(LCase.Folder), QString::fromUtf8(LCase.Pattern), 20);
     if (LFiles.isEmpty())
       continue; // the machine ships none
-    LFiles.sort();
-    if (LFiles.size() > 20)
-      LFiles = LFiles.mid(0, 20);
     auto LLoaded = Load(QString::fromUtf8(LCase.Definition));
     ASSERT_NE(LLoaded, nullptr);
     QSet<QString> LSeen;
@@ -641,8 +653,7 @@ TEST(BuiltInHighlighters6Test, RealFilesOfTheMachineHighlight)
       QFile LFile(LPath);
       if (!LFile.open(QIODevice::ReadOnly))
         continue;
-      const std::vector<TToken> LTokens = Tokenize(LLoaded->Highlighter, QString::fromUtf8(LFile.readAll()), 2000);
-      for (const TToken& LToken : LTokens)
+      for (const TToken& LToken : Tokenize(LLoaded->Highlighter, QString::fromUtf8(LFile.readAll()), 2000))
       {
         // Only an empty line gives an empty token.
         ASSERT_TRUE(LToken.Length > 0 || LToken.Start == 0) << LPath.toStdString() << " line " << LToken.Line;
