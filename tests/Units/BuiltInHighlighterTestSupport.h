@@ -8,7 +8,10 @@
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QString>
 
 #include <algorithm>
@@ -76,6 +79,23 @@ inline QString ElementAt(const std::vector<TToken>& ATokens, int32_t ALine, int3
     if (LToken.Line == ALine && AColumn >= LToken.Start && AColumn < LToken.Start + LToken.Length)
       return LToken.Element;
   return QStringLiteral("<no token>");
+}
+
+// Real files of a language shipped on this machine: the first files of the
+// pattern under the folder, in name order, that are not empty and not too large.
+inline QStringList FirstFiles(const QString& AFolder, const QString& APattern, int32_t AMaxFiles = 20)
+{
+  QStringList LFiles;
+  QDirIterator LIt(AFolder, {APattern}, QDir::Files, QDirIterator::Subdirectories);
+  while (LIt.hasNext())
+  {
+    const QString LPath = LIt.next();
+    const qint64 LSize = QFileInfo(LPath).size();
+    if (LSize > 0 && LSize < 256 * 1024)
+      LFiles << LPath;
+  }
+  LFiles.sort();
+  return LFiles.mid(0, AMaxFiles);
 }
 
 } // namespace BuiltInHighlighterTestSupport

@@ -31,6 +31,7 @@ namespace
 {
 
 using BuiltInHighlighterTestSupport::ElementAt;
+using BuiltInHighlighterTestSupport::FirstFiles;
 using BuiltInHighlighterTestSupport::TLoadedHighlighter;
 using BuiltInHighlighterTestSupport::Tokenize;
 using BuiltInHighlighterTestSupport::TToken;
@@ -463,20 +464,9 @@ TEST(BuiltInHighlighters4Test, RealFilesOfTheMachineHighlight)
   for (const TRealFilesCase& LCase : CRealFilesCases)
   {
     SCOPED_TRACE(LCase.Definition);
-    QStringList LFiles;
-    QDirIterator LIt(QString::fromUtf8(LCase.Folder), {QString::fromUtf8(LCase.Pattern)}, QDir::Files,
-                     QDirIterator::Subdirectories);
-    while (LIt.hasNext())
-    {
-      const QString LPath = LIt.next();
-      if (QFileInfo(LPath).size() > 0 && QFileInfo(LPath).size() < 256 * 1024)
-        LFiles << LPath;
-    }
+    const QStringList LFiles = FirstFiles(QString::fromUtf8(LCase.Folder), QString::fromUtf8(LCase.Pattern));
     if (LFiles.isEmpty())
       continue; // the machine ships none
-    LFiles.sort();
-    if (LFiles.size() > 20)
-      LFiles = LFiles.mid(0, 20);
     auto LLoaded = LoadBuiltIn(QString::fromUtf8(LCase.Definition));
     ASSERT_NE(LLoaded, nullptr);
     QSet<QString> LSeen;

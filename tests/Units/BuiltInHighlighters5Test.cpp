@@ -460,20 +460,9 @@ TEST(BuiltInHighlighters5Test, RealFilesOfTheMachineHighlight)
   for (const TRealFilesCase& LCase : CRealFilesCases)
   {
     SCOPED_TRACE(LCase.Definition);
-    QStringList LFiles;
-    QDirIterator LIt(QString::fromUtf8(LCase.Folder), {QString::fromUtf8(LCase.Pattern)}, QDir::Files,
-                     QDirIterator::Subdirectories);
-    while (LIt.hasNext())
-    {
-      const QString LPath = LIt.next();
-      if (QFileInfo(LPath).size() > 0 && QFileInfo(LPath).size() < 256 * 1024)
-        LFiles << LPath;
-    }
+    const QStringList LFiles = FirstFiles(QString::fromUtf8(LCase.Folder), QString::fromUtf8(LCase.Pattern));
     if (LFiles.isEmpty())
       continue; // the machine ships none
-    LFiles.sort();
-    if (LFiles.size() > 20)
-      LFiles = LFiles.mid(0, 20);
     auto LLoaded = Load(QString::fromUtf8(LCase.Definition));
     ASSERT_NE(LLoaded, nullptr);
     QSet<QString> LSeen;

@@ -621,22 +621,6 @@ const TRealFilesCase CRealFilesCases[] = {
     {"Objective-C++", "/usr/share", "*.mm", false},
 };
 
-// The first files of the pattern under the folder, in name order, that are not empty and not too large.
-QStringList FirstFiles(const QString& AFolder, const QString& APattern, int32_t AMaxFiles)
-{
-  QStringList LFiles;
-  QDirIterator LIt(AFolder, {APattern}, QDir::Files, QDirIterator::Subdirectories);
-  while (LIt.hasNext())
-  {
-    const QString LPath = LIt.next();
-    const qint64 LSize = QFileInfo(LPath).size();
-    if (LSize > 0 && LSize < 256 * 1024)
-      LFiles << LPath;
-  }
-  LFiles.sort();
-  return LFiles.mid(0, AMaxFiles);
-}
-
 TEST(BuiltInHighlighters6Test, RealFilesOfTheMachineHighlight)
 {
   for (const TRealFilesCase& LCase : CRealFilesCases)

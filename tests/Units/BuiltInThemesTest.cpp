@@ -236,8 +236,42 @@ TEST(BuiltInThemesTest, BuiltInHighlighterDocumentsThatExistLoad)
     EXPECT_NO_THROW(LHighlighter.LoadFromStream(LBuffer, LName));
     EXPECT_FALSE(LHighlighter.Loading());
   }
-  // The first batch of built-in highlighters; the rest of the list follows.
-  EXPECT_GE(LPresent, 49);
+  EXPECT_EQ(LPresent, HolderNames("MultiStringHolderHighlighter").size());
+}
+
+// The program's data folder and its compiled-in copy hold exactly the
+// highlighters of the list, no more and no fewer; their fold tokens are in
+// upper case, since the fold scanner upper-cases the text it compares.
+TEST(BuiltInHighlighterDataTest, DataFolderHoldsExactlyTheListedHighlighters)
+{
+  const QStringList LNames = HolderNames("MultiStringHolderHighlighter");
+  ASSERT_EQ(LNames.size(), 112);
+  QStringList LExpected;
+  for (const QString& LName : LNames)
+    LExpected << LName + QStringLiteral(".json");
+  LExpected.sort();
+
+  QStringList LFolder = QDir(FixturePath(QStringLiteral("../../Source/Highlighters")))
+                            .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  LFolder.sort();
+  EXPECT_EQ(LFolder, LExpected);
+
+  (void)BuiltInHighlighterDocument(LNames.first()); // registers the resources
+  QStringList LCompiled = QDir(QStringLiteral(":/highlighters")).entryList(QDir::Files, QDir::Name);
+  LCompiled.sort();
+  EXPECT_EQ(LCompiled, LExpected);
+
+  for (const QString& LName : LNames)
+  {
+    const QJsonObject LDocument = QJsonDocument::fromJson(BuiltInHighlighterDocument(LName)).object();
+    for (const QJsonValue& LRange : LDocument.value(QStringLiteral("CodeFolding")).toObject().value(QStringLiteral("Ranges")).toArray())
+      for (const QJsonValue& LRegion : LRange.toObject().value(QStringLiteral("FoldRegion")).toArray())
+        for (const char* LKey : {"OpenToken", "CloseToken"})
+        {
+          const QString LToken = LRegion.toObject().value(QString::fromUtf8(LKey)).toString();
+          EXPECT_EQ(LToken, LToken.toUpper()) << LName.toStdString() << " " << LKey;
+        }
+  }
 }
 
 } // namespace
