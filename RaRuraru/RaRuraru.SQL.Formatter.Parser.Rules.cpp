@@ -1,6 +1,6 @@
 #include "RaRuraru.SQL.Formatter.Parser.h"
 
-#include <QSet>
+#include "RaRuraru.SQL.Formatter.Words.h"
 
 #include <algorithm>
 
@@ -17,10 +17,11 @@ bool IsOneOf(const TNode* ANode, TNodeTypeList ATypes)
   return ANode && std::find(ATypes.begin(), ATypes.end(), ANode->NodeType()) != ATypes.end();
 }
 
-bool StartsWithAny(const QString& AText, std::initializer_list<const char16_t*> APrefixes)
+// The prefixes are views of literals, so their lengths are known when compiled.
+bool StartsWithAny(const QString& AText, std::initializer_list<QStringView> APrefixes)
 {
-  for (const char16_t* LPrefix : APrefixes)
-    if (AText.startsWith(QStringView(LPrefix)))
+  for (QStringView LPrefix : APrefixes)
+    if (AText.startsWith(LPrefix))
       return true;
   return false;
 }
@@ -45,22 +46,16 @@ void TSQLTokenParser::ProcessWord(const TSQLToken& AToken)
   const TPositions LPositions = GetSignificantTokenPositions(FIndex, 7);
   const QString T = GetSignificantTokensText(LPositions);
   // Most words are names that no rule starts with: they go to the fallback at once.
-  static const QSet<QString> GRuleWords = []
-  {
-    QSet<QString> LWords;
-    for (const char* LWord :
-         {"CREATE", "ALTER",   "DECLARE", "FOR",      "AFTER",  "INSTEAD", "DELETE",    "GRANT",  "DENY",
-          "REVOKE", "RETURNS", "AS",      "BEGIN",    "SAVE",   "COMMIT",  "ROLLBACK",  "DO",     "EXCEPTION",
-          "MERGE",  "USING",   "ON",      "CASE",     "WHEN",   "THEN",    "OUTPUT",    "OPTION", "END",
-          "GO",     "EXECUTE", "EXEC",    "RIGHT",    "INNER",  "LEFT",    "CROSS",     "FULL",   "OUTER",
-          "HASH",   "LOOP",    "REMOTE",  "JOIN",     "APPLY",  "UNION",   "INTERSECT", "EXCEPT", "WHILE",
-          "IF",     "ELSE",    "INSERT",  "NATIONAL", "BINARY", "CHAR",    "CHARACTER", "DOUBLE", "BULK",
-          "SELECT", "UPDATE",  "INTO",    "TO",       "FROM",   "CASCADE", "SET",       "TERM",   "BETWEEN",
-          "AND",    "OR",      "WITH"})
-      LWords.insert(QString::fromLatin1(LWord));
-    return LWords;
-  }();
-  const bool LRuleWord = GRuleWords.contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))).toString());
+  static const TSQLWordSet GRuleWords{
+      "CREATE", "ALTER",   "DECLARE", "FOR",      "AFTER",  "INSTEAD", "DELETE",    "GRANT",  "DENY",
+      "REVOKE", "RETURNS", "AS",      "BEGIN",    "SAVE",   "COMMIT",  "ROLLBACK",  "DO",     "EXCEPTION",
+      "MERGE",  "USING",   "ON",      "CASE",     "WHEN",   "THEN",    "OUTPUT",    "OPTION", "END",
+      "GO",     "EXECUTE", "EXEC",    "RIGHT",    "INNER",  "LEFT",    "CROSS",     "FULL",   "OUTER",
+      "HASH",   "LOOP",    "REMOTE",  "JOIN",     "APPLY",  "UNION",   "INTERSECT", "EXCEPT", "WHILE",
+      "IF",     "ELSE",    "INSERT",  "NATIONAL", "BINARY", "CHAR",    "CHARACTER", "DOUBLE", "BULK",
+      "SELECT", "UPDATE",  "INTO",    "TO",       "FROM",   "CASCADE", "SET",       "TERM",   "BETWEEN",
+      "AND",    "OR",      "WITH"};
+  const bool LRuleWord = GRuleWords.Contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))));
   if (LRuleWord || Cursor()->NodeType() == ntPermissionsDetail)
   {
     if (ProcessBlockAndStatementWord(AToken, T, LPositions))
@@ -135,7 +130,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     StartDDLBlock(AToken, T, ntDDLProceduralBlock);
     return true;
   }
-  if (FCursorPattern.match(T).hasMatch())
+  if (T.startsWith(u"DECLARE ") && FCursorPattern.match(T).hasMatch())
   {
     FTree->ConsiderStartingNewStatement();
     EnterContainer(ntCursorDeclaration);
@@ -509,7 +504,12 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
 
 bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, const QString& T)
 {
-  const QRegularExpressionMatch LJoin = FJoinPattern.match(T);
+  // Every join phrase starts with one of these words.
+  static const TSQLWordSet GJoinWords{"RIGHT", "INNER", "LEFT",   "CROSS", "FULL", "OUTER",
+                                      "HASH",  "LOOP",  "MERGE", "REMOTE", "JOIN", "APPLY"};
+  const QRegularExpressionMatch LJoin = GJoinWords.Contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))))
+                                            ? FJoinPattern.match(T)
+                                            : QRegularExpressionMatch();
   if (LJoin.hasMatch())
   {
     FTree->ConsiderStartingNewClause();
