@@ -242,9 +242,11 @@ const QString& OneCharString(char16_t AChar)
 class TScanner
 {
 public:
-  TScanner(const QString& AText, TDatabase ADatabase, TSQLTokenList& AList, std::deque<TSQLToken>& AStore)
+  // Without AStore no token is kept: each goes to AOnToken as it is found.
+  TScanner(const QString& AText, TDatabase ADatabase, TSQLTokenList& AList, std::deque<TSQLToken>* AStore,
+           const TSQLTokenizer::TTokenHandler* AOnToken = nullptr)
       : FText(AText.constData()), FLength(static_cast<int32_t>(AText.size())), R(DialectRules(ADatabase)), FList(AList),
-        FStore(AStore)
+        FStore(AStore), FOnToken(AOnToken)
   {
   }
 
@@ -293,8 +295,13 @@ private:
 
   void Add(TSQLTokenType AType, const QString& AValue, int32_t AStart, int32_t AEnd)
   {
-    FStore.emplace_back(AType, AValue, AStart, AEnd - AStart);
-    FList.Add(&FStore.back());
+    if (!FStore)
+    {
+      (*FOnToken)(TSQLToken(AType, AValue, AStart, AEnd - AStart));
+      return;
+    }
+    FStore->emplace_back(AType, AValue, AStart, AEnd - AStart);
+    FList.Add(&FStore->back());
   }
   void AddSlice(TSQLTokenType AType, int32_t AStart, int32_t AEnd) { Add(AType, Slice(AStart, AEnd), AStart, AEnd); }
   void AddLineBreak(int32_t AAt) { Add(TSQLTokenType::ttLineBreak, QString(), AAt, AAt); }
@@ -874,7 +881,8 @@ private:
   const int32_t FLength;
   const TDialectRules& R;
   TSQLTokenList& FList;
-  std::deque<TSQLToken>& FStore;
+  std::deque<TSQLToken>* FStore;
+  const TSQLTokenizer::TTokenHandler* FOnToken;
 
   int32_t FPos = 0;
   TSQLTokenizationType FState = TSQLTokenizationType::tzNone;
@@ -901,11 +909,19 @@ TSQLTokenList* TSQLTokenizer::Execute(const QString& ASQL)
   auto LList = std::make_unique<TSQLTokenList>();
   LList->SetSource(ASQL);
   LList->Reserve(static_cast<int32_t>(ASQL.size() / 3));
-  TScanner LScanner(ASQL, FDatabase, *LList, FTokens);
+  TScanner LScanner(ASQL, FDatabase, *LList, &FTokens);
   LScanner.Run();
   FSQLTokenList = std::move(LList);
   FCurrentTokenID = 0;
   return FSQLTokenList.get();
+}
+
+bool TSQLTokenizer::Scan(const QString& ASQL, const TTokenHandler& AOnToken) const
+{
+  TSQLTokenList LFlags;
+  TScanner LScanner(ASQL, FDatabase, LFlags, nullptr, &AOnToken);
+  LScanner.Run();
+  return !LFlags.HasUnfinishedToken();
 }
 
 void TSQLTokenizer::Last()

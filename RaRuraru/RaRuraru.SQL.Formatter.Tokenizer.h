@@ -3,6 +3,7 @@
 #include "RaRuraru.SQL.Formatter.Types.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 // Turns SQL text into the token list of the formatter. It never fails on its
@@ -23,6 +24,11 @@ public:
 
   // Tokenizes ASQL; the list stays owned by the tokenizer until the next call.
   TSQLTokenList* Execute(const QString& ASQL);
+  // The same tokens, each handed over as it is found and kept by nobody, for
+  // a pass over a big text that needs no list; false when the text ends
+  // inside a token. The list of Execute is not touched.
+  using TTokenHandler = std::function<void(const TSQLToken& AToken)>;
+  bool Scan(const QString& ASQL, const TTokenHandler& AOnToken) const;
   TSQLTokenList* SQLTokenList() const { return FSQLTokenList.get(); }
 
   // A cursor over the list.
