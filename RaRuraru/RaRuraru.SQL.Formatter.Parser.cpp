@@ -320,7 +320,7 @@ void TSQLTokenParser::ProcessKeywordFallback(const TSQLToken& AToken, const QStr
 
   TNodeType LNodeType = ntOtherNode;
   TKeywordType LKeywordType;
-  if (FKeywordList.TryGetValue(AToken.Value().toUpper(), LKeywordType))
+  if (FKeywordList.TryGetValue(FirstWord(AText), LKeywordType))
     switch (LKeywordType)
     {
     case TKeywordType::ktOperatorKeyword: LNodeType = ntAlphaOperator; break;

@@ -63,7 +63,7 @@ void BM_FormatSQLStages(benchmark::State& AState)
   const auto LOptions = DefaultOptions();
   TDBObjectList LObjects;
   LObjects.Initialize();
-  double LTimes[5] = {};
+  double LTimes[6] = {};
   for (auto _ : AState)
   {
     TClock::time_point LStart = TClock::now();
@@ -73,8 +73,8 @@ void BM_FormatSQLStages(benchmark::State& AState)
       ATotal += std::chrono::duration<double, std::milli>(LNow - LStart).count();
       LStart = LNow;
     };
-    TSQLTokenizer LTokenizer(TDatabase::dbStandard);
-    const TSQLTokenList* LTokens = LTokenizer.Execute(LSQL);
+    auto LTokenizer = std::make_unique<TSQLTokenizer>(TDatabase::dbStandard);
+    const TSQLTokenList* LTokens = LTokenizer->Execute(LSQL);
     Lap(LTimes[0]);
     TSQLTokenParser LParser(TDatabase::dbStandard);
     TSQLFormatterOptions LLocal(*LOptions);
@@ -90,9 +90,11 @@ void BM_FormatSQLStages(benchmark::State& AState)
     Lap(LTimes[3]);
     LTree.reset();
     Lap(LTimes[4]);
+    LTokenizer.reset();
+    Lap(LTimes[5]);
   }
-  const char* LNames[5] = {"tokenize_ms", "parse_ms", "format_ms", "check_ms", "free_ms"};
-  for (int I = 0; I < 5; ++I)
+  const char* LNames[6] = {"tokenize_ms", "parse_ms", "format_ms", "check_ms", "free_ms", "free_tokens_ms"};
+  for (int I = 0; I < 6; ++I)
     AState.counters[LNames[I]] = LTimes[I] / static_cast<double>(AState.iterations());
 }
 BENCHMARK(BM_FormatSQLStages)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
