@@ -337,6 +337,8 @@ void TSQLTokenParser::ProcessKeywordFallback(const TSQLToken& AToken, const QStr
 
 TSQLTokenParser::TPositions TSQLTokenParser::GetSignificantTokenPositions(int32_t AStart, int32_t AMax) const
 {
+  if (AMax > static_cast<int32_t>(TPositions::Capacity))
+    throw EAssertionFailed();
   TPositions LResult;
   int32_t LIndex = AStart;
   while (LIndex < FCount && static_cast<int32_t>(LResult.size()) < AMax)
@@ -352,10 +354,9 @@ TSQLTokenParser::TPositions TSQLTokenParser::GetSignificantTokenPositions(int32_
   return LResult;
 }
 
-QString TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions) const
+void TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions, QString& LResult) const
 {
-  QString LResult;
-  LResult.reserve(128);
+  LResult.resize(0); // keeps the buffer
   for (int32_t LPosition : APositions)
   {
     const TSQLToken* LToken = (*FTokens)[LPosition];
@@ -367,15 +368,15 @@ QString TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions) 
       // Most words are ASCII: upper-cased in place, without a copy of their own.
       const qsizetype LStart = LResult.size();
       LResult += LValue;
+      QChar* LChars = LResult.data();
       for (qsizetype I = LStart; I < LResult.size(); ++I)
-        if (LResult.at(I) >= u'a' && LResult.at(I) <= u'z')
-          LResult[I] = QChar(LResult.at(I).unicode() - 32);
+        if (LChars[I] >= u'a' && LChars[I] <= u'z')
+          LChars[I] = QChar(LChars[I].unicode() - 32);
     }
     else
       LResult += LValue.toUpper();
     LResult += QLatin1Char(' ');
   }
-  return LResult;
 }
 
 void TSQLTokenParser::ProcessCompoundKeyword(TNode* AContainer, int32_t ACount)
@@ -384,7 +385,8 @@ void TSQLTokenParser::ProcessCompoundKeyword(TNode* AContainer, int32_t ACount)
   TPositions LPositions = GetSignificantTokenPositions(FIndex, ACount);
   if (static_cast<int32_t>(LPositions.size()) < ACount)
     throw EAssertionFailed();
-  QString LText = GetSignificantTokensText(LPositions);
+  QString LText;
+  GetSignificantTokensText(LPositions, LText);
   LText.chop(1);
   LKeyword->SetAttribute(QStringLiteral("simpleText"), LText);
   const int32_t LLast = LPositions.back();

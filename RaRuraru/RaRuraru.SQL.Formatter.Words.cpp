@@ -1,6 +1,7 @@
 #include "RaRuraru.SQL.Formatter.Words.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace
 {
@@ -16,14 +17,19 @@ TSQLWordSet::TSQLWordSet(std::initializer_list<const char*> AWords)
 {
   for (const char* LWord : AWords)
   {
-    FWords.emplace_back(LWord);
-    FMaxLength = std::max<qsizetype>(FMaxLength, static_cast<qsizetype>(FWords.back().size()));
+    const std::string& LText = FWords.emplace_back(LWord);
+    if (LText.empty() || LText.size() >= 64)
+      throw std::invalid_argument("word set: words have 1 to 63 characters");
+    Starts(LText.front()) |= uint64_t(1) << LText.size();
+    FMaxLength = std::max<qsizetype>(FMaxLength, static_cast<qsizetype>(LText.size()));
   }
   std::sort(FWords.begin(), FWords.end());
 }
 
 bool TSQLWordSet::Find(std::string_view AKey) const
 {
+  if (!MayStart(AKey.front(), AKey.size()))
+    return false;
   const auto LFound = std::lower_bound(FWords.begin(), FWords.end(), AKey,
                                        [](const std::string& A, std::string_view B) { return A < B; });
   return LFound != FWords.end() && *LFound == AKey;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -27,7 +29,16 @@ public:
 private:
   bool Find(std::string_view AKey) const;
 
+  // Bit n of the entry for a first letter is set when a word of length n
+  // starts with it: most tested words are names that this rules out at once.
+  uint64_t& Starts(char AFirst) { return FStarts[static_cast<unsigned char>(AFirst) & 63]; }
+  bool MayStart(char AFirst, size_t ALength) const
+  {
+    return (FStarts[static_cast<unsigned char>(AFirst) & 63] >> ALength) & 1;
+  }
+
   std::vector<std::string> FWords; // sorted
+  std::array<uint64_t, 64> FStarts{};
   qsizetype FMaxLength = 0;
 };
 
