@@ -243,7 +243,7 @@ class TScanner
 {
 public:
   // Without AStore no token is kept: each goes to AOnToken as it is found.
-  TScanner(const QString& AText, TDatabase ADatabase, TSQLTokenList& AList, std::deque<TSQLToken>* AStore,
+  TScanner(const QString& AText, TDatabase ADatabase, TSQLTokenList& AList, TSQLTokenStore* AStore,
            const TSQLTokenizer::TTokenHandler* AOnToken = nullptr)
       : FText(AText.constData()), FLength(static_cast<int32_t>(AText.size())), R(DialectRules(ADatabase)), FList(AList),
         FStore(AStore), FOnToken(AOnToken)
@@ -300,8 +300,7 @@ private:
       (*FOnToken)(TSQLToken(AType, AValue, AStart, AEnd - AStart));
       return;
     }
-    FStore->emplace_back(AType, AValue, AStart, AEnd - AStart);
-    FList.Add(&FStore->back());
+    FList.Add(&FStore->Add(AType, AValue, AStart, AEnd - AStart));
   }
   void AddSlice(TSQLTokenType AType, int32_t AStart, int32_t AEnd) { Add(AType, Slice(AStart, AEnd), AStart, AEnd); }
   void AddLineBreak(int32_t AAt) { Add(TSQLTokenType::ttLineBreak, QString(), AAt, AAt); }
@@ -881,7 +880,7 @@ private:
   const int32_t FLength;
   const TDialectRules& R;
   TSQLTokenList& FList;
-  std::deque<TSQLToken>* FStore;
+  TSQLTokenStore* FStore;
   const TSQLTokenizer::TTokenHandler* FOnToken;
 
   int32_t FPos = 0;
@@ -905,7 +904,7 @@ TSQLTokenizer::~TSQLTokenizer() = default;
 TSQLTokenList* TSQLTokenizer::Execute(const QString& ASQL)
 {
   FSQLTokenList.reset();
-  FTokens.clear();
+  FTokens.Clear();
   auto LList = std::make_unique<TSQLTokenList>();
   LList->SetSource(ASQL);
   LList->Reserve(static_cast<int32_t>(ASQL.size() / 3));

@@ -260,7 +260,7 @@ QString TSQLFormatter::Execute(const TNode& ANode)
   }
   ProcessChildren(ANode, LState);
   WhiteSpaceBreakIfExpected(LState);
-  return LState.DumpOutput().trimmed();
+  return LState.TakeOutput().trimmed(); // trimmed in place: the output is not copied
 }
 
 QString SQLParsingErrorHeader()
