@@ -178,6 +178,8 @@ TNode* TNode::AddChild(std::unique_ptr<TNode> AChild)
     throw ESQLFormatterError(QStringLiteral("Child cannot already have a parent!"));
   AChild->FParent = this;
   AChild->FIndexInParent = static_cast<int32_t>(FChildren.size());
+  if (FChildren.empty())
+    FChildren.reserve(4);
   FChildren.push_back(std::move(AChild));
   return FChildren.back().get();
 }

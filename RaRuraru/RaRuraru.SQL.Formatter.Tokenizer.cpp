@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -275,21 +276,24 @@ public:
 private:
   // Scripts repeat their words and operators: a small cache lets equal short
   // values share one string, which saves an allocation for most tokens.
-  QString Slice(int32_t AStart, int32_t AEnd)
+  // The result is only valid until the next call: it is copied into a token.
+  const QString& Slice(int32_t AStart, int32_t AEnd)
   {
     const int32_t LLength = AEnd - AStart;
     const QChar* P = FText + AStart;
     if (LLength == 1 && P->unicode() < 128)
       return OneCharString(P->unicode());
     if (LLength > 24)
-      return QString(P, LLength);
+    {
+      FLongSlice = QString(P, LLength);
+      return FLongSlice;
+    }
     uint32_t LHash = 2166136261u ^ static_cast<uint32_t>(LLength);
     for (int32_t I = 0; I < LLength; ++I)
       LHash = (LHash ^ P[I].unicode()) * 16777619u;
     QString& LSlot = FShared[LHash & (FShared.size() - 1)];
-    const QStringView LView(P, LLength);
-    if (LSlot.size() != LLength || QStringView(LSlot) != LView)
-      LSlot = LView.toString();
+    if (LSlot.size() != LLength || std::memcmp(LSlot.constData(), P, static_cast<size_t>(LLength) * sizeof(QChar)) != 0)
+      LSlot = QString(P, LLength);
     return LSlot;
   }
 
@@ -893,6 +897,7 @@ private:
   bool FEscapes = false;
   bool FHasPoint = false;
   std::vector<QString> FShared = std::vector<QString>(4096);
+  QString FLongSlice;
 };
 
 } // namespace
