@@ -54,10 +54,11 @@ int32_t WordCount(const QString& AText)
 
 void TSQLTokenParser::ProcessWord(const TSQLToken& AToken)
 {
-  const TPositions LPositions = GetSignificantTokenPositions(FIndex, 7);
+  // Most words are names that no rule starts with: they go to the fallback at
+  // once, which tests phrases of two words at most.
+  TPositions LPositions = GetSignificantTokenPositions(FIndex, 2);
   GetSignificantTokensText(LPositions, FPhrase);
   const QString& T = FPhrase;
-  // Most words are names that no rule starts with: they go to the fallback at once.
   static const TSQLWordSet GRuleWords{
       "CREATE", "ALTER",   "DECLARE", "FOR",      "AFTER",  "INSTEAD", "DELETE",    "GRANT",  "DENY",
       "REVOKE", "RETURNS", "AS",      "BEGIN",    "SAVE",   "COMMIT",  "ROLLBACK",  "DO",     "EXCEPTION",
@@ -70,6 +71,8 @@ void TSQLTokenParser::ProcessWord(const TSQLToken& AToken)
   const bool LRuleWord = GRuleWords.Contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))));
   if (LRuleWord || Cursor()->NodeType() == ntPermissionsDetail)
   {
+    LPositions = GetSignificantTokenPositions(FIndex, 7);
+    GetSignificantTokensText(LPositions, FPhrase);
     if (ProcessBlockAndStatementWord(AToken, T, LPositions))
       return;
     if (ProcessClauseAndConditionWord(AToken, T))

@@ -58,6 +58,8 @@ private:
   void ProcessOpenParens();
   void ProcessCloseParens(const TSQLToken& AToken);
   void ProcessComma(const TSQLToken& AToken);
+  // AText (and that of the starter tests) holds at least the first two words
+  // of the phrase: none of these tests looks further.
   void ProcessKeywordFallback(const TSQLToken& AToken, const QString& AText);
   void NoteTerminator();
   bool ProcessTerminator();
