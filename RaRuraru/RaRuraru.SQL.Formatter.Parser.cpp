@@ -354,28 +354,41 @@ TSQLTokenParser::TPositions TSQLTokenParser::GetSignificantTokenPositions(int32_
   return LResult;
 }
 
-void TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions, QString& LResult) const
+void TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions, QString& AText) const
 {
-  LResult.resize(0); // keeps the buffer
+  // Most phrases are ASCII: their upper case is written in one pass into the
+  // kept buffer, without a copy per token.
+  qsizetype LLength = 0;
+  bool LAscii = true;
   for (int32_t LPosition : APositions)
   {
     const TSQLToken* LToken = (*FTokens)[LPosition];
     const QString& LValue = LToken->Value();
-    if (LToken->TokenType() == ttComma)
-      LResult += QLatin1Char(',');
-    else if (IsAsciiText(LValue))
+    LLength += (LToken->TokenType() == ttComma ? 1 : LValue.size()) + 1;
+    LAscii = LAscii && (LToken->TokenType() == ttComma || IsAsciiText(LValue));
+  }
+  if (LAscii)
+  {
+    AText.resize(LLength); // keeps the buffer
+    QChar* LOut = AText.data();
+    for (int32_t LPosition : APositions)
     {
-      // Most words are ASCII: upper-cased in place, without a copy of their own.
-      const qsizetype LStart = LResult.size();
-      LResult += LValue;
-      QChar* LChars = LResult.data();
-      for (qsizetype I = LStart; I < LResult.size(); ++I)
-        if (LChars[I] >= u'a' && LChars[I] <= u'z')
-          LChars[I] = QChar(LChars[I].unicode() - 32);
+      const TSQLToken* LToken = (*FTokens)[LPosition];
+      if (LToken->TokenType() == ttComma)
+        *LOut++ = QLatin1Char(',');
+      else
+        for (QChar LChar : LToken->Value())
+          *LOut++ = LChar >= u'a' && LChar <= u'z' ? QChar(LChar.unicode() - 32) : LChar;
+      *LOut++ = QLatin1Char(' ');
     }
-    else
-      LResult += LValue.toUpper();
-    LResult += QLatin1Char(' ');
+    return;
+  }
+  AText.resize(0);
+  for (int32_t LPosition : APositions)
+  {
+    const TSQLToken* LToken = (*FTokens)[LPosition];
+    AText += LToken->TokenType() == ttComma ? QStringLiteral(",") : LToken->Value().toUpper();
+    AText += QLatin1Char(' ');
   }
 }
 
