@@ -22,8 +22,7 @@ struct TNodeBlock
   // The slots not yet freed, and one more while a thread carves from it.
   std::atomic<std::ptrdiff_t> Pending;
 };
-constexpr std::size_t NodeBlockHeader =
-    (sizeof(TNodeBlock) + alignof(TNode) - 1) / alignof(TNode) * alignof(TNode);
+constexpr std::size_t NodeBlockHeader = (sizeof(TNodeBlock) + alignof(TNode) - 1) / alignof(TNode) * alignof(TNode);
 constexpr std::ptrdiff_t NodeSlotCount = (NodeBlockSize - NodeBlockHeader) / NodeSlotSize;
 
 void ReleaseNodeSlots(TNodeBlock* ABlock, std::ptrdiff_t ACount)

@@ -180,9 +180,9 @@ bool TParseTree::IsLatestTokenADDLDetailValue() const
   const TNode* LNode = LastContentNode();
   if (!IsOneOf(LNode, {ntCompoundKeyword, ntDataTypeKeyword, ntOtherKeyword}))
     return false;
-  static const TSQLWordSet GWords{"NVARCHAR", "VARCHAR",   "DECIMAL", "DEC",   "NUMERIC",        "VARBINARY", "DEFAULT",
-                                  "IDENTITY", "XML",       "CHAR",    "CHARACTER", "FLOAT", "DATETIMEOFFSET",
-                                  "DATETIME2", "TIME"};
+  static const TSQLWordSet GWords{"NVARCHAR",  "VARCHAR", "DECIMAL",        "DEC",       "NUMERIC",
+                                  "VARBINARY", "DEFAULT", "IDENTITY",       "XML",       "CHAR",
+                                  "CHARACTER", "FLOAT",   "DATETIMEOFFSET", "DATETIME2", "TIME"};
   return LNode->NodeType() == ntCompoundKeyword
              ? GWords.ContainsIgnoringCase(LNode->GetAttributeValue(QStringLiteral("simpleText")))
              : GWords.ContainsUpperOf(LNode->TextValue());
@@ -197,8 +197,8 @@ bool TParseTree::IsLatestTokenAMiscName() const
     return true;
   if (!IsOneOf(LNode, {ntOtherNode, ntFunctionKeyword}))
     return false;
-  static const TSQLWordSet GWords{"AND", "OR",  "NOT", "BETWEEN", "LIKE", "CONTAINS",  "EXISTS", "FREETEXT", "IN",
-                                  "ALL", "SOME", "ANY", "FROM",    "JOIN", "UNION", "UNION ALL", "USING",  "AS"};
+  static const TSQLWordSet GWords{"AND", "OR",   "NOT", "BETWEEN", "LIKE", "CONTAINS", "EXISTS",    "FREETEXT", "IN",
+                                  "ALL", "SOME", "ANY", "FROM",    "JOIN", "UNION",    "UNION ALL", "USING",    "AS"};
   return !GWords.ContainsUpperOf(LNode->TextValue());
 }
 

@@ -60,14 +60,13 @@ void TSQLTokenParser::ProcessWord(const TSQLToken& AToken)
   GetSignificantTokensText(LPositions, FPhrase);
   const QString& T = FPhrase;
   static const TSQLWordSet GRuleWords{
-      "CREATE", "ALTER",   "DECLARE", "FOR",      "AFTER",  "INSTEAD", "DELETE",    "GRANT",  "DENY",
-      "REVOKE", "RETURNS", "AS",      "BEGIN",    "SAVE",   "COMMIT",  "ROLLBACK",  "DO",     "EXCEPTION",
-      "MERGE",  "USING",   "ON",      "CASE",     "WHEN",   "THEN",    "OUTPUT",    "OPTION", "END",
-      "GO",     "EXECUTE", "EXEC",    "RIGHT",    "INNER",  "LEFT",    "CROSS",     "FULL",   "OUTER",
-      "HASH",   "LOOP",    "REMOTE",  "JOIN",     "APPLY",  "UNION",   "INTERSECT", "EXCEPT", "WHILE",
-      "IF",     "ELSE",    "INSERT",  "NATIONAL", "BINARY", "CHAR",    "CHARACTER", "DOUBLE", "BULK",
-      "SELECT", "UPDATE",  "INTO",    "TO",       "FROM",   "CASCADE", "SET",       "TERM",   "BETWEEN",
-      "AND",    "OR",      "WITH"};
+      "CREATE",  "ALTER",     "DECLARE",   "FOR",    "AFTER",  "INSTEAD",  "DELETE", "GRANT",     "DENY",     "REVOKE",
+      "RETURNS", "AS",        "BEGIN",     "SAVE",   "COMMIT", "ROLLBACK", "DO",     "EXCEPTION", "MERGE",    "USING",
+      "ON",      "CASE",      "WHEN",      "THEN",   "OUTPUT", "OPTION",   "END",    "GO",        "EXECUTE",  "EXEC",
+      "RIGHT",   "INNER",     "LEFT",      "CROSS",  "FULL",   "OUTER",    "HASH",   "LOOP",      "REMOTE",   "JOIN",
+      "APPLY",   "UNION",     "INTERSECT", "EXCEPT", "WHILE",  "IF",       "ELSE",   "INSERT",    "NATIONAL", "BINARY",
+      "CHAR",    "CHARACTER", "DOUBLE",    "BULK",   "SELECT", "UPDATE",   "INTO",   "TO",        "FROM",     "CASCADE",
+      "SET",     "TERM",      "BETWEEN",   "AND",    "OR",     "WITH"};
   const bool LRuleWord = GRuleWords.Contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))));
   if (LRuleWord || Cursor()->NodeType() == ntPermissionsDetail)
   {
@@ -520,7 +519,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
 bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, const QString& T)
 {
   // Every join phrase starts with one of these words.
-  static const TSQLWordSet GJoinWords{"RIGHT", "INNER", "LEFT",   "CROSS", "FULL", "OUTER",
+  static const TSQLWordSet GJoinWords{"RIGHT", "INNER", "LEFT",  "CROSS",  "FULL", "OUTER",
                                       "HASH",  "LOOP",  "MERGE", "REMOTE", "JOIN", "APPLY"};
   const QRegularExpressionMatch LJoin = GJoinWords.Contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))))
                                             ? FJoinPattern.match(T)

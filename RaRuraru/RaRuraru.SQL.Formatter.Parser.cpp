@@ -486,12 +486,11 @@ bool TSQLTokenParser::IsStatementStarter(const TSQLToken& AToken, const QString&
     return !AText.startsWith(u"SET NULL ");
   if (LWord == u"DROP")
     return !AText.startsWith(u"DROP CONSTRAINT ");
-  static const TSQLWordSet GStarters{"ALTER",    "BACKUP", "BREAK",   "CLOSE",      "CHECKPOINT",  "COMMIT",
-                                     "CONTINUE", "CREATE", "DBCC",    "DEALLOCATE", "DENY",        "EXEC",
-                                     "EXECUTE",  "FETCH",  "GOTO",    "GRANT",      "IF",          "KILL",
-                                     "MERGE",    "OPEN",   "PRINT",   "RAISERROR",  "RECONFIGURE", "RESTORE",
-                                     "RETURN",   "REVERT", "REVOKE",  "SELECT",     "SETUSER",     "SHUTDOWN",
-                                     "TRUNCATE", "USE",    "WAITFOR", "WHILE"};
+  static const TSQLWordSet GStarters{
+      "ALTER",      "BACKUP",  "BREAK",    "CLOSE",     "CHECKPOINT",  "COMMIT",  "CONTINUE", "CREATE", "DBCC",
+      "DEALLOCATE", "DENY",    "EXEC",     "EXECUTE",   "FETCH",       "GOTO",    "GRANT",    "IF",     "KILL",
+      "MERGE",      "OPEN",    "PRINT",    "RAISERROR", "RECONFIGURE", "RESTORE", "RETURN",   "REVERT", "REVOKE",
+      "SELECT",     "SETUSER", "SHUTDOWN", "TRUNCATE",  "USE",         "WAITFOR", "WHILE"};
   return GStarters.ContainsIgnoringCase(LWord);
 }
 
@@ -508,9 +507,9 @@ bool TSQLTokenParser::IsClauseStarter(const TSQLToken& AToken, const QString& AT
     return !AText.startsWith(u"UPDATE CASCADE ") && !AText.startsWith(u"UPDATE SET ");
   if (LWord == u"VALUES")
     return FOptions->ExpandInsertStatements();
-  static const TSQLWordSet GStarters{"EXCEPT", "FROM",    "GROUP",  "HAVING", "INNER",   "INTERSECT",
-                                     "INTO",   "MERGE",   "ORDER",  "OUTPUT", "PIVOT",   "RETURNS",
-                                     "SELECT", "UNION",   "UNPIVOT", "USING", "WHERE",   "WITH"};
+  static const TSQLWordSet GStarters{"EXCEPT", "FROM",  "GROUP",   "HAVING", "INNER", "INTERSECT",
+                                     "INTO",   "MERGE", "ORDER",   "OUTPUT", "PIVOT", "RETURNS",
+                                     "SELECT", "UNION", "UNPIVOT", "USING",  "WHERE", "WITH"};
   return GStarters.ContainsIgnoringCase(LWord);
 }
 

@@ -304,10 +304,12 @@ TEST(FormatSQL, TokenCheckCountsTokensAndSkipsTheErrorHeader)
   };
   const TCase LCases[] = {
       {QStringLiteral("select a from t"), QStringLiteral("select a from t x"), QStringLiteral("4 tokens became 5")},
-      {QStringLiteral("select a, b from t"), QStringLiteral("select a from t"), QStringLiteral("token 3: ttComma \",\" became ttOtherNode \"from\"")},
+      {QStringLiteral("select a, b from t"), QStringLiteral("select a from t"),
+       QStringLiteral("token 3: ttComma \",\" became ttOtherNode \"from\"")},
       {LHeader + QStringLiteral("select a"), QStringLiteral("select a"), QString()},
       {QStringLiteral("select a"), LHeader + QStringLiteral("select a"), QString()},
-      {QStringLiteral("select a"), LHeader + QStringLiteral("select b"), QStringLiteral("token 2: ttOtherNode \"a\" became ttOtherNode \"b\"")},
+      {QStringLiteral("select a"), LHeader + QStringLiteral("select b"),
+       QStringLiteral("token 2: ttOtherNode \"a\" became ttOtherNode \"b\"")},
       {QString(), QString(), QString()},
       {QStringLiteral("  "), QStringLiteral("x"), QStringLiteral("0 tokens became 1")},
   };

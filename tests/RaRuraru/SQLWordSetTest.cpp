@@ -1,5 +1,5 @@
-#include "RaRuraru.SQL.Formatter.Words.h"
 #include "RaRuraru.SQL.Formatter.Node.h"
+#include "RaRuraru.SQL.Formatter.Words.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,23 @@ TEST(SQLWordSetTest, MatchesWhatCaseInsensitiveComparesFind)
 {
   const char* const LWords[] = {"IN", "KILL", "SELECT", "UNION ALL", "DATETIME2", "SET"};
   const TSQLWordSet LSet{"IN", "KILL", "SELECT", "UNION ALL", "DATETIME2", "SET"};
-  const QString LCandidates[] = {
-      QStringLiteral("in"),        QStringLiteral("In"),         QStringLiteral("IN "),
-      QStringLiteral("kill"),      QStringLiteral("\u212Aill"),  QStringLiteral("\u017Fet"),
-      QStringLiteral("\u017Felect"), QStringLiteral("\u0130n"),  QStringLiteral("\u0131n"),
-      QStringLiteral("union all"), QStringLiteral("union  all"), QStringLiteral("datetime2"),
-      QStringLiteral("\uFF29\uFF2E"), QStringLiteral("stra\u00DFe"), QString(),
-      QStringLiteral("SELECTS"),   QStringLiteral("a_very_long_name_beyond_every_word_of_the_set")};
+  const QString LCandidates[] = {QStringLiteral("in"),
+                                 QStringLiteral("In"),
+                                 QStringLiteral("IN "),
+                                 QStringLiteral("kill"),
+                                 QStringLiteral("\u212Aill"),
+                                 QStringLiteral("\u017Fet"),
+                                 QStringLiteral("\u017Felect"),
+                                 QStringLiteral("\u0130n"),
+                                 QStringLiteral("\u0131n"),
+                                 QStringLiteral("union all"),
+                                 QStringLiteral("union  all"),
+                                 QStringLiteral("datetime2"),
+                                 QStringLiteral("\uFF29\uFF2E"),
+                                 QStringLiteral("stra\u00DFe"),
+                                 QString(),
+                                 QStringLiteral("SELECTS"),
+                                 QStringLiteral("a_very_long_name_beyond_every_word_of_the_set")};
   for (const QString& LCandidate : LCandidates)
   {
     bool LIgnoringCase = false, LUpperOf = false, LExact = false, LExactUpper = false;
