@@ -94,24 +94,36 @@ const std::vector<TSQLKeywordEntry>& SQLKeywordTable()
 TSQLKeywordList::TSQLKeywordList(TDatabase ADatabase) : FDatabase(ADatabase)
 {
   const std::vector<TSQLKeywordEntry>& LTable = SQLKeywordTable();
-  FKeywords.reserve(static_cast<qsizetype>(LTable.size() / 2));
+  FKeywords.reserve(LTable.size() / 2);
   for (const TSQLKeywordEntry& LEntry : LTable)
     if (LEntry.Databases.Contains(ADatabase))
-      FKeywords.insert(LEntry.Keyword, LEntry.KeywordType);
+      FKeywords.insert_or_assign(LEntry.Keyword, LEntry.KeywordType); // a later row wins
 }
 
-bool TSQLKeywordList::TryGetValue(const QString& AKeyword, TKeywordType& AKeywordType) const
+size_t TSQLKeywordList::THash::operator()(QStringView AText) const noexcept
 {
-  const auto LFound = FKeywords.constFind(AKeyword);
-  if (LFound == FKeywords.constEnd())
+  // FNV-1a
+  size_t LHash = 14695981039346656037ull;
+  for (QChar LChar : AText)
+    LHash = (LHash ^ LChar.unicode()) * 1099511628211ull;
+  return LHash;
+}
+
+bool TSQLKeywordList::TryGetValue(QStringView AKeyword, TKeywordType& AKeywordType) const
+{
+  const auto LFound = FKeywords.find(AKeyword);
+  if (LFound == FKeywords.end())
     return false;
-  AKeywordType = LFound.value();
+  AKeywordType = LFound->second;
   return true;
 }
 
 QString TSQLKeywordList::Keywords() const
 {
-  QStringList LKeys = FKeywords.keys();
+  QStringList LKeys;
+  LKeys.reserve(static_cast<qsizetype>(FKeywords.size()));
+  for (const auto& LEntry : FKeywords)
+    LKeys << LEntry.first;
   std::sort(LKeys.begin(), LKeys.end()); // QString's operator< compares code units
   return LKeys.join(QStringLiteral("\r\n")).trimmed();
 }

@@ -3,7 +3,9 @@
 #include "RaRuraru.SQL.Formatter.Types.h"
 #include "Set.h"
 
-#include <QHash>
+#include <QStringView>
+
+#include <unordered_map>
 
 using TDatabases = TSet<TDatabase, uint16_t>;
 
@@ -32,13 +34,31 @@ public:
 
   TDatabase Database() const { return FDatabase; }
   int32_t Count() const { return static_cast<int32_t>(FKeywords.size()); }
-  bool TryGetValue(const QString& AKeyword, TKeywordType& AKeywordType) const;
-  bool Contains(const QString& AKeyword) const { return FKeywords.contains(AKeyword); }
+  bool TryGetValue(QStringView AKeyword, TKeywordType& AKeywordType) const;
+  bool TryGetValue(const QString& AKeyword, TKeywordType& AKeywordType) const
+  {
+    return TryGetValue(QStringView(AKeyword), AKeywordType);
+  }
+  bool Contains(QStringView AKeyword) const { return FKeywords.find(AKeyword) != FKeywords.end(); }
+  bool Contains(const QString& AKeyword) const { return Contains(QStringView(AKeyword)); }
   // The keywords sorted by code unit, joined by CR LF, without a break after
   // the last one.
   QString Keywords() const;
 
 private:
+  // Looked up for nearly every word of a script: a plain hash of the code
+  // units, and lookups by view, so that no key is copied for the test.
+  struct THash
+  {
+    using is_transparent = void;
+    size_t operator()(QStringView AText) const noexcept;
+  };
+  struct TEqual
+  {
+    using is_transparent = void;
+    bool operator()(QStringView A, QStringView B) const noexcept { return A == B; }
+  };
+
   TDatabase FDatabase;
-  QHash<QString, TKeywordType> FKeywords;
+  std::unordered_map<QString, TKeywordType, THash, TEqual> FKeywords;
 };

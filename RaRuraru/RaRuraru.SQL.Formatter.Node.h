@@ -3,6 +3,7 @@
 #include "RaRuraru.SQL.Formatter.Types.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +38,11 @@ public:
   TNode(const TNode&) = delete;
   TNode& operator=(const TNode&) = delete;
 
+  // Nodes come from blocks of a pool rather than one heap block each: a big
+  // script has millions of them, and they are mostly freed together.
+  static void* operator new(std::size_t ASize);
+  static void operator delete(void* ANode, std::size_t ASize);
+
   TNodeType NodeType() const { return FNodeType; }
   const QString& TextValue() const { return FTextValue; }
   TNode* Parent() const { return FParent; }
@@ -45,7 +51,8 @@ public:
   QString GetAttributeValue(const QString& AName) const;
   void SetAttribute(const QString& AName, const QString& AValue);
   void RemoveAttribute(const QString& AName);
-  const std::vector<std::pair<QString, QString>>& Attributes() const { return FAttributes; }
+  using TAttributes = std::vector<std::pair<QString, QString>>;
+  const TAttributes& Attributes() const;
 
   int32_t ChildCount() const { return static_cast<int32_t>(FChildren.size()); }
   TNode* Child(int32_t AIndex) const { return FChildren.at(static_cast<size_t>(AIndex)).get(); }
@@ -69,10 +76,10 @@ public:
 private:
   void Renumber(size_t AFrom);
 
-  std::vector<std::pair<QString, QString>> FAttributes; // few and rare: a list is enough
+  std::unique_ptr<TAttributes> FAttributes; // few and rare: a list, made when the first is set
   std::vector<std::unique_ptr<TNode>> FChildren;
-  TNodeType FNodeType = TNodeType::ntNone;
   TNode* FParent = nullptr;
   int32_t FIndexInParent = -1;
+  TNodeType FNodeType = TNodeType::ntNone;
   QString FTextValue;
 };

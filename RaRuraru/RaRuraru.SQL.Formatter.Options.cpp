@@ -7,6 +7,7 @@
 #include "RaRuraru.SQL.Formatter.h"
 
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -55,16 +56,9 @@ bool IsHeaderToken(const TSQLToken& AToken)
          AToken.Value().trimmed() == SQLParsingErrorHeader().mid(2).trimmed();
 }
 
-std::vector<const TSQLToken*> SignificantTokens(const TSQLTokenList& AList)
+bool IsSignificant(const TSQLToken& AToken)
 {
-  std::vector<const TSQLToken*> LResult;
-  LResult.reserve(static_cast<size_t>(AList.Count()));
-  for (const TSQLToken* LToken : AList)
-    if (LToken->TokenType() != TSQLTokenType::ttWhitespace && LToken->TokenType() != TSQLTokenType::ttLineBreak)
-      LResult.push_back(LToken);
-  if (!LResult.empty() && IsHeaderToken(*LResult.front()))
-    LResult.erase(LResult.begin());
-  return LResult;
+  return AToken.TokenType() != TSQLTokenType::ttWhitespace && AToken.TokenType() != TSQLTokenType::ttLineBreak;
 }
 
 // The text without a parse-error header line that an earlier run wrote.
@@ -255,43 +249,73 @@ bool SQLTokensEquivalent(const QString& AInput, const QString& AOutput, TDatabas
 bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TDatabase ADatabase,
                          QString& AMismatch)
 {
-  TSQLTokenizer LOutputTokenizer(ADatabase);
-  const auto LInput = SignificantTokens(AInput);
-  const auto LOutput = SignificantTokens(*LOutputTokenizer.Execute(AOutput));
   const TSQLKeywordList LKeywords(ADatabase);
   const bool LFolds = FoldsNameCase(ADatabase);
-  const size_t LCount = std::min(LInput.size(), LOutput.size());
-  for (size_t I = 0; I < LCount; ++I)
+  const auto Same = [&](const TSQLToken& A, const TSQLToken& B)
   {
-    const TSQLToken& A = *LInput[I];
-    const TSQLToken& B = *LOutput[I];
-    bool LSame = A.TokenType() == B.TokenType();
-    if (LSame && A.Value() != B.Value())
-      switch (A.TokenType())
-      {
-      case TSQLTokenType::ttSingleLineComment:
-      case TSQLTokenType::ttMultiLineComment: LSame = A.Value().trimmed() == B.Value().trimmed(); break;
-      case TSQLTokenType::ttOtherNode:
-        LSame = AsciiCaseEqual(A.Value(), B.Value()) && (LFolds || LKeywords.Contains(A.Value().toUpper()));
-        break;
-      case TSQLTokenType::ttNumber:
-      case TSQLTokenType::ttBinaryValue:
-      case TSQLTokenType::ttPseudoName:
-      case TSQLTokenType::ttOtherOperator: LSame = AsciiCaseEqual(A.Value(), B.Value()); break;
-      default: LSame = false;
-      }
-    if (!LSame)
-    {
-      AMismatch = QStringLiteral("token %1: %2 \"%3\" became %4 \"%5\"")
-                      .arg(I + 1)
-                      .arg(TokenTypeName(A.TokenType()), EscapedForDump(A.Value().left(80)),
-                           TokenTypeName(B.TokenType()), EscapedForDump(B.Value().left(80)));
+    if (A.TokenType() != B.TokenType())
       return false;
+    if (A.Value() == B.Value())
+      return true;
+    switch (A.TokenType())
+    {
+    case TSQLTokenType::ttSingleLineComment:
+    case TSQLTokenType::ttMultiLineComment: return A.Value().trimmed() == B.Value().trimmed();
+    case TSQLTokenType::ttOtherNode:
+      return AsciiCaseEqual(A.Value(), B.Value()) && (LFolds || LKeywords.Contains(A.Value().toUpper()));
+    case TSQLTokenType::ttNumber:
+    case TSQLTokenType::ttBinaryValue:
+    case TSQLTokenType::ttPseudoName:
+    case TSQLTokenType::ttOtherOperator: return AsciiCaseEqual(A.Value(), B.Value());
+    default: return false;
     }
-  }
-  if (LInput.size() != LOutput.size())
+  };
+
+  // The output is compared while it is tokenized, against the input's
+  // significant tokens in turn: no second list is built.
+  const int32_t LInputCount = AInput.Count();
+  int32_t LNextInput = 0;
+  const auto NextSignificantInput = [&]() -> const TSQLToken*
   {
-    AMismatch = QStringLiteral("%1 tokens became %2").arg(LInput.size()).arg(LOutput.size());
+    while (LNextInput < LInputCount && !IsSignificant(*AInput[LNextInput]))
+      ++LNextInput;
+    return LNextInput < LInputCount ? AInput[LNextInput++] : nullptr;
+  };
+  const TSQLToken* LFirstInput = NextSignificantInput();
+  if (!LFirstInput || !IsHeaderToken(*LFirstInput))
+    LNextInput = 0; // no header: the first significant token is compared too
+  size_t LInputSeen = 0;
+  size_t LOutputSeen = 0;
+  bool LFirstOutput = true;
+  bool LMismatched = false;
+  TSQLTokenizer LOutputTokenizer(ADatabase);
+  LOutputTokenizer.Scan(AOutput,
+                        [&](const TSQLToken& B)
+                        {
+                          if (!IsSignificant(B) || (std::exchange(LFirstOutput, false) && IsHeaderToken(B)))
+                            return;
+                          ++LOutputSeen;
+                          if (LMismatched)
+                            return;
+                          const TSQLToken* A = NextSignificantInput();
+                          if (!A)
+                            return;
+                          ++LInputSeen;
+                          if (Same(*A, B))
+                            return;
+                          LMismatched = true;
+                          AMismatch = QStringLiteral("token %1: %2 \"%3\" became %4 \"%5\"")
+                                          .arg(LOutputSeen)
+                                          .arg(TokenTypeName(A->TokenType()), EscapedForDump(A->Value().left(80)),
+                                               TokenTypeName(B.TokenType()), EscapedForDump(B.Value().left(80)));
+                        });
+  if (LMismatched)
+    return false;
+  while (NextSignificantInput())
+    ++LInputSeen;
+  if (LInputSeen != LOutputSeen)
+  {
+    AMismatch = QStringLiteral("%1 tokens became %2").arg(LInputSeen).arg(LOutputSeen);
     return false;
   }
   return true;
@@ -320,10 +344,11 @@ QString FormatSQL(const QString& ASQL, TDatabase ADatabase, const TDBObjectList&
     }
     TSQLTokenParser LParser(ADatabase);
     TSQLFormatterOptions LOptions(AOptions);
-    const auto LTree = LParser.Execute(*LTokens, LOptions);
+    auto LTree = LParser.Execute(*LTokens, LOptions);
     TSQLFormatter LFormatter(LOptions);
     LFormatter.DBObjectList = ADBObjectList;
     QString LResult = LFormatter.Execute(*LTree);
+    LTree.reset(); // its memory serves the check
     if (AIndentUseTab && !LOptions.IndentString().isEmpty())
       LResult = IndentWithTabs(LResult, LOptions.IndentString(), ADatabase);
     QString LMismatch;

@@ -1,5 +1,7 @@
 #include "RaRuraru.SQL.Formatter.ParseTree.h"
 
+#include "RaRuraru.SQL.Formatter.Words.h"
+
 #include <algorithm>
 
 namespace
@@ -15,14 +17,6 @@ bool HasLineBreak(const QString& AText)
 bool IsOneOf(const TNode* ANode, TNodeTypeList ATypes)
 {
   return ANode && std::find(ATypes.begin(), ATypes.end(), ANode->NodeType()) != ATypes.end();
-}
-
-bool EqualsAnyIgnoringCase(const QString& AWord, std::initializer_list<const char16_t*> AWords)
-{
-  for (const char16_t* LWord : AWords)
-    if (AWord.compare(QStringView(LWord), Qt::CaseInsensitive) == 0)
-      return true;
-  return false;
 }
 
 const QString GErrorFound = QStringLiteral("errorFound");
@@ -186,11 +180,12 @@ bool TParseTree::IsLatestTokenADDLDetailValue() const
   const TNode* LNode = LastContentNode();
   if (!IsOneOf(LNode, {ntCompoundKeyword, ntDataTypeKeyword, ntOtherKeyword}))
     return false;
-  const QString LWord = LNode->NodeType() == ntCompoundKeyword ? LNode->GetAttributeValue(QStringLiteral("simpleText"))
-                                                               : LNode->TextValue().toUpper();
-  return EqualsAnyIgnoringCase(LWord, {u"NVARCHAR", u"VARCHAR", u"DECIMAL", u"DEC", u"NUMERIC", u"VARBINARY",
-                                       u"DEFAULT", u"IDENTITY", u"XML", u"CHAR", u"CHARACTER", u"FLOAT",
-                                       u"DATETIMEOFFSET", u"DATETIME2", u"TIME"});
+  static const TSQLWordSet GWords{"NVARCHAR",  "VARCHAR", "DECIMAL",        "DEC",       "NUMERIC",
+                                  "VARBINARY", "DEFAULT", "IDENTITY",       "XML",       "CHAR",
+                                  "CHARACTER", "FLOAT",   "DATETIMEOFFSET", "DATETIME2", "TIME"};
+  return LNode->NodeType() == ntCompoundKeyword
+             ? GWords.ContainsIgnoringCase(LNode->GetAttributeValue(QStringLiteral("simpleText")))
+             : GWords.ContainsUpperOf(LNode->TextValue());
 }
 
 bool TParseTree::IsLatestTokenAMiscName() const
@@ -202,9 +197,9 @@ bool TParseTree::IsLatestTokenAMiscName() const
     return true;
   if (!IsOneOf(LNode, {ntOtherNode, ntFunctionKeyword}))
     return false;
-  return !EqualsAnyIgnoringCase(LNode->TextValue().toUpper(),
-                                {u"AND", u"OR", u"NOT", u"BETWEEN", u"LIKE", u"CONTAINS", u"EXISTS", u"FREETEXT", u"IN",
-                                 u"ALL", u"SOME", u"ANY", u"FROM", u"JOIN", u"UNION", u"UNION ALL", u"USING", u"AS"});
+  static const TSQLWordSet GWords{"AND", "OR",   "NOT", "BETWEEN", "LIKE", "CONTAINS", "EXISTS",    "FREETEXT", "IN",
+                                  "ALL", "SOME", "ANY", "FROM",    "JOIN", "UNION",    "UNION ALL", "USING",    "AS"};
+  return !GWords.ContainsUpperOf(LNode->TextValue());
 }
 
 void TParseTree::EscapeAnySelectionTarget()

@@ -1,8 +1,9 @@
 #include "RaRuraru.SQL.Formatter.Parser.h"
 
-#include <QSet>
+#include "RaRuraru.SQL.Formatter.Words.h"
 
 #include <algorithm>
+#include <cstring>
 
 // The phrase rules for words. Each tests the upper-case text of the next few
 // significant tokens and the cursor; the first rule that matches takes the word.
@@ -17,10 +18,21 @@ bool IsOneOf(const TNode* ANode, TNodeTypeList ATypes)
   return ANode && std::find(ATypes.begin(), ATypes.end(), ANode->NodeType()) != ATypes.end();
 }
 
-bool StartsWithAny(const QString& AText, std::initializer_list<const char16_t*> APrefixes)
+// The rules test a hundred prefixes for some words: inline, and most fail at
+// the first code unit. The prefixes are views of literals, so their lengths
+// are known when compiled.
+bool StartsWith(const QString& AText, QStringView APrefix)
 {
-  for (const char16_t* LPrefix : APrefixes)
-    if (AText.startsWith(QStringView(LPrefix)))
+  if (APrefix.isEmpty())
+    return true;
+  return AText.size() >= APrefix.size() && AText.front() == APrefix.front() &&
+         std::memcmp(AText.constData(), APrefix.data(), static_cast<size_t>(APrefix.size()) * sizeof(QChar)) == 0;
+}
+
+bool StartsWithAny(const QString& AText, std::initializer_list<QStringView> APrefixes)
+{
+  for (QStringView LPrefix : APrefixes)
+    if (StartsWith(AText, LPrefix))
       return true;
   return false;
 }
@@ -42,27 +54,24 @@ int32_t WordCount(const QString& AText)
 
 void TSQLTokenParser::ProcessWord(const TSQLToken& AToken)
 {
-  const TPositions LPositions = GetSignificantTokenPositions(FIndex, 7);
-  const QString T = GetSignificantTokensText(LPositions);
-  // Most words are names that no rule starts with: they go to the fallback at once.
-  static const QSet<QString> GRuleWords = []
-  {
-    QSet<QString> LWords;
-    for (const char* LWord :
-         {"CREATE", "ALTER",   "DECLARE", "FOR",      "AFTER",  "INSTEAD", "DELETE",    "GRANT",  "DENY",
-          "REVOKE", "RETURNS", "AS",      "BEGIN",    "SAVE",   "COMMIT",  "ROLLBACK",  "DO",     "EXCEPTION",
-          "MERGE",  "USING",   "ON",      "CASE",     "WHEN",   "THEN",    "OUTPUT",    "OPTION", "END",
-          "GO",     "EXECUTE", "EXEC",    "RIGHT",    "INNER",  "LEFT",    "CROSS",     "FULL",   "OUTER",
-          "HASH",   "LOOP",    "REMOTE",  "JOIN",     "APPLY",  "UNION",   "INTERSECT", "EXCEPT", "WHILE",
-          "IF",     "ELSE",    "INSERT",  "NATIONAL", "BINARY", "CHAR",    "CHARACTER", "DOUBLE", "BULK",
-          "SELECT", "UPDATE",  "INTO",    "TO",       "FROM",   "CASCADE", "SET",       "TERM",   "BETWEEN",
-          "AND",    "OR",      "WITH"})
-      LWords.insert(QString::fromLatin1(LWord));
-    return LWords;
-  }();
-  const bool LRuleWord = GRuleWords.contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))).toString());
+  // Most words are names that no rule starts with: they go to the fallback at
+  // once, which tests phrases of two words at most.
+  TPositions LPositions = GetSignificantTokenPositions(FIndex, 2);
+  GetSignificantTokensText(LPositions, FPhrase);
+  const QString& T = FPhrase;
+  static const TSQLWordSet GRuleWords{
+      "CREATE",  "ALTER",     "DECLARE",   "FOR",    "AFTER",  "INSTEAD",  "DELETE", "GRANT",     "DENY",     "REVOKE",
+      "RETURNS", "AS",        "BEGIN",     "SAVE",   "COMMIT", "ROLLBACK", "DO",     "EXCEPTION", "MERGE",    "USING",
+      "ON",      "CASE",      "WHEN",      "THEN",   "OUTPUT", "OPTION",   "END",    "GO",        "EXECUTE",  "EXEC",
+      "RIGHT",   "INNER",     "LEFT",      "CROSS",  "FULL",   "OUTER",    "HASH",   "LOOP",      "REMOTE",   "JOIN",
+      "APPLY",   "UNION",     "INTERSECT", "EXCEPT", "WHILE",  "IF",       "ELSE",   "INSERT",    "NATIONAL", "BINARY",
+      "CHAR",    "CHARACTER", "DOUBLE",    "BULK",   "SELECT", "UPDATE",   "INTO",   "TO",        "FROM",     "CASCADE",
+      "SET",     "TERM",      "BETWEEN",   "AND",    "OR",     "WITH"};
+  const bool LRuleWord = GRuleWords.Contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))));
   if (LRuleWord || Cursor()->NodeType() == ntPermissionsDetail)
   {
+    LPositions = GetSignificantTokenPositions(FIndex, 7);
+    GetSignificantTokensText(LPositions, FPhrase);
     if (ProcessBlockAndStatementWord(AToken, T, LPositions))
       return;
     if (ProcessClauseAndConditionWord(AToken, T))
@@ -77,7 +86,7 @@ void TSQLTokenParser::StartDDLBlock(const TSQLToken& AToken, const QString& T, T
   FTree->ConsiderStartingNewStatement();
   EnterContainer(ANodeType);
   Keyword(AToken);
-  if (T.startsWith(u"CREATE OR ALTER "))
+  if (StartsWith(T, u"CREATE OR ALTER "))
   {
     TakeNextWord();
     TakeNextWord();
@@ -92,7 +101,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
   // Inside GRANT, DENY or REVOKE, before ON or TO.
   if (LCursor->NodeType() == ntPermissionsDetail)
   {
-    if (T.startsWith(u"ON "))
+    if (StartsWith(T, u"ON "))
     {
       FTree->MoveToAncestorContainer(1, ntPermissionsBlock);
       FTree->StartNewContainer(ntPermissionsTarget, AToken.Value(), ntContainerContentBody);
@@ -135,7 +144,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     StartDDLBlock(AToken, T, ntDDLProceduralBlock);
     return true;
   }
-  if (FCursorPattern.match(T).hasMatch())
+  if (StartsWith(T, u"DECLARE ") && FCursorPattern.match(T).hasMatch())
   {
     FTree->ConsiderStartingNewStatement();
     EnterContainer(ntCursorDeclaration);
@@ -151,7 +160,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       return true;
     }
   }
-  if (T.startsWith(u"FOR "))
+  if (StartsWith(T, u"FOR "))
   {
     FTree->EscapeAnyBetweenConditions();
     FTree->EscapeAnySelectionTarget();
@@ -172,24 +181,24 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       FTree->ConsiderStartingNewStatement();
       EnterContainer(ntDDLForSelectBlock);
       Keyword(AToken);
-      TakeNextWord(T.startsWith(u"FOR SELECT ") ? ntSelectKeyword : ntOtherKeyword);
+      TakeNextWord(StartsWith(T, u"FOR SELECT ") ? ntSelectKeyword : ntOtherKeyword);
     }
     else
       Keyword(AToken);
     return true;
   }
-  if (T.startsWith(u"DECLARE ") && !T.startsWith(u"DECLARE VARIABLE "))
+  if (StartsWith(T, u"DECLARE ") && !StartsWith(T, u"DECLARE VARIABLE "))
   {
     FTree->ConsiderStartingNewStatement();
     EnterContainer(ntDDLDeclareBlock);
     Keyword(AToken);
     return true;
   }
-  if (T.startsWith(u"DELETE ") && !StartsWithAny(T, {u"DELETE CASCADE ", u"DELETE SET "}))
+  if (StartsWith(T, u"DELETE ") && !StartsWithAny(T, {u"DELETE CASCADE ", u"DELETE SET "}))
   {
     FTree->ConsiderStartingNewStatement();
     Keyword(AToken, ntDeleteKeyword);
-    if (T.startsWith(u"DELETE FROM "))
+    if (StartsWith(T, u"DELETE FROM "))
       TakeNextWord();
     return true;
   }
@@ -200,9 +209,9 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     Keyword(AToken);
     return true;
   }
-  if ((T.startsWith(u"GRANT ") && !T.startsWith(u"GRANT OPTION ")) || StartsWithAny(T, {u"DENY ", u"REVOKE "}))
+  if ((StartsWith(T, u"GRANT ") && !StartsWith(T, u"GRANT OPTION ")) || StartsWithAny(T, {u"DENY ", u"REVOKE "}))
   {
-    if (T.startsWith(u"GRANT ") && Path(ntContainerContentBody, ntDDLWithClause) &&
+    if (StartsWith(T, u"GRANT ") && Path(ntContainerContentBody, ntDDLWithClause) &&
         FTree->PathNameMatches(2, ntPermissionsBlock) && !FTree->HasNonWhiteSpaceNonCommentContent())
       Keyword(AToken); // WITH GRANT in a permission statement
     else
@@ -212,12 +221,12 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     }
     return true;
   }
-  if (LCursor->NodeType() == ntDDLProceduralBlock && T.startsWith(u"RETURNS "))
+  if (LCursor->NodeType() == ntDDLProceduralBlock && StartsWith(T, u"RETURNS "))
   {
     Keyword(AToken, FTree->SaveNewElement(ntDDLReturns, QString()));
     return true;
   }
-  if (T.startsWith(u"AS "))
+  if (StartsWith(T, u"AS "))
   {
     if (FProceduralHeaderOpen)
       FProceduralAsSeen = true;
@@ -252,7 +261,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
   // Transaction statements.
   struct TTransactionRule
   {
-    const char16_t* Prefix;
+    QStringView Prefix;
     TNodeType NodeType;
     int32_t Count; // 0: the word alone
   };
@@ -273,7 +282,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       {u"ROLLBACK ", ntRollbackTransaction, 0},
   };
   for (const TTransactionRule& LRule : GTransactionRules)
-    if (T.startsWith(QStringView(LRule.Prefix)))
+    if (StartsWith(T, LRule.Prefix))
     {
       FTree->ConsiderStartingNewStatement();
       if (LRule.Count == 0)
@@ -286,12 +295,12 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
   if (StartsWithAny(T, {u"BEGIN TRY ", u"BEGIN CATCH "}))
   {
     FTree->ConsiderStartingNewStatement();
-    TNode* LBlock = FTree->SaveNewElement(T.startsWith(u"BEGIN TRY ") ? ntTryBlock : ntCatchBlock, QString());
+    TNode* LBlock = FTree->SaveNewElement(StartsWith(T, u"BEGIN TRY ") ? ntTryBlock : ntCatchBlock, QString());
     ProcessCompoundKeyword(FTree->SaveNewElement(ntContainerOpen, QString(), LBlock), 2);
     FTree->StartNewStatement(FTree->SaveNewElement(ntContainerMultiStatementBody, QString(), LBlock));
     return true;
   }
-  if (T.startsWith(u"DO BEGIN "))
+  if (StartsWith(T, u"DO BEGIN "))
   {
     Keyword(AToken);
     SkipToNextWord();
@@ -301,7 +310,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     FTree->StartNewStatement();
     return true;
   }
-  if (T.startsWith(u"BEGIN "))
+  if (StartsWith(T, u"BEGIN "))
   {
     FProceduralHeaderOpen = false;
     if (FProceduralAsSeen)
@@ -316,19 +325,19 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     FTree->StartNewStatement();
     return true;
   }
-  if (LCursor->NodeType() != ntDDLProceduralBlock && T.startsWith(u"EXCEPTION "))
+  if (LCursor->NodeType() != ntDDLProceduralBlock && StartsWith(T, u"EXCEPTION "))
   {
     Keyword(AToken, ntExceptionKeyword);
     return true;
   }
-  if (T.startsWith(u"MERGE "))
+  if (StartsWith(T, u"MERGE "))
   {
     FTree->ConsiderStartingNewStatement();
     FTree->ConsiderStartingNewClause();
     FTree->StartNewContainer(ntMergeClause, AToken.Value(), ntMergeTarget);
     return true;
   }
-  if (T.startsWith(u"USING "))
+  if (StartsWith(T, u"USING "))
   {
     if (LCursor->NodeType() == ntMergeTarget)
     {
@@ -339,7 +348,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       FTree->SaveNewElementWithError(ntOtherNode, AToken.Value());
     return true;
   }
-  if (T.startsWith(u"ON ") && !StartsWithAny(T, {u"ON UPDATE ", u"ON DELETE ", u"ON INSERT ", u"ON EXTERNAL "}))
+  if (StartsWith(T, u"ON ") && !StartsWithAny(T, {u"ON UPDATE ", u"ON DELETE ", u"ON INSERT ", u"ON EXTERNAL "}))
   {
     FTree->EscapeAnySelectionTarget();
     LCursor = Cursor();
@@ -355,12 +364,12 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       FTree->StartNewContainer(ntJoinOnSection, AToken.Value(), ntContainerContentBody);
     return true;
   }
-  if (T.startsWith(u"CASE ") && !StartsWithAny(T, {u"CASE INSENSITIVE ", u"CASE SENSITIVE "}))
+  if (StartsWith(T, u"CASE ") && !StartsWithAny(T, {u"CASE INSENSITIVE ", u"CASE SENSITIVE "}))
   {
     FTree->StartNewContainer(ntCaseStatement, AToken.Value(), ntCaseInput);
     return true;
   }
-  if (T.startsWith(u"WHEN "))
+  if (StartsWith(T, u"WHEN "))
   {
     FTree->EscapeMergeAction();
     if (Cursor()->NodeType() == ntCaseInput || Path(ntContainerContentBody, ntCaseThen))
@@ -377,7 +386,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       KeywordWithError(AToken);
     return true;
   }
-  if (T.startsWith(u"THEN "))
+  if (StartsWith(T, u"THEN "))
   {
     FTree->EscapeAnyBetweenConditions();
     if (Path(ntContainerContentBody, ntCaseWhen))
@@ -395,7 +404,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       Keyword(AToken, ntThenKeyword);
     return true;
   }
-  if (T.startsWith(u"OUTPUT "))
+  if (StartsWith(T, u"OUTPUT "))
   {
     bool LParameterDirection = LCursor->NodeType() == ntDDLProceduralBlock;
     if (IsClauseOfStatement())
@@ -413,7 +422,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     Keyword(AToken);
     return true;
   }
-  if (T.startsWith(u"OPTION "))
+  if (StartsWith(T, u"OPTION "))
   {
     Keyword(AToken);
     return true;
@@ -432,7 +441,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       ProcessCompoundKeywordWithError(Cursor(), 2);
     return true;
   }
-  if (T.startsWith(u"END "))
+  if (StartsWith(T, u"END "))
   {
     if (Cursor()->NodeType() == ntBooleanExpression && IsOneOf(Cursor()->Parent(), {ntIfStatement}))
       FTree->SetCurrentContainer(Cursor()->Parent()->Parent());
@@ -455,7 +464,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       KeywordWithError(AToken);
     return true;
   }
-  if (T.startsWith(u"GO "))
+  if (StartsWith(T, u"GO "))
   {
     FTree->EscapeAnySingleOrPartialStatementContainers();
     const bool LOwnLine =
@@ -472,7 +481,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
       KeywordWithError(AToken);
     return true;
   }
-  if (T.startsWith(u"EXECUTE AS "))
+  if (StartsWith(T, u"EXECUTE AS "))
   {
     const bool LInWithClause = Path(ntContainerContentBody, ntDDLWithClause) &&
                                (IsLatestContentComma() || !FTree->HasNonWhiteSpaceNonCommentContent());
@@ -484,7 +493,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     ProcessCompoundKeyword(Cursor(), 2);
     return true;
   }
-  if (T.startsWith(u"EXECUTE BLOCK AS "))
+  if (StartsWith(T, u"EXECUTE BLOCK AS "))
   {
     FTree->ConsiderStartingNewStatement();
     FTree->ConsiderStartingNewClause();
@@ -509,7 +518,12 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
 
 bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, const QString& T)
 {
-  const QRegularExpressionMatch LJoin = FJoinPattern.match(T);
+  // Every join phrase starts with one of these words.
+  static const TSQLWordSet GJoinWords{"RIGHT", "INNER", "LEFT",  "CROSS",  "FULL", "OUTER",
+                                      "HASH",  "LOOP",  "MERGE", "REMOTE", "JOIN", "APPLY"};
+  const QRegularExpressionMatch LJoin = GJoinWords.Contains(QStringView(T).left(T.indexOf(QLatin1Char(' '))))
+                                            ? FJoinPattern.match(T)
+                                            : QRegularExpressionMatch();
   if (LJoin.hasMatch())
   {
     FTree->ConsiderStartingNewClause();
@@ -517,7 +531,7 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     EnterContainer(ntSelectionTarget);
     return true;
   }
-  if (T.startsWith(u"UNION ALL "))
+  if (StartsWith(T, u"UNION ALL "))
   {
     FTree->ConsiderStartingNewClause();
     ProcessCompoundKeyword(FTree->SaveNewElement(ntSetOperatorClause, QString()), 2);
@@ -529,7 +543,7 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     Keyword(AToken, FTree->SaveNewElement(ntSetOperatorClause, QString()));
     return true;
   }
-  if (T.startsWith(u"WHILE "))
+  if (StartsWith(T, u"WHILE "))
   {
     FTree->ConsiderStartingNewStatement();
     TNode* LLoop = FTree->SaveNewElement(ntWhileLoop, QString());
@@ -537,7 +551,7 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     FTree->SetCurrentContainer(FTree->SaveNewElement(ntBooleanExpression, QString(), LLoop));
     return true;
   }
-  if (T.startsWith(u"IF "))
+  if (StartsWith(T, u"IF "))
   {
     if (Cursor()->NodeType() == ntBooleanExpression && IsOneOf(Cursor()->Parent(), {ntIfStatement}))
       FTree->SetCurrentContainer(Cursor()->Parent()->Parent());
@@ -545,9 +559,9 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     FTree->StartNewContainer(ntIfStatement, AToken.Value(), ntBooleanExpression);
     return true;
   }
-  if (T.startsWith(u"ELSE "))
+  if (StartsWith(T, u"ELSE "))
     return ProcessElse(AToken);
-  if (T.startsWith(u"INSERT INTO "))
+  if (StartsWith(T, u"INSERT INTO "))
   {
     FTree->ConsiderStartingNewStatement();
     FTree->ConsiderStartingNewClause();
@@ -565,21 +579,21 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     ProcessCompoundKeyword(Cursor(), 2);
     return true;
   }
-  if (T.startsWith(u"INSERT ") && !T.startsWith(u"INSERT POSITION "))
+  if (StartsWith(T, u"INSERT ") && !StartsWith(T, u"INSERT POSITION "))
   {
     FTree->ConsiderStartingNewStatement();
     FTree->ConsiderStartingNewClause();
     Keyword(AToken);
     return true;
   }
-  if (T.startsWith(u"BULK INSERT "))
+  if (StartsWith(T, u"BULK INSERT "))
   {
     FTree->ConsiderStartingNewStatement();
     FTree->ConsiderStartingNewClause();
     ProcessCompoundKeyword(Cursor(), 2);
     return true;
   }
-  if (T.startsWith(u"SELECT "))
+  if (StartsWith(T, u"SELECT "))
   {
     if (FTree->NewStatementDue())
       FTree->ConsiderStartingNewStatement();
@@ -594,7 +608,7 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     Keyword(AToken, ntSelectKeyword);
     return true;
   }
-  if (T.startsWith(u"UPDATE ") && !StartsWithAny(T, {u"UPDATE CASCADE ", u"UPDATE SET "}))
+  if (StartsWith(T, u"UPDATE ") && !StartsWithAny(T, {u"UPDATE CASCADE ", u"UPDATE SET "}))
   {
     if (FTree->NewStatementDue())
       FTree->ConsiderStartingNewStatement();
@@ -606,12 +620,12 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     Keyword(AToken, ntUpdateKeyword);
     return true;
   }
-  if (T.startsWith(u"INTO "))
+  if (StartsWith(T, u"INTO "))
   {
     Keyword(AToken, ntIntoKeyword);
     return true;
   }
-  if (T.startsWith(u"ON EXTERNAL "))
+  if (StartsWith(T, u"ON EXTERNAL "))
   {
     Keyword(AToken, ntOnExternalKeyword);
     return true;
@@ -622,19 +636,19 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     FTree->StartNewContainer(ntPermissionsRecipient, AToken.Value(), ntContainerContentBody);
     return true;
   }
-  if (T.startsWith(u"TO "))
+  if (StartsWith(T, u"TO "))
   {
     Keyword(AToken);
     return true;
   }
-  if (T.startsWith(u"FROM "))
+  if (StartsWith(T, u"FROM "))
   {
     FTree->ConsiderStartingNewClause();
     Keyword(AToken);
     EnterContainer(ntSelectionTarget);
     return true;
   }
-  if (T.startsWith(u"CASCADE ") && Path(ntContainerContentBody, ntPermissionsRecipient))
+  if (StartsWith(T, u"CASCADE ") && Path(ntContainerContentBody, ntPermissionsRecipient))
   {
     FTree->MoveToAncestorContainer(2, ntPermissionsBlock);
     TNode* LWith = FTree->SaveNewElement(ntDDLWithClause, QString());
@@ -642,25 +656,25 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     Keyword(AToken);
     return true;
   }
-  if (T.startsWith(u"SET NULL "))
+  if (StartsWith(T, u"SET NULL "))
   {
     Keyword(AToken);
     return true;
   }
-  if (T.startsWith(u"SET TERM "))
+  if (StartsWith(T, u"SET TERM "))
   {
     FTree->ConsiderStartingNewStatement();
     FTree->ConsiderStartingNewClause();
     Keyword(AToken, ntSetTermKeyword);
     return true;
   }
-  if (T.startsWith(u"TERM "))
+  if (StartsWith(T, u"TERM "))
   {
     Keyword(AToken, ntSetTermKeyword);
     NoteTerminator();
     return true;
   }
-  if (T.startsWith(u"SET "))
+  if (StartsWith(T, u"SET "))
   {
     const TNode* LFirst = TParseTree::GetFirstNonWhitespaceNonCommentChildElement(Cursor());
     if (LFirst && LFirst->NodeType() == ntUpdateKeyword)
@@ -687,14 +701,14 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     Keyword(AToken);
     return true;
   }
-  if (T.startsWith(u"BETWEEN "))
+  if (StartsWith(T, u"BETWEEN "))
   {
     EnterContainer(ntBetweenCondition);
     Keyword(AToken, FTree->SaveNewElement(ntContainerOpen, QString()));
     EnterContainer(ntBetweenLowerBound);
     return true;
   }
-  if (T.startsWith(u"AND "))
+  if (StartsWith(T, u"AND "))
   {
     if (Cursor()->NodeType() == ntBetweenLowerBound)
     {
@@ -709,13 +723,13 @@ bool TSQLTokenParser::ProcessClauseAndConditionWord(const TSQLToken& AToken, con
     }
     return true;
   }
-  if (T.startsWith(u"OR "))
+  if (StartsWith(T, u"OR "))
   {
     FTree->EscapeAnyBetweenConditions();
     Keyword(AToken, FTree->SaveNewElement(ntOrOperator, QString()));
     return true;
   }
-  if (T.startsWith(u"WITH "))
+  if (StartsWith(T, u"WITH "))
   {
     if (FTree->NewStatementDue())
       FTree->ConsiderStartingNewStatement();

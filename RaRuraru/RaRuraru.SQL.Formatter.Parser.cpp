@@ -1,5 +1,7 @@
 #include "RaRuraru.SQL.Formatter.Parser.h"
 
+#include "RaRuraru.SQL.Formatter.Words.h"
+
 #include <algorithm>
 
 namespace
@@ -23,17 +25,10 @@ bool HasLineBreak(const QString& AText)
   return AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n'));
 }
 
-bool EqualsAnyIgnoringCase(const QString& AWord, std::initializer_list<const char16_t*> AWords)
+// The first word of a phrase text: the upper-case text of its first token.
+QStringView FirstWord(const QString& AText)
 {
-  for (const char16_t* LWord : AWords)
-    if (AWord.compare(QStringView(LWord), Qt::CaseInsensitive) == 0)
-      return true;
-  return false;
-}
-
-bool StartsWith(const QString& AText, const char16_t* APrefix)
-{
-  return AText.startsWith(QStringView(APrefix));
+  return QStringView(AText).left(AText.indexOf(QLatin1Char(' ')));
 }
 
 // A comment keeps its text without the trailing blanks and control characters,
@@ -325,7 +320,7 @@ void TSQLTokenParser::ProcessKeywordFallback(const TSQLToken& AToken, const QStr
 
   TNodeType LNodeType = ntOtherNode;
   TKeywordType LKeywordType;
-  if (FKeywordList.TryGetValue(AToken.Value().toUpper(), LKeywordType))
+  if (FKeywordList.TryGetValue(FirstWord(AText), LKeywordType))
     switch (LKeywordType)
     {
     case TKeywordType::ktOperatorKeyword: LNodeType = ntAlphaOperator; break;
@@ -342,6 +337,8 @@ void TSQLTokenParser::ProcessKeywordFallback(const TSQLToken& AToken, const QStr
 
 TSQLTokenParser::TPositions TSQLTokenParser::GetSignificantTokenPositions(int32_t AStart, int32_t AMax) const
 {
+  if (AMax > static_cast<int32_t>(TPositions::Capacity))
+    throw EAssertionFailed();
   TPositions LResult;
   int32_t LIndex = AStart;
   while (LIndex < FCount && static_cast<int32_t>(LResult.size()) < AMax)
@@ -357,16 +354,42 @@ TSQLTokenParser::TPositions TSQLTokenParser::GetSignificantTokenPositions(int32_
   return LResult;
 }
 
-QString TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions) const
+void TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions, QString& AText) const
 {
-  QString LResult;
+  // Most phrases are ASCII: their upper case is written in one pass into the
+  // kept buffer, without a copy per token.
+  qsizetype LLength = 0;
+  bool LAscii = true;
   for (int32_t LPosition : APositions)
   {
     const TSQLToken* LToken = (*FTokens)[LPosition];
-    LResult += LToken->TokenType() == ttComma ? QStringLiteral(",") : LToken->Value().toUpper();
-    LResult += QLatin1Char(' ');
+    const QString& LValue = LToken->Value();
+    LLength += (LToken->TokenType() == ttComma ? 1 : LValue.size()) + 1;
+    LAscii = LAscii && (LToken->TokenType() == ttComma || IsAsciiText(LValue));
   }
-  return LResult;
+  if (LAscii)
+  {
+    AText.resize(LLength); // keeps the buffer
+    QChar* LOut = AText.data();
+    for (int32_t LPosition : APositions)
+    {
+      const TSQLToken* LToken = (*FTokens)[LPosition];
+      if (LToken->TokenType() == ttComma)
+        *LOut++ = QLatin1Char(',');
+      else
+        for (QChar LChar : LToken->Value())
+          *LOut++ = LChar >= u'a' && LChar <= u'z' ? QChar(LChar.unicode() - 32) : LChar;
+      *LOut++ = QLatin1Char(' ');
+    }
+    return;
+  }
+  AText.resize(0);
+  for (int32_t LPosition : APositions)
+  {
+    const TSQLToken* LToken = (*FTokens)[LPosition];
+    AText += LToken->TokenType() == ttComma ? QStringLiteral(",") : LToken->Value().toUpper();
+    AText += QLatin1Char(' ');
+  }
 }
 
 void TSQLTokenParser::ProcessCompoundKeyword(TNode* AContainer, int32_t ACount)
@@ -375,7 +398,8 @@ void TSQLTokenParser::ProcessCompoundKeyword(TNode* AContainer, int32_t ACount)
   TPositions LPositions = GetSignificantTokenPositions(FIndex, ACount);
   if (static_cast<int32_t>(LPositions.size()) < ACount)
     throw EAssertionFailed();
-  QString LText = GetSignificantTokensText(LPositions);
+  QString LText;
+  GetSignificantTokensText(LPositions, LText);
   LText.chop(1);
   LKeyword->SetAttribute(QStringLiteral("simpleText"), LText);
   const int32_t LLast = LPositions.back();
@@ -452,39 +476,41 @@ bool TSQLTokenParser::IsStatementStarter(const TSQLToken& AToken, const QString&
 {
   if (AToken.TokenType() != ttOtherNode)
     return false;
-  const QString LWord = AToken.Value().toUpper();
+  // The phrase text starts with this token's word.
+  const QStringView LWord = FirstWord(AText);
   if (LWord == u"INSERT")
-    return !StartsWith(AText, u"INSERT POSITION ");
+    return !AText.startsWith(u"INSERT POSITION ");
   if (LWord == u"UPDATE")
-    return !StartsWith(AText, u"UPDATE CASCADE ") && !StartsWith(AText, u"UPDATE SET ");
+    return !AText.startsWith(u"UPDATE CASCADE ") && !AText.startsWith(u"UPDATE SET ");
   if (LWord == u"SET")
-    return !StartsWith(AText, u"SET NULL ");
+    return !AText.startsWith(u"SET NULL ");
   if (LWord == u"DROP")
-    return !StartsWith(AText, u"DROP CONSTRAINT ");
-  return EqualsAnyIgnoringCase(LWord, {u"ALTER",    u"BACKUP", u"BREAK",   u"CLOSE",      u"CHECKPOINT",  u"COMMIT",
-                                       u"CONTINUE", u"CREATE", u"DBCC",    u"DEALLOCATE", u"DENY",        u"EXEC",
-                                       u"EXECUTE",  u"FETCH",  u"GOTO",    u"GRANT",      u"IF",          u"KILL",
-                                       u"MERGE",    u"OPEN",   u"PRINT",   u"RAISERROR",  u"RECONFIGURE", u"RESTORE",
-                                       u"RETURN",   u"REVERT", u"REVOKE",  u"SELECT",     u"SETUSER",     u"SHUTDOWN",
-                                       u"TRUNCATE", u"USE",    u"WAITFOR", u"WHILE"});
+    return !AText.startsWith(u"DROP CONSTRAINT ");
+  static const TSQLWordSet GStarters{
+      "ALTER",      "BACKUP",  "BREAK",    "CLOSE",     "CHECKPOINT",  "COMMIT",  "CONTINUE", "CREATE", "DBCC",
+      "DEALLOCATE", "DENY",    "EXEC",     "EXECUTE",   "FETCH",       "GOTO",    "GRANT",    "IF",     "KILL",
+      "MERGE",      "OPEN",    "PRINT",    "RAISERROR", "RECONFIGURE", "RESTORE", "RETURN",   "REVERT", "REVOKE",
+      "SELECT",     "SETUSER", "SHUTDOWN", "TRUNCATE",  "USE",         "WAITFOR", "WHILE"};
+  return GStarters.ContainsIgnoringCase(LWord);
 }
 
 bool TSQLTokenParser::IsClauseStarter(const TSQLToken& AToken, const QString& AText) const
 {
   if (AToken.TokenType() != ttOtherNode)
     return false;
-  const QString LWord = AToken.Value().toUpper();
+  const QStringView LWord = FirstWord(AText);
   if (LWord == u"FOR")
-    return !StartsWith(AText, u"FOR SELECT ");
+    return !AText.startsWith(u"FOR SELECT ");
   if (LWord == u"INSERT")
-    return !StartsWith(AText, u"INSERT POSITION ");
+    return !AText.startsWith(u"INSERT POSITION ");
   if (LWord == u"UPDATE")
-    return !StartsWith(AText, u"UPDATE CASCADE ") && !StartsWith(AText, u"UPDATE SET ");
+    return !AText.startsWith(u"UPDATE CASCADE ") && !AText.startsWith(u"UPDATE SET ");
   if (LWord == u"VALUES")
     return FOptions->ExpandInsertStatements();
-  return EqualsAnyIgnoringCase(LWord, {u"EXCEPT", u"FROM", u"GROUP", u"HAVING", u"INNER", u"INTERSECT", u"INTO",
-                                       u"MERGE", u"ORDER", u"OUTPUT", u"PIVOT", u"RETURNS", u"SELECT", u"UNION",
-                                       u"UNPIVOT", u"USING", u"WHERE", u"WITH"});
+  static const TSQLWordSet GStarters{"EXCEPT", "FROM",  "GROUP",   "HAVING", "INNER", "INTERSECT",
+                                     "INTO",   "MERGE", "ORDER",   "OUTPUT", "PIVOT", "RETURNS",
+                                     "SELECT", "UNION", "UNPIVOT", "USING",  "WHERE", "WITH"};
+  return GStarters.ContainsIgnoringCase(LWord);
 }
 
 TNode* TSQLTokenParser::Keyword(const TSQLToken& AToken, TNodeType ANodeType)

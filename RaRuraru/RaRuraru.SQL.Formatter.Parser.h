@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,25 @@ public:
   std::unique_ptr<TParseTree> Execute(const TSQLTokenList& ATokenList, const TSQLFormatterOptions& AOptions);
 
 private:
-  using TPositions = std::vector<int32_t>;
+  // The positions of the next few significant tokens, kept in place: a word
+  // is tested with at most seven.
+  class TPositions
+  {
+  public:
+    static constexpr size_t Capacity = 7;
+    void push_back(int32_t APosition) { FItems[FCount++] = APosition; }
+    size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+    int32_t operator[](size_t AIndex) const { return FItems[AIndex]; }
+    int32_t front() const { return FItems[0]; }
+    int32_t back() const { return FItems[FCount - 1]; }
+    const int32_t* begin() const { return FItems.data(); }
+    const int32_t* end() const { return FItems.data() + FCount; }
+
+  private:
+    std::array<int32_t, Capacity> FItems{};
+    size_t FCount = 0;
+  };
 
   // Token dispatch and punctuation.
   void ProcessToken();
@@ -39,6 +58,8 @@ private:
   void ProcessOpenParens();
   void ProcessCloseParens(const TSQLToken& AToken);
   void ProcessComma(const TSQLToken& AToken);
+  // AText (and that of the starter tests) holds at least the first two words
+  // of the phrase: none of these tests looks further.
   void ProcessKeywordFallback(const TSQLToken& AToken, const QString& AText);
   void NoteTerminator();
   bool ProcessTerminator();
@@ -55,7 +76,8 @@ private:
 
   // Shared routines of the phrase tests.
   TPositions GetSignificantTokenPositions(int32_t AStart, int32_t AMax) const;
-  QString GetSignificantTokensText(const TPositions& APositions) const;
+  // The tokens' upper-case texts, each followed by a blank, into AText.
+  void GetSignificantTokensText(const TPositions& APositions, QString& AText) const;
   void ProcessCompoundKeyword(TNode* AContainer, int32_t ACount);
   void ProcessCompoundKeywordWithError(TNode* AContainer, int32_t ACount);
   static bool ContentStartsWithKeyword(const TNode* AContainer, const QString& AKeyword);
@@ -90,6 +112,8 @@ private:
   bool FProceduralAsSeen = false;
   // Statement terminators set with SET TERM that the tokenizer splits ("!!").
   QStringList FTerminators;
+  // The phrase text of the current word, kept to reuse its buffer.
+  QString FPhrase;
   QRegularExpression FJoinPattern;
   QRegularExpression FCursorPattern;
   QRegularExpression FTriggerConditionPattern;

@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -242,9 +243,11 @@ const QString& OneCharString(char16_t AChar)
 class TScanner
 {
 public:
-  TScanner(const QString& AText, TDatabase ADatabase, TSQLTokenList& AList, std::deque<TSQLToken>& AStore)
+  // Without AStore no token is kept: each goes to AOnToken as it is found.
+  TScanner(const QString& AText, TDatabase ADatabase, TSQLTokenList& AList, TSQLTokenStore* AStore,
+           const TSQLTokenizer::TTokenHandler* AOnToken = nullptr)
       : FText(AText.constData()), FLength(static_cast<int32_t>(AText.size())), R(DialectRules(ADatabase)), FList(AList),
-        FStore(AStore)
+        FStore(AStore), FOnToken(AOnToken)
   {
   }
 
@@ -273,28 +276,35 @@ public:
 private:
   // Scripts repeat their words and operators: a small cache lets equal short
   // values share one string, which saves an allocation for most tokens.
-  QString Slice(int32_t AStart, int32_t AEnd)
+  // The result is only valid until the next call: it is copied into a token.
+  const QString& Slice(int32_t AStart, int32_t AEnd)
   {
     const int32_t LLength = AEnd - AStart;
     const QChar* P = FText + AStart;
     if (LLength == 1 && P->unicode() < 128)
       return OneCharString(P->unicode());
     if (LLength > 24)
-      return QString(P, LLength);
+    {
+      FLongSlice = QString(P, LLength);
+      return FLongSlice;
+    }
     uint32_t LHash = 2166136261u ^ static_cast<uint32_t>(LLength);
     for (int32_t I = 0; I < LLength; ++I)
       LHash = (LHash ^ P[I].unicode()) * 16777619u;
     QString& LSlot = FShared[LHash & (FShared.size() - 1)];
-    const QStringView LView(P, LLength);
-    if (LSlot.size() != LLength || QStringView(LSlot) != LView)
-      LSlot = LView.toString();
+    if (LSlot.size() != LLength || std::memcmp(LSlot.constData(), P, static_cast<size_t>(LLength) * sizeof(QChar)) != 0)
+      LSlot = QString(P, LLength);
     return LSlot;
   }
 
   void Add(TSQLTokenType AType, const QString& AValue, int32_t AStart, int32_t AEnd)
   {
-    FStore.emplace_back(AType, AValue, AStart, AEnd - AStart);
-    FList.Add(&FStore.back());
+    if (!FStore)
+    {
+      (*FOnToken)(TSQLToken(AType, AValue, AStart, AEnd - AStart));
+      return;
+    }
+    FList.Add(&FStore->Add(AType, AValue, AStart, AEnd - AStart));
   }
   void AddSlice(TSQLTokenType AType, int32_t AStart, int32_t AEnd) { Add(AType, Slice(AStart, AEnd), AStart, AEnd); }
   void AddLineBreak(int32_t AAt) { Add(TSQLTokenType::ttLineBreak, QString(), AAt, AAt); }
@@ -874,7 +884,8 @@ private:
   const int32_t FLength;
   const TDialectRules& R;
   TSQLTokenList& FList;
-  std::deque<TSQLToken>& FStore;
+  TSQLTokenStore* FStore;
+  const TSQLTokenizer::TTokenHandler* FOnToken;
 
   int32_t FPos = 0;
   TSQLTokenizationType FState = TSQLTokenizationType::tzNone;
@@ -886,6 +897,7 @@ private:
   bool FEscapes = false;
   bool FHasPoint = false;
   std::vector<QString> FShared = std::vector<QString>(4096);
+  QString FLongSlice;
 };
 
 } // namespace
@@ -897,15 +909,23 @@ TSQLTokenizer::~TSQLTokenizer() = default;
 TSQLTokenList* TSQLTokenizer::Execute(const QString& ASQL)
 {
   FSQLTokenList.reset();
-  FTokens.clear();
+  FTokens.Clear();
   auto LList = std::make_unique<TSQLTokenList>();
   LList->SetSource(ASQL);
   LList->Reserve(static_cast<int32_t>(ASQL.size() / 3));
-  TScanner LScanner(ASQL, FDatabase, *LList, FTokens);
+  TScanner LScanner(ASQL, FDatabase, *LList, &FTokens);
   LScanner.Run();
   FSQLTokenList = std::move(LList);
   FCurrentTokenID = 0;
   return FSQLTokenList.get();
+}
+
+bool TSQLTokenizer::Scan(const QString& ASQL, const TTokenHandler& AOnToken) const
+{
+  TSQLTokenList LFlags;
+  TScanner LScanner(ASQL, FDatabase, LFlags, nullptr, &AOnToken);
+  LScanner.Run();
+  return !LFlags.HasUnfinishedToken();
 }
 
 void TSQLTokenizer::Last()

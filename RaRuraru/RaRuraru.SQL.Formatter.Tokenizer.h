@@ -2,8 +2,27 @@
 
 #include "RaRuraru.SQL.Formatter.Types.h"
 
-#include <deque>
+#include <functional>
 #include <memory>
+#include <vector>
+
+// The tokens of one text, in blocks that never move, since lists point at
+// them; a block holds thousands, so a big script takes few allocations.
+class TSQLTokenStore
+{
+public:
+  TSQLToken& Add(TSQLTokenType AType, const QString& AValue, int32_t AStart, int32_t ALength)
+  {
+    if (FBlocks.empty() || FBlocks.back().size() == BlockSize)
+      FBlocks.emplace_back().reserve(BlockSize);
+    return FBlocks.back().emplace_back(AType, AValue, AStart, ALength);
+  }
+  void Clear() { FBlocks.clear(); }
+
+private:
+  static constexpr size_t BlockSize = 4096;
+  std::vector<std::vector<TSQLToken>> FBlocks;
+};
 
 // Turns SQL text into the token list of the formatter. It never fails on its
 // input: text that ends inside a comment, a string or a quoted name still gives
@@ -23,6 +42,11 @@ public:
 
   // Tokenizes ASQL; the list stays owned by the tokenizer until the next call.
   TSQLTokenList* Execute(const QString& ASQL);
+  // The same tokens, each handed over as it is found and kept by nobody, for
+  // a pass over a big text that needs no list; false when the text ends
+  // inside a token. The list of Execute is not touched.
+  using TTokenHandler = std::function<void(const TSQLToken& AToken)>;
+  bool Scan(const QString& ASQL, const TTokenHandler& AOnToken) const;
   TSQLTokenList* SQLTokenList() const { return FSQLTokenList.get(); }
 
   // A cursor over the list.
@@ -44,6 +68,6 @@ private:
 
   int32_t FCurrentTokenID = 0;
   std::unique_ptr<TSQLTokenList> FSQLTokenList;
-  std::deque<TSQLToken> FTokens;
+  TSQLTokenStore FTokens;
   TDatabase FDatabase;
 };

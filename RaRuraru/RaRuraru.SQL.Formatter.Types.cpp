@@ -165,11 +165,9 @@ bool DatabaseFromName(const QString& AName, TDatabase& ADatabase)
   return false;
 }
 
-TSQLToken* TSQLTokenList::operator[](int32_t AIndex) const
+void TSQLTokenList::RaiseOutOfRange()
 {
-  if (AIndex < 0 || AIndex >= Count())
-    throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
-  return FItems[static_cast<size_t>(AIndex)];
+  throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
 }
 
 std::unique_ptr<TSQLTokenList> TSQLTokenList::GetRange(int32_t AIndex, int32_t ACount) const

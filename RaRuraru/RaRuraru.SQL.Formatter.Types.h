@@ -228,7 +228,13 @@ public:
   using TItems = std::vector<TSQLToken*>;
 
   int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-  TSQLToken* operator[](int32_t AIndex) const;
+  // Inline: the parser asks for a token several times per token.
+  TSQLToken* operator[](int32_t AIndex) const
+  {
+    if (AIndex < 0 || AIndex >= Count())
+      RaiseOutOfRange();
+    return FItems[static_cast<size_t>(AIndex)];
+  }
   TSQLToken* Items(int32_t AIndex) const { return (*this)[AIndex]; }
   void Add(TSQLToken* AToken) { FItems.push_back(AToken); }
   void Reserve(int32_t ACount) { FItems.reserve(static_cast<size_t>(ACount)); }
@@ -247,6 +253,8 @@ public:
   std::unique_ptr<TSQLTokenList> GetRangeByIndex(int32_t AFromIndex, int32_t AToIndex) const;
 
 private:
+  [[noreturn]] static void RaiseOutOfRange();
+
   TItems FItems;
   bool FHasUnfinishedToken = false;
   QString FSource;

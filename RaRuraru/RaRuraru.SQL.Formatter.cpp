@@ -24,10 +24,11 @@ bool IsType(const TNode* ANode, TNodeType AType)
   return ANode && ANode->NodeType() == AType;
 }
 
-bool IsOneOf(const QString& AText, std::initializer_list<const char16_t*> AWords)
+// Views of literals: their lengths are known when compiled.
+bool IsOneOf(const QString& AText, std::initializer_list<QStringView> AWords)
 {
-  for (const char16_t* LWord : AWords)
-    if (AText == QStringView(LWord))
+  for (QStringView LWord : AWords)
+    if (AText == LWord)
       return true;
   return false;
 }
@@ -260,7 +261,7 @@ QString TSQLFormatter::Execute(const TNode& ANode)
   }
   ProcessChildren(ANode, LState);
   WhiteSpaceBreakIfExpected(LState);
-  return LState.DumpOutput().trimmed();
+  return LState.TakeOutput().trimmed(); // trimmed in place: the output is not copied
 }
 
 QString SQLParsingErrorHeader()

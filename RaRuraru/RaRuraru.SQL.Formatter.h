@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <map>
+#include <utility>
 
 // One output buffer with the layout state of the formatter. The buffer is a
 // reserved QString, and the start of the last line is tracked, so asking for
@@ -58,6 +59,7 @@ public:
   QString GetRecentKeyword() const;
   void ResetKeywords();
   const QString& DumpOutput() const { return FOutput; }
+  QString TakeOutput() { return std::move(FOutput); }
   void Reserve(qsizetype ASize) { FOutput.reserve(ASize); }
   // A line comment ends the output: whatever comes next starts a new line.
   void MarkLineComment() { FLineCommentOpen = true; }

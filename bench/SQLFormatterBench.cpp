@@ -1,6 +1,12 @@
 #include "RaRuraru.SQL.Formatter.Options.h"
 
+#include "RaRuraru.SQL.Formatter.Parser.h"
+#include "RaRuraru.SQL.Formatter.Tokenizer.h"
+#include "RaRuraru.SQL.Formatter.h"
+
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace
 {
@@ -22,14 +28,19 @@ QString Script(int AMegabytes)
   return LSQL;
 }
 
+std::unique_ptr<TSQLFormatterOptions> DefaultOptions()
+{
+  TSQLFormatterOptionsContainer LContainer;
+  LContainer.ReadIniFile(QStringLiteral("/nonexistent/defaults.ini"));
+  return CreateSQLFormatterOptions(LContainer);
+}
+
 // The whole path of the format command: tokens, tree, layout and the check
 // that tokenizes the result again. Linear: 1 and 10 MB differ by about 10x.
 void BM_FormatSQLScript(benchmark::State& AState)
 {
   const QString LSQL = Script(static_cast<int>(AState.range(0)));
-  TSQLFormatterOptionsContainer LContainer;
-  LContainer.ReadIniFile(QStringLiteral("/nonexistent/defaults.ini"));
-  const auto LOptions = CreateSQLFormatterOptions(LContainer);
+  const auto LOptions = DefaultOptions();
   TDBObjectList LObjects;
   LObjects.Initialize();
   for (auto _ : AState)
@@ -42,5 +53,50 @@ void BM_FormatSQLScript(benchmark::State& AState)
   AState.SetBytesProcessed(int64_t(AState.iterations()) * LSQL.size() * 2);
 }
 BENCHMARK(BM_FormatSQLScript)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same path stage by stage, each in milliseconds as a counter, so that a
+// slow stage shows without a profiler.
+void BM_FormatSQLStages(benchmark::State& AState)
+{
+  using TClock = std::chrono::steady_clock;
+  const QString LSQL = Script(static_cast<int>(AState.range(0)));
+  const auto LOptions = DefaultOptions();
+  TDBObjectList LObjects;
+  LObjects.Initialize();
+  double LTimes[6] = {};
+  for (auto _ : AState)
+  {
+    TClock::time_point LStart = TClock::now();
+    const auto Lap = [&LStart](double& ATotal)
+    {
+      const TClock::time_point LNow = TClock::now();
+      ATotal += std::chrono::duration<double, std::milli>(LNow - LStart).count();
+      LStart = LNow;
+    };
+    auto LTokenizer = std::make_unique<TSQLTokenizer>(TDatabase::dbStandard);
+    const TSQLTokenList* LTokens = LTokenizer->Execute(LSQL);
+    Lap(LTimes[0]);
+    TSQLTokenParser LParser(TDatabase::dbStandard);
+    TSQLFormatterOptions LLocal(*LOptions);
+    auto LTree = LParser.Execute(*LTokens, LLocal);
+    Lap(LTimes[1]);
+    TSQLFormatter LFormatter(LLocal);
+    LFormatter.DBObjectList = LObjects;
+    const QString LResult = LFormatter.Execute(*LTree);
+    Lap(LTimes[2]);
+    QString LMismatch;
+    if (!SQLTokensEquivalent(*LTokens, LResult, TDatabase::dbStandard, LMismatch))
+      AState.SkipWithError(LMismatch.toStdString().c_str());
+    Lap(LTimes[3]);
+    LTree.reset();
+    Lap(LTimes[4]);
+    LTokenizer.reset();
+    Lap(LTimes[5]);
+  }
+  const char* LNames[6] = {"tokenize_ms", "parse_ms", "format_ms", "check_ms", "free_ms", "free_tokens_ms"};
+  for (int I = 0; I < 6; ++I)
+    AState.counters[LNames[I]] = LTimes[I] / static_cast<double>(AState.iterations());
+}
+BENCHMARK(BM_FormatSQLStages)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -295,6 +295,34 @@ TEST(FormatSQL, TokenCheckSeesChangedWordsAndComments)
                                    TDatabase::dbPostgreSQL, LMismatch));
 }
 
+TEST(FormatSQL, TokenCheckCountsTokensAndSkipsTheErrorHeader)
+{
+  const QString LHeader = QStringLiteral("-- ERRORS ENCOUNTERED DURING SQL PARSING.\r\n");
+  struct TCase
+  {
+    QString Input, Output, Mismatch;
+  };
+  const TCase LCases[] = {
+      {QStringLiteral("select a from t"), QStringLiteral("select a from t x"), QStringLiteral("4 tokens became 5")},
+      {QStringLiteral("select a, b from t"), QStringLiteral("select a from t"),
+       QStringLiteral("token 3: ttComma \",\" became ttOtherNode \"from\"")},
+      {LHeader + QStringLiteral("select a"), QStringLiteral("select a"), QString()},
+      {QStringLiteral("select a"), LHeader + QStringLiteral("select a"), QString()},
+      {QStringLiteral("select a"), LHeader + QStringLiteral("select b"),
+       QStringLiteral("token 2: ttOtherNode \"a\" became ttOtherNode \"b\"")},
+      {QString(), QString(), QString()},
+      {QStringLiteral("  "), QStringLiteral("x"), QStringLiteral("0 tokens became 1")},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    QString LMismatch;
+    EXPECT_EQ(SQLTokensEquivalent(LCase.Input, LCase.Output, TDatabase::dbPostgreSQL, LMismatch),
+              LCase.Mismatch.isEmpty())
+        << LCase.Input.toStdString();
+    EXPECT_EQ(LMismatch, LCase.Mismatch) << LCase.Input.toStdString();
+  }
+}
+
 // The scripts that the database server's extensions ship: each one formats
 // (or is refused with a reason), keeps its tokens, and formats to itself.
 TEST(FormatSQL, ServerExtensionScripts)

@@ -352,6 +352,34 @@ TEST(SQLTokenizerTest, DialectFixturesRebuild)
     ExpectFilesRebuild({FixturePath(QStringLiteral("sql/") + QLatin1String(LName))}, LDatabase);
 }
 
+// A scan hands over the tokens that Execute lists, in order, and tells of a
+// text that ends inside a token.
+TEST(SQLTokenizerTest, ScanHandsOverTheListedTokens)
+{
+  const std::pair<TDatabase, const char*> LFixtures[] = {
+      {dbMySQL, "mysql.sql"}, {dbPostgreSQL, "postgresql.sql"}, {dbTransact, "transact.sql"}};
+  for (const auto& [LDatabase, LName] : LFixtures)
+    for (const QString& LText : {QString::fromUtf8(ReadFixture(QStringLiteral("sql/") + QLatin1String(LName))),
+                                 QStringLiteral("select 'open")})
+    {
+      TSQLTokenizer LTokenizer(LDatabase);
+      const TSQLTokenList* LList = LTokenizer.Execute(LText);
+      int32_t LIndex = 0;
+      const bool LFinished = LTokenizer.Scan(LText,
+                                             [&](const TSQLToken& AToken)
+                                             {
+                                               ASSERT_LT(LIndex, LList->Count());
+                                               const TSQLToken& LListed = *(*LList)[LIndex++];
+                                               EXPECT_EQ(AToken.TokenType(), LListed.TokenType());
+                                               EXPECT_EQ(AToken.Value(), LListed.Value());
+                                               EXPECT_EQ(AToken.SourceStart(), LListed.SourceStart());
+                                               EXPECT_EQ(AToken.SourceLength(), LListed.SourceLength());
+                                             });
+      EXPECT_EQ(LIndex, LList->Count()) << LName;
+      EXPECT_EQ(LFinished, !LList->HasUnfinishedToken()) << LName;
+    }
+}
+
 } // namespace
 
 namespace
