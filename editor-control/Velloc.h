@@ -743,6 +743,8 @@ protected:
   // ---- end PAINTING ----
 
 private:
+  friend struct TVellocCoreTestAccess;
+
   // Change handlers of the owned objects.
   void CodeFoldingChanged(TVellocCodeFoldingChanges AEvent);
   void ColorsChanged(QObject* ASender);
