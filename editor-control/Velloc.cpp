@@ -206,7 +206,7 @@ void TCustomVelloc::BuildControl()
   FLeftMargin = std::make_unique<TVellocLeftMargin>(this);
   FLeftMargin->SetOnChange([this](QObject* ASender) { LeftMarginChanged(ASender); });
   FLeftMarginCharWidth = FPaintHelper->CharWidth();
-  FLeftMarginWidth = FLeftMargin->GetWidth();
+  FLeftMarginWidth = GetLeftMarginWidth();
 
   FHighlightLine = std::make_unique<TVellocHighlightLine>(this);
   FHighlighter = std::make_unique<TVellocHighlighter>(this);
@@ -764,8 +764,11 @@ void TCustomVelloc::LinesChanging(QObject*)
 
 void TCustomVelloc::LinesChanged(QObject*)
 {
+  if (FDestroying)
+    return;
   FState.Flags.Exclude(TVellocStateFlag::sfLinesChanging);
   FLineNumbers.ResetCache = true;
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -916,8 +919,13 @@ void TCustomVelloc::LeftMarginChanged(QObject*)
 {
   if (FDestroying || (FHighlighter && FHighlighter->Loading()))
     return;
-  FLeftMarginWidth = FLeftMargin->GetWidth();
-  SizeOrFontChanged(false);
+  const int32_t LWidth = GetLeftMarginWidth();
+  if (LWidth != FLeftMarginWidth)
+  {
+    // The layout follows the new width, the row map too when wrapping.
+    FLeftMarginWidth = LWidth;
+    SizeOrFontChanged(false);
+  }
   Invalidate();
 }
 

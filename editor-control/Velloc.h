@@ -709,6 +709,10 @@ public:
   int32_t GetSelectionLineCount() const;
   void SelectWordAtCaret();
   void SetDefaultKeyCommands();
+  // Scrolls so that the caret's row and column are in view.
+  void EnsureCursorPositionVisible(bool AForceToMiddle = false, bool AEvenIfVisible = false);
+  // Whether the caret's pixel position lies inside the client rectangle.
+  bool CaretInView();
 
   // ---- QUERIES: text and selection queries ----
   // ---- end QUERIES ----
