@@ -463,22 +463,18 @@ void TCustomVelloc::SetSearchEngine(TVellocSearchEngine AEngine)
 void TCustomVelloc::FillShadowBitmap(const QRect& ARect, QImage& ABitmap, const std::vector<float>& AAlphaArray,
                                      const std::vector<uint8_t>& AAlphaByteArray)
 {
+  // Emptied and grown again: every pixel starts black and transparent.
   const int LWidth = ABitmap.isNull() ? ARect.width() : ABitmap.width();
-  ABitmap = QImage(LWidth, 0, QImage::Format_ARGB32_Premultiplied);
-  ABitmap = QImage(LWidth, qMax(ARect.height(), 0), QImage::Format_ARGB32_Premultiplied);
+  ABitmap = QImage(qMax(LWidth, 0), qMax(ARect.height(), 0), QImage::Format_ARGB32_Premultiplied);
   if (ABitmap.isNull())
     return;
+  ABitmap.fill(0);
   const int LColumns = qMin<int>(LWidth, int(qMin(AAlphaArray.size(), AAlphaByteArray.size())));
   for (int LRow = 0; LRow < ABitmap.height(); ++LRow)
   {
     auto* LPixels = reinterpret_cast<QRgb*>(ABitmap.scanLine(LRow));
-    for (int LColumn = 0; LColumn < LWidth; ++LColumn)
+    for (int LColumn = 0; LColumn < LColumns; ++LColumn)
     {
-      if (LColumn >= LColumns)
-      {
-        LPixels[LColumn] = 0;
-        continue;
-      }
       const QRgb LPixel = LPixels[LColumn];
       const float LFactor = AAlphaArray[size_t(LColumn)];
       LPixels[LColumn] = qRgba(qRound(qRed(LPixel) * LFactor), qRound(qGreen(LPixel) * LFactor),

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "VellocCoreTestAccess.h"
 #include "Velloc.h"
 
 #include <QScrollBar>
@@ -8,14 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Reads the selection ends as stored.
-struct TVellocCoreTestAccess
-{
-  static TVellocTextPosition SelectionStart(const TCustomVelloc& AEditor) { return AEditor.FPosition.SelectionStart; }
-  static TVellocTextPosition SelectionEnd(const TCustomVelloc& AEditor) { return AEditor.FPosition.SelectionEnd; }
-  static TVellocTextPosition Caret(const TCustomVelloc& AEditor) { return AEditor.FPosition.Text; }
-};
 
 namespace
 {
