@@ -858,6 +858,7 @@ private:
   void SyncEditChanged(QObject* ASender);
   void LeftMarginChanged(QObject* ASender);
   void UpdateScrollShadow();
+  void ScheduleScrollBarUpdate();
   void EndMultiEdit();
   void BuildControl();
   void FreeOwnedObjects();
@@ -962,6 +963,7 @@ private:
   bool FPaintPending = false;
   bool FUpdatingScrollBars = false;
   bool FScrollBarsOwed = false;
+  bool FScrollBarUpdateQueued = false;
   bool FDestroying = false;
   TSharedHintWindowUser FHintWindowUser;
 };

@@ -392,3 +392,70 @@ TEST(VellocSettersTest, SelectionByCharacterIndex)
   EXPECT_EQ(LEditor.GetSelectionLength(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, LongTextsNeedNoScaledRange)
+{
+  auto LEditor = ShownEditor(40000, 20);
+  QScrollBar* LBar = LEditor->verticalScrollBar();
+  EXPECT_EQ(LBar->maximum(), 40000 - 20);
+  LBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(LEditor->TopLine(), 40000 - 20 + 1);
+  EXPECT_EQ(LBar->value(), LBar->maximum());
+}
+
+TEST(VellocSettersScrollTest, TheBarsFollowTheText)
+{
+  auto LEditor = ShownEditor(30, 20);
+  QScrollBar* LBar = LEditor->verticalScrollBar();
+  EXPECT_EQ(LBar->maximum(), 10);
+  for (int LIndex = 0; LIndex < 5; ++LIndex)
+    LEditor->Lines()->Add(QStringLiteral("more"));
+  EXPECT_TRUE(SpinUntil([&] { return LBar->maximum() == 15; }));
+  LEditor->SetText(QStringLiteral("short"));
+  EXPECT_TRUE(SpinUntil([&] { return !LBar->isVisible(); }));
+}
+
+TEST(VellocSettersScrollTest, TheRulerTakesOneRow)
+{
+  auto LEditor = ShownEditor(100, 20);
+  LEditor->Ruler()->SetVisible(true);
+  LEditor->SizeOrFontChanged(false);
+  EXPECT_EQ(LEditor->VisibleLineCount(), 19);
+  EXPECT_EQ(LEditor->verticalScrollBar()->pageStep(), 19);
+  LEditor->SetSimpleMode(true);
+  LEditor->SizeOrFontChanged(false);
+  EXPECT_EQ(LEditor->VisibleLineCount(), 20) << "the simple mode shows no ruler";
+}
+
+TEST(VellocSettersScrollTest, SwitchingWordWrapKeepsTheCaretOnItsCharacter)
+{
+  auto LEditor = ShownEditor(30, 20);
+  LEditor->Lines()->Put(4, QString(200, QLatin1Char('w')));
+  LEditor->SetTextPosition(GetPosition(3, 6));
+  ASSERT_EQ(LEditor->ViewPosition(), GetViewPosition(3, 7));
+  LEditor->WordWrap()->SetActive(true);
+  EXPECT_GT(LEditor->LineNumbersCount(), 30) << "the long line wraps";
+  EXPECT_EQ(LEditor->ViewToTextPosition(LEditor->ViewPosition()), GetPosition(3, 6));
+  EXPECT_GT(LEditor->ViewPosition().Row, 7);
+  EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LEditor->CalculatePageWidth());
+  LEditor->WordWrap()->SetActive(false);
+  EXPECT_EQ(LEditor->ViewPosition(), GetViewPosition(3, 7));
+  EXPECT_EQ(LEditor->LineNumbersCount(), 30);
+}
+
+TEST(VellocSettersScrollTest, AutomaticFoldingWidthFollowsTheTextHeight)
+{
+  auto LEditor = ShownEditor(30, 20);
+  TVellocCodeFoldingOptions LOptions = LEditor->CodeFolding()->Options();
+  LOptions.Include(TVellocCodeFoldingOption::cfoAutoWidth);
+  LOptions.Include(TVellocCodeFoldingOption::cfoAutoPadding);
+  LEditor->CodeFolding()->SetOptions(LOptions);
+  LEditor->CodeFolding()->SetPadding(7);
+  LEditor->SizeOrFontChanged(true);
+  const int32_t LHeight = LEditor->PaintHelper()->CharHeight();
+  EXPECT_EQ(LEditor->CodeFolding()->Width(), LHeight - LHeight % 2);
+  EXPECT_EQ(LEditor->CodeFolding()->Padding(), 2);
+}
+} // namespace
