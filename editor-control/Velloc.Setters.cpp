@@ -277,7 +277,11 @@ void TCustomVelloc::DoHorizontalScroll(TScrollCode AScrollCode, int32_t ATrackPo
     case scPageUp:
     case scPageDown:
     {
-      const int32_t LStep = GetVisibleChars(FViewPosition.Row) * LCharWidth;
+      // The columns between the text area's edges, wherever it is scrolled.
+      const int32_t LRow = FViewPosition.Row;
+      const int32_t LColumns =
+        qMax(GetVisibleChars(LRow) - PixelAndRowToViewPosition(FLeftMarginWidth, LRow).Column, 1);
+      const int32_t LStep = LColumns * LCharWidth;
       SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + (AScrollCode == scPageUp ? -LStep : LStep));
       break;
     }

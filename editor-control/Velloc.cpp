@@ -869,6 +869,9 @@ void TCustomVelloc::SearchChanged(TVellocSearchChanges AEvent)
     return;
   if (AEvent == TVellocSearchChanges::scEngineUpdate)
     SetSearchEngine(FSearch->Engine());
+  else if (AEvent == TVellocSearchChanges::scVisible)
+    // The search map's width changes the text area.
+    SizeOrFontChanged(false);
   Invalidate();
 }
 

@@ -459,3 +459,68 @@ TEST(VellocSettersScrollTest, AutomaticFoldingWidthFollowsTheTextHeight)
   EXPECT_EQ(LEditor->CodeFolding()->Padding(), 2);
 }
 } // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, HorizontalBarActionsMoveByCharactersAndPages)
+{
+  auto LEditor = ShownEditor(30, 20);
+  LEditor->Lines()->Put(0, QString(500, QLatin1Char('h')));
+  LEditor->UpdateScrollBars();
+  QScrollBar* LBar = LEditor->horizontalScrollBar();
+  ASSERT_TRUE(LBar->isVisible());
+  const int32_t LCharWidth = LEditor->CharWidth();
+  int LScrolls = 0;
+  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind) {
+    if (AKind == TScrollBarKind::sbHorizontal)
+      ++LScrolls;
+  };
+  LBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), LCharWidth);
+  LBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 0);
+  const int32_t LPage = (LEditor->GetVisibleChars(LEditor->ViewPosition().Row) - 1) * LCharWidth;
+  LBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), LPage);
+  LBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 2 * LPage) << "every page is as wide";
+  LBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(LBar->value(), LBar->maximum());
+  LBar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 0);
+  EXPECT_EQ(LScrolls, 6);
+}
+
+TEST(VellocSettersScrollTest, TheMinimapFollowsTheTopLine)
+{
+  auto LEditor = ShownEditor(400, 20);
+  LEditor->Minimap()->SetVisible(true);
+  LEditor->SizeOrFontChanged(false);
+  const int32_t LMinimapRows = LEditor->Minimap()->VisibleLineCount();
+  ASSERT_GT(LMinimapRows, LEditor->VisibleLineCount());
+  for (const int32_t LTopLine : {1, 50, 200, 381})
+  {
+    LEditor->SetTopLine(LTopLine);
+    ASSERT_EQ(LEditor->TopLine(), LTopLine);
+    const int32_t LVisible = LEditor->VisibleLineCount();
+    const int32_t LShift = int32_t(double(LMinimapRows - LVisible) * LTopLine / (LEditor->LineNumbersCount() - LVisible));
+    EXPECT_EQ(LEditor->Minimap()->TopLine(), qMax(LTopLine - LShift, 1)) << LTopLine;
+  }
+}
+
+TEST(VellocSettersScrollTest, WordWrapUpdateForChainedLines)
+{
+  auto LEditor = ShownEditor(30, 20);
+  LEditor->Lines()->Put(0, QString(500, QLatin1Char('h')));
+  LEditor->UpdateScrollBars();
+  LEditor->SetHorizontalScrollPosition(30);
+  LEditor->RightMargin()->SetVisible(false);
+  LEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
+
+  LEditor->UpdateWordWrap(false);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 30) << "no change: nothing to do";
+  LEditor->UpdateWordWrap(true);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 0);
+  EXPECT_TRUE(LEditor->RightMargin()->Visible());
+}
+} // namespace
