@@ -821,7 +821,7 @@ void TCustomVelloc::UndoAdded(QObject* ASender)
   if (FDestroying || !FUndoList)
     return;
   if (FUndoList->Changed())
-    FState.Modified = true;
+    SetModified(true);
   if (ASender == FUndoList && !FUndoList->InsideRedo())
   {
     const TVellocChangeReason LReason = FUndoList->LastChangeReason();

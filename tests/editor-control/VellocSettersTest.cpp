@@ -524,3 +524,17 @@ TEST(VellocSettersScrollTest, WordWrapUpdateForChainedLines)
   EXPECT_TRUE(LEditor->RightMargin()->Visible());
 }
 } // namespace
+
+namespace
+{
+TEST(VellocSettersTest, SelectingTheWordAtTheCaret)
+{
+  QWidget LParent;
+  TVelloc& LEditor = *new TVelloc(&LParent);
+  LEditor.SetText(QStringLiteral("one two_2 three"));
+  LEditor.SetTextPosition(GetPosition(6, 0));
+  LEditor.SelectWordAtCaret();
+  EXPECT_EQ(LEditor.SelectedText(), QStringLiteral("two_2"));
+  EXPECT_EQ(TVellocCoreTestAccess::Caret(LEditor), GetPosition(10, 0));
+}
+} // namespace
