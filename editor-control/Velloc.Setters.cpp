@@ -1,0 +1,563 @@
+#include "Velloc.h"
+
+#include "ErrorBoundary.h"
+
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+// ---------------------------------------------------------------------------
+// Layout.
+
+int32_t TCustomVelloc::TextAreaWidth() const
+{
+  const int32_t LSearchMapWidth = FSearch ? FSearch->Map()->GetWidth() : 0;
+  return qMax(ClientWidth() - FLeftMarginWidth - FCodeFolding->GetWidth() - FMinimap->GetWidth() - LSearchMapWidth - 2,
+              0);
+}
+
+void TCustomVelloc::GetMinimapLeftRight()
+{
+  if (FMinimap->Align() == TVellocMinimapAlign::maRight)
+  {
+    FMinimapHelper.Left = ClientWidth() - FMinimap->GetWidth();
+    FMinimapHelper.Right = ClientWidth();
+  }
+  else
+  {
+    FMinimapHelper.Left = 0;
+    FMinimapHelper.Right = FMinimap->GetWidth();
+  }
+  if (FSearch->Map()->Align() == TVellocSearchMapAlign::saRight)
+  {
+    FMinimapHelper.Left -= FSearch->Map()->GetWidth();
+    FMinimapHelper.Right -= FSearch->Map()->GetWidth();
+  }
+}
+
+int32_t TCustomVelloc::MinimapTopLineFor(int32_t ATopLine) const
+{
+  const int32_t LCount = qMax(FLineNumbers.Count, 1);
+  const int32_t LVisible = FLineNumbers.VisibleCount;
+  const double LShift = double(FMinimap->VisibleLineCount() - LVisible) * ATopLine / qMax(LCount - LVisible, 1);
+  return qMax(ATopLine - qAbs(int32_t(LShift)), 1);
+}
+
+void TCustomVelloc::SizeOrFontChanged(bool AFontChanged)
+{
+  if (!FHighlighter || FHighlighter->Loading() || isHidden() || !HandleAllocated() || FPaintHelper->CharWidth() == 0 ||
+      !FState.CanChangeSize)
+    return;
+
+  FPaintHelper->SetBaseFont(FFonts->Text());
+  const int32_t LWidth = TextAreaWidth();
+  const int32_t LLineHeight = qMax(FPaintHelper->CharHeight() + FLineSpacing, 1);
+  int32_t LVisibleLines = ClientHeight() / LLineHeight;
+  if (FRuler->Visible() && !FSimpleMode)
+    --LVisibleLines;
+  LVisibleLines = qMax(LVisibleLines, 0);
+
+  if (!FHighlighter->Changed() && LWidth == FScrollHelper.PageWidth && LVisibleLines == FLineNumbers.VisibleCount &&
+      !AFontChanged)
+    return;
+
+  GetMinimapLeftRight();
+  FItalic.OffsetCache.fill(0);
+  const bool LWidthChanged = LWidth != FScrollHelper.PageWidth;
+  FScrollHelper.PageWidth = LWidth;
+  FLineNumbers.VisibleCount = LVisibleLines;
+
+  if (FMinimap->Visible())
+  {
+    FPaintHelper->SetBaseFont(FFonts->Minimap());
+    // A 1-pt minimap font may measure one pixel: never divide by zero.
+    FMinimap->SetCharHeight(qMax(FPaintHelper->CharHeight() - 1, 1));
+    FMinimap->SetVisibleLineCount(ClientHeight() / FMinimap->CharHeight());
+    FMinimap->SetTopLine(MinimapTopLineFor(FLineNumbers.TopLine));
+    FPaintHelper->SetBaseFont(FFonts->Text());
+  }
+
+  if (LWidthChanged && FWordWrap->Active())
+    FLineNumbers.ResetCache = true;
+
+  if (AFontChanged)
+  {
+    if (FLeftMargin->LineNumbers()->Visible())
+      LeftMarginChanged(FLeftMargin.get());
+    FState.Flags.Exclude(TVellocStateFlag::sfCaretChanged);
+  }
+
+  if (FCodeFolding->Options().Contains(TVellocCodeFoldingOption::cfoAutoWidth))
+  {
+    int32_t LFoldingWidth = FPaintHelper->CharHeight();
+    if (LFoldingWidth % 2 == 1)
+      --LFoldingWidth;
+    FCodeFolding->SetWidth(LFoldingWidth);
+  }
+  if (FCodeFolding->Options().Contains(TVellocCodeFoldingOption::cfoAutoPadding))
+    FCodeFolding->SetPadding(2);
+
+  FScrollHelper.LastHorizontalPosition = -1;
+  FScrollHelper.LastVerticalPosition = -1;
+  UpdateScrollBars();
+}
+
+// ---------------------------------------------------------------------------
+// Scroll bars. Qt's bars take the range of the first visible item: a bar with
+// page P over N items runs from 0 to N - P.
+
+void TCustomVelloc::UpdateScrollBars()
+{
+  if (!HandleAllocated() || FPaintLock > 0 || FLines->Streaming() || FHighlighter->Loading() ||
+      (FScroll->Dragging() && !FMinimap->Options().Contains(TVellocMinimapOption::moMinimapDragsScrollBar)))
+    return;
+  if (FUpdatingScrollBars)
+  {
+    // Showing or hiding a bar resizes the view, which asks again.
+    FScrollBarsOwed = true;
+    return;
+  }
+  FUpdatingScrollBars = true;
+  for (int LPass = 0; LPass < 3; ++LPass)
+  {
+    FScrollBarsOwed = false;
+    ApplyScrollBars();
+    if (!FScrollBarsOwed)
+      break;
+    FScrollHelper.LastHorizontalPosition = -1;
+    FScrollHelper.LastVerticalPosition = -1;
+  }
+  FScrollBarsOwed = false;
+  FUpdatingScrollBars = false;
+}
+
+void TCustomVelloc::ApplyScrollBars()
+{
+  using enum TVellocScrollOption;
+  QScrollBar* LHorizontal = horizontalScrollBar();
+  QScrollBar* LVertical = verticalScrollBar();
+  if (FLines->Count() == 0)
+  {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return;
+  }
+  const TScrollStyle LBars = FScroll->Bars();
+
+  if (FWordWrap->Active())
+  {
+    FScrollHelper.HorizontalPosition = 0;
+    FScrollHelper.HorizontalVisible = false;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  else
+  {
+    const int32_t LPageWidth = FScrollHelper.PageWidth;
+    int32_t LMax = qMax(LPageWidth, FLines->GetLengthOfLongestLine() * FPaintHelper->CharWidth());
+    if (FScroll->Options().Contains(soPastEndOfLine))
+      LMax += LPageWidth;
+    LMax = qMax(LMax - 1, 0);
+    FScrollHelper.HorizontalScrollMax = LMax;
+    const int32_t LPosition = qMin(FScrollHelper.HorizontalPosition, LMax);
+    if (LPosition != FScrollHelper.LastHorizontalPosition || LMax != FScrollHelper.LastHorizontalMax)
+    {
+      FScrollHelper.LastHorizontalPosition = LPosition;
+      FScrollHelper.LastHorizontalMax = LMax;
+      FScrollHelper.HorizontalVisible = LPageWidth < LMax;
+      if (!FScrollHelper.HorizontalVisible)
+        FScrollHelper.HorizontalPosition = 0;
+      if (FScrollHelper.HorizontalVisible && (LBars == TScrollStyle::ssHorizontal || LBars == TScrollStyle::ssBoth))
+      {
+        const QSignalBlocker LBlocker(LHorizontal);
+        LHorizontal->setRange(0, qMax(LMax - LPageWidth + 1, 0));
+        LHorizontal->setPageStep(qMax(LPageWidth, 1));
+        LHorizontal->setSingleStep(qMax(FPaintHelper->CharWidth(), 1));
+        LHorizontal->setValue(FScrollHelper.HorizontalPosition);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      }
+      else
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+  }
+
+  const int32_t LVisible = FLineNumbers.VisibleCount;
+  int32_t LMax = FLineNumbers.Count;
+  if (FScroll->Options().Contains(soPastEndOfFileMarker))
+    LMax += LVisible - 1;
+  LMax = qMax(LMax, 0);
+  const int32_t LPosition = FLineNumbers.TopLine - 1;
+  if (LPosition != FScrollHelper.LastVerticalPosition || LMax != FScrollHelper.LastVerticalMax)
+  {
+    FScrollHelper.LastVerticalPosition = LPosition;
+    FScrollHelper.LastVerticalMax = LMax;
+    FScrollHelper.VerticalVisible = LVisible < LMax;
+    if (!FScrollHelper.VerticalVisible)
+      FLineNumbers.TopLine = 1;
+    if (FScrollHelper.VerticalVisible && (LBars == TScrollStyle::ssVertical || LBars == TScrollStyle::ssBoth))
+    {
+      const QSignalBlocker LBlocker(LVertical);
+      LVertical->setRange(0, qMax(LMax - LVisible, 0));
+      LVertical->setPageStep(qMax(LVisible, 1));
+      LVertical->setSingleStep(1);
+      LVertical->setValue(FLineNumbers.TopLine - 1);
+      setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    else
+      setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+}
+
+void TCustomVelloc::BindScrollBars()
+{
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QScrollBar* LHorizontal = horizontalScrollBar();
+  QScrollBar* LVertical = verticalScrollBar();
+  connect(LHorizontal, &QAbstractSlider::actionTriggered, this,
+          [this](int AAction) { ProtectEvent([&] { ScrollBarAction(TScrollBarKind::sbHorizontal, AAction); }); });
+  connect(LVertical, &QAbstractSlider::actionTriggered, this,
+          [this](int AAction) { ProtectEvent([&] { ScrollBarAction(TScrollBarKind::sbVertical, AAction); }); });
+  connect(LHorizontal, &QAbstractSlider::sliderReleased, this, [this] {
+    ProtectEvent([&] {
+      DoHorizontalScroll(TScrollCode::scThumbPosition, horizontalScrollBar()->sliderPosition());
+      DoHorizontalScroll(TScrollCode::scEndScroll);
+    });
+  });
+  connect(LVertical, &QAbstractSlider::sliderReleased, this, [this] {
+    ProtectEvent([&] {
+      DoVerticalScroll(TScrollCode::scThumbPosition, verticalScrollBar()->sliderPosition());
+      DoVerticalScroll(TScrollCode::scEndScroll);
+    });
+  });
+}
+
+void TCustomVelloc::ScrollBarAction(TScrollBarKind AKind, int AAction)
+{
+  QScrollBar* LBar = AKind == TScrollBarKind::sbHorizontal ? horizontalScrollBar() : verticalScrollBar();
+  TScrollCode LCode;
+  switch (AAction)
+  {
+    case QAbstractSlider::SliderSingleStepAdd:
+      LCode = TScrollCode::scLineDown;
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      LCode = TScrollCode::scLineUp;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      LCode = TScrollCode::scPageDown;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      LCode = TScrollCode::scPageUp;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      LCode = TScrollCode::scTop;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      LCode = TScrollCode::scBottom;
+      break;
+    case QAbstractSlider::SliderMove:
+      LCode = TScrollCode::scThumbTrack;
+      break;
+    default:
+      return;
+  }
+  const int32_t LTrack = LBar->sliderPosition();
+  if (AKind == TScrollBarKind::sbHorizontal)
+    DoHorizontalScroll(LCode, LTrack);
+  else
+    DoVerticalScroll(LCode, LTrack);
+}
+
+void TCustomVelloc::DoHorizontalScroll(TScrollCode AScrollCode, int32_t ATrackPosition)
+{
+  using enum TScrollCode;
+  const int32_t LCharWidth = FPaintHelper->CharWidth();
+  switch (AScrollCode)
+  {
+    case scLineUp:
+      SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition - LCharWidth);
+      break;
+    case scLineDown:
+      SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + LCharWidth);
+      break;
+    case scPageUp:
+    case scPageDown:
+    {
+      const int32_t LColumns = LCharWidth > 0 ? FScrollHelper.PageWidth / LCharWidth : 0;
+      const int32_t LStep = LColumns * LCharWidth;
+      SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + (AScrollCode == scPageUp ? -LStep : LStep));
+      break;
+    }
+    case scThumbPosition:
+    case scThumbTrack:
+      FScrollHelper.IsScrolling = true;
+      SetHorizontalScrollPosition(ATrackPosition);
+      viewport()->repaint();
+      break;
+    case scTop:
+      SetHorizontalScrollPosition(0);
+      break;
+    case scBottom:
+      SetHorizontalScrollPosition(FScrollHelper.HorizontalScrollMax);
+      break;
+    case scEndScroll:
+      FScrollHelper.IsScrolling = false;
+      break;
+  }
+  if (AScrollCode < scThumbPosition || AScrollCode == scTop || AScrollCode == scBottom)
+    Invalidate();
+  // The bar shows where the view really is, also where a value was clamped.
+  FScrollHelper.LastHorizontalPosition = -1;
+  UpdateScrollBars();
+  if (FEvents.OnScroll)
+    FEvents.OnScroll(this, TScrollBarKind::sbHorizontal);
+}
+
+void TCustomVelloc::DoVerticalScroll(TScrollCode AScrollCode, int32_t ATrackPosition)
+{
+  using enum TScrollCode;
+  switch (AScrollCode)
+  {
+    case scLineUp:
+      SetTopLine(FLineNumbers.TopLine - 1);
+      break;
+    case scLineDown:
+      SetTopLine(FLineNumbers.TopLine + 1);
+      break;
+    case scPageUp:
+      SetTopLine(FLineNumbers.TopLine - FLineNumbers.VisibleCount);
+      break;
+    case scPageDown:
+      SetTopLine(FLineNumbers.TopLine + FLineNumbers.VisibleCount);
+      break;
+    case scThumbPosition:
+    case scThumbTrack:
+    {
+      FScrollHelper.IsScrolling = true;
+      // Bar value p stands for row p + 1: the top shows row 1, the end the
+      // last page.
+      SetTopLine(ATrackPosition + 1);
+      if (FScroll->Options().Contains(TVellocScrollOption::soShowVerticalScrollHint))
+      {
+        THintWindow* LHint = GetHintWindow();
+        const int32_t LTopLine = FLineNumbers.TopLine;
+        const QString LText = FScroll->Hint()->Text(
+          LTopLine, LTopLine + qMin(FLineNumbers.VisibleCount, FLineNumbers.Count - LTopLine));
+        QRect LRect = LHint->CalcHintRect(200, LText);
+        const int32_t LClientRight = ClientWidth();
+        if (FScroll->Options().Contains(TVellocScrollOption::soHintFollows))
+        {
+          QScrollBar* LBar = verticalScrollBar();
+          const int32_t LRange = qMax(LBar->maximum() + LBar->pageStep(), 1);
+          const int32_t LY = qRound(double(ATrackPosition) / LRange *
+                                    (ClientHeight() - 2 * FSystemMetrics.VerticalScroll)) +
+                             LRect.height() / 2 - 2;
+          LRect.moveTopLeft(QPoint(LClientRight - LRect.width() - 4, LY));
+        }
+        else
+          LRect.moveTopLeft(QPoint(LClientRight - LRect.width() - 4, 4));
+        LRect.moveTopLeft(viewport()->mapToGlobal(LRect.topLeft()));
+        LHint->ActivateHint(LRect, LText);
+      }
+      viewport()->repaint();
+      break;
+    }
+    case scTop:
+      SetTopLine(1);
+      break;
+    case scBottom:
+      SetTopLine(FLineNumbers.Count);
+      break;
+    case scEndScroll:
+      FScrollHelper.IsScrolling = false;
+      if (FScroll->Options().Contains(TVellocScrollOption::soShowVerticalScrollHint))
+        GetHintWindow()->ReleaseHandle();
+      break;
+  }
+  if (AScrollCode < scThumbPosition || AScrollCode == scTop || AScrollCode == scBottom)
+    Invalidate();
+  FScrollHelper.LastVerticalPosition = -1;
+  UpdateScrollBars();
+  if (FEvents.OnScroll)
+    FEvents.OnScroll(this, TScrollBarKind::sbVertical);
+}
+
+void TCustomVelloc::UpdateHorizontalScroll()
+{
+  SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition);
+  UpdateScrollBars();
+}
+
+// ---------------------------------------------------------------------------
+// Property setters.
+
+void TCustomVelloc::SetTopLine(int32_t AValue)
+{
+  const int32_t LCount = qMax(FLineNumbers.Count, 1);
+  int32_t LMax = LCount - FLineNumbers.VisibleCount + 1;
+  if (FScroll->Options().Contains(TVellocScrollOption::soPastEndOfFileMarker) &&
+      !(FState.Flags.Contains(TVellocStateFlag::sfInSelection) && AValue != FLineNumbers.TopLine))
+    LMax = LCount;
+  const int32_t LValue = qBound(1, AValue, qMax(LMax, 1));
+  if (LValue == FLineNumbers.TopLine)
+    return;
+  FLineNumbers.TopLine = LValue;
+  if (FMinimap->Visible() && !FScroll->Dragging())
+    FMinimap->SetTopLine(MinimapTopLineFor(LValue));
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomVelloc::SetHorizontalScrollPosition(int32_t AValue)
+{
+  int32_t LValue = AValue;
+  if (LValue > FScrollHelper.HorizontalScrollMax)
+    return;
+  if (FWordWrap->Active() || LValue < 0)
+    LValue = 0;
+  if (LValue == FScrollHelper.HorizontalPosition)
+    return;
+  FScrollHelper.HorizontalPosition = LValue;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomVelloc::SetActiveLine(const TVellocActiveLine& AValue)
+{
+  FActiveLine->Assign(AValue);
+}
+
+void TCustomVelloc::SetLeftMargin(const TVellocLeftMargin& AValue)
+{
+  FLeftMargin->Assign(AValue);
+}
+
+void TCustomVelloc::SetRightMargin(const TVellocRightMargin& AValue)
+{
+  FRightMargin->Assign(AValue);
+}
+
+void TCustomVelloc::SetScroll(const TVellocScroll& AValue)
+{
+  FScroll->Assign(AValue);
+}
+
+void TCustomVelloc::SetSearch(const TVellocSearch& AValue)
+{
+  FSearch->Assign(AValue);
+}
+
+void TCustomVelloc::SetSelection(const TVellocSelection& AValue)
+{
+  FSelection->Assign(AValue);
+}
+
+void TCustomVelloc::SetSpecialChars(const TVellocSpecialChars& AValue)
+{
+  FSpecialChars->Assign(AValue);
+}
+
+void TCustomVelloc::SetSyncEdit(const TVellocSyncEdit& AValue)
+{
+  FSyncEdit->Assign(AValue);
+}
+
+void TCustomVelloc::SetTabs(const TVellocTabs& AValue)
+{
+  FTabs->Assign(AValue);
+}
+
+void TCustomVelloc::SetUndo(const TVellocUndo& AValue)
+{
+  FUndo->Assign(AValue);
+}
+
+void TCustomVelloc::SetUnknownChars(const TVellocUnknownChars& AValue)
+{
+  FState.UnknownChars->Assign(AValue);
+}
+
+void TCustomVelloc::SetWordWrap(const TVellocWordWrap& AValue)
+{
+  FWordWrap->Assign(AValue);
+}
+
+void TCustomVelloc::SetBorderStyle(TBorderStyle AValue)
+{
+  if (FBorderStyle == AValue)
+    return;
+  FBorderStyle = AValue;
+  ApplyBorderStyle();
+  Invalidate();
+}
+
+void TCustomVelloc::SetFileMaxReadBufferSize(int32_t AValue)
+{
+  FFile.MaxReadBufferSize = qMax(AValue, 1024);
+}
+
+void TCustomVelloc::SetFileMinShowProgressSize(int64_t AValue)
+{
+  FFile.MinShowProgressSize = qMax<int64_t>(AValue, 1024);
+}
+
+void TCustomVelloc::SetKeyCommands(const TVellocKeyCommands* AValue)
+{
+  if (AValue)
+    FKeyCommands->Assign(*AValue);
+  else
+    FKeyCommands->Clear();
+}
+
+void TCustomVelloc::SetOptions(TVellocOptions AValue)
+{
+  if (FOptions == AValue)
+    return;
+  const bool LDropFilesChanged =
+    FOptions.Contains(TVellocOption::eoDropFiles) != AValue.Contains(TVellocOption::eoDropFiles);
+  FOptions = AValue;
+  if (LDropFilesChanged)
+    setAcceptDrops(FOptions.Contains(TVellocOption::eoDropFiles));
+  Invalidate();
+}
+
+void TCustomVelloc::SetDefaultKeyCommands()
+{
+  FKeyCommands->ResetDefaults();
+}
+
+int32_t TCustomVelloc::GetSelectionLineCount() const
+{
+  if (FPosition.SelectionStart == FPosition.SelectionEnd)
+    return 0;
+  return qAbs(FPosition.SelectionEnd.Line - FPosition.SelectionStart.Line) + 1;
+}
+
+// ---------------------------------------------------------------------------
+// Change handlers that steer the layout.
+
+void TCustomVelloc::WordWrapChanged(QObject*)
+{
+  if (FDestroying || isHidden() || !HandleAllocated())
+    return;
+  FScrollHelper.PageWidth = TextAreaWidth();
+  FLineNumbers.ResetCache = true;
+  Invalidate();
+}
+
+void TCustomVelloc::TabsChanged(QObject*)
+{
+  if (FDestroying)
+    return;
+  FLines->SetTabWidth(FTabs->Width());
+  FLines->SetColumns(FTabs->Options().Contains(TVellocTabOption::toColumns));
+  if (FWordWrap->Active())
+    FLineNumbers.ResetCache = true;
+  Invalidate();
+}
+
+void TCustomVelloc::UnknownCharsChanged(QObject*)
+{
+  if (FDestroying)
+    return;
+  FLines->SetUnknownCharsVisible(FState.UnknownChars->Visible());
+}

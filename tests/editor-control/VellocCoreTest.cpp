@@ -1,0 +1,197 @@
+#include "TestSupport.h"
+#include "Velloc.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+struct TDefaultCase
+{
+  const char* Name;
+  std::function<int64_t(TVelloc&)> Actual;
+  int64_t Expected;
+};
+
+TEST(VellocCoreTest, NewControlHasTheDocumentedDefaults)
+{
+  TVelloc LEditor;
+  TVellocKeyCommands LKeymap;
+  LKeymap.ResetDefaults();
+
+  const TDefaultCase LCases[] = {
+    {"line count", [](TVelloc& E) { return E.Lines()->Count(); }, 1},
+    {"first line length", [](TVelloc& E) { return E.Lines()->StringLength(0); }, 0},
+    {"selected line count", [](TVelloc& E) { return E.GetSelectionLineCount(); }, 0},
+    {"view column", [](TVelloc& E) { return E.ViewPosition().Column; }, 1},
+    {"view row", [](TVelloc& E) { return E.ViewPosition().Row; }, 1},
+    {"top line", [](TVelloc& E) { return E.TopLine(); }, 1},
+    {"options", [](TVelloc& E) { return E.Options().Raw(); }, 2550},
+    {"zoom percentage", [](TVelloc& E) { return E.ZoomPercentage(); }, 100},
+    {"zoom divider", [](TVelloc& E) { return E.ZoomDivider(); }, 0},
+    {"read buffer size", [](TVelloc& E) { return E.FileMaxReadBufferSize(); }, 524288},
+    {"progress size", [](TVelloc& E) { return E.FileMinShowProgressSize(); }, 4194304},
+    {"wants returns", [](TVelloc& E) { return E.WantReturns(); }, 1},
+    {"read only", [](TVelloc& E) { return E.ReadOnly(); }, 0},
+    {"cursor", [](TVelloc& E) { return E.Cursor(); }, crIBeam},
+    {"viewport cursor", [](TVelloc& E) { return E.viewport()->cursor().shape(); }, Qt::IBeamCursor},
+    {"width", [](TVelloc& E) { return E.width(); }, 200},
+    {"height", [](TVelloc& E) { return E.height(); }, 150},
+    {"colour", [](TVelloc& E) { return E.Color(); }, clWindow},
+    {"border style", [](TVelloc& E) { return int(E.BorderStyle()); }, int(TBorderStyle::bsSingle)},
+    {"line spacing", [](TVelloc& E) { return E.LineSpacing(); }, 0},
+    {"max length", [](TVelloc& E) { return E.MaxLength(); }, 0},
+    {"overtype mode", [](TVelloc& E) { return int(E.OvertypeMode()); }, int(TVellocOvertypeMode::omInsert)},
+    {"simple mode", [](TVelloc& E) { return E.SimpleMode(); }, 0},
+    {"can change size", [](TVelloc& E) { return E.CanChangeSize(); }, 1},
+    {"tab stop", [](TVelloc& E) { return E.TabStop(); }, 1},
+    {"focus policy", [](TVelloc& E) { return E.focusPolicy(); }, Qt::StrongFocus},
+    {"horizontal position", [](TVelloc& E) { return E.HorizontalScrollPosition(); }, 0},
+    {"paint lock", [](TVelloc& E) { return E.PaintLock(); }, 0},
+    {"modified", [](TVelloc& E) { return E.Modified(); }, 0},
+    {"parent colour", [](TVelloc& E) { return E.ParentColor(); }, 0},
+    {"parent font", [](TVelloc& E) { return E.ParentFont(); }, 0},
+    {"URI opener", [](TVelloc& E) { return E.URIOpener(); }, 0},
+    {"hooked handlers", [](TVelloc& E) { return E.GetHookedCommandHandlersCount(); }, 0},
+    {"undo items", [](TVelloc& E) { return E.UndoList()->ItemCount(); }, 0},
+    {"redo items", [](TVelloc& E) { return E.RedoList()->ItemCount(); }, 0},
+    {"bookmarks", [](TVelloc& E) { return E.Bookmarks()->Count(); }, 0},
+    {"marks", [](TVelloc& E) { return E.Marks()->Count(); }, 0},
+    {"search engine", [](TVelloc& E) { return int(E.SearchEngine()->Engine()); },
+     int(TVellocSearchEngine::seNormal)},
+    {"key commands", [](TVelloc& E) { return E.KeyCommands()->Count(); }, LKeymap.Count()},
+    {"store tab width", [](TVelloc& E) { return E.Lines()->TabWidth(); }, LEditor.Tabs()->Width()},
+    {"store tab columns", [](TVelloc& E) { return E.Lines()->Columns(); },
+     LEditor.Tabs()->Options().Contains(TVellocTabOption::toColumns)},
+    {"highlighter's store", [](TVelloc& E) { return E.Highlighter()->Lines() == E.Lines(); }, 1},
+    {"no theme outside a designer", [](TVelloc& E) { return E.Theme() == nullptr; }, 1},
+  };
+  for (const TDefaultCase& LCase : LCases)
+    EXPECT_EQ(LCase.Actual(LEditor), LCase.Expected) << LCase.Name;
+  EXPECT_GT(LKeymap.Count(), 0);
+}
+
+TEST(VellocCoreTest, EveryOptionHasItsBit)
+{
+  using enum TVellocOption;
+  const TVellocOptions LDefaults = TVellocOptions::FromRaw(CVellocDefaultOptions);
+  const TVellocOption LSet[] = {eoAutoIndent,    eoDragDropEditing, eoLoadColors,           eoLoadFontNames,
+                                eoLoadFontSizes, eoLoadFontStyles,  eoShowControlCharacters, eoShowNullCharacters};
+  int LCount = 0;
+  for (int LBit = 0; LBit < 16; ++LBit)
+    LCount += LDefaults.Contains(TVellocOption(LBit)) ? 1 : 0;
+  EXPECT_EQ(LCount, 8);
+  for (const TVellocOption LOption : LSet)
+    EXPECT_TRUE(LDefaults.Contains(LOption)) << int(LOption);
+  EXPECT_EQ(int(eoTrailingLineBreak), 15);
+}
+
+TEST(VellocCoreTest, ChangingTheBackgroundColourPaintsWithIt)
+{
+  TVelloc LEditor;
+  LEditor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LEditor));
+  const TColor LColors[] = {TColor(0x00336699), clYellow};
+  for (const TColor LColor : LColors)
+  {
+    LEditor.Colors()->SetEditorBackground(LColor);
+    const QImage LImage = LEditor.viewport()->grab().toImage();
+    EXPECT_EQ(LImage.pixelColor(LImage.rect().center()), ColorToQColor(LColor));
+  }
+}
+
+TEST(VellocCoreTest, ColourChangesReachTheFontsInsideADesigner)
+{
+  TVelloc LEditor;
+  LEditor.Colors()->SetEditorForeground(clRed);
+  EXPECT_NE(LEditor.Fonts()->Text()->Color(), clRed) << "outside a designer the colour set stays silent";
+  LEditor.UpdateColors();
+  EXPECT_EQ(LEditor.Fonts()->Text()->Color(), clRed);
+
+  LEditor.Colors()->SetInDesign(true);
+  LEditor.Colors()->SetLeftMarginLineNumbers(clGreen);
+  LEditor.Colors()->SetEditorBackground(clBlue);
+  EXPECT_EQ(LEditor.Fonts()->LineNumbers()->Color(), clGreen);
+  EXPECT_EQ(LEditor.Color(), clBlue);
+}
+
+TEST(VellocCoreTest, SearchEngineFollowsTheSearchAndReplaceOptions)
+{
+  TVelloc LEditor;
+  TVellocSearchBase* LFirst = LEditor.SearchEngine();
+  LEditor.SetSearchEngine(TVellocSearchEngine::seNormal);
+  EXPECT_EQ(LEditor.SearchEngine(), LFirst);
+
+  const struct
+  {
+    TVellocSearchEngine Engine;
+  } LCases[] = {{TVellocSearchEngine::seExtended},
+                {TVellocSearchEngine::seRegularExpression},
+                {TVellocSearchEngine::seWildcard},
+                {TVellocSearchEngine::seNormal}};
+  for (const auto& LCase : LCases)
+  {
+    LEditor.Search()->SetEngine(LCase.Engine);
+    ASSERT_NE(LEditor.SearchEngine(), nullptr);
+    EXPECT_EQ(LEditor.SearchEngine()->Engine(), LCase.Engine) << int(LCase.Engine);
+  }
+  LEditor.Replace()->SetEngine(TVellocSearchEngine::seWildcard);
+  EXPECT_EQ(LEditor.SearchEngine()->Engine(), TVellocSearchEngine::seWildcard);
+}
+
+TEST(VellocCoreTest, TabAndUnknownCharacterOptionsReachTheLineStore)
+{
+  TVelloc LEditor;
+  LEditor.Tabs()->SetWidth(7);
+  LEditor.Tabs()->SetOptions(TVellocTabOptions());
+  LEditor.UnknownChars()->SetVisible(!LEditor.UnknownChars()->Visible());
+  EXPECT_EQ(LEditor.Lines()->TabWidth(), 7);
+  EXPECT_FALSE(LEditor.Lines()->Columns());
+  EXPECT_EQ(LEditor.Lines()->UnknownCharsVisible(), LEditor.UnknownChars()->Visible());
+}
+
+TEST(VellocCoreTest, UndoItemsMarkModifiedAndClearRedo)
+{
+  TVelloc LEditor;
+  const TVellocTextPosition LPosition = GetPosition(1, 0);
+  LEditor.RedoList()->AddChange(TVellocChangeReason::crInsert, LPosition, LPosition, LPosition, QStringLiteral("x"),
+                                TVellocSelectionMode::smNormal);
+  ASSERT_EQ(LEditor.RedoList()->ItemCount(), 1);
+
+  LEditor.UndoList()->AddChange(TVellocChangeReason::crCaret, LPosition, LPosition, LPosition, QString(),
+                                TVellocSelectionMode::smNormal);
+  EXPECT_EQ(LEditor.RedoList()->ItemCount(), 1) << "a caret move keeps what can be redone";
+
+  LEditor.UndoList()->AddChange(TVellocChangeReason::crInsert, LPosition, LPosition, LPosition, QStringLiteral("y"),
+                                TVellocSelectionMode::smNormal);
+  EXPECT_EQ(LEditor.RedoList()->ItemCount(), 0);
+  EXPECT_TRUE(LEditor.Modified());
+}
+
+TEST(VellocCoreTest, PaintLockNestsAndAnUnbalancedUnlockFails)
+{
+  TVelloc LEditor;
+  LEditor.IncPaintLock();
+  LEditor.IncPaintLock();
+  LEditor.DecPaintLock();
+  EXPECT_EQ(LEditor.PaintLock(), 1);
+  LEditor.DecPaintLock();
+  EXPECT_EQ(LEditor.PaintLock(), 0);
+  try
+  {
+    LEditor.DecPaintLock();
+    FAIL() << "no failure";
+  }
+  catch (const EAssertionFailed& LError)
+  {
+    EXPECT_EQ(LError.Message(), QStringLiteral("Assertion failure"));
+  }
+  EXPECT_EQ(LEditor.PaintLock(), 0);
+}
+
+} // namespace
