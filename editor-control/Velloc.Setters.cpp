@@ -561,3 +561,112 @@ void TCustomVelloc::UnknownCharsChanged(QObject*)
     return;
   FLines->SetUnknownCharsVisible(FState.UnknownChars->Visible());
 }
+
+void TCustomVelloc::SetLines(const TVellocLines& AValue)
+{
+  FBookmarkList->Clear();
+  ClearCodeFolding();
+  IncPaintLock();
+  FLines->BeginUpdate();
+  try
+  {
+    FLines->Clear();
+    for (int32_t LIndex = 0; LIndex < AValue.Count(); ++LIndex)
+      FLines->Add(AValue.Get(LIndex));
+    if (FLines->Count() == 0)
+      FLines->Add(QString());
+  }
+  catch (...)
+  {
+    FLines->EndUpdate();
+    DecPaintLock();
+    throw;
+  }
+  FLines->EndUpdate();
+  DecPaintLock();
+  FLineNumbers.ResetCache = true;
+  SizeOrFontChanged(true);
+  InitCodeFolding();
+}
+
+void TCustomVelloc::SetText(const QString& AValue)
+{
+  FLines->SetTextStr(AValue);
+  FLineNumbers.ResetCache = true;
+  SetTopLine(1);
+  MoveCaretToBeginning();
+  FUndoList->Clear();
+  FRedoList->Clear();
+}
+
+void TCustomVelloc::SetCodeFolding(const TVellocCodeFolding& AValue)
+{
+  FCodeFolding->Assign(AValue);
+  if (AValue.Visible())
+    InitCodeFolding();
+}
+
+void TCustomVelloc::SetSimpleMode(bool AValue)
+{
+  if (FSimpleMode == AValue)
+    return;
+  FSimpleMode = AValue;
+  if (FFile.Loaded)
+  {
+    if (FSimpleMode)
+      ClearCodeFolding();
+    else if (FHighlighter->Loaded())
+    {
+      RescanHighlighterRanges();
+      InitCodeFolding();
+    }
+  }
+  Invalidate();
+}
+
+void TCustomVelloc::SetSelectionStartPosition(const TVellocTextPosition& AValue)
+{
+  FSelection->SetActiveMode(FSelection->Mode());
+  TVellocTextPosition LValue = AValue;
+  LValue.Line = qBound(0, LValue.Line, qMax(FLines->Count() - 1, 0));
+  if (FSelection->ActiveMode() == TVellocSelectionMode::smNormal)
+  {
+    const int32_t LLength = LValue.Line < FLines->Count() ? FLines->StringLength(LValue.Line) : 0;
+    LValue.Char = qBound(1, LValue.Char, LLength + 1);
+  }
+  else
+    LValue.Char = qMax(LValue.Char, 1);
+  FPosition.SelectionStart = LValue;
+  FPosition.SelectionEnd = LValue;
+  Invalidate();
+}
+
+void TCustomVelloc::SetSelectionEndPosition(const TVellocTextPosition& AValue)
+{
+  FSelection->SetActiveMode(FSelection->Mode());
+  if (!FSelection->Visible())
+    return;
+  TVellocTextPosition LValue = AValue;
+  if (LValue.Line < 0)
+    LValue.Line = 0;
+  const int32_t LLastLine = qMax(FLines->Count() - 1, 0);
+  if (LValue.Line > LLastLine)
+  {
+    LValue.Line = LLastLine;
+    LValue.Char = (FLines->Count() > 0 ? FLines->StringLength(LLastLine) : 0) + 1;
+  }
+  if (FSelection->ActiveMode() == TVellocSelectionMode::smNormal)
+  {
+    const int32_t LLength = LValue.Line < FLines->Count() ? FLines->StringLength(LValue.Line) : 0;
+    LValue.Char = qBound(1, LValue.Char, LLength + 1);
+  }
+  else
+    LValue.Char = qMax(LValue.Char, 1);
+  if (LValue != FPosition.SelectionEnd)
+  {
+    FPosition.SelectionEnd = LValue;
+    Invalidate();
+  }
+  if (FEvents.OnSelectionChanged)
+    FEvents.OnSelectionChanged(this);
+}

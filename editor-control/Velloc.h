@@ -617,6 +617,84 @@ public:
   void Invalidate() override;
 
   // ---- MAPPING: position mapping and measurement ----
+public:
+  // One place in a measured line where a caret may stand.
+  struct TVellocLayoutStop
+  {
+    int32_t Char;     // characters before it, from 0
+    int32_t Column;   // columns before it, tabs expanded
+    int32_t X;        // pixels from the line's start, in reading order
+    bool Break;       // a highlighter token begins here
+    bool RightToLeft; // inside a right-to-left token, or at its start
+  };
+
+  // The row map: rows after collapsed ranges are hidden and word wrap has
+  // split the lines. Rebuilt when AReset or when marked for rebuild.
+  void CreateLineNumbersCache(bool AReset = false);
+  // The line (from 1) shown in the row, or ARow itself outside the map.
+  int32_t GetViewTextLineNumber(int32_t ARow);
+  // The first row that shows the line (from 1); a hidden line gives itself.
+  int32_t GetViewLineNumber(int32_t ALine);
+  int32_t GetRowFromY(int32_t Y);
+  // ALineText, when given, is measured in place of the row's line.
+  QPoint ViewPositionToPixels(const TVellocViewPosition& AViewPosition, const QString* ALineText = nullptr);
+  TVellocViewPosition PixelAndRowToViewPosition(int32_t X, int32_t ARow, const QString* ALineText = nullptr);
+  TVellocViewPosition PixelsToViewPosition(int32_t X, int32_t Y);
+  TVellocTextPosition PixelsToTextPosition(int32_t X, int32_t Y);
+  TVellocViewPosition TextToViewPosition(const TVellocTextPosition& ATextPosition);
+  TVellocTextPosition ViewToTextPosition(const TVellocViewPosition& AViewPosition);
+  // The width of the first ALength characters of a token that starts at
+  // column AColumn (from 0) of its line, in the paint helper's current style.
+  int32_t GetTokenWidth(const QChar* AToken, int32_t ALength, int32_t AColumn, bool AMinimap = false,
+                        bool ARightToLeft = false) const;
+  // Measures a line from its start, in the styles of its highlighter tokens.
+  void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops);
+  int32_t GetCompareLineNumberOffsetCache(int32_t ALine) const;
+
+  int32_t GetLeftMarginWidth() const;
+  int32_t CalculatePageWidth() const;
+  int32_t GetHorizontalScrollMax();
+  int32_t GetWordWrapWidth() const;
+  int32_t GetVisibleChars(int32_t ARow, const QString* ALineText = nullptr);
+  void AdjustForMinimapAndSearchMap(QRect& ARect) const;
+
+  int32_t GetMouseScrollCursorIndex() const;
+  // The cursor of a wheel-click scroll direction; none outside 0..7.
+  const QCursor* GetMouseScrollCursors(int32_t AIndex) const;
+  void ComputeScrollDelta(const QPoint& APoint);
+  void ScrollByMinimapPosition(int32_t Y);
+
+  int32_t CharWidth() const;
+  int32_t LineHeight() const;
+
+private:
+  friend struct TVellocMappingTestAccess;
+
+  // Where one row lies in its line.
+  struct TVellocRowSpan
+  {
+    int32_t Line = 0;        // from 1
+    int32_t FirstChar = 0;   // characters of the line before the row
+    int32_t FirstColumn = 0; // their columns
+    int32_t Length = 0;      // characters in the row
+  };
+
+  bool WordWrapActive() const;
+  bool HasLayoutParent() const;
+  bool HasWrapTables(int32_t ARow) const;
+  TVellocRowSpan GetRowSpan(int32_t ARow, int32_t ALineLength);
+  QString RowLineText(int32_t ALine, const QString* ALineText) const;
+  int32_t TabColumns(int32_t AColumn) const;
+  int32_t ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const;
+  void SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth);
+  void AddWrappedRow(int32_t ALine, const TVellocLayoutStop& AFrom, const TVellocLayoutStop& ATo);
+  void RestoreTextStyle();
+  bool IsMouseCaptured() const;
+
+  std::vector<TVellocLayoutStop> FLayoutStops; // scratch of the measuring routines
+  int32_t FLineNumbersLineCount = -1;           // line count the row map was built for
+
+public:
   // ---- end MAPPING ----
 
   // Layout and scrolling.
@@ -743,6 +821,8 @@ protected:
   // ---- end PAINTING ----
 
 private:
+  friend struct TVellocCoreTestAccess;
+
   // Change handlers of the owned objects.
   void CodeFoldingChanged(TVellocCodeFoldingChanges AEvent);
   void ColorsChanged(QObject* ASender);

@@ -1,13 +1,18 @@
+#include "ErrorBoundary.h"
 #include "TestSupport.h"
 #include "Velloc.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -194,4 +199,119 @@ TEST(VellocCoreTest, PaintLockNestsAndAnUnbalancedUnlockFails)
   EXPECT_EQ(LEditor.PaintLock(), 0);
 }
 
+} // namespace
+
+namespace
+{
+class TRecordingErrorHook
+{
+public:
+  TRecordingErrorHook()
+  {
+    FPrevious = SetErrorHook([this](const QString& AMessage) { Messages << AMessage; });
+  }
+  ~TRecordingErrorHook() { SetErrorHook(FPrevious); }
+
+  QStringList Messages;
+
+private:
+  TErrorHook FPrevious;
+};
+
+// A key-down handler of the handler chain that breaks a contract.
+class TBrokenKeyHandler
+{
+public:
+  explicit TBrokenKeyHandler(TVelloc* AEditor) : FEditor(AEditor) {}
+
+  void KeyDown(QObject*, uint16_t& AKey, TShiftState)
+  {
+    if (AKey == vkF1 + 5)
+      FEditor->DecPaintLock();
+  }
+
+private:
+  TVelloc* FEditor;
+};
+
+void ShowAndFocus(TVelloc& AEditor)
+{
+  AEditor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&AEditor));
+  AEditor.activateWindow();
+  AEditor.setFocus();
+  ASSERT_TRUE(SpinUntil([&] { return AEditor.hasFocus(); }));
+}
+
+TEST(VellocCoreEventTest, FailuresInEventHandlersReachTheErrorHookAndTheLoopGoesOn)
+{
+  TRecordingErrorHook LHook;
+  TVelloc LEditor;
+  TBrokenKeyHandler LHandler(&LEditor);
+  int LKeys = 0;
+  LEditor.Events().OnKeyDown = [&](QObject*, uint16_t& AKey, TShiftState) {
+    ++LKeys;
+    if (AKey == vkF1 + 4)
+      throw Exception(QStringLiteral("broken key handler"));
+  };
+  LEditor.Events().OnMouseDown = [](QObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    throw std::runtime_error("broken mouse handler");
+  };
+  LEditor.KeyboardHandler()->AddKeyDownHandler(
+    MakeMethod<void(QObject*, uint16_t&, TShiftState)>(&LHandler, &TBrokenKeyHandler::KeyDown));
+  ASSERT_NO_FATAL_FAILURE(ShowAndFocus(LEditor));
+
+  QTest::keyClick(&LEditor, Qt::Key_F5);
+  QTest::keyClick(&LEditor, Qt::Key_F6);
+  QTest::mouseClick(LEditor.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+  QTest::keyClick(&LEditor, Qt::Key_A);
+
+  EXPECT_EQ(LKeys, 3);
+  EXPECT_EQ(LHook.Messages, (QStringList{QStringLiteral("broken key handler"), QStringLiteral("Assertion failure"),
+                                          QStringLiteral("broken mouse handler")}));
+  bool LFired = false;
+  QTimer::singleShot(0, [&] { LFired = true; });
+  EXPECT_TRUE(SpinUntil([&] { return LFired; }));
+  EXPECT_EQ(LEditor.PaintLock(), 0);
+}
+
+TEST(VellocCoreEventTest, AFailingScrollHandlerReachesTheErrorHook)
+{
+  TRecordingErrorHook LHook;
+  TVelloc LEditor;
+  // A scroll handler that fails while a scroll message is handled from the
+  // scroll bar.
+  LEditor.Events().OnScroll = [](QObject*, TScrollBarKind) { throw Exception(QStringLiteral("broken scroll")); };
+  LEditor.Lines()->SetTextStr(QStringLiteral("a"));
+  LEditor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LEditor));
+  LEditor.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(LHook.Messages, QStringList{QStringLiteral("broken scroll")});
+}
+
+TEST(VellocCoreHintTest, EditorsShareOneHintWindowThatOutlivesEachOfThem)
+{
+  auto LFirst = std::make_unique<TVelloc>();
+  auto LSecond = std::make_unique<TVelloc>();
+  THintWindow* LHint = GetHintWindow();
+  ASSERT_NE(LHint, nullptr);
+  EXPECT_EQ(GetHintWindow(), LHint);
+  QPointer<THintWindow> LWatch(LHint);
+
+  LFirst.reset();
+  ASSERT_FALSE(LWatch.isNull());
+  const QRect LRect = LHint->CalcHintRect(200, QStringLiteral("Top line: 12"));
+  EXPECT_GT(LRect.width(), 0);
+  EXPECT_LE(LRect.width(), 200);
+  LHint->ActivateHint(LRect.translated(30, 30), QStringLiteral("Top line: 12"));
+  EXPECT_TRUE(LHint->isVisible());
+  EXPECT_EQ(LHint->text(), QStringLiteral("Top line: 12"));
+  LHint->ReleaseHandle();
+  EXPECT_FALSE(LHint->isVisible());
+
+  LSecond.reset();
+  EXPECT_TRUE(LWatch.isNull()) << "the last editor frees the window";
+  TVelloc LThird;
+  EXPECT_NE(GetHintWindow(), nullptr);
+}
 } // namespace
