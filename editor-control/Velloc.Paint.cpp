@@ -26,6 +26,7 @@ void TCustomVelloc::Paint()
     FState.Flags.Exclude(TVellocStateFlag::sfCaretVisible);
 
   FPaintHelper->BeginDrawing(FCanvas);
+  ForgetPaintCanvasState();
   FPaint.RunCount = 0;
   FPaint.TextOutCount = 0;
   // Also when a step fails, the helper is left as it was found.
@@ -210,6 +211,7 @@ void TCustomVelloc::PaintMinimap()
     FPaintHelper->EndDrawing();
   }
   FPaintHelper->BeginDrawing(FCanvas);
+  ForgetPaintCanvasState();
   FCanvas->drawImage(QPoint(LRect.Left, LRect.Top), *LBuffer);
 }
 
@@ -254,7 +256,8 @@ void TCustomVelloc::PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t 
   if (LSelEnd.Line < LSelStart.Line || (LSelEnd.Line == LSelStart.Line && LSelEnd.Char < LSelStart.Char))
     std::swap(LSelStart, LSelEnd);
   const int32_t LTabWidth = std::max(1, FTabs->Width());
-  FPaintHelper->SetStyle(FFonts->Text()->Style());
+  ForgetPaintCanvasState();
+  SelectPaintStyle(FFonts->Text()->Style());
 
   for (int32_t i = AFirstRow - 1; i <= ALastRow - 1 && i < FLines->Count(); ++i)
   {
@@ -303,25 +306,25 @@ void TCustomVelloc::PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t 
     FPaintHelper->SetForegroundColor(FColors->EditorForeground());
     if (LSegBegin < 0)
     {
-      DrawPaintText(LRowRect.Left, LTop, LText, &LRowRect, false);
+      DrawPaintText(LRowRect.Left, LTop, LText, LRowRect, false, false);
       continue;
     }
     const int32_t LFrom = std::max(0, LSegBegin - LFirstChar);
     const int32_t LTo = std::max(LFrom, LSegEnd - LFirstChar);
     const int32_t LX1 = LRowRect.Left + LFrom * LCharWidth;
     const int32_t LX2 = LRowRect.Left + LTo * LCharWidth;
-    DrawPaintText(LRowRect.Left, LTop, LText.left(LFrom), &LRowRect, false);
+    DrawPaintText(LRowRect.Left, LTop, LText.left(LFrom), LRowRect, false, false);
     FPaint.BrushColor = FColors->SelectionBackground();
     FPaintHelper->SetForegroundColor(FColors->SelectionForeground() != clNone ? FColors->SelectionForeground()
                                                                              : FColors->EditorForeground());
     const TVellocPaintRect LSegRect{LX1, LTop, std::min(LX2, LRowRect.Right), LRowRect.Bottom};
-    DrawPaintText(LX1, LTop, LText.mid(LFrom, LTo - LFrom), &LSegRect, true);
+    DrawPaintText(LX1, LTop, LText.mid(LFrom, LTo - LFrom), LSegRect, true, false);
     FPaint.BrushColor = FColors->ActiveLineBackground() != clNone ? FColors->ActiveLineBackground()
                                                                    : FColors->EditorBackground();
     FPaintHelper->SetForegroundColor(FColors->EditorForeground());
     const TVellocPaintRect LAfterRect{LSegRect.Right, LTop, LRowRect.Right, LRowRect.Bottom};
     if (LCaretLine || LAfterRect.Right > LAfterRect.Left)
-      DrawPaintText(LSegRect.Right, LTop, LText.mid(LTo), &LAfterRect, LCaretLine);
+      DrawPaintText(LSegRect.Right, LTop, LText.mid(LTo), LAfterRect, LCaretLine, false);
     Q_UNUSED(LCanvas);
   }
 }

@@ -39,7 +39,11 @@ void TCustomVelloc::PaintLine(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2
 
 void TCustomVelloc::SetPaintPenColor(TColor AColor)
 {
+  // Text sets its own pen again after a line was drawn.
+  FPaint.TextPenSet = false;
   FPaint.PenColor = AColor;
+  if (AColor == clNone)
+    return;
   QPainter* LCanvas = FPaintHelper->Handle();
   QPen LPen(ColorToQColor(AColor));
   LPen.setWidth(0);
@@ -54,40 +58,69 @@ void TCustomVelloc::FillPaintRect(const TVellocPaintRect& ARect, TColor AColor)
   FPaintHelper->Handle()->fillRect(ARect.ToQRect(), ColorToQColor(AColor));
 }
 
-void TCustomVelloc::DrawPaintText(int32_t AX, int32_t AY, const QString& AText, const TVellocPaintRect* AClip,
-                                  bool AOpaque)
+void TCustomVelloc::DrawPaintText(int32_t AX, int32_t AY, const QString& AText, const TVellocPaintRect& ARect,
+                                  bool AOpaque, bool AClip)
 {
+  TVellocPaintTextState& S = FPaint;
   QPainter* LCanvas = FPaintHelper->Handle();
-  if (AOpaque && AClip)
-    FillPaintRect(*AClip, FPaint.BrushColor);
+  if (AOpaque)
+    FillPaintRect(ARect, S.BrushColor);
   if (AText.isEmpty())
     return;
-  const QFont LFont = LCanvas->font();
-  const QFontMetricsF LMetrics(LFont);
-  // Fixed-pitch text keeps to the cell grid of the layout, also where the
-  // font's own advance is fractional.
-  QFont LGridFont = LFont;
-  const double LAdvance = LMetrics.horizontalAdvance(QLatin1Char(' '));
-  const int32_t LCell = FPaintHelper->FontStock()->CharWidth();
-  const bool LRegrid = FPaintHelper->FixedSizeFont() && LCell > 0 && std::abs(LAdvance - LCell) > 0.001;
-  if (LRegrid)
+  const QFont* LFont = FPaintHelper->CurrentFont();
+  if (LFont && LFont != S.TextFont)
   {
-    LGridFont.setLetterSpacing(QFont::AbsoluteSpacing, LCell - LAdvance);
-    LCanvas->setFont(LGridFont);
+    // Fixed-pitch text keeps to the cell grid of the layout, also where the
+    // font's own advance is fractional.
+    S.TextFont = LFont;
+    const QFontMetricsF LMetrics(*LFont);
+    S.TextAscent = LMetrics.ascent();
+    const double LAdvance = LMetrics.horizontalAdvance(QLatin1Char(' '));
+    const int32_t LCell = FPaintHelper->FontStock()->CharWidth();
+    S.TextRegrid = FPaintHelper->FixedSizeFont() && LCell > 0 && std::abs(LAdvance - LCell) > 0.001;
+    if (S.TextRegrid)
+    {
+      S.GridFont = *LFont;
+      S.GridFont.setLetterSpacing(QFont::AbsoluteSpacing, LCell - LAdvance);
+    }
   }
-  LCanvas->setPen(ColorToQColor(FPaintHelper->Color()));
-  const bool LClip = AClip != nullptr;
-  if (LClip)
+  if (S.TextRegrid)
+    LCanvas->setFont(S.GridFont);
+  const TColor LColor = FPaintHelper->Color();
+  if (!S.TextPenSet || S.TextPen != LColor)
+  {
+    LCanvas->setPen(ColorToQColor(LColor));
+    S.TextPen = LColor;
+    S.TextPenSet = true;
+  }
+  if (AClip)
   {
     LCanvas->save();
-    LCanvas->setClipRect(AClip->ToQRect(), Qt::IntersectClip);
+    LCanvas->setClipRect(ARect.ToQRect(), Qt::IntersectClip);
   }
-  LCanvas->drawText(QPointF(AX, AY + LMetrics.ascent()), AText);
-  if (LClip)
+  LCanvas->drawText(QPointF(AX, AY + S.TextAscent), AText);
+  if (AClip)
     LCanvas->restore();
-  if (LRegrid)
-    LCanvas->setFont(LFont);
-  ++FPaint.TextOutCount;
+  if (S.TextRegrid && LFont)
+    LCanvas->setFont(*LFont);
+  ++S.TextOutCount;
+}
+
+void TCustomVelloc::ForgetPaintCanvasState()
+{
+  FPaint.TextPenSet = false;
+  FPaint.StyleSelected = false;
+  FPaint.TextFont = nullptr;
+}
+
+void TCustomVelloc::SelectPaintStyle(TFontStyles AStyle)
+{
+  TVellocPaintTextState& S = FPaint;
+  if (S.StyleSelected && S.SelectedStyle == AStyle)
+    return;
+  FPaintHelper->SetStyle(AStyle);
+  S.SelectedStyle = AStyle;
+  S.StyleSelected = true;
 }
 
 void TCustomVelloc::PaintRun(const QString& AText, int32_t ALength, bool ARightToLeftPart)
@@ -115,19 +148,19 @@ void TCustomVelloc::PaintRun(const QString& AText, int32_t ALength, bool ARightT
     if (S.Minimap && FMinimap->Align() == TVellocMinimapAlign::maLeft)
       LRect.Right = std::min(LRect.Right, FMinimap->Width());
 
+    // The glyphs stay on the cell grid, where the caret is; the tail of an
+    // italic run only narrows the background of what follows it.
+    TVellocPaintRect LFill = LRect;
     const bool LStartsWithSpace = !AText.isEmpty() && AText.at(0) == QLatin1Char(' ');
     const bool LWhole = ALength == LRun.Length;
     if (!S.Minimap)
     {
       if (LRun.Overhang && !LStartsWithSpace && LWhole)
-        LRect.Right += FPaintHelper->CharWidth();
+        LFill.Right += FPaintHelper->CharWidth();
       if (FItalic.Offset != 0 && (!LRun.Overhang || LStartsWithSpace))
       {
-        if (!LRun.Overhang)
-          LRect.Left += FItalic.Offset - 1;
-        else
-          LRect.Left += FItalic.Offset;
-        LRect.Right += FItalic.Offset;
+        LFill.Left += LRun.Overhang ? FItalic.Offset : FItalic.Offset - 1;
+        LFill.Right += FItalic.Offset;
         if (LStartsWithSpace)
           FItalic.Offset = 0;
       }
@@ -137,7 +170,7 @@ void TCustomVelloc::PaintRun(const QString& AText, int32_t ALength, bool ARightT
     if (LRun.EmptySpace == TVellocEmptySpace::esControlCharacter || LRun.EmptySpace == TVellocEmptySpace::esNull ||
         LRun.EmptySpace == TVellocEmptySpace::esZeroWidthSpace)
     {
-      FillPaintRect(LRect, S.BrushColor);
+      FillPaintRect(LFill, S.BrushColor);
       PaintControlCharacterNames();
     }
     else if (FSpecialChars->Visible() && LRun.EmptySpace != TVellocEmptySpace::esNone &&
@@ -145,11 +178,11 @@ void TCustomVelloc::PaintRun(const QString& AText, int32_t ALength, bool ARightT
                !LSelectedBrush) &&
              (!S.Minimap || FMinimap->Options().Contains(TVellocMinimapOption::moShowSpecialChars)))
     {
+      FillPaintRect(LFill, S.BrushColor);
       if (FSpecialChars->Selection()->Visible() && LSelectedBrush)
         SetPaintPenColor(FSpecialChars->Selection()->Color());
       else
         SetPaintPenColor(LRun.Foreground);
-      FillPaintRect(LRect, S.BrushColor);
       if (!(LSelectedBrush && !FSpecialChars->Selection()->Visible()))
       {
         if (LRun.EmptySpace == TVellocEmptySpace::esSpace)
@@ -161,7 +194,7 @@ void TCustomVelloc::PaintRun(const QString& AText, int32_t ALength, bool ARightT
     else if (ARightToLeftPart && S.RightToLeftSelectedRight > S.RightToLeftSelectedLeft)
       PaintRightToLeftSelectedPart(LText);
     else
-      DrawPaintText(LRect.Left, LRect.Top, LText, &LRect, true);
+      DrawPaintText(LRect.Left, LRect.Top, LText, LFill, true, LRun.Overhang || LRun.RightToLeftToken);
 
     if (!S.Minimap && LRun.Overhang && !LStartsWithSpace && LWhole && ALength > 0)
     {
@@ -172,13 +205,11 @@ void TCustomVelloc::PaintRun(const QString& AText, int32_t ALength, bool ARightT
 
     if (LRun.Border != clNone)
     {
-      const TColor LOldPen = FPaint.PenColor;
       SetPaintPenColor(LRun.Border);
       QPainter* LCanvas = FPaintHelper->Handle();
       LCanvas->setBrush(Qt::NoBrush);
       LCanvas->drawRect(QRect(LRect.Left, LRect.Top, LRect.Right + FItalic.Offset - 1 - LRect.Left,
                               LRect.Bottom - 1 - LRect.Top));
-      SetPaintPenColor(LOldPen);
     }
   }
 
@@ -283,7 +314,7 @@ void TCustomVelloc::PaintControlCharacterNames()
   const TColor LOldBrush = S.BrushColor;
   FPaintHelper->SetBackgroundColor(FColors->EditorForeground());
   FPaintHelper->SetForegroundColor(FColors->EditorBackground());
-  FPaintHelper->SetStyle({});
+  SelectPaintStyle({});
   S.BrushColor = FColors->EditorForeground();
   TVellocPaintRect LRect = S.RunRect;
   LRect.Left += 1;
@@ -295,13 +326,13 @@ void TCustomVelloc::PaintControlCharacterNames()
   for (int32_t i = 0; i < LRun.Length; ++i)
   {
     TVellocPaintRect LBox{x, LRect.Top, x + LWidth - 1, LRect.Bottom};
-    DrawPaintText(x + 1, LRect.Top - 1, LName, &LBox, true);
+    DrawPaintText(x + 1, LRect.Top - 1, LName, LBox, true, true);
     x += LWidth;
   }
   S.BrushColor = LOldBrush;
   FPaintHelper->SetBackgroundColor(LOldBrush);
   FPaintHelper->SetForegroundColor(LOldForeground);
-  FPaintHelper->SetStyle(LRun.FontStyle);
+  SelectPaintStyle(LRun.FontStyle);
 }
 
 void TCustomVelloc::PaintSpaceDots()
@@ -422,12 +453,12 @@ void TCustomVelloc::PaintLineBreak(int32_t ALine, const TVellocPaintRect& ALineB
     const TColor LOldBrush = FPaint.BrushColor;
     FPaintHelper->SetBackgroundColor(FColors->EditorForeground());
     FPaintHelper->SetForegroundColor(FColors->EditorBackground());
-    FPaintHelper->SetStyle({});
+    SelectPaintStyle({});
     FPaint.BrushColor = FColors->EditorForeground();
     LRect.Right = LRect.Left + LCharWidth * int32_t(LText.size()) + 2;
     LRect.Top += 2;
     LRect.Bottom -= 2;
-    DrawPaintText(LRect.Left + 1, LRect.Top - 2, LText, &LRect, true);
+    DrawPaintText(LRect.Left + 1, LRect.Top - 2, LText, LRect, true, true);
     FPaint.BrushColor = LOldBrush;
     FPaintHelper->SetBackgroundColor(LOldBrush);
     FPaintHelper->SetForegroundColor(LOldForeground);
@@ -437,8 +468,8 @@ void TCustomVelloc::PaintLineBreak(int32_t ALine, const TVellocPaintRect& ALineB
   {
     const TColor LOldForeground = FPaintHelper->Color();
     FPaintHelper->SetForegroundColor(LColor);
-    FPaintHelper->SetStyle({});
-    DrawPaintText(LRect.Left, LRect.Top, QStringLiteral("\u00B6"), &LRect, true);
+    SelectPaintStyle({});
+    DrawPaintText(LRect.Left, LRect.Top, QStringLiteral("\u00B6"), LRect, true, true);
     FPaintHelper->SetForegroundColor(LOldForeground);
     break;
   }

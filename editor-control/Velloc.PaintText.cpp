@@ -115,6 +115,7 @@ void TCustomVelloc::PaintTextLines(const TVellocPaintRect& ARect, int32_t AFirst
   const int32_t LRunCount = S.RunCount;
   const int32_t LTextOutCount = S.TextOutCount;
   S = TVellocPaintTextState();
+  ForgetPaintCanvasState();
   S.RunCount = LRunCount;
   S.TextOutCount = LTextOutCount;
   S.Rect = ARect;
@@ -313,9 +314,10 @@ void TCustomVelloc::PaintTextRows()
         LCollapsed = nullptr;
     }
 
-    // Measuring runs the highlighter too, so the visible width is taken
-    // before the row's own scan starts.
-    const int32_t LVisibleChars = LRowWrapped ? 0 : GetVisibleChars(LRow, &S.LineText);
+    // The tokens of an unwrapped row end where the view ends (below); the
+    // selection treats every column up to there as the row's.
+    const int32_t LVisibleChars =
+      S.LineLength + (ClientWidth() + FScrollHelper.HorizontalPosition) / std::max(1, FPaintHelper->CharWidth()) + 1;
     if (S.Line == 0)
       FHighlighter->ResetRange();
     else if (auto* LRange = static_cast<TVellocRange*>(FLines->GetRanges(S.Line - 1)))
@@ -445,7 +447,7 @@ void TCustomVelloc::PaintRowTokens(bool AWrapped, int32_t ARowStart, int32_t ARo
         LLength = LFit;
       }
     }
-    else if (LPosition + 1 > ARowEnd && LLength > 0)
+    else if (LLength > 0 && (LPosition + 1 > ARowEnd || S.RunRect.Left >= S.Rect.Right))
       return;
 
     S.TokenInSyncEditBlock = false;
@@ -690,7 +692,7 @@ void TCustomVelloc::PaintPendingRun(bool AFill)
 
     TColor LBackground = LRun.Background;
     TColor LForeground = LRun.Foreground;
-    FPaintHelper->SetStyle(LRun.FontStyle);
+    SelectPaintStyle(LRun.FontStyle);
     if (S.Minimap && !FMinimap->Indicator()->Options().Contains(TVellocMinimapIndicatorOption::ioUseBlending) &&
         S.CurrentRowVisible() && LBackground != FColors->SearchHighlighterBackground() && LBackground != clRed)
       LBackground = FColors->MinimapVisibleRows();
@@ -896,7 +898,7 @@ void TCustomVelloc::PaintSearchHits(int32_t ARunLeft, int32_t ARunStart, int32_t
       if (LOffset == 0 && LLength == LRun.Length)
         LRect.Right += FItalic.Offset;
       QString LText = LRun.EmptySpace == TVellocEmptySpace::esNone ? LRun.Text.mid(LOffset, LLength) : QString();
-      DrawPaintText(LRect.Left, LRect.Top, LText, &LRect, true);
+      DrawPaintText(LRect.Left, LRect.Top, LText, LRect, true, LRun.Overhang);
     }
     if (LHitEnd > ARunEnd || LItem.EndTextPosition.Line > S.Line)
       break;

@@ -895,7 +895,13 @@ protected:
 
   // Primitives on the canvas being painted.
   void FillPaintRect(const TVellocPaintRect& ARect, TColor AColor);
-  void DrawPaintText(int32_t AX, int32_t AY, const QString& AText, const TVellocPaintRect* AClip, bool AOpaque);
+  // Text at (AX, AY) in the paint helper's font and colour; AOpaque fills
+  // ARect with the brush colour first, AClip keeps the glyphs inside it.
+  void DrawPaintText(int32_t AX, int32_t AY, const QString& AText, const TVellocPaintRect& ARect, bool AOpaque,
+                     bool AClip);
+  void SelectPaintStyle(TFontStyles AStyle);
+  // After the painter or its state changed behind the painters' back.
+  void ForgetPaintCanvasState();
   void PaintLine(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2);
   void SetPaintPenColor(TColor AColor);
 
@@ -960,6 +966,16 @@ private:
 
     int32_t RunCount = 0;
     int32_t TextOutCount = 0;
+
+    // What the canvas was last set to.
+    const QFont* TextFont = nullptr;
+    double TextAscent = 0;
+    bool TextRegrid = false;
+    QFont GridFont;
+    TColor TextPen = clNone;
+    bool TextPenSet = false;
+    TFontStyles SelectedStyle;
+    bool StyleSelected = false;
 
     bool CurrentRowVisible() const { return Row >= VisibleFirstRow && Row < VisibleLastRow; }
   };

@@ -2,6 +2,12 @@
 #include "Velloc.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QStandardPaths>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -102,6 +108,8 @@ public:
     Edit->SetSelectionStartPosition(GetPosition(ABeginChar, ABeginLine));
     Edit->SetSelectionEndPosition(GetPosition(AEndChar, AEndLine));
   }
+
+  QWidget* Window() const { return FWindow.get(); }
 
   TVelloc* Edit;
 
@@ -452,6 +460,72 @@ TEST(VellocPaint, OnCustomLineColorsOverridesTheRowColours)
   EXPECT_EQ(F.CellBackground(LImage, 5, 30), QColor(10, 20, 30));
   EXPECT_EQ(F.CellBackground(LImage, 4, 30), Rgb(F.Edit->Colors()->EditorBackground()));
   EXPECT_EQ(LAfterLinePaints, F.Edit->Lines()->Count());
+}
+
+
+// The build tree: the first folder above the test program that holds the
+// CMake cache.
+QString BuildDirectory()
+{
+  QDir LDir(QCoreApplication::applicationDirPath());
+  do
+    if (LDir.exists(QStringLiteral("CMakeCache.txt")))
+      return LDir.absolutePath();
+  while (LDir.cdUp());
+  return QCoreApplication::applicationDirPath();
+}
+
+const char* const CScreenshotVariable = "SCRIVORA_PAINT_SCREENSHOT";
+
+TEST(VellocPaintScreenshot, FixtureWithSelectionAndSearchHitIsShotUnderXvfb)
+{
+  const QString LXvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (LXvfbRun.isEmpty())
+    GTEST_SKIP() << "xvfb-run is not installed (package xvfb): no screenshot is taken";
+  const QString LFile = BuildDirectory() + QStringLiteral("/screenshots/velloc-paint.png");
+  QDir().mkpath(QFileInfo(LFile).absolutePath());
+  QFile::remove(LFile);
+
+  QProcess LProcess;
+  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+  LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  LEnvironment.insert(QString::fromLatin1(CScreenshotVariable), LFile);
+  LProcess.setProcessEnvironment(LEnvironment);
+  LProcess.setProcessChannelMode(QProcess::MergedChannels);
+  LProcess.start(LXvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                            QCoreApplication::applicationFilePath(),
+                            QStringLiteral("--gtest_filter=VellocPaintScreenshotShot.*")});
+  ASSERT_TRUE(LProcess.waitForFinished(120000)) << LProcess.readAll().toStdString();
+  ASSERT_EQ(LProcess.exitCode(), 0) << LProcess.readAll().toStdString();
+
+  QImage LImage(LFile);
+  ASSERT_FALSE(LImage.isNull()) << LFile.toStdString();
+  // Not blank: text, selection and hit give many colours.
+  QSet<QRgb> LColors;
+  for (int y = 0; y < LImage.height(); y += 2)
+    for (int x = 0; x < LImage.width(); x += 2)
+      LColors.insert(LImage.pixel(x, y));
+  EXPECT_GT(LColors.size(), 8);
+}
+
+// Run by the test above in a process of its own on the virtual display.
+TEST(VellocPaintScreenshotShot, ShowsTheFixture)
+{
+  const QString LFile = qEnvironmentVariable(CScreenshotVariable);
+  if (LFile.isEmpty())
+    GTEST_SKIP() << "runs only on the virtual display of the screenshot test";
+  TPaintFixture F;
+  F.Edit->LeftMargin()->SetVisible(true);
+  F.Edit->SizeOrFontChanged(true);
+  F.Select(1, 5, 3, 4);
+  F.Edit->Search()->SetOptions(F.Edit->Search()->Options() + TVellocSearchOption::soHighlightResults);
+  F.Edit->Search()->Items() << TVellocSearchItem{GetPosition(24, 4), GetPosition(30, 4)};
+  F.Focus(true);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(F.Window()));
+  QTest::qWait(200);
+  const QPixmap LShot = F.Window()->screen()->grabWindow(F.Window()->winId());
+  ASSERT_FALSE(LShot.isNull());
+  ASSERT_TRUE(LShot.save(LFile));
 }
 
 } // namespace
