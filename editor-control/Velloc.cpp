@@ -653,7 +653,7 @@ bool TCustomVelloc::GetReadOnly() const
   return FState.ReadOnly;
 }
 
-void TCustomVelloc::DoSetReadOnly(bool AValue)
+void TCustomVelloc::SetReadOnly(bool AValue)
 {
   if (FState.ReadOnly != AValue)
     FState.ReadOnly = AValue;

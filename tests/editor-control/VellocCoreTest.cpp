@@ -374,3 +374,25 @@ TEST(VellocCoreTest, TrimmingRemovesTrailingSpacesOfEveryLine)
   EXPECT_EQ(LEditor.Lines()->Get(0), QStringLiteral("x"));
 }
 } // namespace
+
+namespace
+{
+TEST(VellocCoreTest, DestroyingAChainedEditorLeavesTheBorrowedTextAlone)
+{
+  TVelloc LOwner;
+  LOwner.SetText(QStringLiteral("shared\ntext"));
+  const TVellocTextPosition LPosition = GetPosition(1, 0);
+  LOwner.UndoList()->AddChange(TVellocChangeReason::crInsert, LPosition, LPosition, LPosition, QStringLiteral("x"),
+                               TVellocSelectionMode::smNormal);
+  {
+    auto LChained = std::make_unique<TVelloc>();
+    TVellocCoreTestAccess::Borrow(*LChained, LOwner);
+    EXPECT_EQ(LChained->Lines(), LOwner.Lines());
+  }
+  EXPECT_EQ(LOwner.Lines()->Count(), 2);
+  EXPECT_EQ(LOwner.Lines()->Get(0), QStringLiteral("shared"));
+  EXPECT_EQ(LOwner.UndoList()->ItemCount(), 1);
+  LOwner.Lines()->Add(QStringLiteral("still usable"));
+  EXPECT_EQ(LOwner.Lines()->Count(), 3);
+}
+} // namespace
