@@ -39,10 +39,12 @@ int main(int argc, char** argv)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication LApplication(argc, argv);
-  SetErrorHook([](const QString& AMessage) {
-    std::fprintf(stderr, "error hook: %s\n", qUtf8Printable(AMessage));
-    ++GFailures;
-  });
+  SetErrorHook(
+      [](const QString& AMessage)
+      {
+        std::fprintf(stderr, "error hook: %s\n", qUtf8Printable(AMessage));
+        ++GFailures;
+      });
 
   constexpr int CControls = 500;
   for (int LIndex = 0; LIndex < CControls; ++LIndex)

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "VellocCoreTestAccess.h"
 #include "Velloc.h"
+#include "VellocCoreTestAccess.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -43,12 +43,9 @@ TEST(VellocSettersTest, SelectionStartIsClampedAndCollapsesTheSelection)
     TVellocTextPosition Value;
     TVellocTextPosition Expected;
   } LCases[] = {
-    {TVellocSelectionMode::smNormal, {2, 0}, {2, 0}},
-    {TVellocSelectionMode::smNormal, {9, 1}, {3, 1}},
-    {TVellocSelectionMode::smNormal, {0, -4}, {1, 0}},
-    {TVellocSelectionMode::smNormal, {2, 7}, {2, 1}},
-    {TVellocSelectionMode::smColumn, {9, 1}, {9, 1}},
-    {TVellocSelectionMode::smColumn, {-3, 5}, {1, 1}},
+      {TVellocSelectionMode::smNormal, {2, 0}, {2, 0}},  {TVellocSelectionMode::smNormal, {9, 1}, {3, 1}},
+      {TVellocSelectionMode::smNormal, {0, -4}, {1, 0}}, {TVellocSelectionMode::smNormal, {2, 7}, {2, 1}},
+      {TVellocSelectionMode::smColumn, {9, 1}, {9, 1}},  {TVellocSelectionMode::smColumn, {-3, 5}, {1, 1}},
   };
   for (const auto& LCase : LCases)
   {
@@ -230,7 +227,8 @@ TEST(VellocSettersScrollTest, VerticalBarCoversTheRowsAndItsThumbReachesTheLastP
   EXPECT_EQ(LBar->value(), 0);
 
   int LScrolls = 0;
-  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind) {
+  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind)
+  {
     if (AKind == TScrollBarKind::sbVertical)
       ++LScrolls;
   };
@@ -347,8 +345,8 @@ TEST(VellocSettersScrollTest, ViewPositionIsClampedToTheText)
     bool PastEndOfLine;
     TVellocViewPosition Expected;
   } LCases[] = {
-    {{3, 2}, false, {3, 2}},   {{40, 2}, false, {7, 2}}, {{40, 2}, true, {40, 2}},
-    {{0, -1}, false, {1, 1}},  {{9, 99}, false, {4, 30}}, {{9, 99}, true, {4, 30}},
+      {{3, 2}, false, {3, 2}},  {{40, 2}, false, {7, 2}},  {{40, 2}, true, {40, 2}},
+      {{0, -1}, false, {1, 1}}, {{9, 99}, false, {4, 30}}, {{9, 99}, true, {4, 30}},
   };
   for (const auto& LCase : LCases)
   {
@@ -471,7 +469,8 @@ TEST(VellocSettersScrollTest, HorizontalBarActionsMoveByCharactersAndPages)
   ASSERT_TRUE(LBar->isVisible());
   const int32_t LCharWidth = LEditor->CharWidth();
   int LScrolls = 0;
-  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind) {
+  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind)
+  {
     if (AKind == TScrollBarKind::sbHorizontal)
       ++LScrolls;
   };
@@ -503,7 +502,8 @@ TEST(VellocSettersScrollTest, TheMinimapFollowsTheTopLine)
     LEditor->SetTopLine(LTopLine);
     ASSERT_EQ(LEditor->TopLine(), LTopLine);
     const int32_t LVisible = LEditor->VisibleLineCount();
-    const int32_t LShift = int32_t(double(LMinimapRows - LVisible) * LTopLine / (LEditor->LineNumbersCount() - LVisible));
+    const int32_t LShift =
+        int32_t(double(LMinimapRows - LVisible) * LTopLine / (LEditor->LineNumbersCount() - LVisible));
     EXPECT_EQ(LEditor->Minimap()->TopLine(), qMax(LTopLine - LShift, 1)) << LTopLine;
   }
 }
