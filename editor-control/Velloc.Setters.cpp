@@ -93,9 +93,46 @@ void TCustomVelloc::SizeOrFontChanged(bool AFontChanged)
   if (FCodeFolding->Options().Contains(TVellocCodeFoldingOption::cfoAutoPadding))
     FCodeFolding->SetPadding(2);
 
+  DoLeftMarginAutoSize();
   FScrollHelper.LastHorizontalPosition = -1;
   FScrollHelper.LastVerticalPosition = -1;
   UpdateScrollBars();
+}
+
+void TCustomVelloc::DoLeftMarginAutoSize()
+{
+  if (HasLayoutParent() && FLeftMargin->Autosize())
+  {
+    FLeftMarginAutoSizing = true;
+    try
+    {
+      if (FLeftMargin->LineNumbers()->Visible())
+        FLeftMargin->AutosizeDigitCount(FLines->Count());
+      FPaintHelper->SetBaseFont(FFonts->LineNumbers());
+      FLeftMarginCharWidth = FPaintHelper->CharWidth();
+      const int32_t LWidth = FLeftMargin->RealLeftMarginWidth(FLeftMarginCharWidth);
+      FPaintHelper->SetBaseFont(FFonts->Text());
+      if (LWidth != FLeftMargin->Width())
+      {
+        // Set without running the margin's own change handler.
+        FLeftMargin->SetWidth(LWidth);
+        FLeftMarginWidth = GetLeftMarginWidth();
+        FScrollHelper.PageWidth = CalculatePageWidth();
+        if (HandleAllocated() && FWordWrap->Active())
+        {
+          FLineNumbers.ResetCache = true;
+          UpdateScrollBars();
+        }
+      }
+    }
+    catch (...)
+    {
+      FLeftMarginAutoSizing = false;
+      throw;
+    }
+    FLeftMarginAutoSizing = false;
+  }
+  FLeftMarginWidth = GetLeftMarginWidth();
 }
 
 // ---------------------------------------------------------------------------

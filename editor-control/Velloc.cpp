@@ -795,7 +795,16 @@ void TCustomVelloc::ScheduleScrollBarUpdate()
       [this]
       {
         FScrollBarUpdateQueued = false;
-        ProtectEvent([this] { UpdateScrollBars(); });
+        ProtectEvent(
+            [this]
+            {
+              // More lines may need more digits in the margin.
+              const int32_t LWidth = FLeftMarginWidth;
+              DoLeftMarginAutoSize();
+              if (LWidth != FLeftMarginWidth)
+                SizeOrFontChanged(false);
+              UpdateScrollBars();
+            });
       },
       Qt::QueuedConnection);
 }
@@ -924,15 +933,14 @@ void TCustomVelloc::SyncEditChanged(QObject*)
 
 void TCustomVelloc::LeftMarginChanged(QObject*)
 {
-  if (FDestroying || (FHighlighter && FHighlighter->Loading()))
+  if (FDestroying || FLeftMarginAutoSizing || (FHighlighter && FHighlighter->Loading()))
     return;
+  DoLeftMarginAutoSize();
   const int32_t LWidth = GetLeftMarginWidth();
   if (LWidth != FLeftMarginWidth)
-  {
-    // The layout follows the new width, the row map too when wrapping.
     FLeftMarginWidth = LWidth;
-    SizeOrFontChanged(false);
-  }
+  // The text area follows the margin, the row map too when wrapping.
+  SizeOrFontChanged(false);
   Invalidate();
 }
 

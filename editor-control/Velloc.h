@@ -1259,6 +1259,7 @@ private:
   void LeftMarginChanged(QObject* ASender);
   void UpdateScrollShadow();
   void ScheduleScrollBarUpdate();
+  void DoLeftMarginAutoSize();
   void EndMultiEdit();
   void BuildControl();
   void FreeOwnedObjects();
@@ -1364,6 +1365,7 @@ private:
   bool FUpdatingScrollBars = false;
   bool FScrollBarsOwed = false;
   bool FScrollBarUpdateQueued = false;
+  bool FLeftMarginAutoSizing = false;
   bool FDestroying = false;
   TSharedHintWindowUser FHintWindowUser;
 };

@@ -538,3 +538,18 @@ TEST(VellocSettersTest, SelectingTheWordAtTheCaret)
   EXPECT_EQ(TVellocCoreTestAccess::Caret(LEditor), GetPosition(10, 0));
 }
 } // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, TheMarginGrowsWithTheDigitsOfTheLineCount)
+{
+  auto LEditor = ShownEditor(5, 20);
+  ASSERT_TRUE(LEditor->LeftMargin()->Autosize());
+  ASSERT_TRUE(LEditor->LeftMargin()->LineNumbers()->Visible());
+  const int32_t LNarrow = LEditor->LeftMargin()->Width();
+  LEditor->SetText(NumberedLines(123456));
+  ASSERT_TRUE(SpinUntil([&] { return LEditor->LeftMargin()->Width() > LNarrow; }));
+  EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LEditor->CalculatePageWidth());
+  EXPECT_EQ(LEditor->GetLeftMarginWidth(), LEditor->LeftMargin()->GetWidth() + LEditor->CodeFolding()->GetWidth());
+}
+} // namespace
