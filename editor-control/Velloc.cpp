@@ -911,13 +911,25 @@ void TCustomVelloc::MinimapChanged(QObject*)
   {
     if (!FMinimapHelper.BufferBitmap)
       FMinimapHelper.BufferBitmap = std::make_unique<QImage>();
-    if (!FMinimapHelper.Indicator.Bitmap)
+    ClearMinimapBuffer();
+    if (FMinimap->Indicator()->Options().Contains(TVellocMinimapIndicatorOption::ioUseBlending) &&
+        !FMinimapHelper.Indicator.Bitmap)
       FMinimapHelper.Indicator.Bitmap = std::make_unique<QImage>();
-    if (!FMinimapHelper.Shadow.Bitmap)
+    if (FMinimap->Shadow()->Visible() && !FMinimapHelper.Shadow.Bitmap)
       FMinimapHelper.Shadow.Bitmap = std::make_unique<QImage>();
   }
-  ClearMinimapBuffer();
-  SizeOrFontChanged(false);
+  else
+  {
+    const bool LAny = FMinimapHelper.BufferBitmap || FMinimapHelper.Indicator.Bitmap || FMinimapHelper.Shadow.Bitmap;
+    FMinimapHelper.BufferBitmap.reset();
+    FMinimapHelper.Indicator.Bitmap.reset();
+    FMinimapHelper.Shadow.Bitmap.reset();
+    if (!LAny)
+      return;
+  }
+  // A minimap on the left is part of the margin.
+  FLeftMarginWidth = GetLeftMarginWidth();
+  SizeOrFontChanged(true);
   Invalidate();
 }
 

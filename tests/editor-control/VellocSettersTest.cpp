@@ -553,3 +553,24 @@ TEST(VellocSettersScrollTest, TheMarginGrowsWithTheDigitsOfTheLineCount)
   EXPECT_EQ(LEditor->GetLeftMarginWidth(), LEditor->LeftMargin()->GetWidth() + LEditor->CodeFolding()->GetWidth());
 }
 } // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, AMinimapOnTheLeftWidensTheMargin)
+{
+  auto LEditor = ShownEditor(30, 20);
+  const int32_t LMargin = LEditor->GetLeftMarginWidth();
+  const int32_t LPageWidth = TVellocCoreTestAccess::PageWidth(*LEditor);
+  LEditor->Minimap()->SetAlign(TVellocMinimapAlign::maLeft);
+  LEditor->Minimap()->SetVisible(true);
+  const int32_t LMinimapWidth = LEditor->Minimap()->GetWidth();
+  ASSERT_GT(LMinimapWidth, 0);
+  EXPECT_EQ(LEditor->GetLeftMarginWidth(), LMargin + LMinimapWidth);
+  EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LPageWidth - LMinimapWidth);
+  const QPoint LFirst = LEditor->ViewPositionToPixels(GetViewPosition(1, 1));
+  EXPECT_EQ(LFirst.x(), LMargin + LMinimapWidth) << "the text starts right of the minimap";
+  LEditor->Minimap()->SetVisible(false);
+  EXPECT_EQ(LEditor->GetLeftMarginWidth(), LMargin);
+  EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LPageWidth);
+}
+} // namespace
