@@ -228,7 +228,8 @@ int32_t TCustomVelloc::TabColumns(int32_t AColumn) const
 // Break marks the stops where a highlighter token begins, where word wrap may
 // end a row. Offsets inside a right-to-left token are measured from its
 // start in reading order; the pixel conversions mirror them.
-void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops)
+void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
+                                const TVellocMeasureLimit& ALimit)
 {
   AStops.clear();
   AStops.push_back({0, 0, 0, true, false});
@@ -288,6 +289,10 @@ void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector
         continue;
       AStops.push_back({LIndex, LColumn, LX + GetTokenWidth(LToken, k, LTokenColumn, false, LRightToLeft),
                         k == LTokenLength, LRightToLeft && k < LTokenLength});
+      // Long lines are measured only as far as asked.
+      const TVellocLayoutStop& LStop = AStops.back();
+      if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
+        return;
     }
     LX += AStops.back().Char == LPosition + LTokenLength
               ? AStops.back().X - LX
@@ -550,13 +555,16 @@ QPoint TCustomVelloc::ViewPositionToPixels(const TVellocViewPosition& AViewPosit
   const int32_t LLine = GetViewTextLineNumber(AViewPosition.Row);
   const QString LText = RowLineText(LLine, ALineText);
   const TVellocRowSpan LSpan = GetRowSpan(AViewPosition.Row, int32_t(LText.size()));
+  const int32_t LColumn = std::max(AViewPosition.Column, 1) - 1; // columns from the row's start
   std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
-  MeasureLine(LLine - 1, LText, LStops);
+  TVellocMeasureLimit LLimit;
+  LLimit.Char = LSpan.FirstChar + LSpan.Length;
+  LLimit.Column = LSpan.FirstColumn + LColumn;
+  MeasureLine(LLine - 1, LText, LStops, LLimit);
   RestoreTextStyle();
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;
-  const int32_t LColumn = std::max(AViewPosition.Column, 1) - 1; // columns from the row's start
 
   size_t k = LFirst;
   while (k < LLast && LStops[k + 1].Column - LSpan.FirstColumn <= LColumn)
@@ -589,7 +597,11 @@ TVellocViewPosition TCustomVelloc::PixelAndRowToViewPosition(int32_t X, int32_t 
   const QString LText = RowLineText(LLine, ALineText);
   const TVellocRowSpan LSpan = GetRowSpan(ARow, int32_t(LText.size()));
   std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
-  MeasureLine(LLine - 1, LText, LStops);
+  TVellocMeasureLimit LLimit;
+  LLimit.Char = LSpan.FirstChar + LSpan.Length;
+  if (LSpan.FirstChar == 0)
+    LLimit.X = std::max(D + 1, 0);
+  MeasureLine(LLine - 1, LText, LStops, LLimit);
   RestoreTextStyle();
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
@@ -746,7 +758,11 @@ int32_t TCustomVelloc::GetVisibleChars(int32_t ARow, const QString* ALineText)
 
 int32_t TCustomVelloc::GetMouseScrollCursorIndex() const
 {
-  const QPoint P = viewport()->mapFromGlobal(QCursor::pos());
+  return MouseScrollCursorIndexAt(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+int32_t TCustomVelloc::MouseScrollCursorIndexAt(const QPoint& P) const
+{
   const QPoint S = FMouse.ScrollingPoint;
   const int32_t LWidth = FScroll->Indicator()->Width();
   const int32_t LHeight = FScroll->Indicator()->Height();
@@ -767,7 +783,7 @@ void TCustomVelloc::ComputeScrollDelta(const QPoint& APoint)
     LDelta = QPoint(0, 0);
     if (ClientRect().contains(APoint))
     {
-      const int32_t i = GetMouseScrollCursorIndex();
+      const int32_t i = MouseScrollCursorIndexAt(APoint);
       const QPoint S = FMouse.ScrollingPoint;
       if (i >= 1 && i <= 3)
         LDelta.setX((APoint.x() - S.x()) / LCharWidth + 1);
