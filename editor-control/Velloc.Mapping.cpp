@@ -7,10 +7,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -53,6 +55,36 @@ QString ShownName(char16_t C)
   default: return QString();
   }
 }
+
+// Puts the paint helper's style back when measuring is done, so that a
+// measurement inside painting leaves the painter's font as it was.
+class TStyleKeeper
+{
+public:
+  explicit TStyleKeeper(TVellocPaintHelper& AHelper) : FHelper(AHelper)
+  {
+    if (const QFont* LFont = AHelper.CurrentFont())
+    {
+      FKeep = true;
+      FStyle.Set(TFontStyle::fsBold, LFont->weight() >= QFont::Bold);
+      FStyle.Set(TFontStyle::fsItalic, LFont->italic());
+      FStyle.Set(TFontStyle::fsUnderline, LFont->underline());
+      FStyle.Set(TFontStyle::fsStrikeOut, LFont->strikeOut());
+    }
+  }
+  ~TStyleKeeper()
+  {
+    if (FKeep)
+      FHelper.SetStyle(FStyle);
+  }
+  TStyleKeeper(const TStyleKeeper&) = delete;
+  TStyleKeeper& operator=(const TStyleKeeper&) = delete;
+
+private:
+  TVellocPaintHelper& FHelper;
+  TFontStyles FStyle;
+  bool FKeep = false;
+};
 
 bool HasControlCharacterName(char16_t C)
 {
@@ -141,8 +173,6 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
       FCompareLineNumberOffsetCache.push_back(LEmptyLines);
     }
   }
-  if (LSplit)
-    FPaintHelper->SetStyle(FFonts->Text()->Style()); // measuring switched styles
   LCache.shrink_to_fit();
   FLineNumbers.Count = int32_t(LCache.size()) - 1;
   FLineNumbersLineCount = LCount;
@@ -237,6 +267,7 @@ void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector
   if (LLength == 0)
     return;
   const QChar* LText = AText.constData();
+  const TStyleKeeper LKeeper(*FPaintHelper);
 
   TVellocHighlighter* LHighlighter = FHighlighter.get();
   void* LRange = ALine > 0 && ALine <= FLines->Count() ? FLines->GetRanges(ALine - 1) : nullptr;
@@ -279,6 +310,18 @@ void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector
     const int32_t LTokenColumn = LColumn;
     if (LRightToLeft && AStops.back().Char == LPosition)
       AStops.back().RightToLeft = true;
+    // Text measured by its extent is laid out once; its inner stops come
+    // from the layout instead of measuring every prefix again.
+    const int32_t LTokenWidth = GetTokenWidth(LToken, LTokenLength, LTokenColumn, false, LRightToLeft);
+    std::unique_ptr<QTextLayout> LLayout;
+    if (!LRightToLeft && LTokenLength > 1 && TokenMeasuredByExtent(LToken, LTokenLength))
+    {
+      LLayout = std::make_unique<QTextLayout>(QString(LToken, LTokenLength), FPaintHelper->StockBitmap().Font());
+      LLayout->beginLayout();
+      LLayout->createLine();
+      LLayout->endLayout();
+    }
+    int32_t LPrevious = LX;
     for (int32_t k = 1; k <= LTokenLength; ++k)
     {
       LColumn += LToken[k - 1] == u'\t' ? TabColumns(LColumn) : 1;
@@ -287,18 +330,38 @@ void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector
         continue;
       if (k == LTokenLength && LIndex < LLength && !IsClusterBoundary(LText, LLength, LIndex))
         continue;
-      AStops.push_back({LIndex, LColumn, LX + GetTokenWidth(LToken, k, LTokenColumn, false, LRightToLeft),
-                        k == LTokenLength, LRightToLeft && k < LTokenLength});
+      int32_t LStopX;
+      if (k == LTokenLength)
+        LStopX = LX + LTokenWidth;
+      else if (LLayout)
+        LStopX = std::clamp(LX + int32_t(qRound(LLayout->lineAt(0).cursorToX(k))), LPrevious, LX + LTokenWidth);
+      else
+        LStopX = LX + GetTokenWidth(LToken, k, LTokenColumn, false, LRightToLeft);
+      LPrevious = LStopX;
+      AStops.push_back({LIndex, LColumn, LStopX, k == LTokenLength, LRightToLeft && k < LTokenLength});
       // Long lines are measured only as far as asked.
       const TVellocLayoutStop& LStop = AStops.back();
       if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
         return;
     }
-    LX += AStops.back().Char == LPosition + LTokenLength
-              ? AStops.back().X - LX
-              : GetTokenWidth(LToken, LTokenLength, LTokenColumn, false, LRightToLeft);
+    LX += LTokenWidth;
     LPosition += LTokenLength;
   }
+}
+
+bool TCustomVelloc::TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const
+{
+  const char16_t C = AToken[0].unicode();
+  if (C <= 0x20 || C == 0x200B)
+    return false;
+  if (!FPaintHelper->FixedSizeFont())
+    return true;
+  if (C < 0x100)
+    return false;
+  for (int32_t i = 0; i < ALength; ++i)
+    if (AToken[i].unicode() > 0x100)
+      return true;
+  return false;
 }
 
 int32_t TCustomVelloc::ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const
@@ -561,7 +624,6 @@ QPoint TCustomVelloc::ViewPositionToPixels(const TVellocViewPosition& AViewPosit
   LLimit.Char = LSpan.FirstChar + LSpan.Length;
   LLimit.Column = LSpan.FirstColumn + LColumn;
   MeasureLine(LLine - 1, LText, LStops, LLimit);
-  RestoreTextStyle();
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;
@@ -602,7 +664,6 @@ TVellocViewPosition TCustomVelloc::PixelAndRowToViewPosition(int32_t X, int32_t 
   if (LSpan.FirstChar == 0)
     LLimit.X = std::max(D + 1, 0);
   MeasureLine(LLine - 1, LText, LStops, LLimit);
-  RestoreTextStyle();
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;
@@ -674,11 +735,6 @@ TVellocTextPosition TCustomVelloc::PixelsToTextPosition(int32_t X, int32_t Y)
   if (HasWrapTables(LPosition.Row) && FWordWrapLine.ViewLength[size_t(LPosition.Row)] != 0)
     LPosition.Column = std::clamp(LPosition.Column, 1, FWordWrapLine.ViewLength[size_t(LPosition.Row)] + 1);
   return ViewToTextPosition(LPosition);
-}
-
-void TCustomVelloc::RestoreTextStyle()
-{
-  FPaintHelper->SetStyle(FFonts->Text()->Style());
 }
 
 int32_t TCustomVelloc::CharWidth() const

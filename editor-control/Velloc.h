@@ -699,9 +699,10 @@ private:
   QString RowLineText(int32_t ALine, const QString* ALineText) const;
   int32_t TabColumns(int32_t AColumn) const;
   int32_t ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const;
+  // Whether GetTokenWidth measures the token's text rather than counting cells.
+  bool TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const;
   void SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth);
   void AddWrappedRow(int32_t ALine, const TVellocLayoutStop& AFrom, const TVellocLayoutStop& ATo);
-  void RestoreTextStyle();
   bool IsMouseCaptured() const;
   // The wheel-click scroll direction of a point of the viewport.
   int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;

@@ -1,5 +1,6 @@
 #include "Velloc.h"
 
+#include "TestSupport.h"
 #include "Velloc.CodeFolding.Ranges.h"
 #include "Velloc.Utils.h"
 
@@ -679,6 +680,42 @@ TEST_F(VellocMappingTest, DraggingTheMinimapMovesTheTopLine)
   // A minimap font of no height must not divide by zero.
   FEditor->Minimap()->SetCharHeight(0);
   FEditor->ScrollByMinimapPosition(100);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VellocMappingTest, HighlightedLinesRoundTripAndLeaveThePainterStyleAlone)
+{
+  FEditor->Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
+  FEditor->Highlighter()->Colors()->LoadFromFile(FixturePath("editor-control/velloc/paint-theme.json"));
+  FEditor->WordWrap()->SetActive(true);
+  FEditor->setGeometry(0, 0, FEditor->GetLeftMarginWidth() + 20 * FEditor->CharWidth(), 300);
+  FEditor->SetText(QString::fromUtf8(ReadFixture("editor-control/velloc/paint-sample.c")) +
+                   QStringLiteral("\n\t/* e\u0301 \u0007 */ return \"\U0001D400\\t\";"));
+  FEditor->Highlighter()->RescanRanges(*FEditor->Lines());
+  FEditor->CreateLineNumbersCache(true);
+  ASSERT_GT(FEditor->LineNumbersCount(), FEditor->Lines()->Count());
+
+  FEditor->PaintHelper()->SetStyle(TFontStyles{TFontStyle::fsItalic});
+  int32_t LChecked = 0;
+  for (int32_t LLine = 0; LLine < FEditor->Lines()->Count(); ++LLine)
+    for (const int32_t LChar : CaretStops(FEditor->Lines()->Get(LLine)))
+    {
+      const TVellocTextPosition LPosition(LChar, LLine);
+      const TVellocViewPosition LView = FEditor->TextToViewPosition(LPosition);
+      ASSERT_EQ(FEditor->ViewToTextPosition(LView), LPosition) << "line " << LLine << " char " << LChar;
+      const QPoint LPoint = FEditor->ViewPositionToPixels(LView);
+      EXPECT_EQ(FEditor->PixelsToTextPosition(LPoint.x(), LPoint.y()), LPosition)
+          << "line " << LLine << " char " << LChar;
+      ++LChecked;
+    }
+  EXPECT_GT(LChecked, 100);
+  ASSERT_NE(FEditor->PaintHelper()->CurrentFont(), nullptr);
+  EXPECT_TRUE(FEditor->PaintHelper()->CurrentFont()->italic());
+  EXPECT_LT(FEditor->PaintHelper()->CurrentFont()->weight(), QFont::Bold);
 }
 
 } // namespace
