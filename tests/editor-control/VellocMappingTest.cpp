@@ -67,6 +67,14 @@ protected:
     FParent->show();
   }
 
+  // Word wrap at the right margin, AColumns character widths from the text's start.
+  void WrapAtRightMargin(int32_t AColumns)
+  {
+    FEditor->RightMargin()->SetPosition(AColumns);
+    FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
+    FEditor->WordWrap()->SetActive(true);
+  }
+
   void SetText(const QString& AText)
   {
     FEditor->Lines()->SetTextStr(AText);
@@ -352,9 +360,7 @@ INSTANTIATE_TEST_SUITE_P(VellocMapping, VellocMappingWordWrapTest,
 
 TEST_F(VellocMappingTest, WordWrapNarrowerThanACharacterStillPutsOneOnEachRow)
 {
-  FEditor->RightMargin()->SetPosition(0);
-  FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
-  FEditor->WordWrap()->SetActive(true);
+  WrapAtRightMargin(0);
   SetText(QString::fromUtf8("ab\xF0\x9D\x90\x80"
                             "e\xCC\x81"));
   ASSERT_EQ(FEditor->GetWordWrapWidth(), 0);
@@ -367,9 +373,7 @@ TEST_F(VellocMappingTest, WordWrapNarrowerThanACharacterStillPutsOneOnEachRow)
 
 TEST_F(VellocMappingTest, WordWrapBreaksBetweenWords)
 {
-  FEditor->RightMargin()->SetPosition(10);
-  FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
-  FEditor->WordWrap()->SetActive(true);
+  WrapAtRightMargin(10);
   SetText(QStringLiteral("alpha beta gamma\nx"));
   // Each word with its space fits ten columns; the next does not.
   ASSERT_EQ(FEditor->LineNumbersCount(), 3);
@@ -516,9 +520,7 @@ TEST_F(VellocMappingTest, ViewColumnsInsideACharacterGiveThePositionAfterIt)
 
 TEST_F(VellocMappingTest, WordWrapInsideAWordKeepsTheRowsBelowTheWidth)
 {
-  FEditor->RightMargin()->SetPosition(4);
-  FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
-  FEditor->WordWrap()->SetActive(true);
+  WrapAtRightMargin(4);
   SetText(QStringLiteral("abcdefghij"));
   // Split inside the word, the characters taken stay below the wrap width;
   // the rest is wrapped again as a word of its own, which fits a whole row.
@@ -586,9 +588,7 @@ TEST_F(VellocMappingTest, VisibleCharsReachTheRightEdgeOfTheText)
   const int32_t LEdge = LRect.left() + LRect.width();
   const int32_t LX = FEditor->ViewPositionToPixels(TVellocViewPosition(LColumns, 1)).x();
   EXPECT_LE(std::abs(LX - LEdge), FEditor->CharWidth() / 2 + 1);
-  FEditor->RightMargin()->SetPosition(33);
-  FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
-  FEditor->WordWrap()->SetActive(true);
+  WrapAtRightMargin(33);
   EXPECT_EQ(FEditor->GetVisibleChars(1), 33);
 }
 
@@ -716,6 +716,35 @@ TEST_F(VellocMappingTest, HighlightedLinesRoundTripAndLeaveThePainterStyleAlone)
   ASSERT_NE(FEditor->PaintHelper()->CurrentFont(), nullptr);
   EXPECT_TRUE(FEditor->PaintHelper()->CurrentFont()->italic());
   EXPECT_LT(FEditor->PaintHelper()->CurrentFont()->weight(), QFont::Bold);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VellocMappingTest, RightToLeftTextMapsInsideItsLine)
+{
+  const QString LLine = QStringLiteral("ab \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD cd");
+  SetText(LLine);
+  const QPoint LStart = FEditor->ViewPositionToPixels(TVellocViewPosition(1, 1));
+  const QPoint LEnd = FEditor->ViewPositionToPixels(TVellocViewPosition(LLine.size() + 1, 1));
+  for (int32_t LChar = 1; LChar <= LLine.size() + 1; ++LChar)
+  {
+    const TVellocTextPosition LPosition(LChar, 0);
+    const TVellocViewPosition LView = FEditor->TextToViewPosition(LPosition);
+    EXPECT_EQ(FEditor->ViewToTextPosition(LView), LPosition);
+    const QPoint LPoint = FEditor->ViewPositionToPixels(LView);
+    EXPECT_GE(LPoint.x(), LStart.x()) << "char " << LChar;
+    EXPECT_LE(LPoint.x(), LEnd.x()) << "char " << LChar;
+    const TVellocTextPosition LHit = FEditor->PixelsToTextPosition(LPoint.x(), LPoint.y());
+    EXPECT_EQ(LHit.Line, 0);
+    EXPECT_GE(LHit.Char, 1);
+    EXPECT_LE(LHit.Char, LLine.size() + 1);
+  }
+  // The Latin text on either side keeps its places.
+  EXPECT_EQ(FEditor->PixelsToTextPosition(LStart.x() + 1, LStart.y()), TVellocTextPosition(1, 0));
+  EXPECT_EQ(FEditor->PixelsToTextPosition(LEnd.x(), LEnd.y()), TVellocTextPosition(LLine.size() + 1, 0));
 }
 
 } // namespace
