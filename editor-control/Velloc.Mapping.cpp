@@ -115,14 +115,17 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
   FLineNumbers.ResetCache = false;
 
   const int32_t LCount = FLines->Count();
-  // Lines hidden by collapsed ranges, numbered from 1.
-  std::vector<uint8_t> LHidden(size_t(LCount) + 2, 0);
+  // Lines hidden by collapsed ranges, numbered from 1; none without a
+  // collapsed range.
+  std::vector<uint8_t> LHidden;
   TVellocAllCodeFoldingRanges* LAll = FCodeFoldings.AllRanges.get();
   for (int32_t i = 0; LAll && i < LAll->AllCount(); ++i)
   {
     const TVellocCodeFoldingRange* LRange = LAll->GetItem(i);
     if (!LRange || !LRange->Collapsed())
       continue;
+    if (LHidden.empty())
+      LHidden.assign(size_t(LCount) + 2, 0);
     const int32_t LTo = std::min(LRange->ToLine(), LCount);
     for (int32_t j = std::max(LRange->FromLine() + 1, 1); j <= LTo; ++j)
       LHidden[size_t(j)] = 1;
@@ -155,9 +158,11 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
   const int32_t LWrapWidth = LSplit ? GetWordWrapWidth() : 0;
   int32_t LEmptyLines = 0;
   std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
-  for (int32_t LLine = 1; LLine <= LCount; ++LLine)
+  // Word wrap that cannot measure gives no rows: nothing to walk for.
+  const int32_t LWalkTo = LWordWrap && !LSplit && !LCompareMode ? 0 : LCount;
+  for (int32_t LLine = 1; LLine <= LWalkTo; ++LLine)
   {
-    if (LHidden[size_t(LLine)])
+    if (!LHidden.empty() && LHidden[size_t(LLine)])
       continue;
     if (!LWordWrap)
       LCache.push_back(LLine);
@@ -173,7 +178,6 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
       FCompareLineNumberOffsetCache.push_back(LEmptyLines);
     }
   }
-  LCache.shrink_to_fit();
   FLineNumbers.Count = int32_t(LCache.size()) - 1;
   FLineNumbersLineCount = LCount;
   // A hidden control's map is empty under word wrap; build it when it shows.
