@@ -975,15 +975,34 @@ bool TCustomVelloc::viewportEvent(QEvent* AEvent)
 
 void TCustomVelloc::paintEvent(QPaintEvent*)
 {
-  if (FPaintLock > 0 || (FHighlighter && FHighlighter->Loading()))
+  // The view is drawn into a buffer that keeps the last frame, so that what
+  // a paint leaves out (the loading bar alone, a locked paint) shows the
+  // frame before, as on a window that keeps its pixels.
+  const qreal LRatio = viewport()->devicePixelRatioF();
+  const QSize LSize = viewport()->size() * LRatio;
+  if (FPaintBuffer.size() != LSize)
   {
+    QImage LBuffer(LSize, QImage::Format_ARGB32_Premultiplied);
+    LBuffer.setDevicePixelRatio(LRatio);
+    LBuffer.fill(ColorToQColor(FColor));
+    if (!FPaintBuffer.isNull())
+    {
+      QPainter LCopy(&LBuffer);
+      LCopy.drawImage(0, 0, FPaintBuffer);
+    }
+    FPaintBuffer = std::move(LBuffer);
+  }
+  if (FPaintLock > 0 || (FHighlighter && FHighlighter->Loading()))
     FPaintPending = true;
-    return;
+  else
+  {
+    QPainter LBufferPainter(&FPaintBuffer);
+    FCanvas = &LBufferPainter;
+    ProtectEvent([this] { Paint(); });
+    FCanvas = nullptr;
   }
   QPainter LPainter(viewport());
-  FCanvas = &LPainter;
-  ProtectEvent([this] { Paint(); });
-  FCanvas = nullptr;
+  LPainter.drawImage(0, 0, FPaintBuffer);
 }
 
 void TCustomVelloc::resizeEvent(QResizeEvent* AEvent)

@@ -1376,6 +1376,7 @@ private:
   bool FParentFont = false;
   bool FTabStop = true;
   QPainter* FCanvas = nullptr;
+  QImage FPaintBuffer;
   // A paint skipped under the paint lock is owed at the last unlock.
   bool FPaintPending = false;
   bool FUpdatingScrollBars = false;
