@@ -647,8 +647,21 @@ public:
   // column AColumn (from 0) of its line, in the paint helper's current style.
   int32_t GetTokenWidth(const QChar* AToken, int32_t ALength, int32_t AColumn, bool AMinimap = false,
                         bool ARightToLeft = false) const;
+  // How far a line is measured: up to the first stop at or past Char, or
+  // past Column or X.
+  struct TVellocMeasureLimit
+  {
+    int32_t Char = INT32_MAX;
+    int32_t Column = INT32_MAX;
+    int32_t X = INT32_MAX;
+  };
   // Measures a line from its start, in the styles of its highlighter tokens.
-  void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops);
+  void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
+                   const TVellocMeasureLimit& ALimit);
+  void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops)
+  {
+    MeasureLine(ALine, AText, AStops, TVellocMeasureLimit());
+  }
   int32_t GetCompareLineNumberOffsetCache(int32_t ALine) const;
 
   int32_t GetLeftMarginWidth() const;
@@ -686,10 +699,13 @@ private:
   QString RowLineText(int32_t ALine, const QString* ALineText) const;
   int32_t TabColumns(int32_t AColumn) const;
   int32_t ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const;
+  // Whether GetTokenWidth measures the token's text rather than counting cells.
+  bool TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const;
   void SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth);
   void AddWrappedRow(int32_t ALine, const TVellocLayoutStop& AFrom, const TVellocLayoutStop& ATo);
-  void RestoreTextStyle();
   bool IsMouseCaptured() const;
+  // The wheel-click scroll direction of a point of the viewport.
+  int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;
 
   std::vector<TVellocLayoutStop> FLayoutStops; // scratch of the measuring routines
   int32_t FLineNumbersLineCount = -1;           // line count the row map was built for
