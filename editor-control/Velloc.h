@@ -906,6 +906,13 @@ protected:
   void SetPaintPenColor(TColor AColor);
 
 private:
+  // The glyphs of one font, for text laid out on the cell grid, and all of
+  // them (defined with the run drawing).
+  struct TVellocPaintGlyphs;
+  struct TVellocPaintGlyphCache;
+  TVellocPaintGlyphs& PaintGlyphCache(const QFont& AFont);
+  bool DrawPaintGlyphs(int32_t AX, double ABaseline, const QString& AText);
+
   // What one call of the text painter shares between its steps.
   struct TVellocPaintTextState
   {
@@ -970,8 +977,7 @@ private:
     // What the canvas was last set to.
     const QFont* TextFont = nullptr;
     double TextAscent = 0;
-    bool TextRegrid = false;
-    QFont GridFont;
+    TVellocPaintGlyphs* TextGlyphs = nullptr;
     TColor TextPen = clNone;
     bool TextPenSet = false;
     TFontStyles SelectedStyle;
@@ -1014,6 +1020,7 @@ private:
   bool PaintLinesAreAnsi() const;
 
   TVellocPaintTextState FPaint;
+  std::shared_ptr<TVellocPaintGlyphCache> FPaintGlyphs;
 
 protected:
   // ---- end PAINTING ----
