@@ -906,6 +906,8 @@ protected:
   void SetPaintPenColor(TColor AColor);
 
 private:
+  friend struct TVellocPaintTestAccess;
+
   // The glyphs of one font, for text laid out on the cell grid, and all of
   // them (defined with the run drawing).
   struct TVellocPaintGlyphs;

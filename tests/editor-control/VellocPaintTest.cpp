@@ -15,6 +15,21 @@
 #include <climits>
 #include <memory>
 
+// Folding ranges come from the range scanner; these tests place one by hand.
+struct TVellocPaintTestAccess
+{
+  static void Collapse(TCustomVelloc& AEdit, int32_t AFromLine, int32_t AToLine, TVellocCodeFoldingRegionItem* AItem)
+  {
+    TVellocAllCodeFoldingRanges* LAll = AEdit.FCodeFoldings.AllRanges.get();
+    TVellocCodeFoldingRange* LRange = LAll->Add(LAll, AFromLine, 0, 0, AItem, AToLine);
+    LRange->SetCollapsed(true);
+    AEdit.FCodeFoldings.RangeFromLine.assign(size_t(AEdit.Lines()->Count() + 2), nullptr);
+    AEdit.FCodeFoldings.RangeFromLine[size_t(AFromLine)] = LRange;
+    AEdit.FCodeFoldings.AnyCollapsed = true;
+    AEdit.FLineNumbers.ResetCache = true;
+  }
+};
+
 namespace
 {
 
@@ -462,6 +477,145 @@ TEST(VellocPaint, OnCustomLineColorsOverridesTheRowColours)
   EXPECT_EQ(LAfterLinePaints, F.Edit->Lines()->Count());
 }
 
+
+
+// The same rows of two images, from column AFromX on.
+void ExpectSameRows(const QImage& A, const QImage& B, int ATop, int ABottom, int AFromX)
+{
+  for (int y = ATop; y < ABottom; ++y)
+    for (int x = AFromX; x < A.width(); ++x)
+      ASSERT_EQ(A.pixelColor(x, y), B.pixelColor(x, y)) << x << "," << y;
+}
+
+TEST(VellocPaint, CollapsedRangeShowsItsSummary)
+{
+  // The first "{" of the open line is inside a string: the summary ends at
+  // the one after it and shows the close line's token after "..".
+  TVellocCodeFoldingRegionItem LItem;
+  LItem.SetOpenToken(QStringLiteral("{"));
+  LItem.SetOpenTokenEnd(QStringLiteral("{"));
+  LItem.SetCloseToken(QStringLiteral("}"));
+  const auto LPrepare = [](TPaintFixture& F)
+  {
+    F.Edit->CodeFolding()->SetVisible(true);
+    F.Edit->CodeFolding()->Hint()->Indicator()->SetVisible(false);
+    F.Edit->CodeFolding()->SetOptions(F.Edit->CodeFolding()->Options() -
+                                      TVellocCodeFoldingOption::cfoShowCollapsedLine);
+    F.Edit->SizeOrFontChanged(true);
+  };
+  TPaintFixture LFolded(QStringLiteral("s = \"{\"; if (x) { // {\n  y();\n  }\nz();"));
+  LPrepare(LFolded);
+  TVellocPaintTestAccess::Collapse(*LFolded.Edit, 1, 3, &LItem);
+  TPaintFixture LExpected(QStringLiteral("s = \"{\"; if (x) {..}\nz();"));
+  LPrepare(LExpected);
+  const QImage LImage = LFolded.Grab();
+  EXPECT_EQ(LFolded.Edit->LineNumbersCount(), 2);
+  ExpectSameRows(LImage, LExpected.Grab(), 0, 2 * LFolded.LineHeight(), LFolded.Edit->GetLeftMarginWidth());
+}
+
+TEST(VellocPaint, UprightTextAfterItalicStaysOnTheCellGrid)
+{
+  // The comment is italic; the text after it must stand where the caret
+  // arithmetic puts it, as in a line without the italic part.
+  const auto LItalicComments = [](TPaintFixture& F)
+  {
+    F.Edit->Events().OnCustomTokenAttribute = [](QObject*, const QString& AText, int32_t, int32_t, TColor&, TColor&,
+                                                 TFontStyles& AStyles, TVellocUnderline&, TColor&)
+    {
+      if (AText.startsWith(QStringLiteral("/*")))
+        AStyles = TFontStyles{TFontStyle::fsItalic};
+    };
+  };
+  TPaintFixture LItalic(QStringLiteral("/*c*/x=1;x=1;x=1;x=1;"));
+  LItalicComments(LItalic);
+  TPaintFixture LUpright(QStringLiteral("     x=1;x=1;x=1;x=1;"));
+  const QImage LA = LItalic.Grab();
+  const QImage LB = LUpright.Grab();
+  // From the second "x" on (the first may be touched by the italic tail).
+  for (int y = 0; y < LItalic.LineHeight(); ++y)
+    for (int x = LItalic.CellX(10); x < LItalic.CellX(22); ++x)
+      ASSERT_EQ(LA.pixelColor(x, y), LB.pixelColor(x, y)) << x << "," << y;
+}
+
+TEST(VellocPaint, SpacesAndTabsShowAsDotsAndArrows)
+{
+  TPaintFixture F(QStringLiteral("a b\tc"));
+  TVellocSpecialChars* S = F.Edit->SpecialChars();
+  S->SetVisible(true);
+  S->SetOptions({});
+  S->SetColor(RGB(255, 0, 0));
+  S->SetStyle(TVellocSpecialCharsStyle::scsSolid);
+  const QImage LImage = F.Grab();
+  const QColor LRed(255, 0, 0);
+  const int m = F.RowY(0) + F.LineHeight() / 2;
+  // The dot of the space in column 2: 2 × 2 pixels in its middle.
+  const int LDot = F.CellX(2) + F.CharWidth() / 2;
+  EXPECT_EQ(LImage.pixelColor(LDot, m), LRed);
+  EXPECT_EQ(LImage.pixelColor(LDot + 1, m + 1), LRed);
+  EXPECT_EQ(LImage.pixelColor(LDot - 1, m), Rgb(F.Edit->Colors()->EditorBackground()));
+  // The tab after "a b" stands in column 4 and, aligned to tab stops of
+  // width 2, reaches the stop one column on: its arrow runs from 2 pixels
+  // after its start to 2 before the stop.
+  const int LTabStart = F.CellX(4);
+  const int LArrowEnd = F.CellX(5) - 2;
+  EXPECT_EQ(LImage.pixelColor(LTabStart + 1, m), Rgb(F.Edit->Colors()->EditorBackground()));
+  EXPECT_EQ(LImage.pixelColor(LTabStart + 2, m), LRed);
+  EXPECT_EQ(LImage.pixelColor(LArrowEnd, m), LRed);
+  EXPECT_TRUE(F.CellHas(LImage, 0, 1, Rgb(F.Edit->Colors()->EditorForeground())));
+}
+
+TEST(VellocPaint, WrappedLineContinuesOnTheNextRow)
+{
+  // Forty "ab " words in a view about 20 columns wide.
+  QString LText;
+  for (int i = 0; i < 40; ++i)
+    LText += QStringLiteral("ab ");
+  TPaintFixture F(LText + QStringLiteral("\nint"), 200, 300);
+  F.Edit->WordWrap()->SetActive(true);
+  F.Edit->SizeOrFontChanged(true);
+  const QImage LImage = F.Grab();
+  const int LRows = F.Edit->LineNumbersCount();
+  ASSERT_GT(LRows, 3);
+  // Every row of the wrapped line starts with "a"; the keyword line follows.
+  for (int LRow = 0; LRow < LRows - 1; ++LRow)
+    EXPECT_TRUE(F.CellHas(LImage, LRow, 1, Rgb(F.Edit->Colors()->EditorForeground()))) << LRow;
+  EXPECT_EQ(F.CellBackground(LImage, LRows - 1, 1), Rgb(F.Edit->Colors()->EditorReservedWordBackground()));
+}
+
+TEST(VellocPaint, SimpleModePaintsPlainTextAndTheSelection)
+{
+  TPaintFixture F;
+  F.Edit->SetSimpleMode(true);
+  F.Select(1, 5, 1, 9);
+  F.Focus(true);
+  const QImage LImage = F.Grab();
+  TVellocColors* C = F.Edit->Colors();
+  // No highlighting: the keyword has the editor's colours.
+  EXPECT_EQ(F.CellBackground(LImage, 1, 1), Rgb(C->EditorBackground()));
+  EXPECT_TRUE(F.CellHas(LImage, 1, 1, Rgb(C->EditorForeground())));
+  EXPECT_EQ(F.CellBackground(LImage, 1, 5), Rgb(C->SelectionBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 1, 8), Rgb(C->SelectionBackground()));
+  EXPECT_NE(F.CellBackground(LImage, 1, 9), Rgb(C->SelectionBackground()));
+}
+
+TEST(VellocPaint, MinimapShowsTheTextRowsAndReusesItsBuffer)
+{
+  TPaintFixture F;
+  F.Edit->Minimap()->SetVisible(true);
+  F.Edit->SizeOrFontChanged(true);
+  const QImage LFirst = F.Grab();
+  const int LWidth = F.Edit->viewport()->width();
+  const int LLeft = LWidth - F.Edit->Minimap()->GetWidth();
+  // Some ink in the minimap's first rows.
+  bool LInk = false;
+  for (int y = 0; y < 6 * std::max(1, F.Edit->Minimap()->CharHeight()); ++y)
+    for (int x = LLeft; x < LWidth; ++x)
+      LInk = LInk || LFirst.pixelColor(x, y) != LFirst.pixelColor(LWidth - 1, F.Edit->viewport()->height() - 1);
+  EXPECT_TRUE(LInk);
+  // Nothing moved: the next paint shows the same minimap.
+  const QImage LSecond = F.Grab();
+  ExpectSameRows(LFirst, LSecond, 0, LFirst.height(), LLeft);
+}
 
 // The build tree: the first folder above the test program that holds the
 // CMake cache.
