@@ -8,13 +8,6 @@
 // ---------------------------------------------------------------------------
 // Layout.
 
-int32_t TCustomVelloc::TextAreaWidth() const
-{
-  const int32_t LSearchMapWidth = FSearch ? FSearch->Map()->GetWidth() : 0;
-  return qMax(ClientWidth() - FLeftMarginWidth - FCodeFolding->GetWidth() - FMinimap->GetWidth() - LSearchMapWidth - 2,
-              0);
-}
-
 void TCustomVelloc::GetMinimapLeftRight()
 {
   if (FMinimap->Align() == TVellocMinimapAlign::maRight)
@@ -49,7 +42,7 @@ void TCustomVelloc::SizeOrFontChanged(bool AFontChanged)
     return;
 
   FPaintHelper->SetBaseFont(FFonts->Text());
-  const int32_t LWidth = TextAreaWidth();
+  const int32_t LWidth = CalculatePageWidth();
   const int32_t LLineHeight = qMax(FPaintHelper->CharHeight() + FLineSpacing, 1);
   int32_t LVisibleLines = ClientHeight() / LLineHeight;
   if (FRuler->Visible() && !FSimpleMode)
@@ -77,7 +70,11 @@ void TCustomVelloc::SizeOrFontChanged(bool AFontChanged)
   }
 
   if (LWidthChanged && FWordWrap->Active())
-    FLineNumbers.ResetCache = true;
+  {
+    const TVellocTextPosition LCaret = ViewToTextPosition(FViewPosition);
+    CreateLineNumbersCache(true);
+    FViewPosition = TextToViewPosition(LCaret);
+  }
 
   if (AFontChanged)
   {
@@ -116,6 +113,7 @@ void TCustomVelloc::UpdateScrollBars()
     FScrollBarsOwed = true;
     return;
   }
+  CreateLineNumbersCache(false);
   FUpdatingScrollBars = true;
   for (int LPass = 0; LPass < 3; ++LPass)
   {
@@ -152,10 +150,7 @@ void TCustomVelloc::ApplyScrollBars()
   else
   {
     const int32_t LPageWidth = FScrollHelper.PageWidth;
-    int32_t LMax = qMax(LPageWidth, FLines->GetLengthOfLongestLine() * FPaintHelper->CharWidth());
-    if (FScroll->Options().Contains(soPastEndOfLine))
-      LMax += LPageWidth;
-    LMax = qMax(LMax - 1, 0);
+    const int32_t LMax = qMax(GetHorizontalScrollMax() - 1, 0);
     FScrollHelper.HorizontalScrollMax = LMax;
     const int32_t LPosition = qMin(FScrollHelper.HorizontalPosition, LMax);
     if (LPosition != FScrollHelper.LastHorizontalPosition || LMax != FScrollHelper.LastHorizontalMax)
@@ -282,7 +277,10 @@ void TCustomVelloc::DoHorizontalScroll(TScrollCode AScrollCode, int32_t ATrackPo
     case scPageUp:
     case scPageDown:
     {
-      const int32_t LColumns = LCharWidth > 0 ? FScrollHelper.PageWidth / LCharWidth : 0;
+      // The columns between the text area's edges, wherever it is scrolled.
+      const int32_t LRow = FViewPosition.Row;
+      const int32_t LColumns =
+        qMax(GetVisibleChars(LRow) - PixelAndRowToViewPosition(FLeftMarginWidth, LRow).Column, 1);
       const int32_t LStep = LColumns * LCharWidth;
       SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + (AScrollCode == scPageUp ? -LStep : LStep));
       break;
@@ -392,6 +390,7 @@ void TCustomVelloc::UpdateHorizontalScroll()
 
 void TCustomVelloc::SetTopLine(int32_t AValue)
 {
+  CreateLineNumbersCache(false);
   const int32_t LCount = qMax(FLineNumbers.Count, 1);
   int32_t LMax = LCount - FLineNumbers.VisibleCount + 1;
   if (FScroll->Options().Contains(TVellocScrollOption::soPastEndOfFileMarker) &&
@@ -537,11 +536,17 @@ int32_t TCustomVelloc::GetSelectionLineCount() const
 
 void TCustomVelloc::WordWrapChanged(QObject*)
 {
-  if (FDestroying || isHidden() || !HandleAllocated())
+  if (FDestroying || isHidden() || !HasLayoutParent())
     return;
-  FScrollHelper.PageWidth = TextAreaWidth();
-  FLineNumbers.ResetCache = true;
-  Invalidate();
+  FScrollHelper.PageWidth = CalculatePageWidth();
+  const TVellocTextPosition LCaret = ViewToTextPosition(FViewPosition);
+  CreateLineNumbersCache(true);
+  FViewPosition = TextToViewPosition(LCaret);
+  FScrollHelper.LastHorizontalPosition = -1;
+  FScrollHelper.LastVerticalPosition = -1;
+  UpdateScrollBars();
+  if (!FHighlighter->Loading())
+    Invalidate();
 }
 
 void TCustomVelloc::TabsChanged(QObject*)
@@ -564,10 +569,9 @@ void TCustomVelloc::UnknownCharsChanged(QObject*)
 
 void TCustomVelloc::SetLines(const TVellocLines& AValue)
 {
-  FBookmarkList->Clear();
+  ClearBookmarks();
   ClearCodeFolding();
-  IncPaintLock();
-  FLines->BeginUpdate();
+  BeginUpdate();
   try
   {
     FLines->Clear();
@@ -578,12 +582,10 @@ void TCustomVelloc::SetLines(const TVellocLines& AValue)
   }
   catch (...)
   {
-    FLines->EndUpdate();
-    DecPaintLock();
+    EndUpdate();
     throw;
   }
-  FLines->EndUpdate();
-  DecPaintLock();
+  EndUpdate();
   FLineNumbers.ResetCache = true;
   SizeOrFontChanged(true);
   InitCodeFolding();
@@ -669,4 +671,186 @@ void TCustomVelloc::SetSelectionEndPosition(const TVellocTextPosition& AValue)
   }
   if (FEvents.OnSelectionChanged)
     FEvents.OnSelectionChanged(this);
+}
+
+// ---------------------------------------------------------------------------
+// The caret.
+
+bool TCustomVelloc::CaretInView()
+{
+  return ClientRect().contains(ViewPositionToPixels(FViewPosition));
+}
+
+void TCustomVelloc::EnsureCursorPositionVisible(bool AForceToMiddle, bool AEvenIfVisible)
+{
+  if (FScrollHelper.PageWidth <= 0 || !HandleAllocated())
+    return;
+  IncPaintLock();
+  try
+  {
+    const int32_t LRow = FViewPosition.Row;
+    const int32_t LVisible = qMax(FLineNumbers.VisibleCount, 1);
+    const int32_t LTopLine = FLineNumbers.TopLine;
+    const bool LRowVisible = LRow >= LTopLine && LRow < LTopLine + LVisible;
+    if (AForceToMiddle)
+    {
+      if (!LRowVisible || AEvenIfVisible)
+        SetTopLine(LRow - (LVisible - 1) / 2);
+    }
+    else if (LRow < LTopLine)
+      SetTopLine(LRow);
+    else if (LRow >= LTopLine + LVisible)
+      SetTopLine(LRow - LVisible + 1);
+
+    if (!FWordWrap->Active())
+    {
+      FScrollHelper.HorizontalScrollMax = qMax(GetHorizontalScrollMax() - 1, 0);
+      const int32_t LX = ViewPositionToPixels(FViewPosition).x() - FLeftMarginWidth + FScrollHelper.HorizontalPosition;
+      const int32_t LCharWidth = FPaintHelper->CharWidth();
+      if (LX < FScrollHelper.HorizontalPosition)
+        SetHorizontalScrollPosition(LX);
+      else if (LX + LCharWidth > FScrollHelper.HorizontalPosition + FScrollHelper.PageWidth)
+        SetHorizontalScrollPosition(qMin(LX + LCharWidth - FScrollHelper.PageWidth, FScrollHelper.HorizontalScrollMax));
+    }
+    FScrollHelper.PageWidth = CalculatePageWidth();
+  }
+  catch (...)
+  {
+    DecPaintLock();
+    throw;
+  }
+  DecPaintLock();
+}
+
+void TCustomVelloc::SetViewPosition(const TVellocViewPosition& AValue)
+{
+  IncPaintLock();
+  try
+  {
+    CreateLineNumbersCache(false);
+    TVellocViewPosition LValue = AValue;
+    const int32_t LCount = FLineNumbers.Count;
+    auto LLineLength = [this](int32_t ARow) {
+      const int32_t LLine = GetViewTextLineNumber(ARow) - 1;
+      return LLine >= 0 && LLine < FLines->Count() ? FLines->StringLength(LLine) : 0;
+    };
+    if (LValue.Row > 0 && LValue.Row > LCount)
+    {
+      LValue.Row = qMax(LCount, 1);
+      LValue.Column = LLineLength(LValue.Row) + 1;
+    }
+    else if (LValue.Row <= 0)
+      LValue.Row = 1;
+    if (LValue.Column < 1)
+      LValue.Column = 1;
+    else if (!FScroll->Options().Contains(TVellocScrollOption::soPastEndOfLine))
+    {
+      // The view column of the line's end, on this row of it.
+      const int32_t LLine = GetViewTextLineNumber(LValue.Row) - 1;
+      const TVellocViewPosition LEnd = TextToViewPosition(GetPosition(LLineLength(LValue.Row) + 1, LLine));
+      int32_t LLimit = LEnd.Column;
+      if (LEnd.Row > LValue.Row && size_t(LValue.Row) < FWordWrapLine.ViewLength.size())
+        LLimit = FWordWrapLine.ViewLength[size_t(LValue.Row)] + 1;
+      if (LValue.Column > LLimit)
+        LValue.Column = LLimit;
+    }
+    FViewPosition = LValue;
+    EnsureCursorPositionVisible(false, false);
+    FState.Flags.Include(TVellocStateFlag::sfCaretChanged);
+    Invalidate();
+  }
+  catch (...)
+  {
+    DecPaintLock();
+    throw;
+  }
+  DecPaintLock();
+}
+
+void TCustomVelloc::SetTextPosition(const TVellocTextPosition& AValue)
+{
+  FPosition.Text = AValue;
+  SetViewPosition(TextToViewPosition(AValue));
+}
+
+void TCustomVelloc::SetTextPositionChar(int32_t AValue)
+{
+  SetTextPosition(GetPosition(AValue, ViewToTextPosition(FViewPosition).Line));
+}
+
+void TCustomVelloc::SetTextPositionLine(int32_t AValue)
+{
+  SetTextPosition(GetPosition(ViewToTextPosition(FViewPosition).Char, AValue));
+}
+
+void TCustomVelloc::SetCaretIndex(int32_t AValue)
+{
+  TVellocTextPosition LPosition = GetPosition(1, 0);
+  int32_t LIndex = 0;
+  for (int32_t LLine = 0; LLine < FLines->Count(); ++LLine)
+  {
+    const int32_t LLength = FLines->StringLength(LLine);
+    LPosition = GetPosition(qBound(0, AValue - LIndex, LLength) + 1, LLine);
+    if (AValue - LIndex <= LLength)
+      break;
+    LIndex += LLength;
+    const int32_t LBreak = FLines->LineBreakLength(LLine);
+    // An index inside a line break stays at the end of its line.
+    if (AValue < LIndex + LBreak || LLine == FLines->Count() - 1)
+      break;
+    LIndex += LBreak;
+  }
+  SetTextPosition(LPosition);
+}
+
+void TCustomVelloc::UpdateWordWrap(bool AActive)
+{
+  if (AActive == FWordWrap->Active())
+    return;
+  const bool LCaretInView = CaretInView();
+  if (AActive)
+  {
+    SetHorizontalScrollPosition(0);
+    if (FWordWrap->Width() == TVellocWordWrapWidth::wwwRightMargin)
+      FRightMargin->SetVisible(true);
+  }
+  SetTopLine(FLineNumbers.TopLine);
+  if (FScroll->Options().Contains(TVellocScrollOption::soPastEndOfLine))
+  {
+    const TVellocTextPosition LStart = FPosition.SelectionStart;
+    const TVellocTextPosition LEnd = FPosition.SelectionEnd;
+    SetSelectionStartPosition(LStart);
+    SetSelectionEndPosition(LEnd);
+  }
+  if (LCaretInView)
+    EnsureCursorPositionVisible(false, false);
+}
+
+// ---------------------------------------------------------------------------
+// Selection by character index.
+
+int32_t TCustomVelloc::GetSelectionLength() const
+{
+  if (FPosition.SelectionStart == FPosition.SelectionEnd)
+    return 0;
+  return TextPositionToCharIndex(FPosition.SelectionEnd) - TextPositionToCharIndex(FPosition.SelectionStart);
+}
+
+void TCustomVelloc::SetSelectionLength(int32_t AValue)
+{
+  SetSelectionEndPosition(CharIndexToTextPosition(TextPositionToCharIndex(FPosition.SelectionStart) + AValue));
+}
+
+void TCustomVelloc::SetSelectionStart(int32_t AValue)
+{
+  SetSelectionStartPosition(CharIndexToTextPosition(AValue));
+}
+
+void TCustomVelloc::SelectWordAtCaret()
+{
+  const TVellocTextPosition LCaret = TextPosition();
+  if (WordAtTextPosition(LCaret, true).isEmpty())
+    return;
+  const TVellocTextPosition LEnd = FPosition.SelectionEnd;
+  SetTextPosition(LEnd);
 }

@@ -206,7 +206,7 @@ void TCustomVelloc::BuildControl()
   FLeftMargin = std::make_unique<TVellocLeftMargin>(this);
   FLeftMargin->SetOnChange([this](QObject* ASender) { LeftMarginChanged(ASender); });
   FLeftMarginCharWidth = FPaintHelper->CharWidth();
-  FLeftMarginWidth = FLeftMargin->GetWidth();
+  FLeftMarginWidth = GetLeftMarginWidth();
 
   FHighlightLine = std::make_unique<TVellocHighlightLine>(this);
   FHighlighter = std::make_unique<TVellocHighlighter>(this);
@@ -463,22 +463,18 @@ void TCustomVelloc::SetSearchEngine(TVellocSearchEngine AEngine)
 void TCustomVelloc::FillShadowBitmap(const QRect& ARect, QImage& ABitmap, const std::vector<float>& AAlphaArray,
                                      const std::vector<uint8_t>& AAlphaByteArray)
 {
+  // Emptied and grown again: every pixel starts black and transparent.
   const int LWidth = ABitmap.isNull() ? ARect.width() : ABitmap.width();
-  ABitmap = QImage(LWidth, 0, QImage::Format_ARGB32_Premultiplied);
-  ABitmap = QImage(LWidth, qMax(ARect.height(), 0), QImage::Format_ARGB32_Premultiplied);
+  ABitmap = QImage(qMax(LWidth, 0), qMax(ARect.height(), 0), QImage::Format_ARGB32_Premultiplied);
   if (ABitmap.isNull())
     return;
+  ABitmap.fill(0);
   const int LColumns = qMin<int>(LWidth, int(qMin(AAlphaArray.size(), AAlphaByteArray.size())));
   for (int LRow = 0; LRow < ABitmap.height(); ++LRow)
   {
     auto* LPixels = reinterpret_cast<QRgb*>(ABitmap.scanLine(LRow));
-    for (int LColumn = 0; LColumn < LWidth; ++LColumn)
+    for (int LColumn = 0; LColumn < LColumns; ++LColumn)
     {
-      if (LColumn >= LColumns)
-      {
-        LPixels[LColumn] = 0;
-        continue;
-      }
       const QRgb LPixel = LPixels[LColumn];
       const float LFactor = AAlphaArray[size_t(LColumn)];
       LPixels[LColumn] = qRgba(qRound(qRed(LPixel) * LFactor), qRound(qGreen(LPixel) * LFactor),
@@ -764,33 +760,55 @@ void TCustomVelloc::LinesChanging(QObject*)
 
 void TCustomVelloc::LinesChanged(QObject*)
 {
+  if (FDestroying)
+    return;
   FState.Flags.Exclude(TVellocStateFlag::sfLinesChanging);
   FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
   Invalidate();
 }
 
 void TCustomVelloc::LinesCleared(QObject*)
 {
   FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
   Invalidate();
 }
 
 void TCustomVelloc::LinesDeleted(QObject*, int32_t, int32_t)
 {
   FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
   Invalidate();
 }
 
 void TCustomVelloc::LinesInserted(QObject*, int32_t, int32_t)
 {
   FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
   Invalidate();
 }
 
 void TCustomVelloc::LinesPutted(QObject*, int32_t, int32_t)
 {
   FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
   Invalidate();
+}
+
+void TCustomVelloc::ScheduleScrollBarUpdate()
+{
+  // Many store changes in a row update the bars once, from the event loop.
+  if (FScrollBarUpdateQueued || FDestroying)
+    return;
+  FScrollBarUpdateQueued = true;
+  QMetaObject::invokeMethod(
+    this,
+    [this] {
+      FScrollBarUpdateQueued = false;
+      ProtectEvent([this] { UpdateScrollBars(); });
+    },
+    Qt::QueuedConnection);
 }
 
 void TCustomVelloc::FontChanged(QObject*)
@@ -803,7 +821,7 @@ void TCustomVelloc::UndoAdded(QObject* ASender)
   if (FDestroying || !FUndoList)
     return;
   if (FUndoList->Changed())
-    FState.Modified = true;
+    SetModified(true);
   if (ASender == FUndoList && !FUndoList->InsideRedo())
   {
     const TVellocChangeReason LReason = FUndoList->LastChangeReason();
@@ -851,6 +869,9 @@ void TCustomVelloc::SearchChanged(TVellocSearchChanges AEvent)
     return;
   if (AEvent == TVellocSearchChanges::scEngineUpdate)
     SetSearchEngine(FSearch->Engine());
+  else if (AEvent == TVellocSearchChanges::scVisible)
+    // The search map's width changes the text area.
+    SizeOrFontChanged(false);
   Invalidate();
 }
 
@@ -916,8 +937,13 @@ void TCustomVelloc::LeftMarginChanged(QObject*)
 {
   if (FDestroying || (FHighlighter && FHighlighter->Loading()))
     return;
-  FLeftMarginWidth = FLeftMargin->GetWidth();
-  SizeOrFontChanged(false);
+  const int32_t LWidth = GetLeftMarginWidth();
+  if (LWidth != FLeftMarginWidth)
+  {
+    // The layout follows the new width, the row map too when wrapping.
+    FLeftMarginWidth = LWidth;
+    SizeOrFontChanged(false);
+  }
   Invalidate();
 }
 

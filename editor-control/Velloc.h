@@ -547,7 +547,7 @@ public:
   const QString& Filename() const { return FFile.Name; }
   void SetFilename(const QString& AValue) { FFile.Name = AValue; }
   const QString& FullFilename() const { return FFile.FullName; }
-  void SetFullFilename(const QString& AValue) { FFile.FullName = AValue; }
+  void SetFullFilename(const QString& AValue);
   const QString& HotFilename() const { return FFile.HotName; }
   void SetHotFilename(const QString& AValue) { FFile.HotName = AValue; }
   bool FoldingExists() const { return FCodeFoldings.Exists; }
@@ -709,8 +709,94 @@ public:
   int32_t GetSelectionLineCount() const;
   void SelectWordAtCaret();
   void SetDefaultKeyCommands();
+  // Scrolls so that the caret's row and column are in view.
+  void EnsureCursorPositionVisible(bool AForceToMiddle = false, bool AEvenIfVisible = false);
+  // Whether the caret's pixel position lies inside the client rectangle.
+  bool CaretInView();
 
   // ---- QUERIES: text and selection queries ----
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // The caret as a character index of the whole text, each line break
+  // counted by its length.
+  int32_t CaretIndex();
+  // The caret's text position; also kept as the last known one.
+  TVellocTextPosition TextPosition();
+  QChar CharAtCursor();
+  // NUL outside the line's characters; ASelect selects the character.
+  QChar GetCharAtTextPosition(const TVellocTextPosition& ATextPosition, bool ASelect = false);
+  QChar PreviousCharAtCursor();
+  // A column selection of no width is no selection.
+  bool SelectionAvailable() const;
+  // The earlier and the later selection end; in normal mode clipped to the
+  // line's end.
+  TVellocTextPosition SelectionStartPosition() const;
+  TVellocTextPosition SelectionEndPosition() const;
+  int32_t SelectionStart() const;
+  QString SelectedText();
+  QString Text() const;
+  bool FoldingOnCurrentLine() const;
+
+  // Word breaks: blanks, controls and ASCII punctuation except the
+  // underscore, and U+00A7, U+00B0, U+00B4, less what the highlighter
+  // excludes; nothing from U+0100 up breaks a word.
+  bool IsWordBreakChar(QChar AChar) const;
+  // Selects the two positions as a normal selection and gives its text; the
+  // selection stays.
+  QString GetTextBetween(const TVellocTextPosition& ATextBeginPosition, const TVellocTextPosition& ATextEndPosition);
+  // AAllowedBreakChars are break characters that count as word characters.
+  QString WordAtTextPosition(const TVellocTextPosition& ATextPosition, bool ASelect = false,
+                             const TVellocCharSet& AAllowedBreakChars = TVellocCharSet());
+  QString WordAtCursor();
+  bool IsWordSelected() const;
+  bool IsCaretOnFirstLine();
+  bool IsCaretOnLastLine();
+  // An extra caret stands on the row, and active lines show extra carets.
+  bool IsMultiEditCaretFound(int32_t ALine) const;
+  bool IsCommentChar(QChar AChar) const;
+  QString GetCommentAtTextPosition(const TVellocTextPosition& ATextPosition) const;
+  bool IsCommentAtCaretPosition() const;
+  // APOpenKeyWord, when given, is set when an open token matched.
+  bool IsKeywordAtCaretPosition(bool* APOpenKeyWord = nullptr) const;
+  bool IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& ATextPosition) const;
+  // Adjacent tokens of one kind count as one; AStart is 1-based.
+  bool GetHighlighterTokenAtTextPosition(const TVellocTextPosition& ATextPosition, QString& AToken,
+                                         TVellocRangeType& ATokenType, int32_t& AStart,
+                                         TVellocHighlighterAttribute*& AHighlighterAttribute);
+  TVellocMatchingTokenResult GetMatchingToken(const TVellocViewPosition& AViewPosition,
+                                              TVellocMatchingPairMatch& AMatch);
+  int32_t TextPositionToCharIndex(const TVellocTextPosition& ATextPosition) const;
+  // The inverse of TextPositionToCharIndex; past the text, the first
+  // position after the last line.
+  TVellocTextPosition CharIndexToTextPosition(int32_t AIndex) const;
+  // Columns of the leading tabs, spaces and U+001A of the first ACount
+  // characters (all for 0 or less), tabs to the next tab stop.
+  int32_t GetLeadingSpaceColumns(const QString& AText, int32_t ACount = 0) const;
+  int32_t GetLeadingWhiteSpaceColumns(const QString& AText) const;
+  static bool AllWhiteSpaceBefore(const QString& ALineText, int32_t AChar);
+  // ALine from 1.
+  TColor GetMarkBackgroundColor(int32_t ALine) const;
+  TVellocTextPosition WordStart(const TVellocTextPosition& ATextPosition) const;
+  TVellocTextPosition WordEnd(const TVellocTextPosition& ATextPosition) const;
+  TVellocTextPosition WordStart() { return WordStart(TextPosition()); }
+  TVellocTextPosition WordEnd() { return WordEnd(TextPosition()); }
+  // Word moves wrap around the ends of the text.
+  TVellocTextPosition PreviousWordPosition(const TVellocTextPosition& ATextPosition) const;
+  TVellocTextPosition NextWordPosition(const TVellocTextPosition& ATextPosition) const;
+  void MoveCaretWordLeft(TVellocCommand ACommand);
+  void MoveCaretWordRight(TVellocCommand ACommand);
+  // The first CR or LF of a NUL-terminated text, or its terminator.
+  static const QChar* FindNextLineBreak(const QChar* AText);
+
+private:
+  TVellocTextPosition ClippedSelectionEnd(TVellocTextPosition APosition) const;
+  QString ColumnSelectedText();
+  bool FoldingKeywordQueriesApply() const;
+  qsizetype KeywordScanStart(const QString& ALine, qsizetype AIndex) const;
+  // Readies the highlighter to walk the tokens of the line.
+  void SetHighlighterLine(int32_t ALine);
+
+public:
   // ---- end QUERIES ----
 
   // Property setters.
@@ -749,6 +835,44 @@ public:
   void SetWordWrap(const TVellocWordWrap& AValue);
 
   // ---- INSERTION: text insertion engine ----
+  // Nested; the last EndUpdate rescans, rebuilds the folding, fires
+  // OnChange and repaints.
+  void BeginUpdate();
+  void EndUpdate();
+  // Replaces the selection with AText: at APosition, or at the selection's
+  // start when there was one. Normal insertion leaves the inserted text
+  // selected; the caret ends after it.
+  void DoInsertText(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                    const TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
+  void InsertTextAtCaret(const QString& AText);
+  void SetSelectedText(const QString& AValue);
+  void SetTextBetween(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd, const QString& AValue);
+  // Replaces the selection, or each selection of the extra carets, with a
+  // text; an empty text deletes.
+  void SetSelectedTextEmpty(const QString& AChangeString = QString());
+  // Inserts a text as a column block at ABegin.
+  void InsertBlock(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd, const QString& AText,
+                   bool AAddToUndoList);
+  void SetTextPositionAndSelection(const TVellocTextPosition& ATextPosition, const TVellocTextPosition& ABlockBegin,
+                                   const TVellocTextPosition& ABlockEnd);
+  void DoBlockIndent();
+  void DoBlockUnindent();
+
+private:
+  // The indent text for AColumns: spaces with tabs to spaces, else tabs and
+  // the remainder as spaces.
+  QString IndentText(int32_t AColumns) const;
+  void RecordInsertion(const TVellocTextPosition& ACaretPosition, const TVellocTextPosition& ABegin,
+                       const TVellocTextPosition& AEnd, const QString& AText, TVellocSelectionMode ASelectionMode,
+                       int32_t AChangeBlockNumber);
+  void DeleteSelectionForInsert(TVellocTextPosition& ABegin, TVellocTextPosition& AEnd);
+  // Both return the number of lines added after the first.
+  int32_t InsertNormal(const QString& AText, TVellocTextPosition& APosition);
+  int32_t InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
+                       int32_t AChangeBlockNumber);
+  void ReplaceSelectionWith(const QString& AChangeString);
+
+public:
   // ---- end INSERTION ----
 
   // The undo recording of the editing routines; they keep the cached
@@ -766,6 +890,30 @@ public:
   void DoTrimTrailingSpaces(int32_t ALine, bool AForceTrim = false);
 
   // ---- FILES: loading and saving ----
+  // A nil encoding lets the line store detect it. Loading reads the stream
+  // from its position to its end.
+  void LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
+  void LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding = nullptr);
+  // False when OnBeforeSaveToFile cancelled; the file is then not touched.
+  // A failed write raises and leaves the old file and the modified state.
+  bool SaveToFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
+  // With AChangeModified the document counts as saved.
+  void SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding, bool AChangeModified);
+  // The last load finished in a control with a parent window.
+  bool FileLoaded() const { return FFile.Loaded; }
+  // A save has marked the document unmodified at least once.
+  bool FileSaved() const { return FFile.Saved; }
+  // False asks the undo list for a group break and sets every line state to
+  // normal; true fires OnModified.
+  void SetModified(bool AValue);
+  void ClearBookmarks();
+  // Removes the bookmark from the list and fires OnAfterDeleteBookmark.
+  void DeleteBookmark(TVellocMark* ABookmark);
+
+private:
+  void DocumentSaved();
+
+public:
   // ---- end FILES ----
 
   // Whether the control's window exists (it has been shown).
@@ -785,6 +933,65 @@ public:
   virtual void DoSetReadOnly(bool AValue);
 
   // ---- COMMANDS: command processor and execution ----
+  // The one entry of every editing action. AData is the command's data: a
+  // text position for the go-to and set-bookmark commands, a text for ImeStr.
+  void CommandProcessor(TVellocCommand ACommand, QChar AChar = QChar(), void* AData = nullptr);
+  // Runs one command at the caret; the text-changing ones not while
+  // read-only. Ends with a repaint.
+  virtual void ExecuteCommand(TVellocCommand ACommand, QChar AChar, void* AData);
+  // An equal handler (same object and code) is not registered twice.
+  void RegisterCommandHandler(const TVellocHookedCommandEvent& AHookedCommandEvent, void* AHandlerData);
+  // Removes the last registered handler equal to the event.
+  void UnregisterCommandHandler(const TVellocHookedCommandEvent& AHookedCommandEvent);
+  void AddKeyCommand(TVellocCommand ACommand, TShiftState AShift, uint16_t AKey, TShiftState ASecondaryShift = {},
+                     uint16_t ASecondaryKey = 0);
+  void AddKeyDownHandler(const TVellocKeyHandler& AHandler);
+  void RemoveKeyDownHandler(const TVellocKeyHandler& AHandler);
+  void AddKeyUpHandler(const TVellocKeyHandler& AHandler);
+  void RemoveKeyUpHandler(const TVellocKeyHandler& AHandler);
+  void AddKeyPressHandler(const TVellocKeyPressWHandler& AHandler);
+  void RemoveKeyPressHandler(const TVellocKeyPressWHandler& AHandler);
+  void AddMouseDownHandler(const TVellocMouseHandler& AHandler);
+  void RemoveMouseDownHandler(const TVellocMouseHandler& AHandler);
+  void AddMouseUpHandler(const TVellocMouseHandler& AHandler);
+  void RemoveMouseUpHandler(const TVellocMouseHandler& AHandler);
+  void AddMouseCursorHandler(const TVellocMouseCursorHandler& AHandler);
+  void RemoveMouseCursorHandler(const TVellocMouseCursorHandler& AHandler);
+  // Calls every hooked handler with one shared handled flag; a handled
+  // command becomes 0.
+  void NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCommand& ACommand, QChar& AChar, void* AData);
+  void DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, void* AData);
+  // The common end of every caret move: one undo block of caret moves.
+  void MoveCaretAndSelection(const TVellocTextPosition& AAnchor, const TVellocTextPosition& ATarget,
+                             bool ASelectionCommand);
+  void SelectAll();
+  void CodeFoldingExpand(TVellocCodeFoldingRange* ARange);
+
+  // Extra carets, kept sorted by row, then column.
+  void AddCaret(const TVellocViewPosition& AViewPosition);
+  void FreeMultiCarets();
+  // Of equal carets the first stays; carets below the last row go; with one
+  // caret or none left, multi-caret editing ends.
+  void RemoveDuplicateMultiCarets();
+  const QList<TVellocViewPosition>* MultiCarets() const { return FMultiEdit.Carets.get(); }
+  bool MultiCaretSelectionAvailable() const { return FMultiEdit.SelectionAvailable; }
+  // Where the selection of the extra caret began.
+  TVellocTextPosition MultiCaretSelectionStart(qsizetype AIndex);
+
+private:
+  bool FoldingRescanBeforeCommand(TVellocCommand ACommand, QChar AChar) const;
+  // Opens a collapsed range that starts on the line (from 0); the number of
+  // lines it hid.
+  int32_t ExpandCodeFoldingAtLine(int32_t ALine);
+  void ExpandCollapsedRangesForEdit();
+  // False when processing ends with the carets' own branch.
+  bool ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar AChar, void* AData);
+  void RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* AData);
+
+  // Index by index with FMultiEdit.Carets while the carets carry selections.
+  std::vector<TVellocTextPosition> FMultiCaretSelectionStarts;
+
+public:
   // ---- end COMMANDS ----
 
   // Tick handlers of the timers, reachable for tests.
@@ -1061,6 +1268,7 @@ private:
   void SyncEditChanged(QObject* ASender);
   void LeftMarginChanged(QObject* ASender);
   void UpdateScrollShadow();
+  void ScheduleScrollBarUpdate();
   void EndMultiEdit();
   void BuildControl();
   void FreeOwnedObjects();
@@ -1165,6 +1373,7 @@ private:
   bool FPaintPending = false;
   bool FUpdatingScrollBars = false;
   bool FScrollBarsOwed = false;
+  bool FScrollBarUpdateQueued = false;
   bool FDestroying = false;
   TSharedHintWindowUser FHintWindowUser;
 };

@@ -1,5 +1,6 @@
 #include "ErrorBoundary.h"
 #include "TestSupport.h"
+#include "VellocCoreTestAccess.h"
 #include "Velloc.h"
 
 #include <QApplication>
@@ -163,6 +164,8 @@ TEST(VellocCoreTest, TabAndUnknownCharacterOptionsReachTheLineStore)
 TEST(VellocCoreTest, UndoItemsMarkModifiedAndClearRedo)
 {
   TVelloc LEditor;
+  int LModified = 0;
+  LEditor.Events().OnModified = [&](QObject*) { ++LModified; };
   const TVellocTextPosition LPosition = GetPosition(1, 0);
   LEditor.RedoList()->AddChange(TVellocChangeReason::crInsert, LPosition, LPosition, LPosition, QStringLiteral("x"),
                                 TVellocSelectionMode::smNormal);
@@ -176,6 +179,7 @@ TEST(VellocCoreTest, UndoItemsMarkModifiedAndClearRedo)
                                 TVellocSelectionMode::smNormal);
   EXPECT_EQ(LEditor.RedoList()->ItemCount(), 0);
   EXPECT_TRUE(LEditor.Modified());
+  EXPECT_EQ(LModified, 1);
 }
 
 TEST(VellocCoreTest, PaintLockNestsAndAnUnbalancedUnlockFails)
@@ -313,5 +317,60 @@ TEST(VellocCoreHintTest, EditorsShareOneHintWindowThatOutlivesEachOfThem)
   EXPECT_TRUE(LWatch.isNull()) << "the last editor frees the window";
   TVelloc LThird;
   EXPECT_NE(GetHintWindow(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(VellocCoreTest, UndoRecordingKeepsTheCharacterCountInStep)
+{
+  TVelloc LEditor;
+  const TVellocTextPosition LPosition = GetPosition(1, 0);
+  LEditor.ResetCharacterCount();
+  EXPECT_TRUE(TVellocCoreTestAccess::CharacterCount(LEditor).Calculate);
+  // Spaces, tabs and control characters are not counted.
+  LEditor.AddUndoInsert(LPosition, LPosition, LPosition, QStringLiteral("a b\tc\x01"), TVellocSelectionMode::smNormal);
+  LEditor.AddUndoPaste(LPosition, LPosition, LPosition, QStringLiteral("dé"), TVellocSelectionMode::smNormal);
+  LEditor.AddUndoDelete(LPosition, LPosition, LPosition, QStringLiteral(" a"), TVellocSelectionMode::smNormal);
+  EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(LEditor).Value, 4);
+  const TVellocChangeReason LReasons[] = {TVellocChangeReason::crInsert, TVellocChangeReason::crPaste,
+                                          TVellocChangeReason::crDelete};
+  ASSERT_EQ(LEditor.UndoList()->ItemCount(), 3);
+  for (int LIndex = 0; LIndex < 3; ++LIndex)
+    EXPECT_EQ(LEditor.UndoList()->Items(LIndex)->ChangeReason(), LReasons[LIndex]);
+}
+
+TEST(VellocCoreTest, ShadowBitmapsTakeTheirAlphaPerColumn)
+{
+  QImage LBitmap(3, 1, QImage::Format_ARGB32_Premultiplied);
+  LBitmap.fill(Qt::white);
+  const std::vector<float> LFactors = {1.0f, 0.5f, 0.0f};
+  const std::vector<uint8_t> LAlpha = {200, 100, 0};
+  TCustomVelloc::FillShadowBitmap(QRect(0, 0, 10, 4), LBitmap, LFactors, LAlpha);
+  ASSERT_EQ(LBitmap.size(), QSize(3, 4)) << "the width stays, the height follows the rectangle";
+  for (int LRow = 0; LRow < 4; ++LRow)
+    for (int LColumn = 0; LColumn < 3; ++LColumn)
+    {
+      const QRgb LPixel = LBitmap.pixel(LColumn, LRow);
+      EXPECT_EQ(qAlpha(LPixel), LAlpha[size_t(LColumn)]);
+      EXPECT_EQ(qRed(LPixel) | qGreen(LPixel) | qBlue(LPixel), 0) << "the old pixels are gone";
+    }
+}
+
+TEST(VellocCoreTest, TrimmingRemovesTrailingSpacesOfEveryLine)
+{
+  TVelloc LEditor;
+  LEditor.SetText(QStringLiteral("a  \nb\t \n  c"));
+  LEditor.TrimTrailingSpaces();
+  const QString LExpected[] = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("  c")};
+  ASSERT_EQ(LEditor.Lines()->Count(), 3);
+  for (int LLine = 0; LLine < 3; ++LLine)
+    EXPECT_EQ(LEditor.Lines()->Get(LLine), LExpected[LLine]);
+
+  LEditor.SetText(QStringLiteral("x  "));
+  LEditor.DoTrimTrailingSpaces(0);
+  EXPECT_EQ(LEditor.Lines()->Get(0), QStringLiteral("x  ")) << "only with the option or when told";
+  LEditor.DoTrimTrailingSpaces(0, true);
+  EXPECT_EQ(LEditor.Lines()->Get(0), QStringLiteral("x"));
 }
 } // namespace
