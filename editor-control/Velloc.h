@@ -1212,8 +1212,6 @@ private:
   int32_t PaintRunWidth(int32_t AFrom, int32_t ALength) const;
   int32_t ExpandedColumnAfter(const QString& AText, int32_t ALength, int32_t AColumn) const;
   bool PaintInSearchInSelection(const TVellocTextPosition& APosition) const;
-  QString PaintWordAt(const TVellocTextPosition& APosition) const;
-  TColor PaintLineBackground(int32_t ALine) const;
   bool PaintBookmarkOnLine(int32_t ALine) const;
   TVellocCodeFoldingRange* PaintCollapsedRange(int32_t ALine) const;
   QString PaintCollapsedSummary(TVellocCodeFoldingRange* ARange, const QString& ALineText);
@@ -1222,7 +1220,6 @@ private:
   void PaintMultiCaretSelection(int32_t ARunStart, int32_t ARunEnd, int32_t& ABegin, int32_t& AEnd);
   bool PaintSelectionAvailable() const;
   bool PaintPositionInSelection(const TVellocTextPosition& APosition) const;
-  bool PaintMultiCaretOnLine(int32_t ALine);
   const QList<TVellocSearchItem>& PaintSpellCheckItems() const;
   TVellocUnderline PaintSpellCheckUnderline() const;
   TColor PaintSpellCheckUnderlineColor() const;

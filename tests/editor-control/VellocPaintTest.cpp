@@ -374,6 +374,21 @@ TEST(VellocPaint, SearchHitsAreHighlighted)
   EXPECT_EQ(F.CellBackground(LImage, 4, 31), Rgb(C->EditorBackground()));
 }
 
+TEST(VellocPaint, SelectedWordHighlightsItsOtherOccurrences)
+{
+  TPaintFixture F;
+  TVellocColors* C = F.Edit->Colors();
+  // "answer" on line 3 selected (after the tab); its twin on line 4 shows as
+  // a similar term, "main" does not.
+  F.Select(3, 6, 3, 12);
+  F.Focus(true);
+  const QImage LImage = F.Grab();
+  EXPECT_EQ(F.CellBackground(LImage, 3, 7), Rgb(C->SelectionBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 4, 25), Rgb(C->SearchHighlighterBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 4, 30), Rgb(C->SearchHighlighterBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 1, 5), Rgb(C->EditorBackground()));
+}
+
 TEST(VellocPaint, ActiveLineFollowsTheFocus)
 {
   TPaintFixture F;
