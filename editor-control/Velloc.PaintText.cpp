@@ -164,14 +164,20 @@ void TCustomVelloc::PaintSelectionSnapshot()
   if (S.Minimap && !FMinimap->Options().Contains(TVellocMinimapOption::moShowSelection))
     return;
   S.MultiCaretSelection = FMultiEdit.SelectionAvailable && FMultiEdit.Carets && !FMultiEdit.Carets->isEmpty();
-  S.SelectionAvailable = PaintSelectionAvailable() || S.MultiCaretSelection;
+  S.SelectionAvailable = SelectionAvailable() || S.MultiCaretSelection;
   if (!S.SelectionAvailable)
     return;
   S.ColumnMode = FSelection->ActiveMode() == TVellocSelectionMode::smColumn;
-  S.SelectionStart = FPosition.SelectionStart;
-  S.SelectionEnd = FPosition.SelectionEnd;
-  if (!S.ColumnMode && PositionBefore(S.SelectionEnd, S.SelectionStart))
-    std::swap(S.SelectionStart, S.SelectionEnd);
+  if (S.ColumnMode)
+  {
+    S.SelectionStart = FPosition.SelectionStart;
+    S.SelectionEnd = FPosition.SelectionEnd;
+  }
+  else
+  {
+    S.SelectionStart = SelectionStartPosition();
+    S.SelectionEnd = SelectionEndPosition();
+  }
   if (S.SelectionStart.Line >= 0 && S.SelectionStart.Line < FLines->Count())
   {
     const QString& LLine = FLines->GetTextLines(S.SelectionStart.Line);
@@ -862,7 +868,7 @@ void TCustomVelloc::PaintSearchHits(int32_t ARunLeft, int32_t ARunStart, int32_t
 
     bool LSkip;
     const bool LInsideSelection =
-      PaintSelectionAvailable() && PaintPositionInSelection(LItem.BeginTextPosition) &&
+      SelectionAvailable() && PaintPositionInSelection(LItem.BeginTextPosition) &&
       PaintPositionInSelection(GetPosition(std::max(1, LItem.EndTextPosition.Char - 1), LItem.EndTextPosition.Line));
     if (!LInSelection)
       LSkip = LInsideSelection;
@@ -992,7 +998,7 @@ QString TCustomVelloc::PaintCollapsedSummary(TVellocCodeFoldingRange* ARange, co
 
 bool TCustomVelloc::PaintPositionInSelection(const TVellocTextPosition& APosition) const
 {
-  if (!PaintSelectionAvailable())
+  if (!SelectionAvailable())
     return false;
   TVellocTextPosition LStart = FPosition.SelectionStart;
   TVellocTextPosition LEnd = FPosition.SelectionEnd;

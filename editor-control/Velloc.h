@@ -1218,7 +1218,6 @@ private:
   void PaintMatchingPairColors(int32_t APosition, TColor& AForeground, TColor& ABackground,
                                TVellocUnderline& AUnderline, TColor& AUnderlineColor, bool& AForced);
   void PaintMultiCaretSelection(int32_t ARunStart, int32_t ARunEnd, int32_t& ABegin, int32_t& AEnd);
-  bool PaintSelectionAvailable() const;
   bool PaintPositionInSelection(const TVellocTextPosition& APosition) const;
   const QList<TVellocSearchItem>& PaintSpellCheckItems() const;
   TVellocUnderline PaintSpellCheckUnderline() const;
