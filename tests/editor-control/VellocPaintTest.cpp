@@ -389,6 +389,39 @@ TEST(VellocPaint, SelectedWordHighlightsItsOtherOccurrences)
   EXPECT_EQ(F.CellBackground(LImage, 1, 5), Rgb(C->EditorBackground()));
 }
 
+TEST(VellocPaint, PartlySelectedRightToLeftWordShowsOnlyItsSelectedPart)
+{
+  TPaintFixture F(QStringLiteral("x \u05E9\u05DC\u05D5\u05DD y"));
+  TVellocColors* C = F.Edit->Colors();
+  F.Select(0, 4, 0, 6);
+  F.Focus(true);
+  const QImage LImage = F.Grab();
+  // The selected columns lie together inside the word and cover less than
+  // all of it.
+  int LSelected = 0;
+  int LLeft = INT_MAX;
+  int LRight = -1;
+  for (int x = 0; x < F.CellX(20); ++x)
+  {
+    bool LColumn = false;
+    for (int y = F.RowY(0); y < F.RowY(1); ++y)
+      LColumn = LColumn || LImage.pixelColor(x, y) == Rgb(C->SelectionBackground());
+    if (LColumn)
+    {
+      ++LSelected;
+      LLeft = std::min(LLeft, x);
+      LRight = std::max(LRight, x);
+    }
+  }
+  EXPECT_GT(LSelected, 0);
+  EXPECT_EQ(LRight - LLeft + 1, LSelected);
+  EXPECT_GE(LLeft, F.CellX(3));
+  const int LWordWidth = F.Edit->GetTokenWidth(F.Edit->Lines()->GetTextLines(0).constData() + 2, 4, 2, false, true);
+  EXPECT_LT(LSelected, LWordWidth);
+  // The Latin text around it keeps its place.
+  EXPECT_TRUE(F.CellHas(LImage, 0, 1, Rgb(C->EditorForeground())));
+}
+
 TEST(VellocPaint, ActiveLineFollowsTheFocus)
 {
   TPaintFixture F;
@@ -462,14 +495,22 @@ TEST(VellocPaint, EmptyDocumentPaintsOneRow)
 TEST(VellocPaint, LoadingProgressDrawsOnlyTheBar)
 {
   TPaintFixture F;
+  const QColor LBar(1, 2, 3);
+  F.Edit->Colors()->SetLeftMarginLineNumbers(RGB(1, 2, 3));
   F.Edit->Lines()->SetShowProgress(true);
   F.Edit->Lines()->SetProgressPosition(50);
   const QImage LImage = F.Grab();
   F.Edit->Lines()->SetShowProgress(false);
+  // No text is drawn; the bar runs from x = 4 to half the width less 8.
+  EXPECT_EQ(F.Edit->PaintedRunCount(), 0);
   const int LHeight = F.Edit->viewport()->height();
-  EXPECT_EQ(LImage.pixelColor(10, LHeight - 10), Rgb(F.Edit->Colors()->LeftMarginLineNumbers()));
-  EXPECT_NE(LImage.pixelColor(F.Edit->viewport()->width() * 3 / 4, LHeight - 10),
-            Rgb(F.Edit->Colors()->LeftMarginLineNumbers()));
+  const int LEnd = F.Edit->viewport()->width() / 2 - 8;
+  EXPECT_EQ(LImage.pixelColor(4, LHeight - 10), LBar);
+  EXPECT_EQ(LImage.pixelColor(LEnd - 1, LHeight - 14), LBar);
+  EXPECT_EQ(LImage.pixelColor(LEnd - 1, LHeight - 7), LBar);
+  EXPECT_NE(LImage.pixelColor(LEnd + 1, LHeight - 10), LBar);
+  EXPECT_NE(LImage.pixelColor(3, LHeight - 10), LBar);
+  EXPECT_NE(LImage.pixelColor(10, LHeight - 5), LBar);
 }
 
 TEST(VellocPaint, OnCustomLineColorsOverridesTheRowColours)
