@@ -23,6 +23,9 @@ QString ControlCharacterName(QChar AChar)
   const char16_t LCode = AChar.unicode();
   if (LCode == 0x200B)
     return QStringLiteral("ZWSP");
+  // A 0x1A byte of the file, held apart from the stored NUL.
+  if (LCode == 0xF81A)
+    return QStringLiteral("SUB");
   if (LCode < 32 && LNames[LCode])
     return QLatin1String(LNames[LCode]);
   return QString();

@@ -990,6 +990,11 @@ QString TCustomVelloc::PaintCollapsedSummary(TVellocCodeFoldingRange* ARange, co
       qsizetype LStart = 0;
       while (LStart < LClose.size() && LClose.at(LStart).unicode() < 33 && LClose.at(LStart).unicode() != 26)
         ++LStart;
+      // The caret's matched pair shows its close token where the summary
+      // has it.
+      using enum TVellocMatchingTokenResult;
+      if (FMatchingPair.Current != trNotFound && FMatchingPair.CurrentMatch.OpenTokenPos.Line == LOpenLineIndex)
+        FMatchingPair.CurrentMatch.CloseTokenPos = GetPosition(int32_t(LSummary.size()) + 3, LOpenLineIndex);
       LSummary += QStringLiteral("..") + LClose.mid(LStart);
     }
   }

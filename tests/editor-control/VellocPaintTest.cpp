@@ -28,6 +28,14 @@ struct TVellocPaintTestAccess
     AEdit.FCodeFoldings.AnyCollapsed = true;
     AEdit.FLineNumbers.ResetCache = true;
   }
+
+  // What the matching-pair scan finds at the caret.
+  static void Match(TCustomVelloc& AEdit, const TVellocTextPosition& AOpen, const TVellocTextPosition& AClose)
+  {
+    AEdit.FMatchingPair.Current = TVellocMatchingTokenResult::trOpenAndCloseTokenFound;
+    AEdit.FMatchingPair.CurrentMatch.OpenTokenPos = AOpen;
+    AEdit.FMatchingPair.CurrentMatch.CloseTokenPos = AClose;
+  }
 };
 
 namespace
@@ -567,6 +575,37 @@ TEST(VellocPaint, CollapsedRangeShowsItsSummary)
   const QImage LImage = LFolded.Grab();
   EXPECT_EQ(LFolded.Edit->LineNumbersCount(), 2);
   ExpectSameRows(LImage, LExpected.Grab(), 0, 2 * LFolded.LineHeight(), LFolded.Edit->GetLeftMarginWidth());
+}
+
+TEST(VellocPaint, MatchingPairShowsInItsColour)
+{
+  TPaintFixture F(QStringLiteral("f(x);"));
+  TVellocColors* C = F.Edit->Colors();
+  TVellocPaintTestAccess::Match(*F.Edit, GetPosition(2, 0), GetPosition(4, 0));
+  const QImage LImage = F.Grab();
+  EXPECT_EQ(F.CellBackground(LImage, 0, 2), Rgb(C->MatchingPairMatched()));
+  EXPECT_EQ(F.CellBackground(LImage, 0, 3), Rgb(C->EditorBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 0, 4), Rgb(C->MatchingPairMatched()));
+}
+
+TEST(VellocPaint, MatchedCloseTokenMovesOntoTheCollapsedSummary)
+{
+  TVellocCodeFoldingRegionItem LItem;
+  LItem.SetOpenToken(QStringLiteral("{"));
+  LItem.SetCloseToken(QStringLiteral("}"));
+  TPaintFixture F(QStringLiteral("if (x) {\n  y();\n  }"));
+  F.Edit->CodeFolding()->SetVisible(true);
+  F.Edit->CodeFolding()->Hint()->Indicator()->SetVisible(false);
+  F.Edit->SizeOrFontChanged(true);
+  TVellocPaintTestAccess::Collapse(*F.Edit, 1, 3, &LItem);
+  TVellocPaintTestAccess::Match(*F.Edit, GetPosition(8, 0), GetPosition(3, 2));
+  const QImage LImage = F.Grab();
+  // "if (x) {..}": the "}" stands in column 11.
+  const int LLeft = F.Edit->GetLeftMarginWidth();
+  const QColor LMatched = Rgb(F.Edit->Colors()->MatchingPairMatched());
+  EXPECT_EQ(LImage.pixelColor(LLeft + F.CellX(8), F.RowY(0)), LMatched);
+  EXPECT_EQ(LImage.pixelColor(LLeft + F.CellX(11), F.RowY(0)), LMatched);
+  EXPECT_NE(LImage.pixelColor(LLeft + F.CellX(10), F.RowY(0)), LMatched);
 }
 
 TEST(VellocPaint, UprightTextAfterItalicStaysOnTheCellGrid)
