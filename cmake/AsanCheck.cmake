@@ -3,6 +3,7 @@
 enable_testing()
 add_executable(velloc-lifetime-check tests/asan/VellocLifetimeCheck.cpp)
 target_link_libraries(velloc-lifetime-check PRIVATE editor-control Qt6::Test)
+target_include_directories(velloc-lifetime-check PRIVATE tests/editor-control)
 scrivora_target_defaults(velloc-lifetime-check)
 add_test(NAME velloc.lifetime COMMAND velloc-lifetime-check)
 set_tests_properties(velloc.lifetime PROPERTIES

@@ -93,9 +93,46 @@ void TCustomVelloc::SizeOrFontChanged(bool AFontChanged)
   if (FCodeFolding->Options().Contains(TVellocCodeFoldingOption::cfoAutoPadding))
     FCodeFolding->SetPadding(2);
 
+  DoLeftMarginAutoSize();
   FScrollHelper.LastHorizontalPosition = -1;
   FScrollHelper.LastVerticalPosition = -1;
   UpdateScrollBars();
+}
+
+void TCustomVelloc::DoLeftMarginAutoSize()
+{
+  if (HasLayoutParent() && FLeftMargin->Autosize())
+  {
+    FLeftMarginAutoSizing = true;
+    try
+    {
+      if (FLeftMargin->LineNumbers()->Visible())
+        FLeftMargin->AutosizeDigitCount(FLines->Count());
+      FPaintHelper->SetBaseFont(FFonts->LineNumbers());
+      FLeftMarginCharWidth = FPaintHelper->CharWidth();
+      const int32_t LWidth = FLeftMargin->RealLeftMarginWidth(FLeftMarginCharWidth);
+      FPaintHelper->SetBaseFont(FFonts->Text());
+      if (LWidth != FLeftMargin->Width())
+      {
+        // Set without running the margin's own change handler.
+        FLeftMargin->SetWidth(LWidth);
+        FLeftMarginWidth = GetLeftMarginWidth();
+        FScrollHelper.PageWidth = CalculatePageWidth();
+        if (HandleAllocated() && FWordWrap->Active())
+        {
+          FLineNumbers.ResetCache = true;
+          UpdateScrollBars();
+        }
+      }
+    }
+    catch (...)
+    {
+      FLeftMarginAutoSizing = false;
+      throw;
+    }
+    FLeftMarginAutoSizing = false;
+  }
+  FLeftMarginWidth = GetLeftMarginWidth();
 }
 
 // ---------------------------------------------------------------------------
@@ -211,18 +248,26 @@ void TCustomVelloc::BindScrollBars()
           [this](int AAction) { ProtectEvent([&] { ScrollBarAction(TScrollBarKind::sbHorizontal, AAction); }); });
   connect(LVertical, &QAbstractSlider::actionTriggered, this,
           [this](int AAction) { ProtectEvent([&] { ScrollBarAction(TScrollBarKind::sbVertical, AAction); }); });
-  connect(LHorizontal, &QAbstractSlider::sliderReleased, this, [this] {
-    ProtectEvent([&] {
-      DoHorizontalScroll(TScrollCode::scThumbPosition, horizontalScrollBar()->sliderPosition());
-      DoHorizontalScroll(TScrollCode::scEndScroll);
-    });
-  });
-  connect(LVertical, &QAbstractSlider::sliderReleased, this, [this] {
-    ProtectEvent([&] {
-      DoVerticalScroll(TScrollCode::scThumbPosition, verticalScrollBar()->sliderPosition());
-      DoVerticalScroll(TScrollCode::scEndScroll);
-    });
-  });
+  connect(LHorizontal, &QAbstractSlider::sliderReleased, this,
+          [this]
+          {
+            ProtectEvent(
+                [&]
+                {
+                  DoHorizontalScroll(TScrollCode::scThumbPosition, horizontalScrollBar()->sliderPosition());
+                  DoHorizontalScroll(TScrollCode::scEndScroll);
+                });
+          });
+  connect(LVertical, &QAbstractSlider::sliderReleased, this,
+          [this]
+          {
+            ProtectEvent(
+                [&]
+                {
+                  DoVerticalScroll(TScrollCode::scThumbPosition, verticalScrollBar()->sliderPosition());
+                  DoVerticalScroll(TScrollCode::scEndScroll);
+                });
+          });
 }
 
 void TCustomVelloc::ScrollBarAction(TScrollBarKind AKind, int AAction)
@@ -231,29 +276,14 @@ void TCustomVelloc::ScrollBarAction(TScrollBarKind AKind, int AAction)
   TScrollCode LCode;
   switch (AAction)
   {
-    case QAbstractSlider::SliderSingleStepAdd:
-      LCode = TScrollCode::scLineDown;
-      break;
-    case QAbstractSlider::SliderSingleStepSub:
-      LCode = TScrollCode::scLineUp;
-      break;
-    case QAbstractSlider::SliderPageStepAdd:
-      LCode = TScrollCode::scPageDown;
-      break;
-    case QAbstractSlider::SliderPageStepSub:
-      LCode = TScrollCode::scPageUp;
-      break;
-    case QAbstractSlider::SliderToMinimum:
-      LCode = TScrollCode::scTop;
-      break;
-    case QAbstractSlider::SliderToMaximum:
-      LCode = TScrollCode::scBottom;
-      break;
-    case QAbstractSlider::SliderMove:
-      LCode = TScrollCode::scThumbTrack;
-      break;
-    default:
-      return;
+  case QAbstractSlider::SliderSingleStepAdd: LCode = TScrollCode::scLineDown; break;
+  case QAbstractSlider::SliderSingleStepSub: LCode = TScrollCode::scLineUp; break;
+  case QAbstractSlider::SliderPageStepAdd: LCode = TScrollCode::scPageDown; break;
+  case QAbstractSlider::SliderPageStepSub: LCode = TScrollCode::scPageUp; break;
+  case QAbstractSlider::SliderToMinimum: LCode = TScrollCode::scTop; break;
+  case QAbstractSlider::SliderToMaximum: LCode = TScrollCode::scBottom; break;
+  case QAbstractSlider::SliderMove: LCode = TScrollCode::scThumbTrack; break;
+  default: return;
   }
   const int32_t LTrack = LBar->sliderPosition();
   if (AKind == TScrollBarKind::sbHorizontal)
@@ -268,38 +298,27 @@ void TCustomVelloc::DoHorizontalScroll(TScrollCode AScrollCode, int32_t ATrackPo
   const int32_t LCharWidth = FPaintHelper->CharWidth();
   switch (AScrollCode)
   {
-    case scLineUp:
-      SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition - LCharWidth);
-      break;
-    case scLineDown:
-      SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + LCharWidth);
-      break;
-    case scPageUp:
-    case scPageDown:
-    {
-      // The columns between the text area's edges, wherever it is scrolled.
-      const int32_t LRow = FViewPosition.Row;
-      const int32_t LColumns =
-        qMax(GetVisibleChars(LRow) - PixelAndRowToViewPosition(FLeftMarginWidth, LRow).Column, 1);
-      const int32_t LStep = LColumns * LCharWidth;
-      SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + (AScrollCode == scPageUp ? -LStep : LStep));
-      break;
-    }
-    case scThumbPosition:
-    case scThumbTrack:
-      FScrollHelper.IsScrolling = true;
-      SetHorizontalScrollPosition(ATrackPosition);
-      viewport()->repaint();
-      break;
-    case scTop:
-      SetHorizontalScrollPosition(0);
-      break;
-    case scBottom:
-      SetHorizontalScrollPosition(FScrollHelper.HorizontalScrollMax);
-      break;
-    case scEndScroll:
-      FScrollHelper.IsScrolling = false;
-      break;
+  case scLineUp: SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition - LCharWidth); break;
+  case scLineDown: SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + LCharWidth); break;
+  case scPageUp:
+  case scPageDown:
+  {
+    // The columns between the text area's edges, wherever it is scrolled.
+    const int32_t LRow = FViewPosition.Row;
+    const int32_t LColumns = qMax(GetVisibleChars(LRow) - PixelAndRowToViewPosition(FLeftMarginWidth, LRow).Column, 1);
+    const int32_t LStep = LColumns * LCharWidth;
+    SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + (AScrollCode == scPageUp ? -LStep : LStep));
+    break;
+  }
+  case scThumbPosition:
+  case scThumbTrack:
+    FScrollHelper.IsScrolling = true;
+    SetHorizontalScrollPosition(ATrackPosition);
+    viewport()->repaint();
+    break;
+  case scTop: SetHorizontalScrollPosition(0); break;
+  case scBottom: SetHorizontalScrollPosition(FScrollHelper.HorizontalScrollMax); break;
+  case scEndScroll: FScrollHelper.IsScrolling = false; break;
   }
   if (AScrollCode < scThumbPosition || AScrollCode == scTop || AScrollCode == scBottom)
     Invalidate();
@@ -315,61 +334,49 @@ void TCustomVelloc::DoVerticalScroll(TScrollCode AScrollCode, int32_t ATrackPosi
   using enum TScrollCode;
   switch (AScrollCode)
   {
-    case scLineUp:
-      SetTopLine(FLineNumbers.TopLine - 1);
-      break;
-    case scLineDown:
-      SetTopLine(FLineNumbers.TopLine + 1);
-      break;
-    case scPageUp:
-      SetTopLine(FLineNumbers.TopLine - FLineNumbers.VisibleCount);
-      break;
-    case scPageDown:
-      SetTopLine(FLineNumbers.TopLine + FLineNumbers.VisibleCount);
-      break;
-    case scThumbPosition:
-    case scThumbTrack:
+  case scLineUp: SetTopLine(FLineNumbers.TopLine - 1); break;
+  case scLineDown: SetTopLine(FLineNumbers.TopLine + 1); break;
+  case scPageUp: SetTopLine(FLineNumbers.TopLine - FLineNumbers.VisibleCount); break;
+  case scPageDown: SetTopLine(FLineNumbers.TopLine + FLineNumbers.VisibleCount); break;
+  case scThumbPosition:
+  case scThumbTrack:
+  {
+    FScrollHelper.IsScrolling = true;
+    // Bar value p stands for row p + 1: the top shows row 1, the end the
+    // last page.
+    SetTopLine(ATrackPosition + 1);
+    if (FScroll->Options().Contains(TVellocScrollOption::soShowVerticalScrollHint))
     {
-      FScrollHelper.IsScrolling = true;
-      // Bar value p stands for row p + 1: the top shows row 1, the end the
-      // last page.
-      SetTopLine(ATrackPosition + 1);
-      if (FScroll->Options().Contains(TVellocScrollOption::soShowVerticalScrollHint))
+      THintWindow* LHint = GetHintWindow();
+      const int32_t LTopLine = FLineNumbers.TopLine;
+      const QString LText =
+          FScroll->Hint()->Text(LTopLine, LTopLine + qMin(FLineNumbers.VisibleCount, FLineNumbers.Count - LTopLine));
+      QRect LRect = LHint->CalcHintRect(200, LText);
+      const int32_t LClientRight = ClientWidth();
+      if (FScroll->Options().Contains(TVellocScrollOption::soHintFollows))
       {
-        THintWindow* LHint = GetHintWindow();
-        const int32_t LTopLine = FLineNumbers.TopLine;
-        const QString LText = FScroll->Hint()->Text(
-          LTopLine, LTopLine + qMin(FLineNumbers.VisibleCount, FLineNumbers.Count - LTopLine));
-        QRect LRect = LHint->CalcHintRect(200, LText);
-        const int32_t LClientRight = ClientWidth();
-        if (FScroll->Options().Contains(TVellocScrollOption::soHintFollows))
-        {
-          QScrollBar* LBar = verticalScrollBar();
-          const int32_t LRange = qMax(LBar->maximum() + LBar->pageStep(), 1);
-          const int32_t LY = qRound(double(ATrackPosition) / LRange *
-                                    (ClientHeight() - 2 * FSystemMetrics.VerticalScroll)) +
-                             LRect.height() / 2 - 2;
-          LRect.moveTopLeft(QPoint(LClientRight - LRect.width() - 4, LY));
-        }
-        else
-          LRect.moveTopLeft(QPoint(LClientRight - LRect.width() - 4, 4));
-        LRect.moveTopLeft(viewport()->mapToGlobal(LRect.topLeft()));
-        LHint->ActivateHint(LRect, LText);
+        QScrollBar* LBar = verticalScrollBar();
+        const int32_t LRange = qMax(LBar->maximum() + LBar->pageStep(), 1);
+        const int32_t LY =
+            qRound(double(ATrackPosition) / LRange * (ClientHeight() - 2 * FSystemMetrics.VerticalScroll)) +
+            LRect.height() / 2 - 2;
+        LRect.moveTopLeft(QPoint(LClientRight - LRect.width() - 4, LY));
       }
-      viewport()->repaint();
-      break;
+      else
+        LRect.moveTopLeft(QPoint(LClientRight - LRect.width() - 4, 4));
+      LRect.moveTopLeft(viewport()->mapToGlobal(LRect.topLeft()));
+      LHint->ActivateHint(LRect, LText);
     }
-    case scTop:
-      SetTopLine(1);
-      break;
-    case scBottom:
-      SetTopLine(FLineNumbers.Count);
-      break;
-    case scEndScroll:
-      FScrollHelper.IsScrolling = false;
-      if (FScroll->Options().Contains(TVellocScrollOption::soShowVerticalScrollHint))
-        GetHintWindow()->ReleaseHandle();
-      break;
+    viewport()->repaint();
+    break;
+  }
+  case scTop: SetTopLine(1); break;
+  case scBottom: SetTopLine(FLineNumbers.Count); break;
+  case scEndScroll:
+    FScrollHelper.IsScrolling = false;
+    if (FScroll->Options().Contains(TVellocScrollOption::soShowVerticalScrollHint))
+      GetHintWindow()->ReleaseHandle();
+    break;
   }
   if (AScrollCode < scThumbPosition || AScrollCode == scTop || AScrollCode == scBottom)
     Invalidate();
@@ -512,7 +519,7 @@ void TCustomVelloc::SetOptions(TVellocOptions AValue)
   if (FOptions == AValue)
     return;
   const bool LDropFilesChanged =
-    FOptions.Contains(TVellocOption::eoDropFiles) != AValue.Contains(TVellocOption::eoDropFiles);
+      FOptions.Contains(TVellocOption::eoDropFiles) != AValue.Contains(TVellocOption::eoDropFiles);
   FOptions = AValue;
   if (LDropFilesChanged)
     setAcceptDrops(FOptions.Contains(TVellocOption::eoDropFiles));
@@ -730,7 +737,8 @@ void TCustomVelloc::SetViewPosition(const TVellocViewPosition& AValue)
     CreateLineNumbersCache(false);
     TVellocViewPosition LValue = AValue;
     const int32_t LCount = FLineNumbers.Count;
-    auto LLineLength = [this](int32_t ARow) {
+    auto LLineLength = [this](int32_t ARow)
+    {
       const int32_t LLine = GetViewTextLineNumber(ARow) - 1;
       return LLine >= 0 && LLine < FLines->Count() ? FLines->StringLength(LLine) : 0;
     };

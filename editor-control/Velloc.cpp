@@ -98,7 +98,8 @@ void TCustomVelloc::BuildControl()
 
   FOriginal.Lines = std::make_unique<TVellocLines>(this);
   FLines = FOriginal.Lines.get();
-  FLines->PaintProgress = [this](QObject*) {
+  FLines->PaintProgress = [this](QObject*)
+  {
     if (!FDestroying)
       viewport()->repaint();
   };
@@ -107,15 +108,11 @@ void TCustomVelloc::BuildControl()
   FLines->OnChanging = [this](QObject* ASender) { LinesChanging(ASender); };
   FLines->OnChange = [this](QObject* ASender) { LinesChanged(ASender); };
   FLines->OnCleared = [this](QObject* ASender) { LinesCleared(ASender); };
-  FLines->OnDeleted = [this](QObject* ASender, int32_t AIndex, int32_t ACount) {
-    LinesDeleted(ASender, AIndex, ACount);
-  };
-  FLines->OnInserted = [this](QObject* ASender, int32_t AIndex, int32_t ACount) {
-    LinesInserted(ASender, AIndex, ACount);
-  };
-  FLines->OnPutted = [this](QObject* ASender, int32_t AIndex, int32_t ACount) {
-    LinesPutted(ASender, AIndex, ACount);
-  };
+  FLines->OnDeleted = [this](QObject* ASender, int32_t AIndex, int32_t ACount)
+  { LinesDeleted(ASender, AIndex, ACount); };
+  FLines->OnInserted = [this](QObject* ASender, int32_t AIndex, int32_t ACount)
+  { LinesInserted(ASender, AIndex, ACount); };
+  FLines->OnPutted = [this](QObject* ASender, int32_t AIndex, int32_t ACount) { LinesPutted(ASender, AIndex, ACount); };
 
   FState.UnknownChars = std::make_unique<TVellocUnknownChars>(this);
   FState.UnknownChars->OnChange = [this](QObject* ASender) { UnknownCharsChanged(ASender); };
@@ -180,8 +177,7 @@ void TCustomVelloc::BuildControl()
   FCompletionProposalTimer = std::make_unique<TVellocTimer>(this);
   FCompletionProposalTimer->SetEnabled(false);
   FCompletionProposalTimer->SetInterval(FCompletionProposal->Trigger()->Interval());
-  FCompletionProposalTimer->SetOnTimer(
-    [this](QObject*) { ProtectEvent([this] { CompletionProposalTimerTick(); }); });
+  FCompletionProposalTimer->SetOnTimer([this](QObject*) { ProtectEvent([this] { CompletionProposalTimerTick(); }); });
 
   FSearch = std::make_unique<TVellocSearch>(this);
   FSearch->SetOnChange([this](TVellocSearchChanges AEvent) { SearchChanged(AEvent); });
@@ -446,16 +442,12 @@ void TCustomVelloc::SetSearchEngine(TVellocSearchEngine AEngine)
   FSearchEngine.reset();
   switch (AEngine)
   {
-    case seNormal:
-    case seExtended:
-      FSearchEngine = std::make_unique<TVellocNormalSearch>(AEngine == seExtended, FLines->DefaultLineBreak());
-      break;
-    case seRegularExpression:
-      FSearchEngine = std::make_unique<TVellocRegexSearch>();
-      break;
-    case seWildcard:
-      FSearchEngine = std::make_unique<TVellocWildcardSearch>();
-      break;
+  case seNormal:
+  case seExtended:
+    FSearchEngine = std::make_unique<TVellocNormalSearch>(AEngine == seExtended, FLines->DefaultLineBreak());
+    break;
+  case seRegularExpression: FSearchEngine = std::make_unique<TVellocRegexSearch>(); break;
+  case seWildcard: FSearchEngine = std::make_unique<TVellocWildcardSearch>(); break;
   }
   FSearchEngine->SetEngine(AEngine);
 }
@@ -507,8 +499,8 @@ void TCustomVelloc::AddUndoDelete(const TVellocTextPosition& ACaretPosition,
                                   TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
   FCharacterCount.Value -= VisibleCharacterCount(AChangeText);
-  FUndoList->AddChange(TVellocChangeReason::crDelete, ACaretPosition, ASelectionBeginPosition,
-                       ASelectionEndPosition, AChangeText, ASelectionMode, AChangeBlockNumber);
+  FUndoList->AddChange(TVellocChangeReason::crDelete, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
+                       AChangeText, ASelectionMode, AChangeBlockNumber);
 }
 
 void TCustomVelloc::AddUndoInsert(const TVellocTextPosition& ACaretPosition,
@@ -517,8 +509,8 @@ void TCustomVelloc::AddUndoInsert(const TVellocTextPosition& ACaretPosition,
                                   TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
   FCharacterCount.Value += VisibleCharacterCount(AChangeText);
-  FUndoList->AddChange(TVellocChangeReason::crInsert, ACaretPosition, ASelectionBeginPosition,
-                       ASelectionEndPosition, AChangeText, ASelectionMode, AChangeBlockNumber);
+  FUndoList->AddChange(TVellocChangeReason::crInsert, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
+                       AChangeText, ASelectionMode, AChangeBlockNumber);
 }
 
 void TCustomVelloc::AddUndoPaste(const TVellocTextPosition& ACaretPosition,
@@ -527,8 +519,8 @@ void TCustomVelloc::AddUndoPaste(const TVellocTextPosition& ACaretPosition,
                                  TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
   FCharacterCount.Value += VisibleCharacterCount(AChangeText);
-  FUndoList->AddChange(TVellocChangeReason::crPaste, ACaretPosition, ASelectionBeginPosition,
-                       ASelectionEndPosition, AChangeText, ASelectionMode, AChangeBlockNumber);
+  FUndoList->AddChange(TVellocChangeReason::crPaste, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
+                       AChangeText, ASelectionMode, AChangeBlockNumber);
 }
 
 // ---------------------------------------------------------------------------
@@ -622,14 +614,10 @@ bool TCustomVelloc::ThemeOption(TVellocThemeOption AOption) const
   using enum TVellocThemeOption;
   switch (AOption)
   {
-    case eoLoadColors:
-      return FOptions.Contains(TVellocOption::eoLoadColors);
-    case eoLoadFontNames:
-      return FOptions.Contains(TVellocOption::eoLoadFontNames);
-    case eoLoadFontSizes:
-      return FOptions.Contains(TVellocOption::eoLoadFontSizes);
-    case eoLoadFontStyles:
-      return FOptions.Contains(TVellocOption::eoLoadFontStyles);
+  case eoLoadColors: return FOptions.Contains(TVellocOption::eoLoadColors);
+  case eoLoadFontNames: return FOptions.Contains(TVellocOption::eoLoadFontNames);
+  case eoLoadFontSizes: return FOptions.Contains(TVellocOption::eoLoadFontSizes);
+  case eoLoadFontStyles: return FOptions.Contains(TVellocOption::eoLoadFontStyles);
   }
   return true;
 }
@@ -653,7 +641,7 @@ bool TCustomVelloc::GetReadOnly() const
   return FState.ReadOnly;
 }
 
-void TCustomVelloc::DoSetReadOnly(bool AValue)
+void TCustomVelloc::SetReadOnly(bool AValue)
 {
   if (FState.ReadOnly != AValue)
     FState.ReadOnly = AValue;
@@ -803,12 +791,22 @@ void TCustomVelloc::ScheduleScrollBarUpdate()
     return;
   FScrollBarUpdateQueued = true;
   QMetaObject::invokeMethod(
-    this,
-    [this] {
-      FScrollBarUpdateQueued = false;
-      ProtectEvent([this] { UpdateScrollBars(); });
-    },
-    Qt::QueuedConnection);
+      this,
+      [this]
+      {
+        FScrollBarUpdateQueued = false;
+        ProtectEvent(
+            [this]
+            {
+              // More lines may need more digits in the margin.
+              const int32_t LWidth = FLeftMarginWidth;
+              DoLeftMarginAutoSize();
+              if (LWidth != FLeftMarginWidth)
+                SizeOrFontChanged(false);
+              UpdateScrollBars();
+            });
+      },
+      Qt::QueuedConnection);
 }
 
 void TCustomVelloc::FontChanged(QObject*)
@@ -913,13 +911,25 @@ void TCustomVelloc::MinimapChanged(QObject*)
   {
     if (!FMinimapHelper.BufferBitmap)
       FMinimapHelper.BufferBitmap = std::make_unique<QImage>();
-    if (!FMinimapHelper.Indicator.Bitmap)
+    ClearMinimapBuffer();
+    if (FMinimap->Indicator()->Options().Contains(TVellocMinimapIndicatorOption::ioUseBlending) &&
+        !FMinimapHelper.Indicator.Bitmap)
       FMinimapHelper.Indicator.Bitmap = std::make_unique<QImage>();
-    if (!FMinimapHelper.Shadow.Bitmap)
+    if (FMinimap->Shadow()->Visible() && !FMinimapHelper.Shadow.Bitmap)
       FMinimapHelper.Shadow.Bitmap = std::make_unique<QImage>();
   }
-  ClearMinimapBuffer();
-  SizeOrFontChanged(false);
+  else
+  {
+    const bool LAny = FMinimapHelper.BufferBitmap || FMinimapHelper.Indicator.Bitmap || FMinimapHelper.Shadow.Bitmap;
+    FMinimapHelper.BufferBitmap.reset();
+    FMinimapHelper.Indicator.Bitmap.reset();
+    FMinimapHelper.Shadow.Bitmap.reset();
+    if (!LAny)
+      return;
+  }
+  // A minimap on the left is part of the margin.
+  FLeftMarginWidth = GetLeftMarginWidth();
+  SizeOrFontChanged(true);
   Invalidate();
 }
 
@@ -935,15 +945,14 @@ void TCustomVelloc::SyncEditChanged(QObject*)
 
 void TCustomVelloc::LeftMarginChanged(QObject*)
 {
-  if (FDestroying || (FHighlighter && FHighlighter->Loading()))
+  if (FDestroying || FLeftMarginAutoSizing || (FHighlighter && FHighlighter->Loading()))
     return;
+  DoLeftMarginAutoSize();
   const int32_t LWidth = GetLeftMarginWidth();
   if (LWidth != FLeftMarginWidth)
-  {
-    // The layout follows the new width, the row map too when wrapping.
     FLeftMarginWidth = LWidth;
-    SizeOrFontChanged(false);
-  }
+  // The text area follows the margin, the row map too when wrapping.
+  SizeOrFontChanged(false);
   Invalidate();
 }
 
@@ -966,32 +975,55 @@ bool TCustomVelloc::viewportEvent(QEvent* AEvent)
 
 void TCustomVelloc::paintEvent(QPaintEvent*)
 {
-  if (FPaintLock > 0 || (FHighlighter && FHighlighter->Loading()))
+  // The view is drawn into a buffer that keeps the last frame, so that what
+  // a paint leaves out (the loading bar alone, a locked paint) shows the
+  // frame before, as on a window that keeps its pixels.
+  const qreal LRatio = viewport()->devicePixelRatioF();
+  const QSize LSize = viewport()->size() * LRatio;
+  if (FPaintBuffer.size() != LSize)
   {
+    QImage LBuffer(LSize, QImage::Format_ARGB32_Premultiplied);
+    LBuffer.setDevicePixelRatio(LRatio);
+    LBuffer.fill(ColorToQColor(FColor));
+    if (!FPaintBuffer.isNull())
+    {
+      QPainter LCopy(&LBuffer);
+      LCopy.drawImage(0, 0, FPaintBuffer);
+    }
+    FPaintBuffer = std::move(LBuffer);
+  }
+  if (FPaintLock > 0 || (FHighlighter && FHighlighter->Loading()))
     FPaintPending = true;
-    return;
+  else
+  {
+    QPainter LBufferPainter(&FPaintBuffer);
+    FCanvas = &LBufferPainter;
+    ProtectEvent([this] { Paint(); });
+    FCanvas = nullptr;
   }
   QPainter LPainter(viewport());
-  FCanvas = &LPainter;
-  ProtectEvent([this] { Paint(); });
-  FCanvas = nullptr;
+  LPainter.drawImage(0, 0, FPaintBuffer);
 }
 
 void TCustomVelloc::resizeEvent(QResizeEvent* AEvent)
 {
-  ProtectEvent([&] {
-    QAbstractScrollArea::resizeEvent(AEvent);
-    SizeOrFontChanged(false);
-    Invalidate();
-  });
+  ProtectEvent(
+      [&]
+      {
+        QAbstractScrollArea::resizeEvent(AEvent);
+        SizeOrFontChanged(false);
+        Invalidate();
+      });
 }
 
 void TCustomVelloc::showEvent(QShowEvent* AEvent)
 {
-  ProtectEvent([&] {
-    QAbstractScrollArea::showEvent(AEvent);
-    SizeOrFontChanged(true);
-  });
+  ProtectEvent(
+      [&]
+      {
+        QAbstractScrollArea::showEvent(AEvent);
+        SizeOrFontChanged(true);
+      });
 }
 
 void TCustomVelloc::scrollContentsBy(int, int)
@@ -1003,83 +1035,99 @@ void TCustomVelloc::scrollContentsBy(int, int)
 
 void TCustomVelloc::keyPressEvent(QKeyEvent* AEvent)
 {
-  ProtectEvent([&] {
-    uint16_t LKey = 0;
-    TShiftState LShift;
-    if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
-      KeyDown(LKey, LShift);
-    AEvent->accept();
-  });
+  ProtectEvent(
+      [&]
+      {
+        uint16_t LKey = 0;
+        TShiftState LShift;
+        if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
+          KeyDown(LKey, LShift);
+        AEvent->accept();
+      });
 }
 
 void TCustomVelloc::keyReleaseEvent(QKeyEvent* AEvent)
 {
-  ProtectEvent([&] {
-    uint16_t LKey = 0;
-    TShiftState LShift;
-    if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
-      KeyUp(LKey, LShift);
-    AEvent->accept();
-  });
+  ProtectEvent(
+      [&]
+      {
+        uint16_t LKey = 0;
+        TShiftState LShift;
+        if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
+          KeyUp(LKey, LShift);
+        AEvent->accept();
+      });
 }
 
 void TCustomVelloc::mousePressEvent(QMouseEvent* AEvent)
 {
-  ProtectEvent([&] {
-    if (FTabStop || focusPolicy() != Qt::NoFocus)
-      setFocus(Qt::MouseFocusReason);
-    const QPoint LPoint = AEvent->position().toPoint();
-    MouseDown(QtButtonToMouseButton(AEvent->button()), QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()),
-              LPoint.x(), LPoint.y());
-  });
+  ProtectEvent(
+      [&]
+      {
+        if (FTabStop || focusPolicy() != Qt::NoFocus)
+          setFocus(Qt::MouseFocusReason);
+        const QPoint LPoint = AEvent->position().toPoint();
+        MouseDown(QtButtonToMouseButton(AEvent->button()),
+                  QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
+      });
 }
 
 void TCustomVelloc::mouseMoveEvent(QMouseEvent* AEvent)
 {
-  ProtectEvent([&] {
-    const QPoint LPoint = AEvent->position().toPoint();
-    MouseMove(QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
-  });
+  ProtectEvent(
+      [&]
+      {
+        const QPoint LPoint = AEvent->position().toPoint();
+        MouseMove(QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
+      });
 }
 
 void TCustomVelloc::mouseReleaseEvent(QMouseEvent* AEvent)
 {
-  ProtectEvent([&] {
-    const QPoint LPoint = AEvent->position().toPoint();
-    MouseUp(QtButtonToMouseButton(AEvent->button()), QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()),
-            LPoint.x(), LPoint.y());
-    if (AEvent->button() == Qt::LeftButton && rect().contains(LPoint) && FEvents.OnClick)
-      FEvents.OnClick(this);
-  });
+  ProtectEvent(
+      [&]
+      {
+        const QPoint LPoint = AEvent->position().toPoint();
+        MouseUp(QtButtonToMouseButton(AEvent->button()),
+                QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
+        if (AEvent->button() == Qt::LeftButton && rect().contains(LPoint) && FEvents.OnClick)
+          FEvents.OnClick(this);
+      });
 }
 
 void TCustomVelloc::mouseDoubleClickEvent(QMouseEvent* AEvent)
 {
-  ProtectEvent([&] {
-    mousePressEvent(AEvent);
-    if (FEvents.OnDblClick)
-      FEvents.OnDblClick(this);
-  });
+  ProtectEvent(
+      [&]
+      {
+        mousePressEvent(AEvent);
+        if (FEvents.OnDblClick)
+          FEvents.OnDblClick(this);
+      });
 }
 
 void TCustomVelloc::focusInEvent(QFocusEvent* AEvent)
 {
-  ProtectEvent([&] {
-    QAbstractScrollArea::focusInEvent(AEvent);
-    if (FEvents.OnEnter)
-      FEvents.OnEnter(this);
-    Invalidate();
-  });
+  ProtectEvent(
+      [&]
+      {
+        QAbstractScrollArea::focusInEvent(AEvent);
+        if (FEvents.OnEnter)
+          FEvents.OnEnter(this);
+        Invalidate();
+      });
 }
 
 void TCustomVelloc::focusOutEvent(QFocusEvent* AEvent)
 {
-  ProtectEvent([&] {
-    QAbstractScrollArea::focusOutEvent(AEvent);
-    if (FEvents.OnExit)
-      FEvents.OnExit(this);
-    Invalidate();
-  });
+  ProtectEvent(
+      [&]
+      {
+        QAbstractScrollArea::focusOutEvent(AEvent);
+        if (FEvents.OnExit)
+          FEvents.OnExit(this);
+        Invalidate();
+      });
 }
 
 // The inherited handling first, then the handler chains; the control's own

@@ -811,7 +811,6 @@ public:
   void SetLeftMargin(const TVellocLeftMargin& AValue);
   void SetLines(const TVellocLines& AValue);
   void SetOptions(TVellocOptions AValue);
-  void SetReadOnly(bool AValue) { DoSetReadOnly(AValue); }
   void SetRightMargin(const TVellocRightMargin& AValue);
   void SetScroll(const TVellocScroll& AValue);
   void SetSearch(const TVellocSearch& AValue);
@@ -930,7 +929,7 @@ public:
   virtual void DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, void* AData);
   virtual void ShowSearchStringNotFound();
   virtual void ScanCodeFoldingRanges();
-  virtual void DoSetReadOnly(bool AValue);
+  virtual void SetReadOnly(bool AValue);
 
   // ---- COMMANDS: command processor and execution ----
   // The one entry of every editing action. AData is the command's data: a
@@ -1265,6 +1264,7 @@ private:
   void LeftMarginChanged(QObject* ASender);
   void UpdateScrollShadow();
   void ScheduleScrollBarUpdate();
+  void DoLeftMarginAutoSize();
   void EndMultiEdit();
   void BuildControl();
   void FreeOwnedObjects();
@@ -1365,11 +1365,13 @@ private:
   bool FParentFont = false;
   bool FTabStop = true;
   QPainter* FCanvas = nullptr;
+  QImage FPaintBuffer;
   // A paint skipped under the paint lock is owed at the last unlock.
   bool FPaintPending = false;
   bool FUpdatingScrollBars = false;
   bool FScrollBarsOwed = false;
   bool FScrollBarUpdateQueued = false;
+  bool FLeftMarginAutoSizing = false;
   bool FDestroying = false;
   TSharedHintWindowUser FHintWindowUser;
 };

@@ -3,6 +3,7 @@
 // control leaves memory behind.
 #include "ErrorBoundary.h"
 #include "Velloc.h"
+#include "VellocCoreTestAccess.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -38,10 +39,12 @@ int main(int argc, char** argv)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication LApplication(argc, argv);
-  SetErrorHook([](const QString& AMessage) {
-    std::fprintf(stderr, "error hook: %s\n", qUtf8Printable(AMessage));
-    ++GFailures;
-  });
+  SetErrorHook(
+      [](const QString& AMessage)
+      {
+        std::fprintf(stderr, "error hook: %s\n", qUtf8Printable(AMessage));
+        ++GFailures;
+      });
 
   constexpr int CControls = 500;
   for (int LIndex = 0; LIndex < CControls; ++LIndex)
@@ -85,6 +88,18 @@ int main(int argc, char** argv)
     LHint->ActivateHint(QRect(10, 10, 80, 20), QStringLiteral("second"));
     Check(LHint->isVisible() && LHint->text() == QStringLiteral("second"), "the hint window is usable");
     LHint->ReleaseHandle();
+  }
+
+  // An editor that shows another one's store and lists frees only its own.
+  {
+    TVelloc LOwner;
+    LOwner.SetText(Text(20));
+    {
+      TVelloc LChained;
+      TVellocCoreTestAccess::Borrow(LChained, LOwner);
+    }
+    LOwner.InsertTextAtCaret(QStringLiteral("after"));
+    Check(LOwner.Lines()->Count() == 20, "the borrowed store survives");
   }
 
   QCoreApplication::processEvents();

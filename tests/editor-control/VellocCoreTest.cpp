@@ -1,14 +1,14 @@
 #include "ErrorBoundary.h"
 #include "TestSupport.h"
-#include "VellocCoreTestAccess.h"
 #include "Velloc.h"
+#include "VellocCoreTestAccess.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,51 +31,50 @@ TEST(VellocCoreTest, NewControlHasTheDocumentedDefaults)
   LKeymap.ResetDefaults();
 
   const TDefaultCase LCases[] = {
-    {"line count", [](TVelloc& E) { return E.Lines()->Count(); }, 1},
-    {"first line length", [](TVelloc& E) { return E.Lines()->StringLength(0); }, 0},
-    {"selected line count", [](TVelloc& E) { return E.GetSelectionLineCount(); }, 0},
-    {"view column", [](TVelloc& E) { return E.ViewPosition().Column; }, 1},
-    {"view row", [](TVelloc& E) { return E.ViewPosition().Row; }, 1},
-    {"top line", [](TVelloc& E) { return E.TopLine(); }, 1},
-    {"options", [](TVelloc& E) { return E.Options().Raw(); }, 2550},
-    {"zoom percentage", [](TVelloc& E) { return E.ZoomPercentage(); }, 100},
-    {"zoom divider", [](TVelloc& E) { return E.ZoomDivider(); }, 0},
-    {"read buffer size", [](TVelloc& E) { return E.FileMaxReadBufferSize(); }, 524288},
-    {"progress size", [](TVelloc& E) { return E.FileMinShowProgressSize(); }, 4194304},
-    {"wants returns", [](TVelloc& E) { return E.WantReturns(); }, 1},
-    {"read only", [](TVelloc& E) { return E.ReadOnly(); }, 0},
-    {"cursor", [](TVelloc& E) { return E.Cursor(); }, crIBeam},
-    {"viewport cursor", [](TVelloc& E) { return E.viewport()->cursor().shape(); }, Qt::IBeamCursor},
-    {"width", [](TVelloc& E) { return E.width(); }, 200},
-    {"height", [](TVelloc& E) { return E.height(); }, 150},
-    {"colour", [](TVelloc& E) { return E.Color(); }, clWindow},
-    {"border style", [](TVelloc& E) { return int(E.BorderStyle()); }, int(TBorderStyle::bsSingle)},
-    {"line spacing", [](TVelloc& E) { return E.LineSpacing(); }, 0},
-    {"max length", [](TVelloc& E) { return E.MaxLength(); }, 0},
-    {"overtype mode", [](TVelloc& E) { return int(E.OvertypeMode()); }, int(TVellocOvertypeMode::omInsert)},
-    {"simple mode", [](TVelloc& E) { return E.SimpleMode(); }, 0},
-    {"can change size", [](TVelloc& E) { return E.CanChangeSize(); }, 1},
-    {"tab stop", [](TVelloc& E) { return E.TabStop(); }, 1},
-    {"focus policy", [](TVelloc& E) { return E.focusPolicy(); }, Qt::StrongFocus},
-    {"horizontal position", [](TVelloc& E) { return E.HorizontalScrollPosition(); }, 0},
-    {"paint lock", [](TVelloc& E) { return E.PaintLock(); }, 0},
-    {"modified", [](TVelloc& E) { return E.Modified(); }, 0},
-    {"parent colour", [](TVelloc& E) { return E.ParentColor(); }, 0},
-    {"parent font", [](TVelloc& E) { return E.ParentFont(); }, 0},
-    {"URI opener", [](TVelloc& E) { return E.URIOpener(); }, 0},
-    {"hooked handlers", [](TVelloc& E) { return E.GetHookedCommandHandlersCount(); }, 0},
-    {"undo items", [](TVelloc& E) { return E.UndoList()->ItemCount(); }, 0},
-    {"redo items", [](TVelloc& E) { return E.RedoList()->ItemCount(); }, 0},
-    {"bookmarks", [](TVelloc& E) { return E.Bookmarks()->Count(); }, 0},
-    {"marks", [](TVelloc& E) { return E.Marks()->Count(); }, 0},
-    {"search engine", [](TVelloc& E) { return int(E.SearchEngine()->Engine()); },
-     int(TVellocSearchEngine::seNormal)},
-    {"key commands", [](TVelloc& E) { return E.KeyCommands()->Count(); }, LKeymap.Count()},
-    {"store tab width", [](TVelloc& E) { return E.Lines()->TabWidth(); }, LEditor.Tabs()->Width()},
-    {"store tab columns", [](TVelloc& E) { return E.Lines()->Columns(); },
-     LEditor.Tabs()->Options().Contains(TVellocTabOption::toColumns)},
-    {"highlighter's store", [](TVelloc& E) { return E.Highlighter()->Lines() == E.Lines(); }, 1},
-    {"no theme outside a designer", [](TVelloc& E) { return E.Theme() == nullptr; }, 1},
+      {"line count", [](TVelloc& E) { return E.Lines()->Count(); }, 1},
+      {"first line length", [](TVelloc& E) { return E.Lines()->StringLength(0); }, 0},
+      {"selected line count", [](TVelloc& E) { return E.GetSelectionLineCount(); }, 0},
+      {"view column", [](TVelloc& E) { return E.ViewPosition().Column; }, 1},
+      {"view row", [](TVelloc& E) { return E.ViewPosition().Row; }, 1},
+      {"top line", [](TVelloc& E) { return E.TopLine(); }, 1},
+      {"options", [](TVelloc& E) { return E.Options().Raw(); }, 2550},
+      {"zoom percentage", [](TVelloc& E) { return E.ZoomPercentage(); }, 100},
+      {"zoom divider", [](TVelloc& E) { return E.ZoomDivider(); }, 0},
+      {"read buffer size", [](TVelloc& E) { return E.FileMaxReadBufferSize(); }, 524288},
+      {"progress size", [](TVelloc& E) { return E.FileMinShowProgressSize(); }, 4194304},
+      {"wants returns", [](TVelloc& E) { return E.WantReturns(); }, 1},
+      {"read only", [](TVelloc& E) { return E.ReadOnly(); }, 0},
+      {"cursor", [](TVelloc& E) { return E.Cursor(); }, crIBeam},
+      {"viewport cursor", [](TVelloc& E) { return E.viewport()->cursor().shape(); }, Qt::IBeamCursor},
+      {"width", [](TVelloc& E) { return E.width(); }, 200},
+      {"height", [](TVelloc& E) { return E.height(); }, 150},
+      {"colour", [](TVelloc& E) { return E.Color(); }, clWindow},
+      {"border style", [](TVelloc& E) { return int(E.BorderStyle()); }, int(TBorderStyle::bsSingle)},
+      {"line spacing", [](TVelloc& E) { return E.LineSpacing(); }, 0},
+      {"max length", [](TVelloc& E) { return E.MaxLength(); }, 0},
+      {"overtype mode", [](TVelloc& E) { return int(E.OvertypeMode()); }, int(TVellocOvertypeMode::omInsert)},
+      {"simple mode", [](TVelloc& E) { return E.SimpleMode(); }, 0},
+      {"can change size", [](TVelloc& E) { return E.CanChangeSize(); }, 1},
+      {"tab stop", [](TVelloc& E) { return E.TabStop(); }, 1},
+      {"focus policy", [](TVelloc& E) { return E.focusPolicy(); }, Qt::StrongFocus},
+      {"horizontal position", [](TVelloc& E) { return E.HorizontalScrollPosition(); }, 0},
+      {"paint lock", [](TVelloc& E) { return E.PaintLock(); }, 0},
+      {"modified", [](TVelloc& E) { return E.Modified(); }, 0},
+      {"parent colour", [](TVelloc& E) { return E.ParentColor(); }, 0},
+      {"parent font", [](TVelloc& E) { return E.ParentFont(); }, 0},
+      {"URI opener", [](TVelloc& E) { return E.URIOpener(); }, 0},
+      {"hooked handlers", [](TVelloc& E) { return E.GetHookedCommandHandlersCount(); }, 0},
+      {"undo items", [](TVelloc& E) { return E.UndoList()->ItemCount(); }, 0},
+      {"redo items", [](TVelloc& E) { return E.RedoList()->ItemCount(); }, 0},
+      {"bookmarks", [](TVelloc& E) { return E.Bookmarks()->Count(); }, 0},
+      {"marks", [](TVelloc& E) { return E.Marks()->Count(); }, 0},
+      {"search engine", [](TVelloc& E) { return int(E.SearchEngine()->Engine()); }, int(TVellocSearchEngine::seNormal)},
+      {"key commands", [](TVelloc& E) { return E.KeyCommands()->Count(); }, LKeymap.Count()},
+      {"store tab width", [](TVelloc& E) { return E.Lines()->TabWidth(); }, LEditor.Tabs()->Width()},
+      {"store tab columns", [](TVelloc& E) { return E.Lines()->Columns(); },
+       LEditor.Tabs()->Options().Contains(TVellocTabOption::toColumns)},
+      {"highlighter's store", [](TVelloc& E) { return E.Highlighter()->Lines() == E.Lines(); }, 1},
+      {"no theme outside a designer", [](TVelloc& E) { return E.Theme() == nullptr; }, 1},
   };
   for (const TDefaultCase& LCase : LCases)
     EXPECT_EQ(LCase.Actual(LEditor), LCase.Expected) << LCase.Name;
@@ -86,8 +85,9 @@ TEST(VellocCoreTest, EveryOptionHasItsBit)
 {
   using enum TVellocOption;
   const TVellocOptions LDefaults = TVellocOptions::FromRaw(CVellocDefaultOptions);
-  const TVellocOption LSet[] = {eoAutoIndent,    eoDragDropEditing, eoLoadColors,           eoLoadFontNames,
-                                eoLoadFontSizes, eoLoadFontStyles,  eoShowControlCharacters, eoShowNullCharacters};
+  const TVellocOption LSet[] = {
+      eoAutoIndent,     eoDragDropEditing,       eoLoadColors,        eoLoadFontNames, eoLoadFontSizes,
+      eoLoadFontStyles, eoShowControlCharacters, eoShowNullCharacters};
   int LCount = 0;
   for (int LBit = 0; LBit < 16; ++LBit)
     LCount += LDefaults.Contains(TVellocOption(LBit)) ? 1 : 0;
@@ -253,16 +253,16 @@ TEST(VellocCoreEventTest, FailuresInEventHandlersReachTheErrorHookAndTheLoopGoes
   TVelloc LEditor;
   TBrokenKeyHandler LHandler(&LEditor);
   int LKeys = 0;
-  LEditor.Events().OnKeyDown = [&](QObject*, uint16_t& AKey, TShiftState) {
+  LEditor.Events().OnKeyDown = [&](QObject*, uint16_t& AKey, TShiftState)
+  {
     ++LKeys;
     if (AKey == vkF1 + 4)
       throw Exception(QStringLiteral("broken key handler"));
   };
-  LEditor.Events().OnMouseDown = [](QObject*, TMouseButton, TShiftState, int32_t, int32_t) {
-    throw std::runtime_error("broken mouse handler");
-  };
+  LEditor.Events().OnMouseDown = [](QObject*, TMouseButton, TShiftState, int32_t, int32_t)
+  { throw std::runtime_error("broken mouse handler"); };
   LEditor.KeyboardHandler()->AddKeyDownHandler(
-    MakeMethod<void(QObject*, uint16_t&, TShiftState)>(&LHandler, &TBrokenKeyHandler::KeyDown));
+      MakeMethod<void(QObject*, uint16_t&, TShiftState)>(&LHandler, &TBrokenKeyHandler::KeyDown));
   ASSERT_NO_FATAL_FAILURE(ShowAndFocus(LEditor));
 
   QTest::keyClick(&LEditor, Qt::Key_F5);
@@ -272,7 +272,7 @@ TEST(VellocCoreEventTest, FailuresInEventHandlersReachTheErrorHookAndTheLoopGoes
 
   EXPECT_EQ(LKeys, 3);
   EXPECT_EQ(LHook.Messages, (QStringList{QStringLiteral("broken key handler"), QStringLiteral("Assertion failure"),
-                                          QStringLiteral("broken mouse handler")}));
+                                         QStringLiteral("broken mouse handler")}));
   bool LFired = false;
   QTimer::singleShot(0, [&] { LFired = true; });
   EXPECT_TRUE(SpinUntil([&] { return LFired; }));
@@ -372,5 +372,27 @@ TEST(VellocCoreTest, TrimmingRemovesTrailingSpacesOfEveryLine)
   EXPECT_EQ(LEditor.Lines()->Get(0), QStringLiteral("x  ")) << "only with the option or when told";
   LEditor.DoTrimTrailingSpaces(0, true);
   EXPECT_EQ(LEditor.Lines()->Get(0), QStringLiteral("x"));
+}
+} // namespace
+
+namespace
+{
+TEST(VellocCoreTest, DestroyingAChainedEditorLeavesTheBorrowedTextAlone)
+{
+  TVelloc LOwner;
+  LOwner.SetText(QStringLiteral("shared\ntext"));
+  const TVellocTextPosition LPosition = GetPosition(1, 0);
+  LOwner.UndoList()->AddChange(TVellocChangeReason::crInsert, LPosition, LPosition, LPosition, QStringLiteral("x"),
+                               TVellocSelectionMode::smNormal);
+  {
+    auto LChained = std::make_unique<TVelloc>();
+    TVellocCoreTestAccess::Borrow(*LChained, LOwner);
+    EXPECT_EQ(LChained->Lines(), LOwner.Lines());
+  }
+  EXPECT_EQ(LOwner.Lines()->Count(), 2);
+  EXPECT_EQ(LOwner.Lines()->Get(0), QStringLiteral("shared"));
+  EXPECT_EQ(LOwner.UndoList()->ItemCount(), 1);
+  LOwner.Lines()->Add(QStringLiteral("still usable"));
+  EXPECT_EQ(LOwner.Lines()->Count(), 3);
 }
 } // namespace

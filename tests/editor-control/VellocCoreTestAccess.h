@@ -12,5 +12,13 @@ struct TVellocCoreTestAccess
   {
     return AEditor.FCharacterCount;
   }
+  // Shows the other editor's store and lists, as a chained editor does.
+  static void Borrow(TCustomVelloc& AEditor, TCustomVelloc& AOther)
+  {
+    AEditor.FChainedEditor = &AOther;
+    AEditor.FLines = AOther.FLines;
+    AEditor.FUndoList = AOther.FUndoList;
+    AEditor.FRedoList = AOther.FRedoList;
+  }
   static int32_t PageWidth(const TCustomVelloc& AEditor) { return AEditor.FScrollHelper.PageWidth; }
 };

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "VellocCoreTestAccess.h"
 #include "Velloc.h"
+#include "VellocCoreTestAccess.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -43,12 +43,9 @@ TEST(VellocSettersTest, SelectionStartIsClampedAndCollapsesTheSelection)
     TVellocTextPosition Value;
     TVellocTextPosition Expected;
   } LCases[] = {
-    {TVellocSelectionMode::smNormal, {2, 0}, {2, 0}},
-    {TVellocSelectionMode::smNormal, {9, 1}, {3, 1}},
-    {TVellocSelectionMode::smNormal, {0, -4}, {1, 0}},
-    {TVellocSelectionMode::smNormal, {2, 7}, {2, 1}},
-    {TVellocSelectionMode::smColumn, {9, 1}, {9, 1}},
-    {TVellocSelectionMode::smColumn, {-3, 5}, {1, 1}},
+      {TVellocSelectionMode::smNormal, {2, 0}, {2, 0}},  {TVellocSelectionMode::smNormal, {9, 1}, {3, 1}},
+      {TVellocSelectionMode::smNormal, {0, -4}, {1, 0}}, {TVellocSelectionMode::smNormal, {2, 7}, {2, 1}},
+      {TVellocSelectionMode::smColumn, {9, 1}, {9, 1}},  {TVellocSelectionMode::smColumn, {-3, 5}, {1, 1}},
   };
   for (const auto& LCase : LCases)
   {
@@ -230,7 +227,8 @@ TEST(VellocSettersScrollTest, VerticalBarCoversTheRowsAndItsThumbReachesTheLastP
   EXPECT_EQ(LBar->value(), 0);
 
   int LScrolls = 0;
-  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind) {
+  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind)
+  {
     if (AKind == TScrollBarKind::sbVertical)
       ++LScrolls;
   };
@@ -347,8 +345,8 @@ TEST(VellocSettersScrollTest, ViewPositionIsClampedToTheText)
     bool PastEndOfLine;
     TVellocViewPosition Expected;
   } LCases[] = {
-    {{3, 2}, false, {3, 2}},   {{40, 2}, false, {7, 2}}, {{40, 2}, true, {40, 2}},
-    {{0, -1}, false, {1, 1}},  {{9, 99}, false, {4, 30}}, {{9, 99}, true, {4, 30}},
+      {{3, 2}, false, {3, 2}},  {{40, 2}, false, {7, 2}},  {{40, 2}, true, {40, 2}},
+      {{0, -1}, false, {1, 1}}, {{9, 99}, false, {4, 30}}, {{9, 99}, true, {4, 30}},
   };
   for (const auto& LCase : LCases)
   {
@@ -471,7 +469,8 @@ TEST(VellocSettersScrollTest, HorizontalBarActionsMoveByCharactersAndPages)
   ASSERT_TRUE(LBar->isVisible());
   const int32_t LCharWidth = LEditor->CharWidth();
   int LScrolls = 0;
-  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind) {
+  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind)
+  {
     if (AKind == TScrollBarKind::sbHorizontal)
       ++LScrolls;
   };
@@ -503,7 +502,8 @@ TEST(VellocSettersScrollTest, TheMinimapFollowsTheTopLine)
     LEditor->SetTopLine(LTopLine);
     ASSERT_EQ(LEditor->TopLine(), LTopLine);
     const int32_t LVisible = LEditor->VisibleLineCount();
-    const int32_t LShift = int32_t(double(LMinimapRows - LVisible) * LTopLine / (LEditor->LineNumbersCount() - LVisible));
+    const int32_t LShift =
+        int32_t(double(LMinimapRows - LVisible) * LTopLine / (LEditor->LineNumbersCount() - LVisible));
     EXPECT_EQ(LEditor->Minimap()->TopLine(), qMax(LTopLine - LShift, 1)) << LTopLine;
   }
 }
@@ -536,5 +536,41 @@ TEST(VellocSettersTest, SelectingTheWordAtTheCaret)
   LEditor.SelectWordAtCaret();
   EXPECT_EQ(LEditor.SelectedText(), QStringLiteral("two_2"));
   EXPECT_EQ(TVellocCoreTestAccess::Caret(LEditor), GetPosition(10, 0));
+}
+} // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, TheMarginGrowsWithTheDigitsOfTheLineCount)
+{
+  auto LEditor = ShownEditor(5, 20);
+  ASSERT_TRUE(LEditor->LeftMargin()->Autosize());
+  ASSERT_TRUE(LEditor->LeftMargin()->LineNumbers()->Visible());
+  const int32_t LNarrow = LEditor->LeftMargin()->Width();
+  LEditor->SetText(NumberedLines(123456));
+  ASSERT_TRUE(SpinUntil([&] { return LEditor->LeftMargin()->Width() > LNarrow; }));
+  EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LEditor->CalculatePageWidth());
+  EXPECT_EQ(LEditor->GetLeftMarginWidth(), LEditor->LeftMargin()->GetWidth() + LEditor->CodeFolding()->GetWidth());
+}
+} // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, AMinimapOnTheLeftWidensTheMargin)
+{
+  auto LEditor = ShownEditor(30, 20);
+  const int32_t LMargin = LEditor->GetLeftMarginWidth();
+  const int32_t LPageWidth = TVellocCoreTestAccess::PageWidth(*LEditor);
+  LEditor->Minimap()->SetAlign(TVellocMinimapAlign::maLeft);
+  LEditor->Minimap()->SetVisible(true);
+  const int32_t LMinimapWidth = LEditor->Minimap()->GetWidth();
+  ASSERT_GT(LMinimapWidth, 0);
+  EXPECT_EQ(LEditor->GetLeftMarginWidth(), LMargin + LMinimapWidth);
+  EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LPageWidth - LMinimapWidth);
+  const QPoint LFirst = LEditor->ViewPositionToPixels(GetViewPosition(1, 1));
+  EXPECT_EQ(LFirst.x(), LMargin + LMinimapWidth) << "the text starts right of the minimap";
+  LEditor->Minimap()->SetVisible(false);
+  EXPECT_EQ(LEditor->GetLeftMarginWidth(), LMargin);
+  EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LPageWidth);
 }
 } // namespace

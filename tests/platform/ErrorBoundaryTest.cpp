@@ -34,7 +34,7 @@ TEST(ErrorBoundaryTest, EveryKindOfFailureReachesTheHookWithItsText)
   ProtectEvent([&] { LRan = true; });
   EXPECT_TRUE(LRan);
   EXPECT_EQ(LHook.Messages, (QStringList{QStringLiteral("Grüße from our code"), QStringLiteral("a standard failure"),
-                                          QStringLiteral("Unknown error"), QStringLiteral("Assertion failure")}));
+                                         QStringLiteral("Unknown error"), QStringLiteral("Assertion failure")}));
 }
 
 TEST(ErrorBoundaryTest, AFailingHookIsContainedToo)
