@@ -1128,6 +1128,15 @@ protected:
   void SetPaintPenColor(TColor AColor);
 
 private:
+  friend struct TVellocPaintTestAccess;
+
+  // The glyphs of one font, for text laid out on the cell grid, and all of
+  // them (defined with the run drawing).
+  struct TVellocPaintGlyphs;
+  struct TVellocPaintGlyphCache;
+  TVellocPaintGlyphs& PaintGlyphCache(const QFont& AFont);
+  bool DrawPaintGlyphs(int32_t AX, double ABaseline, const QString& AText);
+
   // What one call of the text painter shares between its steps.
   struct TVellocPaintTextState
   {
@@ -1192,8 +1201,7 @@ private:
     // What the canvas was last set to.
     const QFont* TextFont = nullptr;
     double TextAscent = 0;
-    bool TextRegrid = false;
-    QFont GridFont;
+    TVellocPaintGlyphs* TextGlyphs = nullptr;
     TColor TextPen = clNone;
     bool TextPenSet = false;
     TFontStyles SelectedStyle;
@@ -1219,23 +1227,20 @@ private:
   int32_t PaintRunWidth(int32_t AFrom, int32_t ALength) const;
   int32_t ExpandedColumnAfter(const QString& AText, int32_t ALength, int32_t AColumn) const;
   bool PaintInSearchInSelection(const TVellocTextPosition& APosition) const;
-  QString PaintWordAt(const TVellocTextPosition& APosition) const;
-  TColor PaintLineBackground(int32_t ALine) const;
   bool PaintBookmarkOnLine(int32_t ALine) const;
   TVellocCodeFoldingRange* PaintCollapsedRange(int32_t ALine) const;
   QString PaintCollapsedSummary(TVellocCodeFoldingRange* ARange, const QString& ALineText);
   void PaintMatchingPairColors(int32_t APosition, TColor& AForeground, TColor& ABackground,
                                TVellocUnderline& AUnderline, TColor& AUnderlineColor, bool& AForced);
   void PaintMultiCaretSelection(int32_t ARunStart, int32_t ARunEnd, int32_t& ABegin, int32_t& AEnd);
-  bool PaintSelectionAvailable() const;
   bool PaintPositionInSelection(const TVellocTextPosition& APosition) const;
-  bool PaintMultiCaretOnLine(int32_t ALine);
   const QList<TVellocSearchItem>& PaintSpellCheckItems() const;
   TVellocUnderline PaintSpellCheckUnderline() const;
   TColor PaintSpellCheckUnderlineColor() const;
   bool PaintLinesAreAnsi() const;
 
   TVellocPaintTextState FPaint;
+  std::shared_ptr<TVellocPaintGlyphCache> FPaintGlyphs;
 
 protected:
   // ---- end PAINTING ----
