@@ -1,0 +1,358 @@
+#include "TestSupport.h"
+#include "Velloc.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using K = TKeyCommands;
+
+// Records what the hooked handlers see, and may veto or drop out.
+class THookRecorder
+{
+public:
+  THookRecorder(QString AName, QStringList& ALog) : FName(std::move(AName)), FLog(ALog) {}
+
+  void Handler(QObject*, bool AAfterProcessing, bool& AHandled, TVellocCommand& ACommand, QChar&, void* AData)
+  {
+    FLog.append(QStringLiteral("%1 %2 %3%4")
+                    .arg(FName, AAfterProcessing ? QStringLiteral("after") : QStringLiteral("before"))
+                    .arg(ACommand)
+                    .arg(AData ? QStringLiteral(" data") : QString()));
+    if (Handle && !AAfterProcessing)
+      AHandled = true;
+    if (Editor && UnregisterSelf)
+      Editor->UnregisterCommandHandler(Event());
+  }
+  TVellocHookedCommandEvent Event() { return TVellocHookedCommandEvent::Make(this, &THookRecorder::Handler); }
+
+  bool Handle = false;
+  bool UnregisterSelf = false;
+  TCustomVelloc* Editor = nullptr;
+
+private:
+  QString FName;
+  QStringList& FLog;
+};
+
+struct VellocCommandProcessorTest : public ::testing::Test
+{
+  QWidget Parent;
+  TVelloc Editor{&Parent};
+  QStringList Log;
+
+  void SetUp() override
+  {
+    Parent.resize(600, 400);
+    Editor.resize(600, 400);
+    Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
+    { Log.append(QStringLiteral("process %1").arg(ACommand)); };
+    Editor.Events().OnCommandProcessed = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
+    { Log.append(QStringLiteral("processed %1").arg(ACommand)); };
+    Editor.Events().OnChange = [this](QObject*) { Log.append(QStringLiteral("change")); };
+  }
+};
+
+TEST_F(VellocCommandProcessorTest, ACommandClearedByTheEventOnlyReachesTheProcessedEvent)
+{
+  Editor.SetText(QStringLiteral("abc"));
+  THookRecorder LHook(QStringLiteral("hook"), Log);
+  Editor.RegisterCommandHandler(LHook.Event(), nullptr);
+  Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
+  {
+    Log.append(QStringLiteral("process %1").arg(ACommand));
+    ACommand = K::None;
+  };
+  Log.clear();
+  Editor.CommandProcessor(K::EditorBottom);
+  EXPECT_EQ(Log, QStringList({"process 16", "processed 0"}));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(1, 0));
+}
+
+TEST_F(VellocCommandProcessorTest, HookedHandlersRunInOrderInTwoPasses)
+{
+  Editor.SetText(QStringLiteral("abc"));
+  THookRecorder LFirst(QStringLiteral("first"), Log);
+  THookRecorder LSecond(QStringLiteral("second"), Log);
+  Editor.RegisterCommandHandler(LFirst.Event(), nullptr);
+  Editor.RegisterCommandHandler(LSecond.Event(), nullptr);
+  Editor.RegisterCommandHandler(LFirst.Event(), nullptr);
+  Editor.RegisterCommandHandler(TVellocHookedCommandEvent(), nullptr);
+  EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 2);
+  TVellocTextPosition LTarget = GetPosition(3, 0);
+  Log.clear();
+  Editor.CommandProcessor(K::GoToXY, QChar(), &LTarget);
+  EXPECT_EQ(Log, QStringList({"process 17", "first before 17 data", "second before 17 data", "first after 17 data",
+                              "second after 17 data", "processed 17"}));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(3, 0));
+
+  // A veto in the first pass turns the command into 0; every handler still runs.
+  LFirst.Handle = true;
+  Log.clear();
+  Editor.CommandProcessor(K::EditorTop);
+  EXPECT_EQ(Log, QStringList({"process 15", "first before 15", "second before 15", "first after 0", "second after 0",
+                              "processed 0"}));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(3, 0));
+
+  Editor.UnregisterCommandHandler(LFirst.Event());
+  Editor.UnregisterCommandHandler(LFirst.Event());
+  EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 1);
+  EXPECT_EQ(Editor.FindHookedCommandEvent(LSecond.Event()), 0);
+}
+
+TEST_F(VellocCommandProcessorTest, AHandlerMayUnregisterItselfWhileTheHandlersRun)
+{
+  THookRecorder LLeaving(QStringLiteral("leaving"), Log);
+  THookRecorder LStaying(QStringLiteral("staying"), Log);
+  LLeaving.Editor = &Editor;
+  LLeaving.UnregisterSelf = true;
+  Editor.RegisterCommandHandler(LLeaving.Event(), nullptr);
+  Editor.RegisterCommandHandler(LStaying.Event(), nullptr);
+  Log.clear();
+  Editor.CommandProcessor(K::EditorTop);
+  EXPECT_EQ(Log,
+            QStringList({"process 15", "leaving before 15", "staying before 15", "staying after 15", "processed 15"}));
+  EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 1);
+}
+
+TEST_F(VellocCommandProcessorTest, UserCommandsGoToTheirOwnEventAndAreNotExecuted)
+{
+  QList<TVellocCommand> LUser;
+  Editor.Events().OnProcessUserCommand = [&](QObject*, TVellocCommand& ACommand, QChar, void*)
+  { LUser.append(ACommand); };
+  Log.clear();
+  Editor.CommandProcessor(K::UserFirst);
+  Editor.CommandProcessor(1500);
+  EXPECT_EQ(LUser, QList<TVellocCommand>({1001, 1500}));
+  EXPECT_EQ(Log, QStringList({"processed 1001", "processed 1500"}));
+}
+
+TEST_F(VellocCommandProcessorTest, ChangeIsReportedAfterTheEditingCommandsOnly)
+{
+  // Read-only, so that no routine changes anything: the report follows the
+  // code alone.
+  Editor.SetText(QStringLiteral("text"));
+  Editor.SetReadOnly(true);
+  std::vector<TVellocCommand> LCodes = NamedCommandCodes();
+  for (TVellocCommand LCode : {628, 629, 630})
+    LCodes.push_back(LCode);
+  const auto LReports = [](TVellocCommand C)
+  {
+    return (C >= 501 && C <= 515) || C == 550 || C == 601 || C == 602 || C == 604 || C == 605 ||
+           (C >= 610 && C <= 613) || (C >= 620 && C <= 630) || C == 701 || C == 702 || C == 900 || C == 901;
+  };
+  for (TVellocCommand LCode : LCodes)
+  {
+    if (LCode == K::SelectAll || LCode == K::MoveLineUp || LCode == K::MoveLineDown)
+      continue; // they move the caret or the lines even while read-only
+    int LChanges = 0;
+    Editor.Events().OnChange = [&](QObject*) { ++LChanges; };
+    Editor.CommandProcessor(LCode, QChar(u'x'));
+    EXPECT_EQ(LChanges, LReports(LCode) ? 1 : 0) << CommandCodeToText(LCode).toStdString();
+  }
+  EXPECT_EQ(Editor.Text(), QStringLiteral("text"));
+}
+
+TEST_F(VellocCommandProcessorTest, ReadOnlyIgnoresEditsButStillMoves)
+{
+  Editor.SetText(QStringLiteral("one two\nthree"));
+  Editor.SetReadOnly(true);
+  struct TCase
+  {
+    TVellocCommand Command;
+    QChar Char;
+  };
+  for (TVellocCommand LCode : {K::Backspace,
+                               K::Clear,
+                               K::DeleteBeginningOfLine,
+                               K::DeleteChar,
+                               K::DeleteEndOfLine,
+                               K::DeleteLine,
+                               K::DeleteWhitespaceBackward,
+                               K::DeleteWhitespaceForward,
+                               K::DeleteWord,
+                               K::DeleteWordBackward,
+                               K::DeleteWordForward,
+                               K::LineBreak,
+                               K::InsertLine,
+                               K::Char,
+                               K::ImeStr,
+                               K::Undo,
+                               K::Redo,
+                               K::Cut,
+                               K::Paste,
+                               K::BlockIndent,
+                               K::BlockUnindent,
+                               K::Tab,
+                               K::ShiftTab,
+                               K::UpperCase,
+                               K::LowerCase,
+                               K::AlternatingCase,
+                               K::SentenceCase,
+                               K::TitleCase,
+                               K::UpperCaseBlock,
+                               K::LowerCaseBlock,
+                               K::AlternatingCaseBlock,
+                               TVellocCommand(628),
+                               TVellocCommand(629),
+                               TVellocCommand(630),
+                               K::LineComment,
+                               K::BlockComment})
+  {
+    Editor.SetSelectionStartPosition(GetPosition(1, 0));
+    Editor.SetSelectionEndPosition(GetPosition(4, 1));
+    QString LIme = QStringLiteral("ime");
+    Editor.CommandProcessor(LCode, QChar(u'x'), LCode == K::ImeStr ? LIme.data() : nullptr);
+    EXPECT_EQ(Editor.Text(), QStringLiteral("one two\nthree")) << CommandCodeToText(LCode).toStdString();
+  }
+  Editor.CommandProcessor(K::EditorBottom);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(6, 1));
+  Editor.CommandProcessor(K::EditorTop);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(1, 0));
+  Editor.CommandProcessor(K::WordRight);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(5, 0));
+  Editor.CommandProcessor(K::SelectionEditorBottom);
+  EXPECT_EQ(Editor.SelectedText(), QStringLiteral("two\nthree"));
+  Editor.CommandProcessor(K::SelectAll);
+  EXPECT_EQ(Editor.SelectedText(), QStringLiteral("one two\nthree"));
+
+  Editor.SetReadOnly(false);
+  Editor.SetSelectionStartPosition(GetPosition(1, 0));
+  Editor.SetSelectionEndPosition(GetPosition(4, 1));
+  Editor.CommandProcessor(K::BlockIndent);
+  EXPECT_EQ(Editor.Text(), QStringLiteral("\tone two\n\tthree"));
+}
+
+TEST_F(VellocCommandProcessorTest, OvertypeModesAreSetByTheTable)
+{
+  Editor.CommandProcessor(K::ToggleMode);
+  EXPECT_EQ(Editor.OvertypeMode(), TVellocOvertypeMode::omOverwrite);
+  Editor.CommandProcessor(K::ToggleMode);
+  EXPECT_EQ(Editor.OvertypeMode(), TVellocOvertypeMode::omInsert);
+  Editor.CommandProcessor(K::OverwriteMode);
+  EXPECT_EQ(Editor.OvertypeMode(), TVellocOvertypeMode::omOverwrite);
+  Editor.CommandProcessor(K::InsertMode);
+  EXPECT_EQ(Editor.OvertypeMode(), TVellocOvertypeMode::omInsert);
+}
+
+TEST_F(VellocCommandProcessorTest, KeyCommandsAreAppendedWithBothStrokes)
+{
+  const int32_t LCount = Editor.KeyCommands()->Count();
+  Editor.AddKeyCommand(K::UserFirst, TShiftState{TShiftStateFlag::ssCtrl}, 'Q', TShiftState{TShiftStateFlag::ssAlt},
+                       'W');
+  ASSERT_EQ(Editor.KeyCommands()->Count(), LCount + 1);
+  const TVellocKeyCommand* LItem = Editor.KeyCommands()->Items(LCount);
+  EXPECT_EQ(LItem->Command(), K::UserFirst);
+  EXPECT_EQ(LItem->Key(), 'Q');
+  EXPECT_EQ(LItem->SecondaryKey(), 'W');
+  EXPECT_EQ(LItem->ShiftState(), TShiftState{TShiftStateFlag::ssCtrl});
+  EXPECT_EQ(LItem->SecondaryShiftState(), TShiftState{TShiftStateFlag::ssAlt});
+}
+
+// --- Extra carets ----------------------------------------------------------------
+
+struct VellocCommandCaretsTest : public VellocCommandProcessorTest
+{
+  QList<TVellocViewPosition> Carets() const
+  {
+    return Editor.MultiCarets() ? *Editor.MultiCarets() : QList<TVellocViewPosition>();
+  }
+};
+
+TEST_F(VellocCommandCaretsTest, MovesAreRepeatedAtEveryCaret)
+{
+  Editor.SetText(QStringLiteral("abcdef\nab\n  abcd\nx"));
+  Parent.show();
+  Editor.CreateLineNumbersCache(true);
+  for (int32_t LRow : {1, 2, 3})
+    Editor.AddCaret(GetViewPosition(3, LRow));
+  int LChanged = 0;
+  Editor.Events().OnMultiCaretChanged = [&](QObject*) { ++LChanged; };
+  Editor.CommandProcessor(K::Right);
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{4, 1}, {4, 2}, {4, 3}}));
+  Editor.CommandProcessor(K::LineEnd);
+  // Each caret goes to the end of its own line.
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{7, 1}, {3, 2}, {7, 3}}));
+  Editor.CommandProcessor(K::LineBegin);
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{1, 1}, {1, 2}, {3, 3}}));
+  Editor.CommandProcessor(K::Left);
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{1, 1}, {1, 2}, {2, 3}}));
+  EXPECT_EQ(LChanged, 4);
+  // One undo item for the carets, in the block of multi-caret commands.
+  const TVellocUndoItem* LItem = Editor.UndoList()->PeekItem();
+  ASSERT_NE(LItem, nullptr);
+  EXPECT_EQ(LItem->ChangeReason(), TVellocChangeReason::crMultiCaret);
+  EXPECT_EQ(LItem->ChangeBlockNumber(), 8);
+  EXPECT_EQ(LItem->ChangeCaretPosition(), GetPosition(1, 0));
+}
+
+TEST_F(VellocCommandCaretsTest, SelectionVariantsStartCaretSelections)
+{
+  Editor.SetText(QStringLiteral("abcdef\nabcdef"));
+  Parent.show();
+  Editor.CreateLineNumbersCache(true);
+  Editor.AddCaret(GetViewPosition(2, 1));
+  Editor.AddCaret(GetViewPosition(2, 2));
+  Editor.CommandProcessor(K::SelectionRight);
+  Editor.CommandProcessor(K::SelectionRight);
+  EXPECT_TRUE(Editor.MultiCaretSelectionAvailable());
+  EXPECT_EQ(Editor.MultiCaretSelectionStart(0), GetPosition(2, 0));
+  EXPECT_EQ(Editor.MultiCaretSelectionStart(1), GetPosition(2, 1));
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{4, 1}, {4, 2}}));
+  Editor.CommandProcessor(K::Right);
+  EXPECT_FALSE(Editor.MultiCaretSelectionAvailable());
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{5, 1}, {5, 2}}));
+}
+
+TEST_F(VellocCommandCaretsTest, CaretsThatMeetMergeAndEndTheMultiCaretState)
+{
+  Editor.SetText(QStringLiteral("abc\nabc"));
+  Parent.show();
+  Editor.CreateLineNumbersCache(true);
+  Editor.AddCaret(GetViewPosition(1, 1));
+  Editor.AddCaret(GetViewPosition(2, 1));
+  Editor.AddCaret(GetViewPosition(2, 1));
+  ASSERT_EQ(Carets().size(), 2);
+  Editor.CommandProcessor(K::Left);
+  EXPECT_EQ(Editor.MultiCarets(), nullptr);
+}
+
+TEST_F(VellocCommandCaretsTest, OtherCommandsWaitWhileCaretsExistAndUndoEndsThem)
+{
+  Editor.SetText(QStringLiteral("abc\nabc"));
+  Parent.show();
+  Editor.CreateLineNumbersCache(true);
+  Editor.AddCaret(GetViewPosition(2, 1));
+  Editor.AddCaret(GetViewPosition(2, 2));
+  Log.clear();
+  Editor.CommandProcessor(K::EditorBottom);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(1, 0));
+  EXPECT_EQ(Carets().size(), 2);
+  EXPECT_EQ(Log, QStringList({"process 16", "processed 16"}));
+  Editor.CommandProcessor(K::Undo);
+  EXPECT_EQ(Editor.MultiCarets(), nullptr);
+}
+
+TEST_F(VellocCommandCaretsTest, CopyAndTabWithCaretSelectionsEndProcessingEarly)
+{
+  Editor.SetText(QStringLiteral("abc\nabc"));
+  Parent.show();
+  Editor.CreateLineNumbersCache(true);
+  Editor.AddCaret(GetViewPosition(1, 1));
+  Editor.AddCaret(GetViewPosition(1, 2));
+  Editor.CommandProcessor(K::SelectionRight);
+  ASSERT_TRUE(Editor.MultiCaretSelectionAvailable());
+  THookRecorder LHook(QStringLiteral("hook"), Log);
+  Editor.RegisterCommandHandler(LHook.Event(), nullptr);
+  for (TVellocCommand LCode : {K::Copy, K::Tab})
+  {
+    Log.clear();
+    Editor.CommandProcessor(LCode);
+    EXPECT_EQ(Log, QStringList({QStringLiteral("process %1").arg(LCode), QStringLiteral("hook before %1").arg(LCode)}));
+  }
+  EXPECT_FALSE(Editor.UndoList()->InsideUndoBlock());
+}
+
+} // namespace
