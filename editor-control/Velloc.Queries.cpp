@@ -663,7 +663,7 @@ void TCustomVelloc::MoveCaretWordLeft(TVellocCommand ACommand)
   TVellocTextPosition LTarget = WordStart(LCaret);
   if (LTarget == LCaret || ACommand == TKeyCommands::WordLeft)
     LTarget = PreviousWordPosition(LCaret);
-  MoveCaretAndSelection(FPosition.SelectionStart, LTarget, ACommand == TKeyCommands::SelectionWordLeft);
+  MoveCaretAndSelection(SelectionAnchor(), LTarget, ACommand == TKeyCommands::SelectionWordLeft);
 }
 
 void TCustomVelloc::MoveCaretWordRight(TVellocCommand ACommand)
@@ -675,7 +675,7 @@ void TCustomVelloc::MoveCaretWordRight(TVellocCommand ACommand)
   TVellocTextPosition LTarget = WordEnd(LCaret);
   if (LTarget == LCaret || ACommand == TKeyCommands::WordRight)
     LTarget = NextWordPosition(LCaret);
-  MoveCaretAndSelection(FPosition.SelectionStart, LTarget, ACommand == TKeyCommands::SelectionWordRight);
+  MoveCaretAndSelection(SelectionAnchor(), LTarget, ACommand == TKeyCommands::SelectionWordRight);
 }
 
 const QChar* TCustomVelloc::FindNextLineBreak(const QChar* AText)

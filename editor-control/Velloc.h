@@ -964,6 +964,8 @@ public:
   // The common end of every caret move: one undo block of caret moves.
   void MoveCaretAndSelection(const TVellocTextPosition& AAnchor, const TVellocTextPosition& ATarget,
                              bool ASelectionCommand);
+  // Where a selecting move starts: the selection's anchor, or the caret.
+  TVellocTextPosition SelectionAnchor();
   void SelectAll();
   void CodeFoldingExpand(TVellocCodeFoldingRange* ARange);
 
