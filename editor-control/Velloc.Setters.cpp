@@ -277,7 +277,11 @@ void TCustomVelloc::DoHorizontalScroll(TScrollCode AScrollCode, int32_t ATrackPo
     case scPageUp:
     case scPageDown:
     {
-      const int32_t LStep = GetVisibleChars(FViewPosition.Row) * LCharWidth;
+      // The columns between the text area's edges, wherever it is scrolled.
+      const int32_t LRow = FViewPosition.Row;
+      const int32_t LColumns =
+        qMax(GetVisibleChars(LRow) - PixelAndRowToViewPosition(FLeftMarginWidth, LRow).Column, 1);
+      const int32_t LStep = LColumns * LCharWidth;
       SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + (AScrollCode == scPageUp ? -LStep : LStep));
       break;
     }
@@ -565,10 +569,9 @@ void TCustomVelloc::UnknownCharsChanged(QObject*)
 
 void TCustomVelloc::SetLines(const TVellocLines& AValue)
 {
-  FBookmarkList->Clear();
+  ClearBookmarks();
   ClearCodeFolding();
-  IncPaintLock();
-  FLines->BeginUpdate();
+  BeginUpdate();
   try
   {
     FLines->Clear();
@@ -579,12 +582,10 @@ void TCustomVelloc::SetLines(const TVellocLines& AValue)
   }
   catch (...)
   {
-    FLines->EndUpdate();
-    DecPaintLock();
+    EndUpdate();
     throw;
   }
-  FLines->EndUpdate();
-  DecPaintLock();
+  EndUpdate();
   FLineNumbers.ResetCache = true;
   SizeOrFontChanged(true);
   InitCodeFolding();
@@ -826,79 +827,30 @@ void TCustomVelloc::UpdateWordWrap(bool AActive)
 }
 
 // ---------------------------------------------------------------------------
-// Selection by character index: a line break counts one for each stored CR
-// and each stored LF.
-
-namespace
-{
-int32_t StoredBreakLength(const TVellocLines& ALines, int32_t ALine)
-{
-  const TVellocStringFlags LFlags = ALines.GetFlags(ALine);
-  return (LFlags.Contains(TVellocStringFlag::sfLineBreakCR) ? 1 : 0) +
-         (LFlags.Contains(TVellocStringFlag::sfLineBreakLF) ? 1 : 0);
-}
-
-int32_t CharIndexOf(const TVellocLines& ALines, const TVellocTextPosition& APosition)
-{
-  int32_t LIndex = 0;
-  for (int32_t LLine = 0; LLine < qMin(APosition.Line, ALines.Count()); ++LLine)
-    LIndex += ALines.StringLength(LLine) + StoredBreakLength(ALines, LLine);
-  return LIndex + APosition.Char - 1;
-}
-
-TVellocTextPosition PositionOfCharIndex(const TVellocLines& ALines, int32_t AIndex)
-{
-  int32_t LLeft = qMax(AIndex, 0);
-  for (int32_t LLine = 0; LLine < ALines.Count(); ++LLine)
-  {
-    const int32_t LLength = ALines.StringLength(LLine) + StoredBreakLength(ALines, LLine);
-    if (LLeft < LLength || (LLine == ALines.Count() - 1 && LLeft <= LLength))
-      return GetPosition(LLeft + 1, LLine);
-    LLeft -= LLength;
-  }
-  return GetPosition(1, ALines.Count());
-}
-} // namespace
+// Selection by character index.
 
 int32_t TCustomVelloc::GetSelectionLength() const
 {
   if (FPosition.SelectionStart == FPosition.SelectionEnd)
     return 0;
-  return CharIndexOf(*FLines, FPosition.SelectionEnd) - CharIndexOf(*FLines, FPosition.SelectionStart);
+  return TextPositionToCharIndex(FPosition.SelectionEnd) - TextPositionToCharIndex(FPosition.SelectionStart);
 }
 
 void TCustomVelloc::SetSelectionLength(int32_t AValue)
 {
-  const TVellocTextPosition LStart = FPosition.SelectionStart;
-  SetSelectionEndPosition(PositionOfCharIndex(*FLines, CharIndexOf(*FLines, LStart) + AValue));
+  SetSelectionEndPosition(CharIndexToTextPosition(TextPositionToCharIndex(FPosition.SelectionStart) + AValue));
 }
 
 void TCustomVelloc::SetSelectionStart(int32_t AValue)
 {
-  SetSelectionStartPosition(PositionOfCharIndex(*FLines, AValue));
+  SetSelectionStartPosition(CharIndexToTextPosition(AValue));
 }
 
 void TCustomVelloc::SelectWordAtCaret()
 {
-  // The word around the caret: letters, digits and underscores.
-  const TVellocTextPosition LCaret = ViewToTextPosition(FViewPosition);
-  if (LCaret.Line < 0 || LCaret.Line >= FLines->Count())
+  const TVellocTextPosition LCaret = TextPosition();
+  if (WordAtTextPosition(LCaret, true).isEmpty())
     return;
-  const QString& LText = FLines->GetTextLines(LCaret.Line);
-  auto LIsWordChar = [&](int32_t AIndex) {
-    return AIndex >= 0 && AIndex < LText.size() && (LText[AIndex].isLetterOrNumber() || LText[AIndex] == u'_');
-  };
-  int32_t LBegin = qBound(0, LCaret.Char - 1, int32_t(LText.size()));
-  if (!LIsWordChar(LBegin) && LIsWordChar(LBegin - 1))
-    --LBegin;
-  if (!LIsWordChar(LBegin))
-    return;
-  int32_t LEnd = LBegin;
-  while (LIsWordChar(LBegin - 1))
-    --LBegin;
-  while (LIsWordChar(LEnd))
-    ++LEnd;
-  SetSelectionStartPosition(GetPosition(LBegin + 1, LCaret.Line));
-  SetSelectionEndPosition(GetPosition(LEnd + 1, LCaret.Line));
-  SetTextPosition(GetPosition(LEnd + 1, LCaret.Line));
+  const TVellocTextPosition LEnd = FPosition.SelectionEnd;
+  SetTextPosition(LEnd);
 }

@@ -764,32 +764,51 @@ void TCustomVelloc::LinesChanged(QObject*)
     return;
   FState.Flags.Exclude(TVellocStateFlag::sfLinesChanging);
   FLineNumbers.ResetCache = true;
-  UpdateScrollBars();
+  ScheduleScrollBarUpdate();
   Invalidate();
 }
 
 void TCustomVelloc::LinesCleared(QObject*)
 {
   FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
   Invalidate();
 }
 
 void TCustomVelloc::LinesDeleted(QObject*, int32_t, int32_t)
 {
   FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
   Invalidate();
 }
 
 void TCustomVelloc::LinesInserted(QObject*, int32_t, int32_t)
 {
   FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
   Invalidate();
 }
 
 void TCustomVelloc::LinesPutted(QObject*, int32_t, int32_t)
 {
   FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
   Invalidate();
+}
+
+void TCustomVelloc::ScheduleScrollBarUpdate()
+{
+  // Many store changes in a row update the bars once, from the event loop.
+  if (FScrollBarUpdateQueued || FDestroying)
+    return;
+  FScrollBarUpdateQueued = true;
+  QMetaObject::invokeMethod(
+    this,
+    [this] {
+      FScrollBarUpdateQueued = false;
+      ProtectEvent([this] { UpdateScrollBars(); });
+    },
+    Qt::QueuedConnection);
 }
 
 void TCustomVelloc::FontChanged(QObject*)
@@ -802,7 +821,7 @@ void TCustomVelloc::UndoAdded(QObject* ASender)
   if (FDestroying || !FUndoList)
     return;
   if (FUndoList->Changed())
-    FState.Modified = true;
+    SetModified(true);
   if (ASender == FUndoList && !FUndoList->InsideRedo())
   {
     const TVellocChangeReason LReason = FUndoList->LastChangeReason();
@@ -850,6 +869,9 @@ void TCustomVelloc::SearchChanged(TVellocSearchChanges AEvent)
     return;
   if (AEvent == TVellocSearchChanges::scEngineUpdate)
     SetSearchEngine(FSearch->Engine());
+  else if (AEvent == TVellocSearchChanges::scVisible)
+    // The search map's width changes the text area.
+    SizeOrFontChanged(false);
   Invalidate();
 }
 

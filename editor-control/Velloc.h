@@ -1027,6 +1027,204 @@ protected:
   void focusOutEvent(QFocusEvent* AEvent) override;
 
   // ---- PAINTING: painting pipeline ----
+public:
+  // A rectangle of the client area; Right and Bottom lie just outside it.
+  struct TVellocPaintRect
+  {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+
+    int32_t Width() const { return Right - Left; }
+    int32_t Height() const { return Bottom - Top; }
+    QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+  };
+
+  // One run of a painted row: characters that share every visible attribute.
+  struct TVellocTokenHelper
+  {
+    TColor Background = clNone;
+    TColor Border = clNone;
+    int32_t CharsBefore = 0;
+    bool CustomBackgroundColor = false;
+    TVellocEmptySpace EmptySpace = TVellocEmptySpace::esNone;
+    int32_t ExpandedCharsBefore = 0;
+    TFontStyles FontStyle;
+    TColor Foreground = clNone;
+    int32_t Length = 0;
+    bool Overhang = false;
+    bool RightToLeftToken = false;
+    QString Text;
+    TVellocUnderline Underline = TVellocUnderline::ulNone;
+    TColor UnderlineColor = clNone;
+  };
+
+  // A run holds fewer than this many characters before a token may join it.
+  static constexpr int32_t MaxRunLength = 128;
+
+  // Runs drawn and text outputs made by the last paint.
+  int32_t PaintedRunCount() const { return FPaint.RunCount; }
+  int32_t PaintedTextOutCount() const { return FPaint.TextOutCount; }
+
+protected:
+  void PaintTextLines(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow, bool AMinimap);
+  void PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow, bool AMinimap);
+  void PaintLoadingProgress();
+  void PaintMinimap();
+  void DoOnPaint();
+  // The carets drawn over the finished view.
+  virtual void PaintCaretOverlays();
+
+  // The regions of later painters.
+  virtual void PaintRuler();
+  virtual void PaintRightMarginLine(const TVellocPaintRect& ARect);
+  virtual void PaintGuideLines(int32_t AFirstRow, int32_t ALastRow);
+  virtual void PaintSyncEditFrames();
+  virtual void PaintRightMarginMoveLine();
+  virtual void PaintRulerMoveLine();
+  virtual void PaintMouseScrollPoint();
+  virtual void PaintLeftMargin(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow,
+                               int32_t ALastMarginRow);
+  virtual void PaintCodeFoldingColumn(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow);
+  virtual void PaintMinimapIndicator(const TVellocPaintRect& ARect);
+  virtual void PaintSearchMap(const TVellocPaintRect& ARect);
+  virtual void PaintMinimapShadow(QPainter& ACanvas, const TVellocPaintRect& ARect);
+  virtual void PaintScrollShadow(QPainter& ACanvas, const TVellocPaintRect& ARect);
+
+  // Run drawing and the decorations at the end of a line.
+  void PaintRun(const QString& AText, int32_t ALength, bool ARightToLeftPart);
+  void PaintControlCharacterNames();
+  void PaintSpaceDots();
+  void PaintTabArrows();
+  void PaintLineBreak(int32_t ALine, const TVellocPaintRect& ALineBreakRect, bool ASelected);
+  void PaintCollapseIndicator(TVellocCodeFoldingRange* ARange, const QString& ALineText, int32_t ALastTokenPosition,
+                              int32_t ALastTokenLength, int32_t ALine, const TVellocPaintRect& ALineRect);
+  void PaintCollapsedLine(TVellocCodeFoldingRange* ARange, const TVellocPaintRect& ALineRect);
+
+  // Primitives on the canvas being painted.
+  void FillPaintRect(const TVellocPaintRect& ARect, TColor AColor);
+  // Text at (AX, AY) in the paint helper's font and colour; AOpaque fills
+  // ARect with the brush colour first, AClip keeps the glyphs inside it.
+  void DrawPaintText(int32_t AX, int32_t AY, const QString& AText, const TVellocPaintRect& ARect, bool AOpaque,
+                     bool AClip);
+  void SelectPaintStyle(TFontStyles AStyle);
+  // After the painter or its state changed behind the painters' back.
+  void ForgetPaintCanvasState();
+  void PaintLine(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2);
+  void SetPaintPenColor(TColor AColor);
+
+private:
+  // What one call of the text painter shares between its steps.
+  struct TVellocPaintTextState
+  {
+    TVellocPaintRect Rect;
+    int32_t FirstRow = 0;
+    int32_t LastRow = 0;
+    bool Minimap = false;
+    bool Focused = false;
+    int32_t Row = 0;
+    int32_t VisibleFirstRow = 0;
+    int32_t VisibleLastRow = 0;
+
+    TVellocPaintRect LineRect;
+    TVellocPaintRect RunRect;
+    TVellocPaintRect LineBreakRect;
+    TVellocTokenHelper Run;
+    bool RunPending = false;
+    TColor BrushColor = clNone;
+    TColor PenColor = clNone;
+
+    int32_t Line = 0;
+    QString LineText;
+    int32_t LineLength = 0;
+    bool IsCaretLine = false;
+    TColor LineBackground = clNone;
+    bool BookmarkOnLine = false;
+    TColor RowForeground = clNone;
+    bool CustomLineColors = false;
+    TColor CustomForeground = clNone;
+    TColor CustomBackground = clNone;
+    int32_t ColumnCount = 0;
+    bool RowEndsAtWrap = false;
+    bool HasRemainder = false;
+    QString RemainderText;
+    int32_t RemainderPosition = 0;
+    int32_t LastTokenPosition = 0;
+    int32_t LastTokenLength = 0;
+    bool TokenInSyncEditBlock = false;
+    bool TokenInSearchInSelection = false;
+
+    bool SelectionAvailable = false;
+    bool MultiCaretSelection = false;
+    bool ColumnMode = false;
+    TVellocTextPosition SelectionStart;
+    TVellocTextPosition SelectionEnd;
+    QString SelectedText;
+    QString SelectionEndWord;
+    int32_t SelectionBegin = 0;
+    int32_t SelectionEndColumn = 0;
+    bool WholeRowSelected = false;
+    bool PartlySelected = false;
+    int32_t KeptColumn = 0;
+    int32_t RightToLeftSelectedLeft = 0;
+    int32_t RightToLeftSelectedRight = 0;
+
+    int32_t SearchIndex = -1;
+    int32_t SpellCheckIndex = -1;
+
+    int32_t RunCount = 0;
+    int32_t TextOutCount = 0;
+
+    // What the canvas was last set to.
+    const QFont* TextFont = nullptr;
+    double TextAscent = 0;
+    bool TextRegrid = false;
+    QFont GridFont;
+    TColor TextPen = clNone;
+    bool TextPenSet = false;
+    TFontStyles SelectedStyle;
+    bool StyleSelected = false;
+
+    bool CurrentRowVisible() const { return Row >= VisibleFirstRow && Row < VisibleLastRow; }
+  };
+
+  void PaintTextRows();
+  void PaintSelectionSnapshot();
+  void PaintRowSelection(int32_t ALastChar);
+  void PaintRowTokens(bool AWrapped, int32_t ARowStart, int32_t ARowEnd);
+  void PaintToken(QString AText, int32_t APosition, int32_t ALength);
+  void PaintPendingRun(bool AFill);
+  void PaintSearchHits(int32_t ARunLeft, int32_t ARunStart, int32_t ARunEnd);
+  void PaintUnderline();
+  void PaintRightToLeftSelectedPart(const QString& AText);
+  void MeasureItalicOffset(const QString& AText);
+  void SetPaintDrawingColors(bool ASelected, TColor AForeground, TColor ABackground);
+  TColor PaintDefaultBackground() const;
+  TColor SpecialCharsForeground() const;
+  int32_t PaintRulerHeight() const;
+  int32_t PaintRunWidth(int32_t AFrom, int32_t ALength) const;
+  int32_t ExpandedColumnAfter(const QString& AText, int32_t ALength, int32_t AColumn) const;
+  bool PaintInSearchInSelection(const TVellocTextPosition& APosition) const;
+  QString PaintWordAt(const TVellocTextPosition& APosition) const;
+  TColor PaintLineBackground(int32_t ALine) const;
+  bool PaintBookmarkOnLine(int32_t ALine) const;
+  TVellocCodeFoldingRange* PaintCollapsedRange(int32_t ALine) const;
+  QString PaintCollapsedSummary(TVellocCodeFoldingRange* ARange, const QString& ALineText);
+  void PaintMatchingPairColors(int32_t APosition, TColor& AForeground, TColor& ABackground,
+                               TVellocUnderline& AUnderline, TColor& AUnderlineColor, bool& AForced);
+  void PaintMultiCaretSelection(int32_t ARunStart, int32_t ARunEnd, int32_t& ABegin, int32_t& AEnd);
+  bool PaintSelectionAvailable() const;
+  bool PaintPositionInSelection(const TVellocTextPosition& APosition) const;
+  bool PaintMultiCaretOnLine(int32_t ALine);
+  const QList<TVellocSearchItem>& PaintSpellCheckItems() const;
+  TVellocUnderline PaintSpellCheckUnderline() const;
+  TColor PaintSpellCheckUnderlineColor() const;
+  bool PaintLinesAreAnsi() const;
+
+  TVellocPaintTextState FPaint;
+
+protected:
   // ---- end PAINTING ----
 
 private:
@@ -1063,6 +1261,7 @@ private:
   void SyncEditChanged(QObject* ASender);
   void LeftMarginChanged(QObject* ASender);
   void UpdateScrollShadow();
+  void ScheduleScrollBarUpdate();
   void EndMultiEdit();
   void BuildControl();
   void FreeOwnedObjects();
@@ -1167,6 +1366,7 @@ private:
   bool FPaintPending = false;
   bool FUpdatingScrollBars = false;
   bool FScrollBarsOwed = false;
+  bool FScrollBarUpdateQueued = false;
   bool FDestroying = false;
   TSharedHintWindowUser FHintWindowUser;
 };

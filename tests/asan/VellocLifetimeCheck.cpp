@@ -53,10 +53,18 @@ int main(int argc, char** argv)
       // Some are shown, painted and scrolled, so that the window, the
       // scroll bars and the shared hint window are built too.
       LEditor->show();
-      QTest::qWaitForWindowExposed(LEditor.get());
+      Check(QTest::qWaitForWindowExposed(LEditor.get()), "the control is shown");
       LEditor->SetTopLine(LIndex % 50);
       LEditor->DoVerticalScroll(TScrollCode::scThumbTrack, 3);
       LEditor->DoVerticalScroll(TScrollCode::scEndScroll);
+      // Edits through the insertion engine, with undo items.
+      LEditor->InsertTextAtCaret(QStringLiteral("typed\n"));
+      LEditor->CommandProcessor(TKeyCommands::SelectAll);
+      LEditor->SetSelectedTextEmpty();
+      LEditor->InsertTextAtCaret(QStringLiteral("typed again"));
+      Check(LEditor->Lines()->Get(0) == QStringLiteral("typed again"), "the edits reach the text");
+      Check(LEditor->UndoList()->ItemCount() > 0, "the edits are recorded");
+      LEditor->WordWrap()->SetActive(true);
       LEditor->viewport()->grab();
     }
     LEditor->Colors()->SetInDesign(LIndex % 2 == 0);

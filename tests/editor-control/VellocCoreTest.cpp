@@ -164,6 +164,8 @@ TEST(VellocCoreTest, TabAndUnknownCharacterOptionsReachTheLineStore)
 TEST(VellocCoreTest, UndoItemsMarkModifiedAndClearRedo)
 {
   TVelloc LEditor;
+  int LModified = 0;
+  LEditor.Events().OnModified = [&](QObject*) { ++LModified; };
   const TVellocTextPosition LPosition = GetPosition(1, 0);
   LEditor.RedoList()->AddChange(TVellocChangeReason::crInsert, LPosition, LPosition, LPosition, QStringLiteral("x"),
                                 TVellocSelectionMode::smNormal);
@@ -177,6 +179,7 @@ TEST(VellocCoreTest, UndoItemsMarkModifiedAndClearRedo)
                                 TVellocSelectionMode::smNormal);
   EXPECT_EQ(LEditor.RedoList()->ItemCount(), 0);
   EXPECT_TRUE(LEditor.Modified());
+  EXPECT_EQ(LModified, 1);
 }
 
 TEST(VellocCoreTest, PaintLockNestsAndAnUnbalancedUnlockFails)

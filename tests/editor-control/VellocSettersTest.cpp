@@ -392,3 +392,149 @@ TEST(VellocSettersTest, SelectionByCharacterIndex)
   EXPECT_EQ(LEditor.GetSelectionLength(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, LongTextsNeedNoScaledRange)
+{
+  auto LEditor = ShownEditor(40000, 20);
+  QScrollBar* LBar = LEditor->verticalScrollBar();
+  EXPECT_EQ(LBar->maximum(), 40000 - 20);
+  LBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(LEditor->TopLine(), 40000 - 20 + 1);
+  EXPECT_EQ(LBar->value(), LBar->maximum());
+}
+
+TEST(VellocSettersScrollTest, TheBarsFollowTheText)
+{
+  auto LEditor = ShownEditor(30, 20);
+  QScrollBar* LBar = LEditor->verticalScrollBar();
+  EXPECT_EQ(LBar->maximum(), 10);
+  for (int LIndex = 0; LIndex < 5; ++LIndex)
+    LEditor->Lines()->Add(QStringLiteral("more"));
+  EXPECT_TRUE(SpinUntil([&] { return LBar->maximum() == 15; }));
+  LEditor->SetText(QStringLiteral("short"));
+  EXPECT_TRUE(SpinUntil([&] { return !LBar->isVisible(); }));
+}
+
+TEST(VellocSettersScrollTest, TheRulerTakesOneRow)
+{
+  auto LEditor = ShownEditor(100, 20);
+  LEditor->Ruler()->SetVisible(true);
+  LEditor->SizeOrFontChanged(false);
+  EXPECT_EQ(LEditor->VisibleLineCount(), 19);
+  EXPECT_EQ(LEditor->verticalScrollBar()->pageStep(), 19);
+  LEditor->SetSimpleMode(true);
+  LEditor->SizeOrFontChanged(false);
+  EXPECT_EQ(LEditor->VisibleLineCount(), 20) << "the simple mode shows no ruler";
+}
+
+TEST(VellocSettersScrollTest, SwitchingWordWrapKeepsTheCaretOnItsCharacter)
+{
+  auto LEditor = ShownEditor(30, 20);
+  LEditor->Lines()->Put(4, QString(200, QLatin1Char('w')));
+  LEditor->SetTextPosition(GetPosition(3, 6));
+  ASSERT_EQ(LEditor->ViewPosition(), GetViewPosition(3, 7));
+  LEditor->WordWrap()->SetActive(true);
+  EXPECT_GT(LEditor->LineNumbersCount(), 30) << "the long line wraps";
+  EXPECT_EQ(LEditor->ViewToTextPosition(LEditor->ViewPosition()), GetPosition(3, 6));
+  EXPECT_GT(LEditor->ViewPosition().Row, 7);
+  EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LEditor->CalculatePageWidth());
+  LEditor->WordWrap()->SetActive(false);
+  EXPECT_EQ(LEditor->ViewPosition(), GetViewPosition(3, 7));
+  EXPECT_EQ(LEditor->LineNumbersCount(), 30);
+}
+
+TEST(VellocSettersScrollTest, AutomaticFoldingWidthFollowsTheTextHeight)
+{
+  auto LEditor = ShownEditor(30, 20);
+  TVellocCodeFoldingOptions LOptions = LEditor->CodeFolding()->Options();
+  LOptions.Include(TVellocCodeFoldingOption::cfoAutoWidth);
+  LOptions.Include(TVellocCodeFoldingOption::cfoAutoPadding);
+  LEditor->CodeFolding()->SetOptions(LOptions);
+  LEditor->CodeFolding()->SetPadding(7);
+  LEditor->SizeOrFontChanged(true);
+  const int32_t LHeight = LEditor->PaintHelper()->CharHeight();
+  EXPECT_EQ(LEditor->CodeFolding()->Width(), LHeight - LHeight % 2);
+  EXPECT_EQ(LEditor->CodeFolding()->Padding(), 2);
+}
+} // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, HorizontalBarActionsMoveByCharactersAndPages)
+{
+  auto LEditor = ShownEditor(30, 20);
+  LEditor->Lines()->Put(0, QString(500, QLatin1Char('h')));
+  LEditor->UpdateScrollBars();
+  QScrollBar* LBar = LEditor->horizontalScrollBar();
+  ASSERT_TRUE(LBar->isVisible());
+  const int32_t LCharWidth = LEditor->CharWidth();
+  int LScrolls = 0;
+  LEditor->Events().OnScroll = [&](QObject*, TScrollBarKind AKind) {
+    if (AKind == TScrollBarKind::sbHorizontal)
+      ++LScrolls;
+  };
+  LBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), LCharWidth);
+  LBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 0);
+  const int32_t LPage = (LEditor->GetVisibleChars(LEditor->ViewPosition().Row) - 1) * LCharWidth;
+  LBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), LPage);
+  LBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 2 * LPage) << "every page is as wide";
+  LBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(LBar->value(), LBar->maximum());
+  LBar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 0);
+  EXPECT_EQ(LScrolls, 6);
+}
+
+TEST(VellocSettersScrollTest, TheMinimapFollowsTheTopLine)
+{
+  auto LEditor = ShownEditor(400, 20);
+  LEditor->Minimap()->SetVisible(true);
+  LEditor->SizeOrFontChanged(false);
+  const int32_t LMinimapRows = LEditor->Minimap()->VisibleLineCount();
+  ASSERT_GT(LMinimapRows, LEditor->VisibleLineCount());
+  for (const int32_t LTopLine : {1, 50, 200, 381})
+  {
+    LEditor->SetTopLine(LTopLine);
+    ASSERT_EQ(LEditor->TopLine(), LTopLine);
+    const int32_t LVisible = LEditor->VisibleLineCount();
+    const int32_t LShift = int32_t(double(LMinimapRows - LVisible) * LTopLine / (LEditor->LineNumbersCount() - LVisible));
+    EXPECT_EQ(LEditor->Minimap()->TopLine(), qMax(LTopLine - LShift, 1)) << LTopLine;
+  }
+}
+
+TEST(VellocSettersScrollTest, WordWrapUpdateForChainedLines)
+{
+  auto LEditor = ShownEditor(30, 20);
+  LEditor->Lines()->Put(0, QString(500, QLatin1Char('h')));
+  LEditor->UpdateScrollBars();
+  LEditor->SetHorizontalScrollPosition(30);
+  LEditor->RightMargin()->SetVisible(false);
+  LEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
+
+  LEditor->UpdateWordWrap(false);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 30) << "no change: nothing to do";
+  LEditor->UpdateWordWrap(true);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 0);
+  EXPECT_TRUE(LEditor->RightMargin()->Visible());
+}
+} // namespace
+
+namespace
+{
+TEST(VellocSettersTest, SelectingTheWordAtTheCaret)
+{
+  QWidget LParent;
+  TVelloc& LEditor = *new TVelloc(&LParent);
+  LEditor.SetText(QStringLiteral("one two_2 three"));
+  LEditor.SetTextPosition(GetPosition(6, 0));
+  LEditor.SelectWordAtCaret();
+  EXPECT_EQ(LEditor.SelectedText(), QStringLiteral("two_2"));
+  EXPECT_EQ(TVellocCoreTestAccess::Caret(LEditor), GetPosition(10, 0));
+}
+} // namespace
