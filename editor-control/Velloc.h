@@ -993,6 +993,8 @@ private:
   // Index by index with FMultiEdit.Carets while the carets carry selections.
   std::vector<TVellocTextPosition> FMultiCaretSelectionStarts;
 
+  friend struct TVellocCommandTestAccess;
+
 public:
   // ---- end COMMANDS ----
 

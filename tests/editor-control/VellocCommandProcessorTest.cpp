@@ -356,3 +356,50 @@ TEST_F(VellocCommandCaretsTest, CopyAndTabWithCaretSelectionsEndProcessingEarly)
 }
 
 } // namespace
+
+struct TVellocCommandTestAccess
+{
+  // A collapsed range over the 1-based lines, entered in the folding tables.
+  static TVellocCodeFoldingRange* Collapse(TCustomVelloc& AEditor, int32_t AFromLine, int32_t AToLine)
+  {
+    TVellocAllCodeFoldingRanges* LAll = AEditor.AllCodeFoldingRanges();
+    TVellocCodeFoldingRange* LRange = LAll->Add(LAll, AFromLine, 0, 0, nullptr, AToLine);
+    LRange->SetCollapsed(true);
+    std::vector<TVellocCodeFoldingRange*>& LFrom = AEditor.FCodeFoldings.RangeFromLine;
+    if (LFrom.size() <= size_t(AToLine) + 1)
+      LFrom.resize(size_t(AToLine) + 2, nullptr);
+    LFrom[size_t(AFromLine)] = LRange;
+    AEditor.FCodeFoldings.AnyCollapsed = true;
+    return LRange;
+  }
+  static bool Rescan(const TCustomVelloc& AEditor) { return AEditor.FCodeFoldings.Rescan; }
+};
+
+namespace
+{
+
+TEST_F(VellocCommandProcessorTest, EditsOpenTheCollapsedRangesTheyTouch)
+{
+  Editor.SetText(QStringLiteral("a\nb {\nc\nd\ne }\nf"));
+  Editor.CodeFolding()->SetVisible(true);
+  TVellocCodeFoldingRange* LRange = TVellocCommandTestAccess::Collapse(Editor, 2, 5);
+  // A move leaves the range collapsed.
+  Editor.CommandProcessor(TKeyCommands::EditorTop);
+  EXPECT_TRUE(LRange->Collapsed());
+  // An edit of a selection that ends on the range's first line opens it, and
+  // the selection then ends after the lines the range hid.
+  Editor.SetSelectionStartPosition(GetPosition(1, 0));
+  Editor.SetSelectionEndPosition(GetPosition(2, 1));
+  Editor.SetReadOnly(true);
+  Editor.CommandProcessor(TKeyCommands::Char, QChar(u'x'));
+  EXPECT_FALSE(LRange->Collapsed());
+  EXPECT_EQ(Editor.SelectionStartPosition(), GetPosition(1, 0));
+  EXPECT_EQ(Editor.SelectionEndPosition(), GetPosition(4, 4));
+  // Cutting asks for a new folding scan; a move does not.
+  Editor.CommandProcessor(TKeyCommands::Cut);
+  EXPECT_TRUE(TVellocCommandTestAccess::Rescan(Editor));
+  Editor.CommandProcessor(TKeyCommands::EditorTop);
+  EXPECT_FALSE(TVellocCommandTestAccess::Rescan(Editor));
+}
+
+} // namespace
