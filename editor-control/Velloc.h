@@ -795,6 +795,7 @@ private:
   qsizetype KeywordScanStart(const QString& ALine, qsizetype AIndex) const;
   // Readies the highlighter to walk the tokens of the line.
   void SetHighlighterLine(int32_t ALine);
+  void MoveCaretByWord(TVellocCommand ACommand, bool ARight);
 
 public:
   // ---- end QUERIES ----

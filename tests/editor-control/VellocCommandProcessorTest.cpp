@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "Velloc.h"
+#include "VellocEditorTestFixture.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -37,16 +38,13 @@ private:
   QStringList& FLog;
 };
 
-struct VellocCommandProcessorTest : public ::testing::Test
+struct VellocCommandProcessorTest : public TVellocEditorTest
 {
-  QWidget Parent;
-  TVelloc Editor{&Parent};
   QStringList Log;
 
   void SetUp() override
   {
-    Parent.resize(600, 400);
-    Editor.resize(600, 400);
+    TVellocEditorTest::SetUp();
     Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
     { Log.append(QStringLiteral("process %1").arg(ACommand)); };
     Editor.Events().OnCommandProcessed = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
@@ -255,6 +253,15 @@ TEST_F(VellocCommandProcessorTest, KeyCommandsAreAppendedWithBothStrokes)
 
 struct VellocCommandCaretsTest : public VellocCommandProcessorTest
 {
+  // Shows the text with extra carets at the view positions.
+  void Start(const QString& AText, std::initializer_list<TVellocViewPosition> ACarets)
+  {
+    Editor.SetText(AText);
+    Parent.show();
+    Editor.CreateLineNumbersCache(true);
+    for (const TVellocViewPosition& LCaret : ACarets)
+      Editor.AddCaret(LCaret);
+  }
   QList<TVellocViewPosition> Carets() const
   {
     return Editor.MultiCarets() ? *Editor.MultiCarets() : QList<TVellocViewPosition>();
@@ -263,11 +270,7 @@ struct VellocCommandCaretsTest : public VellocCommandProcessorTest
 
 TEST_F(VellocCommandCaretsTest, MovesAreRepeatedAtEveryCaret)
 {
-  Editor.SetText(QStringLiteral("abcdef\nab\n  abcd\nx"));
-  Parent.show();
-  Editor.CreateLineNumbersCache(true);
-  for (int32_t LRow : {1, 2, 3})
-    Editor.AddCaret(GetViewPosition(3, LRow));
+  Start(QStringLiteral("abcdef\nab\n  abcd\nx"), {{3, 1}, {3, 2}, {3, 3}});
   int LChanged = 0;
   Editor.Events().OnMultiCaretChanged = [&](QObject*) { ++LChanged; };
   Editor.CommandProcessor(K::Right);
@@ -290,11 +293,7 @@ TEST_F(VellocCommandCaretsTest, MovesAreRepeatedAtEveryCaret)
 
 TEST_F(VellocCommandCaretsTest, SelectionVariantsStartCaretSelections)
 {
-  Editor.SetText(QStringLiteral("abcdef\nabcdef"));
-  Parent.show();
-  Editor.CreateLineNumbersCache(true);
-  Editor.AddCaret(GetViewPosition(2, 1));
-  Editor.AddCaret(GetViewPosition(2, 2));
+  Start(QStringLiteral("abcdef\nabcdef"), {{2, 1}, {2, 2}});
   Editor.CommandProcessor(K::SelectionRight);
   Editor.CommandProcessor(K::SelectionRight);
   EXPECT_TRUE(Editor.MultiCaretSelectionAvailable());
@@ -308,12 +307,7 @@ TEST_F(VellocCommandCaretsTest, SelectionVariantsStartCaretSelections)
 
 TEST_F(VellocCommandCaretsTest, CaretsThatMeetMergeAndEndTheMultiCaretState)
 {
-  Editor.SetText(QStringLiteral("abc\nabc"));
-  Parent.show();
-  Editor.CreateLineNumbersCache(true);
-  Editor.AddCaret(GetViewPosition(1, 1));
-  Editor.AddCaret(GetViewPosition(2, 1));
-  Editor.AddCaret(GetViewPosition(2, 1));
+  Start(QStringLiteral("abc\nabc"), {{1, 1}, {2, 1}, {2, 1}});
   ASSERT_EQ(Carets().size(), 2);
   Editor.CommandProcessor(K::Left);
   EXPECT_EQ(Editor.MultiCarets(), nullptr);
@@ -321,11 +315,7 @@ TEST_F(VellocCommandCaretsTest, CaretsThatMeetMergeAndEndTheMultiCaretState)
 
 TEST_F(VellocCommandCaretsTest, OtherCommandsWaitWhileCaretsExistAndUndoEndsThem)
 {
-  Editor.SetText(QStringLiteral("abc\nabc"));
-  Parent.show();
-  Editor.CreateLineNumbersCache(true);
-  Editor.AddCaret(GetViewPosition(2, 1));
-  Editor.AddCaret(GetViewPosition(2, 2));
+  Start(QStringLiteral("abc\nabc"), {{2, 1}, {2, 2}});
   Log.clear();
   Editor.CommandProcessor(K::EditorBottom);
   EXPECT_EQ(Editor.TextPosition(), GetPosition(1, 0));
@@ -337,11 +327,7 @@ TEST_F(VellocCommandCaretsTest, OtherCommandsWaitWhileCaretsExistAndUndoEndsThem
 
 TEST_F(VellocCommandCaretsTest, CopyAndTabWithCaretSelectionsEndProcessingEarly)
 {
-  Editor.SetText(QStringLiteral("abc\nabc"));
-  Parent.show();
-  Editor.CreateLineNumbersCache(true);
-  Editor.AddCaret(GetViewPosition(1, 1));
-  Editor.AddCaret(GetViewPosition(1, 2));
+  Start(QStringLiteral("abc\nabc"), {{1, 1}, {1, 2}});
   Editor.CommandProcessor(K::SelectionRight);
   ASSERT_TRUE(Editor.MultiCaretSelectionAvailable());
   THookRecorder LHook(QStringLiteral("hook"), Log);

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "Velloc.h"
 #include "VellocCoreTestAccess.h"
+#include "VellocEditorTestFixture.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -14,12 +15,6 @@ QStringList LinesOf(const TVelloc& AEditor)
   for (int32_t i = 0; i < AEditor.Lines()->Count(); ++i)
     LLines.append(AEditor.Lines()->Get(i));
   return LLines;
-}
-
-void Select(TVelloc& AEditor, const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd)
-{
-  AEditor.SetSelectionStartPosition(ABegin);
-  AEditor.SetSelectionEndPosition(AEnd);
 }
 
 // Takes the recorded text changes back, newest first, the way the undo
@@ -36,12 +31,13 @@ void UndoAll(TVelloc& AEditor)
     {
     case TVellocChangeReason::crInsert:
     case TVellocChangeReason::crPaste:
-      Select(AEditor, LBegin, LItem->ChangeEndPosition());
+      AEditor.SetSelectionStartPosition(LBegin);
+      AEditor.SetSelectionEndPosition(LItem->ChangeEndPosition());
       AEditor.Selection()->SetActiveMode(LItem->ChangeSelectionMode());
       AEditor.DoInsertText(LItem->ChangeSelectionMode(), QString(), false, LBegin, 0);
       break;
     case TVellocChangeReason::crDelete:
-      Select(AEditor, LBegin, LBegin);
+      AEditor.SetSelectionStartPosition(LBegin);
       AEditor.Selection()->SetActiveMode(LItem->ChangeSelectionMode());
       AEditor.DoInsertText(LItem->ChangeSelectionMode(), LItem->ChangeString(), false, LBegin, 0);
       break;
@@ -57,17 +53,7 @@ void UndoAll(TVelloc& AEditor)
   }
 }
 
-struct VellocInsertTest : public ::testing::Test
-{
-  QWidget Parent;
-  TVelloc Editor{&Parent};
-
-  void SetUp() override
-  {
-    Parent.resize(600, 400);
-    Editor.resize(600, 400);
-  }
-};
+using VellocInsertTest = TVellocEditorTest;
 
 TEST_F(VellocInsertTest, TextBeyondTheLineEndIsPaddedByWhatTheLineHolds)
 {
@@ -112,7 +98,7 @@ TEST_F(VellocInsertTest, ReplacingASelectionAcrossLinesAndTakingItBack)
 {
   Editor.SetText(QStringLiteral("one\ntwo\nthree"));
   Editor.UndoList()->Clear();
-  Select(Editor, GetPosition(2, 0), GetPosition(3, 2));
+  Select(GetPosition(2, 0), GetPosition(3, 2));
   Editor.SetTextPosition(GetPosition(3, 2));
   int LDeleted = 0;
   Editor.Events().OnAfterDeleteSelection = [&](QObject*) { ++LDeleted; };
@@ -172,7 +158,7 @@ TEST_F(VellocInsertTest, ColumnSelectionIsCutByDisplayColumns)
 {
   Editor.SetText(QStringLiteral("abcdef\n\tcdef\nab"));
   Editor.Selection()->SetMode(TVellocSelectionMode::smColumn);
-  Select(Editor, GetPosition(2, 0), GetPosition(4, 2));
+  Select(GetPosition(2, 0), GetPosition(4, 2));
   ASSERT_TRUE(Editor.SelectionAvailable());
   Editor.SetSelectedTextEmpty();
   // Columns 2 to 3: "bc" of the first line, the second column of the tab
@@ -184,7 +170,7 @@ TEST_F(VellocInsertTest, DeletingWithAnEmptyTextLeavesTheCaretAtTheStart)
 {
   Editor.SetText(QStringLiteral("hello world"));
   Editor.UndoList()->Clear();
-  Select(Editor, GetPosition(7, 0), GetPosition(3, 0));
+  Select(GetPosition(7, 0), GetPosition(3, 0));
   Editor.SetTextPosition(GetPosition(3, 0));
   int LDeleted = 0;
   Editor.Events().OnAfterDeleteSelection = [&](QObject*) { ++LDeleted; };
@@ -218,7 +204,7 @@ TEST_F(VellocInsertTest, BlockIndentAndUnindent)
 {
   Editor.SetText(QStringLiteral("l1\nl2\nl3\nl4\nl5"));
   Editor.UndoList()->Clear();
-  Select(Editor, GetPosition(1, 1), GetPosition(1, 4));
+  Select(GetPosition(1, 1), GetPosition(1, 4));
   Editor.SetTextPosition(GetPosition(1, 4));
   Editor.DoBlockIndent();
   EXPECT_EQ(LinesOf(Editor), QStringList({"l1", "\tl2", "\tl3", "\tl4", "l5"}));
@@ -230,7 +216,7 @@ TEST_F(VellocInsertTest, BlockIndentAndUnindent)
   Editor.Tabs()->SetWidth(4);
   Editor.SetText(QStringLiteral("  \tx\n\ty\nz"));
   Editor.UndoList()->Clear();
-  Select(Editor, GetPosition(1, 0), GetPosition(2, 1));
+  Select(GetPosition(1, 0), GetPosition(2, 1));
   Editor.SetTextPosition(GetPosition(2, 1));
   Editor.DoBlockUnindent();
   EXPECT_EQ(LinesOf(Editor), QStringList({"x", "y", "z"}));
@@ -244,7 +230,7 @@ TEST_F(VellocInsertTest, BlockIndentAndUnindent)
   // Nothing to remove: the text stays and so does the selection.
   Editor.SetText(QStringLiteral("a\nb"));
   Editor.UndoList()->Clear();
-  Select(Editor, GetPosition(1, 0), GetPosition(2, 1));
+  Select(GetPosition(1, 0), GetPosition(2, 1));
   Editor.DoBlockUnindent();
   EXPECT_EQ(Editor.Text(), QStringLiteral("a\nb"));
   EXPECT_EQ(Editor.UndoList()->ItemCount(), 0);
@@ -258,7 +244,7 @@ TEST_F(VellocInsertTest, InsertionKeepsTheCharacterCountInStep)
   Editor.SetTextPosition(GetPosition(3, 0));
   Editor.SetSelectedText(QStringLiteral("x y"));
   EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value, 2);
-  Select(Editor, GetPosition(1, 0), GetPosition(4, 0));
+  Select(GetPosition(1, 0), GetPosition(4, 0));
   Editor.SetSelectedTextEmpty();
   EXPECT_EQ(Editor.Text(), QStringLiteral(" y cd"));
   EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value, 2 - 3);

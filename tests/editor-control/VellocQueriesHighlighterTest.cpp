@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "Velloc.h"
+#include "VellocEditorTestFixture.h"
 
 #include <QBuffer>
 #include <QWidget>
@@ -15,10 +16,8 @@ const char* const CPairs = R"json({"Highlighter": {"MainRules": {"Name": "Pairs"
   "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}, {"OpenToken": "\"", "CloseToken": "\""},
                              {"OpenToken": "begin", "CloseToken": "end"}]}})json";
 
-struct VellocQueriesHighlighterTest : public ::testing::Test
+struct VellocQueriesHighlighterTest : public TVellocEditorTest
 {
-  QWidget Parent;
-  TVelloc Editor{&Parent};
 
   void Load(const QByteArray& AJSON)
   {

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "Velloc.h"
+#include "VellocEditorTestFixture.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -7,22 +8,7 @@
 namespace
 {
 
-struct VellocQueriesTest : public ::testing::Test
-{
-  QWidget Parent;
-  TVelloc Editor{&Parent};
-
-  void SetUp() override
-  {
-    Parent.resize(600, 400);
-    Editor.resize(600, 400);
-  }
-  void Select(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd)
-  {
-    Editor.SetSelectionStartPosition(ABegin);
-    Editor.SetSelectionEndPosition(AEnd);
-  }
-};
+using VellocQueriesTest = TVellocEditorTest;
 
 TEST_F(VellocQueriesTest, SelectedTextIsTheSameInBothDirectionsAndEndsAtTheLineEnd)
 {
