@@ -25,10 +25,12 @@ bool ExpandsFolds(TVellocCommand ACommand)
                   {{501, 502}, {504, 504}, {506, 506}, {509, 512}, {514, 515}, {550, 550}, {604, 605}, {610, 612}});
 }
 
-// The commands whose routines change the text: a read-only control skips them.
+// The commands whose routines change the text: a read-only control skips
+// them. Moving lines changes the text too.
 bool ChangesText(TVellocCommand ACommand)
 {
-  return InRanges(ACommand, {{501, 515}, {550, 550}, {601, 602}, {604, 605}, {610, 613}, {620, 630}, {900, 901}});
+  return InRanges(ACommand,
+                  {{501, 515}, {550, 550}, {601, 602}, {604, 605}, {610, 613}, {620, 630}, {701, 702}, {900, 901}});
 }
 
 // The commands after which the control reports a change.

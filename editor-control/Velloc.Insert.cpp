@@ -178,18 +178,30 @@ void TCustomVelloc::DoInsertText(TVellocSelectionMode AMode, const QString& ATex
 {
   BeginUpdate();
   TVellocTextPosition LPosition = APosition;
-  const auto LEnd = qScopeGuard(
-      [this, &LPosition]
-      {
-        SetTextPosition(LPosition);
-        EndUpdate();
-      });
+  // The caret is placed and the update ended also when the insertion fails.
+  try
+  {
+    ReplaceSelection(AMode, AText, AAddToUndoList, LPosition, AChangeBlockNumber);
+  }
+  catch (...)
+  {
+    SetTextPosition(LPosition);
+    EndUpdate();
+    throw;
+  }
+  SetTextPosition(LPosition);
+  EndUpdate();
+}
+
+void TCustomVelloc::ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                                     TVellocTextPosition& APosition, int32_t AChangeBlockNumber)
+{
   TVellocTextPosition LBegin = SelectionStartPosition();
   TVellocTextPosition LSelectionEnd = SelectionEndPosition();
   if (LBegin != LSelectionEnd)
   {
     DeleteSelectionForInsert(LBegin, LSelectionEnd);
-    LPosition = LBegin;
+    APosition = LBegin;
     if (AText.isEmpty() || FSelection->ActiveMode() == TVellocSelectionMode::smNormal)
     {
       // The deleted span is gone; the selection stands at its start.
@@ -202,12 +214,12 @@ void TCustomVelloc::DoInsertText(TVellocSelectionMode AMode, const QString& ATex
     FPosition.SelectionEnd = FPosition.SelectionStart;
     return;
   }
-  const int32_t LFirstLine = LPosition.Line;
+  const int32_t LFirstLine = APosition.Line;
   int32_t LAdded = 0;
   if (AMode == TVellocSelectionMode::smColumn)
-    LAdded = InsertColumn(AText, AAddToUndoList, LPosition, AChangeBlockNumber);
+    LAdded = InsertColumn(AText, AAddToUndoList, APosition, AChangeBlockNumber);
   else if (AMode == TVellocSelectionMode::smNormal)
-    LAdded = InsertNormal(AText, LPosition);
+    LAdded = InsertNormal(AText, APosition);
   if (LAdded > 0 && FOptions.Contains(TVellocOption::eoTrimTrailingSpaces))
     for (int32_t LLine = LFirstLine; LLine <= LFirstLine + LAdded && LLine < FLines->Count(); ++LLine)
       FLines->DoTrimTrailingSpaces(LLine);
@@ -525,8 +537,8 @@ void TCustomVelloc::DoBlockUnindent()
   }
   const int32_t LColumn = LColumnMode ? std::min(LBegin.Char, LEndPosition.Char) : 1;
   BeginUpdate();
+  try
   {
-    const auto LUpdate = qScopeGuard([this] { EndUpdate(); });
     for (size_t i = 0; i < LCounts.size(); ++i)
       if (LCounts[i] > 0)
       {
@@ -537,6 +549,12 @@ void TCustomVelloc::DoBlockUnindent()
         FLines->Put(LLine, LText);
       }
   }
+  catch (...)
+  {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
   FUndoList->BeginBlock(2);
   FUndoList->AddChange(TVellocChangeReason::crSelection, LOldCaret, LBegin, LEndPosition, QString(), LMode);
   FUndoList->AddChange(TVellocChangeReason::crUnindent, LOldCaret, LBegin, LEndPosition,

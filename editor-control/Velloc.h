@@ -867,6 +867,9 @@ private:
                        const TVellocTextPosition& AEnd, const QString& AText, TVellocSelectionMode ASelectionMode,
                        int32_t AChangeBlockNumber);
   void DeleteSelectionForInsert(TVellocTextPosition& ABegin, TVellocTextPosition& AEnd);
+  // The body of DoInsertText; APosition ends where the caret goes.
+  void ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                        TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
   // Both return the number of lines added after the first.
   int32_t InsertNormal(const QString& AText, TVellocTextPosition& APosition);
   int32_t InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
@@ -912,6 +915,7 @@ public:
   void DeleteBookmark(TVellocMark* ABookmark);
 
 private:
+  void ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent);
   void DocumentSaved();
 
 public:

@@ -143,8 +143,8 @@ TEST_F(VellocCommandProcessorTest, ChangeIsReportedAfterTheEditingCommandsOnly)
   };
   for (TVellocCommand LCode : LCodes)
   {
-    if (LCode == K::SelectAll || LCode == K::MoveLineUp || LCode == K::MoveLineDown)
-      continue; // they move the caret or the lines even while read-only
+    if (LCode == K::SelectAll)
+      continue; // it moves the caret
     int LChanges = 0;
     Editor.Events().OnChange = [&](QObject*) { ++LChanges; };
     Editor.CommandProcessor(LCode, QChar(u'x'));
@@ -157,47 +157,14 @@ TEST_F(VellocCommandProcessorTest, ReadOnlyIgnoresEditsButStillMoves)
 {
   Editor.SetText(QStringLiteral("one two\nthree"));
   Editor.SetReadOnly(true);
-  struct TCase
-  {
-    TVellocCommand Command;
-    QChar Char;
-  };
-  for (TVellocCommand LCode : {K::Backspace,
-                               K::Clear,
-                               K::DeleteBeginningOfLine,
-                               K::DeleteChar,
-                               K::DeleteEndOfLine,
-                               K::DeleteLine,
-                               K::DeleteWhitespaceBackward,
-                               K::DeleteWhitespaceForward,
-                               K::DeleteWord,
-                               K::DeleteWordBackward,
-                               K::DeleteWordForward,
-                               K::LineBreak,
-                               K::InsertLine,
-                               K::Char,
-                               K::ImeStr,
-                               K::Undo,
-                               K::Redo,
-                               K::Cut,
-                               K::Paste,
-                               K::BlockIndent,
-                               K::BlockUnindent,
-                               K::Tab,
-                               K::ShiftTab,
-                               K::UpperCase,
-                               K::LowerCase,
-                               K::AlternatingCase,
-                               K::SentenceCase,
-                               K::TitleCase,
-                               K::UpperCaseBlock,
-                               K::LowerCaseBlock,
-                               K::AlternatingCaseBlock,
-                               TVellocCommand(628),
-                               TVellocCommand(629),
-                               TVellocCommand(630),
-                               K::LineComment,
-                               K::BlockComment})
+  std::vector<TVellocCommand> LEdits;
+  for (TVellocCommand LCode : NamedCommandCodes())
+    if ((LCode >= 501 && LCode <= 515) || LCode == 550 || LCode == 601 || LCode == 602 || LCode == 604 ||
+        LCode == 605 || (LCode >= 610 && LCode <= 627) || LCode == 701 || LCode == 702 || LCode == 900 || LCode == 901)
+      LEdits.push_back(LCode);
+  LEdits.insert(LEdits.end(), {628, 629, 630});
+  ASSERT_EQ(LEdits.size(), 39u);
+  for (TVellocCommand LCode : LEdits)
   {
     Editor.SetSelectionStartPosition(GetPosition(1, 0));
     Editor.SetSelectionEndPosition(GetPosition(4, 1));
