@@ -811,6 +811,7 @@ private:
   qsizetype KeywordScanStart(const QString& ALine, qsizetype AIndex) const;
   // Readies the highlighter to walk the tokens of the line.
   void SetHighlighterLine(int32_t ALine);
+  void MoveCaretByWord(TVellocCommand ACommand, bool ARight);
 
 public:
   // ---- end QUERIES ----
@@ -881,6 +882,9 @@ private:
                        const TVellocTextPosition& AEnd, const QString& AText, TVellocSelectionMode ASelectionMode,
                        int32_t AChangeBlockNumber);
   void DeleteSelectionForInsert(TVellocTextPosition& ABegin, TVellocTextPosition& AEnd);
+  // The body of DoInsertText; APosition ends where the caret goes.
+  void ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                        TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
   // Both return the number of lines added after the first.
   int32_t InsertNormal(const QString& AText, TVellocTextPosition& APosition);
   int32_t InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
@@ -926,6 +930,7 @@ public:
   void DeleteBookmark(TVellocMark* ABookmark);
 
 private:
+  void ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent);
   void DocumentSaved();
 
 public:
@@ -979,6 +984,8 @@ public:
   // The common end of every caret move: one undo block of caret moves.
   void MoveCaretAndSelection(const TVellocTextPosition& AAnchor, const TVellocTextPosition& ATarget,
                              bool ASelectionCommand);
+  // Where a selecting move starts: the selection's anchor, or the caret.
+  TVellocTextPosition SelectionAnchor();
   void SelectAll();
   void CodeFoldingExpand(TVellocCodeFoldingRange* ARange);
 
@@ -1005,6 +1012,8 @@ private:
 
   // Index by index with FMultiEdit.Carets while the carets carry selections.
   std::vector<TVellocTextPosition> FMultiCaretSelectionStarts;
+
+  friend struct TVellocCommandTestAccess;
 
 public:
   // ---- end COMMANDS ----
