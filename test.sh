@@ -3,9 +3,25 @@
 # Extra arguments go to ctest (for example: ./test.sh -R Utils).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
+root="$(pwd)"
 scripts/setup.sh
 build_dir="${BUILD_DIR:-build}"
 cmake --build "$build_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
 export QT_QPA_PLATFORM=offscreen
 cd "$build_dir"
 ctest --output-on-failure -j "$(nproc)" "$@"
+
+# The editor control under AddressSanitizer, in a small build of its own
+# (platform, editor-control and one check executable).
+cd "$root"
+asan_dir="${ASAN_BUILD_DIR:-build-asan}"
+if [ ! -f "$asan_dir/build.ninja" ]; then
+  launcher=()
+  if command -v ccache >/dev/null 2>&1 && [ -z "${SCRIVORA_NO_CCACHE:-}" ]; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIVORA_ASAN_CHECK=ON "${launcher[@]}"
+fi
+cmake --build "$asan_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
+cd "$asan_dir"
+ctest --output-on-failure

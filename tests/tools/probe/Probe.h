@@ -11,6 +11,9 @@ struct TProbeCommand
   const char* Usage;
   const char* Summary;
   std::function<int(const QStringList& AArguments)> Run;
+  // Runs under a QApplication on the offscreen platform, for subcommands
+  // that create widgets.
+  bool Widgets = false;
 };
 
 // Registers a subcommand; use one static TProbeRegistration per file.

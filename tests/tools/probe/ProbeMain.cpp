@@ -2,9 +2,10 @@
 
 #include "Exception.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace
@@ -54,8 +55,15 @@ void ProbeError(const QString& AText)
 
 int main(int argc, char** argv)
 {
-  QCoreApplication LApplication(argc, argv);
-  QStringList LArguments = LApplication.arguments().mid(1);
+  bool LWidgets = false;
+  for (const TProbeCommand& LCommand : Commands())
+    if (argc > 1 && qstrcmp(argv[1], LCommand.Name) == 0)
+      LWidgets = LCommand.Widgets;
+  if (LWidgets)
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::unique_ptr<QCoreApplication> LApplication =
+      LWidgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QStringList LArguments = QCoreApplication::arguments().mid(1);
   if (LArguments.isEmpty() || LArguments.first() == QLatin1String("--help") ||
       LArguments.first() == QLatin1String("-h"))
   {

@@ -1,0 +1,71 @@
+#include "Velloc.h"
+#include "WidgetBenchApplication.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace
+{
+
+constexpr int LineCount = 1000000;
+
+// Made before any benchmark runs, so that no plain GUI application made by
+// another benchmark comes first.
+QApplication* const GApplication = WidgetBenchApplication();
+
+// Lines of program text of varied length, some longer than the view.
+QString DocumentText()
+{
+  static const QString LPieces[] = {
+      QStringLiteral("  if (index < count && items[index].visible)"),
+      QStringLiteral("\treturn value;"),
+      QString(),
+      QStringLiteral("    // a comment that runs on past the right edge of an ordinary window, to be wrapped "
+                     "onto a second and a third row when word wrap is on"),
+      QStringLiteral("}"),
+  };
+  QStringList LLines;
+  LLines.reserve(LineCount);
+  for (int i = 0; i < LineCount; ++i)
+    LLines.append(LPieces[i % 5]);
+  return LLines.join(QLatin1Char('\n'));
+}
+
+void BuildRowMap(benchmark::State& AState, bool AWordWrap)
+{
+  if (!GApplication)
+  {
+    AState.SkipWithError("no widget application");
+    return;
+  }
+  QWidget LParent;
+  LParent.resize(800, 600);
+  auto* LEditor = new TVelloc(&LParent);
+  LEditor->setGeometry(0, 0, 800, 600);
+  LParent.show();
+  LEditor->Lines()->SetTextStr(DocumentText());
+  LEditor->WordWrap()->SetActive(AWordWrap);
+  for (auto _ : AState)
+  {
+    LEditor->CreateLineNumbersCache(true);
+    benchmark::DoNotOptimize(LEditor->LineNumbersCount());
+  }
+  AState.counters["rows"] = double(LEditor->LineNumbersCount());
+}
+
+void BM_VellocRowMap(benchmark::State& AState)
+{
+  BuildRowMap(AState, false);
+}
+void BM_VellocRowMapWordWrap(benchmark::State& AState)
+{
+  BuildRowMap(AState, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_VellocRowMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VellocRowMapWordWrap)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,122 @@
+#include "../tests/editor-control/HighlighterTestSupport.h"
+#include "Velloc.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+
+namespace
+{
+
+constexpr int ViewColumns = 120;
+constexpr int ViewRows = 60;
+
+QApplication* PaintApplication()
+{
+  if (QCoreApplication::instance())
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int LArgc = 1;
+  static char LName[] = "scrivora-bench";
+  static char* LArgv[] = {LName, nullptr};
+  static QApplication LApplication(LArgc, LArgv);
+  return &LApplication;
+}
+
+// Highlighted C lines of exactly ViewColumns columns: keywords, numbers,
+// strings, symbols and a trailing comment.
+QStringList WideLines(int ACount)
+{
+  const QStringList LBase = HighlighterTestSupport::GenerateCLikeLines(ACount, 7);
+  QStringList LLines;
+  LLines.reserve(ACount);
+  for (const QString& LLine : LBase)
+  {
+    QString LWide = LLine;
+    while (LWide.size() < ViewColumns)
+      LWide += QStringLiteral(" x = y + 42; /* c */");
+    LWide.truncate(ViewColumns);
+    LLines.append(LWide);
+  }
+  return LLines;
+}
+
+// A control whose text area shows ViewRows rows of ViewColumns columns.
+class TPaintView
+{
+public:
+  explicit TPaintView(int ALineCount)
+  {
+    FWindow.resize(1600, 1200);
+    Edit = new TVelloc(&FWindow);
+    HighlighterTestSupport::BuildCLikeDefinition(*Edit->Highlighter());
+    QStringList LLines = WideLines(ALineCount);
+    Edit->Lines()->LoadFromStrings(LLines);
+    Edit->Highlighter()->RescanRanges(*Edit->Lines());
+    Edit->setGeometry(0, 0, 1200, 1000);
+    FWindow.show();
+    Edit->SizeOrFontChanged(true);
+    const int LWidth = Edit->GetLeftMarginWidth() + ViewColumns * Edit->CharWidth() + 2;
+    const int LHeight = ViewRows * Edit->LineHeight();
+    Edit->resize(Edit->width() + LWidth - Edit->viewport()->width(),
+                 Edit->height() + LHeight - Edit->viewport()->height());
+    Edit->SizeOrFontChanged(true);
+    Image = QImage(Edit->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  }
+
+  void Paint() { Edit->viewport()->render(&Image); }
+
+  TVelloc* Edit;
+  QImage Image;
+
+private:
+  QWidget FWindow;
+};
+
+void BM_VellocPaintFullScreen(benchmark::State& AState)
+{
+  if (!PaintApplication())
+  {
+    AState.SkipWithError("no widget application");
+    return;
+  }
+  TPaintView LView(ViewRows * 2);
+  for (auto _ : AState)
+  {
+    LView.Paint();
+    benchmark::DoNotOptimize(LView.Image.constBits());
+  }
+  AState.counters["rows"] = double(LView.Edit->VisibleLineCount());
+  AState.counters["runs"] = double(LView.Edit->PaintedRunCount());
+}
+
+// One page down per iteration on a 1 M-line document, wrapping to the top.
+void BM_VellocPaintScrollPage(benchmark::State& AState)
+{
+  if (!PaintApplication())
+  {
+    AState.SkipWithError("no widget application");
+    return;
+  }
+  TPaintView LView(1000000);
+  const int LPage = std::max(1, LView.Edit->VisibleLineCount());
+  for (auto _ : AState)
+  {
+    int LTop = LView.Edit->TopLine() + LPage;
+    if (LTop + LPage > LView.Edit->LineNumbersCount())
+      LTop = 1;
+    LView.Edit->SetTopLine(LTop);
+    LView.Paint();
+    benchmark::DoNotOptimize(LView.Image.constBits());
+  }
+  AState.counters["lines"] = double(LView.Edit->Lines()->Count());
+}
+
+} // namespace
+
+BENCHMARK(BM_VellocPaintFullScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VellocPaintScrollPage)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,625 @@
+#include "Velloc.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+namespace
+{
+
+using TCodeRange = std::pair<TVellocCommand, TVellocCommand>;
+
+bool InRanges(TVellocCommand ACommand, std::initializer_list<TCodeRange> ARanges)
+{
+  for (const TCodeRange& LRange : ARanges)
+    if (ACommand >= LRange.first && ACommand <= LRange.second)
+      return true;
+  return false;
+}
+
+// Edits after which collapsed ranges that they touch are opened first.
+bool ExpandsFolds(TVellocCommand ACommand)
+{
+  return InRanges(ACommand,
+                  {{501, 502}, {504, 504}, {506, 506}, {509, 512}, {514, 515}, {550, 550}, {604, 605}, {610, 612}});
+}
+
+// The commands whose routines change the text: a read-only control skips
+// them. Moving lines changes the text too.
+bool ChangesText(TVellocCommand ACommand)
+{
+  return InRanges(ACommand,
+                  {{501, 515}, {550, 550}, {601, 602}, {604, 605}, {610, 613}, {620, 630}, {701, 702}, {900, 901}});
+}
+
+// The commands after which the control reports a change.
+bool ReportsChange(TVellocCommand ACommand)
+{
+  return InRanges(ACommand,
+                  {{501, 515}, {550, 550}, {601, 602}, {604, 605}, {610, 613}, {620, 630}, {701, 702}, {900, 901}});
+}
+
+bool IsMultiCaretCommand(TVellocCommand ACommand)
+{
+  using K = TKeyCommands;
+  switch (ACommand)
+  {
+  case K::Left:
+  case K::Right:
+  case K::LineBegin:
+  case K::LineEnd:
+  case K::SelectionLeft:
+  case K::SelectionRight:
+  case K::SelectionLineBegin:
+  case K::SelectionLineEnd:
+  case K::Backspace:
+  case K::Char:
+  case K::Cut:
+  case K::Paste:
+  case K::Tab: return true;
+  default: return false;
+  }
+}
+
+QString ClipboardText()
+{
+  const QClipboard* LClipboard = QGuiApplication::clipboard();
+  return LClipboard ? LClipboard->text() : QString();
+}
+
+// Blanks and control characters trimmed from both ends; U+001A stands for a
+// NUL of the text and counts as text.
+bool HasPasteText(const QString& AText)
+{
+  for (const QChar C : AText)
+    if (C.unicode() > 32 || C.unicode() == 0x1A)
+      return true;
+  return false;
+}
+
+} // namespace
+
+// --- Registration ------------------------------------------------------------------
+
+void TCustomVelloc::RegisterCommandHandler(const TVellocHookedCommandEvent& AHookedCommandEvent, void* AHandlerData)
+{
+  if (!AHookedCommandEvent.Assigned())
+    return;
+  if (!FHookedCommandHandlers)
+    FHookedCommandHandlers = std::make_unique<std::vector<std::unique_ptr<TVellocHookedCommandHandler>>>();
+  if (FindHookedCommandEvent(AHookedCommandEvent) < 0)
+    FHookedCommandHandlers->push_back(std::make_unique<TVellocHookedCommandHandler>(AHookedCommandEvent, AHandlerData));
+}
+
+void TCustomVelloc::UnregisterCommandHandler(const TVellocHookedCommandEvent& AHookedCommandEvent)
+{
+  if (!AHookedCommandEvent.Assigned())
+    return;
+  const int32_t LIndex = FindHookedCommandEvent(AHookedCommandEvent);
+  if (LIndex >= 0)
+    FHookedCommandHandlers->erase(FHookedCommandHandlers->begin() + LIndex);
+}
+
+void TCustomVelloc::AddKeyCommand(TVellocCommand ACommand, TShiftState AShift, uint16_t AKey,
+                                  TShiftState ASecondaryShift, uint16_t ASecondaryKey)
+{
+  TVellocKeyCommand* LItem = FKeyCommands->NewItem();
+  LItem->SetCommand(ACommand);
+  LItem->SetKey(AKey);
+  LItem->SetSecondaryKey(ASecondaryKey);
+  LItem->SetShiftState(AShift);
+  LItem->SetSecondaryShiftState(ASecondaryShift);
+}
+
+void TCustomVelloc::AddKeyDownHandler(const TVellocKeyHandler& AHandler)
+{
+  FKeyboardHandler->AddKeyDownHandler(AHandler);
+}
+
+void TCustomVelloc::RemoveKeyDownHandler(const TVellocKeyHandler& AHandler)
+{
+  FKeyboardHandler->RemoveKeyDownHandler(AHandler);
+}
+
+void TCustomVelloc::AddKeyUpHandler(const TVellocKeyHandler& AHandler)
+{
+  FKeyboardHandler->AddKeyUpHandler(AHandler);
+}
+
+void TCustomVelloc::RemoveKeyUpHandler(const TVellocKeyHandler& AHandler)
+{
+  FKeyboardHandler->RemoveKeyUpHandler(AHandler);
+}
+
+void TCustomVelloc::AddKeyPressHandler(const TVellocKeyPressWHandler& AHandler)
+{
+  FKeyboardHandler->AddKeyPressHandler(AHandler);
+}
+
+void TCustomVelloc::RemoveKeyPressHandler(const TVellocKeyPressWHandler& AHandler)
+{
+  FKeyboardHandler->RemoveKeyPressHandler(AHandler);
+}
+
+void TCustomVelloc::AddMouseDownHandler(const TVellocMouseHandler& AHandler)
+{
+  FKeyboardHandler->AddMouseDownHandler(AHandler);
+}
+
+void TCustomVelloc::RemoveMouseDownHandler(const TVellocMouseHandler& AHandler)
+{
+  FKeyboardHandler->RemoveMouseDownHandler(AHandler);
+}
+
+void TCustomVelloc::AddMouseUpHandler(const TVellocMouseHandler& AHandler)
+{
+  FKeyboardHandler->AddMouseUpHandler(AHandler);
+}
+
+void TCustomVelloc::RemoveMouseUpHandler(const TVellocMouseHandler& AHandler)
+{
+  FKeyboardHandler->RemoveMouseUpHandler(AHandler);
+}
+
+void TCustomVelloc::AddMouseCursorHandler(const TVellocMouseCursorHandler& AHandler)
+{
+  FKeyboardHandler->AddMouseCursorHandler(AHandler);
+}
+
+void TCustomVelloc::RemoveMouseCursorHandler(const TVellocMouseCursorHandler& AHandler)
+{
+  FKeyboardHandler->RemoveMouseCursorHandler(AHandler);
+}
+
+// --- The processor -----------------------------------------------------------------
+
+void TCustomVelloc::NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCommand& ACommand, QChar& AChar,
+                                                void* AData)
+{
+  if (GetHookedCommandHandlersCount() == 0)
+    return;
+  // A handler may unregister itself (or others) while it runs: the walk
+  // goes over the handlers as they were when it began.
+  std::vector<TVellocHookedCommandEvent> LEvents;
+  for (const auto& LHandler : *FHookedCommandHandlers)
+    LEvents.push_back(LHandler->Event);
+  bool LHandled = false;
+  for (const TVellocHookedCommandEvent& LEvent : LEvents)
+    LEvent(this, AAfterProcessing, LHandled, ACommand, AChar, AData);
+  if (LHandled)
+    ACommand = TKeyCommands::None;
+}
+
+void TCustomVelloc::CommandProcessor(TVellocCommand ACommand, QChar AChar, void* AData)
+{
+  using K = TKeyCommands;
+  TVellocCommand LCommand = ACommand;
+  QChar LChar = AChar;
+  DoOnProcessCommand(LCommand, LChar, AData);
+  if (LCommand != K::None)
+  {
+    NotifyHookedCommandHandlers(false, LCommand, LChar, AData);
+    if (!FSimpleMode && FCodeFolding->Visible())
+    {
+      FCodeFoldings.Rescan = FoldingRescanBeforeCommand(LCommand, LChar);
+      if (ExpandsFolds(LCommand))
+        ExpandCollapsedRangesForEdit();
+    }
+    if (FMultiEdit.Carets && !FMultiEdit.Carets->isEmpty())
+    {
+      if (!ExecuteMultiCaretCommand(LCommand, LChar, AData))
+        return;
+    }
+    else if (LCommand < K::UserFirst)
+      ExecuteCommand(LCommand, LChar, AData);
+    NotifyHookedCommandHandlers(true, LCommand, LChar, AData);
+  }
+  DoCommandProcessed(LCommand, LChar, AData);
+  if (ReportsChange(LCommand))
+    DoChange();
+}
+
+bool TCustomVelloc::FoldingRescanBeforeCommand(TVellocCommand ACommand, QChar AChar) const
+{
+  using K = TKeyCommands;
+  if (ACommand == K::Cut || ACommand == K::Paste || ACommand == K::DeleteLine)
+    return true;
+  if (SelectionAvailable() && (ACommand == K::LineBreak || ACommand == K::Backspace || ACommand == K::Char))
+    return true;
+  if ((ACommand == K::Char || ACommand == K::Backspace || ACommand == K::Tab || ACommand == K::DeleteChar ||
+       ACommand == K::LineBreak) &&
+      IsKeywordAtCaretPosition())
+    return true;
+  if (ACommand == K::Backspace && IsCommentAtCaretPosition())
+    return true;
+  return ACommand == K::Char && AChar.unicode() <= 255 &&
+         (FHighlighter->SkipOpenKeyChars + FHighlighter->SkipCloseKeyChars).Contains(AChar);
+}
+
+int32_t TCustomVelloc::ExpandCodeFoldingAtLine(int32_t ALine)
+{
+  const size_t LIndex = size_t(ALine + 1);
+  if (ALine < 0 || LIndex >= FCodeFoldings.RangeFromLine.size())
+    return 0;
+  TVellocCodeFoldingRange* LRange = FCodeFoldings.RangeFromLine[LIndex];
+  if (!LRange || !LRange->Collapsed())
+    return 0;
+  CodeFoldingExpand(LRange);
+  return LRange->ToLine() - LRange->FromLine();
+}
+
+void TCustomVelloc::ExpandCollapsedRangesForEdit()
+{
+  if (!SelectionAvailable())
+  {
+    ExpandCodeFoldingAtLine(TextPosition().Line);
+    return;
+  }
+  TVellocTextPosition LStart = SelectionStartPosition();
+  TVellocTextPosition LEnd = SelectionEndPosition();
+  int32_t LHidden = 0;
+  for (int32_t LLine = LStart.Line; LLine <= LEnd.Line; ++LLine)
+    LHidden = ExpandCodeFoldingAtLine(LLine);
+  if (LHidden > 0)
+  {
+    LEnd.Line = std::min(LEnd.Line + LHidden, FLines->Count() - 1);
+    LEnd.Char = FLines->StringLength(LEnd.Line) + 1;
+  }
+  FPosition.SelectionStart = LStart;
+  FPosition.SelectionEnd = LEnd;
+}
+
+void TCustomVelloc::CodeFoldingExpand(TVellocCodeFoldingRange* ARange)
+{
+  if (!ARange)
+    return;
+  ClearMatchingPair();
+  ARange->SetCollapsed(false);
+  ARange->SetCollapsedBy(-1);
+  ARange->SetParentCollapsedOfSubCodeFoldingRanges(false, ARange->FoldRangeLevel());
+  FLineNumbers.ResetCache = true;
+  FCodeFoldings.AnyCollapsed = false;
+  if (FCodeFoldings.AllRanges)
+    for (int32_t i = 0; i < FCodeFoldings.AllRanges->AllCount(); ++i)
+      if (const TVellocCodeFoldingRange* LRange = FCodeFoldings.AllRanges->GetItem(i); LRange && LRange->Collapsed())
+      {
+        FCodeFoldings.AnyCollapsed = true;
+        break;
+      }
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomVelloc::DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, void* AData)
+{
+  using K = TKeyCommands;
+  const bool LFolding = !FSimpleMode && FCodeFolding->Visible();
+  if (LFolding && FHighlighter->Loaded() &&
+      (((ACommand == K::Char || ACommand == K::Backspace || ACommand == K::DeleteChar || ACommand == K::LineBreak) &&
+        IsKeywordAtCaretPositionOrAfter(TextPosition())) ||
+       (FHighlighter->FoldTags() && ACommand == K::Char && AChar == u'>')))
+    FCodeFoldings.Rescan = true;
+  if (FEvents.OnCommandProcessed)
+    FEvents.OnCommandProcessed(this, ACommand, AChar, AData);
+  if (!LFolding)
+    return;
+  if (FCodeFolding->TextFolding()->Active())
+  {
+    if (ExpandsFolds(ACommand))
+      FCodeFoldings.Rescan = true;
+  }
+  else if (ACommand == K::Char || ACommand == K::LineBreak)
+  {
+    // A range whose end token belongs to the line before: typing on its
+    // closing line may move where it ends.
+    const size_t LIndex = size_t(TextPosition().Line + 1);
+    if (LIndex < FCodeFoldings.RangeToLine.size())
+      if (const TVellocCodeFoldingRange* LRange = FCodeFoldings.RangeToLine[LIndex];
+          LRange && LRange->RegionItem() && LRange->RegionItem()->TokenEndIsPreviousLine())
+        FCodeFoldings.Rescan = true;
+  }
+}
+
+void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, [[maybe_unused]] QChar AChar, void* AData)
+{
+  using K = TKeyCommands;
+  FState.ExecutingSelectionCommand = ACommand >= 100 && ACommand <= 122;
+  const auto LRepaint = qScopeGuard([this] { Invalidate(); });
+  if (ChangesText(ACommand) && ReadOnly())
+    return;
+  const bool LSelect = ACommand > 100 && ACommand <= 117;
+  switch (ACommand)
+  {
+  case K::WordLeft:
+  case K::SelectionWordLeft: MoveCaretWordLeft(ACommand); break;
+  case K::WordRight:
+  case K::SelectionWordRight: MoveCaretWordRight(ACommand); break;
+  case K::EditorTop:
+  case K::SelectionEditorTop: MoveCaretAndSelection(SelectionAnchor(), GetBOFPosition(), LSelect); break;
+  case K::EditorBottom:
+  case K::SelectionEditorBottom:
+  {
+    const int32_t LLast = std::max(FLines->Count() - 1, 0);
+    MoveCaretAndSelection(SelectionAnchor(),
+                          GetPosition((FLines->Count() > 0 ? FLines->StringLength(LLast) : 0) + 1, LLast), LSelect);
+    break;
+  }
+  case K::GoToXY:
+  case K::SelectionGoToXY:
+    if (AData)
+      MoveCaretAndSelection(SelectionAnchor(), *static_cast<const TVellocTextPosition*>(AData), LSelect);
+    break;
+  case K::SelectionWord: SelectWordAtCaret(); break;
+  case K::SelectAll: SelectAll(); break;
+  case K::ScrollLeft: SetHorizontalScrollPosition(HorizontalScrollPosition() - 1); break;
+  case K::ScrollRight: SetHorizontalScrollPosition(HorizontalScrollPosition() + 1); break;
+  case K::InsertMode: FOvertypeMode = TVellocOvertypeMode::omInsert; break;
+  case K::OverwriteMode: FOvertypeMode = TVellocOvertypeMode::omOverwrite; break;
+  case K::ToggleMode:
+    FOvertypeMode = FOvertypeMode == TVellocOvertypeMode::omInsert ? TVellocOvertypeMode::omOverwrite
+                                                                   : TVellocOvertypeMode::omInsert;
+    break;
+  case K::BlockIndent: DoBlockIndent(); break;
+  case K::BlockUnindent: DoBlockUnindent(); break;
+  case K::SearchNext: FindNext(true); break;
+  case K::SearchPrevious: FindPrevious(true); break;
+  default:
+    // The routines of the remaining codes join this table as they are built;
+    // a code without a case does nothing.
+    break;
+  }
+}
+
+void TCustomVelloc::MoveCaretAndSelection(const TVellocTextPosition& AAnchor, const TVellocTextPosition& ATarget,
+                                          bool ASelectionCommand)
+{
+  IncPaintLock();
+  const auto LUnlock = qScopeGuard([this] { DecPaintLock(); });
+  if (!FUndo->Options().Contains(TVellocUndoOption::uoGroupUndo) && FUndoList->CanUndo())
+    FUndoList->AddGroupBreak();
+  FUndoList->BeginBlock(5);
+  const auto LBlock = qScopeGuard([this] { FUndoList->EndBlock(); });
+  FUndoList->AddChange(SelectionAvailable() ? TVellocChangeReason::crSelection : TVellocChangeReason::crCaret,
+                       TextPosition(), SelectionStartPosition(), SelectionEndPosition(), QString(),
+                       FSelection->ActiveMode());
+  if (ASelectionCommand)
+  {
+    if (!SelectionAvailable())
+      SetSelectionStartPosition(AAnchor);
+    SetSelectionEndPosition(ATarget);
+  }
+  else
+    SetSelectionStartPosition(ATarget);
+  SetTextPosition(ATarget);
+}
+
+TVellocTextPosition TCustomVelloc::SelectionAnchor()
+{
+  return SelectionAvailable() ? FPosition.SelectionStart : TextPosition();
+}
+
+void TCustomVelloc::SelectAll()
+{
+  FreeMultiCarets();
+  const int32_t LLast = std::max(FLines->Count() - 1, 0);
+  TVellocTextPosition LEnd = GetPosition((FLines->Count() > 0 ? FLines->StringLength(LLast) : 0) + 1, LLast);
+  if (FSelection->ActiveMode() == TVellocSelectionMode::smColumn)
+    LEnd.Char = FLines->GetLengthOfLongestLine() + 1;
+  FPosition.SelectionStart = GetBOFPosition();
+  FPosition.SelectionEnd = LEnd;
+  SetTextPosition(LEnd);
+  Invalidate();
+}
+
+// --- Extra carets ----------------------------------------------------------------------
+
+void TCustomVelloc::AddCaret(const TVellocViewPosition& AViewPosition)
+{
+  if (AViewPosition.Row > std::max(FLineNumbers.Count, FLines->Count()))
+    return;
+  if (!FMultiEdit.Carets)
+  {
+    FMultiEdit.Carets = std::make_unique<QList<TVellocViewPosition>>();
+    FMultiEdit.Draw = true;
+    FMultiEdit.SelectionAvailable = false;
+    FMultiCaretSelectionStarts.clear();
+  }
+  QList<TVellocViewPosition>& LCarets = *FMultiEdit.Carets;
+  if (LCarets.contains(AViewPosition))
+    return;
+  const auto LAt = std::find_if(LCarets.begin(), LCarets.end(),
+                                [&](const TVellocViewPosition& P) {
+                                  return P.Row > AViewPosition.Row ||
+                                         (P.Row == AViewPosition.Row && P.Column > AViewPosition.Column);
+                                });
+  const qsizetype LIndex = LAt - LCarets.begin();
+  LCarets.insert(LIndex, AViewPosition);
+  if (size_t(LIndex) <= FMultiCaretSelectionStarts.size() && !FMultiCaretSelectionStarts.empty())
+    FMultiCaretSelectionStarts.insert(FMultiCaretSelectionStarts.begin() + LIndex, ViewToTextPosition(AViewPosition));
+  Invalidate();
+}
+
+void TCustomVelloc::FreeMultiCarets()
+{
+  FMultiEdit.Timer.reset();
+  FMultiEdit.Carets.reset();
+  FMultiEdit.Draw = false;
+  FMultiEdit.SelectionAvailable = false;
+  FMultiCaretSelectionStarts.clear();
+  Invalidate();
+}
+
+void TCustomVelloc::RemoveDuplicateMultiCarets()
+{
+  if (!FMultiEdit.Carets)
+    return;
+  QList<TVellocViewPosition>& LCarets = *FMultiEdit.Carets;
+  const int32_t LLastRow = std::max(FLineNumbers.Count, 1);
+  for (qsizetype i = LCarets.size() - 1; i >= 0; --i)
+  {
+    bool LRemove = LCarets[i].Row > LLastRow;
+    for (qsizetype j = 0; j < i && !LRemove; ++j)
+      LRemove = LCarets[j] == LCarets[i];
+    if (LRemove)
+    {
+      LCarets.removeAt(i);
+      if (size_t(i) < FMultiCaretSelectionStarts.size())
+        FMultiCaretSelectionStarts.erase(FMultiCaretSelectionStarts.begin() + i);
+    }
+  }
+  if (LCarets.size() <= 1)
+    FreeMultiCarets();
+  Invalidate();
+}
+
+TVellocTextPosition TCustomVelloc::MultiCaretSelectionStart(qsizetype AIndex)
+{
+  if (AIndex >= 0 && size_t(AIndex) < FMultiCaretSelectionStarts.size())
+    return FMultiCaretSelectionStarts[size_t(AIndex)];
+  return ViewToTextPosition(FMultiEdit.Carets->at(AIndex));
+}
+
+bool TCustomVelloc::ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar AChar, void* AData)
+{
+  using K = TKeyCommands;
+  QList<TVellocViewPosition>& LCarets = *FMultiEdit.Carets;
+  FUndoList->BeginBlock(8);
+  bool LBlockOpen = true;
+  const auto LCloseBlock = qScopeGuard(
+      [this, &LBlockOpen]
+      {
+        if (LBlockOpen)
+          FUndoList->EndBlock();
+      });
+  const TVellocTextPosition LFirst = ViewToTextPosition(LCarets.first());
+  FUndoList->AddChange(TVellocChangeReason::crMultiCaret, LFirst, LFirst, LFirst, QString(),
+                       TVellocSelectionMode::smNormal);
+  if (FMultiEdit.SelectionAvailable && (ACommand == K::Copy || ACommand == K::Tab))
+  {
+    if (ACommand == K::Copy)
+      ExecuteCommand(ACommand, AChar, AData);
+    return false;
+  }
+  if (ACommand == K::Undo)
+  {
+    FreeMultiCarets();
+    ExecuteCommand(ACommand, AChar, AData);
+  }
+  else if (IsMultiCaretCommand(ACommand))
+    RepeatAtCarets(ACommand, AChar, AData);
+  LBlockOpen = false;
+  FUndoList->EndBlock();
+  RemoveDuplicateMultiCarets();
+  Invalidate();
+  return true;
+}
+
+void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* AData)
+{
+  using K = TKeyCommands;
+  QList<TVellocViewPosition>& LCarets = *FMultiEdit.Carets;
+  int32_t LColumnShift = FMultiEdit.SelectionAvailable ? 0 : 1;
+  int32_t LExtraRows = 0;
+  if (ACommand == K::Paste && !ReadOnly())
+  {
+    const QString LText = ClipboardText();
+    if (!LText.isEmpty() && HasPasteText(LText))
+    {
+      const QStringList LLines = LText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+      LExtraRows = int32_t(LLines.size()) - 1;
+      LColumnShift = int32_t(LLines.last().size());
+    }
+  }
+  const int32_t LRowStep = LExtraRows;
+
+  const bool LSelectionVariant = ACommand == K::SelectionLeft || ACommand == K::SelectionRight ||
+                                 ACommand == K::SelectionLineBegin || ACommand == K::SelectionLineEnd;
+  if (LSelectionVariant && !FMultiEdit.SelectionAvailable)
+  {
+    FMultiEdit.SelectionAvailable = true;
+    FMultiCaretSelectionStarts.clear();
+    for (const TVellocViewPosition& LCaret : LCarets)
+      FMultiCaretSelectionStarts.push_back(ViewToTextPosition(LCaret));
+  }
+  if (ACommand == K::Left || ACommand == K::Right)
+    FMultiEdit.SelectionAvailable = false;
+
+  // Bottom to top, right to left: an edit never moves a caret still to come.
+  int32_t LColumnDifference = 0;
+  for (qsizetype i = LCarets.size() - 1; i >= 0; --i)
+  {
+    TVellocViewPosition& LCaret = LCarets[i];
+    if (ACommand == K::Left || ACommand == K::SelectionLeft)
+      LCaret.Column = std::max(LCaret.Column - 1, 1);
+    else if (ACommand == K::Right || ACommand == K::SelectionRight)
+      ++LCaret.Column;
+    else if (ACommand == K::Backspace || ACommand == K::Char || ACommand == K::Cut || ACommand == K::Paste ||
+             ACommand == K::Tab)
+    {
+      SetViewPosition(LCaret);
+      const int32_t LBefore = LCaret.Column;
+      ExecuteCommand(ACommand, AChar, AData);
+      LColumnDifference = LBefore - FViewPosition.Column;
+      if (FMultiEdit.SelectionAvailable)
+      {
+        // The command acted on every caret selection at once.
+        for (qsizetype j = 0; j < LCarets.size(); ++j)
+        {
+          const TVellocTextPosition LStart = MultiCaretSelectionStart(j);
+          const int32_t LStartColumn = TextToViewPosition(LStart).Column;
+          LCarets[j].Column = std::min(LCarets[j].Column, LStartColumn);
+          if (ACommand == K::Char || ACommand == K::Tab)
+            ++LCarets[j].Column;
+          else if (ACommand == K::Paste)
+            LCarets[j].Column += LColumnShift;
+        }
+        FMultiEdit.SelectionAvailable = false;
+        FMultiCaretSelectionStarts.clear();
+        break;
+      }
+    }
+  }
+  if (!FMultiEdit.Carets || LCarets.isEmpty())
+    return;
+
+  int32_t LAccumulatedRows = 0;
+  for (TVellocViewPosition& LCaret : LCarets)
+  {
+    switch (ACommand)
+    {
+    case K::LineBegin:
+    {
+      const TVellocTextPosition LText = ViewToTextPosition(LCaret);
+      const int32_t LIndent =
+          LText.Line < FLines->Count() ? GetLeadingWhiteSpaceColumns(FLines->GetTextLines(LText.Line)) : 0;
+      LCaret.Column = LCaret.Column <= LIndent + 1 ? 1 : LIndent + 1;
+      break;
+    }
+    case K::LineEnd:
+    case K::SelectionLineEnd:
+    {
+      // The caret's own line, also below collapsed ranges.
+      const TVellocTextPosition LText = ViewToTextPosition(LCaret);
+      if (LText.Line < FLines->Count())
+        LCaret.Column = TextToViewPosition(GetPosition(FLines->StringLength(LText.Line) + 1, LText.Line)).Column;
+      break;
+    }
+    case K::SelectionLineBegin: LCaret.Column = 1; break;
+    case K::Backspace:
+      if (!FMultiEdit.SelectionAvailable && LCaret.Column > 1)
+        LCaret.Column = std::max(LCaret.Column - LColumnDifference, 1);
+      break;
+    case K::Char:
+    case K::Tab: LCaret.Column += LColumnShift; break;
+    case K::Paste:
+      LCaret.Column = LColumnShift + 1;
+      LCaret.Row += LAccumulatedRows;
+      LAccumulatedRows += LRowStep;
+      break;
+    default: break;
+    }
+  }
+  if (FEvents.OnMultiCaretChanged)
+    FEvents.OnMultiCaretChanged(this);
+}

@@ -1,0 +1,162 @@
+#include "Velloc.h"
+
+#include "Velloc.Utils.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+void TCustomVelloc::LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding)
+{
+  // QFile opens without locking, so other programs may go on reading and
+  // writing the file.
+  QFile LFile(AFileName);
+  if (!LFile.open(QIODevice::ReadOnly))
+    throw EVellocLinesException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  LoadFromStream(LFile, AEncoding);
+}
+
+void TCustomVelloc::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding)
+{
+  ResetCharacterCount();
+  FFile.Loaded = false;
+  const bool LWordWrap = FWordWrap->Active();
+  FWordWrap->SetActive(false);
+  const bool LHasParent = parentWidget() != nullptr;
+  if (LHasParent)
+  {
+    ClearMatchingPair();
+    ClearCodeFolding();
+    ClearBookmarks();
+  }
+  FLines->SetBufferSize(FFile.MaxReadBufferSize);
+  const int64_t LSize = AStream.size();
+  const bool LShowProgress = LSize > FFile.MinShowProgressSize;
+  FLines->SetShowProgress(LShowProgress);
+  if (LShowProgress)
+  {
+    FLines->SetProgressPosition(0);
+    FLines->SetProgressType(TVellocProgressType::ptLoading);
+    FLines->SetProgressStep(LSize / 100);
+  }
+  FLines->SetTrailingLineBreak(FOptions.Contains(TVellocOption::eoTrailingLineBreak));
+  // Progress ends and the scroll bars follow also when the read fails.
+  try
+  {
+    ReadDocument(AStream, AEncoding, LWordWrap && !LShowProgress, LHasParent);
+  }
+  catch (...)
+  {
+    FLines->SetShowProgress(false);
+    UpdateScrollBars();
+    throw;
+  }
+  FLines->SetShowProgress(false);
+  UpdateScrollBars();
+}
+
+void TCustomVelloc::ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent)
+{
+  FLines->LoadFromStream(AStream, AEncoding);
+  if (FEvents.OnAfterLoadFromStream)
+    FEvents.OnAfterLoadFromStream(this, &AStream, AEncoding);
+  // The store loads without telling its listeners; they hear it from the
+  // control, as one insertion of every line.
+  if (FLines->OnInserted)
+    FLines->OnInserted(this, 0, FLines->Count());
+  if (FLines->OnChange)
+    FLines->OnChange(this);
+  if (FLines->Count() == 0)
+    FLines->Add(QString());
+  if (!AHasParent)
+    return;
+  InitCodeFolding();
+  if (AWordWrapAgain && !FSimpleMode)
+    FWordWrap->SetActive(true);
+  SizeOrFontChanged(true);
+  if (FHighlighter->BeforePrepare)
+    FHighlighter->SetOption(TVellocHighlighterOption::hoExecuteBeforePrepare, true);
+  FFile.Loaded = true;
+}
+
+bool TCustomVelloc::SaveToFile(const QString& AFileName, TVellocEncoding* AEncoding)
+{
+  TVellocEncoding* LEncoding = AEncoding;
+  bool LCancel = false;
+  if (FEvents.OnBeforeSaveToFile)
+    FEvents.OnBeforeSaveToFile(this, AFileName, LEncoding, LCancel);
+  if (LCancel)
+    return false;
+  // Written beside the target and renamed over it, so a failed write leaves
+  // the old file whole. The temporary file takes the old one's mode, and a
+  // symbolic link is followed, so the link stays a link. Unbuffered, so a
+  // short write is seen here and not dropped silently at the commit.
+  QSaveFile LFile(AFileName);
+  if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    throw EVellocLinesException(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  SaveToStream(LFile, LEncoding, false);
+  if (!LFile.commit())
+    throw EVellocLinesException(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  DocumentSaved();
+  return true;
+}
+
+void TCustomVelloc::SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding, bool AChangeModified)
+{
+  const auto LCursor = SetAutoCursor();
+  FLines->SetTrailingLineBreak(FOptions.Contains(TVellocOption::eoTrailingLineBreak));
+  FLines->SetTrimTrailingSpaces(FOptions.Contains(TVellocOption::eoTrimTrailingSpaces));
+  FLines->SaveToStream(AStream, AEncoding);
+  if (AChangeModified)
+    DocumentSaved();
+}
+
+void TCustomVelloc::DocumentSaved()
+{
+  SetModified(false);
+  FUndoList->SetChanged(false);
+  if (!FUndo->Options().Contains(TVellocUndoOption::uoUndoAfterSave))
+    FUndoList->Clear();
+  FFile.Saved = true;
+}
+
+void TCustomVelloc::SetFullFilename(const QString& AValue)
+{
+  FFile.FullName = AValue;
+  const qsizetype LDelimiter = AValue.lastIndexOf(QLatin1Char('/'));
+  FFile.Path = AValue.left(LDelimiter + 1);
+  FFile.Name = AValue.mid(LDelimiter + 1);
+}
+
+void TCustomVelloc::SetModified(bool AValue)
+{
+  if (FState.Modified == AValue)
+    return;
+  FState.Modified = AValue;
+  if (AValue)
+  {
+    if (FEvents.OnModified)
+      FEvents.OnModified(this);
+    return;
+  }
+  if (FUndo->Options().Contains(TVellocUndoOption::uoGroupUndo) && FUndoList->CanUndo())
+    FUndoList->AddGroupBreak();
+  if (FLines->Count() > 0)
+    FLines->SetLineStates(0, FLines->Count() - 1, TVellocLineState::lsNormal);
+  Invalidate();
+}
+
+void TCustomVelloc::ClearBookmarks()
+{
+  while (FBookmarkList->Count() > 0)
+    DeleteBookmark(FBookmarkList->Items(0));
+}
+
+void TCustomVelloc::DeleteBookmark(TVellocMark* ABookmark)
+{
+  if (!ABookmark)
+    return;
+  // The event sees the bookmark before it is freed.
+  std::unique_ptr<TVellocMark> LBookmark = FBookmarkList->Extract(ABookmark);
+  if (LBookmark && FEvents.OnAfterDeleteBookmark)
+    FEvents.OnAfterDeleteBookmark(this, LBookmark.get());
+}

@@ -1,0 +1,569 @@
+#include "Velloc.h"
+
+#include <QScopeGuard>
+
+namespace
+{
+
+// A text split at its line breaks (CR LF, CR or LF, each one break), with
+// the break after each segment but the last. A NUL is held as the line store
+// holds one read from a file, so nothing after it is lost.
+struct TSegments
+{
+  QStringList Texts;
+  std::vector<TVellocStringFlags> Breaks;
+};
+
+TSegments SplitSegments(const QString& AText)
+{
+  TSegments LResult;
+  QString LSegment;
+  for (qsizetype i = 0; i < AText.size(); ++i)
+  {
+    const QChar C = AText.at(i);
+    if (C == u'\r' || C == u'\n')
+    {
+      LResult.Texts.append(LSegment);
+      LSegment.clear();
+      TVellocStringFlags LBreak;
+      if (C == u'\r')
+      {
+        LBreak.Include(TVellocStringFlag::sfLineBreakCR);
+        if (i + 1 < AText.size() && AText.at(i + 1) == u'\n')
+        {
+          LBreak.Include(TVellocStringFlag::sfLineBreakLF);
+          ++i;
+        }
+      }
+      else
+        LBreak.Include(TVellocStringFlag::sfLineBreakLF);
+      LResult.Breaks.push_back(LBreak);
+    }
+    else
+      LSegment.append(C.isNull() ? QChar(0x1A) : C);
+  }
+  LResult.Texts.append(LSegment);
+  return LResult;
+}
+
+// Gives the line exactly the break in ABreak.
+void SetLineBreak(TVellocLines& ALines, int32_t ALine, TVellocStringFlags ABreak)
+{
+  for (const TVellocStringFlag LFlag : {TVellocStringFlag::sfLineBreakCR, TVellocStringFlag::sfLineBreakLF})
+    if (ABreak.Contains(LFlag))
+      ALines.IncludeFlag(ALine, LFlag);
+    else
+      ALines.ExcludeFlag(ALine, LFlag);
+}
+
+int32_t VisibleCharacters(const QString& AText)
+{
+  return int32_t(std::count_if(AText.cbegin(), AText.cend(), [](QChar C) { return C.unicode() > 32; }));
+}
+
+// A 1-based character position moved off the low half of a surrogate pair,
+// so that nothing is ever inserted or cut between the two halves.
+int32_t WholeCharacter(const QString& ALine, int32_t AChar)
+{
+  if (AChar > 1 && AChar <= ALine.size() && ALine.at(AChar - 1).isLowSurrogate() &&
+      ALine.at(AChar - 2).isHighSurrogate())
+    return AChar + 1;
+  return AChar;
+}
+
+} // namespace
+
+// --- Update bracket -------------------------------------------------------------
+
+void TCustomVelloc::BeginUpdate()
+{
+  IncPaintLock();
+  if (FLines->UpdateCount() == 0)
+  {
+    FCodeFoldings.CollapsedBackup.clear();
+    if (FCodeFoldings.AllRanges)
+      for (int32_t i = 0; i < FCodeFoldings.AllRanges->AllCount(); ++i)
+      {
+        const TVellocCodeFoldingRange* LRange = FCodeFoldings.AllRanges->GetItem(i);
+        if (LRange && LRange->Collapsed())
+          FCodeFoldings.CollapsedBackup.append(LRange->FromLine());
+      }
+    ClearCodeFolding();
+  }
+  FLines->BeginUpdate();
+}
+
+void TCustomVelloc::EndUpdate()
+{
+  FLines->EndUpdate();
+  const bool LLast = FLines->UpdateCount() == 0;
+  if (LLast)
+  {
+    if (FHighlighter->Loaded())
+      RescanHighlighterRanges();
+    InitCodeFolding();
+  }
+  DecPaintLock();
+  if (LLast)
+  {
+    DoChange();
+    Invalidate();
+  }
+}
+
+// --- The insertion engine -----------------------------------------------------------
+
+QString TCustomVelloc::IndentText(int32_t AColumns) const
+{
+  if (AColumns <= 0)
+    return QString();
+  if (FTabs->Options().Contains(TVellocTabOption::toTabsToSpaces))
+    return QString(AColumns, QLatin1Char(' '));
+  const int32_t LTabWidth = std::max(FTabs->Width(), 1);
+  return QString(AColumns / LTabWidth, QLatin1Char('\t')) + QString(AColumns % LTabWidth, QLatin1Char(' '));
+}
+
+void TCustomVelloc::RecordInsertion(const TVellocTextPosition& ACaretPosition, const TVellocTextPosition& ABegin,
+                                    const TVellocTextPosition& AEnd, const QString& AText,
+                                    TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
+{
+  // The item holds no text: undoing an insertion removes its span.
+  FCharacterCount.Value += VisibleCharacters(AText);
+  AddUndoInsert(ACaretPosition, ABegin, AEnd, QString(), ASelectionMode, AChangeBlockNumber);
+}
+
+void TCustomVelloc::DeleteSelectionForInsert(TVellocTextPosition& ABegin, TVellocTextPosition& AEnd)
+{
+  if (FSelection->ActiveMode() == TVellocSelectionMode::smColumn)
+  {
+    if (ABegin.Char > AEnd.Char)
+      std::swap(ABegin.Char, AEnd.Char);
+    const TVellocViewPosition LBegin = TextToViewPosition(ABegin);
+    const TVellocViewPosition LEnd = TextToViewPosition(AEnd);
+    for (int32_t LRow = LBegin.Row; LRow <= LEnd.Row; ++LRow)
+    {
+      const TVellocTextPosition LFrom = ViewToTextPosition(GetViewPosition(LBegin.Column, LRow));
+      const TVellocTextPosition LTo = ViewToTextPosition(GetViewPosition(LEnd.Column, LRow));
+      if (LFrom.Line < 0 || LFrom.Line >= FLines->Count())
+        continue;
+      QString LLine = FLines->Get(LFrom.Line);
+      const int32_t LStart = WholeCharacter(LLine, LFrom.Char);
+      const int32_t LStop = WholeCharacter(LLine, LTo.Char);
+      if (LStart > LLine.size() || LStop <= LStart)
+        continue;
+      LLine.remove(LStart - 1, LStop - LStart);
+      FLines->Put(LFrom.Line, LLine);
+    }
+    return;
+  }
+  const int32_t LCount = FLines->Count();
+  if (LCount == 0 || ABegin.Line >= LCount)
+    return;
+  const QString LFirst = FLines->Get(ABegin.Line);
+  ABegin.Char = WholeCharacter(LFirst, ABegin.Char);
+  const QString LLast = AEnd.Line < LCount ? FLines->Get(AEnd.Line) : QString();
+  AEnd.Char = WholeCharacter(LLast, AEnd.Char);
+  const QString LJoined = LFirst.left(ABegin.Char - 1) + LLast.mid(AEnd.Char - 1);
+  FLines->DeleteLines(ABegin.Line, std::min(AEnd.Line - ABegin.Line, LCount - ABegin.Line));
+  if (ABegin.Line < FLines->Count())
+    FLines->Put(ABegin.Line, LJoined);
+  else
+    FLines->Add(LJoined);
+  if (FEvents.OnAfterDeleteSelection)
+    FEvents.OnAfterDeleteSelection(this);
+}
+
+void TCustomVelloc::DoInsertText(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                                 const TVellocTextPosition& APosition, int32_t AChangeBlockNumber)
+{
+  BeginUpdate();
+  TVellocTextPosition LPosition = APosition;
+  // The caret is placed and the update ended also when the insertion fails.
+  try
+  {
+    ReplaceSelection(AMode, AText, AAddToUndoList, LPosition, AChangeBlockNumber);
+  }
+  catch (...)
+  {
+    SetTextPosition(LPosition);
+    EndUpdate();
+    throw;
+  }
+  SetTextPosition(LPosition);
+  EndUpdate();
+}
+
+void TCustomVelloc::ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                                     TVellocTextPosition& APosition, int32_t AChangeBlockNumber)
+{
+  TVellocTextPosition LBegin = SelectionStartPosition();
+  TVellocTextPosition LSelectionEnd = SelectionEndPosition();
+  if (LBegin != LSelectionEnd)
+  {
+    DeleteSelectionForInsert(LBegin, LSelectionEnd);
+    APosition = LBegin;
+    if (AText.isEmpty() || FSelection->ActiveMode() == TVellocSelectionMode::smNormal)
+    {
+      // The deleted span is gone; the selection stands at its start.
+      FPosition.SelectionStart = LBegin;
+      FPosition.SelectionEnd = LBegin;
+    }
+  }
+  if (AText.isEmpty())
+  {
+    FPosition.SelectionEnd = FPosition.SelectionStart;
+    return;
+  }
+  const int32_t LFirstLine = APosition.Line;
+  int32_t LAdded = 0;
+  if (AMode == TVellocSelectionMode::smColumn)
+    LAdded = InsertColumn(AText, AAddToUndoList, APosition, AChangeBlockNumber);
+  else if (AMode == TVellocSelectionMode::smNormal)
+    LAdded = InsertNormal(AText, APosition);
+  if (LAdded > 0 && FOptions.Contains(TVellocOption::eoTrimTrailingSpaces))
+    for (int32_t LLine = LFirstLine; LLine <= LFirstLine + LAdded && LLine < FLines->Count(); ++LLine)
+      FLines->DoTrimTrailingSpaces(LLine);
+}
+
+int32_t TCustomVelloc::InsertNormal(const QString& AText, TVellocTextPosition& APosition)
+{
+  if (FLines->Count() == 0)
+    FLines->Add(QString());
+  while (APosition.Line >= FLines->Count())
+    FLines->Add(QString());
+  const QString LLine = FLines->Get(APosition.Line);
+  APosition.Char = std::max(WholeCharacter(LLine, APosition.Char), 1);
+  QString LPrefix = LLine.left(APosition.Char - 1);
+  const int32_t LLength = int32_t(LPrefix.size());
+  if (LLength + 1 < APosition.Char)
+  {
+    // The caret stands beyond the line end: the gap is filled first.
+    const int32_t LGap = APosition.Char - LLength - 1;
+    QString LPadding;
+    if (FTabs->Options().Contains(TVellocTabOption::toTabsToSpaces) || !AllWhiteSpaceBefore(LPrefix, LLength + 1))
+      LPadding = QString(LGap, QLatin1Char(' '));
+    else
+      LPadding = IndentText(LGap);
+    LPrefix += LPadding;
+    RecordInsertion(APosition, GetPosition(LLength + 1, APosition.Line),
+                    GetPosition(LLength + 1 + int32_t(LPadding.size()), APosition.Line), LPadding,
+                    TVellocSelectionMode::smNormal, 0);
+  }
+  const QString LSuffix = LLine.mid(APosition.Char - 1);
+  const TSegments LSegments = SplitSegments(AText);
+  const int32_t LBreaks = int32_t(LSegments.Breaks.size());
+  const int32_t LFirstLine = APosition.Line;
+  if (LBreaks == 0)
+    FLines->Put(LFirstLine, LPrefix + LSegments.Texts.first() + LSuffix);
+  else
+  {
+    FLines->Put(LFirstLine, LPrefix + LSegments.Texts.first());
+    FLines->InsertLines(LFirstLine + 1, LBreaks, true);
+    for (int32_t i = 1; i <= LBreaks; ++i)
+      FLines->Put(LFirstLine + i, i == LBreaks ? LSegments.Texts.at(i) + LSuffix : LSegments.Texts.at(i));
+    // The line's own break stays after the rest of the line; the breaks
+    // within the text are kept as the text has them.
+    const TVellocStringFlags LOwnBreak =
+        FLines->GetFlags(LFirstLine) *
+        TVellocStringFlags{TVellocStringFlag::sfLineBreakCR, TVellocStringFlag::sfLineBreakLF};
+    SetLineBreak(*FLines, LFirstLine + LBreaks, LOwnBreak);
+    for (int32_t i = 0; i < LBreaks; ++i)
+      SetLineBreak(*FLines, LFirstLine + i, LSegments.Breaks[size_t(i)]);
+  }
+  const int32_t LLastLine = LFirstLine + LBreaks;
+  APosition = GetPosition(FLines->StringLength(LLastLine) - int32_t(LSuffix.size()) + 1, LLastLine);
+  FPosition.SelectionStart = GetPosition(int32_t(LPrefix.size()) + 1, LFirstLine);
+  FPosition.SelectionEnd = APosition;
+  return LBreaks;
+}
+
+int32_t TCustomVelloc::InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
+                                    int32_t AChangeBlockNumber)
+{
+  const QStringList LSegments = SplitSegments(AText).Texts;
+  const int32_t LColumn = std::max(APosition.Char, 1);
+  int32_t LAdded = 0;
+  int32_t LLastLength = 0;
+  int32_t LLine = APosition.Line;
+  for (qsizetype LIndex = 0; LIndex < LSegments.size(); ++LIndex)
+  {
+    const QString& LSegment = LSegments.at(LIndex);
+    if (!LSegment.isEmpty())
+    {
+      QString LText;
+      // Where the inserted characters begin, padding included, so that
+      // taking the insertion back leaves the line as it was.
+      int32_t LFrom = LColumn;
+      int32_t LSegmentStart = LColumn;
+      if (LLine >= FLines->Count())
+      {
+        LText = IndentText(LColumn - 1) + LSegment;
+        LFrom = 1;
+        LSegmentStart = int32_t(LText.size() - LSegment.size()) + 1;
+        while (FLines->Count() <= LLine)
+        {
+          FLines->Add(QString());
+          ++LAdded;
+          if (AAddToUndoList)
+          {
+            const int32_t LNew = FLines->Count() - 1;
+            const TVellocTextPosition LBreak = GetPosition(FLines->StringLength(LNew - 1) + 1, LNew);
+            FUndoList->AddChange(TVellocChangeReason::crLineBreak, LBreak, LBreak, LBreak, QString(),
+                                 TVellocSelectionMode::smNormal, AChangeBlockNumber);
+          }
+        }
+      }
+      else
+      {
+        LText = FLines->Get(LLine);
+        if (!LText.isEmpty() && LText.size() < LColumn)
+        {
+          LFrom = int32_t(LText.size()) + 1;
+          LText += QString(LColumn - 1 - LText.size(), QLatin1Char(' ')) + LSegment;
+        }
+        else if (LText.isEmpty())
+        {
+          LFrom = 1;
+          LSegmentStart = 1;
+          LText = LSegment;
+        }
+        else
+        {
+          LFrom = WholeCharacter(LText, LColumn);
+          LSegmentStart = LFrom;
+          LText.insert(LFrom - 1, LSegment);
+        }
+      }
+      const int32_t LTo = LSegmentStart + int32_t(LSegment.size());
+      FLines->Put(LLine, LText);
+      if (AAddToUndoList)
+        RecordInsertion(GetPosition(LColumn, LLine), GetPosition(LFrom, LLine), GetPosition(LTo, LLine), LSegment,
+                        FSelection->ActiveMode(), AChangeBlockNumber);
+      LLastLength = int32_t(LSegment.size());
+    }
+    if (LIndex + 1 < LSegments.size())
+      ++LLine;
+  }
+  APosition = GetPosition(LColumn + LLastLength, LLine);
+  return LAdded;
+}
+
+// --- Entry points ------------------------------------------------------------------
+
+void TCustomVelloc::InsertTextAtCaret(const QString& AText)
+{
+  DoInsertText(FSelection->ActiveMode(), AText, true, TextPosition(), 0);
+}
+
+void TCustomVelloc::SetSelectedText(const QString& AValue)
+{
+  ClearCodeFolding();
+  const auto LFolding = qScopeGuard([this] { InitCodeFolding(); });
+  const TVellocTextPosition LCaret = TextPosition();
+  if (SelectionAvailable())
+    AddUndoDelete(LCaret, SelectionStartPosition(), SelectionEndPosition(), SelectedText(), FSelection->ActiveMode(),
+                  0);
+  else
+    FSelection->SetActiveMode(FSelection->Mode());
+  InsertTextAtCaret(AValue);
+  if (!AValue.isEmpty() && FSelection->ActiveMode() == TVellocSelectionMode::smNormal)
+    RecordInsertion(TextPosition(), SelectionStartPosition(), SelectionEndPosition(), AValue,
+                    TVellocSelectionMode::smNormal, 0);
+}
+
+void TCustomVelloc::SetTextBetween(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd,
+                                   const QString& AValue)
+{
+  const TVellocSelectionMode LMode = FSelection->Mode();
+  FSelection->SetMode(TVellocSelectionMode::smNormal);
+  FUndoList->BeginBlock();
+  const auto LEnd = qScopeGuard(
+      [this, LMode]
+      {
+        FUndoList->EndBlock();
+        FSelection->SetMode(LMode);
+      });
+  FUndoList->AddChange(TVellocChangeReason::crCaret, TextPosition(), FPosition.SelectionStart, FPosition.SelectionStart,
+                       QString(), FSelection->ActiveMode());
+  FPosition.SelectionStart = ABegin;
+  FPosition.SelectionEnd = AEnd;
+  SetSelectedText(AValue);
+}
+
+void TCustomVelloc::ReplaceSelectionWith(const QString& AChangeString)
+{
+  const TVellocTextPosition LStart = SelectionStartPosition();
+  AddUndoDelete(TextPosition(), LStart, SelectionEndPosition(), SelectedText(), FSelection->ActiveMode(), 0);
+  InsertTextAtCaret(AChangeString);
+  const TVellocTextPosition LCaret = TextPosition();
+  if (!AChangeString.isEmpty())
+    RecordInsertion(LStart, LStart, LCaret, AChangeString, TVellocSelectionMode::smNormal, 0);
+  FPosition.SelectionStart = LCaret;
+  FPosition.SelectionEnd = LCaret;
+}
+
+void TCustomVelloc::SetSelectedTextEmpty(const QString& AChangeString)
+{
+  if (FMultiEdit.SelectionAvailable && FMultiEdit.Carets && !FMultiEdit.Carets->isEmpty())
+  {
+    for (qsizetype i = FMultiEdit.Carets->size() - 1; i >= 0; --i)
+    {
+      const TVellocViewPosition LCaret = FMultiEdit.Carets->at(i);
+      const TVellocTextPosition LAnchor = MultiCaretSelectionStart(i);
+      const TVellocTextPosition LCaretText = ViewToTextPosition(LCaret);
+      FPosition.SelectionStart = GetPosition(std::min(LCaretText.Char, LAnchor.Char), LAnchor.Line);
+      FPosition.SelectionEnd = GetPosition(std::max(LCaretText.Char, LAnchor.Char), LAnchor.Line);
+      SetTextPosition(FPosition.SelectionEnd);
+      ReplaceSelectionWith(AChangeString);
+    }
+  }
+  else
+    ReplaceSelectionWith(AChangeString);
+  if (FEvents.OnAfterDeleteSelection)
+    FEvents.OnAfterDeleteSelection(this);
+}
+
+void TCustomVelloc::InsertBlock(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd,
+                                const QString& AText, bool AAddToUndoList)
+{
+  FPosition.SelectionStart = ABegin;
+  FPosition.SelectionEnd = AEnd;
+  SetTextPosition(ABegin);
+  const TVellocSelectionMode LMode = FSelection->ActiveMode();
+  FSelection->SetActiveMode(TVellocSelectionMode::smColumn);
+  const auto LRestore = qScopeGuard([this, LMode] { FSelection->SetActiveMode(LMode); });
+  DoInsertText(TVellocSelectionMode::smColumn, AText, AAddToUndoList, TextPosition(), 0);
+}
+
+void TCustomVelloc::SetTextPositionAndSelection(const TVellocTextPosition& ATextPosition,
+                                                const TVellocTextPosition& ABlockBegin,
+                                                const TVellocTextPosition& ABlockEnd)
+{
+  const TVellocSelectionMode LMode = FSelection->ActiveMode();
+  IncPaintLock();
+  const auto LEnd = qScopeGuard(
+      [this, LMode]
+      {
+        FSelection->SetActiveMode(LMode);
+        DecPaintLock();
+      });
+  SetTextPosition(ATextPosition);
+  SetSelectionStartPosition(ABlockBegin);
+  SetSelectionEndPosition(ABlockEnd);
+}
+
+// --- Block indent and unindent ---------------------------------------------------------
+
+void TCustomVelloc::DoBlockIndent()
+{
+  const TVellocSelectionMode LMode = FSelection->ActiveMode();
+  const TVellocTextPosition LCaret = TextPosition();
+  TVellocTextPosition LBegin = LCaret;
+  TVellocTextPosition LEndPosition = LCaret;
+  if (SelectionAvailable())
+  {
+    LBegin = SelectionStartPosition();
+    LEndPosition = SelectionEndPosition();
+  }
+  const int32_t LLastLine =
+      LEndPosition.Char == 1 && LEndPosition.Line > LBegin.Line ? LEndPosition.Line - 1 : LEndPosition.Line;
+  const QString LIndent = FTabs->Options().Contains(TVellocTabOption::toTabsToSpaces)
+                              ? QString(std::max(FTabs->Width(), 1), QLatin1Char(' '))
+                              : QStringLiteral("\t");
+  QStringList LPieces;
+  for (int32_t LLine = LBegin.Line; LLine <= LLastLine; ++LLine)
+    LPieces.append(LIndent);
+  const QString LText = LPieces.join(FLines->DefaultLineBreak());
+  const auto LFinally = qScopeGuard(
+      [&]
+      {
+        LBegin.Char += int32_t(LIndent.size());
+        LEndPosition.Char += int32_t(LIndent.size());
+        SetTextPosition(LEndPosition);
+        FPosition.SelectionStart = LBegin;
+        FPosition.SelectionEnd = LEndPosition;
+        FSelection->SetActiveMode(LMode);
+      });
+  FUndoList->BeginBlock(1);
+  const auto LBlock = qScopeGuard([this] { FUndoList->EndBlock(); });
+  FUndoList->AddChange(TVellocChangeReason::crSelection, LCaret, LBegin, LEndPosition, QString(), LMode);
+  const TVellocTextPosition LAt = LMode == TVellocSelectionMode::smColumn ? LBegin : GetPosition(1, LBegin.Line);
+  InsertBlock(LAt, LAt, LText, true);
+  FUndoList->AddChange(TVellocChangeReason::crIndent, LCaret, LBegin, LEndPosition, QString(),
+                       TVellocSelectionMode::smColumn);
+}
+
+void TCustomVelloc::DoBlockUnindent()
+{
+  if (!SelectionAvailable())
+    return;
+  const TVellocSelectionMode LMode = FSelection->ActiveMode();
+  const bool LColumnMode = LMode == TVellocSelectionMode::smColumn;
+  TVellocTextPosition LBegin = SelectionStartPosition();
+  TVellocTextPosition LEndPosition = SelectionEndPosition();
+  TVellocTextPosition LCaret = TextPosition();
+  const TVellocTextPosition LOldCaret = LCaret;
+  const int32_t LLastLine =
+      LEndPosition.Char == 1 && LEndPosition.Line > LBegin.Line ? LEndPosition.Line - 1 : LEndPosition.Line;
+  const int32_t LTabWidth = std::max(FTabs->Width(), 1);
+  QStringList LRemoved;
+  std::vector<int32_t> LCounts;
+  bool LAny = false;
+  for (int32_t LLine = LBegin.Line; LLine <= LLastLine && LLine < FLines->Count(); ++LLine)
+  {
+    const QString& LText = FLines->GetTextLines(LLine);
+    const int32_t LStart = LColumnMode ? std::min({LBegin.Char - 1, LEndPosition.Char - 1, int32_t(LText.size())}) : 0;
+    int32_t LCount = 0;
+    if (LStart < LText.size() && LText.at(LStart) == u'\t')
+      LCount = 1;
+    else
+    {
+      while (LCount < LTabWidth && LStart + LCount < LText.size() && LText.at(LStart + LCount) == u' ')
+        ++LCount;
+      if (LCount < LTabWidth && LStart + LCount < LText.size() && LText.at(LStart + LCount) == u'\t')
+        ++LCount;
+    }
+    LAny = LAny || LCount > 0;
+    LCounts.push_back(LCount);
+    LRemoved.append(LText.mid(LStart, LCount));
+    if (LLine == LCaret.Line && LCaret.Char != 1)
+      LCaret.Char = std::max(LCaret.Char - LCount, 1);
+  }
+  const auto LFinally = qScopeGuard([&] { FSelection->SetActiveMode(LMode); });
+  if (!LAny)
+  {
+    SetTextPositionAndSelection(LOldCaret, LBegin, LEndPosition);
+    return;
+  }
+  const int32_t LColumn = LColumnMode ? std::min(LBegin.Char, LEndPosition.Char) : 1;
+  BeginUpdate();
+  try
+  {
+    for (size_t i = 0; i < LCounts.size(); ++i)
+      if (LCounts[i] > 0)
+      {
+        const int32_t LLine = LBegin.Line + int32_t(i);
+        QString LText = FLines->Get(LLine);
+        const int32_t LAt = LColumnMode ? std::min<int32_t>(LColumn - 1, int32_t(LText.size())) : 0;
+        LText.remove(LAt, LCounts[i]);
+        FLines->Put(LLine, LText);
+      }
+  }
+  catch (...)
+  {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  FUndoList->BeginBlock(2);
+  FUndoList->AddChange(TVellocChangeReason::crSelection, LOldCaret, LBegin, LEndPosition, QString(), LMode);
+  FUndoList->AddChange(TVellocChangeReason::crUnindent, LOldCaret, LBegin, LEndPosition,
+                       LRemoved.join(FLines->DefaultLineBreak()), LMode);
+  FUndoList->EndBlock();
+  if (!LColumnMode)
+  {
+    LBegin.Char = std::max(LBegin.Char - LCounts.front(), 1);
+    LEndPosition.Char = std::max(LEndPosition.Char - LCounts.back(), 1);
+  }
+  SetTextPositionAndSelection(LColumnMode ? LOldCaret : LCaret, LBegin, LEndPosition);
+}

@@ -1,0 +1,918 @@
+// Position mapping and measurement of TCustomVelloc: the row map with its
+// word-wrap tables, conversions between text positions, view positions and
+// client pixels, token widths and the widths that lay out the control.
+#include "Velloc.h"
+
+#include "Velloc.Utils.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTextLayout>
+#include <QWidget>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+
+bool IsHighSurrogate(char16_t C)
+{
+  return C >= 0xD800 && C <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t C)
+{
+  return C >= 0xDC00 && C <= 0xDFFF;
+}
+
+// Whether a caret may stand before the character at AIndex: never between the
+// two halves of a surrogate pair, nor between a character and its marks.
+bool IsClusterBoundary(const QChar* AText, int32_t ALength, int32_t AIndex)
+{
+  if (AIndex <= 0 || AIndex >= ALength)
+    return true;
+  const char16_t C = AText[AIndex].unicode();
+  if (IsLowSurrogate(C) && IsHighSurrogate(AText[AIndex - 1].unicode()))
+    return false;
+  return !IsCombiningCharacter(AText[AIndex]);
+}
+
+// Names shown in place of invisible characters.
+QString ShownName(char16_t C)
+{
+  static const char* const CNames[32] = {"",    "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "",    "LF",
+                                         "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                         "SYN", "ETB", "CAN", "EM",  "NUL", "ESC", "FS",  "GS",  "RS",  "US"};
+  if (C < 32)
+    return QString::fromLatin1(CNames[C]);
+  switch (C)
+  {
+  case 0x200B: return QStringLiteral("ZWSP");
+  case 0x2026: return QStringLiteral("NEL");
+  case 0x2028: return QStringLiteral("LS");
+  case 0x2029: return QStringLiteral("PS");
+  default: return QString();
+  }
+}
+
+// Puts the paint helper's style back when measuring is done, so that a
+// measurement inside painting leaves the painter's font as it was.
+class TStyleKeeper
+{
+public:
+  explicit TStyleKeeper(TVellocPaintHelper& AHelper) : FHelper(AHelper)
+  {
+    if (const QFont* LFont = AHelper.CurrentFont())
+    {
+      FKeep = true;
+      FStyle.Set(TFontStyle::fsBold, LFont->weight() >= QFont::Bold);
+      FStyle.Set(TFontStyle::fsItalic, LFont->italic());
+      FStyle.Set(TFontStyle::fsUnderline, LFont->underline());
+      FStyle.Set(TFontStyle::fsStrikeOut, LFont->strikeOut());
+    }
+  }
+  ~TStyleKeeper()
+  {
+    if (FKeep)
+      FHelper.SetStyle(FStyle);
+  }
+  TStyleKeeper(const TStyleKeeper&) = delete;
+  TStyleKeeper& operator=(const TStyleKeeper&) = delete;
+
+private:
+  TVellocPaintHelper& FHelper;
+  TFontStyles FStyle;
+  bool FKeep = false;
+};
+
+bool HasControlCharacterName(char16_t C)
+{
+  return (C >= 1 && C <= 8) || C == 11 || C == 12 || (C >= 14 && C <= 25) || (C >= 27 && C <= 31);
+}
+
+} // namespace
+
+// ---- Row map ----
+
+bool TCustomVelloc::WordWrapActive() const
+{
+  return FWordWrap->Active();
+}
+
+// A control without a parent is not laid out until its window exists.
+bool TCustomVelloc::HasLayoutParent() const
+{
+  return parentWidget() || HandleAllocated();
+}
+
+void TCustomVelloc::CreateLineNumbersCache(bool AReset)
+{
+  if (!HasLayoutParent() || FLines->Streaming() || FHighlighter->Loading())
+    return;
+  if (!AReset && !FLineNumbers.ResetCache)
+    return;
+  FLineNumbers.ResetCache = false;
+
+  const int32_t LCount = FLines->Count();
+  // Lines hidden by collapsed ranges, numbered from 1; none without a
+  // collapsed range.
+  std::vector<uint8_t> LHidden;
+  TVellocAllCodeFoldingRanges* LAll = FCodeFoldings.AllRanges.get();
+  for (int32_t i = 0; LAll && i < LAll->AllCount(); ++i)
+  {
+    const TVellocCodeFoldingRange* LRange = LAll->GetItem(i);
+    if (!LRange || !LRange->Collapsed())
+      continue;
+    if (LHidden.empty())
+      LHidden.assign(size_t(LCount) + 2, 0);
+    const int32_t LTo = std::min(LRange->ToLine(), LCount);
+    for (int32_t j = std::max(LRange->FromLine() + 1, 1); j <= LTo; ++j)
+      LHidden[size_t(j)] = 1;
+  }
+
+  const bool LWordWrap = WordWrapActive();
+  const bool LCompareMode =
+      FLeftMargin->LineNumbers()->Options().Contains(TVellocLeftMarginLineNumberOption::lnoCompareMode);
+  // Rows are split only while they can be measured: a hidden control or the
+  // simple mode gives no wrapped rows.
+  const bool LSplit = LWordWrap && !isHidden() && !FSimpleMode;
+
+  auto& LCache = FLineNumbers.Cache;
+  LCache.clear();
+  FWordWrapLine.Length.clear();
+  FWordWrapLine.ViewLength.clear();
+  FWordWrapLine.Width.clear();
+  FCompareLineNumberOffsetCache.clear();
+  LCache.reserve(size_t(LCount) + 1);
+  LCache.push_back(0);
+  if (LWordWrap)
+  {
+    FWordWrapLine.Length.assign(1, 0);
+    FWordWrapLine.ViewLength.assign(1, 0);
+    FWordWrapLine.Width.assign(1, 0);
+  }
+  if (LCompareMode)
+    FCompareLineNumberOffsetCache.push_back(0);
+
+  const int32_t LWrapWidth = LSplit ? GetWordWrapWidth() : 0;
+  int32_t LEmptyLines = 0;
+  std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
+  // Word wrap that cannot measure gives no rows: nothing to walk for.
+  const int32_t LWalkTo = LWordWrap && !LSplit && !LCompareMode ? 0 : LCount;
+  for (int32_t LLine = 1; LLine <= LWalkTo; ++LLine)
+  {
+    if (!LHidden.empty() && LHidden[size_t(LLine)])
+      continue;
+    if (!LWordWrap)
+      LCache.push_back(LLine);
+    else if (LSplit)
+    {
+      MeasureLine(LLine - 1, FLines->GetTextLines(LLine - 1), LStops);
+      SplitIntoRows(LLine, LStops, LWrapWidth);
+    }
+    if (LCompareMode)
+    {
+      if (FLines->GetFlags(LLine - 1).Contains(TVellocStringFlag::sfEmptyLine))
+        ++LEmptyLines;
+      FCompareLineNumberOffsetCache.push_back(LEmptyLines);
+    }
+  }
+  FLineNumbers.Count = int32_t(LCache.size()) - 1;
+  FLineNumbersLineCount = LCount;
+  // A hidden control's map is empty under word wrap; build it when it shows.
+  if (LWordWrap && !LSplit && !FSimpleMode)
+    FLineNumbers.ResetCache = true;
+}
+
+void TCustomVelloc::AddWrappedRow(int32_t ALine, const TVellocLayoutStop& AFrom, const TVellocLayoutStop& ATo)
+{
+  FLineNumbers.Cache.push_back(ALine);
+  FWordWrapLine.Length.push_back(ATo.Char - AFrom.Char);
+  FWordWrapLine.ViewLength.push_back(ATo.Column - AFrom.Column);
+  FWordWrapLine.Width.push_back(ATo.X - AFrom.X);
+}
+
+// Splits one measured line into rows of at most AWidth pixels, at token
+// boundaries where it can, inside a token only where the token alone is wider.
+// A row always holds at least one character (with its marks, a surrogate pair
+// whole).
+void TCustomVelloc::SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth)
+{
+  const size_t LLast = AStops.size() - 1;
+  if (LLast == 0)
+  {
+    AddWrappedRow(ALine, AStops[0], AStops[0]);
+    return;
+  }
+  size_t LRowStart = 0;
+  size_t LTokenStart = 0;
+  while (LTokenStart < LLast)
+  {
+    size_t LTokenEnd = LTokenStart + 1;
+    while (LTokenEnd < LLast && !AStops[LTokenEnd].Break)
+      ++LTokenEnd;
+    const int32_t LRowWidth = AStops[LTokenStart].X - AStops[LRowStart].X;
+    const int32_t LTokenWidth = AStops[LTokenEnd].X - AStops[LTokenStart].X;
+    if (LRowWidth + LTokenWidth <= AWidth)
+    {
+      LTokenStart = LTokenEnd;
+      continue;
+    }
+    if (LTokenWidth <= AWidth)
+    {
+      // Starts the next row, where it fits.
+      if (LTokenStart > LRowStart)
+      {
+        AddWrappedRow(ALine, AStops[LRowStart], AStops[LTokenStart]);
+        LRowStart = LTokenStart;
+      }
+      else
+        LTokenStart = LTokenEnd; // unreachable: an empty row takes a token that fits
+      continue;
+    }
+    // Wider than a row by itself: take what fits, at least one character on
+    // an otherwise empty row.
+    size_t LTaken = LTokenStart;
+    while (LTaken < LTokenEnd && AStops[LTaken + 1].X - AStops[LRowStart].X < AWidth)
+      ++LTaken;
+    if (LTaken == LRowStart)
+      LTaken = LRowStart + 1;
+    if (LTaken > LRowStart)
+    {
+      AddWrappedRow(ALine, AStops[LRowStart], AStops[LTaken]);
+      LRowStart = LTaken;
+    }
+    LTokenStart = LTaken;
+  }
+  if (LRowStart < LLast)
+    AddWrappedRow(ALine, AStops[LRowStart], AStops[LLast]);
+}
+
+// ---- Measuring a line ----
+
+int32_t TCustomVelloc::TabColumns(int32_t AColumn) const
+{
+  const int32_t LWidth = std::max(FTabs->Width(), 1);
+  return FLines->Columns() ? LWidth - AColumn % LWidth : LWidth;
+}
+
+// The caret stops of a line from its start: character index (from 0), column
+// (tabs expanded) and pixel offset of each place where a caret may stand.
+// Break marks the stops where a highlighter token begins, where word wrap may
+// end a row. Offsets inside a right-to-left token are measured from its
+// start in reading order; the pixel conversions mirror them.
+void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
+                                const TVellocMeasureLimit& ALimit)
+{
+  AStops.clear();
+  AStops.push_back({0, 0, 0, true, false});
+  const int32_t LLength = int32_t(AText.size());
+  if (LLength == 0)
+    return;
+  const QChar* LText = AText.constData();
+  const TStyleKeeper LKeeper(*FPaintHelper);
+
+  TVellocHighlighter* LHighlighter = FHighlighter.get();
+  void* LRange = ALine > 0 && ALine <= FLines->Count() ? FLines->GetRanges(ALine - 1) : nullptr;
+  if (LRange)
+    LHighlighter->SetRange(static_cast<TVellocRange*>(LRange));
+  else
+    LHighlighter->ResetRange();
+  LHighlighter->SetLine(AText);
+
+  int32_t LColumn = 0;
+  int32_t LX = 0;
+  bool LHaveStyle = false;
+  TFontStyles LStyle;
+  int32_t LPosition = 0;
+  while (LPosition < LLength)
+  {
+    int32_t LTokenLength;
+    bool LRightToLeft = false;
+    TFontStyles LTokenStyle;
+    if (!LHighlighter->EndOfLine() && LHighlighter->TokenPosition() == LPosition && LHighlighter->TokenLength() > 0)
+    {
+      LTokenLength = std::min(LHighlighter->TokenLength(), LLength - LPosition);
+      LRightToLeft = LHighlighter->RightToLeftToken();
+      if (const TVellocHighlighterAttribute* LAttribute = LHighlighter->TokenAttribute())
+        LTokenStyle = LAttribute->FontStyles();
+      LHighlighter->Next();
+    }
+    else
+    {
+      // The scanner gave nothing usable here: the rest is one plain token.
+      LTokenLength = LLength - LPosition;
+    }
+    if (!LHaveStyle || LTokenStyle != LStyle)
+    {
+      FPaintHelper->SetStyle(LTokenStyle);
+      LStyle = LTokenStyle;
+      LHaveStyle = true;
+    }
+    const QChar* LToken = LText + LPosition;
+    const int32_t LTokenColumn = LColumn;
+    if (LRightToLeft && AStops.back().Char == LPosition)
+      AStops.back().RightToLeft = true;
+    // Text measured by its extent is laid out once; its inner stops come
+    // from the layout instead of measuring every prefix again.
+    const int32_t LTokenWidth = GetTokenWidth(LToken, LTokenLength, LTokenColumn, false, LRightToLeft);
+    std::unique_ptr<QTextLayout> LLayout;
+    if (!LRightToLeft && LTokenLength > 1 && TokenMeasuredByExtent(LToken, LTokenLength))
+    {
+      LLayout = std::make_unique<QTextLayout>(QString(LToken, LTokenLength), FPaintHelper->StockBitmap().Font());
+      LLayout->beginLayout();
+      LLayout->createLine();
+      LLayout->endLayout();
+    }
+    int32_t LPrevious = LX;
+    for (int32_t k = 1; k <= LTokenLength; ++k)
+    {
+      LColumn += LToken[k - 1] == u'\t' ? TabColumns(LColumn) : 1;
+      const int32_t LIndex = LPosition + k;
+      if (k < LTokenLength && !IsClusterBoundary(LText, LLength, LIndex))
+        continue;
+      if (k == LTokenLength && LIndex < LLength && !IsClusterBoundary(LText, LLength, LIndex))
+        continue;
+      int32_t LStopX;
+      if (k == LTokenLength)
+        LStopX = LX + LTokenWidth;
+      else if (LLayout)
+        LStopX = std::clamp(LX + int32_t(qRound(LLayout->lineAt(0).cursorToX(k))), LPrevious, LX + LTokenWidth);
+      else
+        LStopX = LX + GetTokenWidth(LToken, k, LTokenColumn, false, LRightToLeft);
+      LPrevious = LStopX;
+      AStops.push_back({LIndex, LColumn, LStopX, k == LTokenLength, LRightToLeft && k < LTokenLength});
+      // Long lines are measured only as far as asked.
+      const TVellocLayoutStop& LStop = AStops.back();
+      if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
+        return;
+    }
+    LX += LTokenWidth;
+    LPosition += LTokenLength;
+  }
+}
+
+bool TCustomVelloc::TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const
+{
+  const char16_t C = AToken[0].unicode();
+  if (C <= 0x20 || C == 0x200B)
+    return false;
+  if (!FPaintHelper->FixedSizeFont())
+    return true;
+  if (C < 0x100)
+    return false;
+  for (int32_t i = 0; i < ALength; ++i)
+    if (AToken[i].unicode() > 0x100)
+      return true;
+  return false;
+}
+
+int32_t TCustomVelloc::ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const
+{
+  const QString LName = ShownName(AChar);
+  int32_t LWidth;
+  if ((FPaintHelper->FixedSizeFont() && AChar < 0x100) || AMinimap)
+    LWidth = int32_t(LName.size()) * FPaintHelper->FontStock()->CharWidth();
+  else
+    LWidth = FPaintHelper->StockBitmap().TextWidth(LName);
+  return (LWidth + 3) * ALength;
+}
+
+int32_t TCustomVelloc::GetTokenWidth(const QChar* AToken, int32_t ALength, int32_t AColumn, bool AMinimap,
+                                     bool ARightToLeft) const
+{
+  if (!AToken || ALength <= 0)
+    return 0;
+  const char16_t C = AToken[0].unicode();
+  const int32_t LStockCharWidth = FPaintHelper->FontStock()->CharWidth();
+  const auto LMeasured = [&]() -> int32_t
+  {
+    bool LWide = false;
+    for (int32_t i = 0; i < ALength && !LWide; ++i)
+      LWide = AToken[i].unicode() > 0x100;
+    if (!LWide)
+      return ALength * LStockCharWidth;
+    return FPaintHelper->StockBitmap().TextWidth(QString(AToken, ALength));
+  };
+  if (ARightToLeft)
+    return LMeasured();
+  // Before the printable characters: a zero-width space shows as a name.
+  if (C == 0x200B)
+    return FOptions.Contains(TVellocOption::eoShowZeroWidthSpaces) ? ShownNameWidth(C, ALength, AMinimap) : 0;
+  if (C > 0x20)
+  {
+    if ((FPaintHelper->FixedSizeFont() && C < 0x100) || AMinimap)
+      return ALength * LStockCharWidth;
+    if (FPaintHelper->FixedSizeFont())
+      return LMeasured();
+    return FPaintHelper->StockBitmap().TextWidth(QString(AToken, ALength));
+  }
+  const int32_t LCharWidth = FPaintHelper->CharWidth();
+  switch (C)
+  {
+  case u'\t':
+  {
+    const int32_t LTabWidth = std::max(FTabs->Width(), 1);
+    return TabColumns(AColumn) * LCharWidth + (ALength - 1) * LCharWidth * LTabWidth;
+  }
+  case 0x1A: return FOptions.Contains(TVellocOption::eoShowNullCharacters) ? ShownNameWidth(C, ALength, AMinimap) : 0;
+  case u' ': return ALength * LCharWidth;
+  default:
+    if (FOptions.Contains(TVellocOption::eoShowControlCharacters) && HasControlCharacterName(C))
+      return ShownNameWidth(C, ALength, AMinimap);
+    return 0;
+  }
+}
+
+// ---- Rows and lines ----
+
+int32_t TCustomVelloc::GetViewTextLineNumber(int32_t ARow)
+{
+  if (FLineNumbers.ResetCache)
+    CreateLineNumbersCache(false);
+  if (ARow >= 1 && ARow <= FLineNumbers.Count && size_t(ARow) < FLineNumbers.Cache.size())
+    return FLineNumbers.Cache[size_t(ARow)];
+  return ARow;
+}
+
+int32_t TCustomVelloc::GetViewLineNumber(int32_t ALine)
+{
+  const auto& LCache = FLineNumbers.Cache;
+  if (FLineNumbers.ResetCache)
+    CreateLineNumbersCache(false);
+  else if ((LCache.size() <= 1 || LCache.back() < ALine) && FLineNumbersLineCount != FLines->Count())
+    CreateLineNumbersCache(true); // the map lags behind the store
+  if (LCache.size() <= 1)
+    return ALine;
+  const auto LFound = std::lower_bound(LCache.begin() + 1, LCache.end(), ALine);
+  if (LFound == LCache.end() || *LFound != ALine)
+    return ALine; // hidden, or not in the map
+  return int32_t(LFound - LCache.begin());
+}
+
+int32_t TCustomVelloc::GetRowFromY(int32_t Y)
+{
+  int32_t LOffset = Y;
+  if (FRuler->Visible() && !FSimpleMode)
+    LOffset -= FRuler->Height();
+  const int32_t LLineHeight = LineHeight();
+  LOffset = LLineHeight > 0 ? LOffset / LLineHeight : 0;
+  return std::max(std::min(FLineNumbers.TopLine + LOffset, FLineNumbers.Count), 1);
+}
+
+bool TCustomVelloc::HasWrapTables(int32_t ARow) const
+{
+  return WordWrapActive() && ARow >= 1 && size_t(ARow) < FWordWrapLine.Length.size() &&
+         size_t(ARow) < FLineNumbers.Cache.size();
+}
+
+TCustomVelloc::TVellocRowSpan TCustomVelloc::GetRowSpan(int32_t ARow, int32_t ALineLength)
+{
+  TVellocRowSpan LSpan;
+  LSpan.Line = GetViewTextLineNumber(ARow);
+  LSpan.Length = ALineLength;
+  if (!HasWrapTables(ARow))
+    return LSpan;
+  for (int32_t r = ARow - 1; r >= 1 && FLineNumbers.Cache[size_t(r)] == LSpan.Line; --r)
+  {
+    LSpan.FirstChar += FWordWrapLine.Length[size_t(r)];
+    LSpan.FirstColumn += FWordWrapLine.ViewLength[size_t(r)];
+  }
+  LSpan.FirstChar = std::min(LSpan.FirstChar, ALineLength);
+  LSpan.Length = std::min(FWordWrapLine.Length[size_t(ARow)], ALineLength - LSpan.FirstChar);
+  return LSpan;
+}
+
+QString TCustomVelloc::RowLineText(int32_t ALine, const QString* ALineText) const
+{
+  if (ALineText)
+    return *ALineText;
+  if (ALine >= 1 && ALine <= FLines->Count())
+    return FLines->GetTextLines(ALine - 1);
+  return QString();
+}
+
+// ---- Text and view positions ----
+
+TVellocViewPosition TCustomVelloc::TextToViewPosition(const TVellocTextPosition& ATextPosition)
+{
+  TVellocViewPosition LResult;
+  LResult.Row = GetViewLineNumber(ATextPosition.Line + 1);
+  const QString LText = RowLineText(ATextPosition.Line + 1, nullptr);
+  const int32_t LLength = int32_t(LText.size());
+  const int32_t LChars = std::max(ATextPosition.Char - 1, 0);
+  int32_t LColumn = 0;
+  for (int32_t i = 0; i < std::min(LChars, LLength); ++i)
+    LColumn += LText[i] == u'\t' ? TabColumns(LColumn) : 1;
+  if (LChars > LLength)
+    LColumn += LChars - LLength;
+  LResult.Column = LColumn + 1;
+  if (HasWrapTables(LResult.Row) && FLineNumbers.Cache[size_t(LResult.Row)] == ATextPosition.Line + 1)
+  {
+    const auto& LCache = FLineNumbers.Cache;
+    // Past the end of a row the caret stands at the start of the next one.
+    while (size_t(LResult.Row) + 1 < LCache.size() && LCache[size_t(LResult.Row) + 1] == ATextPosition.Line + 1 &&
+           LResult.Column > FWordWrapLine.ViewLength[size_t(LResult.Row)])
+    {
+      LResult.Column -= FWordWrapLine.ViewLength[size_t(LResult.Row)];
+      ++LResult.Row;
+    }
+  }
+  return LResult;
+}
+
+TVellocTextPosition TCustomVelloc::ViewToTextPosition(const TVellocViewPosition& AViewPosition)
+{
+  TVellocTextPosition LResult;
+  const int32_t LLine = GetViewTextLineNumber(AViewPosition.Row);
+  LResult.Line = LLine - 1;
+  const QString LText = RowLineText(LLine, nullptr);
+  const int32_t LLength = int32_t(LText.size());
+  int32_t LTarget = std::max(AViewPosition.Column, 1);
+  if (HasWrapTables(AViewPosition.Row))
+  {
+    for (int32_t r = AViewPosition.Row - 1; r >= 1 && FLineNumbers.Cache[size_t(r)] == LLine; --r)
+      LTarget += FWordWrapLine.ViewLength[size_t(r)];
+    int32_t LExpanded = 0;
+    for (int32_t i = 0; i < LLength; ++i)
+      LExpanded += LText[i] == u'\t' ? TabColumns(LExpanded) : 1;
+    LTarget = std::min(LTarget, LExpanded + 1);
+  }
+  int32_t LColumn = 1;
+  int32_t i = 0;
+  while (i < LLength && LColumn < LTarget)
+  {
+    LColumn += LText[i] == u'\t' ? TabColumns(LColumn - 1) : 1;
+    ++i;
+  }
+  // Never between a character and its marks, nor inside a surrogate pair.
+  while (i < LLength && !IsClusterBoundary(LText.constData(), LLength, i))
+    ++i;
+  LResult.Char = i + 1;
+  if (i == LLength && LColumn < LTarget)
+    LResult.Char += LTarget - LColumn;
+  return LResult;
+}
+
+int32_t TCustomVelloc::GetCompareLineNumberOffsetCache(int32_t ALine) const
+{
+  if (!FLeftMargin->LineNumbers()->Options().Contains(TVellocLeftMarginLineNumberOption::lnoCompareMode))
+    return 0;
+  if (ALine > 0 && size_t(ALine) < FCompareLineNumberOffsetCache.size())
+    return FCompareLineNumberOffsetCache[size_t(ALine)];
+  return 0;
+}
+
+// ---- Pixels ----
+
+namespace
+{
+
+// The stops of the row [AFirst, ALast], found by their character index.
+size_t StopAt(const std::vector<TCustomVelloc::TVellocLayoutStop>& AStops, int32_t AChar)
+{
+  const auto LFound = std::lower_bound(AStops.begin(), AStops.end(), AChar,
+                                       [](const TCustomVelloc::TVellocLayoutStop& AStop, int32_t AValue)
+                                       { return AStop.Char < AValue; });
+  return LFound == AStops.end() ? AStops.size() - 1 : size_t(LFound - AStops.begin());
+}
+
+// The token that holds stop AIndex: its first stop and its end stop.
+void TokenOfStop(const std::vector<TCustomVelloc::TVellocLayoutStop>& AStops, size_t AIndex, size_t& AStart,
+                 size_t& AEnd)
+{
+  AStart = AIndex;
+  while (AStart > 0 && !AStops[AStart].Break)
+    --AStart;
+  AEnd = AIndex + 1;
+  while (AEnd + 1 < AStops.size() && !AStops[AEnd].Break)
+    ++AEnd;
+  AEnd = std::min(AEnd, AStops.size() - 1);
+}
+
+// Where the caret before stop AIndex is drawn, from the line's start: a
+// right-to-left token is read from its right edge.
+int32_t StopPixel(const std::vector<TCustomVelloc::TVellocLayoutStop>& AStops, size_t AIndex)
+{
+  if (!AStops[AIndex].RightToLeft || AIndex + 1 >= AStops.size())
+    return AStops[AIndex].X;
+  size_t LStart, LEnd;
+  TokenOfStop(AStops, AIndex, LStart, LEnd);
+  return AStops[LStart].X + AStops[LEnd].X - AStops[AIndex].X;
+}
+
+} // namespace
+
+QPoint TCustomVelloc::ViewPositionToPixels(const TVellocViewPosition& AViewPosition, const QString* ALineText)
+{
+  const int32_t LCharWidth = CharWidth();
+  int32_t Y = (AViewPosition.Row - FLineNumbers.TopLine) * LineHeight();
+  if (FSimpleMode)
+  {
+    int32_t X = (AViewPosition.Column - 1) * LCharWidth + FLeftMarginWidth;
+    const int32_t LScroll = FScrollHelper.HorizontalPosition;
+    if (LScroll != 0 && LCharWidth > 0)
+      X = X + LScroll % LCharWidth - LScroll;
+    return QPoint(X, Y);
+  }
+  if (FRuler->Visible())
+    Y += FRuler->Height();
+
+  const int32_t LLine = GetViewTextLineNumber(AViewPosition.Row);
+  const QString LText = RowLineText(LLine, ALineText);
+  const TVellocRowSpan LSpan = GetRowSpan(AViewPosition.Row, int32_t(LText.size()));
+  const int32_t LColumn = std::max(AViewPosition.Column, 1) - 1; // columns from the row's start
+  std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
+  TVellocMeasureLimit LLimit;
+  LLimit.Char = LSpan.FirstChar + LSpan.Length;
+  LLimit.Column = LSpan.FirstColumn + LColumn;
+  MeasureLine(LLine - 1, LText, LStops, LLimit);
+  const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
+  const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
+  const int32_t LRowX = LStops[LFirst].X;
+
+  size_t k = LFirst;
+  while (k < LLast && LStops[k + 1].Column - LSpan.FirstColumn <= LColumn)
+    ++k;
+  int32_t LWidth = StopPixel(LStops, k) - LRowX;
+  const int32_t LInside = LColumn - (LStops[k].Column - LSpan.FirstColumn);
+  if (LInside > 0 && (k == LLast || LText[LStops[k].Char] == u'\t'))
+    LWidth += LInside * LCharWidth; // past the end, or inside a tab
+  return QPoint(FLeftMarginWidth + LWidth - FScrollHelper.HorizontalPosition, Y);
+}
+
+TVellocViewPosition TCustomVelloc::PixelAndRowToViewPosition(int32_t X, int32_t ARow, const QString* ALineText)
+{
+  TVellocViewPosition LResult;
+  LResult.Column = 1;
+  LResult.Row = ARow;
+  const int32_t LScroll = FScrollHelper.HorizontalPosition;
+  if (LScroll == 0 && X < FLeftMarginWidth)
+    return LResult;
+  const int32_t LCharWidth = CharWidth();
+  const int32_t D = X + LScroll + LCharWidth / 2 - FLeftMarginWidth;
+  if (FSimpleMode)
+  {
+    if (LCharWidth > 0)
+      LResult.Column = std::max((D + 1) / LCharWidth + 1, 1);
+    return LResult;
+  }
+
+  const int32_t LLine = GetViewTextLineNumber(ARow);
+  const QString LText = RowLineText(LLine, ALineText);
+  const TVellocRowSpan LSpan = GetRowSpan(ARow, int32_t(LText.size()));
+  std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
+  TVellocMeasureLimit LLimit;
+  LLimit.Char = LSpan.FirstChar + LSpan.Length;
+  if (LSpan.FirstChar == 0)
+    LLimit.X = std::max(D + 1, 0);
+  MeasureLine(LLine - 1, LText, LStops, LLimit);
+  const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
+  const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
+  const int32_t LRowX = LStops[LFirst].X;
+  const int32_t LTarget = D + 1;
+
+  size_t LTokenStart = LFirst;
+  while (LTokenStart < LLast)
+  {
+    size_t LTokenEnd = LTokenStart + 1;
+    while (LTokenEnd < LLast && !LStops[LTokenEnd].Break)
+      ++LTokenEnd;
+    const int32_t LEndX = LStops[LTokenEnd].X - LRowX;
+    if (LTarget < LEndX)
+    {
+      size_t LHit = LTokenStart;
+      if (LStops[LTokenStart].RightToLeft)
+      {
+        // The stop drawn nearest to the point.
+        const int32_t LPoint = LTarget - LCharWidth / 2 - 1;
+        int32_t LBest = INT32_MAX;
+        for (size_t k = LTokenStart; k < LTokenEnd; ++k)
+        {
+          const int32_t LDistance = std::abs(StopPixel(LStops, k) - LRowX - LPoint);
+          if (LDistance < LBest)
+          {
+            LBest = LDistance;
+            LHit = k;
+          }
+        }
+      }
+      else
+      {
+        while (LHit + 1 < LTokenEnd && LStops[LHit + 1].X - LRowX <= LTarget)
+          ++LHit;
+        if (LText[LStops[LHit].Char] == u'\t' && LCharWidth > 0)
+        {
+          // A tab is crossed column by column.
+          const int32_t LColumns = LStops[LHit + 1].Column - LStops[LHit].Column;
+          const int32_t LInside = (LTarget - (LStops[LHit].X - LRowX)) / LCharWidth;
+          LResult.Column = LStops[LHit].Column - LSpan.FirstColumn + 1 + std::min(LInside, LColumns - 1);
+          return LResult;
+        }
+      }
+      LResult.Column = LStops[LHit].Column - LSpan.FirstColumn + 1;
+      return LResult;
+    }
+    LTokenStart = LTokenEnd;
+  }
+  // Past the end of the row.
+  LResult.Column = LStops[LLast].Column - LSpan.FirstColumn + 1;
+  if (!HasWrapTables(ARow) && LCharWidth > 0)
+  {
+    const int32_t LBeyond = X + LScroll - FLeftMarginWidth - (LStops[LLast].X - LRowX);
+    if (LBeyond > 0)
+      LResult.Column += LBeyond / LCharWidth;
+  }
+  return LResult;
+}
+
+TVellocViewPosition TCustomVelloc::PixelsToViewPosition(int32_t X, int32_t Y)
+{
+  return PixelAndRowToViewPosition(X, GetRowFromY(Y));
+}
+
+TVellocTextPosition TCustomVelloc::PixelsToTextPosition(int32_t X, int32_t Y)
+{
+  TVellocViewPosition LPosition = PixelsToViewPosition(X, Y);
+  LPosition.Row = std::clamp(LPosition.Row, 1, std::max(FLineNumbers.Count, 1));
+  if (HasWrapTables(LPosition.Row) && FWordWrapLine.ViewLength[size_t(LPosition.Row)] != 0)
+    LPosition.Column = std::clamp(LPosition.Column, 1, FWordWrapLine.ViewLength[size_t(LPosition.Row)] + 1);
+  return ViewToTextPosition(LPosition);
+}
+
+int32_t TCustomVelloc::CharWidth() const
+{
+  return FPaintHelper->CharWidth();
+}
+
+int32_t TCustomVelloc::LineHeight() const
+{
+  return FPaintHelper->CharHeight() + FLineSpacing;
+}
+
+// ---- Layout widths ----
+
+int32_t TCustomVelloc::GetLeftMarginWidth() const
+{
+  int32_t LWidth = FLeftMargin->GetWidth();
+  if (!FSimpleMode)
+    LWidth += FCodeFolding->GetWidth();
+  if (FMinimap->Align() == TVellocMinimapAlign::maLeft)
+    LWidth += FMinimap->GetWidth();
+  if (FSearch->Map()->Align() == TVellocSearchMapAlign::saLeft)
+    LWidth += FSearch->Map()->GetWidth();
+  return LWidth;
+}
+
+int32_t TCustomVelloc::CalculatePageWidth() const
+{
+  const int32_t LWidth = ClientWidth() - FLeftMargin->GetWidth() - FCodeFolding->GetWidth() - FMinimap->GetWidth() -
+                         FSearch->Map()->GetWidth() - 2;
+  return std::max(LWidth, 0);
+}
+
+int32_t TCustomVelloc::GetHorizontalScrollMax()
+{
+  const int64_t LPageWidth = FScrollHelper.PageWidth;
+  int64_t LMax = std::max(LPageWidth, int64_t(FLines->GetLengthOfLongestLine()) * CharWidth());
+  if (FScroll->Options().Contains(TVellocScrollOption::soPastEndOfLine))
+    LMax += LPageWidth;
+  // Pixel extents of very long lines do not fit 32 bits.
+  return int32_t(std::min<int64_t>(LMax, INT32_MAX));
+}
+
+int32_t TCustomVelloc::GetWordWrapWidth() const
+{
+  switch (FWordWrap->Width())
+  {
+  case TVellocWordWrapWidth::wwwPage: return FScrollHelper.PageWidth;
+  case TVellocWordWrapWidth::wwwRightMargin: return FRightMargin->Position() * CharWidth();
+  }
+  return 0;
+}
+
+void TCustomVelloc::AdjustForMinimapAndSearchMap(QRect& ARect) const
+{
+  const int32_t LClientWidth = ClientWidth();
+  if (FMinimap->Align() == TVellocMinimapAlign::maRight)
+    ARect.setRight(LClientWidth - FMinimap->GetWidth() - 1);
+  else
+    ARect.setLeft(FMinimap->GetWidth());
+  if (FSearch->Map()->Align() == TVellocSearchMapAlign::saRight)
+    ARect.setRight(ARect.right() - FSearch->Map()->GetWidth());
+  else
+    ARect.setLeft(ARect.left() + FSearch->Map()->GetWidth());
+}
+
+int32_t TCustomVelloc::GetVisibleChars(int32_t ARow, const QString* ALineText)
+{
+  if (WordWrapActive() && FWordWrap->Width() == TVellocWordWrapWidth::wwwRightMargin)
+    return FRightMargin->Position();
+  QRect LRect = ClientRect();
+  AdjustForMinimapAndSearchMap(LRect);
+  return PixelAndRowToViewPosition(LRect.right() + 1, ARow, ALineText).Column;
+}
+
+// ---- Mouse scrolling ----
+
+int32_t TCustomVelloc::GetMouseScrollCursorIndex() const
+{
+  return MouseScrollCursorIndexAt(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+int32_t TCustomVelloc::MouseScrollCursorIndexAt(const QPoint& P) const
+{
+  const QPoint S = FMouse.ScrollingPoint;
+  const int32_t LWidth = FScroll->Indicator()->Width();
+  const int32_t LHeight = FScroll->Indicator()->Height();
+  // Columns left, middle, right; rows above, level, below.
+  const int LColumn = P.x() < S.x() - LWidth ? 0 : P.x() <= S.x() + 4 ? 1 : 2;
+  const int LRow = P.y() < S.y() - LHeight ? 0 : P.y() <= S.y() + 4 ? 1 : 2;
+  static constexpr int32_t CIndex[3][3] = {{7, 0, 1}, {6, 0, 2}, {5, 4, 3}};
+  return CIndex[LRow][LColumn];
+}
+
+void TCustomVelloc::ComputeScrollDelta(const QPoint& APoint)
+{
+  const int32_t LCharWidth = std::max(CharWidth(), 1);
+  const int32_t LLineHeight = std::max(LineHeight(), 1);
+  QPoint& LDelta = FScrollHelper.Delta;
+  if (FMouse.IsScrolling)
+  {
+    LDelta = QPoint(0, 0);
+    if (ClientRect().contains(APoint))
+    {
+      const int32_t i = MouseScrollCursorIndexAt(APoint);
+      const QPoint S = FMouse.ScrollingPoint;
+      if (i >= 1 && i <= 3)
+        LDelta.setX((APoint.x() - S.x()) / LCharWidth + 1);
+      else if (i >= 5 && i <= 7)
+        LDelta.setX((APoint.x() - S.x()) / LCharWidth - 1);
+      if (i != 2 && i != 6)
+      {
+        const int32_t c = (i == 0 || i == 1 || i == 7) ? -1 : 1;
+        LDelta.setY((APoint.y() - S.y()) / LLineHeight + c);
+      }
+    }
+    FMouse.ScrollTimer->SetEnabled(LDelta != QPoint(0, 0));
+    return;
+  }
+  if (!IsMouseCaptured() && !FState.Flags.Contains(TVellocStateFlag::sfDragging))
+  {
+    FScrollHelper.Timer->SetEnabled(false);
+    return;
+  }
+  QRect LRect(FLeftMarginWidth, 0, FScrollHelper.PageWidth + 4, LLineHeight * FLineNumbers.VisibleCount);
+  AdjustForMinimapAndSearchMap(LRect);
+  if (BorderStyle() == TBorderStyle::bsNone)
+    LRect.adjust(2, 2, -2, -2);
+  const int32_t LRight = LRect.left() + LRect.width();
+  const int32_t LBottom = LRect.top() + LRect.height();
+  LDelta = QPoint(0, 0);
+  if (APoint.x() < LRect.left())
+    LDelta.setX((APoint.x() - LRect.left()) / LCharWidth - 1);
+  else if (APoint.x() >= LRight)
+    LDelta.setX((APoint.x() - LRight) / LCharWidth + 1);
+  if (APoint.y() < LRect.top())
+    LDelta.setY((APoint.y() - LRect.top()) / LLineHeight - 1);
+  else if (APoint.y() >= LBottom)
+    LDelta.setY((APoint.y() - LBottom) / LLineHeight + 1);
+  FScrollHelper.Timer->SetEnabled(LDelta != QPoint(0, 0));
+}
+
+void TCustomVelloc::ScrollByMinimapPosition(int32_t Y)
+{
+  const int32_t M = FMinimap->VisibleLineCount();
+  const int32_t R = FLineNumbers.Count - M;
+  const int32_t V = std::max(M - FLineNumbers.VisibleCount, 1);
+  int32_t r = Y / std::max(FMinimap->CharHeight(), 1) - FMinimapHelper.ClickOffsetY;
+  if (r < 1)
+    r = 0;
+  int32_t LMinimapTop = std::max(int32_t(double(R) / V * r), 1);
+  if (R > 0)
+    LMinimapTop = std::min(LMinimapTop, R);
+  FMinimap->SetTopLine(LMinimapTop);
+  const int32_t LTopLine = std::max(r + LMinimapTop, 1);
+  if (LTopLine == FLineNumbers.TopLine)
+    return;
+  SetTopLine(LTopLine);
+  const int32_t LRange = std::max(std::max(FLineNumbers.Count, 1) - FLineNumbers.VisibleCount, 1);
+  const int32_t LShift = std::abs(int32_t(double(M - FLineNumbers.VisibleCount) * FLineNumbers.TopLine / LRange));
+  FMinimap->SetTopLine(std::max(FLineNumbers.TopLine - LShift, 1));
+  viewport()->update();
+}
+
+const QCursor* TCustomVelloc::GetMouseScrollCursors(int32_t AIndex) const
+{
+  if (AIndex < 0 || AIndex >= int32_t(FMouse.ScrollCursors.size()))
+    return nullptr;
+  return &FMouse.ScrollCursors[size_t(AIndex)];
+}
+
+bool TCustomVelloc::IsMouseCaptured() const
+{
+  const QWidget* LGrabber = QWidget::mouseGrabber();
+  // A press inside the control holds the mouse until its release.
+  return LGrabber == this || LGrabber == viewport() || QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}

@@ -1,0 +1,866 @@
+#include "Velloc.h"
+
+#include "Velloc.Highlighter.Rules.h"
+
+#include <QScopeGuard>
+
+namespace
+{
+
+constexpr TVellocCharSet CWordBreakChars = TVellocCharSet::Range(0, 32) + TVellocCharSet::Range(33, 47) +
+                                           TVellocCharSet::Range(58, 64) + TVellocCharSet::Range(91, 94) +
+                                           TVellocCharSet{u'`'} + TVellocCharSet::Range(123, 126) +
+                                           TVellocCharSet{0xA7, 0xB0, 0xB4};
+
+bool IsASCIIDigitOrUpper(QChar AChar)
+{
+  const char16_t C = AChar.unicode();
+  return (C >= u'0' && C <= u'9') || (C >= u'A' && C <= u'Z');
+}
+
+// Whether AText holds AToken at APos (0-based), compared after ACase.
+bool TokenAt(const QString& AText, qsizetype APos, const QString& AToken, TVellocStringCaseFunction ACase)
+{
+  if (AToken.isEmpty() || APos < 0 || APos + AToken.size() > AText.size())
+    return false;
+  const QString LPart = AText.mid(APos, AToken.size());
+  return ACase ? ACase(LPart) == ACase(AToken) : LPart == AToken;
+}
+
+} // namespace
+
+// --- Property getters ---------------------------------------------------------
+
+bool TCustomVelloc::CanUndo() const
+{
+  return !ReadOnly() && FUndoList->CanUndo();
+}
+
+bool TCustomVelloc::CanRedo() const
+{
+  return !ReadOnly() && FRedoList->CanUndo();
+}
+
+int32_t TCustomVelloc::CaretIndex()
+{
+  return TextPositionToCharIndex(TextPosition());
+}
+
+TVellocTextPosition TCustomVelloc::TextPosition()
+{
+  FPosition.Text = ViewToTextPosition(FViewPosition);
+  return FPosition.Text;
+}
+
+QChar TCustomVelloc::CharAtCursor()
+{
+  return GetCharAtTextPosition(TextPosition(), false);
+}
+
+QChar TCustomVelloc::GetCharAtTextPosition(const TVellocTextPosition& ATextPosition, bool ASelect)
+{
+  if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+    return QChar();
+  const QString& LLine = FLines->GetTextLines(ATextPosition.Line);
+  if (LLine.isEmpty() || ATextPosition.Char < 1 || ATextPosition.Char > LLine.size())
+    return QChar();
+  if (ASelect)
+  {
+    FPosition.SelectionStart = ATextPosition;
+    FPosition.SelectionEnd = GetPosition(ATextPosition.Char + 1, ATextPosition.Line);
+    Invalidate();
+  }
+  return LLine.at(ATextPosition.Char - 1);
+}
+
+QChar TCustomVelloc::PreviousCharAtCursor()
+{
+  const TVellocTextPosition LPosition = TextPosition();
+  if (LPosition.Char <= 1)
+    return QChar();
+  return GetCharAtTextPosition(GetPosition(LPosition.Char - 1, LPosition.Line), false);
+}
+
+bool TCustomVelloc::SelectionAvailable() const
+{
+  if (!FSelection->Visible())
+    return false;
+  const TVellocTextPosition& LStart = FPosition.SelectionStart;
+  const TVellocTextPosition& LEnd = FPosition.SelectionEnd;
+  return LStart.Char != LEnd.Char ||
+         (LStart.Line != LEnd.Line && FSelection->ActiveMode() == TVellocSelectionMode::smNormal);
+}
+
+TVellocTextPosition TCustomVelloc::ClippedSelectionEnd(TVellocTextPosition APosition) const
+{
+  if (FSelection->Mode() == TVellocSelectionMode::smNormal && APosition.Line >= 0 && APosition.Line < FLines->Count())
+    APosition.Char = std::min(APosition.Char, FLines->StringLength(APosition.Line) + 1);
+  return APosition;
+}
+
+TVellocTextPosition TCustomVelloc::SelectionStartPosition() const
+{
+  const TVellocTextPosition& LStart = FPosition.SelectionStart;
+  const TVellocTextPosition& LEnd = FPosition.SelectionEnd;
+  const bool LInOrder = LEnd.Line > LStart.Line || (LEnd.Line == LStart.Line && LEnd.Char > LStart.Char);
+  return ClippedSelectionEnd(LInOrder ? LStart : LEnd);
+}
+
+TVellocTextPosition TCustomVelloc::SelectionEndPosition() const
+{
+  const TVellocTextPosition& LStart = FPosition.SelectionStart;
+  const TVellocTextPosition& LEnd = FPosition.SelectionEnd;
+  const bool LInOrder = LEnd.Line > LStart.Line || (LEnd.Line == LStart.Line && LEnd.Char > LStart.Char);
+  return ClippedSelectionEnd(LInOrder ? LEnd : LStart);
+}
+
+int32_t TCustomVelloc::SelectionStart() const
+{
+  return TextPositionToCharIndex(SelectionStartPosition());
+}
+
+QString TCustomVelloc::SelectedText()
+{
+  if (!SelectionAvailable())
+    return QString();
+  if (FSelection->ActiveMode() == TVellocSelectionMode::smColumn)
+    return ColumnSelectedText();
+  const TVellocTextPosition LBegin = SelectionStartPosition();
+  const TVellocTextPosition LEnd = SelectionEndPosition();
+  const int32_t LCount = FLines->Count();
+  if (LBegin.Line < 0 || LBegin.Line >= LCount)
+    return QString();
+  const QString& LFirst = FLines->GetTextLines(LBegin.Line);
+  if (LBegin.Line == LEnd.Line)
+    return LFirst.mid(LBegin.Char - 1, std::max(LEnd.Char - LBegin.Char, 0));
+  QString LResult = LFirst.mid(LBegin.Char - 1) + FLines->GetLineBreak(LBegin.Line);
+  const int32_t LLast = std::min(LEnd.Line, LCount);
+  for (int32_t LLine = LBegin.Line + 1; LLine < LLast; ++LLine)
+  {
+    LResult += FLines->GetTextLines(LLine);
+    if (!FLines->GetFlags(LLine).Contains(TVellocStringFlag::sfEmptyLine))
+      LResult += FLines->GetLineBreak(LLine);
+  }
+  if (LEnd.Line < LCount)
+    LResult += FLines->GetTextLines(LEnd.Line).left(LEnd.Char - 1);
+  return LResult;
+}
+
+QString TCustomVelloc::ColumnSelectedText()
+{
+  const TVellocViewPosition LBegin = TextToViewPosition(SelectionStartPosition());
+  const TVellocViewPosition LEnd = TextToViewPosition(SelectionEndPosition());
+  const int32_t LFirstColumn = std::min(LBegin.Column, LEnd.Column);
+  const int32_t LLastColumn = std::max(LBegin.Column, LEnd.Column);
+  const bool LTrim = FOptions.Contains(TVellocOption::eoTrimTrailingSpaces);
+  QString LResult;
+  for (int32_t LRow = std::min(LBegin.Row, LEnd.Row); LRow <= std::max(LBegin.Row, LEnd.Row); ++LRow)
+  {
+    const TVellocTextPosition LFrom = ViewToTextPosition(GetViewPosition(LFirstColumn, LRow));
+    const TVellocTextPosition LTo = ViewToTextPosition(GetViewPosition(LLastColumn, LRow));
+    if (LFrom.Line < 0 || LFrom.Line >= FLines->Count())
+      break;
+    const QString& LLine = FLines->GetTextLines(LFrom.Line);
+    const int32_t LWanted = std::max(LTo.Char - LFrom.Char, 0);
+    const QString LPart = LLine.mid(LFrom.Char - 1, LWanted);
+    LResult += LPart;
+    if (!LTrim && !LPart.isEmpty() && LPart.size() < LWanted)
+      LResult += QString(LWanted - LPart.size(), QLatin1Char(' '));
+    if (FLines->LineBreakLength(LFrom.Line) > 0 || LFrom.Line < FLines->Count() - 1)
+      LResult += FLines->GetLineBreak(LFrom.Line);
+  }
+  return LResult;
+}
+
+QString TCustomVelloc::Text() const
+{
+  return FDestroying ? QString() : FLines->GetTextStr();
+}
+
+bool TCustomVelloc::FoldingOnCurrentLine() const
+{
+  const size_t LIndex = size_t(FPosition.Text.Line + 1);
+  return LIndex < FCodeFoldings.RangeFromLine.size() && FCodeFoldings.RangeFromLine[LIndex];
+}
+
+// --- Words and characters -------------------------------------------------------
+
+bool TCustomVelloc::IsWordBreakChar(QChar AChar) const
+{
+  return CWordBreakChars.Contains(AChar) && !FHighlighter->ExludedWordBreakCharacters.Contains(AChar);
+}
+
+QString TCustomVelloc::GetTextBetween(const TVellocTextPosition& ATextBeginPosition,
+                                      const TVellocTextPosition& ATextEndPosition)
+{
+  const TVellocSelectionMode LMode = FSelection->Mode();
+  FSelection->SetMode(TVellocSelectionMode::smNormal);
+  const auto LRestore = qScopeGuard([this, LMode] { FSelection->SetMode(LMode); });
+  FPosition.SelectionStart = ATextBeginPosition;
+  FPosition.SelectionEnd = ATextEndPosition;
+  return SelectedText();
+}
+
+QString TCustomVelloc::WordAtTextPosition(const TVellocTextPosition& ATextPosition, bool ASelect,
+                                          const TVellocCharSet& AAllowedBreakChars)
+{
+  if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+    return QString();
+  const QString& LLine = FLines->GetTextLines(ATextPosition.Line);
+  const qsizetype LLength = LLine.size();
+  if (LLine.isEmpty() || ATextPosition.Char < 1 || ATextPosition.Char > LLength ||
+      IsWordBreakChar(LLine.at(ATextPosition.Char - 1)))
+    return QString();
+  const auto LWordChar = [&](QChar AChar) { return !IsWordBreakChar(AChar) || AAllowedBreakChars.Contains(AChar); };
+  // Both ends as 1-based characters, inclusive.
+  qsizetype LEnd = ATextPosition.Char;
+  while (LEnd < LLength && LWordChar(LLine.at(LEnd)))
+    ++LEnd;
+  qsizetype LStart = ATextPosition.Char;
+  while (LStart > 1 && LWordChar(LLine.at(LStart - 2)))
+    --LStart;
+  const TVellocSelectionOptions LOptions = FSelection->Options();
+  if (LOptions.Contains(TVellocSelectionOption::soExpandRealNumbers))
+    while (LStart > 1)
+    {
+      const QChar C = LLine.at(LStart - 2);
+      if (!(C.unicode() >= u'0' && C.unicode() <= u'9') && C != u'.' && C != u'E' && C != u'e')
+        break;
+      --LStart;
+    }
+  if (LOptions.Contains(TVellocSelectionOption::soExpandPrefix))
+    while (LStart > 1 && FSelection->PrefixCharacters().contains(LLine.at(LStart - 2)))
+      --LStart;
+  // A surrogate pair is one character of a word.
+  if (LEnd < LLength && LLine.at(LEnd - 1).isHighSurrogate())
+    ++LEnd;
+  if (LStart > 1 && LLine.at(LStart - 1).isLowSurrogate())
+    --LStart;
+  if (ASelect)
+  {
+    FPosition.SelectionStart = GetPosition(int32_t(LStart), ATextPosition.Line);
+    FPosition.SelectionEnd = GetPosition(int32_t(LEnd) + 1, ATextPosition.Line);
+    Invalidate();
+  }
+  return LLine.mid(LStart - 1, LEnd - LStart + 1);
+}
+
+QString TCustomVelloc::WordAtCursor()
+{
+  return WordAtTextPosition(TextPosition(), false, TVellocCharSet());
+}
+
+bool TCustomVelloc::IsWordSelected() const
+{
+  const TVellocTextPosition& LStart = FPosition.SelectionStart;
+  const TVellocTextPosition& LEnd = FPosition.SelectionEnd;
+  if (LStart.Line != LEnd.Line || LStart.Line < 0 || LStart.Line >= FLines->Count())
+    return false;
+  const QString& LLine = FLines->GetTextLines(LStart.Line);
+  if (LLine.isEmpty())
+    return false;
+  for (int32_t LChar = LStart.Char; LChar < LEnd.Char; ++LChar)
+  {
+    if (LChar < 1 || LChar > LLine.size())
+      return true;
+    if (IsWordBreakChar(LLine.at(LChar - 1)))
+      return false;
+  }
+  return true;
+}
+
+bool TCustomVelloc::IsCaretOnFirstLine()
+{
+  return TextPosition().Line == 0;
+}
+
+bool TCustomVelloc::IsCaretOnLastLine()
+{
+  return TextPosition().Line == FLines->Count() - 1;
+}
+
+bool TCustomVelloc::IsMultiEditCaretFound(int32_t ALine) const
+{
+  if (!FCaret->MultiEdit()->Options().Contains(TVellocCaretMultiEditOption::meoShowActiveLine) || !FMultiEdit.Carets)
+    return false;
+  for (const TVellocViewPosition& LCaret : *FMultiEdit.Carets)
+    if (LCaret.Row == ALine)
+      return true;
+  return false;
+}
+
+bool TCustomVelloc::IsCommentChar(QChar AChar) const
+{
+  return FHighlighter->Loaded() && AChar.unicode() < 256 && FHighlighter->Comments()->Chars().Contains(AChar);
+}
+
+QString TCustomVelloc::GetCommentAtTextPosition(const TVellocTextPosition& ATextPosition) const
+{
+  if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+    return QString();
+  const QString& LLine = FLines->GetTextLines(ATextPosition.Line);
+  const qsizetype LIndex = ATextPosition.Char - 1;
+  if (LIndex < 0 || LIndex >= LLine.size() || !IsCommentChar(LLine.at(LIndex)))
+    return QString();
+  qsizetype LStart = LIndex;
+  while (LStart > 0 && IsCommentChar(LLine.at(LStart - 1)))
+    --LStart;
+  qsizetype LEnd = LIndex + 1;
+  while (LEnd < LLine.size() && IsCommentChar(LLine.at(LEnd)))
+    ++LEnd;
+  return LLine.mid(LStart, LEnd - LStart);
+}
+
+bool TCustomVelloc::FoldingKeywordQueriesApply() const
+{
+  return !FSimpleMode && FCodeFolding->Visible() && !FCodeFolding->TextFolding()->Active() && FHighlighter->Loaded();
+}
+
+bool TCustomVelloc::IsCommentAtCaretPosition() const
+{
+  if (!FoldingKeywordQueriesApply())
+    return false;
+  const TVellocHighlighterComments* LComments = FHighlighter->Comments();
+  if (!LComments->BlockCommentsFound() && !LComments->LineCommentsFound())
+    return false;
+  const QString LComment = GetCommentAtTextPosition(GetPosition(FPosition.Text.Char - 1, FPosition.Text.Line));
+  if (LComment.isEmpty())
+    return false;
+  for (const QString& LToken : LComments->BlockComments())
+    if (!LToken.isEmpty() && LComment.startsWith(LToken))
+      return true;
+  for (const QString& LToken : LComments->LineComments())
+    if (!LToken.isEmpty() && LComment.startsWith(LToken))
+      return true;
+  return false;
+}
+
+qsizetype TCustomVelloc::KeywordScanStart(const QString& ALine, qsizetype AIndex) const
+{
+  qsizetype LIndex = std::clamp<qsizetype>(AIndex, 0, std::max<qsizetype>(ALine.size() - 1, 0));
+  if (ALine.isEmpty())
+    return 0;
+  if (FHighlighter->FoldTags())
+  {
+    while (LIndex > 0 && ALine.at(LIndex) != u'<' && ALine.at(LIndex) != u'>')
+      --LIndex;
+  }
+  else if (!IsWordBreakChar(ALine.at(LIndex)))
+  {
+    while (LIndex > 0 && !IsWordBreakChar(ALine.at(LIndex - 1)))
+      --LIndex;
+  }
+  return LIndex;
+}
+
+bool TCustomVelloc::IsKeywordAtCaretPosition(bool* APOpenKeyWord) const
+{
+  if (!FoldingKeywordQueriesApply() || FHighlighter->CodeFoldingRangeCount() == 0)
+    return false;
+  const int32_t LLineIndex = FPosition.Text.Line;
+  if (LLineIndex < 0 || LLineIndex >= FLines->Count())
+    return false;
+  const QString& LLine = FLines->GetTextLines(LLineIndex);
+  if (LLine.trimmed().isEmpty())
+    return false;
+  const qsizetype LStart = KeywordScanStart(LLine, FPosition.Text.Char - 2);
+  const TVellocStringCaseFunction LCase = FHighlighter->MainRules()->StringCaseFunct();
+  for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
+  {
+    const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
+    for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
+    {
+      const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
+      const qsizetype LFrom = LItem->BeginWithBreakChar() ? LStart - 1 : LStart;
+      const bool LOpen = TokenAt(LLine, LFrom, LItem->OpenToken(), LCase);
+      if (LOpen || TokenAt(LLine, LFrom, LItem->OpenTokenCanBeFollowedBy(), LCase) ||
+          TokenAt(LLine, LFrom, LItem->CloseToken(), LCase))
+      {
+        if (LOpen && APOpenKeyWord)
+          *APOpenKeyWord = true;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool TCustomVelloc::IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& ATextPosition) const
+{
+  if (!FoldingKeywordQueriesApply() || FHighlighter->CodeFoldingRangeCount() == 0)
+    return false;
+  if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+    return false;
+  const QString& LLine = FLines->GetTextLines(ATextPosition.Line);
+  if (LLine.isEmpty())
+    return false;
+  const TVellocStringCaseFunction LCase = FHighlighter->MainRules()->StringCaseFunct();
+  const auto LHitAt = [&](qsizetype APos, const QString& AToken)
+  {
+    if (!TokenAt(LLine, APos, AToken, LCase))
+      return false;
+    const qsizetype LAfter = APos + AToken.size();
+    return (APos == 0 || !IsASCIIDigitOrUpper(LLine.at(APos - 1))) &&
+           (LAfter >= LLine.size() || !IsASCIIDigitOrUpper(LLine.at(LAfter)));
+  };
+  qsizetype LPos = KeywordScanStart(LLine, ATextPosition.Char - 2);
+  while (LPos < LLine.size())
+  {
+    while (LPos < LLine.size() && LLine.at(LPos).unicode() <= 32)
+      ++LPos;
+    if (LPos >= LLine.size())
+      break;
+    for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
+    {
+      const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
+      for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
+      {
+        const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
+        if (LHitAt(LPos, LItem->OpenToken()) || LHitAt(LPos, LItem->CloseToken()))
+          return true;
+      }
+    }
+    // On to the next word.
+    while (LPos < LLine.size() && LLine.at(LPos).unicode() > 32)
+      ++LPos;
+  }
+  return false;
+}
+
+void TCustomVelloc::SetHighlighterLine(int32_t ALine)
+{
+  void* LRange = ALine > 0 ? FLines->GetRanges(ALine - 1) : nullptr;
+  if (LRange)
+    FHighlighter->SetRange(static_cast<TVellocRange*>(LRange));
+  else
+    FHighlighter->ResetRange();
+  FHighlighter->SetLine(FLines->GetTextLines(ALine));
+}
+
+bool TCustomVelloc::GetHighlighterTokenAtTextPosition(const TVellocTextPosition& ATextPosition, QString& AToken,
+                                                      TVellocRangeType& ATokenType, int32_t& AStart,
+                                                      TVellocHighlighterAttribute*& AHighlighterAttribute)
+{
+  AToken.clear();
+  AHighlighterAttribute = nullptr;
+  AStart = 0;
+  ATokenType = TVellocRangeType::ttUnspecified;
+  if (FSimpleMode || !FHighlighter->Loaded() || ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+    return false;
+  SetHighlighterLine(ATextPosition.Line);
+  while (!FHighlighter->EndOfLine())
+  {
+    const TVellocRangeType LType = FHighlighter->TokenType();
+    const int32_t LStart = FHighlighter->TokenPosition() + 1;
+    TVellocHighlighterAttribute* LAttribute = FHighlighter->TokenAttribute();
+    QString LToken = FHighlighter->GetToken();
+    FHighlighter->Next();
+    while (!FHighlighter->EndOfLine() && FHighlighter->TokenType() == LType)
+    {
+      LToken += FHighlighter->GetToken();
+      FHighlighter->Next();
+    }
+    if (ATextPosition.Char >= LStart && ATextPosition.Char < LStart + LToken.size())
+    {
+      AToken = LToken;
+      ATokenType = LType;
+      AStart = LStart;
+      AHighlighterAttribute = LAttribute;
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- Character indexes ------------------------------------------------------------
+
+int32_t TCustomVelloc::TextPositionToCharIndex(const TVellocTextPosition& ATextPosition) const
+{
+  int64_t LResult = 0;
+  const int32_t LLines = std::min(ATextPosition.Line, FLines->Count());
+  for (int32_t LLine = 0; LLine < LLines; ++LLine)
+    LResult += FLines->StringLength(LLine) + FLines->LineBreakLength(LLine);
+  return int32_t(LResult + ATextPosition.Char - 1);
+}
+
+TVellocTextPosition TCustomVelloc::CharIndexToTextPosition(int32_t AIndex) const
+{
+  int64_t LLeft = AIndex;
+  for (int32_t LLine = 0; LLine < FLines->Count(); ++LLine)
+  {
+    const int64_t LRemaining = FLines->StringLength(LLine) + FLines->LineBreakLength(LLine);
+    if (LRemaining > LLeft)
+      return GetPosition(int32_t(LLeft) + 1, LLine);
+    LLeft -= LRemaining;
+  }
+  return GetPosition(int32_t(LLeft) + 1, FLines->Count());
+}
+
+// --- Leading white space and mark colours ------------------------------------------
+
+int32_t TCustomVelloc::GetLeadingSpaceColumns(const QString& AText, int32_t ACount) const
+{
+  const int32_t LTabWidth = std::max(FTabs->Width(), 1);
+  const qsizetype LCount = ACount <= 0 ? AText.size() : std::min<qsizetype>(ACount, AText.size());
+  int32_t LColumns = 0;
+  for (qsizetype i = 0; i < LCount; ++i)
+  {
+    const QChar C = AText.at(i);
+    if (C == u'\t')
+      LColumns = (LColumns / LTabWidth + 1) * LTabWidth;
+    else if (C == u' ' || C == QChar(0x1A))
+      ++LColumns;
+    else
+      break;
+  }
+  return LColumns;
+}
+
+int32_t TCustomVelloc::GetLeadingWhiteSpaceColumns(const QString& AText) const
+{
+  const int32_t LTabWidth = std::max(FTabs->Width(), 1);
+  const bool LToColumns = FTabs->Options().Contains(TVellocTabOption::toColumns);
+  int32_t LColumns = 0;
+  for (const QChar C : AText)
+  {
+    if (C.unicode() > 32)
+      break;
+    if (C == u'\t')
+      LColumns = LToColumns ? (LColumns / LTabWidth + 1) * LTabWidth : LColumns + LTabWidth;
+    else
+      ++LColumns;
+  }
+  return LColumns;
+}
+
+bool TCustomVelloc::AllWhiteSpaceBefore(const QString& ALineText, int32_t AChar)
+{
+  if (AChar == 1 || ALineText.isEmpty())
+    return true;
+  for (qsizetype i = 0; i < std::min<qsizetype>(AChar - 1, ALineText.size()); ++i)
+    if (ALineText.at(i).unicode() > 32)
+      return false;
+  return true;
+}
+
+TColor TCustomVelloc::GetMarkBackgroundColor(int32_t ALine) const
+{
+  TColor LResult = clNone;
+  if (FColors->BookmarkLineBackground() != clNone)
+    for (int32_t i = 0; i < FBookmarkList->Count(); ++i)
+      if (FBookmarkList->Items(i)->Line() + 1 == ALine)
+      {
+        LResult = FColors->BookmarkLineBackground();
+        break;
+      }
+  for (int32_t i = 0; i < FMarkList->Count(); ++i)
+  {
+    const TVellocMark* LMark = FMarkList->Items(i);
+    if (LMark->Line() + 1 == ALine && LMark->Background() != clNone)
+      return LMark->Background();
+  }
+  return LResult;
+}
+
+// --- Word positions ------------------------------------------------------------------
+
+TVellocTextPosition TCustomVelloc::WordStart(const TVellocTextPosition& ATextPosition) const
+{
+  if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+    return ATextPosition;
+  const QString& LLine = FLines->GetTextLines(ATextPosition.Line);
+  for (int32_t i = std::min<int32_t>(ATextPosition.Char, int32_t(LLine.size())); i >= 2; --i)
+    if (IsWordBreakChar(LLine.at(i - 2)) && !IsWordBreakChar(LLine.at(i - 1)))
+      return GetPosition(i, ATextPosition.Line);
+  return GetPosition(1, ATextPosition.Line);
+}
+
+TVellocTextPosition TCustomVelloc::WordEnd(const TVellocTextPosition& ATextPosition) const
+{
+  if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+    return ATextPosition;
+  const QString& LLine = FLines->GetTextLines(ATextPosition.Line);
+  const int32_t LLength = int32_t(LLine.size());
+  if (ATextPosition.Char < 1 || ATextPosition.Char > LLength)
+    return ATextPosition;
+  for (int32_t i = ATextPosition.Char; i <= LLength; ++i)
+    if (!IsWordBreakChar(LLine.at(i - 1)) && (i == LLength || IsWordBreakChar(LLine.at(i))))
+      return GetPosition(i + 1, ATextPosition.Line);
+  return GetPosition(LLength + 1, ATextPosition.Line);
+}
+
+TVellocTextPosition TCustomVelloc::PreviousWordPosition(const TVellocTextPosition& ATextPosition) const
+{
+  TVellocTextPosition LPosition = ATextPosition;
+  for (;;)
+  {
+    if (LPosition.Line < 0 || LPosition.Line >= FLines->Count())
+      return LPosition;
+    const QString& LLine = FLines->GetTextLines(LPosition.Line);
+    const int32_t n = std::min<int32_t>(int32_t(LLine.size()), LPosition.Char) - 1;
+    if (n <= 1)
+    {
+      if (LPosition.Line > 0)
+        return GetPosition(FLines->StringLength(LPosition.Line - 1) + 1, LPosition.Line - 1);
+      if (!SelectionAvailable())
+        return GetPosition(FLines->StringLength(FLines->Count() - 1) + 1, FLines->Count() - 1);
+      return GetPosition(int32_t(LLine.size()) + 1, 0);
+    }
+    int32_t i = n;
+    while (i >= 1 && IsWordBreakChar(LLine.at(i - 1)))
+      --i;
+    if (i < 1)
+    {
+      if (LPosition.Line == 0)
+        return GetPosition(1, 0);
+      LPosition = GetPosition(FLines->StringLength(LPosition.Line - 1), LPosition.Line - 1);
+      continue;
+    }
+    while (i > 1 && !IsWordBreakChar(LLine.at(i - 1)))
+      --i;
+    if (IsWordBreakChar(LLine.at(i - 1)))
+      return GetPosition(i + 1, LPosition.Line);
+    return GetPosition(1, LPosition.Line);
+  }
+}
+
+TVellocTextPosition TCustomVelloc::NextWordPosition(const TVellocTextPosition& ATextPosition) const
+{
+  TVellocTextPosition LPosition = ATextPosition;
+  for (;;)
+  {
+    if (LPosition.Line < 0 || LPosition.Line >= FLines->Count())
+      return SelectionAvailable() ? LPosition : GetPosition(1, 0);
+    const QString& LLine = FLines->GetTextLines(LPosition.Line);
+    const int32_t LLength = int32_t(LLine.size());
+    if (LPosition.Char <= LLength)
+    {
+      int32_t i = std::max(LPosition.Char, 1);
+      while (i <= LLength && !IsWordBreakChar(LLine.at(i - 1)))
+        ++i;
+      while (i <= LLength && IsWordBreakChar(LLine.at(i - 1)))
+        ++i;
+      return GetPosition(i, LPosition.Line);
+    }
+    LPosition = GetPosition(1, LPosition.Line + 1);
+    if (LPosition.Line < FLines->Count())
+    {
+      const QString& LNext = FLines->GetTextLines(LPosition.Line);
+      if (!LNext.isEmpty() && !IsWordBreakChar(LNext.at(0)))
+        return LPosition;
+    }
+  }
+}
+
+void TCustomVelloc::MoveCaretWordLeft(TVellocCommand ACommand)
+{
+  MoveCaretByWord(ACommand, false);
+}
+
+void TCustomVelloc::MoveCaretWordRight(TVellocCommand ACommand)
+{
+  MoveCaretByWord(ACommand, true);
+}
+
+void TCustomVelloc::MoveCaretByWord(TVellocCommand ACommand, bool ARight)
+{
+  FUndoList->BeginBlock();
+  const auto LEnd = qScopeGuard([this] { FUndoList->EndBlock(); });
+  const TVellocTextPosition LCaret = TextPosition();
+  FUndoList->AddChange(TVellocChangeReason::crCaret, LCaret, LCaret, LCaret, QString(), FSelection->ActiveMode());
+  // Within the word first; from its edge, or for the plain moves, on to the
+  // next word.
+  TVellocTextPosition LTarget = ARight ? WordEnd(LCaret) : WordStart(LCaret);
+  if (LTarget == LCaret || ACommand == TKeyCommands::WordLeft || ACommand == TKeyCommands::WordRight)
+    LTarget = ARight ? NextWordPosition(LCaret) : PreviousWordPosition(LCaret);
+  MoveCaretAndSelection(SelectionAnchor(), LTarget,
+                        ACommand == TKeyCommands::SelectionWordLeft || ACommand == TKeyCommands::SelectionWordRight);
+}
+
+const QChar* TCustomVelloc::FindNextLineBreak(const QChar* AText)
+{
+  while (*AText != QChar() && *AText != u'\r' && *AText != u'\n')
+    ++AText;
+  return AText;
+}
+
+// --- Matching tokens ------------------------------------------------------------------
+
+namespace
+{
+
+struct TLineToken
+{
+  QString Text;
+  QString Key;   // lower-cased and trimmed
+  int32_t Start; // from 0
+  TVellocRangeType Type;
+  TVellocHighlighterAttribute* Attribute;
+};
+
+} // namespace
+
+TVellocMatchingTokenResult TCustomVelloc::GetMatchingToken(const TVellocViewPosition& AViewPosition,
+                                                           TVellocMatchingPairMatch& AMatch)
+{
+  using enum TVellocMatchingTokenResult;
+  if (!FHighlighter->Loaded())
+    return trNotFound;
+  const TVellocTextPosition LPosition = ViewToTextPosition(AViewPosition);
+  if (LPosition.Line < 0 || LPosition.Line >= FLines->Count())
+    return trNotFound;
+  const std::vector<QString>& LBlockComments = FHighlighter->Comments()->BlockComments();
+  const auto LTokensOf = [this](int32_t ALine)
+  {
+    std::vector<TLineToken> LTokens;
+    SetHighlighterLine(ALine);
+    while (!FHighlighter->EndOfLine())
+    {
+      const QString LText = FHighlighter->GetToken();
+      LTokens.push_back({LText, LText.toLower().trimmed(), FHighlighter->TokenPosition(), FHighlighter->TokenType(),
+                         FHighlighter->TokenAttribute()});
+      FHighlighter->Next();
+    }
+    return LTokens;
+  };
+  const std::vector<TLineToken> LLineTokens = LTokensOf(LPosition.Line);
+  const auto LFound = std::find_if(LLineTokens.begin(), LLineTokens.end(),
+                                   [&](const TLineToken& T) { return T.Start + T.Text.size() >= LPosition.Char; });
+  if (LFound == LLineTokens.end() || LFound->Key.isEmpty())
+    return trNotFound;
+  const TLineToken& LToken = *LFound;
+  const auto LIsBlockComment = [&](const QString& AText)
+  {
+    return std::any_of(LBlockComments.begin(), LBlockComments.end(),
+                       [&](const QString& C) { return !C.isEmpty() && AText.startsWith(C); });
+  };
+  if (LToken.Type != TVellocRangeType::ttReservedWord && LToken.Type != TVellocRangeType::ttSymbol &&
+      !(LToken.Type == TVellocRangeType::ttBlockComment && LIsBlockComment(LToken.Text)))
+    return trNotFound;
+  const auto& LPairs = FHighlighter->MatchingPairs();
+  const auto LPair = std::find_if(
+      LPairs.begin(), LPairs.end(),
+      [&](const auto& P) { return P->OpenToken.toLower() == LToken.Key || P->CloseToken.toLower() == LToken.Key; });
+  if (LPair == LPairs.end())
+    return trNotFound;
+  const QString LOpenKey = (*LPair)->OpenToken.toLower();
+  const QString LCloseKey = (*LPair)->CloseToken.toLower();
+  const bool LSymmetric = LOpenKey == LCloseKey;
+  const qsizetype LTokenIndex = LFound - LLineTokens.begin();
+  bool LIsOpen = LOpenKey == LToken.Key;
+  if (LSymmetric)
+    LIsOpen =
+        std::count_if(LLineTokens.begin(), LFound, [&](const TLineToken& T) { return T.Key == LToken.Key; }) % 2 == 0;
+  TVellocMatchingTokenResult LResult;
+  if (LIsOpen)
+  {
+    LResult = trOpenTokenFound;
+    AMatch.OpenToken = LToken.Text;
+    AMatch.OpenTokenPos = GetPosition(LToken.Start + 1, LPosition.Line);
+  }
+  else
+  {
+    LResult = trCloseTokenFound;
+    AMatch.CloseToken = LToken.Text;
+    AMatch.CloseTokenPos = GetPosition(LToken.Start + 1, LPosition.Line);
+  }
+  AMatch.TokenAttribute = LToken.Attribute;
+
+  // Pairs that share this pair's close token open it too; pairs that share
+  // its open token close it.
+  FMatchingPair.OpenDuplicate.clear();
+  FMatchingPair.CloseDuplicate.clear();
+  QStringList LOpeners, LClosers;
+  for (size_t i = 0; i < LPairs.size(); ++i)
+  {
+    if (LPairs[i]->CloseToken.toLower() == LCloseKey)
+    {
+      FMatchingPair.OpenDuplicate.push_back(int32_t(i));
+      LOpeners.append(LPairs[i]->OpenToken.toLower());
+    }
+    if (LPairs[i]->OpenToken.toLower() == LOpenKey)
+    {
+      FMatchingPair.CloseDuplicate.push_back(int32_t(i));
+      LClosers.append(LPairs[i]->CloseToken.toLower());
+    }
+  }
+  const auto LSameKind = [&](const TLineToken& T)
+  { return T.Type == LToken.Type || (T.Type == TVellocRangeType::ttBlockComment && LIsBlockComment(T.Text)); };
+
+  if (LIsOpen)
+  {
+    int32_t LDepth = 1;
+    for (int32_t LLine = LPosition.Line; LLine < FLines->Count(); ++LLine)
+    {
+      const std::vector<TLineToken> LTokens = LLine == LPosition.Line ? LLineTokens : LTokensOf(LLine);
+      for (size_t i = LLine == LPosition.Line ? size_t(LTokenIndex) + 1 : 0; i < LTokens.size(); ++i)
+      {
+        const TLineToken& T = LTokens[i];
+        if (!LSameKind(T))
+          continue;
+        if (LClosers.contains(T.Key))
+          --LDepth;
+        else if (LOpeners.contains(T.Key))
+          ++LDepth;
+        if (LDepth == 0)
+        {
+          AMatch.CloseToken = T.Text;
+          AMatch.CloseTokenPos = GetPosition(T.Start + 1, LLine);
+          return trOpenAndCloseTokenFound;
+        }
+      }
+      if (LSymmetric)
+        break;
+    }
+    return LResult;
+  }
+
+  std::vector<TVellocMatchStackEntry>& LStack = FMatchingPair.MatchStack;
+  LStack.clear();
+  LStack.reserve(32);
+  int32_t LUnmatched = 0;
+  const auto LScan = [&](const std::vector<TLineToken>& ATokens, size_t AEnd, int32_t ALine)
+  {
+    for (size_t i = 0; i < AEnd; ++i)
+    {
+      const TLineToken& T = ATokens[i];
+      if (!LSameKind(T))
+        continue;
+      if (LOpeners.contains(T.Key) && !(LSymmetric && !LStack.empty()))
+        LStack.push_back({GetPosition(T.Start + 1, ALine), T.Text});
+      else if (LClosers.contains(T.Key))
+      {
+        if (!LStack.empty())
+          LStack.pop_back();
+        else
+          ++LUnmatched;
+      }
+    }
+  };
+  const auto LPartner = [&](const TVellocMatchStackEntry& AEntry)
+  {
+    AMatch.OpenToken = AEntry.Token;
+    AMatch.OpenTokenPos = AEntry.Position;
+    return trCloseAndOpenTokenFound;
+  };
+  LScan(LLineTokens, size_t(LTokenIndex), LPosition.Line);
+  if (!LStack.empty())
+    return LPartner(LStack.back());
+  if (LSymmetric)
+    return LResult;
+  ++LUnmatched; // the close token itself
+  for (int32_t LLine = LPosition.Line - 1; LLine >= 0; --LLine)
+  {
+    LStack.clear();
+    const std::vector<TLineToken> LTokens = LTokensOf(LLine);
+    // A closer of this line with no opener before it on the line matches
+    // further up; the openers left over match the closers from below.
+    const int32_t LCarried = LUnmatched;
+    LUnmatched = 0;
+    LScan(LTokens, LTokens.size(), LLine);
+    if (int32_t(LStack.size()) >= LCarried)
+      return LPartner(LStack[LStack.size() - size_t(LCarried)]);
+    LUnmatched += LCarried - int32_t(LStack.size());
+  }
+  return LResult;
+}

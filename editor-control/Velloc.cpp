@@ -1,0 +1,1169 @@
+#include "Velloc.h"
+
+#include "ErrorBoundary.h"
+#include "Exception.h"
+#include "ScrollCursors.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "Velloc.Search.Normal.h"
+#include "Velloc.Search.RegularExpressions.h"
+#include "Velloc.Search.Wildcard.h"
+
+THintWindow* GetHintWindow()
+{
+  return SharedHintWindow();
+}
+
+TCustomVelloc::TCustomVelloc(QWidget* AParent) : QAbstractScrollArea(AParent)
+{
+  try
+  {
+    BuildControl();
+  }
+  catch (...)
+  {
+    FreeOwnedObjects();
+    throw;
+  }
+}
+
+TCustomVelloc::~TCustomVelloc()
+{
+  FDestroying = true;
+  horizontalScrollBar()->disconnect(this);
+  verticalScrollBar()->disconnect(this);
+  FreeOwnedObjects();
+}
+
+void TCustomVelloc::BuildControl()
+{
+  using enum TVellocOption;
+
+  resize(200, 150);
+  SetCursor(crIBeam);
+  FColor = clWindow;
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setMouseTracking(true);
+  setAttribute(Qt::WA_InputMethodEnabled);
+
+  FState.CanChangeSize = true;
+  FFile.Loaded = false;
+  FFile.Saved = false;
+  FFile.MaxReadBufferSize = 524288;
+  FFile.MinShowProgressSize = 4194304;
+  FSystemMetrics.HorizontalDrag = QApplication::startDragDistance();
+  FSystemMetrics.VerticalDrag = QApplication::startDragDistance();
+  FSystemMetrics.VerticalScroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  FBorderStyle = TBorderStyle::bsSingle;
+  ApplyBorderStyle();
+  FDoubleClickTime = uint32_t(QApplication::doubleClickInterval());
+  FLineNumbers.ResetCache = true;
+  FMaxLength = 0;
+  FToggleCase.Text.clear();
+  FState.URIOpener = false;
+  FState.ReadOnly = false;
+  FMultiEdit.Position.Row = -1;
+  FSimpleMode = false;
+  FZoom.Divider = 0;
+  FZoom.Percentage = 100;
+  FZoom.Return = false;
+  ResetCharacterCount();
+
+  FCodeFolding = std::make_unique<TVellocCodeFolding>(this);
+  FCodeFolding->OnChange = [this](TVellocCodeFoldingChanges AEvent) { CodeFoldingChanged(AEvent); };
+  FCodeFoldings.AllRanges = std::make_unique<TVellocAllCodeFoldingRanges>();
+  FCodeFoldings.AnyCollapsed = false;
+  FCodeFoldings.DelayTimer = std::make_unique<TVellocTimer>(this);
+  FCodeFoldings.DelayTimer->SetEnabled(false);
+  FCodeFoldings.DelayTimer->SetInterval(int(FCodeFolding->DelayInterval()));
+  FCodeFoldings.DelayTimer->SetOnTimer([this](QObject*) { ProtectEvent([this] { CodeFoldingDelayTimerTick(); }); });
+
+  FColors = std::make_unique<TVellocColors>(this);
+  FColors->SetInDesign(false);
+  FColors->OnChange = [this](QObject* ASender) { ColorsChanged(ASender); };
+  FMatchingPairs = std::make_unique<TVellocMatchingPairs>(this);
+  FLineSpacing = 0;
+  FSpecialChars = std::make_unique<TVellocSpecialChars>(this);
+  FSpecialChars->SetOnChange([this](QObject* ASender) { SpecialCharsChanged(ASender); });
+  FCaret = std::make_unique<TVellocCaret>(this);
+  FCaret->SetOnChange([this](QObject* ASender) { CaretChanged(ASender); });
+
+  FOriginal.Lines = std::make_unique<TVellocLines>(this);
+  FLines = FOriginal.Lines.get();
+  FLines->PaintProgress = [this](QObject*)
+  {
+    if (!FDestroying)
+      viewport()->repaint();
+  };
+  FLines->OnBeforeSetText = [this](QObject* ASender) { LinesBeforeSetText(ASender); };
+  FLines->OnAfterSetText = [this](QObject* ASender) { LinesAfterSetText(ASender); };
+  FLines->OnChanging = [this](QObject* ASender) { LinesChanging(ASender); };
+  FLines->OnChange = [this](QObject* ASender) { LinesChanged(ASender); };
+  FLines->OnCleared = [this](QObject* ASender) { LinesCleared(ASender); };
+  FLines->OnDeleted = [this](QObject* ASender, int32_t AIndex, int32_t ACount)
+  { LinesDeleted(ASender, AIndex, ACount); };
+  FLines->OnInserted = [this](QObject* ASender, int32_t AIndex, int32_t ACount)
+  { LinesInserted(ASender, AIndex, ACount); };
+  FLines->OnPutted = [this](QObject* ASender, int32_t AIndex, int32_t ACount) { LinesPutted(ASender, AIndex, ACount); };
+
+  FState.UnknownChars = std::make_unique<TVellocUnknownChars>(this);
+  FState.UnknownChars->OnChange = [this](QObject* ASender) { UnknownCharsChanged(ASender); };
+  FFonts = std::make_unique<TVellocFonts>(this);
+  for (int LIndex = 0; LIndex < TVellocFonts::Count; ++LIndex)
+    FFonts->Font(TVellocFontId(LIndex))->OnChange = [this](QObject* ASender) { FontChanged(ASender); };
+  FFontStyles = std::make_unique<TVellocFontStyles>();
+  FPaintHelper = std::make_unique<TVellocPaintHelper>(TFontStyles(), FFonts->Text());
+  FItalic.Bitmap = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+  FItalic.Offset = 0;
+  FParentColor = false;
+  FParentFont = false;
+
+  FUndo = std::make_unique<TVellocUndo>(this);
+  FOriginal.UndoList = std::make_unique<TVellocUndoList>(this);
+  FUndoList = FOriginal.UndoList.get();
+  FUndoList->OnAddedUndo = [this](QObject* ASender) { UndoAdded(ASender); };
+  FOriginal.RedoList = std::make_unique<TVellocUndoList>(this);
+  FRedoList = FOriginal.RedoList.get();
+  FRedoList->OnAddedUndo = [this](QObject* ASender) { UndoAdded(ASender); };
+
+  FSelection = std::make_unique<TVellocSelection>(this);
+  FSelection->SetOnChange([this](QObject* ASender) { SelectionChanged(ASender); });
+  FBookmarkList = std::make_unique<TVellocMarkList>(this);
+  FBookmarkList->OnChange = [this](QObject* ASender) { BookmarkListChanged(ASender); };
+  FMarkList = std::make_unique<TVellocMarkList>(this);
+  FMarkList->OnChange = [this](QObject* ASender) { MarkListChanged(ASender); };
+  FRightMargin = std::make_unique<TVellocRightMargin>(this);
+  FRightMargin->SetOnChange([this](QObject* ASender) { RightMarginChanged(ASender); });
+  FRuler = std::make_unique<TVellocRuler>(this);
+  FRuler->SetOnChange([this](QObject* ASender) { RulerChanged(ASender); });
+  SetTabStop(true);
+  FTabs = std::make_unique<TVellocTabs>(this);
+  FTabs->SetOnChange([this](QObject* ASender) { TabsChanged(ASender); });
+  FOvertypeMode = TVellocOvertypeMode::omInsert;
+
+  FKeyboardHandler = std::make_unique<TVellocKeyboardHandler>();
+  FKeyCommands = std::make_unique<TVellocKeyCommands>(this);
+  SetDefaultKeyCommands();
+
+  FState.WantReturns = true;
+  FLineNumbers.TopLine = 1;
+  FViewPosition = GetViewPosition(1, 1);
+  FPosition.SelectionStart = GetPosition(1, 1);
+  FPosition.SelectionEnd = GetPosition(1, 1);
+  FOptions = TVellocOptions::FromRaw(CVellocDefaultOptions);
+  FScrollHelper.HorizontalPosition = 0;
+  FScrollHelper.LastHorizontalPosition = -1;
+  FScrollHelper.LastVerticalPosition = -1;
+  FScrollHelper.Shadow.BlendFunction = {TBlendFunction::AC_SRC_OVER, 0, 255, TBlendFunction::AC_SRC_ALPHA};
+
+  FScrollHelper.Timer = std::make_unique<TVellocTimer>(this);
+  FScrollHelper.Timer->SetEnabled(false);
+  FScrollHelper.Timer->SetInterval(100);
+  FScrollHelper.Timer->SetOnTimer([this](QObject*) { ProtectEvent([this] { ScrollTimerTick(); }); });
+  FMouse.ScrollTimer = std::make_unique<TVellocTimer>(this);
+  FMouse.ScrollTimer->SetEnabled(false);
+  FMouse.ScrollTimer->SetInterval(100);
+  FMouse.ScrollTimer->SetOnTimer([this](QObject*) { ProtectEvent([this] { MouseScrollTimerTick(); }); });
+
+  FCompletionProposal = std::make_unique<TVellocCompletionProposal>(this);
+  FCompletionProposalTimer = std::make_unique<TVellocTimer>(this);
+  FCompletionProposalTimer->SetEnabled(false);
+  FCompletionProposalTimer->SetInterval(FCompletionProposal->Trigger()->Interval());
+  FCompletionProposalTimer->SetOnTimer([this](QObject*) { ProtectEvent([this] { CompletionProposalTimerTick(); }); });
+
+  FSearch = std::make_unique<TVellocSearch>(this);
+  FSearch->SetOnChange([this](TVellocSearchChanges AEvent) { SearchChanged(AEvent); });
+  SetSearchEngine(FSearch->Engine());
+  FReplace = std::make_unique<TVellocReplace>(this);
+  FReplace->OnChange = [this](TVellocReplaceChanges AEvent) { ReplaceChanged(AEvent); };
+  FScroll = std::make_unique<TVellocScroll>(this);
+  FScroll->SetOnChange([this](QObject* ASender) { ScrollChanged(ASender); });
+  UpdateScrollShadow();
+
+  FMinimapHelper.Indicator.BlendFunction = {TBlendFunction::AC_SRC_OVER, 0, 255, 0};
+  FMinimapHelper.Shadow.BlendFunction = {TBlendFunction::AC_SRC_OVER, 0, 255, TBlendFunction::AC_SRC_ALPHA};
+  FMinimap = std::make_unique<TVellocMinimap>(this);
+  FMinimap->SetOnChange([this](QObject* ASender) { MinimapChanged(ASender); });
+  FActiveLine = std::make_unique<TVellocActiveLine>(this);
+  FActiveLine->SetOnChange([this](QObject* ASender) { ActiveLineChanged(ASender); });
+  FWordWrap = std::make_unique<TVellocWordWrap>(this);
+  FWordWrap->SetOnChange([this](QObject* ASender) { WordWrapChanged(ASender); });
+  FSyncEdit = std::make_unique<TVellocSyncEdit>(this);
+  FSyncEdit->SetOnChange([this](QObject* ASender) { SyncEditChanged(ASender); });
+
+  FLeftMargin = std::make_unique<TVellocLeftMargin>(this);
+  FLeftMargin->SetOnChange([this](QObject* ASender) { LeftMarginChanged(ASender); });
+  FLeftMarginCharWidth = FPaintHelper->CharWidth();
+  FLeftMarginWidth = GetLeftMarginWidth();
+
+  FHighlightLine = std::make_unique<TVellocHighlightLine>(this);
+  FHighlighter = std::make_unique<TVellocHighlighter>(this);
+  FHighlighter->SetLines(FLines);
+
+  for (int LIndex = 0; LIndex < int(FMouse.ScrollCursors.size()); ++LIndex)
+    FMouse.ScrollCursors[size_t(LIndex)] = WheelScrollCursor(LIndex);
+
+  BindScrollBars();
+  SizeOrFontChanged(true);
+  TabsChanged(FTabs.get());
+}
+
+void TCustomVelloc::FreeOwnedObjects()
+{
+  // Unchain first, so that only this control's own store and lists are freed.
+  if (FChainedEditor)
+  {
+    FChainedEditor = nullptr;
+    FLines = FOriginal.Lines.get();
+    FUndoList = FOriginal.UndoList.get();
+    FRedoList = FOriginal.RedoList.get();
+  }
+  if (FOriginal.Lines)
+    ClearCodeFolding();
+  FCodeFolding.reset();
+  FCodeFoldings.DelayTimer.reset();
+  FColors.reset();
+  FCodeFoldings.AllRanges.reset();
+  FCodeFoldings.RangeFromLine.clear();
+  FCodeFoldings.RangeToLine.clear();
+  FCodeFoldings.TreeLine.clear();
+  FFonts.reset();
+  FFontStyles.reset();
+  FHighlightLine.reset();
+  if (FHighlighter)
+    FHighlighter->SetLines(nullptr);
+  FHighlighter.reset();
+  FTheme.reset();
+  FCompletionProposalPopupWindow = nullptr;
+  FCompletionProposalTimer.reset();
+  FHookedCommandHandlers.reset();
+  FBookmarkList.reset();
+  FMarkList.reset();
+  FKeyCommands.reset();
+  FKeyboardHandler.reset();
+  FSelection.reset();
+  FUndoList = nullptr;
+  FRedoList = nullptr;
+  FOriginal.UndoList.reset();
+  FOriginal.RedoList.reset();
+  FLeftMargin.reset();
+  FMinimap.reset();
+  FRuler.reset();
+  FWordWrap.reset();
+  if (FOriginal.Lines)
+  {
+    // The store's notifications must not reach a control in tear-down.
+    FOriginal.Lines->OnBeforeSetText = nullptr;
+    FOriginal.Lines->OnAfterSetText = nullptr;
+    FOriginal.Lines->OnChanging = nullptr;
+    FOriginal.Lines->OnChange = nullptr;
+    FOriginal.Lines->OnCleared = nullptr;
+    FOriginal.Lines->OnDeleted = nullptr;
+    FOriginal.Lines->OnInserted = nullptr;
+    FOriginal.Lines->OnPutted = nullptr;
+    FOriginal.Lines->PaintProgress = nullptr;
+  }
+  FLines = nullptr;
+  FOriginal.Lines.reset();
+  FScrollHelper.Shadow.Bitmap.reset();
+  FMinimapHelper.BufferBitmap.reset();
+  FMinimapHelper.Shadow.Bitmap.reset();
+  FMinimapHelper.Indicator.Bitmap.reset();
+  FActiveLine.reset();
+  FRightMargin.reset();
+  FScroll.reset();
+  FSearch.reset();
+  FReplace.reset();
+  FTabs.reset();
+  FUndo.reset();
+  FSpecialChars.reset();
+  FState.UnknownChars.reset();
+  FCaret.reset();
+  EndMultiEdit();
+  FMatchingPairs.reset();
+  FCompletionProposal.reset();
+  FSyncEdit.reset();
+  FItalic.Bitmap = QImage();
+  FScrollHelper.Shadow.AlphaArray.clear();
+  FScrollHelper.Shadow.AlphaByteArray.clear();
+  FMinimapHelper.Shadow.AlphaArray.clear();
+  FMinimapHelper.Shadow.AlphaByteArray.clear();
+  FSearchEngine.reset();
+  FCodeFoldings.HintForm = nullptr;
+  FWordWrapLine.ViewLength.clear();
+  FWordWrapLine.Length.clear();
+  FWordWrapLine.Width.clear();
+  FPaintHelper.reset();
+  FreeBookmarkImages();
+  FScrollHelper.Timer.reset();
+  FMouse.ScrollTimer.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Platform side.
+
+bool TCustomVelloc::HandleAllocated() const
+{
+  return testAttribute(Qt::WA_WState_Created) && !FDestroying;
+}
+
+QRect TCustomVelloc::ClientRect() const
+{
+  return viewport()->rect();
+}
+
+int32_t TCustomVelloc::ClientWidth() const
+{
+  return viewport()->width();
+}
+
+int32_t TCustomVelloc::ClientHeight() const
+{
+  return viewport()->height();
+}
+
+void TCustomVelloc::SetColor(TColor AValue)
+{
+  if (FColor == AValue)
+    return;
+  FColor = AValue;
+  Invalidate();
+}
+
+void TCustomVelloc::SetCursor(TCursor AValue)
+{
+  FCursor = AValue;
+  ApplyCursor();
+}
+
+void TCustomVelloc::ApplyCursor()
+{
+  viewport()->setCursor(QCursor(CursorToShape(FCursor)));
+}
+
+void TCustomVelloc::ApplyBorderStyle()
+{
+  if (FBorderStyle == TBorderStyle::bsSingle)
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  else
+    setFrameStyle(QFrame::NoFrame);
+}
+
+void TCustomVelloc::SetTabStop(bool AValue)
+{
+  FTabStop = AValue;
+  setFocusPolicy(AValue ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TCustomVelloc::Invalidate()
+{
+  if (!FDestroying)
+    viewport()->update();
+}
+
+void TCustomVelloc::IncPaintLock()
+{
+  ++FPaintLock;
+}
+
+void TCustomVelloc::DecPaintLock()
+{
+  Assert(FPaintLock > 0);
+  --FPaintLock;
+  if (FPaintLock == 0)
+  {
+    UpdateScrollBars();
+    FPaintPending = false;
+    Invalidate();
+  }
+}
+
+void TCustomVelloc::FreeBookmarkImages()
+{
+  FImagesBookmark = nullptr;
+}
+
+void TCustomVelloc::UpdateColors()
+{
+  if (!FColors || !FFonts)
+    return;
+  FColor = FColors->EditorBackground();
+  FFonts->CodeFoldingHint()->SetColor(FColors->CodeFoldingHintText());
+  FFonts->CompletionProposal()->SetColor(FColors->CompletionProposalForeground());
+  FFonts->LineNumbers()->SetColor(FColors->LeftMarginLineNumbers());
+  FFonts->Ruler()->SetColor(FColors->RulerNumbers());
+  FFonts->Text()->SetColor(FColors->EditorForeground());
+}
+
+void TCustomVelloc::FillRect(const QRect& ARect)
+{
+  if (FCanvas)
+    FCanvas->fillRect(ARect, FCanvas->background());
+}
+
+void TCustomVelloc::TrimTrailingSpaces()
+{
+  FLines->Trim(TVellocTrimStyle::tsRight, 0, FLines->Count() - 1);
+  Invalidate();
+}
+
+void TCustomVelloc::DoTrimTrailingSpaces(int32_t ALine, bool AForceTrim)
+{
+  if (AForceTrim || FOptions.Contains(TVellocOption::eoTrimTrailingSpaces))
+    FLines->DoTrimTrailingSpaces(ALine);
+}
+
+int32_t TCustomVelloc::GetHookedCommandHandlersCount() const
+{
+  return FHookedCommandHandlers ? int32_t(FHookedCommandHandlers->size()) : 0;
+}
+
+int32_t TCustomVelloc::FindHookedCommandEvent(const TVellocHookedCommandEvent& AHandler) const
+{
+  for (int32_t LIndex = GetHookedCommandHandlersCount() - 1; LIndex >= 0; --LIndex)
+    if ((*FHookedCommandHandlers)[size_t(LIndex)]->Equals(AHandler))
+      return LIndex;
+  return -1;
+}
+
+void TCustomVelloc::SetSearchEngine(TVellocSearchEngine AEngine)
+{
+  using enum TVellocSearchEngine;
+  if (FSearchEngine && FSearchEngine->Engine() == AEngine)
+    return;
+  FSearchEngine.reset();
+  switch (AEngine)
+  {
+  case seNormal:
+  case seExtended:
+    FSearchEngine = std::make_unique<TVellocNormalSearch>(AEngine == seExtended, FLines->DefaultLineBreak());
+    break;
+  case seRegularExpression: FSearchEngine = std::make_unique<TVellocRegexSearch>(); break;
+  case seWildcard: FSearchEngine = std::make_unique<TVellocWildcardSearch>(); break;
+  }
+  FSearchEngine->SetEngine(AEngine);
+}
+
+void TCustomVelloc::FillShadowBitmap(const QRect& ARect, QImage& ABitmap, const std::vector<float>& AAlphaArray,
+                                     const std::vector<uint8_t>& AAlphaByteArray)
+{
+  // Emptied and grown again: every pixel starts black and transparent.
+  const int LWidth = ABitmap.isNull() ? ARect.width() : ABitmap.width();
+  ABitmap = QImage(qMax(LWidth, 0), qMax(ARect.height(), 0), QImage::Format_ARGB32_Premultiplied);
+  if (ABitmap.isNull())
+    return;
+  ABitmap.fill(0);
+  const int LColumns = qMin<int>(LWidth, int(qMin(AAlphaArray.size(), AAlphaByteArray.size())));
+  for (int LRow = 0; LRow < ABitmap.height(); ++LRow)
+  {
+    auto* LPixels = reinterpret_cast<QRgb*>(ABitmap.scanLine(LRow));
+    for (int LColumn = 0; LColumn < LColumns; ++LColumn)
+    {
+      const QRgb LPixel = LPixels[LColumn];
+      const float LFactor = AAlphaArray[size_t(LColumn)];
+      LPixels[LColumn] = qRgba(qRound(qRed(LPixel) * LFactor), qRound(qGreen(LPixel) * LFactor),
+                               qRound(qBlue(LPixel) * LFactor), AAlphaByteArray[size_t(LColumn)]);
+    }
+  }
+}
+
+void TCustomVelloc::ResetCharacterCount()
+{
+  FCharacterCount.Calculate = true;
+  FCharacterCount.Value = 0;
+}
+
+namespace
+{
+int32_t VisibleCharacterCount(const QString& AText)
+{
+  int32_t LCount = 0;
+  for (const QChar LChar : AText)
+    if (LChar.unicode() > 32)
+      ++LCount;
+  return LCount;
+}
+} // namespace
+
+void TCustomVelloc::AddUndoDelete(const TVellocTextPosition& ACaretPosition,
+                                  const TVellocTextPosition& ASelectionBeginPosition,
+                                  const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
+                                  TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
+{
+  FCharacterCount.Value -= VisibleCharacterCount(AChangeText);
+  FUndoList->AddChange(TVellocChangeReason::crDelete, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
+                       AChangeText, ASelectionMode, AChangeBlockNumber);
+}
+
+void TCustomVelloc::AddUndoInsert(const TVellocTextPosition& ACaretPosition,
+                                  const TVellocTextPosition& ASelectionBeginPosition,
+                                  const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
+                                  TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
+{
+  FCharacterCount.Value += VisibleCharacterCount(AChangeText);
+  FUndoList->AddChange(TVellocChangeReason::crInsert, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
+                       AChangeText, ASelectionMode, AChangeBlockNumber);
+}
+
+void TCustomVelloc::AddUndoPaste(const TVellocTextPosition& ACaretPosition,
+                                 const TVellocTextPosition& ASelectionBeginPosition,
+                                 const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
+                                 TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
+{
+  FCharacterCount.Value += VisibleCharacterCount(AChangeText);
+  FUndoList->AddChange(TVellocChangeReason::crPaste, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
+                       AChangeText, ASelectionMode, AChangeBlockNumber);
+}
+
+// ---------------------------------------------------------------------------
+// Editor services.
+
+void TCustomVelloc::ClearCodeFolding()
+{
+  if (!FLines || FLines->UpdateCount() > 0)
+    return;
+  if (FCodeFoldings.AllRanges)
+    FCodeFoldings.AllRanges->ClearAll();
+  FCodeFoldings.RangeFromLine.clear();
+  FCodeFoldings.RangeToLine.clear();
+  FCodeFoldings.TreeLine.clear();
+  FHighlightedFoldRange = nullptr;
+}
+
+void TCustomVelloc::ClearHighlightLine()
+{
+  if (FHighlightLine)
+    FHighlightLine->DeleteHighlighterItems();
+}
+
+void TCustomVelloc::ClearMatchingPair()
+{
+  FMatchingPair.Current = TVellocMatchingTokenResult::trNotFound;
+}
+
+void TCustomVelloc::InitCodeFolding()
+{
+  // The folding scan builds the ranges; until then the row map is rebuilt.
+  FLineNumbers.ResetCache = true;
+  Invalidate();
+}
+
+void TCustomVelloc::RescanHighlighterRanges()
+{
+  if (FHighlighter && FLines && FHighlighter->Loaded())
+    FHighlighter->RescanRanges(*FLines);
+  Invalidate();
+}
+
+bool TCustomVelloc::IsTextEmpty() const
+{
+  return !FLines || FLines->Count() == 0 || (FLines->Count() == 1 && FLines->GetTextLines(0).isEmpty());
+}
+
+bool TCustomVelloc::DoAdditionalKeywords(const QString& AHighlighterName, QStringList& AKeywords)
+{
+  if (!FEvents.OnAdditionalKeywords)
+    return false;
+  FEvents.OnAdditionalKeywords(this, AHighlighterName, AKeywords);
+  return true;
+}
+
+bool TCustomVelloc::FindNext(bool)
+{
+  return false;
+}
+
+bool TCustomVelloc::FindPrevious(bool)
+{
+  return false;
+}
+
+void TCustomVelloc::MoveCaretToBeginning()
+{
+  FPosition.Text = GetBOFPosition();
+  FPosition.SelectionStart = FPosition.Text;
+  FPosition.SelectionEnd = FPosition.Text;
+  FViewPosition = GetViewPosition(1, 1);
+  FState.Flags.Include(TVellocStateFlag::sfCaretChanged);
+  Invalidate();
+}
+
+bool TCustomVelloc::ReplaceSelectedText(const QString&, const QString&, TVellocReplaceTextAction)
+{
+  return false;
+}
+
+std::unique_ptr<QIODevice> TCustomVelloc::CreateHighlighterStream(const QString& AName)
+{
+  std::unique_ptr<QIODevice> LStream;
+  if (FEvents.OnCreateHighlighterStream)
+    FEvents.OnCreateHighlighterStream(this, AName, LStream);
+  return LStream;
+}
+
+bool TCustomVelloc::ThemeOption(TVellocThemeOption AOption) const
+{
+  using enum TVellocThemeOption;
+  switch (AOption)
+  {
+  case eoLoadColors: return FOptions.Contains(TVellocOption::eoLoadColors);
+  case eoLoadFontNames: return FOptions.Contains(TVellocOption::eoLoadFontNames);
+  case eoLoadFontSizes: return FOptions.Contains(TVellocOption::eoLoadFontSizes);
+  case eoLoadFontStyles: return FOptions.Contains(TVellocOption::eoLoadFontStyles);
+  }
+  return true;
+}
+
+void TCustomVelloc::ClearMinimapBuffer()
+{
+  if (FMinimapHelper.BufferBitmap)
+    FMinimapHelper.BufferBitmap->fill(Qt::transparent);
+}
+
+// ---------------------------------------------------------------------------
+// Virtual operations.
+
+bool TCustomVelloc::AskSearchRestart()
+{
+  return false;
+}
+
+bool TCustomVelloc::GetReadOnly() const
+{
+  return FState.ReadOnly;
+}
+
+void TCustomVelloc::SetReadOnly(bool AValue)
+{
+  if (FState.ReadOnly != AValue)
+    FState.ReadOnly = AValue;
+}
+
+void TCustomVelloc::DoChange()
+{
+  FUndoList->SetChanged(false);
+  FRedoList->SetChanged(false);
+  if (FEvents.OnChange)
+    FEvents.OnChange(this);
+}
+
+void TCustomVelloc::DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, void* AData)
+{
+  if (ACommand >= TKeyCommands::UserFirst)
+  {
+    if (FEvents.OnProcessUserCommand)
+      FEvents.OnProcessUserCommand(this, ACommand, AChar, AData);
+  }
+  else if (FEvents.OnProcessCommand)
+    FEvents.OnProcessCommand(this, ACommand, AChar, AData);
+}
+
+void TCustomVelloc::ShowSearchStringNotFound() {}
+
+void TCustomVelloc::ScanCodeFoldingRanges() {}
+
+// ---------------------------------------------------------------------------
+// Timers.
+
+void TCustomVelloc::CodeFoldingDelayTimerTick()
+{
+  FCodeFoldings.DelayTimer->SetEnabled(false);
+  if (FCodeFoldings.Rescan)
+  {
+    FCodeFoldings.Rescan = false;
+    ScanCodeFoldingRanges();
+  }
+}
+
+void TCustomVelloc::ScrollTimerTick() {}
+
+void TCustomVelloc::MouseScrollTimerTick() {}
+
+void TCustomVelloc::CompletionProposalTimerTick()
+{
+  FCompletionProposalTimer->SetEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+// Change handlers of the owned objects.
+
+void TCustomVelloc::CodeFoldingChanged(TVellocCodeFoldingChanges)
+{
+  if (FDestroying)
+    return;
+  FLineNumbers.ResetCache = true;
+  Invalidate();
+}
+
+void TCustomVelloc::ColorsChanged(QObject*)
+{
+  if (FDestroying)
+    return;
+  UpdateColors();
+  Invalidate();
+}
+
+void TCustomVelloc::SpecialCharsChanged(QObject*)
+{
+  Invalidate();
+}
+
+void TCustomVelloc::CaretChanged(QObject*)
+{
+  if (FDestroying)
+    return;
+  EndMultiEdit();
+  Invalidate();
+}
+
+void TCustomVelloc::EndMultiEdit()
+{
+  FMultiEdit.Timer.reset();
+  FMultiEdit.Carets.reset();
+  FMultiEdit.Draw = false;
+}
+
+void TCustomVelloc::LinesBeforeSetText(QObject*)
+{
+  ClearCodeFolding();
+}
+
+void TCustomVelloc::LinesAfterSetText(QObject*)
+{
+  InitCodeFolding();
+}
+
+void TCustomVelloc::LinesChanging(QObject*)
+{
+  FState.Flags.Include(TVellocStateFlag::sfLinesChanging);
+}
+
+void TCustomVelloc::LinesChanged(QObject*)
+{
+  if (FDestroying)
+    return;
+  FState.Flags.Exclude(TVellocStateFlag::sfLinesChanging);
+  FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
+  Invalidate();
+}
+
+void TCustomVelloc::LinesCleared(QObject*)
+{
+  FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
+  Invalidate();
+}
+
+void TCustomVelloc::LinesDeleted(QObject*, int32_t, int32_t)
+{
+  FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
+  Invalidate();
+}
+
+void TCustomVelloc::LinesInserted(QObject*, int32_t, int32_t)
+{
+  FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
+  Invalidate();
+}
+
+void TCustomVelloc::LinesPutted(QObject*, int32_t, int32_t)
+{
+  FLineNumbers.ResetCache = true;
+  ScheduleScrollBarUpdate();
+  Invalidate();
+}
+
+void TCustomVelloc::ScheduleScrollBarUpdate()
+{
+  // Many store changes in a row update the bars once, from the event loop.
+  if (FScrollBarUpdateQueued || FDestroying)
+    return;
+  FScrollBarUpdateQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this]
+      {
+        FScrollBarUpdateQueued = false;
+        ProtectEvent(
+            [this]
+            {
+              // More lines may need more digits in the margin.
+              const int32_t LWidth = FLeftMarginWidth;
+              DoLeftMarginAutoSize();
+              if (LWidth != FLeftMarginWidth)
+                SizeOrFontChanged(false);
+              UpdateScrollBars();
+            });
+      },
+      Qt::QueuedConnection);
+}
+
+void TCustomVelloc::FontChanged(QObject*)
+{
+  Invalidate();
+}
+
+void TCustomVelloc::UndoAdded(QObject* ASender)
+{
+  if (FDestroying || !FUndoList)
+    return;
+  if (FUndoList->Changed())
+    SetModified(true);
+  if (ASender == FUndoList && !FUndoList->InsideRedo())
+  {
+    const TVellocChangeReason LReason = FUndoList->LastChangeReason();
+    if (LReason != TVellocChangeReason::crCaret && LReason != TVellocChangeReason::crGroupBreak)
+      FRedoList->Clear();
+  }
+}
+
+void TCustomVelloc::SelectionChanged(QObject*)
+{
+  Invalidate();
+}
+
+void TCustomVelloc::BookmarkListChanged(QObject*)
+{
+  Invalidate();
+}
+
+void TCustomVelloc::MarkListChanged(QObject*)
+{
+  Invalidate();
+}
+
+void TCustomVelloc::RightMarginChanged(QObject*)
+{
+  if (FDestroying)
+    return;
+  if (FWordWrap && FWordWrap->Active() && FWordWrap->Width() == TVellocWordWrapWidth::wwwRightMargin)
+    FLineNumbers.ResetCache = true;
+  Invalidate();
+}
+
+void TCustomVelloc::RulerChanged(QObject*)
+{
+  if (FDestroying)
+    return;
+  if (FFile.Loaded)
+    SizeOrFontChanged(false);
+  Invalidate();
+}
+
+void TCustomVelloc::SearchChanged(TVellocSearchChanges AEvent)
+{
+  if (FDestroying)
+    return;
+  if (AEvent == TVellocSearchChanges::scEngineUpdate)
+    SetSearchEngine(FSearch->Engine());
+  else if (AEvent == TVellocSearchChanges::scVisible)
+    // The search map's width changes the text area.
+    SizeOrFontChanged(false);
+  Invalidate();
+}
+
+void TCustomVelloc::ReplaceChanged(TVellocReplaceChanges AEvent)
+{
+  if (FDestroying)
+    return;
+  if (AEvent == TVellocReplaceChanges::rcEngineUpdate)
+    SetSearchEngine(FReplace->Engine());
+}
+
+void TCustomVelloc::ScrollChanged(QObject*)
+{
+  if (FDestroying)
+    return;
+  UpdateScrollShadow();
+  FScrollHelper.LastHorizontalPosition = -1;
+  FScrollHelper.LastVerticalPosition = -1;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomVelloc::UpdateScrollShadow()
+{
+  if (FScroll && FScroll->Shadow()->Visible())
+  {
+    if (!FScrollHelper.Shadow.Bitmap)
+      FScrollHelper.Shadow.Bitmap = std::make_unique<QImage>();
+  }
+  else
+    FScrollHelper.Shadow.Bitmap.reset();
+}
+
+void TCustomVelloc::MinimapChanged(QObject*)
+{
+  if (FDestroying)
+    return;
+  if (FMinimap->Visible())
+  {
+    if (!FMinimapHelper.BufferBitmap)
+      FMinimapHelper.BufferBitmap = std::make_unique<QImage>();
+    ClearMinimapBuffer();
+    if (FMinimap->Indicator()->Options().Contains(TVellocMinimapIndicatorOption::ioUseBlending) &&
+        !FMinimapHelper.Indicator.Bitmap)
+      FMinimapHelper.Indicator.Bitmap = std::make_unique<QImage>();
+    if (FMinimap->Shadow()->Visible() && !FMinimapHelper.Shadow.Bitmap)
+      FMinimapHelper.Shadow.Bitmap = std::make_unique<QImage>();
+  }
+  else
+  {
+    const bool LAny = FMinimapHelper.BufferBitmap || FMinimapHelper.Indicator.Bitmap || FMinimapHelper.Shadow.Bitmap;
+    FMinimapHelper.BufferBitmap.reset();
+    FMinimapHelper.Indicator.Bitmap.reset();
+    FMinimapHelper.Shadow.Bitmap.reset();
+    if (!LAny)
+      return;
+  }
+  // A minimap on the left is part of the margin.
+  FLeftMarginWidth = GetLeftMarginWidth();
+  SizeOrFontChanged(true);
+  Invalidate();
+}
+
+void TCustomVelloc::ActiveLineChanged(QObject*)
+{
+  Invalidate();
+}
+
+void TCustomVelloc::SyncEditChanged(QObject*)
+{
+  Invalidate();
+}
+
+void TCustomVelloc::LeftMarginChanged(QObject*)
+{
+  if (FDestroying || FLeftMarginAutoSizing || (FHighlighter && FHighlighter->Loading()))
+    return;
+  DoLeftMarginAutoSize();
+  const int32_t LWidth = GetLeftMarginWidth();
+  if (LWidth != FLeftMarginWidth)
+    FLeftMarginWidth = LWidth;
+  // The text area follows the margin, the row map too when wrapping.
+  SizeOrFontChanged(false);
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Events from Qt. Nothing thrown may leave them.
+
+bool TCustomVelloc::event(QEvent* AEvent)
+{
+  bool LResult = false;
+  ProtectEvent([&] { LResult = QAbstractScrollArea::event(AEvent); });
+  return LResult;
+}
+
+bool TCustomVelloc::viewportEvent(QEvent* AEvent)
+{
+  bool LResult = false;
+  ProtectEvent([&] { LResult = QAbstractScrollArea::viewportEvent(AEvent); });
+  return LResult;
+}
+
+void TCustomVelloc::paintEvent(QPaintEvent*)
+{
+  // The view is drawn into a buffer that keeps the last frame, so that what
+  // a paint leaves out (the loading bar alone, a locked paint) shows the
+  // frame before, as on a window that keeps its pixels.
+  const qreal LRatio = viewport()->devicePixelRatioF();
+  const QSize LSize = viewport()->size() * LRatio;
+  if (FPaintBuffer.size() != LSize)
+  {
+    QImage LBuffer(LSize, QImage::Format_ARGB32_Premultiplied);
+    LBuffer.setDevicePixelRatio(LRatio);
+    LBuffer.fill(ColorToQColor(FColor));
+    if (!FPaintBuffer.isNull())
+    {
+      QPainter LCopy(&LBuffer);
+      LCopy.drawImage(0, 0, FPaintBuffer);
+    }
+    FPaintBuffer = std::move(LBuffer);
+  }
+  if (FPaintLock > 0 || (FHighlighter && FHighlighter->Loading()))
+    FPaintPending = true;
+  else
+  {
+    QPainter LBufferPainter(&FPaintBuffer);
+    FCanvas = &LBufferPainter;
+    ProtectEvent([this] { Paint(); });
+    FCanvas = nullptr;
+  }
+  QPainter LPainter(viewport());
+  LPainter.drawImage(0, 0, FPaintBuffer);
+}
+
+void TCustomVelloc::resizeEvent(QResizeEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        QAbstractScrollArea::resizeEvent(AEvent);
+        SizeOrFontChanged(false);
+        Invalidate();
+      });
+}
+
+void TCustomVelloc::showEvent(QShowEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        QAbstractScrollArea::showEvent(AEvent);
+        SizeOrFontChanged(true);
+      });
+}
+
+void TCustomVelloc::scrollContentsBy(int, int)
+{
+  // The view is painted from TopLine and the scroll position; the margins
+  // must never move with the pixels.
+  Invalidate();
+}
+
+void TCustomVelloc::keyPressEvent(QKeyEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        uint16_t LKey = 0;
+        TShiftState LShift;
+        if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
+          KeyDown(LKey, LShift);
+        AEvent->accept();
+      });
+}
+
+void TCustomVelloc::keyReleaseEvent(QKeyEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        uint16_t LKey = 0;
+        TShiftState LShift;
+        if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
+          KeyUp(LKey, LShift);
+        AEvent->accept();
+      });
+}
+
+void TCustomVelloc::mousePressEvent(QMouseEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        if (FTabStop || focusPolicy() != Qt::NoFocus)
+          setFocus(Qt::MouseFocusReason);
+        const QPoint LPoint = AEvent->position().toPoint();
+        MouseDown(QtButtonToMouseButton(AEvent->button()),
+                  QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
+      });
+}
+
+void TCustomVelloc::mouseMoveEvent(QMouseEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        const QPoint LPoint = AEvent->position().toPoint();
+        MouseMove(QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
+      });
+}
+
+void TCustomVelloc::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        const QPoint LPoint = AEvent->position().toPoint();
+        MouseUp(QtButtonToMouseButton(AEvent->button()),
+                QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
+        if (AEvent->button() == Qt::LeftButton && rect().contains(LPoint) && FEvents.OnClick)
+          FEvents.OnClick(this);
+      });
+}
+
+void TCustomVelloc::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        mousePressEvent(AEvent);
+        if (FEvents.OnDblClick)
+          FEvents.OnDblClick(this);
+      });
+}
+
+void TCustomVelloc::focusInEvent(QFocusEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        QAbstractScrollArea::focusInEvent(AEvent);
+        if (FEvents.OnEnter)
+          FEvents.OnEnter(this);
+        Invalidate();
+      });
+}
+
+void TCustomVelloc::focusOutEvent(QFocusEvent* AEvent)
+{
+  ProtectEvent(
+      [&]
+      {
+        QAbstractScrollArea::focusOutEvent(AEvent);
+        if (FEvents.OnExit)
+          FEvents.OnExit(this);
+        Invalidate();
+      });
+}
+
+// The inherited handling first, then the handler chains; the control's own
+// key and mouse behaviour builds on these.
+void TCustomVelloc::KeyDown(uint16_t& AKey, TShiftState AShift)
+{
+  if (FEvents.OnKeyDown)
+    FEvents.OnKeyDown(this, AKey, AShift);
+  if (AKey != 0)
+    FKeyboardHandler->ExecuteKeyDown(this, AKey, AShift);
+}
+
+void TCustomVelloc::KeyUp(uint16_t& AKey, TShiftState AShift)
+{
+  if (FEvents.OnKeyUp)
+    FEvents.OnKeyUp(this, AKey, AShift);
+  if (AKey != 0)
+    FKeyboardHandler->ExecuteKeyUp(this, AKey, AShift);
+}
+
+void TCustomVelloc::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)
+{
+  if (FEvents.OnMouseDown)
+    FEvents.OnMouseDown(this, AButton, AShift, X, Y);
+  FKeyboardHandler->ExecuteMouseDown(this, AButton, AShift, X, Y);
+}
+
+void TCustomVelloc::MouseMove(TShiftState AShift, int32_t X, int32_t Y)
+{
+  if (FEvents.OnMouseMove)
+    FEvents.OnMouseMove(this, AShift, X, Y);
+}
+
+void TCustomVelloc::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)
+{
+  if (FEvents.OnMouseUp)
+    FEvents.OnMouseUp(this, AButton, AShift, X, Y);
+  FKeyboardHandler->ExecuteMouseUp(this, AButton, AShift, X, Y);
+}

@@ -1,0 +1,1413 @@
+#pragma once
+
+#include "Color.h"
+#include "Cursor.h"
+#include "HintWindow.h"
+#include "Keyboard.h"
+#include "Set.h"
+#include "Velloc.ActiveLine.h"
+#include "Velloc.Caret.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.CodeFolding.Ranges.h"
+#include "Velloc.Colors.h"
+#include "Velloc.CompletionProposal.h"
+#include "Velloc.EditorServices.h"
+#include "Velloc.Fonts.h"
+#include "Velloc.HighlightLine.h"
+#include "Velloc.Highlighter.h"
+#include "Velloc.KeyCommands.h"
+#include "Velloc.KeyboardHandler.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Lines.h"
+#include "Velloc.Marks.h"
+#include "Velloc.MatchingPairs.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.PaintHelper.h"
+#include "Velloc.Replace.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.Search.h"
+#include "Velloc.Search.Base.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SpecialChars.h"
+#include "Velloc.SyncEdit.h"
+#include "Velloc.Tabs.h"
+#include "Velloc.Types.h"
+#include "Velloc.Undo.h"
+#include "Velloc.Undo.List.h"
+#include "Velloc.UnknownChars.h"
+#include "Velloc.WordWrap.h"
+
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <QDateTime>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QPainter;
+class QScrollBar;
+class TVellocCodeFoldingHintForm;
+class TVellocCompletionProposalPopupWindow;
+class TVellocEncoding;
+class TVellocHighlighterAttribute;
+class TVellocInternalImage;
+class TVellocMacroRecorder;
+class TVellocSpellCheck;
+
+// The 16 editor options; stored in 16 bits.
+enum class TVellocOption : uint8_t
+{
+  eoAddHTMLCodeToClipboard, eoAutoIndent, eoDragDropEditing, eoDropFiles, eoLoadColors, eoLoadFontNames,
+  eoLoadFontSizes, eoLoadFontStyles, eoShowControlCharacters, eoShowLineNumbersInHTMLExport,
+  eoShowNonBreakingSpaceAsSpace, eoShowNullCharacters, eoSpellCheck, eoShowZeroWidthSpaces, eoTrimTrailingSpaces,
+  eoTrailingLineBreak
+};
+using TVellocOptions = TSet<TVellocOption, uint16_t>;
+constexpr uint16_t CVellocDefaultOptions = 2550;
+
+// The control's transient state flags.
+enum class TVellocStateFlag : uint8_t
+{
+  sfCaretChanged, sfLinesChanging, sfIgnoreNextChar, sfCaretVisible, sfDblClicked, sfWaitForDragging,
+  sfCodeFoldingCollapseMarkClicked, sfInSelection, sfDragging
+};
+using TVellocStateFlags = TSet<TVellocStateFlag, uint16_t>;
+
+enum class TVellocOvertypeMode : uint8_t { omInsert, omOverwrite };
+enum class TBorderStyle : uint8_t { bsNone, bsSingle };
+enum class TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+// What a scroll bar asks for; for the horizontal bar "up" is left and "top"
+// is the left end.
+enum class TScrollCode : uint8_t
+{
+  scLineUp, scLineDown, scPageUp, scPageDown, scThumbPosition, scThumbTrack, scTop, scBottom, scEndScroll
+};
+enum class TVellocUnderline : uint8_t { ulNone, ulDoubleUnderline, ulUnderline, ulWaveLine, ulWavyZigzag };
+enum class TVellocReplaceAction : uint8_t { raCancel, raSkip, raReplace, raReplaceAll };
+
+// Results of the matching-token lookup.
+enum class TVellocMatchingTokenResult : uint8_t
+{
+  trCloseAndOpenTokenFound, trCloseTokenFound, trNotFound, trOpenTokenFound, trOpenAndCloseTokenFound
+};
+
+struct TVellocMatchingPairMatch
+{
+  QString CloseToken;
+  TVellocTextPosition CloseTokenPos;
+  QString OpenToken;
+  TVellocTextPosition OpenTokenPos;
+  TVellocHighlighterAttribute* TokenAttribute = nullptr;
+};
+
+// How a shadow or indicator bitmap is blended onto the view.
+struct TBlendFunction
+{
+  static constexpr uint8_t AC_SRC_OVER = 0;
+  static constexpr uint8_t AC_SRC_ALPHA = 1;
+
+  uint8_t BlendOp = AC_SRC_OVER;
+  uint8_t BlendFlags = 0;
+  uint8_t SourceConstantAlpha = 255;
+  uint8_t AlphaFormat = 0;
+};
+
+struct TVellocReplaceTextParams
+{
+  bool AddLineBreak = false;
+  bool Backwards = false;
+  int32_t Char = 0;
+  bool DeleteLine = false;
+  int32_t Line = 0;
+  bool Prompt = false;
+  bool ReplaceAll = false;
+  QString ReplaceText;
+  TVellocReplaceTextAction ReplaceTextAction = TVellocReplaceTextAction::rtaReplace;
+  QString SearchText;
+};
+
+struct TCompletionProposalOptions
+{
+  bool AddHighlighterKeywords = false;
+  bool AddSnippets = false;
+  bool CodeInsight = false;
+  bool ParseItemsFromText = false;
+  bool ShowDescription = false;
+  bool SortByDescription = false;
+  bool SortByKeyword = false;
+  bool Triggered = false;
+};
+
+struct TCompletionProposalParams
+{
+  TVellocCompletionProposalItems* Items = nullptr;
+  QString LastWord;
+  TCompletionProposalOptions Options;
+  QString PreviousCharAtCursor;
+};
+
+using TVellocAdditionalKeywordsEvent =
+  std::function<void(QObject* ASender, const QString& AHighlighterName, QStringList& AKeywords)>;
+using TVellocBookmarkPlacedEvent = std::function<void(QObject* ASender, int32_t AIndex, int32_t AImageIndex,
+                                                      const TVellocTextPosition& ATextPosition)>;
+using TVellocLoadFromStreamEvent =
+  std::function<void(QObject* ASender, QIODevice* AStream, TVellocEncoding* AEncoding)>;
+using TVellocBookmarkDeletedEvent = std::function<void(QObject* ASender, TVellocMark* ABookmark)>;
+using TVellocLinePaintEvent = std::function<void(QObject* ASender, QPainter* ACanvas, const QRect& ARect,
+                                                 int32_t ALineNumber, bool AIsMinimapLine)>;
+using TVellocMarkPanelPaintEvent = std::function<void(QObject* ASender, QPainter* ACanvas, const QRect& ARect,
+                                                      int32_t AFirstLine, int32_t ALastLine)>;
+using TVellocSaveToFileEvent = std::function<void(QObject* ASender, const QString& AFileName,
+                                                  TVellocEncoding*& AEncoding, bool& ACancel)>;
+using TVellocCaretChangedEvent = std::function<void(QObject* ASender, int32_t X, int32_t Y, int32_t AOffset)>;
+using TVellocChangeScaleEvent =
+  std::function<void(QObject* ASender, int32_t AMultiplier, int32_t ADivider, bool AIsDpiChange)>;
+using TOnCompletionProposalExecute = std::function<void(QObject* ASender, TCompletionProposalParams& AParams)>;
+using TVellocCreateHighlighterStreamEvent =
+  std::function<void(QObject* ASender, const QString& AName, std::unique_ptr<QIODevice>& AStream)>;
+using TVellocCustomLineColorsEvent = std::function<void(QObject* ASender, int32_t ALine, bool& AUseColors,
+                                                        TColor& AForeground, TColor& ABackground)>;
+using TVellocCustomTokenAttributeEvent = std::function<void(
+  QObject* ASender, const QString& AText, int32_t ALine, int32_t AChar, TColor& AForeground, TColor& ABackground,
+  TFontStyles& AStyles, TVellocUnderline& AUnderline, TColor& AUnderlineColor)>;
+using TVellocDropFilesEvent = std::function<void(QObject* ASender, const QPoint& APos, const QStringList& AFiles)>;
+using TLeftMarginClickEvent = std::function<void(QObject* ASender, TMouseButton AButton, int32_t X, int32_t Y,
+                                                 int32_t ALine, TVellocMark* AMark)>;
+using TVellocLinkClickEvent = std::function<void(QObject* ASender, const QString& AURI)>;
+using TVellocMarkPanelLinePaintEvent =
+  std::function<void(QObject* ASender, QPainter* ACanvas, const QRect& ARect, int32_t ALineNumber)>;
+using TVellocPaintEvent = std::function<void(QObject* ASender, QPainter* ACanvas)>;
+using TVellocReplaceSearchCountEvent = std::function<void(QObject* ASender, int32_t ACount, int32_t APageIndex)>;
+using TVellocReplaceTextEvent = std::function<void(QObject* ASender, const TVellocReplaceTextParams& AParams,
+                                                   TVellocReplaceAction& AAction)>;
+using TVellocScrollEvent = std::function<void(QObject* ASender, TScrollBarKind AScrollBar)>;
+
+// The control's own input events, run before its handler chains and its own
+// behaviour: a key set to 0 by OnKeyDown is not processed further.
+using TKeyEvent = std::function<void(QObject* ASender, uint16_t& AKey, TShiftState AShift)>;
+using TMouseEvent =
+  std::function<void(QObject* ASender, TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)>;
+using TMouseMoveEvent = std::function<void(QObject* ASender, TShiftState AShift, int32_t X, int32_t Y)>;
+
+// The hint window that every editor of the process shares (scroll, ruler and
+// right-margin hints).
+THintWindow* GetHintWindow();
+
+// The editing control: shows and edits the text of one line store. It paints
+// its viewport itself, margins included.
+class TCustomVelloc : public QAbstractScrollArea, public IVellocEditorServices
+{
+  Q_OBJECT
+
+public:
+  struct TVellocCaretHelper
+  {
+    bool ShowAlways = false;
+    QPoint Offset;
+  };
+
+  struct TVellocCharacterCount
+  {
+    bool Calculate = false;
+    int32_t Value = 0;
+  };
+
+  struct TVellocCodeFoldings
+  {
+    std::unique_ptr<TVellocAllCodeFoldingRanges> AllRanges;
+    bool AnyCollapsed = false;
+    QList<int32_t> CollapsedBackup;
+    std::unique_ptr<TVellocTimer> DelayTimer;
+    bool Exists = false;
+    // Not built yet; never owned here.
+    TVellocCodeFoldingHintForm* HintForm = nullptr;
+    std::vector<TVellocCodeFoldingRange*> RangeFromLine;
+    std::vector<TVellocCodeFoldingRange*> RangeToLine;
+    bool Rescan = false;
+    std::vector<bool> TreeLine;
+  };
+
+  struct TVellocEvents
+  {
+    TVellocAdditionalKeywordsEvent OnAdditionalKeywords;
+    TVellocBookmarkPlacedEvent OnAfterBookmarkPlaced;
+    TVellocLoadFromStreamEvent OnAfterLoadFromStream;
+    TVellocBookmarkDeletedEvent OnAfterDeleteBookmark;
+    TNotifyEvent OnAfterDeleteLine;
+    TNotifyEvent OnAfterDeleteMark;
+    TNotifyEvent OnAfterDeleteSelection;
+    TNotifyEvent OnAfterLineBreak;
+    TNotifyEvent OnAfterMarkPlaced;
+    TVellocLinePaintEvent OnAfterLinePaint;
+    TVellocMarkPanelPaintEvent OnAfterMarkPanelPaint;
+    TVellocMarkPanelPaintEvent OnBeforeMarkPanelPaint;
+    TVellocMarkEvent OnBeforeDeleteMark;
+    TVellocMarkEvent OnBeforeMarkPlaced;
+    TVellocSaveToFileEvent OnBeforeSaveToFile;
+    TVellocCaretChangedEvent OnCaretChanged;
+    TNotifyEvent OnChainLinesChanged;
+    TNotifyEvent OnChainLinesChanging;
+    TNotifyEvent OnChainLinesCleared;
+    TNotifyEvent OnChainRedoAdded;
+    TNotifyEvent OnChainUndoAdded;
+    TStringListChangeEvent OnChainLinesDeleted;
+    TStringListChangeEvent OnChainLinesInserted;
+    TStringListChangeEvent OnChainLinesPutted;
+    TStringListChangeEvent OnLinesDeleted;
+    TStringListChangeEvent OnLinesInserted;
+    TStringListChangeEvent OnLinesPutted;
+    TNotifyEvent OnChange;
+    TNotifyEvent OnCompletionProposalCanceled;
+    TNotifyEvent OnLoadingProgress;
+    TNotifyEvent OnModified;
+    TNotifyEvent OnMultiCaretChanged;
+    TNotifyEvent OnRightMarginMouseUp;
+    TNotifyEvent OnSearchEngineChanged;
+    TNotifyEvent OnSelectionChanged;
+    TVellocChangeScaleEvent OnChangeScale;
+    TVellocProcessCommandEvent OnCommandProcessed;
+    TVellocProcessCommandEvent OnProcessCommand;
+    TVellocProcessCommandEvent OnProcessUserCommand;
+    TOnCompletionProposalExecute OnCompletionProposalExecute;
+    TVellocCreateHighlighterStreamEvent OnCreateHighlighterStream;
+    TVellocCustomLineColorsEvent OnCustomLineColors;
+    TVellocCustomTokenAttributeEvent OnCustomTokenAttribute;
+    TVellocDropFilesEvent OnDropFiles;
+    TVellocKeyPressWEvent OnKeyPressW;
+    TLeftMarginClickEvent OnLeftMarginClick;
+    TVellocLinkClickEvent OnLinkClick;
+    TVellocMarkPanelLinePaintEvent OnMarkPanelLinePaint;
+    TVellocPaintEvent OnPaint;
+    TVellocReplaceSearchCountEvent OnReplaceSearchCount;
+    TVellocReplaceTextEvent OnReplaceText;
+    TVellocScrollEvent OnScroll;
+
+    // The input events every control has.
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+  };
+
+  struct TVellocFile
+  {
+    QDateTime DateTime;
+    QString FullName;
+    QString HotName;
+    bool Loaded = false;
+    int32_t MaxReadBufferSize = 524288;
+    int64_t MinShowProgressSize = 4194304;
+    QString Name;
+    QString Path;
+    bool Saved = false;
+  };
+
+  struct TVellocItalic
+  {
+    QImage Bitmap;
+    uint8_t Offset = 0;
+    std::array<uint8_t, 256> OffsetCache{};
+  };
+
+  struct TVellocLast
+  {
+    uint32_t DblClick = 0;
+    int32_t DeletedLine = 0;
+    uint16_t Key = 0;
+    int32_t LineNumberCount = 0;
+    QPoint MouseMovePoint;
+    int32_t Row = 0;
+    TShiftState ShiftState;
+    int32_t TopLine = 0;
+    TVellocViewPosition ViewPosition;
+  };
+
+  struct TVellocLineNumbers
+  {
+    // Entry r is the 1-based line shown in row r; entry 0 is not used.
+    std::vector<int32_t> Cache;
+    int32_t Count = 0;
+    bool ResetCache = false;
+    int32_t TopLine = 1;
+    int32_t VisibleCount = 0;
+  };
+
+  struct TVellocMatchStackEntry
+  {
+    TVellocTextPosition Position;
+    QString Token;
+  };
+
+  struct TVellocMatchingPair
+  {
+    std::vector<TVellocMatchStackEntry> MatchStack;
+    std::vector<int32_t> OpenDuplicate;
+    std::vector<int32_t> CloseDuplicate;
+    TVellocMatchingTokenResult Current = TVellocMatchingTokenResult::trNotFound;
+    TVellocMatchingPairMatch CurrentMatch;
+  };
+
+  struct TVellocMinimapIndicatorHelper
+  {
+    std::unique_ptr<QImage> Bitmap;
+    TBlendFunction BlendFunction;
+  };
+
+  struct TVellocShadowHelper
+  {
+    std::vector<float> AlphaArray;
+    std::vector<uint8_t> AlphaByteArray;
+    int32_t AlphaByteArrayLength = 0;
+    std::unique_ptr<QImage> Bitmap;
+    TBlendFunction BlendFunction;
+  };
+  using TVellocMinimapShadowHelper = TVellocShadowHelper;
+  using TVellocScrollShadowHelper = TVellocShadowHelper;
+
+  struct TVellocMinimapHelper
+  {
+    std::unique_ptr<QImage> BufferBitmap;
+    int32_t ClickOffsetY = 0;
+    TVellocMinimapIndicatorHelper Indicator;
+    int32_t Left = 0;
+    int32_t Right = 0;
+    TVellocMinimapShadowHelper Shadow;
+  };
+
+  struct TVellocMouse
+  {
+    QPoint Down;
+    bool DownInText = false;
+    bool IsScrolling = false;
+    bool OverURI = false;
+    std::array<QCursor, 8> ScrollCursors;
+    QPoint ScrollingPoint;
+    std::unique_ptr<TVellocTimer> ScrollTimer;
+    int32_t WheelAccumulator = 0;
+  };
+
+  struct TVellocMultiEdit
+  {
+    // Created with the first extra caret.
+    std::unique_ptr<QList<TVellocViewPosition>> Carets;
+    bool Draw = false;
+    TVellocViewPosition Position;
+    bool SelectionAvailable = false;
+    std::unique_ptr<TVellocTimer> Timer;
+  };
+
+  struct TVellocOriginal
+  {
+    std::unique_ptr<TVellocLines> Lines;
+    std::unique_ptr<TVellocUndoList> RedoList;
+    std::unique_ptr<TVellocUndoList> UndoList;
+  };
+
+  struct TVellocPosition
+  {
+    TVellocViewPosition CompletionProposal;
+    TVellocTextPosition SelectionStart;
+    TVellocTextPosition SelectionEnd;
+    TVellocTextPosition Text;
+  };
+
+  struct TVellocScrollHelper
+  {
+    QPoint Delta;
+    int32_t HorizontalPosition = 0;
+    int32_t HorizontalScrollMax = 0;
+    bool HorizontalVisible = false;
+    bool IsScrolling = false;
+    int32_t LastHorizontalMax = 0;
+    int32_t LastHorizontalPosition = 0;
+    int32_t LastVerticalMax = 0;
+    int32_t LastVerticalPosition = 0;
+    int32_t PageWidth = 0;
+    TVellocScrollShadowHelper Shadow;
+    std::unique_ptr<TVellocTimer> Timer;
+    bool VerticalVisible = false;
+  };
+
+  struct TVellocState
+  {
+    bool AltDown = false;
+    bool CanChangeSize = false;
+    bool ExecutingSelectionCommand = false;
+    TVellocStateFlags Flags;
+    bool Modified = false;
+    bool ReadOnly = false;
+    bool ReplaceCanceled = false;
+    std::unique_ptr<TVellocUnknownChars> UnknownChars;
+    bool URIOpener = false;
+    bool WantReturns = false;
+  };
+
+  struct TVellocSystemMetrics
+  {
+    int32_t HorizontalDrag = 0;
+    int32_t VerticalDrag = 0;
+    int32_t VerticalScroll = 0;
+  };
+
+  struct TVellocToggleCase
+  {
+    int32_t Cycle = 0;
+    QString Text;
+  };
+
+  struct TVellocWordWrapLine
+  {
+    std::vector<int32_t> ViewLength;
+    std::vector<int32_t> Length;
+    std::vector<int32_t> Width;
+  };
+
+  struct TVellocZoom
+  {
+    int32_t Divider = 0;
+    int32_t Percentage = 100;
+    bool Return = false;
+  };
+
+  explicit TCustomVelloc(QWidget* AParent = nullptr);
+  ~TCustomVelloc() override;
+
+  TVellocEvents& Events() { return FEvents; }
+  const TVellocEvents& Events() const { return FEvents; }
+
+  // Owned objects.
+  TVellocLines* Lines() const { return FLines; }
+  TVellocUndoList* UndoList() const { return FUndoList; }
+  TVellocUndoList* RedoList() const { return FRedoList; }
+  TVellocHighlighter* Highlighter() const { return FHighlighter.get(); }
+  TVellocTheme* Theme() const { return FTheme.get(); }
+  TVellocColors* Colors() const override { return FColors.get(); }
+  TVellocFonts* Fonts() const override { return FFonts.get(); }
+  TVellocFontStyles* FontStyles() const override { return FFontStyles.get(); }
+  TVellocPaintHelper* PaintHelper() const { return FPaintHelper.get(); }
+  TVellocKeyCommands* KeyCommands() const { return FKeyCommands.get(); }
+  TVellocKeyboardHandler* KeyboardHandler() const { return FKeyboardHandler.get(); }
+  TVellocMacroRecorder* MacroRecorder() const { return FMacroRecorder; }
+  void SetMacroRecorder(TVellocMacroRecorder* AValue) { FMacroRecorder = AValue; }
+  TVellocMarkList* Bookmarks() const { return FBookmarkList.get(); }
+  TVellocMarkList* Marks() const { return FMarkList.get(); }
+  TVellocActiveLine* ActiveLine() const { return FActiveLine.get(); }
+  TVellocCaret* Caret() const { return FCaret.get(); }
+  TVellocCodeFolding* CodeFolding() const override { return FCodeFolding.get(); }
+  TVellocCompletionProposal* CompletionProposal() const { return FCompletionProposal.get(); }
+  TVellocHighlightLine* HighlightLine() const override { return FHighlightLine.get(); }
+  TVellocLeftMargin* LeftMargin() const { return FLeftMargin.get(); }
+  TVellocMatchingPairs* MatchingPairs() const { return FMatchingPairs.get(); }
+  TVellocMinimap* Minimap() const { return FMinimap.get(); }
+  TVellocReplace* Replace() const { return FReplace.get(); }
+  TVellocRightMargin* RightMargin() const { return FRightMargin.get(); }
+  TVellocRuler* Ruler() const { return FRuler.get(); }
+  TVellocScroll* Scroll() const { return FScroll.get(); }
+  TVellocSearch* Search() const { return FSearch.get(); }
+  TVellocSelection* Selection() const { return FSelection.get(); }
+  TVellocSpecialChars* SpecialChars() const { return FSpecialChars.get(); }
+  TVellocSyncEdit* SyncEdit() const { return FSyncEdit.get(); }
+  TVellocTabs* Tabs() const { return FTabs.get(); }
+  TVellocUndo* Undo() const { return FUndo.get(); }
+  TVellocUnknownChars* UnknownChars() const { return FState.UnknownChars.get(); }
+  TVellocWordWrap* WordWrap() const override { return FWordWrap.get(); }
+  TVellocSearchBase* SearchEngine() const { return FSearchEngine.get(); }
+  TVellocSpellCheck* SpellCheck() const { return FSpellCheck; }
+  void SetSpellCheck(TVellocSpellCheck* AValue) { FSpellCheck = AValue; }
+
+  // Properties that read their field.
+  TVellocAllCodeFoldingRanges* AllCodeFoldingRanges() const { return FCodeFoldings.AllRanges.get(); }
+  bool AlwaysShowCaret() const { return FCaretHelper.ShowAlways; }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  bool CanChangeSize() const { return FState.CanChangeSize; }
+  void SetCanChangeSize(bool AValue) { FState.CanChangeSize = AValue; }
+  QPainter* Canvas() const { return FCanvas; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor AValue);
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor AValue);
+  const QDateTime& FileDateTime() const { return FFile.DateTime; }
+  void SetFileDateTime(const QDateTime& AValue) { FFile.DateTime = AValue; }
+  int32_t FileMaxReadBufferSize() const { return FFile.MaxReadBufferSize; }
+  int64_t FileMinShowProgressSize() const { return FFile.MinShowProgressSize; }
+  const QString& FilePath() const { return FFile.Path; }
+  void SetFilePath(const QString& AValue) { FFile.Path = AValue; }
+  const QString& Filename() const { return FFile.Name; }
+  void SetFilename(const QString& AValue) { FFile.Name = AValue; }
+  const QString& FullFilename() const { return FFile.FullName; }
+  void SetFullFilename(const QString& AValue);
+  const QString& HotFilename() const { return FFile.HotName; }
+  void SetHotFilename(const QString& AValue) { FFile.HotName = AValue; }
+  bool FoldingExists() const { return FCodeFoldings.Exists; }
+  int32_t HorizontalScrollPosition() const { return FScrollHelper.HorizontalPosition; }
+  bool IsScrolling() const { return FScrollHelper.IsScrolling; }
+  int32_t LineNumbersCount() const { return FLineNumbers.Count; }
+  int32_t LineSpacing() const { return FLineSpacing; }
+  void SetLineSpacing(int32_t AValue) { FLineSpacing = AValue; }
+  int32_t MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int32_t AValue) { FMaxLength = AValue; }
+  bool Modified() const { return FState.Modified; }
+  TVellocOptions Options() const { return FOptions; }
+  TVellocOvertypeMode OvertypeMode() const { return FOvertypeMode; }
+  int32_t PaintLock() const { return FPaintLock; }
+  bool ParentColor() const { return FParentColor; }
+  bool ParentFont() const { return FParentFont; }
+  bool ReadOnly() const { return GetReadOnly(); }
+  bool ReplaceCanceled() const { return FState.ReplaceCanceled; }
+  void SetReplaceCanceled(bool AValue) { FState.ReplaceCanceled = AValue; }
+  const QString& SearchString() const { return FSearchString; }
+  void SetSearchString(const QString& AValue) { FSearchString = AValue; }
+  bool SimpleMode() const { return FSimpleMode; }
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool AValue);
+  int32_t TopLine() const { return FLineNumbers.TopLine; }
+  bool URIOpener() const { return FState.URIOpener; }
+  void SetURIOpener(bool AValue) override { FState.URIOpener = AValue; }
+  const TVellocViewPosition& ViewPosition() const { return FViewPosition; }
+  int32_t VisibleLineCount() const { return FLineNumbers.VisibleCount; }
+  bool WantReturns() const { return FState.WantReturns; }
+  void SetWantReturns(bool AValue) { FState.WantReturns = AValue; }
+  int32_t ZoomDivider() const { return FZoom.Divider; }
+  int32_t ZoomPercentage() const { return FZoom.Percentage; }
+
+  // The paint lock: nested; the last unlock updates the scroll bars and
+  // repaints. Unlocking an unlocked control raises EAssertionFailed.
+  void IncPaintLock();
+  void DecPaintLock();
+
+  void FreeBookmarkImages();
+  void UpdateColors() override;
+  void FillRect(const QRect& ARect);
+  void TrimTrailingSpaces();
+  int32_t GetHookedCommandHandlersCount() const;
+  int32_t FindHookedCommandEvent(const TVellocHookedCommandEvent& AHandler) const;
+  void SetSearchEngine(TVellocSearchEngine AEngine);
+  static void FillShadowBitmap(const QRect& ARect, QImage& ABitmap, const std::vector<float>& AAlphaArray,
+                               const std::vector<uint8_t>& AAlphaByteArray);
+  void ResetCharacterCount();
+
+  // The editor services the highlighter and the option objects use.
+  void ClearCodeFolding() override;
+  void ClearHighlightLine() override;
+  void ClearMatchingPair() override;
+  void InitCodeFolding() override;
+  void RescanHighlighterRanges() override;
+  bool IsTextEmpty() const override;
+  bool DoAdditionalKeywords(const QString& AHighlighterName, QStringList& AKeywords) override;
+  bool FindNext(bool AHandleNotFound) override;
+  bool FindPrevious(bool AHandleNotFound) override;
+  void MoveCaretToBeginning() override;
+  bool ReplaceSelectedText(const QString& AReplaceText, const QString& ASearchText,
+                           TVellocReplaceTextAction AAction) override;
+  std::unique_ptr<QIODevice> CreateHighlighterStream(const QString& AName) override;
+  bool ThemeOption(TVellocThemeOption AOption) const override;
+  void ClearMinimapBuffer() override;
+  void Invalidate() override;
+
+  // ---- MAPPING: position mapping and measurement ----
+public:
+  // One place in a measured line where a caret may stand.
+  struct TVellocLayoutStop
+  {
+    int32_t Char;     // characters before it, from 0
+    int32_t Column;   // columns before it, tabs expanded
+    int32_t X;        // pixels from the line's start, in reading order
+    bool Break;       // a highlighter token begins here
+    bool RightToLeft; // inside a right-to-left token, or at its start
+  };
+
+  // The row map: rows after collapsed ranges are hidden and word wrap has
+  // split the lines. Rebuilt when AReset or when marked for rebuild.
+  void CreateLineNumbersCache(bool AReset = false);
+  // The line (from 1) shown in the row, or ARow itself outside the map.
+  int32_t GetViewTextLineNumber(int32_t ARow);
+  // The first row that shows the line (from 1); a hidden line gives itself.
+  int32_t GetViewLineNumber(int32_t ALine);
+  int32_t GetRowFromY(int32_t Y);
+  // ALineText, when given, is measured in place of the row's line.
+  QPoint ViewPositionToPixels(const TVellocViewPosition& AViewPosition, const QString* ALineText = nullptr);
+  TVellocViewPosition PixelAndRowToViewPosition(int32_t X, int32_t ARow, const QString* ALineText = nullptr);
+  TVellocViewPosition PixelsToViewPosition(int32_t X, int32_t Y);
+  TVellocTextPosition PixelsToTextPosition(int32_t X, int32_t Y);
+  TVellocViewPosition TextToViewPosition(const TVellocTextPosition& ATextPosition);
+  TVellocTextPosition ViewToTextPosition(const TVellocViewPosition& AViewPosition);
+  // The width of the first ALength characters of a token that starts at
+  // column AColumn (from 0) of its line, in the paint helper's current style.
+  int32_t GetTokenWidth(const QChar* AToken, int32_t ALength, int32_t AColumn, bool AMinimap = false,
+                        bool ARightToLeft = false) const;
+  // How far a line is measured: up to the first stop at or past Char, or
+  // past Column or X.
+  struct TVellocMeasureLimit
+  {
+    int32_t Char = INT32_MAX;
+    int32_t Column = INT32_MAX;
+    int32_t X = INT32_MAX;
+  };
+  // Measures a line from its start, in the styles of its highlighter tokens.
+  void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
+                   const TVellocMeasureLimit& ALimit);
+  void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops)
+  {
+    MeasureLine(ALine, AText, AStops, TVellocMeasureLimit());
+  }
+  int32_t GetCompareLineNumberOffsetCache(int32_t ALine) const;
+
+  int32_t GetLeftMarginWidth() const;
+  int32_t CalculatePageWidth() const;
+  int32_t GetHorizontalScrollMax();
+  int32_t GetWordWrapWidth() const;
+  int32_t GetVisibleChars(int32_t ARow, const QString* ALineText = nullptr);
+  void AdjustForMinimapAndSearchMap(QRect& ARect) const;
+
+  int32_t GetMouseScrollCursorIndex() const;
+  // The cursor of a wheel-click scroll direction; none outside 0..7.
+  const QCursor* GetMouseScrollCursors(int32_t AIndex) const;
+  void ComputeScrollDelta(const QPoint& APoint);
+  void ScrollByMinimapPosition(int32_t Y);
+
+  int32_t CharWidth() const;
+  int32_t LineHeight() const;
+
+private:
+  friend struct TVellocMappingTestAccess;
+
+  // Where one row lies in its line.
+  struct TVellocRowSpan
+  {
+    int32_t Line = 0;        // from 1
+    int32_t FirstChar = 0;   // characters of the line before the row
+    int32_t FirstColumn = 0; // their columns
+    int32_t Length = 0;      // characters in the row
+  };
+
+  bool WordWrapActive() const;
+  bool HasLayoutParent() const;
+  bool HasWrapTables(int32_t ARow) const;
+  TVellocRowSpan GetRowSpan(int32_t ARow, int32_t ALineLength);
+  QString RowLineText(int32_t ALine, const QString* ALineText) const;
+  int32_t TabColumns(int32_t AColumn) const;
+  int32_t ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const;
+  // Whether GetTokenWidth measures the token's text rather than counting cells.
+  bool TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const;
+  void SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth);
+  void AddWrappedRow(int32_t ALine, const TVellocLayoutStop& AFrom, const TVellocLayoutStop& ATo);
+  bool IsMouseCaptured() const;
+  // The wheel-click scroll direction of a point of the viewport.
+  int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;
+
+  std::vector<TVellocLayoutStop> FLayoutStops; // scratch of the measuring routines
+  int32_t FLineNumbersLineCount = -1;           // line count the row map was built for
+
+public:
+  // ---- end MAPPING ----
+
+  // Layout and scrolling.
+  void SizeOrFontChanged(bool AFontChanged) override;
+  void UpdateScrollBars();
+  void UpdateHorizontalScroll();
+  void UpdateWordWrap(bool AActive);
+  // What the scroll bars ask for; a track position is the bar's value.
+  void DoHorizontalScroll(TScrollCode AScrollCode, int32_t ATrackPosition = 0);
+  void DoVerticalScroll(TScrollCode AScrollCode, int32_t ATrackPosition = 0);
+  int32_t GetSelectionLength() const;
+  int32_t GetSelectionLineCount() const;
+  void SelectWordAtCaret();
+  void SetDefaultKeyCommands();
+  // Scrolls so that the caret's row and column are in view.
+  void EnsureCursorPositionVisible(bool AForceToMiddle = false, bool AEvenIfVisible = false);
+  // Whether the caret's pixel position lies inside the client rectangle.
+  bool CaretInView();
+
+  // ---- QUERIES: text and selection queries ----
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // The caret as a character index of the whole text, each line break
+  // counted by its length.
+  int32_t CaretIndex();
+  // The caret's text position; also kept as the last known one.
+  TVellocTextPosition TextPosition();
+  QChar CharAtCursor();
+  // NUL outside the line's characters; ASelect selects the character.
+  QChar GetCharAtTextPosition(const TVellocTextPosition& ATextPosition, bool ASelect = false);
+  QChar PreviousCharAtCursor();
+  // A column selection of no width is no selection.
+  bool SelectionAvailable() const;
+  // The earlier and the later selection end; in normal mode clipped to the
+  // line's end.
+  TVellocTextPosition SelectionStartPosition() const;
+  TVellocTextPosition SelectionEndPosition() const;
+  int32_t SelectionStart() const;
+  QString SelectedText();
+  QString Text() const;
+  bool FoldingOnCurrentLine() const;
+
+  // Word breaks: blanks, controls and ASCII punctuation except the
+  // underscore, and U+00A7, U+00B0, U+00B4, less what the highlighter
+  // excludes; nothing from U+0100 up breaks a word.
+  bool IsWordBreakChar(QChar AChar) const;
+  // Selects the two positions as a normal selection and gives its text; the
+  // selection stays.
+  QString GetTextBetween(const TVellocTextPosition& ATextBeginPosition, const TVellocTextPosition& ATextEndPosition);
+  // AAllowedBreakChars are break characters that count as word characters.
+  QString WordAtTextPosition(const TVellocTextPosition& ATextPosition, bool ASelect = false,
+                             const TVellocCharSet& AAllowedBreakChars = TVellocCharSet());
+  QString WordAtCursor();
+  bool IsWordSelected() const;
+  bool IsCaretOnFirstLine();
+  bool IsCaretOnLastLine();
+  // An extra caret stands on the row, and active lines show extra carets.
+  bool IsMultiEditCaretFound(int32_t ALine) const;
+  bool IsCommentChar(QChar AChar) const;
+  QString GetCommentAtTextPosition(const TVellocTextPosition& ATextPosition) const;
+  bool IsCommentAtCaretPosition() const;
+  // APOpenKeyWord, when given, is set when an open token matched.
+  bool IsKeywordAtCaretPosition(bool* APOpenKeyWord = nullptr) const;
+  bool IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& ATextPosition) const;
+  // Adjacent tokens of one kind count as one; AStart is 1-based.
+  bool GetHighlighterTokenAtTextPosition(const TVellocTextPosition& ATextPosition, QString& AToken,
+                                         TVellocRangeType& ATokenType, int32_t& AStart,
+                                         TVellocHighlighterAttribute*& AHighlighterAttribute);
+  TVellocMatchingTokenResult GetMatchingToken(const TVellocViewPosition& AViewPosition,
+                                              TVellocMatchingPairMatch& AMatch);
+  int32_t TextPositionToCharIndex(const TVellocTextPosition& ATextPosition) const;
+  // The inverse of TextPositionToCharIndex; past the text, the first
+  // position after the last line.
+  TVellocTextPosition CharIndexToTextPosition(int32_t AIndex) const;
+  // Columns of the leading tabs, spaces and U+001A of the first ACount
+  // characters (all for 0 or less), tabs to the next tab stop.
+  int32_t GetLeadingSpaceColumns(const QString& AText, int32_t ACount = 0) const;
+  int32_t GetLeadingWhiteSpaceColumns(const QString& AText) const;
+  static bool AllWhiteSpaceBefore(const QString& ALineText, int32_t AChar);
+  // ALine from 1.
+  TColor GetMarkBackgroundColor(int32_t ALine) const;
+  TVellocTextPosition WordStart(const TVellocTextPosition& ATextPosition) const;
+  TVellocTextPosition WordEnd(const TVellocTextPosition& ATextPosition) const;
+  TVellocTextPosition WordStart() { return WordStart(TextPosition()); }
+  TVellocTextPosition WordEnd() { return WordEnd(TextPosition()); }
+  // Word moves wrap around the ends of the text.
+  TVellocTextPosition PreviousWordPosition(const TVellocTextPosition& ATextPosition) const;
+  TVellocTextPosition NextWordPosition(const TVellocTextPosition& ATextPosition) const;
+  void MoveCaretWordLeft(TVellocCommand ACommand);
+  void MoveCaretWordRight(TVellocCommand ACommand);
+  // The first CR or LF of a NUL-terminated text, or its terminator.
+  static const QChar* FindNextLineBreak(const QChar* AText);
+
+private:
+  TVellocTextPosition ClippedSelectionEnd(TVellocTextPosition APosition) const;
+  QString ColumnSelectedText();
+  bool FoldingKeywordQueriesApply() const;
+  qsizetype KeywordScanStart(const QString& ALine, qsizetype AIndex) const;
+  // Readies the highlighter to walk the tokens of the line.
+  void SetHighlighterLine(int32_t ALine);
+  void MoveCaretByWord(TVellocCommand ACommand, bool ARight);
+
+public:
+  // ---- end QUERIES ----
+
+  // Property setters.
+  void SetActiveLine(const TVellocActiveLine& AValue);
+  void SetBorderStyle(TBorderStyle AValue);
+  void SetCaretIndex(int32_t AValue);
+  void SetCodeFolding(const TVellocCodeFolding& AValue);
+  void SetFileMaxReadBufferSize(int32_t AValue);
+  void SetFileMinShowProgressSize(int64_t AValue);
+  void SetHorizontalScrollPosition(int32_t AValue);
+  void SetKeyCommands(const TVellocKeyCommands* AValue);
+  void SetLeftMargin(const TVellocLeftMargin& AValue);
+  void SetLines(const TVellocLines& AValue);
+  void SetOptions(TVellocOptions AValue);
+  void SetRightMargin(const TVellocRightMargin& AValue);
+  void SetScroll(const TVellocScroll& AValue);
+  void SetSearch(const TVellocSearch& AValue);
+  void SetSelection(const TVellocSelection& AValue);
+  void SetSelectionStartPosition(const TVellocTextPosition& AValue);
+  void SetSelectionEndPosition(const TVellocTextPosition& AValue);
+  void SetSelectionLength(int32_t AValue);
+  void SetSelectionStart(int32_t AValue);
+  void SetSimpleMode(bool AValue);
+  void SetSpecialChars(const TVellocSpecialChars& AValue);
+  void SetSyncEdit(const TVellocSyncEdit& AValue);
+  void SetTabs(const TVellocTabs& AValue);
+  void SetText(const QString& AValue);
+  void SetTextPosition(const TVellocTextPosition& AValue);
+  void SetTextPositionChar(int32_t AValue);
+  void SetTextPositionLine(int32_t AValue);
+  void SetTopLine(int32_t AValue);
+  void SetUndo(const TVellocUndo& AValue);
+  void SetUnknownChars(const TVellocUnknownChars& AValue);
+  void SetViewPosition(const TVellocViewPosition& AValue);
+  void SetWordWrap(const TVellocWordWrap& AValue);
+
+  // ---- INSERTION: text insertion engine ----
+  // Nested; the last EndUpdate rescans, rebuilds the folding, fires
+  // OnChange and repaints.
+  void BeginUpdate();
+  void EndUpdate();
+  // Replaces the selection with AText: at APosition, or at the selection's
+  // start when there was one. Normal insertion leaves the inserted text
+  // selected; the caret ends after it.
+  void DoInsertText(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                    const TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
+  void InsertTextAtCaret(const QString& AText);
+  void SetSelectedText(const QString& AValue);
+  void SetTextBetween(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd, const QString& AValue);
+  // Replaces the selection, or each selection of the extra carets, with a
+  // text; an empty text deletes.
+  void SetSelectedTextEmpty(const QString& AChangeString = QString());
+  // Inserts a text as a column block at ABegin.
+  void InsertBlock(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd, const QString& AText,
+                   bool AAddToUndoList);
+  void SetTextPositionAndSelection(const TVellocTextPosition& ATextPosition, const TVellocTextPosition& ABlockBegin,
+                                   const TVellocTextPosition& ABlockEnd);
+  void DoBlockIndent();
+  void DoBlockUnindent();
+
+private:
+  // The indent text for AColumns: spaces with tabs to spaces, else tabs and
+  // the remainder as spaces.
+  QString IndentText(int32_t AColumns) const;
+  void RecordInsertion(const TVellocTextPosition& ACaretPosition, const TVellocTextPosition& ABegin,
+                       const TVellocTextPosition& AEnd, const QString& AText, TVellocSelectionMode ASelectionMode,
+                       int32_t AChangeBlockNumber);
+  void DeleteSelectionForInsert(TVellocTextPosition& ABegin, TVellocTextPosition& AEnd);
+  // The body of DoInsertText; APosition ends where the caret goes.
+  void ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                        TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
+  // Both return the number of lines added after the first.
+  int32_t InsertNormal(const QString& AText, TVellocTextPosition& APosition);
+  int32_t InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
+                       int32_t AChangeBlockNumber);
+  void ReplaceSelectionWith(const QString& AChangeString);
+
+public:
+  // ---- end INSERTION ----
+
+  // The undo recording of the editing routines; they keep the cached
+  // character count in step.
+  void AddUndoDelete(const TVellocTextPosition& ACaretPosition, const TVellocTextPosition& ASelectionBeginPosition,
+                     const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
+                     TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber = 0);
+  void AddUndoInsert(const TVellocTextPosition& ACaretPosition, const TVellocTextPosition& ASelectionBeginPosition,
+                     const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
+                     TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber = 0);
+  void AddUndoPaste(const TVellocTextPosition& ACaretPosition, const TVellocTextPosition& ASelectionBeginPosition,
+                    const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
+                    TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber = 0);
+  // Trims one line's trailing spaces when told to or with eoTrimTrailingSpaces.
+  void DoTrimTrailingSpaces(int32_t ALine, bool AForceTrim = false);
+
+  // ---- FILES: loading and saving ----
+  // A nil encoding lets the line store detect it. Loading reads the stream
+  // from its position to its end.
+  void LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
+  void LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding = nullptr);
+  // False when OnBeforeSaveToFile cancelled; the file is then not touched.
+  // A failed write raises and leaves the old file and the modified state.
+  bool SaveToFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
+  // With AChangeModified the document counts as saved.
+  void SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding, bool AChangeModified);
+  // The last load finished in a control with a parent window.
+  bool FileLoaded() const { return FFile.Loaded; }
+  // A save has marked the document unmodified at least once.
+  bool FileSaved() const { return FFile.Saved; }
+  // False asks the undo list for a group break and sets every line state to
+  // normal; true fires OnModified.
+  void SetModified(bool AValue);
+  void ClearBookmarks();
+  // Removes the bookmark from the list and fires OnAfterDeleteBookmark.
+  void DeleteBookmark(TVellocMark* ABookmark);
+
+private:
+  void ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent);
+  void DocumentSaved();
+
+public:
+  // ---- end FILES ----
+
+  // Whether the control's window exists (it has been shown).
+  bool HandleAllocated() const;
+  // The rectangle of the text area and margins, in viewport coordinates.
+  QRect ClientRect() const;
+  int32_t ClientWidth() const;
+  int32_t ClientHeight() const;
+
+  // The virtual operations the control introduces.
+  virtual bool AskSearchRestart();
+  virtual bool GetReadOnly() const;
+  virtual void DoChange();
+  virtual void DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, void* AData);
+  virtual void ShowSearchStringNotFound();
+  virtual void ScanCodeFoldingRanges();
+  virtual void SetReadOnly(bool AValue);
+
+  // ---- COMMANDS: command processor and execution ----
+  // The one entry of every editing action. AData is the command's data: a
+  // text position for the go-to and set-bookmark commands, a text for ImeStr.
+  void CommandProcessor(TVellocCommand ACommand, QChar AChar = QChar(), void* AData = nullptr);
+  // Runs one command at the caret; the text-changing ones not while
+  // read-only. Ends with a repaint.
+  virtual void ExecuteCommand(TVellocCommand ACommand, QChar AChar, void* AData);
+  // An equal handler (same object and code) is not registered twice.
+  void RegisterCommandHandler(const TVellocHookedCommandEvent& AHookedCommandEvent, void* AHandlerData);
+  // Removes the last registered handler equal to the event.
+  void UnregisterCommandHandler(const TVellocHookedCommandEvent& AHookedCommandEvent);
+  void AddKeyCommand(TVellocCommand ACommand, TShiftState AShift, uint16_t AKey, TShiftState ASecondaryShift = {},
+                     uint16_t ASecondaryKey = 0);
+  void AddKeyDownHandler(const TVellocKeyHandler& AHandler);
+  void RemoveKeyDownHandler(const TVellocKeyHandler& AHandler);
+  void AddKeyUpHandler(const TVellocKeyHandler& AHandler);
+  void RemoveKeyUpHandler(const TVellocKeyHandler& AHandler);
+  void AddKeyPressHandler(const TVellocKeyPressWHandler& AHandler);
+  void RemoveKeyPressHandler(const TVellocKeyPressWHandler& AHandler);
+  void AddMouseDownHandler(const TVellocMouseHandler& AHandler);
+  void RemoveMouseDownHandler(const TVellocMouseHandler& AHandler);
+  void AddMouseUpHandler(const TVellocMouseHandler& AHandler);
+  void RemoveMouseUpHandler(const TVellocMouseHandler& AHandler);
+  void AddMouseCursorHandler(const TVellocMouseCursorHandler& AHandler);
+  void RemoveMouseCursorHandler(const TVellocMouseCursorHandler& AHandler);
+  // Calls every hooked handler with one shared handled flag; a handled
+  // command becomes 0.
+  void NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCommand& ACommand, QChar& AChar, void* AData);
+  void DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, void* AData);
+  // The common end of every caret move: one undo block of caret moves.
+  void MoveCaretAndSelection(const TVellocTextPosition& AAnchor, const TVellocTextPosition& ATarget,
+                             bool ASelectionCommand);
+  // Where a selecting move starts: the selection's anchor, or the caret.
+  TVellocTextPosition SelectionAnchor();
+  void SelectAll();
+  void CodeFoldingExpand(TVellocCodeFoldingRange* ARange);
+
+  // Extra carets, kept sorted by row, then column.
+  void AddCaret(const TVellocViewPosition& AViewPosition);
+  void FreeMultiCarets();
+  // Of equal carets the first stays; carets below the last row go; with one
+  // caret or none left, multi-caret editing ends.
+  void RemoveDuplicateMultiCarets();
+  const QList<TVellocViewPosition>* MultiCarets() const { return FMultiEdit.Carets.get(); }
+  bool MultiCaretSelectionAvailable() const { return FMultiEdit.SelectionAvailable; }
+  // Where the selection of the extra caret began.
+  TVellocTextPosition MultiCaretSelectionStart(qsizetype AIndex);
+
+private:
+  bool FoldingRescanBeforeCommand(TVellocCommand ACommand, QChar AChar) const;
+  // Opens a collapsed range that starts on the line (from 0); the number of
+  // lines it hid.
+  int32_t ExpandCodeFoldingAtLine(int32_t ALine);
+  void ExpandCollapsedRangesForEdit();
+  // False when processing ends with the carets' own branch.
+  bool ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar AChar, void* AData);
+  void RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* AData);
+
+  // Index by index with FMultiEdit.Carets while the carets carry selections.
+  std::vector<TVellocTextPosition> FMultiCaretSelectionStarts;
+
+  friend struct TVellocCommandTestAccess;
+
+public:
+  // ---- end COMMANDS ----
+
+  // Tick handlers of the timers, reachable for tests.
+  void CodeFoldingDelayTimerTick();
+  void ScrollTimerTick();
+  void MouseScrollTimerTick();
+  void CompletionProposalTimerTick();
+
+protected:
+  // Paints the whole viewport with FCanvas set.
+  virtual void Paint();
+  virtual void KeyDown(uint16_t& AKey, TShiftState AShift);
+  virtual void KeyUp(uint16_t& AKey, TShiftState AShift);
+  virtual void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState AShift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
+
+  bool event(QEvent* AEvent) override;
+  bool viewportEvent(QEvent* AEvent) override;
+  void paintEvent(QPaintEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+  void showEvent(QShowEvent* AEvent) override;
+  void scrollContentsBy(int ADx, int ADy) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void keyReleaseEvent(QKeyEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void focusInEvent(QFocusEvent* AEvent) override;
+  void focusOutEvent(QFocusEvent* AEvent) override;
+
+  // ---- PAINTING: painting pipeline ----
+public:
+  // A rectangle of the client area; Right and Bottom lie just outside it.
+  struct TVellocPaintRect
+  {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+
+    int32_t Width() const { return Right - Left; }
+    int32_t Height() const { return Bottom - Top; }
+    QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+  };
+
+  // One run of a painted row: characters that share every visible attribute.
+  struct TVellocTokenHelper
+  {
+    TColor Background = clNone;
+    TColor Border = clNone;
+    int32_t CharsBefore = 0;
+    bool CustomBackgroundColor = false;
+    TVellocEmptySpace EmptySpace = TVellocEmptySpace::esNone;
+    int32_t ExpandedCharsBefore = 0;
+    TFontStyles FontStyle;
+    TColor Foreground = clNone;
+    int32_t Length = 0;
+    bool Overhang = false;
+    bool RightToLeftToken = false;
+    QString Text;
+    TVellocUnderline Underline = TVellocUnderline::ulNone;
+    TColor UnderlineColor = clNone;
+  };
+
+  // A run holds fewer than this many characters before a token may join it.
+  static constexpr int32_t MaxRunLength = 128;
+
+  // Runs drawn and text outputs made by the last paint.
+  int32_t PaintedRunCount() const { return FPaint.RunCount; }
+  int32_t PaintedTextOutCount() const { return FPaint.TextOutCount; }
+
+protected:
+  void PaintTextLines(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow, bool AMinimap);
+  void PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow, bool AMinimap);
+  void PaintLoadingProgress();
+  void PaintMinimap();
+  void DoOnPaint();
+  // The carets drawn over the finished view.
+  virtual void PaintCaretOverlays();
+
+  // The regions of later painters.
+  virtual void PaintRuler();
+  virtual void PaintRightMarginLine(const TVellocPaintRect& ARect);
+  virtual void PaintGuideLines(int32_t AFirstRow, int32_t ALastRow);
+  virtual void PaintSyncEditFrames();
+  virtual void PaintRightMarginMoveLine();
+  virtual void PaintRulerMoveLine();
+  virtual void PaintMouseScrollPoint();
+  virtual void PaintLeftMargin(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow,
+                               int32_t ALastMarginRow);
+  virtual void PaintCodeFoldingColumn(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow);
+  virtual void PaintMinimapIndicator(const TVellocPaintRect& ARect);
+  virtual void PaintSearchMap(const TVellocPaintRect& ARect);
+  virtual void PaintMinimapShadow(QPainter& ACanvas, const TVellocPaintRect& ARect);
+  virtual void PaintScrollShadow(QPainter& ACanvas, const TVellocPaintRect& ARect);
+
+  // Run drawing and the decorations at the end of a line.
+  void PaintRun(const QString& AText, int32_t ALength, bool ARightToLeftPart);
+  void PaintControlCharacterNames();
+  void PaintSpaceDots();
+  void PaintTabArrows();
+  void PaintLineBreak(int32_t ALine, const TVellocPaintRect& ALineBreakRect, bool ASelected);
+  void PaintCollapseIndicator(TVellocCodeFoldingRange* ARange, const QString& ALineText, int32_t ALastTokenPosition,
+                              int32_t ALastTokenLength, int32_t ALine, const TVellocPaintRect& ALineRect);
+  void PaintCollapsedLine(TVellocCodeFoldingRange* ARange, const TVellocPaintRect& ALineRect);
+
+  // Primitives on the canvas being painted.
+  void FillPaintRect(const TVellocPaintRect& ARect, TColor AColor);
+  // Text at (AX, AY) in the paint helper's font and colour; AOpaque fills
+  // ARect with the brush colour first, AClip keeps the glyphs inside it.
+  void DrawPaintText(int32_t AX, int32_t AY, const QString& AText, const TVellocPaintRect& ARect, bool AOpaque,
+                     bool AClip);
+  void SelectPaintStyle(TFontStyles AStyle);
+  // After the painter or its state changed behind the painters' back.
+  void ForgetPaintCanvasState();
+  void PaintLine(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2);
+  void SetPaintPenColor(TColor AColor);
+
+private:
+  friend struct TVellocPaintTestAccess;
+
+  // The glyphs of one font, for text laid out on the cell grid, and all of
+  // them (defined with the run drawing).
+  struct TVellocPaintGlyphs;
+  struct TVellocPaintGlyphCache;
+  TVellocPaintGlyphs& PaintGlyphCache(const QFont& AFont);
+  bool DrawPaintGlyphs(int32_t AX, double ABaseline, const QString& AText);
+
+  // What one call of the text painter shares between its steps.
+  struct TVellocPaintTextState
+  {
+    TVellocPaintRect Rect;
+    int32_t FirstRow = 0;
+    int32_t LastRow = 0;
+    bool Minimap = false;
+    bool Focused = false;
+    int32_t Row = 0;
+    int32_t VisibleFirstRow = 0;
+    int32_t VisibleLastRow = 0;
+
+    TVellocPaintRect LineRect;
+    TVellocPaintRect RunRect;
+    TVellocPaintRect LineBreakRect;
+    TVellocTokenHelper Run;
+    bool RunPending = false;
+    TColor BrushColor = clNone;
+    TColor PenColor = clNone;
+
+    int32_t Line = 0;
+    QString LineText;
+    int32_t LineLength = 0;
+    bool IsCaretLine = false;
+    TColor LineBackground = clNone;
+    bool BookmarkOnLine = false;
+    TColor RowForeground = clNone;
+    bool CustomLineColors = false;
+    TColor CustomForeground = clNone;
+    TColor CustomBackground = clNone;
+    int32_t ColumnCount = 0;
+    bool RowEndsAtWrap = false;
+    bool HasRemainder = false;
+    QString RemainderText;
+    int32_t RemainderPosition = 0;
+    int32_t LastTokenPosition = 0;
+    int32_t LastTokenLength = 0;
+    bool TokenInSyncEditBlock = false;
+    bool TokenInSearchInSelection = false;
+
+    bool SelectionAvailable = false;
+    bool MultiCaretSelection = false;
+    bool ColumnMode = false;
+    TVellocTextPosition SelectionStart;
+    TVellocTextPosition SelectionEnd;
+    QString SelectedText;
+    QString SelectionEndWord;
+    int32_t SelectionBegin = 0;
+    int32_t SelectionEndColumn = 0;
+    bool WholeRowSelected = false;
+    bool PartlySelected = false;
+    int32_t KeptColumn = 0;
+    int32_t RightToLeftSelectedLeft = 0;
+    int32_t RightToLeftSelectedRight = 0;
+
+    int32_t SearchIndex = -1;
+    int32_t SpellCheckIndex = -1;
+
+    int32_t RunCount = 0;
+    int32_t TextOutCount = 0;
+
+    // What the canvas was last set to.
+    const QFont* TextFont = nullptr;
+    double TextAscent = 0;
+    TVellocPaintGlyphs* TextGlyphs = nullptr;
+    TColor TextPen = clNone;
+    bool TextPenSet = false;
+    TFontStyles SelectedStyle;
+    bool StyleSelected = false;
+
+    bool CurrentRowVisible() const { return Row >= VisibleFirstRow && Row < VisibleLastRow; }
+  };
+
+  void PaintTextRows();
+  void PaintSelectionSnapshot();
+  void PaintRowSelection(int32_t ALastChar);
+  void PaintRowTokens(bool AWrapped, int32_t ARowStart, int32_t ARowEnd);
+  void PaintToken(QString AText, int32_t APosition, int32_t ALength);
+  void PaintPendingRun(bool AFill);
+  void PaintSearchHits(int32_t ARunLeft, int32_t ARunStart, int32_t ARunEnd);
+  void PaintUnderline();
+  void PaintRightToLeftSelectedPart(const QString& AText);
+  void MeasureItalicOffset(const QString& AText);
+  void SetPaintDrawingColors(bool ASelected, TColor AForeground, TColor ABackground);
+  TColor PaintDefaultBackground() const;
+  TColor SpecialCharsForeground() const;
+  int32_t PaintRulerHeight() const;
+  int32_t PaintRunWidth(int32_t AFrom, int32_t ALength) const;
+  int32_t ExpandedColumnAfter(const QString& AText, int32_t ALength, int32_t AColumn) const;
+  bool PaintInSearchInSelection(const TVellocTextPosition& APosition) const;
+  bool PaintBookmarkOnLine(int32_t ALine) const;
+  TVellocCodeFoldingRange* PaintCollapsedRange(int32_t ALine) const;
+  QString PaintCollapsedSummary(TVellocCodeFoldingRange* ARange, const QString& ALineText);
+  void PaintMatchingPairColors(int32_t APosition, TColor& AForeground, TColor& ABackground,
+                               TVellocUnderline& AUnderline, TColor& AUnderlineColor, bool& AForced);
+  void PaintMultiCaretSelection(int32_t ARunStart, int32_t ARunEnd, int32_t& ABegin, int32_t& AEnd);
+  bool PaintPositionInSelection(const TVellocTextPosition& APosition) const;
+  const QList<TVellocSearchItem>& PaintSpellCheckItems() const;
+  TVellocUnderline PaintSpellCheckUnderline() const;
+  TColor PaintSpellCheckUnderlineColor() const;
+  bool PaintLinesAreAnsi() const;
+
+  TVellocPaintTextState FPaint;
+  std::shared_ptr<TVellocPaintGlyphCache> FPaintGlyphs;
+
+protected:
+  // ---- end PAINTING ----
+
+private:
+  friend struct TVellocCoreTestAccess;
+
+  // Change handlers of the owned objects.
+  void CodeFoldingChanged(TVellocCodeFoldingChanges AEvent);
+  void ColorsChanged(QObject* ASender);
+  void SpecialCharsChanged(QObject* ASender);
+  void CaretChanged(QObject* ASender);
+  void LinesBeforeSetText(QObject* ASender);
+  void LinesAfterSetText(QObject* ASender);
+  void LinesChanging(QObject* ASender);
+  void LinesChanged(QObject* ASender);
+  void LinesCleared(QObject* ASender);
+  void LinesDeleted(QObject* ASender, int32_t AIndex, int32_t ACount);
+  void LinesInserted(QObject* ASender, int32_t AIndex, int32_t ACount);
+  void LinesPutted(QObject* ASender, int32_t AIndex, int32_t ACount);
+  void UnknownCharsChanged(QObject* ASender);
+  void FontChanged(QObject* ASender);
+  void UndoAdded(QObject* ASender);
+  void SelectionChanged(QObject* ASender);
+  void BookmarkListChanged(QObject* ASender);
+  void MarkListChanged(QObject* ASender);
+  void RightMarginChanged(QObject* ASender);
+  void RulerChanged(QObject* ASender);
+  void TabsChanged(QObject* ASender);
+  void SearchChanged(TVellocSearchChanges AEvent);
+  void ReplaceChanged(TVellocReplaceChanges AEvent);
+  void ScrollChanged(QObject* ASender);
+  void MinimapChanged(QObject* ASender);
+  void ActiveLineChanged(QObject* ASender);
+  void WordWrapChanged(QObject* ASender);
+  void SyncEditChanged(QObject* ASender);
+  void LeftMarginChanged(QObject* ASender);
+  void UpdateScrollShadow();
+  void ScheduleScrollBarUpdate();
+  void DoLeftMarginAutoSize();
+  void EndMultiEdit();
+  void BuildControl();
+  void FreeOwnedObjects();
+  void BindScrollBars();
+  void ScrollBarAction(TScrollBarKind AKind, int AAction);
+  void ApplyScrollBars();
+  void ShowScrollBar(QScrollBar* ABar, bool AShow, int32_t AMaximum, int32_t APage, int32_t AStep, int32_t AValue);
+  void GetMinimapLeftRight();
+  int32_t MinimapTopLineFor(int32_t ATopLine) const;
+  int32_t TextAreaWidth() const;
+  void ApplyCursor();
+  void ApplyBorderStyle();
+
+  TVellocLines* FLines = nullptr;
+  TVellocOriginal FOriginal;
+  TCustomVelloc* FChainedEditor = nullptr;
+  TVellocUndoList* FUndoList = nullptr;
+  TVellocUndoList* FRedoList = nullptr;
+  std::unique_ptr<TVellocUndo> FUndo;
+  std::unique_ptr<TVellocHighlighter> FHighlighter;
+  std::unique_ptr<TVellocTheme> FTheme;
+  std::unique_ptr<TVellocColors> FColors;
+  std::unique_ptr<TVellocFonts> FFonts;
+  std::unique_ptr<TVellocFontStyles> FFontStyles;
+  std::unique_ptr<TVellocPaintHelper> FPaintHelper;
+  TVellocItalic FItalic;
+  std::unique_ptr<TVellocKeyCommands> FKeyCommands;
+  std::unique_ptr<TVellocKeyboardHandler> FKeyboardHandler;
+  std::unique_ptr<std::vector<std::unique_ptr<TVellocHookedCommandHandler>>> FHookedCommandHandlers;
+  TVellocMacroRecorder* FMacroRecorder = nullptr;
+  std::unique_ptr<TVellocMarkList> FBookmarkList;
+  std::unique_ptr<TVellocMarkList> FMarkList;
+  // Not built yet; never owned here.
+  TVellocInternalImage* FImagesBookmark = nullptr;
+  std::unique_ptr<TVellocActiveLine> FActiveLine;
+  std::unique_ptr<TVellocCaret> FCaret;
+  std::unique_ptr<TVellocCodeFolding> FCodeFolding;
+  std::unique_ptr<TVellocCompletionProposal> FCompletionProposal;
+  std::unique_ptr<TVellocHighlightLine> FHighlightLine;
+  std::unique_ptr<TVellocLeftMargin> FLeftMargin;
+  std::unique_ptr<TVellocMatchingPairs> FMatchingPairs;
+  std::unique_ptr<TVellocMinimap> FMinimap;
+  std::unique_ptr<TVellocReplace> FReplace;
+  std::unique_ptr<TVellocRightMargin> FRightMargin;
+  std::unique_ptr<TVellocRuler> FRuler;
+  std::unique_ptr<TVellocScroll> FScroll;
+  std::unique_ptr<TVellocSearch> FSearch;
+  std::unique_ptr<TVellocSelection> FSelection;
+  std::unique_ptr<TVellocSpecialChars> FSpecialChars;
+  std::unique_ptr<TVellocSyncEdit> FSyncEdit;
+  std::unique_ptr<TVellocTabs> FTabs;
+  std::unique_ptr<TVellocWordWrap> FWordWrap;
+  std::unique_ptr<TVellocSearchBase> FSearchEngine;
+  QString FSearchString;
+  TVellocSpellCheck* FSpellCheck = nullptr;
+  TVellocCodeFoldings FCodeFoldings;
+  TVellocCodeFoldingRange* FHighlightedFoldRange = nullptr;
+  // Not built yet; never owned here.
+  TVellocCompletionProposalPopupWindow* FCompletionProposalPopupWindow = nullptr;
+  std::unique_ptr<TVellocTimer> FCompletionProposalTimer;
+  TVellocEvents FEvents;
+  TVellocFile FFile;
+  TVellocState FState;
+  TVellocPosition FPosition;
+  TVellocViewPosition FViewPosition;
+  TVellocLineNumbers FLineNumbers;
+  TVellocWordWrapLine FWordWrapLine;
+  std::vector<int32_t> FCompareLineNumberOffsetCache;
+  TVellocMultiEdit FMultiEdit;
+  TVellocCaretHelper FCaretHelper;
+  TVellocMatchingPair FMatchingPair;
+  TVellocMinimapHelper FMinimapHelper;
+  TVellocMouse FMouse;
+  TVellocScrollHelper FScrollHelper;
+  TVellocSystemMetrics FSystemMetrics;
+  TVellocToggleCase FToggleCase;
+  TVellocZoom FZoom;
+  TVellocLast FLast;
+  TVellocCharacterCount FCharacterCount;
+  TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
+  uint32_t FDoubleClickTime = 0;
+  int32_t FLeftMarginWidth = 0;
+  int32_t FLeftMarginCharWidth = 0;
+  int32_t FLineSpacing = 0;
+  int32_t FMaxLength = 0;
+  TVellocOptions FOptions;
+  TVellocOvertypeMode FOvertypeMode = TVellocOvertypeMode::omInsert;
+  int32_t FPaintLock = 0;
+  int32_t FRightMarginMovePosition = 0;
+  int32_t FRulerMovePosition = 0;
+  bool FSaveScrollOption = false;
+  TVellocSelectionMode FSaveSelectionMode = TVellocSelectionMode::smNormal;
+  bool FSimpleMode = false;
+
+  // The platform side of the control.
+  TColor FColor = clWindow;
+  TCursor FCursor = crIBeam;
+  bool FParentColor = false;
+  bool FParentFont = false;
+  bool FTabStop = true;
+  QPainter* FCanvas = nullptr;
+  QImage FPaintBuffer;
+  // A paint skipped under the paint lock is owed at the last unlock.
+  bool FPaintPending = false;
+  bool FUpdatingScrollBars = false;
+  bool FScrollBarsOwed = false;
+  bool FScrollBarUpdateQueued = false;
+  bool FLeftMarginAutoSizing = false;
+  bool FDestroying = false;
+  TSharedHintWindowUser FHintWindowUser;
+};
+
+// The control as the application uses it.
+class TVelloc : public TCustomVelloc
+{
+  Q_OBJECT
+
+public:
+  using TCustomVelloc::TCustomVelloc;
+};
