@@ -10,7 +10,6 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <memory>
 
