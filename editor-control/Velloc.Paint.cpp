@@ -169,13 +169,10 @@ void TCustomVelloc::PaintMinimap()
   bool LReuse = !FSimpleMode && !FScroll->Dragging() && LBuffer && LBuffer->height() == LRect.Height() &&
                 LBuffer->width() == LRect.Width() && FLast.TopLine == FLineNumbers.TopLine &&
                 FLast.LineNumberCount == FLineNumbers.Count;
-  if (LReuse && PaintSelectionAvailable())
+  if (LReuse && SelectionAvailable())
   {
-    const TVellocTextPosition LStart = FPosition.SelectionStart;
-    const TVellocTextPosition LEnd = FPosition.SelectionEnd;
-    const int32_t LFirst = std::min(LStart.Line, LEnd.Line);
-    const int32_t LLast = std::max(LStart.Line, LEnd.Line);
-    LReuse = LFirst >= FLineNumbers.TopLine && LLast <= FLineNumbers.TopLine + FLineNumbers.VisibleCount;
+    LReuse = SelectionStartPosition().Line >= FLineNumbers.TopLine &&
+             SelectionEndPosition().Line <= FLineNumbers.TopLine + FLineNumbers.VisibleCount;
   }
 
   // The minimap is painted into its buffer, which then goes to the canvas;
@@ -221,11 +218,6 @@ void TCustomVelloc::PaintCaretOverlays()
   // finished view; until it exists nothing is drawn here.
 }
 
-bool TCustomVelloc::PaintSelectionAvailable() const
-{
-  return FSelection->Visible() && !(FPosition.SelectionStart == FPosition.SelectionEnd);
-}
-
 void TCustomVelloc::PaintLoadingProgress()
 {
   const int32_t LHeight = ClientHeight();
@@ -250,11 +242,9 @@ void TCustomVelloc::PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t 
   QPainter* LCanvas = FCanvas;
 
   FillPaintRect(ARect, FColors->EditorBackground());
-  const bool LSelectionAvailable = PaintSelectionAvailable();
-  TVellocTextPosition LSelStart = FPosition.SelectionStart;
-  TVellocTextPosition LSelEnd = FPosition.SelectionEnd;
-  if (LSelEnd.Line < LSelStart.Line || (LSelEnd.Line == LSelStart.Line && LSelEnd.Char < LSelStart.Char))
-    std::swap(LSelStart, LSelEnd);
+  const bool LSelectionAvailable = SelectionAvailable();
+  const TVellocTextPosition LSelStart = SelectionStartPosition();
+  const TVellocTextPosition LSelEnd = SelectionEndPosition();
   const int32_t LTabWidth = std::max(1, FTabs->Width());
   ForgetPaintCanvasState();
   SelectPaintStyle(FFonts->Text()->Style());

@@ -1,10 +1,14 @@
 #include "Velloc.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -19,6 +23,9 @@ QString ControlCharacterName(QChar AChar)
   const char16_t LCode = AChar.unicode();
   if (LCode == 0x200B)
     return QStringLiteral("ZWSP");
+  // A 0x1A byte of the file, held apart from the stored NUL.
+  if (LCode == 0xF81A)
+    return QStringLiteral("SUB");
   if (LCode < 32 && LNames[LCode])
     return QLatin1String(LNames[LCode]);
   return QString();
@@ -68,24 +75,14 @@ void TCustomVelloc::DrawPaintText(int32_t AX, int32_t AY, const QString& AText, 
   if (AText.isEmpty())
     return;
   const QFont* LFont = FPaintHelper->CurrentFont();
-  if (LFont && LFont != S.TextFont)
+  if (!LFont)
+    return;
+  if (LFont != S.TextFont)
   {
-    // Fixed-pitch text keeps to the cell grid of the layout, also where the
-    // font's own advance is fractional.
     S.TextFont = LFont;
-    const QFontMetricsF LMetrics(*LFont);
-    S.TextAscent = LMetrics.ascent();
-    const double LAdvance = LMetrics.horizontalAdvance(QLatin1Char(' '));
-    const int32_t LCell = FPaintHelper->FontStock()->CharWidth();
-    S.TextRegrid = FPaintHelper->FixedSizeFont() && LCell > 0 && std::abs(LAdvance - LCell) > 0.001;
-    if (S.TextRegrid)
-    {
-      S.GridFont = *LFont;
-      S.GridFont.setLetterSpacing(QFont::AbsoluteSpacing, LCell - LAdvance);
-    }
+    S.TextAscent = QFontMetricsF(*LFont).ascent();
+    S.TextGlyphs = &PaintGlyphCache(*LFont);
   }
-  if (S.TextRegrid)
-    LCanvas->setFont(S.GridFont);
   const TColor LColor = FPaintHelper->Color();
   if (!S.TextPenSet || S.TextPen != LColor)
   {
@@ -98,12 +95,93 @@ void TCustomVelloc::DrawPaintText(int32_t AX, int32_t AY, const QString& AText, 
     LCanvas->save();
     LCanvas->setClipRect(ARect.ToQRect(), Qt::IntersectClip);
   }
-  LCanvas->drawText(QPointF(AX, AY + S.TextAscent), AText);
+  const double LBaseline = AY + S.TextAscent;
+  if (!DrawPaintGlyphs(AX, LBaseline, AText))
+    LCanvas->drawText(QPointF(AX, LBaseline), AText);
   if (AClip)
     LCanvas->restore();
-  if (S.TextRegrid && LFont)
-    LCanvas->setFont(*LFont);
   ++S.TextOutCount;
+}
+
+struct TCustomVelloc::TVellocPaintGlyphs
+{
+  QFont Font;
+  QRawFont RawFont;
+  bool Underline = false;
+  bool StrikeOut = false;
+  std::array<quint32, 256> Indexes{};
+  std::array<bool, 256> Known{};
+};
+
+struct TCustomVelloc::TVellocPaintGlyphCache
+{
+  std::vector<std::unique_ptr<TVellocPaintGlyphs>> Fonts;
+  QList<quint32> Indexes;
+  QList<QPointF> Positions;
+};
+
+TCustomVelloc::TVellocPaintGlyphs& TCustomVelloc::PaintGlyphCache(const QFont& AFont)
+{
+  if (!FPaintGlyphs)
+    FPaintGlyphs = std::make_shared<TVellocPaintGlyphCache>();
+  std::vector<std::unique_ptr<TVellocPaintGlyphs>>& LFonts = FPaintGlyphs->Fonts;
+  for (std::unique_ptr<TVellocPaintGlyphs>& LEntry : LFonts)
+    if (LEntry->Font == AFont)
+      return *LEntry;
+  // A few styles of one or two fonts are in use at a time.
+  if (LFonts.size() >= 32)
+  {
+    LFonts.clear();
+    FPaint.TextGlyphs = nullptr;
+  }
+  auto LEntry = std::make_unique<TVellocPaintGlyphs>();
+  LEntry->Font = AFont;
+  LEntry->RawFont = QRawFont::fromFont(AFont);
+  LEntry->Underline = AFont.underline();
+  LEntry->StrikeOut = AFont.strikeOut();
+  LFonts.push_back(std::move(LEntry));
+  return *LFonts.back();
+}
+
+bool TCustomVelloc::DrawPaintGlyphs(int32_t AX, double ABaseline, const QString& AText)
+{
+  // Fixed-pitch text of the first 256 characters is laid out by the layout's
+  // own cell width, so glyphs stand exactly where the caret arithmetic puts
+  // them; anything else goes through the platform's text shaping.
+  TVellocPaintTextState& S = FPaint;
+  TVellocPaintGlyphs* LGlyphs = S.TextGlyphs;
+  const int32_t LCell = FPaintHelper->FontStock()->CharWidth();
+  if (!LGlyphs || !LGlyphs->RawFont.isValid() || !FPaintHelper->FixedSizeFont() || LCell <= 0)
+    return false;
+  const qsizetype LCount = AText.size();
+  QList<quint32>& LIndexes = FPaintGlyphs->Indexes;
+  QList<QPointF>& LPositions = FPaintGlyphs->Positions;
+  LIndexes.resize(LCount);
+  LPositions.resize(LCount);
+  for (qsizetype i = 0; i < LCount; ++i)
+  {
+    const char16_t LCode = AText.at(i).unicode();
+    if (LCode >= 256)
+      return false;
+    quint32& LIndex = LGlyphs->Indexes[LCode];
+    if (LIndex == 0 && !LGlyphs->Known[LCode])
+    {
+      const QChar LChar(LCode);
+      int LFound = 1;
+      LGlyphs->RawFont.glyphIndexesForChars(&LChar, 1, &LIndex, &LFound);
+      LGlyphs->Known[LCode] = true;
+    }
+    LIndexes[i] = LIndex;
+    LPositions[i] = QPointF(AX + double(i) * LCell, ABaseline);
+  }
+  QGlyphRun LRun;
+  LRun.setRawFont(LGlyphs->RawFont);
+  LRun.setGlyphIndexes(LIndexes);
+  LRun.setPositions(LPositions);
+  LRun.setUnderline(LGlyphs->Underline);
+  LRun.setStrikeOut(LGlyphs->StrikeOut);
+  FPaintHelper->Handle()->drawGlyphRun(QPointF(0, 0), LRun);
+  return true;
 }
 
 void TCustomVelloc::ForgetPaintCanvasState()

@@ -164,14 +164,20 @@ void TCustomVelloc::PaintSelectionSnapshot()
   if (S.Minimap && !FMinimap->Options().Contains(TVellocMinimapOption::moShowSelection))
     return;
   S.MultiCaretSelection = FMultiEdit.SelectionAvailable && FMultiEdit.Carets && !FMultiEdit.Carets->isEmpty();
-  S.SelectionAvailable = PaintSelectionAvailable() || S.MultiCaretSelection;
+  S.SelectionAvailable = SelectionAvailable() || S.MultiCaretSelection;
   if (!S.SelectionAvailable)
     return;
   S.ColumnMode = FSelection->ActiveMode() == TVellocSelectionMode::smColumn;
-  S.SelectionStart = FPosition.SelectionStart;
-  S.SelectionEnd = FPosition.SelectionEnd;
-  if (!S.ColumnMode && PositionBefore(S.SelectionEnd, S.SelectionStart))
-    std::swap(S.SelectionStart, S.SelectionEnd);
+  if (S.ColumnMode)
+  {
+    S.SelectionStart = FPosition.SelectionStart;
+    S.SelectionEnd = FPosition.SelectionEnd;
+  }
+  else
+  {
+    S.SelectionStart = SelectionStartPosition();
+    S.SelectionEnd = SelectionEndPosition();
+  }
   if (S.SelectionStart.Line >= 0 && S.SelectionStart.Line < FLines->Count())
   {
     const QString& LLine = FLines->GetTextLines(S.SelectionStart.Line);
@@ -180,30 +186,14 @@ void TCustomVelloc::PaintSelectionSnapshot()
                                                                       : int32_t(LLine.size()) + 1;
     S.SelectedText = LLine.mid(std::max(0, LFrom - 1), std::max(0, LTo - LFrom));
     if (S.SelectionStart.Line == S.SelectionEnd.Line)
-      S.SelectionEndWord = PaintWordAt(S.SelectionEnd);
+    {
+      // A selected word ends on the break after it: its word is the one
+      // before the selection end.
+      S.SelectionEndWord = WordAtTextPosition(S.SelectionEnd);
+      if (S.SelectionEndWord.isEmpty() && S.SelectionEnd.Char > 1)
+        S.SelectionEndWord = WordAtTextPosition(GetPosition(S.SelectionEnd.Char - 1, S.SelectionEnd.Line));
+    }
   }
-}
-
-QString TCustomVelloc::PaintWordAt(const TVellocTextPosition& APosition) const
-{
-  // The word that the similar-terms rule compares: letters, digits and
-  // underscores around the position.
-  if (APosition.Line < 0 || APosition.Line >= FLines->Count())
-    return QString();
-  const QString& LLine = FLines->GetTextLines(APosition.Line);
-  const auto LIsWordChar = [](QChar C) { return C.isLetterOrNumber() || C == QLatin1Char('_'); };
-  int32_t LIndex = std::clamp(APosition.Char - 1, 0, int32_t(LLine.size()));
-  if ((LIndex >= LLine.size() || !LIsWordChar(LLine.at(LIndex))) && LIndex > 0 && LIsWordChar(LLine.at(LIndex - 1)))
-    --LIndex;
-  if (LIndex >= LLine.size() || !LIsWordChar(LLine.at(LIndex)))
-    return QString();
-  int32_t LBegin = LIndex;
-  while (LBegin > 0 && LIsWordChar(LLine.at(LBegin - 1)))
-    --LBegin;
-  int32_t LEnd = LIndex;
-  while (LEnd < LLine.size() && LIsWordChar(LLine.at(LEnd)))
-    ++LEnd;
-  return LLine.mid(LBegin, LEnd - LBegin);
 }
 
 void TCustomVelloc::PaintRowSelection(int32_t ALastChar)
@@ -287,7 +277,7 @@ void TCustomVelloc::PaintTextRows()
       S.LineRect.Bottom += LRowHeight;
       continue;
     }
-    S.LineBackground = S.Minimap ? clNone : PaintLineBackground(S.Line);
+    S.LineBackground = S.Minimap ? clNone : GetMarkBackgroundColor(S.Line + 1);
     S.BookmarkOnLine = S.Minimap && FMinimap->Options().Contains(TVellocMinimapOption::moShowBookmarks) &&
                        PaintBookmarkOnLine(S.Line);
     S.LineText = FLines->GetTextLines(S.Line);
@@ -343,7 +333,7 @@ void TCustomVelloc::PaintTextRows()
         S.SelectionEndColumn = S.LineLength + 1;
 
       FItalic.Offset = 0;
-      S.IsCaretLine = LMultiCarets ? PaintMultiCaretOnLine(S.Line + 1) : S.Line == FPosition.Text.Line;
+      S.IsCaretLine = LMultiCarets ? IsMultiEditCaretFound(S.Line + 1) : S.Line == FPosition.Text.Line;
       S.RowForeground = FColors->EditorForeground();
       S.TokenInSyncEditBlock = false;
       S.TokenInSearchInSelection = false;
@@ -878,7 +868,7 @@ void TCustomVelloc::PaintSearchHits(int32_t ARunLeft, int32_t ARunStart, int32_t
 
     bool LSkip;
     const bool LInsideSelection =
-      PaintSelectionAvailable() && PaintPositionInSelection(LItem.BeginTextPosition) &&
+      SelectionAvailable() && PaintPositionInSelection(LItem.BeginTextPosition) &&
       PaintPositionInSelection(GetPosition(std::max(1, LItem.EndTextPosition.Char - 1), LItem.EndTextPosition.Line));
     if (!LInSelection)
       LSkip = LInsideSelection;
@@ -909,25 +899,6 @@ void TCustomVelloc::PaintSearchHits(int32_t ARunLeft, int32_t ARunStart, int32_t
   FPaintHelper->SetForegroundColor(LOldForeground);
   FPaintHelper->SetBackgroundColor(LOldBackground);
   S.BrushColor = LOldBrush;
-}
-
-TColor TCustomVelloc::PaintLineBackground(int32_t ALine) const
-{
-  // A mark's own background wins over the bookmark line colour.
-  TColor LColor = clNone;
-  TVellocMarks LMarks;
-  if (FColors->BookmarkLineBackground() != clNone)
-  {
-    FBookmarkList->GetMarksForLine(ALine, LMarks);
-    if (!LMarks.empty())
-      LColor = FColors->BookmarkLineBackground();
-  }
-  LMarks.clear();
-  FMarkList->GetMarksForLine(ALine, LMarks);
-  for (const TVellocMark* LMark : LMarks)
-    if (LMark->Background() != clNone)
-      return LMark->Background();
-  return LColor;
 }
 
 bool TCustomVelloc::PaintBookmarkOnLine(int32_t ALine) const
@@ -1019,6 +990,11 @@ QString TCustomVelloc::PaintCollapsedSummary(TVellocCodeFoldingRange* ARange, co
       qsizetype LStart = 0;
       while (LStart < LClose.size() && LClose.at(LStart).unicode() < 33 && LClose.at(LStart).unicode() != 26)
         ++LStart;
+      // The caret's matched pair shows its close token where the summary
+      // has it.
+      using enum TVellocMatchingTokenResult;
+      if (FMatchingPair.Current != trNotFound && FMatchingPair.CurrentMatch.OpenTokenPos.Line == LOpenLineIndex)
+        FMatchingPair.CurrentMatch.CloseTokenPos = GetPosition(int32_t(LSummary.size()) + 3, LOpenLineIndex);
       LSummary += QStringLiteral("..") + LClose.mid(LStart);
     }
   }
@@ -1027,7 +1003,7 @@ QString TCustomVelloc::PaintCollapsedSummary(TVellocCodeFoldingRange* ARange, co
 
 bool TCustomVelloc::PaintPositionInSelection(const TVellocTextPosition& APosition) const
 {
-  if (!PaintSelectionAvailable())
+  if (!SelectionAvailable())
     return false;
   TVellocTextPosition LStart = FPosition.SelectionStart;
   TVellocTextPosition LEnd = FPosition.SelectionEnd;
@@ -1036,16 +1012,6 @@ bool TCustomVelloc::PaintPositionInSelection(const TVellocTextPosition& APositio
   if (PositionBefore(LEnd, LStart))
     std::swap(LStart, LEnd);
   return !PositionBefore(APosition, LStart) && PositionBefore(APosition, LEnd);
-}
-
-bool TCustomVelloc::PaintMultiCaretOnLine(int32_t ALine)
-{
-  if (!FCaret->MultiEdit()->Options().Contains(TVellocCaretMultiEditOption::meoShowActiveLine) || !FMultiEdit.Carets)
-    return false;
-  for (const TVellocViewPosition& LCaret : *FMultiEdit.Carets)
-    if (GetViewTextLineNumber(LCaret.Row) == ALine)
-      return true;
-  return false;
 }
 
 void TCustomVelloc::PaintMultiCaretSelection(int32_t ARunStart, int32_t ARunEnd, int32_t& ABegin, int32_t& AEnd)

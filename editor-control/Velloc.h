@@ -811,6 +811,7 @@ private:
   qsizetype KeywordScanStart(const QString& ALine, qsizetype AIndex) const;
   // Readies the highlighter to walk the tokens of the line.
   void SetHighlighterLine(int32_t ALine);
+  void MoveCaretByWord(TVellocCommand ACommand, bool ARight);
 
 public:
   // ---- end QUERIES ----
@@ -881,6 +882,9 @@ private:
                        const TVellocTextPosition& AEnd, const QString& AText, TVellocSelectionMode ASelectionMode,
                        int32_t AChangeBlockNumber);
   void DeleteSelectionForInsert(TVellocTextPosition& ABegin, TVellocTextPosition& AEnd);
+  // The body of DoInsertText; APosition ends where the caret goes.
+  void ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                        TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
   // Both return the number of lines added after the first.
   int32_t InsertNormal(const QString& AText, TVellocTextPosition& APosition);
   int32_t InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
@@ -926,6 +930,7 @@ public:
   void DeleteBookmark(TVellocMark* ABookmark);
 
 private:
+  void ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent);
   void DocumentSaved();
 
 public:
@@ -979,6 +984,8 @@ public:
   // The common end of every caret move: one undo block of caret moves.
   void MoveCaretAndSelection(const TVellocTextPosition& AAnchor, const TVellocTextPosition& ATarget,
                              bool ASelectionCommand);
+  // Where a selecting move starts: the selection's anchor, or the caret.
+  TVellocTextPosition SelectionAnchor();
   void SelectAll();
   void CodeFoldingExpand(TVellocCodeFoldingRange* ARange);
 
@@ -1005,6 +1012,8 @@ private:
 
   // Index by index with FMultiEdit.Carets while the carets carry selections.
   std::vector<TVellocTextPosition> FMultiCaretSelectionStarts;
+
+  friend struct TVellocCommandTestAccess;
 
 public:
   // ---- end COMMANDS ----
@@ -1128,6 +1137,15 @@ protected:
   void SetPaintPenColor(TColor AColor);
 
 private:
+  friend struct TVellocPaintTestAccess;
+
+  // The glyphs of one font, for text laid out on the cell grid, and all of
+  // them (defined with the run drawing).
+  struct TVellocPaintGlyphs;
+  struct TVellocPaintGlyphCache;
+  TVellocPaintGlyphs& PaintGlyphCache(const QFont& AFont);
+  bool DrawPaintGlyphs(int32_t AX, double ABaseline, const QString& AText);
+
   // What one call of the text painter shares between its steps.
   struct TVellocPaintTextState
   {
@@ -1192,8 +1210,7 @@ private:
     // What the canvas was last set to.
     const QFont* TextFont = nullptr;
     double TextAscent = 0;
-    bool TextRegrid = false;
-    QFont GridFont;
+    TVellocPaintGlyphs* TextGlyphs = nullptr;
     TColor TextPen = clNone;
     bool TextPenSet = false;
     TFontStyles SelectedStyle;
@@ -1219,23 +1236,20 @@ private:
   int32_t PaintRunWidth(int32_t AFrom, int32_t ALength) const;
   int32_t ExpandedColumnAfter(const QString& AText, int32_t ALength, int32_t AColumn) const;
   bool PaintInSearchInSelection(const TVellocTextPosition& APosition) const;
-  QString PaintWordAt(const TVellocTextPosition& APosition) const;
-  TColor PaintLineBackground(int32_t ALine) const;
   bool PaintBookmarkOnLine(int32_t ALine) const;
   TVellocCodeFoldingRange* PaintCollapsedRange(int32_t ALine) const;
   QString PaintCollapsedSummary(TVellocCodeFoldingRange* ARange, const QString& ALineText);
   void PaintMatchingPairColors(int32_t APosition, TColor& AForeground, TColor& ABackground,
                                TVellocUnderline& AUnderline, TColor& AUnderlineColor, bool& AForced);
   void PaintMultiCaretSelection(int32_t ARunStart, int32_t ARunEnd, int32_t& ABegin, int32_t& AEnd);
-  bool PaintSelectionAvailable() const;
   bool PaintPositionInSelection(const TVellocTextPosition& APosition) const;
-  bool PaintMultiCaretOnLine(int32_t ALine);
   const QList<TVellocSearchItem>& PaintSpellCheckItems() const;
   TVellocUnderline PaintSpellCheckUnderline() const;
   TColor PaintSpellCheckUnderlineColor() const;
   bool PaintLinesAreAnsi() const;
 
   TVellocPaintTextState FPaint;
+  std::shared_ptr<TVellocPaintGlyphCache> FPaintGlyphs;
 
 protected:
   // ---- end PAINTING ----

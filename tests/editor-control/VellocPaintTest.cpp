@@ -15,6 +15,29 @@
 #include <climits>
 #include <memory>
 
+// Folding ranges come from the range scanner; these tests place one by hand.
+struct TVellocPaintTestAccess
+{
+  static void Collapse(TCustomVelloc& AEdit, int32_t AFromLine, int32_t AToLine, TVellocCodeFoldingRegionItem* AItem)
+  {
+    TVellocAllCodeFoldingRanges* LAll = AEdit.FCodeFoldings.AllRanges.get();
+    TVellocCodeFoldingRange* LRange = LAll->Add(LAll, AFromLine, 0, 0, AItem, AToLine);
+    LRange->SetCollapsed(true);
+    AEdit.FCodeFoldings.RangeFromLine.assign(size_t(AEdit.Lines()->Count() + 2), nullptr);
+    AEdit.FCodeFoldings.RangeFromLine[size_t(AFromLine)] = LRange;
+    AEdit.FCodeFoldings.AnyCollapsed = true;
+    AEdit.FLineNumbers.ResetCache = true;
+  }
+
+  // What the matching-pair scan finds at the caret.
+  static void Match(TCustomVelloc& AEdit, const TVellocTextPosition& AOpen, const TVellocTextPosition& AClose)
+  {
+    AEdit.FMatchingPair.Current = TVellocMatchingTokenResult::trOpenAndCloseTokenFound;
+    AEdit.FMatchingPair.CurrentMatch.OpenTokenPos = AOpen;
+    AEdit.FMatchingPair.CurrentMatch.CloseTokenPos = AClose;
+  }
+};
+
 namespace
 {
 
@@ -359,6 +382,54 @@ TEST(VellocPaint, SearchHitsAreHighlighted)
   EXPECT_EQ(F.CellBackground(LImage, 4, 31), Rgb(C->EditorBackground()));
 }
 
+TEST(VellocPaint, SelectedWordHighlightsItsOtherOccurrences)
+{
+  TPaintFixture F;
+  TVellocColors* C = F.Edit->Colors();
+  // "answer" on line 3 selected (after the tab); its twin on line 4 shows as
+  // a similar term, "main" does not.
+  F.Select(3, 6, 3, 12);
+  F.Focus(true);
+  const QImage LImage = F.Grab();
+  EXPECT_EQ(F.CellBackground(LImage, 3, 7), Rgb(C->SelectionBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 4, 25), Rgb(C->SearchHighlighterBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 4, 30), Rgb(C->SearchHighlighterBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 1, 5), Rgb(C->EditorBackground()));
+}
+
+TEST(VellocPaint, PartlySelectedRightToLeftWordShowsOnlyItsSelectedPart)
+{
+  TPaintFixture F(QStringLiteral("x \u05E9\u05DC\u05D5\u05DD y"));
+  TVellocColors* C = F.Edit->Colors();
+  F.Select(0, 4, 0, 6);
+  F.Focus(true);
+  const QImage LImage = F.Grab();
+  // The selected columns lie together inside the word and cover less than
+  // all of it.
+  int LSelected = 0;
+  int LLeft = INT_MAX;
+  int LRight = -1;
+  for (int x = 0; x < F.CellX(20); ++x)
+  {
+    bool LColumn = false;
+    for (int y = F.RowY(0); y < F.RowY(1); ++y)
+      LColumn = LColumn || LImage.pixelColor(x, y) == Rgb(C->SelectionBackground());
+    if (LColumn)
+    {
+      ++LSelected;
+      LLeft = std::min(LLeft, x);
+      LRight = std::max(LRight, x);
+    }
+  }
+  EXPECT_GT(LSelected, 0);
+  EXPECT_EQ(LRight - LLeft + 1, LSelected);
+  EXPECT_GE(LLeft, F.CellX(3));
+  const int LWordWidth = F.Edit->GetTokenWidth(F.Edit->Lines()->GetTextLines(0).constData() + 2, 4, 2, false, true);
+  EXPECT_LT(LSelected, LWordWidth);
+  // The Latin text around it keeps its place.
+  EXPECT_TRUE(F.CellHas(LImage, 0, 1, Rgb(C->EditorForeground())));
+}
+
 TEST(VellocPaint, ActiveLineFollowsTheFocus)
 {
   TPaintFixture F;
@@ -432,14 +503,22 @@ TEST(VellocPaint, EmptyDocumentPaintsOneRow)
 TEST(VellocPaint, LoadingProgressDrawsOnlyTheBar)
 {
   TPaintFixture F;
+  const QColor LBar(1, 2, 3);
+  F.Edit->Colors()->SetLeftMarginLineNumbers(RGB(1, 2, 3));
   F.Edit->Lines()->SetShowProgress(true);
   F.Edit->Lines()->SetProgressPosition(50);
   const QImage LImage = F.Grab();
   F.Edit->Lines()->SetShowProgress(false);
+  // No text is drawn; the bar runs from x = 4 to half the width less 8.
+  EXPECT_EQ(F.Edit->PaintedRunCount(), 0);
   const int LHeight = F.Edit->viewport()->height();
-  EXPECT_EQ(LImage.pixelColor(10, LHeight - 10), Rgb(F.Edit->Colors()->LeftMarginLineNumbers()));
-  EXPECT_NE(LImage.pixelColor(F.Edit->viewport()->width() * 3 / 4, LHeight - 10),
-            Rgb(F.Edit->Colors()->LeftMarginLineNumbers()));
+  const int LEnd = F.Edit->viewport()->width() / 2 - 8;
+  EXPECT_EQ(LImage.pixelColor(4, LHeight - 10), LBar);
+  EXPECT_EQ(LImage.pixelColor(LEnd - 1, LHeight - 14), LBar);
+  EXPECT_EQ(LImage.pixelColor(LEnd - 1, LHeight - 7), LBar);
+  EXPECT_NE(LImage.pixelColor(LEnd + 1, LHeight - 10), LBar);
+  EXPECT_NE(LImage.pixelColor(3, LHeight - 10), LBar);
+  EXPECT_NE(LImage.pixelColor(10, LHeight - 5), LBar);
 }
 
 TEST(VellocPaint, OnCustomLineColorsOverridesTheRowColours)
@@ -462,6 +541,176 @@ TEST(VellocPaint, OnCustomLineColorsOverridesTheRowColours)
   EXPECT_EQ(LAfterLinePaints, F.Edit->Lines()->Count());
 }
 
+
+
+// The same rows of two images, from column AFromX on.
+void ExpectSameRows(const QImage& A, const QImage& B, int ATop, int ABottom, int AFromX)
+{
+  for (int y = ATop; y < ABottom; ++y)
+    for (int x = AFromX; x < A.width(); ++x)
+      ASSERT_EQ(A.pixelColor(x, y), B.pixelColor(x, y)) << x << "," << y;
+}
+
+TEST(VellocPaint, CollapsedRangeShowsItsSummary)
+{
+  // The first "{" of the open line is inside a string: the summary ends at
+  // the one after it and shows the close line's token after "..".
+  TVellocCodeFoldingRegionItem LItem;
+  LItem.SetOpenToken(QStringLiteral("{"));
+  LItem.SetOpenTokenEnd(QStringLiteral("{"));
+  LItem.SetCloseToken(QStringLiteral("}"));
+  const auto LPrepare = [](TPaintFixture& F)
+  {
+    F.Edit->CodeFolding()->SetVisible(true);
+    F.Edit->CodeFolding()->Hint()->Indicator()->SetVisible(false);
+    F.Edit->CodeFolding()->SetOptions(F.Edit->CodeFolding()->Options() -
+                                      TVellocCodeFoldingOption::cfoShowCollapsedLine);
+    F.Edit->SizeOrFontChanged(true);
+  };
+  TPaintFixture LFolded(QStringLiteral("s = \"{\"; if (x) { // {\n  y();\n  }\nz();"));
+  LPrepare(LFolded);
+  TVellocPaintTestAccess::Collapse(*LFolded.Edit, 1, 3, &LItem);
+  TPaintFixture LExpected(QStringLiteral("s = \"{\"; if (x) {..}\nz();"));
+  LPrepare(LExpected);
+  const QImage LImage = LFolded.Grab();
+  EXPECT_EQ(LFolded.Edit->LineNumbersCount(), 2);
+  ExpectSameRows(LImage, LExpected.Grab(), 0, 2 * LFolded.LineHeight(), LFolded.Edit->GetLeftMarginWidth());
+}
+
+TEST(VellocPaint, MatchingPairShowsInItsColour)
+{
+  TPaintFixture F(QStringLiteral("f(x);"));
+  TVellocColors* C = F.Edit->Colors();
+  TVellocPaintTestAccess::Match(*F.Edit, GetPosition(2, 0), GetPosition(4, 0));
+  const QImage LImage = F.Grab();
+  EXPECT_EQ(F.CellBackground(LImage, 0, 2), Rgb(C->MatchingPairMatched()));
+  EXPECT_EQ(F.CellBackground(LImage, 0, 3), Rgb(C->EditorBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 0, 4), Rgb(C->MatchingPairMatched()));
+}
+
+TEST(VellocPaint, MatchedCloseTokenMovesOntoTheCollapsedSummary)
+{
+  TVellocCodeFoldingRegionItem LItem;
+  LItem.SetOpenToken(QStringLiteral("{"));
+  LItem.SetCloseToken(QStringLiteral("}"));
+  TPaintFixture F(QStringLiteral("if (x) {\n  y();\n  }"));
+  F.Edit->CodeFolding()->SetVisible(true);
+  F.Edit->CodeFolding()->Hint()->Indicator()->SetVisible(false);
+  F.Edit->SizeOrFontChanged(true);
+  TVellocPaintTestAccess::Collapse(*F.Edit, 1, 3, &LItem);
+  TVellocPaintTestAccess::Match(*F.Edit, GetPosition(8, 0), GetPosition(3, 2));
+  const QImage LImage = F.Grab();
+  // "if (x) {..}": the "}" stands in column 11.
+  const int LLeft = F.Edit->GetLeftMarginWidth();
+  const QColor LMatched = Rgb(F.Edit->Colors()->MatchingPairMatched());
+  EXPECT_EQ(LImage.pixelColor(LLeft + F.CellX(8), F.RowY(0)), LMatched);
+  EXPECT_EQ(LImage.pixelColor(LLeft + F.CellX(11), F.RowY(0)), LMatched);
+  EXPECT_NE(LImage.pixelColor(LLeft + F.CellX(10), F.RowY(0)), LMatched);
+}
+
+TEST(VellocPaint, UprightTextAfterItalicStaysOnTheCellGrid)
+{
+  // The comment is italic; the text after it must stand where the caret
+  // arithmetic puts it, as in a line without the italic part.
+  const auto LItalicComments = [](TPaintFixture& F)
+  {
+    F.Edit->Events().OnCustomTokenAttribute = [](QObject*, const QString& AText, int32_t, int32_t, TColor&, TColor&,
+                                                 TFontStyles& AStyles, TVellocUnderline&, TColor&)
+    {
+      if (AText.startsWith(QStringLiteral("/*")))
+        AStyles = TFontStyles{TFontStyle::fsItalic};
+    };
+  };
+  TPaintFixture LItalic(QStringLiteral("/*c*/x=1;x=1;x=1;x=1;"));
+  LItalicComments(LItalic);
+  TPaintFixture LUpright(QStringLiteral("     x=1;x=1;x=1;x=1;"));
+  const QImage LA = LItalic.Grab();
+  const QImage LB = LUpright.Grab();
+  // From the second "x" on (the first may be touched by the italic tail).
+  for (int y = 0; y < LItalic.LineHeight(); ++y)
+    for (int x = LItalic.CellX(10); x < LItalic.CellX(22); ++x)
+      ASSERT_EQ(LA.pixelColor(x, y), LB.pixelColor(x, y)) << x << "," << y;
+}
+
+TEST(VellocPaint, SpacesAndTabsShowAsDotsAndArrows)
+{
+  TPaintFixture F(QStringLiteral("a b\tc"));
+  TVellocSpecialChars* S = F.Edit->SpecialChars();
+  S->SetVisible(true);
+  S->SetOptions({});
+  S->SetColor(RGB(255, 0, 0));
+  S->SetStyle(TVellocSpecialCharsStyle::scsSolid);
+  const QImage LImage = F.Grab();
+  const QColor LRed(255, 0, 0);
+  const int m = F.RowY(0) + F.LineHeight() / 2;
+  // The dot of the space in column 2: 2 × 2 pixels in its middle.
+  const int LDot = F.CellX(2) + F.CharWidth() / 2;
+  EXPECT_EQ(LImage.pixelColor(LDot, m), LRed);
+  EXPECT_EQ(LImage.pixelColor(LDot + 1, m + 1), LRed);
+  EXPECT_EQ(LImage.pixelColor(LDot - 1, m), Rgb(F.Edit->Colors()->EditorBackground()));
+  // The tab after "a b" stands in column 4 and, aligned to tab stops of
+  // width 2, reaches the stop one column on: its arrow runs from 2 pixels
+  // after its start to 2 before the stop.
+  const int LTabStart = F.CellX(4);
+  const int LArrowEnd = F.CellX(5) - 2;
+  EXPECT_EQ(LImage.pixelColor(LTabStart + 1, m), Rgb(F.Edit->Colors()->EditorBackground()));
+  EXPECT_EQ(LImage.pixelColor(LTabStart + 2, m), LRed);
+  EXPECT_EQ(LImage.pixelColor(LArrowEnd, m), LRed);
+  EXPECT_TRUE(F.CellHas(LImage, 0, 1, Rgb(F.Edit->Colors()->EditorForeground())));
+}
+
+TEST(VellocPaint, WrappedLineContinuesOnTheNextRow)
+{
+  // Forty "ab " words in a view about 20 columns wide.
+  QString LText;
+  for (int i = 0; i < 40; ++i)
+    LText += QStringLiteral("ab ");
+  TPaintFixture F(LText + QStringLiteral("\nint"), 200, 300);
+  F.Edit->WordWrap()->SetActive(true);
+  F.Edit->SizeOrFontChanged(true);
+  const QImage LImage = F.Grab();
+  const int LRows = F.Edit->LineNumbersCount();
+  ASSERT_GT(LRows, 3);
+  // Every row of the wrapped line starts with "a"; the keyword line follows.
+  for (int LRow = 0; LRow < LRows - 1; ++LRow)
+    EXPECT_TRUE(F.CellHas(LImage, LRow, 1, Rgb(F.Edit->Colors()->EditorForeground()))) << LRow;
+  EXPECT_EQ(F.CellBackground(LImage, LRows - 1, 1), Rgb(F.Edit->Colors()->EditorReservedWordBackground()));
+}
+
+TEST(VellocPaint, SimpleModePaintsPlainTextAndTheSelection)
+{
+  TPaintFixture F;
+  F.Edit->SetSimpleMode(true);
+  F.Select(1, 5, 1, 9);
+  F.Focus(true);
+  const QImage LImage = F.Grab();
+  TVellocColors* C = F.Edit->Colors();
+  // No highlighting: the keyword has the editor's colours.
+  EXPECT_EQ(F.CellBackground(LImage, 1, 1), Rgb(C->EditorBackground()));
+  EXPECT_TRUE(F.CellHas(LImage, 1, 1, Rgb(C->EditorForeground())));
+  EXPECT_EQ(F.CellBackground(LImage, 1, 5), Rgb(C->SelectionBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 1, 8), Rgb(C->SelectionBackground()));
+  EXPECT_NE(F.CellBackground(LImage, 1, 9), Rgb(C->SelectionBackground()));
+}
+
+TEST(VellocPaint, MinimapShowsTheTextRowsAndReusesItsBuffer)
+{
+  TPaintFixture F;
+  F.Edit->Minimap()->SetVisible(true);
+  F.Edit->SizeOrFontChanged(true);
+  const QImage LFirst = F.Grab();
+  const int LWidth = F.Edit->viewport()->width();
+  const int LLeft = LWidth - F.Edit->Minimap()->GetWidth();
+  // Some ink in the minimap's first rows.
+  bool LInk = false;
+  for (int y = 0; y < 6 * std::max(1, F.Edit->Minimap()->CharHeight()); ++y)
+    for (int x = LLeft; x < LWidth; ++x)
+      LInk = LInk || LFirst.pixelColor(x, y) != LFirst.pixelColor(LWidth - 1, F.Edit->viewport()->height() - 1);
+  EXPECT_TRUE(LInk);
+  // Nothing moved: the next paint shows the same minimap.
+  const QImage LSecond = F.Grab();
+  ExpectSameRows(LFirst, LSecond, 0, LFirst.height(), LLeft);
+}
 
 // The build tree: the first folder above the test program that holds the
 // CMake cache.

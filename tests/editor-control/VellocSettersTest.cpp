@@ -574,3 +574,27 @@ TEST(VellocSettersScrollTest, AMinimapOnTheLeftWidensTheMargin)
   EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LPageWidth);
 }
 } // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, AFollowingHintStandsBesideTheThumb)
+{
+  auto LEditor = ShownEditor(100, 20);
+  TVellocScrollOptions LOptions = LEditor->Scroll()->Options();
+  LOptions.Include(TVellocScrollOption::soHintFollows);
+  LEditor->Scroll()->SetOptions(LOptions);
+  QScrollBar* LBar = LEditor->verticalScrollBar();
+  LBar->setSliderDown(true);
+  LBar->setSliderPosition(40);
+  THintWindow* LHint = GetHintWindow();
+  ASSERT_TRUE(LHint->isVisible());
+  EXPECT_EQ(LHint->text(), QStringLiteral("Top line: 41"));
+  const int32_t LArrow = LEditor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LEditor.get());
+  const int32_t LY = qRound(40.0 / 100 * (LEditor->viewport()->height() - 2 * LArrow)) + LHint->height() / 2 - 2;
+  const QPoint LTopRight = LEditor->viewport()->mapToGlobal(QPoint(LEditor->viewport()->width() - 4, LY));
+  EXPECT_EQ(LHint->geometry().topRight() + QPoint(1, 0), LTopRight);
+  LBar->setSliderDown(false);
+  EXPECT_FALSE(LHint->isVisible());
+  EXPECT_FALSE(LEditor->IsScrolling());
+}
+} // namespace
