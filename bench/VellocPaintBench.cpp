@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 
 namespace
 {

@@ -4,15 +4,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
-#include <QImage>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <climits>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Folding ranges come from the range scanner; these tests place one by hand.
@@ -574,8 +574,6 @@ TEST(VellocPaint, OnCustomLineColorsOverridesTheRowColours)
   EXPECT_EQ(F.CellBackground(LImage, 4, 30), Rgb(F.Edit->Colors()->EditorBackground()));
   EXPECT_EQ(LAfterLinePaints, F.Edit->Lines()->Count());
 }
-
-
 
 // The same rows of two images, from column AFromX on.
 void ExpectSameRows(const QImage& A, const QImage& B, int ATop, int ABottom, int AFromX)
