@@ -1,4 +1,5 @@
 #include "Velloc.h"
+#include "WidgetBenchApplication.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -11,20 +12,9 @@ namespace
 
 constexpr int LineCount = 1000000;
 
-// The control needs a widget application; the benchmark main makes none, and
-// one made later as a plain GUI application could not hold widgets.
-QApplication* MakeApplication()
-{
-  if (QCoreApplication::instance())
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int LArgc = 1;
-  static char LName[] = "scrivora-bench";
-  static char* LArgv[] = {LName, nullptr};
-  return new QApplication(LArgc, LArgv);
-}
-QApplication* const GApplication = MakeApplication();
+// Made before any benchmark runs, so that no plain GUI application made by
+// another benchmark comes first.
+QApplication* const GApplication = WidgetBenchApplication();
 
 // Lines of program text of varied length, some longer than the view.
 QString DocumentText()

@@ -25,10 +25,12 @@ bool ExpandsFolds(TVellocCommand ACommand)
                   {{501, 502}, {504, 504}, {506, 506}, {509, 512}, {514, 515}, {550, 550}, {604, 605}, {610, 612}});
 }
 
-// The commands whose routines change the text: a read-only control skips them.
+// The commands whose routines change the text: a read-only control skips
+// them. Moving lines changes the text too.
 bool ChangesText(TVellocCommand ACommand)
 {
-  return InRanges(ACommand, {{501, 515}, {550, 550}, {601, 602}, {604, 605}, {610, 613}, {620, 630}, {900, 901}});
+  return InRanges(ACommand,
+                  {{501, 515}, {550, 550}, {601, 602}, {604, 605}, {610, 613}, {620, 630}, {701, 702}, {900, 901}});
 }
 
 // The commands after which the control reports a change.
@@ -334,19 +336,19 @@ void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, [[maybe_unused]] QCh
   case K::WordRight:
   case K::SelectionWordRight: MoveCaretWordRight(ACommand); break;
   case K::EditorTop:
-  case K::SelectionEditorTop: MoveCaretAndSelection(FPosition.SelectionStart, GetBOFPosition(), LSelect); break;
+  case K::SelectionEditorTop: MoveCaretAndSelection(SelectionAnchor(), GetBOFPosition(), LSelect); break;
   case K::EditorBottom:
   case K::SelectionEditorBottom:
   {
     const int32_t LLast = std::max(FLines->Count() - 1, 0);
-    MoveCaretAndSelection(FPosition.SelectionStart,
+    MoveCaretAndSelection(SelectionAnchor(),
                           GetPosition((FLines->Count() > 0 ? FLines->StringLength(LLast) : 0) + 1, LLast), LSelect);
     break;
   }
   case K::GoToXY:
   case K::SelectionGoToXY:
     if (AData)
-      MoveCaretAndSelection(FPosition.SelectionStart, *static_cast<const TVellocTextPosition*>(AData), LSelect);
+      MoveCaretAndSelection(SelectionAnchor(), *static_cast<const TVellocTextPosition*>(AData), LSelect);
     break;
   case K::SelectionWord: SelectWordAtCaret(); break;
   case K::SelectAll: SelectAll(); break;
@@ -390,6 +392,11 @@ void TCustomVelloc::MoveCaretAndSelection(const TVellocTextPosition& AAnchor, co
   else
     SetSelectionStartPosition(ATarget);
   SetTextPosition(ATarget);
+}
+
+TVellocTextPosition TCustomVelloc::SelectionAnchor()
+{
+  return SelectionAvailable() ? FPosition.SelectionStart : TextPosition();
 }
 
 void TCustomVelloc::SelectAll()

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 void TCustomVelloc::LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding)
 {
@@ -40,13 +39,23 @@ void TCustomVelloc::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncodin
     FLines->SetProgressStep(LSize / 100);
   }
   FLines->SetTrailingLineBreak(FOptions.Contains(TVellocOption::eoTrailingLineBreak));
-  const auto LEnd = qScopeGuard(
-      [this]
-      {
-        FLines->SetShowProgress(false);
-        UpdateScrollBars();
-      });
+  // Progress ends and the scroll bars follow also when the read fails.
+  try
+  {
+    ReadDocument(AStream, AEncoding, LWordWrap && !LShowProgress, LHasParent);
+  }
+  catch (...)
+  {
+    FLines->SetShowProgress(false);
+    UpdateScrollBars();
+    throw;
+  }
+  FLines->SetShowProgress(false);
+  UpdateScrollBars();
+}
 
+void TCustomVelloc::ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent)
+{
   FLines->LoadFromStream(AStream, AEncoding);
   if (FEvents.OnAfterLoadFromStream)
     FEvents.OnAfterLoadFromStream(this, &AStream, AEncoding);
@@ -58,10 +67,10 @@ void TCustomVelloc::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncodin
     FLines->OnChange(this);
   if (FLines->Count() == 0)
     FLines->Add(QString());
-  if (!LHasParent)
+  if (!AHasParent)
     return;
   InitCodeFolding();
-  if (LWordWrap && !LShowProgress && !FSimpleMode)
+  if (AWordWrapAgain && !FSimpleMode)
     FWordWrap->SetActive(true);
   SizeOrFontChanged(true);
   if (FHighlighter->BeforePrepare)

@@ -5,28 +5,55 @@
 namespace
 {
 
-// A text split at its line breaks (CR LF, CR or LF, each one break). A NUL
-// is held as the line store holds one read from a file, so nothing after it
-// is lost.
-QStringList SplitSegments(const QString& AText)
+// A text split at its line breaks (CR LF, CR or LF, each one break), with
+// the break after each segment but the last. A NUL is held as the line store
+// holds one read from a file, so nothing after it is lost.
+struct TSegments
 {
-  QStringList LSegments;
+  QStringList Texts;
+  std::vector<TVellocStringFlags> Breaks;
+};
+
+TSegments SplitSegments(const QString& AText)
+{
+  TSegments LResult;
   QString LSegment;
   for (qsizetype i = 0; i < AText.size(); ++i)
   {
     const QChar C = AText.at(i);
     if (C == u'\r' || C == u'\n')
     {
-      LSegments.append(LSegment);
+      LResult.Texts.append(LSegment);
       LSegment.clear();
-      if (C == u'\r' && i + 1 < AText.size() && AText.at(i + 1) == u'\n')
-        ++i;
+      TVellocStringFlags LBreak;
+      if (C == u'\r')
+      {
+        LBreak.Include(TVellocStringFlag::sfLineBreakCR);
+        if (i + 1 < AText.size() && AText.at(i + 1) == u'\n')
+        {
+          LBreak.Include(TVellocStringFlag::sfLineBreakLF);
+          ++i;
+        }
+      }
+      else
+        LBreak.Include(TVellocStringFlag::sfLineBreakLF);
+      LResult.Breaks.push_back(LBreak);
     }
     else
       LSegment.append(C.isNull() ? QChar(0x1A) : C);
   }
-  LSegments.append(LSegment);
-  return LSegments;
+  LResult.Texts.append(LSegment);
+  return LResult;
+}
+
+// Gives the line exactly the break in ABreak.
+void SetLineBreak(TVellocLines& ALines, int32_t ALine, TVellocStringFlags ABreak)
+{
+  for (const TVellocStringFlag LFlag : {TVellocStringFlag::sfLineBreakCR, TVellocStringFlag::sfLineBreakLF})
+    if (ABreak.Contains(LFlag))
+      ALines.IncludeFlag(ALine, LFlag);
+    else
+      ALines.ExcludeFlag(ALine, LFlag);
 }
 
 int32_t VisibleCharacters(const QString& AText)
@@ -151,18 +178,30 @@ void TCustomVelloc::DoInsertText(TVellocSelectionMode AMode, const QString& ATex
 {
   BeginUpdate();
   TVellocTextPosition LPosition = APosition;
-  const auto LEnd = qScopeGuard(
-      [this, &LPosition]
-      {
-        SetTextPosition(LPosition);
-        EndUpdate();
-      });
+  // The caret is placed and the update ended also when the insertion fails.
+  try
+  {
+    ReplaceSelection(AMode, AText, AAddToUndoList, LPosition, AChangeBlockNumber);
+  }
+  catch (...)
+  {
+    SetTextPosition(LPosition);
+    EndUpdate();
+    throw;
+  }
+  SetTextPosition(LPosition);
+  EndUpdate();
+}
+
+void TCustomVelloc::ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                                     TVellocTextPosition& APosition, int32_t AChangeBlockNumber)
+{
   TVellocTextPosition LBegin = SelectionStartPosition();
   TVellocTextPosition LSelectionEnd = SelectionEndPosition();
   if (LBegin != LSelectionEnd)
   {
     DeleteSelectionForInsert(LBegin, LSelectionEnd);
-    LPosition = LBegin;
+    APosition = LBegin;
     if (AText.isEmpty() || FSelection->ActiveMode() == TVellocSelectionMode::smNormal)
     {
       // The deleted span is gone; the selection stands at its start.
@@ -175,12 +214,12 @@ void TCustomVelloc::DoInsertText(TVellocSelectionMode AMode, const QString& ATex
     FPosition.SelectionEnd = FPosition.SelectionStart;
     return;
   }
-  const int32_t LFirstLine = LPosition.Line;
+  const int32_t LFirstLine = APosition.Line;
   int32_t LAdded = 0;
   if (AMode == TVellocSelectionMode::smColumn)
-    LAdded = InsertColumn(AText, AAddToUndoList, LPosition, AChangeBlockNumber);
+    LAdded = InsertColumn(AText, AAddToUndoList, APosition, AChangeBlockNumber);
   else if (AMode == TVellocSelectionMode::smNormal)
-    LAdded = InsertNormal(AText, LPosition);
+    LAdded = InsertNormal(AText, APosition);
   if (LAdded > 0 && FOptions.Contains(TVellocOption::eoTrimTrailingSpaces))
     for (int32_t LLine = LFirstLine; LLine <= LFirstLine + LAdded && LLine < FLines->Count(); ++LLine)
       FLines->DoTrimTrailingSpaces(LLine);
@@ -211,26 +250,25 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, TVellocTextPosition& A
                     TVellocSelectionMode::smNormal, 0);
   }
   const QString LSuffix = LLine.mid(APosition.Char - 1);
-  const QStringList LSegments = SplitSegments(AText);
-  const int32_t LBreaks = int32_t(LSegments.size()) - 1;
+  const TSegments LSegments = SplitSegments(AText);
+  const int32_t LBreaks = int32_t(LSegments.Breaks.size());
   const int32_t LFirstLine = APosition.Line;
   if (LBreaks == 0)
-    FLines->Put(LFirstLine, LPrefix + LSegments.first() + LSuffix);
+    FLines->Put(LFirstLine, LPrefix + LSegments.Texts.first() + LSuffix);
   else
   {
-    FLines->Put(LFirstLine, LPrefix + LSegments.first());
+    FLines->Put(LFirstLine, LPrefix + LSegments.Texts.first());
     FLines->InsertLines(LFirstLine + 1, LBreaks, true);
     for (int32_t i = 1; i <= LBreaks; ++i)
-      FLines->Put(LFirstLine + i, i == LBreaks ? LSegments.at(i) + LSuffix : LSegments.at(i));
-    // The line's own break stays after the rest of the line; the breaks of
-    // the inserted text are the document's default.
-    const TVellocStringFlags LFlags = FLines->GetFlags(LFirstLine);
-    for (const TVellocStringFlag LFlag : {TVellocStringFlag::sfLineBreakCR, TVellocStringFlag::sfLineBreakLF})
-      if (LFlags.Contains(LFlag))
-      {
-        FLines->ExcludeFlag(LFirstLine, LFlag);
-        FLines->IncludeFlag(LFirstLine + LBreaks, LFlag);
-      }
+      FLines->Put(LFirstLine + i, i == LBreaks ? LSegments.Texts.at(i) + LSuffix : LSegments.Texts.at(i));
+    // The line's own break stays after the rest of the line; the breaks
+    // within the text are kept as the text has them.
+    const TVellocStringFlags LOwnBreak =
+        FLines->GetFlags(LFirstLine) *
+        TVellocStringFlags{TVellocStringFlag::sfLineBreakCR, TVellocStringFlag::sfLineBreakLF};
+    SetLineBreak(*FLines, LFirstLine + LBreaks, LOwnBreak);
+    for (int32_t i = 0; i < LBreaks; ++i)
+      SetLineBreak(*FLines, LFirstLine + i, LSegments.Breaks[size_t(i)]);
   }
   const int32_t LLastLine = LFirstLine + LBreaks;
   APosition = GetPosition(FLines->StringLength(LLastLine) - int32_t(LSuffix.size()) + 1, LLastLine);
@@ -242,7 +280,7 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, TVellocTextPosition& A
 int32_t TCustomVelloc::InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
                                     int32_t AChangeBlockNumber)
 {
-  const QStringList LSegments = SplitSegments(AText);
+  const QStringList LSegments = SplitSegments(AText).Texts;
   const int32_t LColumn = std::max(APosition.Char, 1);
   int32_t LAdded = 0;
   int32_t LLastLength = 0;
@@ -253,9 +291,15 @@ int32_t TCustomVelloc::InsertColumn(const QString& AText, bool AAddToUndoList, T
     if (!LSegment.isEmpty())
     {
       QString LText;
+      // Where the inserted characters begin, padding included, so that
+      // taking the insertion back leaves the line as it was.
+      int32_t LFrom = LColumn;
+      int32_t LSegmentStart = LColumn;
       if (LLine >= FLines->Count())
       {
         LText = IndentText(LColumn - 1) + LSegment;
+        LFrom = 1;
+        LSegmentStart = int32_t(LText.size() - LSegment.size()) + 1;
         while (FLines->Count() <= LLine)
         {
           FLines->Add(QString());
@@ -273,17 +317,28 @@ int32_t TCustomVelloc::InsertColumn(const QString& AText, bool AAddToUndoList, T
       {
         LText = FLines->Get(LLine);
         if (!LText.isEmpty() && LText.size() < LColumn)
+        {
+          LFrom = int32_t(LText.size()) + 1;
           LText += QString(LColumn - 1 - LText.size(), QLatin1Char(' ')) + LSegment;
+        }
         else if (LText.isEmpty())
+        {
+          LFrom = 1;
+          LSegmentStart = 1;
           LText = LSegment;
+        }
         else
-          LText.insert(WholeCharacter(LText, LColumn) - 1, LSegment);
+        {
+          LFrom = WholeCharacter(LText, LColumn);
+          LSegmentStart = LFrom;
+          LText.insert(LFrom - 1, LSegment);
+        }
       }
+      const int32_t LTo = LSegmentStart + int32_t(LSegment.size());
       FLines->Put(LLine, LText);
       if (AAddToUndoList)
-        RecordInsertion(GetPosition(LColumn, LLine), GetPosition(LColumn, LLine),
-                        GetPosition(LColumn + int32_t(LSegment.size()), LLine), LSegment, FSelection->ActiveMode(),
-                        AChangeBlockNumber);
+        RecordInsertion(GetPosition(LColumn, LLine), GetPosition(LFrom, LLine), GetPosition(LTo, LLine), LSegment,
+                        FSelection->ActiveMode(), AChangeBlockNumber);
       LLastLength = int32_t(LSegment.size());
     }
     if (LIndex + 1 < LSegments.size())
@@ -482,8 +537,8 @@ void TCustomVelloc::DoBlockUnindent()
   }
   const int32_t LColumn = LColumnMode ? std::min(LBegin.Char, LEndPosition.Char) : 1;
   BeginUpdate();
+  try
   {
-    const auto LUpdate = qScopeGuard([this] { EndUpdate(); });
     for (size_t i = 0; i < LCounts.size(); ++i)
       if (LCounts[i] > 0)
       {
@@ -494,6 +549,12 @@ void TCustomVelloc::DoBlockUnindent()
         FLines->Put(LLine, LText);
       }
   }
+  catch (...)
+  {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
   FUndoList->BeginBlock(2);
   FUndoList->AddChange(TVellocChangeReason::crSelection, LOldCaret, LBegin, LEndPosition, QString(), LMode);
   FUndoList->AddChange(TVellocChangeReason::crUnindent, LOldCaret, LBegin, LEndPosition,

@@ -7,10 +7,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -54,6 +56,36 @@ QString ShownName(char16_t C)
   }
 }
 
+// Puts the paint helper's style back when measuring is done, so that a
+// measurement inside painting leaves the painter's font as it was.
+class TStyleKeeper
+{
+public:
+  explicit TStyleKeeper(TVellocPaintHelper& AHelper) : FHelper(AHelper)
+  {
+    if (const QFont* LFont = AHelper.CurrentFont())
+    {
+      FKeep = true;
+      FStyle.Set(TFontStyle::fsBold, LFont->weight() >= QFont::Bold);
+      FStyle.Set(TFontStyle::fsItalic, LFont->italic());
+      FStyle.Set(TFontStyle::fsUnderline, LFont->underline());
+      FStyle.Set(TFontStyle::fsStrikeOut, LFont->strikeOut());
+    }
+  }
+  ~TStyleKeeper()
+  {
+    if (FKeep)
+      FHelper.SetStyle(FStyle);
+  }
+  TStyleKeeper(const TStyleKeeper&) = delete;
+  TStyleKeeper& operator=(const TStyleKeeper&) = delete;
+
+private:
+  TVellocPaintHelper& FHelper;
+  TFontStyles FStyle;
+  bool FKeep = false;
+};
+
 bool HasControlCharacterName(char16_t C)
 {
   return (C >= 1 && C <= 8) || C == 11 || C == 12 || (C >= 14 && C <= 25) || (C >= 27 && C <= 31);
@@ -83,14 +115,17 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
   FLineNumbers.ResetCache = false;
 
   const int32_t LCount = FLines->Count();
-  // Lines hidden by collapsed ranges, numbered from 1.
-  std::vector<uint8_t> LHidden(size_t(LCount) + 2, 0);
+  // Lines hidden by collapsed ranges, numbered from 1; none without a
+  // collapsed range.
+  std::vector<uint8_t> LHidden;
   TVellocAllCodeFoldingRanges* LAll = FCodeFoldings.AllRanges.get();
   for (int32_t i = 0; LAll && i < LAll->AllCount(); ++i)
   {
     const TVellocCodeFoldingRange* LRange = LAll->GetItem(i);
     if (!LRange || !LRange->Collapsed())
       continue;
+    if (LHidden.empty())
+      LHidden.assign(size_t(LCount) + 2, 0);
     const int32_t LTo = std::min(LRange->ToLine(), LCount);
     for (int32_t j = std::max(LRange->FromLine() + 1, 1); j <= LTo; ++j)
       LHidden[size_t(j)] = 1;
@@ -123,9 +158,11 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
   const int32_t LWrapWidth = LSplit ? GetWordWrapWidth() : 0;
   int32_t LEmptyLines = 0;
   std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
-  for (int32_t LLine = 1; LLine <= LCount; ++LLine)
+  // Word wrap that cannot measure gives no rows: nothing to walk for.
+  const int32_t LWalkTo = LWordWrap && !LSplit && !LCompareMode ? 0 : LCount;
+  for (int32_t LLine = 1; LLine <= LWalkTo; ++LLine)
   {
-    if (LHidden[size_t(LLine)])
+    if (!LHidden.empty() && LHidden[size_t(LLine)])
       continue;
     if (!LWordWrap)
       LCache.push_back(LLine);
@@ -141,9 +178,6 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
       FCompareLineNumberOffsetCache.push_back(LEmptyLines);
     }
   }
-  if (LSplit)
-    FPaintHelper->SetStyle(FFonts->Text()->Style()); // measuring switched styles
-  LCache.shrink_to_fit();
   FLineNumbers.Count = int32_t(LCache.size()) - 1;
   FLineNumbersLineCount = LCount;
   // A hidden control's map is empty under word wrap; build it when it shows.
@@ -228,7 +262,8 @@ int32_t TCustomVelloc::TabColumns(int32_t AColumn) const
 // Break marks the stops where a highlighter token begins, where word wrap may
 // end a row. Offsets inside a right-to-left token are measured from its
 // start in reading order; the pixel conversions mirror them.
-void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops)
+void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
+                                const TVellocMeasureLimit& ALimit)
 {
   AStops.clear();
   AStops.push_back({0, 0, 0, true, false});
@@ -236,6 +271,7 @@ void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector
   if (LLength == 0)
     return;
   const QChar* LText = AText.constData();
+  const TStyleKeeper LKeeper(*FPaintHelper);
 
   TVellocHighlighter* LHighlighter = FHighlighter.get();
   void* LRange = ALine > 0 && ALine <= FLines->Count() ? FLines->GetRanges(ALine - 1) : nullptr;
@@ -278,6 +314,18 @@ void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector
     const int32_t LTokenColumn = LColumn;
     if (LRightToLeft && AStops.back().Char == LPosition)
       AStops.back().RightToLeft = true;
+    // Text measured by its extent is laid out once; its inner stops come
+    // from the layout instead of measuring every prefix again.
+    const int32_t LTokenWidth = GetTokenWidth(LToken, LTokenLength, LTokenColumn, false, LRightToLeft);
+    std::unique_ptr<QTextLayout> LLayout;
+    if (!LRightToLeft && LTokenLength > 1 && TokenMeasuredByExtent(LToken, LTokenLength))
+    {
+      LLayout = std::make_unique<QTextLayout>(QString(LToken, LTokenLength), FPaintHelper->StockBitmap().Font());
+      LLayout->beginLayout();
+      LLayout->createLine();
+      LLayout->endLayout();
+    }
+    int32_t LPrevious = LX;
     for (int32_t k = 1; k <= LTokenLength; ++k)
     {
       LColumn += LToken[k - 1] == u'\t' ? TabColumns(LColumn) : 1;
@@ -286,14 +334,38 @@ void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector
         continue;
       if (k == LTokenLength && LIndex < LLength && !IsClusterBoundary(LText, LLength, LIndex))
         continue;
-      AStops.push_back({LIndex, LColumn, LX + GetTokenWidth(LToken, k, LTokenColumn, false, LRightToLeft),
-                        k == LTokenLength, LRightToLeft && k < LTokenLength});
+      int32_t LStopX;
+      if (k == LTokenLength)
+        LStopX = LX + LTokenWidth;
+      else if (LLayout)
+        LStopX = std::clamp(LX + int32_t(qRound(LLayout->lineAt(0).cursorToX(k))), LPrevious, LX + LTokenWidth);
+      else
+        LStopX = LX + GetTokenWidth(LToken, k, LTokenColumn, false, LRightToLeft);
+      LPrevious = LStopX;
+      AStops.push_back({LIndex, LColumn, LStopX, k == LTokenLength, LRightToLeft && k < LTokenLength});
+      // Long lines are measured only as far as asked.
+      const TVellocLayoutStop& LStop = AStops.back();
+      if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
+        return;
     }
-    LX += AStops.back().Char == LPosition + LTokenLength
-              ? AStops.back().X - LX
-              : GetTokenWidth(LToken, LTokenLength, LTokenColumn, false, LRightToLeft);
+    LX += LTokenWidth;
     LPosition += LTokenLength;
   }
+}
+
+bool TCustomVelloc::TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const
+{
+  const char16_t C = AToken[0].unicode();
+  if (C <= 0x20 || C == 0x200B)
+    return false;
+  if (!FPaintHelper->FixedSizeFont())
+    return true;
+  if (C < 0x100)
+    return false;
+  for (int32_t i = 0; i < ALength; ++i)
+    if (AToken[i].unicode() > 0x100)
+      return true;
+  return false;
 }
 
 int32_t TCustomVelloc::ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const
@@ -550,13 +622,15 @@ QPoint TCustomVelloc::ViewPositionToPixels(const TVellocViewPosition& AViewPosit
   const int32_t LLine = GetViewTextLineNumber(AViewPosition.Row);
   const QString LText = RowLineText(LLine, ALineText);
   const TVellocRowSpan LSpan = GetRowSpan(AViewPosition.Row, int32_t(LText.size()));
+  const int32_t LColumn = std::max(AViewPosition.Column, 1) - 1; // columns from the row's start
   std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
-  MeasureLine(LLine - 1, LText, LStops);
-  RestoreTextStyle();
+  TVellocMeasureLimit LLimit;
+  LLimit.Char = LSpan.FirstChar + LSpan.Length;
+  LLimit.Column = LSpan.FirstColumn + LColumn;
+  MeasureLine(LLine - 1, LText, LStops, LLimit);
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;
-  const int32_t LColumn = std::max(AViewPosition.Column, 1) - 1; // columns from the row's start
 
   size_t k = LFirst;
   while (k < LLast && LStops[k + 1].Column - LSpan.FirstColumn <= LColumn)
@@ -589,8 +663,11 @@ TVellocViewPosition TCustomVelloc::PixelAndRowToViewPosition(int32_t X, int32_t 
   const QString LText = RowLineText(LLine, ALineText);
   const TVellocRowSpan LSpan = GetRowSpan(ARow, int32_t(LText.size()));
   std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
-  MeasureLine(LLine - 1, LText, LStops);
-  RestoreTextStyle();
+  TVellocMeasureLimit LLimit;
+  LLimit.Char = LSpan.FirstChar + LSpan.Length;
+  if (LSpan.FirstChar == 0)
+    LLimit.X = std::max(D + 1, 0);
+  MeasureLine(LLine - 1, LText, LStops, LLimit);
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;
@@ -662,11 +739,6 @@ TVellocTextPosition TCustomVelloc::PixelsToTextPosition(int32_t X, int32_t Y)
   if (HasWrapTables(LPosition.Row) && FWordWrapLine.ViewLength[size_t(LPosition.Row)] != 0)
     LPosition.Column = std::clamp(LPosition.Column, 1, FWordWrapLine.ViewLength[size_t(LPosition.Row)] + 1);
   return ViewToTextPosition(LPosition);
-}
-
-void TCustomVelloc::RestoreTextStyle()
-{
-  FPaintHelper->SetStyle(FFonts->Text()->Style());
 }
 
 int32_t TCustomVelloc::CharWidth() const
@@ -746,7 +818,11 @@ int32_t TCustomVelloc::GetVisibleChars(int32_t ARow, const QString* ALineText)
 
 int32_t TCustomVelloc::GetMouseScrollCursorIndex() const
 {
-  const QPoint P = viewport()->mapFromGlobal(QCursor::pos());
+  return MouseScrollCursorIndexAt(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+int32_t TCustomVelloc::MouseScrollCursorIndexAt(const QPoint& P) const
+{
   const QPoint S = FMouse.ScrollingPoint;
   const int32_t LWidth = FScroll->Indicator()->Width();
   const int32_t LHeight = FScroll->Indicator()->Height();
@@ -767,7 +843,7 @@ void TCustomVelloc::ComputeScrollDelta(const QPoint& APoint)
     LDelta = QPoint(0, 0);
     if (ClientRect().contains(APoint))
     {
-      const int32_t i = GetMouseScrollCursorIndex();
+      const int32_t i = MouseScrollCursorIndexAt(APoint);
       const QPoint S = FMouse.ScrollingPoint;
       if (i >= 1 && i <= 3)
         LDelta.setX((APoint.x() - S.x()) / LCharWidth + 1);

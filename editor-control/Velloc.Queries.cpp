@@ -648,34 +648,33 @@ TVellocTextPosition TCustomVelloc::NextWordPosition(const TVellocTextPosition& A
       const QString& LNext = FLines->GetTextLines(LPosition.Line);
       if (!LNext.isEmpty() && !IsWordBreakChar(LNext.at(0)))
         return LPosition;
-      if (LNext.isEmpty())
-        LPosition.Char = 1;
     }
   }
 }
 
 void TCustomVelloc::MoveCaretWordLeft(TVellocCommand ACommand)
 {
-  FUndoList->BeginBlock();
-  const auto LEnd = qScopeGuard([this] { FUndoList->EndBlock(); });
-  const TVellocTextPosition LCaret = TextPosition();
-  FUndoList->AddChange(TVellocChangeReason::crCaret, LCaret, LCaret, LCaret, QString(), FSelection->ActiveMode());
-  TVellocTextPosition LTarget = WordStart(LCaret);
-  if (LTarget == LCaret || ACommand == TKeyCommands::WordLeft)
-    LTarget = PreviousWordPosition(LCaret);
-  MoveCaretAndSelection(FPosition.SelectionStart, LTarget, ACommand == TKeyCommands::SelectionWordLeft);
+  MoveCaretByWord(ACommand, false);
 }
 
 void TCustomVelloc::MoveCaretWordRight(TVellocCommand ACommand)
+{
+  MoveCaretByWord(ACommand, true);
+}
+
+void TCustomVelloc::MoveCaretByWord(TVellocCommand ACommand, bool ARight)
 {
   FUndoList->BeginBlock();
   const auto LEnd = qScopeGuard([this] { FUndoList->EndBlock(); });
   const TVellocTextPosition LCaret = TextPosition();
   FUndoList->AddChange(TVellocChangeReason::crCaret, LCaret, LCaret, LCaret, QString(), FSelection->ActiveMode());
-  TVellocTextPosition LTarget = WordEnd(LCaret);
-  if (LTarget == LCaret || ACommand == TKeyCommands::WordRight)
-    LTarget = NextWordPosition(LCaret);
-  MoveCaretAndSelection(FPosition.SelectionStart, LTarget, ACommand == TKeyCommands::SelectionWordRight);
+  // Within the word first; from its edge, or for the plain moves, on to the
+  // next word.
+  TVellocTextPosition LTarget = ARight ? WordEnd(LCaret) : WordStart(LCaret);
+  if (LTarget == LCaret || ACommand == TKeyCommands::WordLeft || ACommand == TKeyCommands::WordRight)
+    LTarget = ARight ? NextWordPosition(LCaret) : PreviousWordPosition(LCaret);
+  MoveCaretAndSelection(SelectionAnchor(), LTarget,
+                        ACommand == TKeyCommands::SelectionWordLeft || ACommand == TKeyCommands::SelectionWordRight);
 }
 
 const QChar* TCustomVelloc::FindNextLineBreak(const QChar* AText)

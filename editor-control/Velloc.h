@@ -647,8 +647,21 @@ public:
   // column AColumn (from 0) of its line, in the paint helper's current style.
   int32_t GetTokenWidth(const QChar* AToken, int32_t ALength, int32_t AColumn, bool AMinimap = false,
                         bool ARightToLeft = false) const;
+  // How far a line is measured: up to the first stop at or past Char, or
+  // past Column or X.
+  struct TVellocMeasureLimit
+  {
+    int32_t Char = INT32_MAX;
+    int32_t Column = INT32_MAX;
+    int32_t X = INT32_MAX;
+  };
   // Measures a line from its start, in the styles of its highlighter tokens.
-  void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops);
+  void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
+                   const TVellocMeasureLimit& ALimit);
+  void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops)
+  {
+    MeasureLine(ALine, AText, AStops, TVellocMeasureLimit());
+  }
   int32_t GetCompareLineNumberOffsetCache(int32_t ALine) const;
 
   int32_t GetLeftMarginWidth() const;
@@ -686,10 +699,13 @@ private:
   QString RowLineText(int32_t ALine, const QString* ALineText) const;
   int32_t TabColumns(int32_t AColumn) const;
   int32_t ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const;
+  // Whether GetTokenWidth measures the token's text rather than counting cells.
+  bool TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const;
   void SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth);
   void AddWrappedRow(int32_t ALine, const TVellocLayoutStop& AFrom, const TVellocLayoutStop& ATo);
-  void RestoreTextStyle();
   bool IsMouseCaptured() const;
+  // The wheel-click scroll direction of a point of the viewport.
+  int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;
 
   std::vector<TVellocLayoutStop> FLayoutStops; // scratch of the measuring routines
   int32_t FLineNumbersLineCount = -1;           // line count the row map was built for
@@ -795,6 +811,7 @@ private:
   qsizetype KeywordScanStart(const QString& ALine, qsizetype AIndex) const;
   // Readies the highlighter to walk the tokens of the line.
   void SetHighlighterLine(int32_t ALine);
+  void MoveCaretByWord(TVellocCommand ACommand, bool ARight);
 
 public:
   // ---- end QUERIES ----
@@ -865,6 +882,9 @@ private:
                        const TVellocTextPosition& AEnd, const QString& AText, TVellocSelectionMode ASelectionMode,
                        int32_t AChangeBlockNumber);
   void DeleteSelectionForInsert(TVellocTextPosition& ABegin, TVellocTextPosition& AEnd);
+  // The body of DoInsertText; APosition ends where the caret goes.
+  void ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
+                        TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
   // Both return the number of lines added after the first.
   int32_t InsertNormal(const QString& AText, TVellocTextPosition& APosition);
   int32_t InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
@@ -910,6 +930,7 @@ public:
   void DeleteBookmark(TVellocMark* ABookmark);
 
 private:
+  void ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent);
   void DocumentSaved();
 
 public:
@@ -963,6 +984,8 @@ public:
   // The common end of every caret move: one undo block of caret moves.
   void MoveCaretAndSelection(const TVellocTextPosition& AAnchor, const TVellocTextPosition& ATarget,
                              bool ASelectionCommand);
+  // Where a selecting move starts: the selection's anchor, or the caret.
+  TVellocTextPosition SelectionAnchor();
   void SelectAll();
   void CodeFoldingExpand(TVellocCodeFoldingRange* ARange);
 
@@ -989,6 +1012,8 @@ private:
 
   // Index by index with FMultiEdit.Carets while the carets carry selections.
   std::vector<TVellocTextPosition> FMultiCaretSelectionStarts;
+
+  friend struct TVellocCommandTestAccess;
 
 public:
   // ---- end COMMANDS ----

@@ -425,20 +425,22 @@ TEST(VellocFilesTest, CreateHighlighterStreamAsksTheEvent)
 TEST(VellocFilesTest, ProbeEditRoundTripIsIdentical)
 {
   QTemporaryDir LDir;
-  for (const char* LFile : {"breaks-mixed.txt", "all-bytes.bin", "utf8.txt", "utf8-bom.txt", "utf16le-bom.txt",
-                            "utf16be-bom.txt", "ends-sub.txt", "nuls.txt", "no-final-break.txt"})
+  const QDir LFixtures(FixturePath(QStringLiteral("editor-control/lines")));
+  const QStringList LFiles = LFixtures.entryList(QDir::Files);
+  ASSERT_GE(LFiles.size(), 9);
+  for (const QString& LFile : LFiles)
   {
-    const QString LIn = FixturePath(QStringLiteral("editor-control/lines/") + LFile);
-    const QString LOut = LDir.filePath(QString::fromLatin1(LFile));
+    const QString LOut = LDir.filePath(LFile);
     QProcess LProbe;
-    LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("edit-roundtrip"), LIn, LOut});
+    LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+                 {QStringLiteral("edit-roundtrip"), LFixtures.filePath(LFile), LOut});
     ASSERT_TRUE(LProbe.waitForFinished(30000));
-    EXPECT_EQ(LProbe.exitCode(), 0) << LFile << LProbe.readAllStandardError().toStdString();
-    EXPECT_TRUE(ReadFixture(QStringLiteral("editor-control/lines/") + LFile) == ReadAll(LOut)) << LFile;
+    EXPECT_EQ(LProbe.exitCode(), 0) << LFile.toStdString() << LProbe.readAllStandardError().toStdString();
+    EXPECT_TRUE(ReadAll(LFixtures.filePath(LFile)) == ReadAll(LOut)) << LFile.toStdString();
   }
   QProcess LProbe;
   LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
-               {QStringLiteral("edit-roundtrip"), FixturePath(QStringLiteral("editor-control/lines/utf8.txt")),
+               {QStringLiteral("edit-roundtrip"), LFixtures.filePath(QStringLiteral("utf8.txt")),
                 LDir.filePath(QStringLiteral("x"))});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_TRUE(QString::fromUtf8(LProbe.readAllStandardOutput()).startsWith(QStringLiteral("encoding: UTF-8")));

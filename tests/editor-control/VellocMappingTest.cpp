@@ -1,5 +1,6 @@
 #include "Velloc.h"
 
+#include "TestSupport.h"
 #include "Velloc.CodeFolding.Ranges.h"
 #include "Velloc.Utils.h"
 
@@ -19,6 +20,11 @@ struct TVellocMappingTestAccess
   static TVellocAllCodeFoldingRanges& Ranges(TCustomVelloc& AEditor) { return *AEditor.FCodeFoldings.AllRanges; }
   static int32_t& LeftMarginWidth(TCustomVelloc& AEditor) { return AEditor.FLeftMarginWidth; }
   static bool& SimpleMode(TCustomVelloc& AEditor) { return AEditor.FSimpleMode; }
+  static TVellocStateFlags& StateFlags(TCustomVelloc& AEditor) { return AEditor.FState.Flags; }
+  static int32_t ScrollIndexAt(TCustomVelloc& AEditor, const QPoint& APoint)
+  {
+    return AEditor.MouseScrollCursorIndexAt(APoint);
+  }
 };
 
 namespace
@@ -59,6 +65,14 @@ protected:
     FEditor = new TVelloc(FParent.get());
     FEditor->setGeometry(0, 0, 600, 400);
     FParent->show();
+  }
+
+  // Word wrap at the right margin, AColumns character widths from the text's start.
+  void WrapAtRightMargin(int32_t AColumns)
+  {
+    FEditor->RightMargin()->SetPosition(AColumns);
+    FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
+    FEditor->WordWrap()->SetActive(true);
   }
 
   void SetText(const QString& AText)
@@ -346,9 +360,7 @@ INSTANTIATE_TEST_SUITE_P(VellocMapping, VellocMappingWordWrapTest,
 
 TEST_F(VellocMappingTest, WordWrapNarrowerThanACharacterStillPutsOneOnEachRow)
 {
-  FEditor->RightMargin()->SetPosition(0);
-  FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
-  FEditor->WordWrap()->SetActive(true);
+  WrapAtRightMargin(0);
   SetText(QString::fromUtf8("ab\xF0\x9D\x90\x80"
                             "e\xCC\x81"));
   ASSERT_EQ(FEditor->GetWordWrapWidth(), 0);
@@ -361,9 +373,7 @@ TEST_F(VellocMappingTest, WordWrapNarrowerThanACharacterStillPutsOneOnEachRow)
 
 TEST_F(VellocMappingTest, WordWrapBreaksBetweenWords)
 {
-  FEditor->RightMargin()->SetPosition(10);
-  FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
-  FEditor->WordWrap()->SetActive(true);
+  WrapAtRightMargin(10);
   SetText(QStringLiteral("alpha beta gamma\nx"));
   // Each word with its space fits ten columns; the next does not.
   ASSERT_EQ(FEditor->LineNumbersCount(), 3);
@@ -480,6 +490,261 @@ TEST_F(VellocMappingTest, CompareModeCountsPlaceholderLinesUpToEachLine)
   for (int32_t k = 0; k <= 6; ++k)
     EXPECT_EQ(FEditor->GetCompareLineNumberOffsetCache(k), LExpected[k]) << "line " << k;
   EXPECT_EQ(FEditor->GetCompareLineNumberOffsetCache(7), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VellocMappingTest, ViewColumnsInsideACharacterGiveThePositionAfterIt)
+{
+  FEditor->Tabs()->SetWidth(4);
+  auto LTabOptions = FEditor->Tabs()->Options();
+  LTabOptions.Exclude(TVellocTabOption::toColumns);
+  FEditor->Tabs()->SetOptions(LTabOptions);
+  // Columns: a 1, pair 2-3, b 4, e 5, mark 6, tab 7-10, z 11.
+  SetText(QString::fromUtf8("a\xF0\x9D\x90\x80"
+                            "be\xCC\x81\tz"));
+  struct TCase
+  {
+    int32_t Column;
+    int32_t Char;
+  };
+  const TCase LCases[] = {{1, 1}, {2, 2}, {3, 4},  {4, 4},  {5, 5},  {6, 7},
+                          {7, 7}, {8, 8}, {10, 8}, {11, 8}, {12, 9}, {15, 12}};
+  for (const TCase& LCase : LCases)
+    EXPECT_EQ(FEditor->ViewToTextPosition(TVellocViewPosition(LCase.Column, 1)).Char, LCase.Char)
+        << "column " << LCase.Column;
+}
+
+TEST_F(VellocMappingTest, WordWrapInsideAWordKeepsTheRowsBelowTheWidth)
+{
+  WrapAtRightMargin(4);
+  SetText(QStringLiteral("abcdefghij"));
+  // Split inside the word, the characters taken stay below the wrap width;
+  // the rest is wrapped again as a word of its own, which fits a whole row.
+  ASSERT_EQ(FEditor->LineNumbersCount(), 3);
+  const auto& LRows = A::WordWrapLine(*FEditor);
+  EXPECT_EQ(LRows.Length, (std::vector<int32_t>{0, 3, 3, 4}));
+  EXPECT_EQ(LRows.ViewLength, (std::vector<int32_t>{0, 3, 3, 4}));
+  EXPECT_EQ(LRows.Width[3], 4 * FEditor->CharWidth());
+  EXPECT_EQ(FEditor->ViewToTextPosition(TVellocViewPosition(2, 2)), TVellocTextPosition(5, 0));
+  EXPECT_EQ(FEditor->ViewToTextPosition(TVellocViewPosition(9, 3)), TVellocTextPosition(11, 0));
+  EXPECT_EQ(FEditor->TextToViewPosition(TVellocTextPosition(4, 0)), TVellocViewPosition(1, 2));
+  EXPECT_EQ(FEditor->TextToViewPosition(TVellocTextPosition(5, 0)), TVellocViewPosition(2, 2));
+  EXPECT_EQ(FEditor->TextToViewPosition(TVellocTextPosition(11, 0)), TVellocViewPosition(5, 3));
+  // Right of a row's end the click stays at that end.
+  const QPoint LRowEnd = FEditor->ViewPositionToPixels(TVellocViewPosition(5, 3));
+  EXPECT_EQ(FEditor->PixelsToTextPosition(LRowEnd.x() + 5 * FEditor->CharWidth(), LRowEnd.y()),
+            TVellocTextPosition(11, 0));
+  EXPECT_EQ(FEditor->GetViewLineNumber(1), 1);
+}
+
+TEST_F(VellocMappingTest, LayoutWidthsFollowTheMarginsAndMaps)
+{
+  SetText(QStringLiteral("short\n") + QString(300, QLatin1Char('x')));
+  const int32_t LCharWidth = FEditor->CharWidth();
+  const int32_t LClient = FEditor->ClientWidth();
+  EXPECT_EQ(FEditor->CalculatePageWidth(), LClient - FEditor->LeftMargin()->Width() - 2);
+  FEditor->Minimap()->SetVisible(true);
+  FEditor->Search()->Map()->SetVisible(true);
+  FEditor->CodeFolding()->SetVisible(true);
+  const int32_t LMaps = FEditor->Minimap()->Width() + FEditor->Search()->Map()->Width();
+  EXPECT_EQ(FEditor->CalculatePageWidth(),
+            std::max(LClient - FEditor->LeftMargin()->Width() - FEditor->CodeFolding()->Width() - LMaps - 2, 0));
+
+  QRect LRect = FEditor->ClientRect();
+  FEditor->AdjustForMinimapAndSearchMap(LRect);
+  EXPECT_EQ(LRect.left(), 0);
+  EXPECT_EQ(LRect.left() + LRect.width(), LClient - LMaps);
+  FEditor->Minimap()->SetAlign(TVellocMinimapAlign::maLeft);
+  FEditor->Search()->Map()->SetAlign(TVellocSearchMapAlign::saLeft);
+  LRect = FEditor->ClientRect();
+  FEditor->AdjustForMinimapAndSearchMap(LRect);
+  EXPECT_EQ(LRect.left(), LMaps);
+  EXPECT_EQ(LRect.left() + LRect.width(), LClient);
+
+  auto& LScroll = A::ScrollHelper(*FEditor);
+  LScroll.PageWidth = 100;
+  EXPECT_EQ(FEditor->GetHorizontalScrollMax(), std::max(100, 300 * LCharWidth));
+  auto LOptions = FEditor->Scroll()->Options();
+  LOptions.Include(TVellocScrollOption::soPastEndOfLine);
+  FEditor->Scroll()->SetOptions(LOptions);
+  EXPECT_EQ(FEditor->GetHorizontalScrollMax(), std::max(100, 300 * LCharWidth) + 100);
+
+  EXPECT_EQ(FEditor->GetWordWrapWidth(), 100);
+  FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
+  EXPECT_EQ(FEditor->GetWordWrapWidth(), FEditor->RightMargin()->Position() * LCharWidth);
+}
+
+TEST_F(VellocMappingTest, VisibleCharsReachTheRightEdgeOfTheText)
+{
+  SetText(QString(500, QLatin1Char('x')));
+  A::LeftMarginWidth(*FEditor) = FEditor->GetLeftMarginWidth();
+  const int32_t LColumns = FEditor->GetVisibleChars(1);
+  QRect LRect = FEditor->ClientRect();
+  FEditor->AdjustForMinimapAndSearchMap(LRect);
+  const int32_t LEdge = LRect.left() + LRect.width();
+  const int32_t LX = FEditor->ViewPositionToPixels(TVellocViewPosition(LColumns, 1)).x();
+  EXPECT_LE(std::abs(LX - LEdge), FEditor->CharWidth() / 2 + 1);
+  WrapAtRightMargin(33);
+  EXPECT_EQ(FEditor->GetVisibleChars(1), 33);
+}
+
+TEST_F(VellocMappingTest, WheelClickScrollingStepsByTheDistanceFromItsStart)
+{
+  auto& LMouse = A::Mouse(*FEditor);
+  const QPoint S(300, 200);
+  LMouse.ScrollingPoint = S;
+  const int32_t w = FEditor->Scroll()->Indicator()->Width();
+  const int32_t h = FEditor->Scroll()->Indicator()->Height();
+  struct TCase
+  {
+    QPoint Offset;
+    int32_t Index;
+  };
+  const TCase LCases[] = {
+      {{-w - 1, -h - 1}, 7}, {{0, -h - 1}, 0}, {{5, -h - 1}, 1}, {{-w - 1, 0}, 6}, {{0, 0}, 0},
+      {{5, 4}, 2},           {{-w - 1, 5}, 5}, {{4, 5}, 4},      {{5, 5}, 3},      {{-w, -h}, 0},
+  };
+  for (const TCase& LCase : LCases)
+    EXPECT_EQ(A::ScrollIndexAt(*FEditor, S + LCase.Offset), LCase.Index) << LCase.Offset.x() << "," << LCase.Offset.y();
+
+  LMouse.IsScrolling = true;
+  const int32_t LCharWidth = FEditor->CharWidth();
+  const int32_t LLineHeight = FEditor->LineHeight();
+  FEditor->ComputeScrollDelta(S + QPoint(3 * LCharWidth + 5, 2 * LLineHeight + 5));
+  EXPECT_EQ(A::ScrollHelper(*FEditor).Delta, QPoint(3 + 1, 2 + 1));
+  EXPECT_TRUE(LMouse.ScrollTimer->Enabled());
+  const QPoint LUpLeft = S - QPoint(3 * LCharWidth + w, 2 * LLineHeight + h);
+  FEditor->ComputeScrollDelta(LUpLeft);
+  EXPECT_EQ(A::ScrollHelper(*FEditor).Delta,
+            QPoint((LUpLeft.x() - S.x()) / LCharWidth - 1, (LUpLeft.y() - S.y()) / LLineHeight - 1));
+  // Level with the start: only sideways.
+  FEditor->ComputeScrollDelta(S + QPoint(2 * LCharWidth + 5, 0));
+  EXPECT_EQ(A::ScrollHelper(*FEditor).Delta, QPoint(2 + 1, 0));
+  FEditor->ComputeScrollDelta(QPoint(-10, -10)); // outside the control
+  EXPECT_EQ(A::ScrollHelper(*FEditor).Delta, QPoint(0, 0));
+  EXPECT_FALSE(LMouse.ScrollTimer->Enabled());
+}
+
+TEST_F(VellocMappingTest, DraggingOutsideTheTextScrollsTowardsThePoint)
+{
+  A::LeftMarginWidth(*FEditor) = FEditor->GetLeftMarginWidth();
+  auto& LScroll = A::ScrollHelper(*FEditor);
+  LScroll.PageWidth = FEditor->CalculatePageWidth();
+  A::LineNumbers(*FEditor).VisibleCount = 10;
+  const int32_t LCharWidth = FEditor->CharWidth();
+  const int32_t LLineHeight = FEditor->LineHeight();
+  const int32_t LLeft = FEditor->GetLeftMarginWidth();
+  const int32_t LBottom = 10 * LLineHeight;
+
+  FEditor->ComputeScrollDelta(QPoint(LLeft - 1, LBottom + 1)); // not dragging
+  EXPECT_FALSE(LScroll.Timer->Enabled());
+
+  A::StateFlags(*FEditor).Include(TVellocStateFlag::sfDragging);
+  FEditor->ComputeScrollDelta(QPoint(LLeft + 10, LLineHeight));
+  EXPECT_EQ(LScroll.Delta, QPoint(0, 0));
+  EXPECT_FALSE(LScroll.Timer->Enabled());
+  const int32_t LX = LLeft - 2 * LCharWidth - 1;
+  const int32_t LY = LBottom + 3 * LLineHeight;
+  FEditor->ComputeScrollDelta(QPoint(LX, LY));
+  EXPECT_EQ(LScroll.Delta, QPoint((LX - LLeft) / LCharWidth - 1, (LY - LBottom) / LLineHeight + 1));
+  EXPECT_TRUE(LScroll.Timer->Enabled());
+  FEditor->ComputeScrollDelta(QPoint(LLeft + 10, -2 * LLineHeight));
+  EXPECT_EQ(LScroll.Delta, QPoint(0, -2 - 1));
+  A::StateFlags(*FEditor).Exclude(TVellocStateFlag::sfDragging);
+  FEditor->ComputeScrollDelta(QPoint(LLeft + 10, -2 * LLineHeight));
+  EXPECT_FALSE(LScroll.Timer->Enabled());
+}
+
+TEST_F(VellocMappingTest, DraggingTheMinimapMovesTheTopLine)
+{
+  QStringList LLines;
+  for (int i = 0; i < 1000; ++i)
+    LLines.append(QString::number(i));
+  SetText(LLines.join(QLatin1Char('\n')));
+  FEditor->Minimap()->SetVisible(true);
+  FEditor->Minimap()->SetCharHeight(2);
+  FEditor->Minimap()->SetVisibleLineCount(200);
+  A::LineNumbers(*FEditor).VisibleCount = 20;
+  FEditor->ScrollByMinimapPosition(0);
+  EXPECT_EQ(FEditor->TopLine(), 1);
+  FEditor->ScrollByMinimapPosition(400); // the bottom of the minimap
+  EXPECT_EQ(FEditor->TopLine(), 1000 - 20 + 1);
+  EXPECT_GE(FEditor->Minimap()->TopLine(), 1);
+  FEditor->ScrollByMinimapPosition(200);
+  EXPECT_GT(FEditor->TopLine(), 1);
+  EXPECT_LT(FEditor->TopLine(), 1000 - 20 + 1);
+  // A minimap font of no height must not divide by zero.
+  FEditor->Minimap()->SetCharHeight(0);
+  FEditor->ScrollByMinimapPosition(100);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VellocMappingTest, HighlightedLinesRoundTripAndLeaveThePainterStyleAlone)
+{
+  FEditor->Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
+  FEditor->Highlighter()->Colors()->LoadFromFile(FixturePath("editor-control/velloc/paint-theme.json"));
+  FEditor->WordWrap()->SetActive(true);
+  FEditor->setGeometry(0, 0, FEditor->GetLeftMarginWidth() + 20 * FEditor->CharWidth(), 300);
+  FEditor->SetText(QString::fromUtf8(ReadFixture("editor-control/velloc/paint-sample.c")) +
+                   QStringLiteral("\n\t/* e\u0301 \u0007 */ return \"\U0001D400\\t\";"));
+  FEditor->Highlighter()->RescanRanges(*FEditor->Lines());
+  FEditor->CreateLineNumbersCache(true);
+  ASSERT_GT(FEditor->LineNumbersCount(), FEditor->Lines()->Count());
+
+  FEditor->PaintHelper()->SetStyle(TFontStyles{TFontStyle::fsItalic});
+  int32_t LChecked = 0;
+  for (int32_t LLine = 0; LLine < FEditor->Lines()->Count(); ++LLine)
+    for (const int32_t LChar : CaretStops(FEditor->Lines()->Get(LLine)))
+    {
+      const TVellocTextPosition LPosition(LChar, LLine);
+      const TVellocViewPosition LView = FEditor->TextToViewPosition(LPosition);
+      ASSERT_EQ(FEditor->ViewToTextPosition(LView), LPosition) << "line " << LLine << " char " << LChar;
+      const QPoint LPoint = FEditor->ViewPositionToPixels(LView);
+      EXPECT_EQ(FEditor->PixelsToTextPosition(LPoint.x(), LPoint.y()), LPosition)
+          << "line " << LLine << " char " << LChar;
+      ++LChecked;
+    }
+  EXPECT_GT(LChecked, 100);
+  ASSERT_NE(FEditor->PaintHelper()->CurrentFont(), nullptr);
+  EXPECT_TRUE(FEditor->PaintHelper()->CurrentFont()->italic());
+  EXPECT_LT(FEditor->PaintHelper()->CurrentFont()->weight(), QFont::Bold);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VellocMappingTest, RightToLeftTextMapsInsideItsLine)
+{
+  const QString LLine = QStringLiteral("ab \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD cd");
+  SetText(LLine);
+  const QPoint LStart = FEditor->ViewPositionToPixels(TVellocViewPosition(1, 1));
+  const QPoint LEnd = FEditor->ViewPositionToPixels(TVellocViewPosition(LLine.size() + 1, 1));
+  for (int32_t LChar = 1; LChar <= LLine.size() + 1; ++LChar)
+  {
+    const TVellocTextPosition LPosition(LChar, 0);
+    const TVellocViewPosition LView = FEditor->TextToViewPosition(LPosition);
+    EXPECT_EQ(FEditor->ViewToTextPosition(LView), LPosition);
+    const QPoint LPoint = FEditor->ViewPositionToPixels(LView);
+    EXPECT_GE(LPoint.x(), LStart.x()) << "char " << LChar;
+    EXPECT_LE(LPoint.x(), LEnd.x()) << "char " << LChar;
+    const TVellocTextPosition LHit = FEditor->PixelsToTextPosition(LPoint.x(), LPoint.y());
+    EXPECT_EQ(LHit.Line, 0);
+    EXPECT_GE(LHit.Char, 1);
+    EXPECT_LE(LHit.Char, LLine.size() + 1);
+  }
+  // The Latin text on either side keeps its places.
+  EXPECT_EQ(FEditor->PixelsToTextPosition(LStart.x() + 1, LStart.y()), TVellocTextPosition(1, 0));
+  EXPECT_EQ(FEditor->PixelsToTextPosition(LEnd.x(), LEnd.y()), TVellocTextPosition(LLine.size() + 1, 0));
 }
 
 } // namespace

@@ -574,3 +574,56 @@ TEST(VellocSettersScrollTest, AMinimapOnTheLeftWidensTheMargin)
   EXPECT_EQ(TVellocCoreTestAccess::PageWidth(*LEditor), LPageWidth);
 }
 } // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, AFollowingHintStandsBesideTheThumb)
+{
+  auto LEditor = ShownEditor(100, 20);
+  TVellocScrollOptions LOptions = LEditor->Scroll()->Options();
+  LOptions.Include(TVellocScrollOption::soHintFollows);
+  LEditor->Scroll()->SetOptions(LOptions);
+  QScrollBar* LBar = LEditor->verticalScrollBar();
+  LBar->setSliderDown(true);
+  LBar->setSliderPosition(40);
+  THintWindow* LHint = GetHintWindow();
+  ASSERT_TRUE(LHint->isVisible());
+  EXPECT_EQ(LHint->text(), QStringLiteral("Top line: 41"));
+  const int32_t LArrow = LEditor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LEditor.get());
+  const int32_t LY = qRound(40.0 / 100 * (LEditor->viewport()->height() - 2 * LArrow)) + LHint->height() / 2 - 2;
+  const QPoint LTopRight = LEditor->viewport()->mapToGlobal(QPoint(LEditor->viewport()->width() - 4, LY));
+  EXPECT_EQ(LHint->geometry().topRight() + QPoint(1, 0), LTopRight);
+  LBar->setSliderDown(false);
+  EXPECT_FALSE(LHint->isVisible());
+  EXPECT_FALSE(LEditor->IsScrolling());
+}
+} // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, OnlyTheChosenBarsShow)
+{
+  auto LEditor = ShownEditor(100, 20);
+  LEditor->Lines()->Put(0, QString(500, QLatin1Char('h')));
+  LEditor->UpdateScrollBars();
+  const struct
+  {
+    TScrollStyle Bars;
+    bool Horizontal;
+    bool Vertical;
+  } LCases[] = {{TScrollStyle::ssBoth, true, true},
+                {TScrollStyle::ssNone, false, false},
+                {TScrollStyle::ssHorizontal, true, false},
+                {TScrollStyle::ssVertical, false, true}};
+  for (const auto& LCase : LCases)
+  {
+    LEditor->Scroll()->SetBars(LCase.Bars);
+    EXPECT_EQ(LEditor->horizontalScrollBar()->isVisible(), LCase.Horizontal) << int(LCase.Bars);
+    EXPECT_EQ(LEditor->verticalScrollBar()->isVisible(), LCase.Vertical) << int(LCase.Bars);
+  }
+  // Without a bar the view still scrolls.
+  LEditor->Scroll()->SetBars(TScrollStyle::ssNone);
+  LEditor->SetTopLine(50);
+  EXPECT_EQ(LEditor->TopLine(), 50);
+}
+} // namespace

@@ -1,0 +1,358 @@
+#include "TestSupport.h"
+#include "Velloc.h"
+#include "VellocEditorTestFixture.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using K = TKeyCommands;
+
+// Records what the hooked handlers see, and may veto or drop out.
+class THookRecorder
+{
+public:
+  THookRecorder(QString AName, QStringList& ALog) : FName(std::move(AName)), FLog(ALog) {}
+
+  void Handler(QObject*, bool AAfterProcessing, bool& AHandled, TVellocCommand& ACommand, QChar&, void* AData)
+  {
+    FLog.append(QStringLiteral("%1 %2 %3%4")
+                    .arg(FName, AAfterProcessing ? QStringLiteral("after") : QStringLiteral("before"))
+                    .arg(ACommand)
+                    .arg(AData ? QStringLiteral(" data") : QString()));
+    if (Handle && !AAfterProcessing)
+      AHandled = true;
+    if (Editor && UnregisterSelf)
+      Editor->UnregisterCommandHandler(Event());
+  }
+  TVellocHookedCommandEvent Event() { return TVellocHookedCommandEvent::Make(this, &THookRecorder::Handler); }
+
+  bool Handle = false;
+  bool UnregisterSelf = false;
+  TCustomVelloc* Editor = nullptr;
+
+private:
+  QString FName;
+  QStringList& FLog;
+};
+
+struct VellocCommandProcessorTest : public TVellocEditorTest
+{
+  QStringList Log;
+
+  void SetUp() override
+  {
+    TVellocEditorTest::SetUp();
+    Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
+    { Log.append(QStringLiteral("process %1").arg(ACommand)); };
+    Editor.Events().OnCommandProcessed = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
+    { Log.append(QStringLiteral("processed %1").arg(ACommand)); };
+    Editor.Events().OnChange = [this](QObject*) { Log.append(QStringLiteral("change")); };
+  }
+};
+
+TEST_F(VellocCommandProcessorTest, ACommandClearedByTheEventOnlyReachesTheProcessedEvent)
+{
+  Editor.SetText(QStringLiteral("abc"));
+  THookRecorder LHook(QStringLiteral("hook"), Log);
+  Editor.RegisterCommandHandler(LHook.Event(), nullptr);
+  Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
+  {
+    Log.append(QStringLiteral("process %1").arg(ACommand));
+    ACommand = K::None;
+  };
+  Log.clear();
+  Editor.CommandProcessor(K::EditorBottom);
+  EXPECT_EQ(Log, QStringList({"process 16", "processed 0"}));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(1, 0));
+}
+
+TEST_F(VellocCommandProcessorTest, HookedHandlersRunInOrderInTwoPasses)
+{
+  Editor.SetText(QStringLiteral("abc"));
+  THookRecorder LFirst(QStringLiteral("first"), Log);
+  THookRecorder LSecond(QStringLiteral("second"), Log);
+  Editor.RegisterCommandHandler(LFirst.Event(), nullptr);
+  Editor.RegisterCommandHandler(LSecond.Event(), nullptr);
+  Editor.RegisterCommandHandler(LFirst.Event(), nullptr);
+  Editor.RegisterCommandHandler(TVellocHookedCommandEvent(), nullptr);
+  EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 2);
+  TVellocTextPosition LTarget = GetPosition(3, 0);
+  Log.clear();
+  Editor.CommandProcessor(K::GoToXY, QChar(), &LTarget);
+  EXPECT_EQ(Log, QStringList({"process 17", "first before 17 data", "second before 17 data", "first after 17 data",
+                              "second after 17 data", "processed 17"}));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(3, 0));
+
+  // A veto in the first pass turns the command into 0; every handler still runs.
+  LFirst.Handle = true;
+  Log.clear();
+  Editor.CommandProcessor(K::EditorTop);
+  EXPECT_EQ(Log, QStringList({"process 15", "first before 15", "second before 15", "first after 0", "second after 0",
+                              "processed 0"}));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(3, 0));
+
+  Editor.UnregisterCommandHandler(LFirst.Event());
+  Editor.UnregisterCommandHandler(LFirst.Event());
+  EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 1);
+  EXPECT_EQ(Editor.FindHookedCommandEvent(LSecond.Event()), 0);
+}
+
+TEST_F(VellocCommandProcessorTest, AHandlerMayUnregisterItselfWhileTheHandlersRun)
+{
+  THookRecorder LLeaving(QStringLiteral("leaving"), Log);
+  THookRecorder LStaying(QStringLiteral("staying"), Log);
+  LLeaving.Editor = &Editor;
+  LLeaving.UnregisterSelf = true;
+  Editor.RegisterCommandHandler(LLeaving.Event(), nullptr);
+  Editor.RegisterCommandHandler(LStaying.Event(), nullptr);
+  Log.clear();
+  Editor.CommandProcessor(K::EditorTop);
+  EXPECT_EQ(Log,
+            QStringList({"process 15", "leaving before 15", "staying before 15", "staying after 15", "processed 15"}));
+  EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 1);
+}
+
+TEST_F(VellocCommandProcessorTest, UserCommandsGoToTheirOwnEventAndAreNotExecuted)
+{
+  QList<TVellocCommand> LUser;
+  Editor.Events().OnProcessUserCommand = [&](QObject*, TVellocCommand& ACommand, QChar, void*)
+  { LUser.append(ACommand); };
+  Log.clear();
+  Editor.CommandProcessor(K::UserFirst);
+  Editor.CommandProcessor(1500);
+  EXPECT_EQ(LUser, QList<TVellocCommand>({1001, 1500}));
+  EXPECT_EQ(Log, QStringList({"processed 1001", "processed 1500"}));
+}
+
+TEST_F(VellocCommandProcessorTest, ChangeIsReportedAfterTheEditingCommandsOnly)
+{
+  // Read-only, so that no routine changes anything: the report follows the
+  // code alone.
+  Editor.SetText(QStringLiteral("text"));
+  Editor.SetReadOnly(true);
+  std::vector<TVellocCommand> LCodes = NamedCommandCodes();
+  for (TVellocCommand LCode : {628, 629, 630})
+    LCodes.push_back(LCode);
+  const auto LReports = [](TVellocCommand C)
+  {
+    return (C >= 501 && C <= 515) || C == 550 || C == 601 || C == 602 || C == 604 || C == 605 ||
+           (C >= 610 && C <= 613) || (C >= 620 && C <= 630) || C == 701 || C == 702 || C == 900 || C == 901;
+  };
+  for (TVellocCommand LCode : LCodes)
+  {
+    if (LCode == K::SelectAll)
+      continue; // it moves the caret
+    int LChanges = 0;
+    Editor.Events().OnChange = [&](QObject*) { ++LChanges; };
+    Editor.CommandProcessor(LCode, QChar(u'x'));
+    EXPECT_EQ(LChanges, LReports(LCode) ? 1 : 0) << CommandCodeToText(LCode).toStdString();
+  }
+  EXPECT_EQ(Editor.Text(), QStringLiteral("text"));
+}
+
+TEST_F(VellocCommandProcessorTest, ReadOnlyIgnoresEditsButStillMoves)
+{
+  Editor.SetText(QStringLiteral("one two\nthree"));
+  Editor.SetReadOnly(true);
+  std::vector<TVellocCommand> LEdits;
+  for (TVellocCommand LCode : NamedCommandCodes())
+    if ((LCode >= 501 && LCode <= 515) || LCode == 550 || LCode == 601 || LCode == 602 || LCode == 604 ||
+        LCode == 605 || (LCode >= 610 && LCode <= 627) || LCode == 701 || LCode == 702 || LCode == 900 || LCode == 901)
+      LEdits.push_back(LCode);
+  LEdits.insert(LEdits.end(), {628, 629, 630});
+  ASSERT_EQ(LEdits.size(), 39u);
+  for (TVellocCommand LCode : LEdits)
+  {
+    Editor.SetSelectionStartPosition(GetPosition(1, 0));
+    Editor.SetSelectionEndPosition(GetPosition(4, 1));
+    QString LIme = QStringLiteral("ime");
+    Editor.CommandProcessor(LCode, QChar(u'x'), LCode == K::ImeStr ? LIme.data() : nullptr);
+    EXPECT_EQ(Editor.Text(), QStringLiteral("one two\nthree")) << CommandCodeToText(LCode).toStdString();
+  }
+  Editor.CommandProcessor(K::EditorBottom);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(6, 1));
+  Editor.CommandProcessor(K::EditorTop);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(1, 0));
+  Editor.CommandProcessor(K::WordRight);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(5, 0));
+  Editor.CommandProcessor(K::SelectionEditorBottom);
+  EXPECT_EQ(Editor.SelectedText(), QStringLiteral("two\nthree"));
+  Editor.CommandProcessor(K::SelectAll);
+  EXPECT_EQ(Editor.SelectedText(), QStringLiteral("one two\nthree"));
+
+  Editor.SetReadOnly(false);
+  Editor.SetSelectionStartPosition(GetPosition(1, 0));
+  Editor.SetSelectionEndPosition(GetPosition(4, 1));
+  Editor.CommandProcessor(K::BlockIndent);
+  EXPECT_EQ(Editor.Text(), QStringLiteral("\tone two\n\tthree"));
+}
+
+TEST_F(VellocCommandProcessorTest, OvertypeModesAreSetByTheTable)
+{
+  Editor.CommandProcessor(K::ToggleMode);
+  EXPECT_EQ(Editor.OvertypeMode(), TVellocOvertypeMode::omOverwrite);
+  Editor.CommandProcessor(K::ToggleMode);
+  EXPECT_EQ(Editor.OvertypeMode(), TVellocOvertypeMode::omInsert);
+  Editor.CommandProcessor(K::OverwriteMode);
+  EXPECT_EQ(Editor.OvertypeMode(), TVellocOvertypeMode::omOverwrite);
+  Editor.CommandProcessor(K::InsertMode);
+  EXPECT_EQ(Editor.OvertypeMode(), TVellocOvertypeMode::omInsert);
+}
+
+TEST_F(VellocCommandProcessorTest, KeyCommandsAreAppendedWithBothStrokes)
+{
+  const int32_t LCount = Editor.KeyCommands()->Count();
+  Editor.AddKeyCommand(K::UserFirst, TShiftState{TShiftStateFlag::ssCtrl}, 'Q', TShiftState{TShiftStateFlag::ssAlt},
+                       'W');
+  ASSERT_EQ(Editor.KeyCommands()->Count(), LCount + 1);
+  const TVellocKeyCommand* LItem = Editor.KeyCommands()->Items(LCount);
+  EXPECT_EQ(LItem->Command(), K::UserFirst);
+  EXPECT_EQ(LItem->Key(), 'Q');
+  EXPECT_EQ(LItem->SecondaryKey(), 'W');
+  EXPECT_EQ(LItem->ShiftState(), TShiftState{TShiftStateFlag::ssCtrl});
+  EXPECT_EQ(LItem->SecondaryShiftState(), TShiftState{TShiftStateFlag::ssAlt});
+}
+
+// --- Extra carets ----------------------------------------------------------------
+
+struct VellocCommandCaretsTest : public VellocCommandProcessorTest
+{
+  // Shows the text with extra carets at the view positions.
+  void Start(const QString& AText, std::initializer_list<TVellocViewPosition> ACarets)
+  {
+    Editor.SetText(AText);
+    Parent.show();
+    Editor.CreateLineNumbersCache(true);
+    for (const TVellocViewPosition& LCaret : ACarets)
+      Editor.AddCaret(LCaret);
+  }
+  QList<TVellocViewPosition> Carets() const
+  {
+    return Editor.MultiCarets() ? *Editor.MultiCarets() : QList<TVellocViewPosition>();
+  }
+};
+
+TEST_F(VellocCommandCaretsTest, MovesAreRepeatedAtEveryCaret)
+{
+  Start(QStringLiteral("abcdef\nab\n  abcd\nx"), {{3, 1}, {3, 2}, {3, 3}});
+  int LChanged = 0;
+  Editor.Events().OnMultiCaretChanged = [&](QObject*) { ++LChanged; };
+  Editor.CommandProcessor(K::Right);
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{4, 1}, {4, 2}, {4, 3}}));
+  Editor.CommandProcessor(K::LineEnd);
+  // Each caret goes to the end of its own line.
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{7, 1}, {3, 2}, {7, 3}}));
+  Editor.CommandProcessor(K::LineBegin);
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{1, 1}, {1, 2}, {3, 3}}));
+  Editor.CommandProcessor(K::Left);
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{1, 1}, {1, 2}, {2, 3}}));
+  EXPECT_EQ(LChanged, 4);
+  // One undo item for the carets, in the block of multi-caret commands.
+  const TVellocUndoItem* LItem = Editor.UndoList()->PeekItem();
+  ASSERT_NE(LItem, nullptr);
+  EXPECT_EQ(LItem->ChangeReason(), TVellocChangeReason::crMultiCaret);
+  EXPECT_EQ(LItem->ChangeBlockNumber(), 8);
+  EXPECT_EQ(LItem->ChangeCaretPosition(), GetPosition(1, 0));
+}
+
+TEST_F(VellocCommandCaretsTest, SelectionVariantsStartCaretSelections)
+{
+  Start(QStringLiteral("abcdef\nabcdef"), {{2, 1}, {2, 2}});
+  Editor.CommandProcessor(K::SelectionRight);
+  Editor.CommandProcessor(K::SelectionRight);
+  EXPECT_TRUE(Editor.MultiCaretSelectionAvailable());
+  EXPECT_EQ(Editor.MultiCaretSelectionStart(0), GetPosition(2, 0));
+  EXPECT_EQ(Editor.MultiCaretSelectionStart(1), GetPosition(2, 1));
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{4, 1}, {4, 2}}));
+  Editor.CommandProcessor(K::Right);
+  EXPECT_FALSE(Editor.MultiCaretSelectionAvailable());
+  EXPECT_EQ(Carets(), QList<TVellocViewPosition>({{5, 1}, {5, 2}}));
+}
+
+TEST_F(VellocCommandCaretsTest, CaretsThatMeetMergeAndEndTheMultiCaretState)
+{
+  Start(QStringLiteral("abc\nabc"), {{1, 1}, {2, 1}, {2, 1}});
+  ASSERT_EQ(Carets().size(), 2);
+  Editor.CommandProcessor(K::Left);
+  EXPECT_EQ(Editor.MultiCarets(), nullptr);
+}
+
+TEST_F(VellocCommandCaretsTest, OtherCommandsWaitWhileCaretsExistAndUndoEndsThem)
+{
+  Start(QStringLiteral("abc\nabc"), {{2, 1}, {2, 2}});
+  Log.clear();
+  Editor.CommandProcessor(K::EditorBottom);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(1, 0));
+  EXPECT_EQ(Carets().size(), 2);
+  EXPECT_EQ(Log, QStringList({"process 16", "processed 16"}));
+  Editor.CommandProcessor(K::Undo);
+  EXPECT_EQ(Editor.MultiCarets(), nullptr);
+}
+
+TEST_F(VellocCommandCaretsTest, CopyAndTabWithCaretSelectionsEndProcessingEarly)
+{
+  Start(QStringLiteral("abc\nabc"), {{1, 1}, {1, 2}});
+  Editor.CommandProcessor(K::SelectionRight);
+  ASSERT_TRUE(Editor.MultiCaretSelectionAvailable());
+  THookRecorder LHook(QStringLiteral("hook"), Log);
+  Editor.RegisterCommandHandler(LHook.Event(), nullptr);
+  for (TVellocCommand LCode : {K::Copy, K::Tab})
+  {
+    Log.clear();
+    Editor.CommandProcessor(LCode);
+    EXPECT_EQ(Log, QStringList({QStringLiteral("process %1").arg(LCode), QStringLiteral("hook before %1").arg(LCode)}));
+  }
+  EXPECT_FALSE(Editor.UndoList()->InsideUndoBlock());
+}
+
+} // namespace
+
+struct TVellocCommandTestAccess
+{
+  // A collapsed range over the 1-based lines, entered in the folding tables.
+  static TVellocCodeFoldingRange* Collapse(TCustomVelloc& AEditor, int32_t AFromLine, int32_t AToLine)
+  {
+    TVellocAllCodeFoldingRanges* LAll = AEditor.AllCodeFoldingRanges();
+    TVellocCodeFoldingRange* LRange = LAll->Add(LAll, AFromLine, 0, 0, nullptr, AToLine);
+    LRange->SetCollapsed(true);
+    std::vector<TVellocCodeFoldingRange*>& LFrom = AEditor.FCodeFoldings.RangeFromLine;
+    if (LFrom.size() <= size_t(AToLine) + 1)
+      LFrom.resize(size_t(AToLine) + 2, nullptr);
+    LFrom[size_t(AFromLine)] = LRange;
+    AEditor.FCodeFoldings.AnyCollapsed = true;
+    return LRange;
+  }
+  static bool Rescan(const TCustomVelloc& AEditor) { return AEditor.FCodeFoldings.Rescan; }
+};
+
+namespace
+{
+
+TEST_F(VellocCommandProcessorTest, EditsOpenTheCollapsedRangesTheyTouch)
+{
+  Editor.SetText(QStringLiteral("a\nb {\nc\nd\ne }\nf"));
+  Editor.CodeFolding()->SetVisible(true);
+  TVellocCodeFoldingRange* LRange = TVellocCommandTestAccess::Collapse(Editor, 2, 5);
+  // A move leaves the range collapsed.
+  Editor.CommandProcessor(TKeyCommands::EditorTop);
+  EXPECT_TRUE(LRange->Collapsed());
+  // An edit of a selection that ends on the range's first line opens it, and
+  // the selection then ends after the lines the range hid.
+  Editor.SetSelectionStartPosition(GetPosition(1, 0));
+  Editor.SetSelectionEndPosition(GetPosition(2, 1));
+  Editor.SetReadOnly(true);
+  Editor.CommandProcessor(TKeyCommands::Char, QChar(u'x'));
+  EXPECT_FALSE(LRange->Collapsed());
+  EXPECT_EQ(Editor.SelectionStartPosition(), GetPosition(1, 0));
+  EXPECT_EQ(Editor.SelectionEndPosition(), GetPosition(4, 4));
+  // Cutting asks for a new folding scan; a move does not.
+  Editor.CommandProcessor(TKeyCommands::Cut);
+  EXPECT_TRUE(TVellocCommandTestAccess::Rescan(Editor));
+  Editor.CommandProcessor(TKeyCommands::EditorTop);
+  EXPECT_FALSE(TVellocCommandTestAccess::Rescan(Editor));
+}
+
+} // namespace

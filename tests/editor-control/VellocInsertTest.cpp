@@ -1,0 +1,253 @@
+#include "TestSupport.h"
+#include "Velloc.h"
+#include "VellocCoreTestAccess.h"
+#include "VellocEditorTestFixture.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QStringList LinesOf(const TVelloc& AEditor)
+{
+  QStringList LLines;
+  for (int32_t i = 0; i < AEditor.Lines()->Count(); ++i)
+    LLines.append(AEditor.Lines()->Get(i));
+  return LLines;
+}
+
+// Takes the recorded text changes back, newest first, the way the undo
+// command reads them: an insertion item names the span to remove, a deletion
+// item the text to put back at its begin, a line break the line it added.
+void UndoAll(TVelloc& AEditor)
+{
+  TVellocUndoList* LList = AEditor.UndoList();
+  while (std::unique_ptr<TVellocUndoItem> LItem = LList->PopItem())
+  {
+    const TVellocTextPosition LBegin = LItem->ChangeBeginPosition();
+    AEditor.Selection()->SetActiveMode(LItem->ChangeSelectionMode());
+    switch (LItem->ChangeReason())
+    {
+    case TVellocChangeReason::crInsert:
+    case TVellocChangeReason::crPaste:
+      AEditor.SetSelectionStartPosition(LBegin);
+      AEditor.SetSelectionEndPosition(LItem->ChangeEndPosition());
+      AEditor.Selection()->SetActiveMode(LItem->ChangeSelectionMode());
+      AEditor.DoInsertText(LItem->ChangeSelectionMode(), QString(), false, LBegin, 0);
+      break;
+    case TVellocChangeReason::crDelete:
+      AEditor.SetSelectionStartPosition(LBegin);
+      AEditor.Selection()->SetActiveMode(LItem->ChangeSelectionMode());
+      AEditor.DoInsertText(LItem->ChangeSelectionMode(), LItem->ChangeString(), false, LBegin, 0);
+      break;
+    case TVellocChangeReason::crLineBreak:
+    {
+      const int32_t LLine = LBegin.Line;
+      AEditor.Lines()->Put(LLine, AEditor.Lines()->Get(LLine) + LItem->ChangeString());
+      AEditor.Lines()->Delete(LItem->ChangeEndPosition().Line);
+      break;
+    }
+    default: break;
+    }
+  }
+}
+
+using VellocInsertTest = TVellocEditorTest;
+
+TEST_F(VellocInsertTest, TextBeyondTheLineEndIsPaddedByWhatTheLineHolds)
+{
+  Editor.Scroll()->SetOption(TVellocScrollOption::soPastEndOfLine, true);
+  struct TCase
+  {
+    const char* Line;
+    bool TabsToSpaces;
+    const char* Expected;
+  };
+  // Tab width 2: a gap of 6 columns is three tabs on a blank line.
+  for (const TCase& LCase : {TCase{"   ", false, "   \t\t\txy"}, TCase{"abc", false, "abc      xy"},
+                             TCase{"   ", true, "         xy"}, TCase{"", false, "\t\t\t\t\txy"}})
+  {
+    Editor.SetText(QStringLiteral("%1\nnext").arg(QString::fromUtf8(LCase.Line)));
+    Editor.Tabs()->SetOption(TVellocTabOption::toTabsToSpaces, LCase.TabsToSpaces);
+    Editor.UndoList()->Clear();
+    Editor.SetTextPosition(GetPosition(LCase.Line[0] ? 10 : 11, 0));
+    Editor.SetSelectedText(QStringLiteral("xy"));
+    EXPECT_EQ(Editor.Lines()->Get(0), QString::fromUtf8(LCase.Expected)) << LCase.Line;
+    EXPECT_EQ(Editor.UndoList()->ItemCount(), 2);
+    UndoAll(Editor);
+    EXPECT_EQ(LinesOf(Editor), QStringList({QString::fromUtf8(LCase.Line), "next"})) << LCase.Line;
+  }
+}
+
+TEST_F(VellocInsertTest, SegmentsOfAnyBreakGoToNewLinesWithTheRestAfterTheLast)
+{
+  Editor.SetText(QStringLiteral("before|after\r\nnext"));
+  Editor.SetTextPosition(GetPosition(8, 0));
+  Editor.DoInsertText(TVellocSelectionMode::smNormal, QStringLiteral("x\r\ny\rz"), true, Editor.TextPosition(), 0);
+  EXPECT_EQ(LinesOf(Editor), QStringList({"before|x", "y", "zafter", "next"}));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(2, 2));
+  // The inserted text is left selected for the caller.
+  EXPECT_EQ(Editor.SelectionStartPosition(), GetPosition(8, 0));
+  EXPECT_EQ(Editor.SelectionEndPosition(), GetPosition(2, 2));
+  // The text's breaks are kept; the line's own break stays after its rest.
+  EXPECT_EQ(Editor.Text(), QStringLiteral("before|x\r\ny\rzafter\r\nnext"));
+}
+
+TEST_F(VellocInsertTest, ReplacingASelectionAcrossLinesAndTakingItBack)
+{
+  Editor.SetText(QStringLiteral("one\ntwo\nthree"));
+  Editor.UndoList()->Clear();
+  Select(GetPosition(2, 0), GetPosition(3, 2));
+  Editor.SetTextPosition(GetPosition(3, 2));
+  int LDeleted = 0;
+  Editor.Events().OnAfterDeleteSelection = [&](QObject*) { ++LDeleted; };
+  Editor.SetSelectedText(QStringLiteral("X\nY"));
+  EXPECT_EQ(LinesOf(Editor), QStringList({"oX", "Yree"}));
+  EXPECT_EQ(LDeleted, 1);
+  UndoAll(Editor);
+  EXPECT_EQ(Editor.Text(), QStringLiteral("one\ntwo\nthree"));
+}
+
+TEST_F(VellocInsertTest, NothingAfterANulIsLostAndSurrogatePairsStayWhole)
+{
+  Editor.SetText(QStringLiteral("a\U0001F600b"));
+  // Char 3 is the second half of the emoji: the text goes after the pair.
+  Editor.SetTextPosition(GetPosition(2, 0));
+  Editor.DoInsertText(TVellocSelectionMode::smNormal, QStringView(u"x\0y", 3).toString(), false, GetPosition(3, 0), 0);
+  EXPECT_EQ(Editor.Lines()->Get(0), QStringView(u"a\U0001F600x\u001Ayb").toString());
+  Editor.SetText(QStringLiteral("p\U0001F600q\nr\U0001F600s"));
+  Editor.Selection()->SetMode(TVellocSelectionMode::smColumn);
+  Editor.DoInsertText(TVellocSelectionMode::smColumn, QStringLiteral("|\n|"), false, GetPosition(3, 0), 0);
+  EXPECT_EQ(LinesOf(Editor), QStringList({"p\U0001F600|q", "r\U0001F600|s"}));
+}
+
+TEST_F(VellocInsertTest, ColumnInsertAtTheLastLineAppendsPaddedLines)
+{
+  Editor.SetText(QStringLiteral("first\nlast"));
+  Editor.Selection()->SetMode(TVellocSelectionMode::smColumn);
+  Editor.Selection()->SetActiveMode(TVellocSelectionMode::smColumn);
+  Editor.UndoList()->Clear();
+  Editor.SetTextPosition(GetPosition(4, 1));
+  Editor.InsertBlock(GetPosition(4, 1), GetPosition(4, 1), QStringLiteral("A\nB\nC"), true);
+  // Tab width 2: three columns of padding are one tab and a space.
+  EXPECT_EQ(LinesOf(Editor), QStringList({"first", "lasAt", "\t B", "\t C"}));
+  // After the last segment, which the tab of the padding moved one
+  // character to the left.
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(4, 3));
+  UndoAll(Editor);
+  EXPECT_EQ(LinesOf(Editor), QStringList({"first", "last"}));
+}
+
+TEST_F(VellocInsertTest, ColumnInsertOverLinesOfDifferentLengthsWithTabsUndoesExactly)
+{
+  const QString LText = QStringLiteral("\tab\tcd\nx\n\n\t\tlonger line\nyy");
+  Editor.SetText(LText);
+  Editor.Selection()->SetMode(TVellocSelectionMode::smColumn);
+  Editor.Selection()->SetActiveMode(TVellocSelectionMode::smColumn);
+  Editor.UndoList()->Clear();
+  Editor.InsertBlock(GetPosition(4, 0), GetPosition(4, 0), QStringLiteral("11\n22\n33\n44\n55"), true);
+  // Character column 4 on every line: a short line is padded with spaces,
+  // an empty line takes the text at its start.
+  EXPECT_EQ(LinesOf(Editor), QStringList({"\tab11\tcd", "x  22", "33", "\t\tl44onger line", "yy 55"}));
+  UndoAll(Editor);
+  EXPECT_EQ(Editor.Text(), LText);
+}
+
+TEST_F(VellocInsertTest, ColumnSelectionIsCutByDisplayColumns)
+{
+  Editor.SetText(QStringLiteral("abcdef\n\tcdef\nab"));
+  Editor.Selection()->SetMode(TVellocSelectionMode::smColumn);
+  Select(GetPosition(2, 0), GetPosition(4, 2));
+  ASSERT_TRUE(Editor.SelectionAvailable());
+  Editor.SetSelectedTextEmpty();
+  // Columns 2 to 3: "bc" of the first line, the second column of the tab
+  // and "c", and the "b" of the short last line.
+  EXPECT_EQ(LinesOf(Editor), QStringList({"adef", "\tdef", "a"}));
+}
+
+TEST_F(VellocInsertTest, DeletingWithAnEmptyTextLeavesTheCaretAtTheStart)
+{
+  Editor.SetText(QStringLiteral("hello world"));
+  Editor.UndoList()->Clear();
+  Select(GetPosition(7, 0), GetPosition(3, 0));
+  Editor.SetTextPosition(GetPosition(3, 0));
+  int LDeleted = 0;
+  Editor.Events().OnAfterDeleteSelection = [&](QObject*) { ++LDeleted; };
+  Editor.SetSelectedTextEmpty(QString());
+  EXPECT_EQ(Editor.Lines()->Get(0), QStringLiteral("heworld"));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(3, 0));
+  EXPECT_FALSE(Editor.SelectionAvailable());
+  ASSERT_EQ(Editor.UndoList()->ItemCount(), 1);
+  EXPECT_EQ(Editor.UndoList()->PeekItem()->ChangeReason(), TVellocChangeReason::crDelete);
+  EXPECT_EQ(Editor.UndoList()->PeekItem()->ChangeString(), QStringLiteral("llo "));
+  // Once by the deletion, once by the replacement.
+  EXPECT_EQ(LDeleted, 2);
+}
+
+TEST_F(VellocInsertTest, SetTextBetweenReplacesTheSpanInOneBlock)
+{
+  Editor.SetText(QStringLiteral("one two three"));
+  Editor.UndoList()->Clear();
+  Editor.SetTextBetween(GetPosition(5, 0), GetPosition(8, 0), QStringLiteral("2"));
+  EXPECT_EQ(Editor.Text(), QStringLiteral("one 2 three"));
+  EXPECT_EQ(Editor.Selection()->Mode(), TVellocSelectionMode::smNormal);
+  const int32_t LBlock = Editor.UndoList()->Items(0)->ChangeBlockNumber();
+  EXPECT_NE(LBlock, 0);
+  for (int32_t i = 0; i < Editor.UndoList()->ItemCount(); ++i)
+    EXPECT_EQ(Editor.UndoList()->Items(i)->ChangeBlockNumber(), LBlock);
+  UndoAll(Editor);
+  EXPECT_EQ(Editor.Text(), QStringLiteral("one two three"));
+}
+
+TEST_F(VellocInsertTest, BlockIndentAndUnindent)
+{
+  Editor.SetText(QStringLiteral("l1\nl2\nl3\nl4\nl5"));
+  Editor.UndoList()->Clear();
+  Select(GetPosition(1, 1), GetPosition(1, 4));
+  Editor.SetTextPosition(GetPosition(1, 4));
+  Editor.DoBlockIndent();
+  EXPECT_EQ(LinesOf(Editor), QStringList({"l1", "\tl2", "\tl3", "\tl4", "l5"}));
+  for (int32_t i = 0; i < Editor.UndoList()->ItemCount(); ++i)
+    EXPECT_EQ(Editor.UndoList()->Items(i)->ChangeBlockNumber(), 1);
+  UndoAll(Editor);
+  EXPECT_EQ(Editor.Text(), QStringLiteral("l1\nl2\nl3\nl4\nl5"));
+
+  Editor.Tabs()->SetWidth(4);
+  Editor.SetText(QStringLiteral("  \tx\n\ty\nz"));
+  Editor.UndoList()->Clear();
+  Select(GetPosition(1, 0), GetPosition(2, 1));
+  Editor.SetTextPosition(GetPosition(2, 1));
+  Editor.DoBlockUnindent();
+  EXPECT_EQ(LinesOf(Editor), QStringList({"x", "y", "z"}));
+  ASSERT_EQ(Editor.UndoList()->ItemCount(), 2);
+  EXPECT_EQ(Editor.UndoList()->PeekItem()->ChangeReason(), TVellocChangeReason::crUnindent);
+  EXPECT_EQ(Editor.UndoList()->PeekItem()->ChangeString(),
+            QStringLiteral("  \t") + Editor.Lines()->DefaultLineBreak() + QStringLiteral("\t"));
+  EXPECT_EQ(Editor.UndoList()->PeekItem()->ChangeBlockNumber(), 2);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(1, 1));
+
+  // Nothing to remove: the text stays and so does the selection.
+  Editor.SetText(QStringLiteral("a\nb"));
+  Editor.UndoList()->Clear();
+  Select(GetPosition(1, 0), GetPosition(2, 1));
+  Editor.DoBlockUnindent();
+  EXPECT_EQ(Editor.Text(), QStringLiteral("a\nb"));
+  EXPECT_EQ(Editor.UndoList()->ItemCount(), 0);
+  EXPECT_EQ(Editor.SelectionEndPosition(), GetPosition(2, 1));
+}
+
+TEST_F(VellocInsertTest, InsertionKeepsTheCharacterCountInStep)
+{
+  Editor.SetText(QStringLiteral("ab cd"));
+  Editor.ResetCharacterCount();
+  Editor.SetTextPosition(GetPosition(3, 0));
+  Editor.SetSelectedText(QStringLiteral("x y"));
+  EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value, 2);
+  Select(GetPosition(1, 0), GetPosition(4, 0));
+  Editor.SetSelectedTextEmpty();
+  EXPECT_EQ(Editor.Text(), QStringLiteral(" y cd"));
+  EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value, 2 - 3);
+}
+
+} // namespace

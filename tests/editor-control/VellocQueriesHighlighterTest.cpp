@@ -1,0 +1,142 @@
+#include "TestSupport.h"
+#include "Velloc.h"
+#include "VellocEditorTestFixture.h"
+
+#include <QBuffer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const char* const CPairs = R"json({"Highlighter": {"MainRules": {"Name": "Pairs", "Attributes": {"Element": "Editor"},
+  "SubRules": {"KeyList": [
+    {"Type": "ReservedWord", "Words": ["begin", "end"], "Attributes": {"Element": "ReservedWord"}},
+    {"Type": "Symbol", "Words": ["(", ")", "\""], "Attributes": {"Element": "Symbol"}}]}}},
+  "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}, {"OpenToken": "\"", "CloseToken": "\""},
+                             {"OpenToken": "begin", "CloseToken": "end"}]}})json";
+
+struct VellocQueriesHighlighterTest : public TVellocEditorTest
+{
+
+  void Load(const QByteArray& AJSON)
+  {
+    QBuffer LBuffer;
+    LBuffer.setData(AJSON);
+    ASSERT_TRUE(LBuffer.open(QIODevice::ReadOnly));
+    Editor.Highlighter()->LoadFromStream(LBuffer, QStringLiteral("Pairs"));
+    ASSERT_TRUE(Editor.Highlighter()->Loaded());
+  }
+  TVellocMatchingTokenResult Match(int32_t AChar, int32_t ALine, TVellocMatchingPairMatch& AMatch)
+  {
+    AMatch = TVellocMatchingPairMatch();
+    return Editor.GetMatchingToken(Editor.TextToViewPosition(GetPosition(AChar, ALine)), AMatch);
+  }
+};
+
+TEST_F(VellocQueriesHighlighterTest, MatchingTokensAcrossNestingAndLines)
+{
+  Load(CPairs);
+  Editor.SetText(QStringLiteral("f((a) b)\nbegin x\n  begin y end\nEnd\n\"a\" \""));
+  using enum TVellocMatchingTokenResult;
+  struct TCase
+  {
+    TVellocTextPosition At;
+    TVellocMatchingTokenResult Result;
+    TVellocTextPosition Partner;
+  };
+  for (const TCase& LCase :
+       {TCase{{2, 0}, trOpenAndCloseTokenFound, {8, 0}}, TCase{{3, 0}, trOpenAndCloseTokenFound, {5, 0}},
+        TCase{{8, 0}, trCloseAndOpenTokenFound, {2, 0}}, TCase{{5, 0}, trCloseAndOpenTokenFound, {3, 0}},
+        TCase{{1, 1}, trOpenAndCloseTokenFound, {1, 3}}, TCase{{12, 2}, trCloseAndOpenTokenFound, {3, 2}},
+        TCase{{2, 3}, trCloseAndOpenTokenFound, {1, 1}}, TCase{{1, 0}, trNotFound, {0, 0}}})
+  {
+    TVellocMatchingPairMatch LMatch;
+    EXPECT_EQ(Match(LCase.At.Char, LCase.At.Line, LMatch), LCase.Result) << LCase.At.Char << ":" << LCase.At.Line;
+    if (LCase.Result == trOpenAndCloseTokenFound)
+    {
+      EXPECT_EQ(LMatch.CloseTokenPos, LCase.Partner) << LCase.At.Char << ":" << LCase.At.Line;
+    }
+    else if (LCase.Result == trCloseAndOpenTokenFound)
+    {
+      EXPECT_EQ(LMatch.OpenTokenPos, LCase.Partner) << LCase.At.Char << ":" << LCase.At.Line;
+    }
+  }
+  // The partner keeps its case as written.
+  TVellocMatchingPairMatch LMatch;
+  Match(1, 1, LMatch);
+  EXPECT_EQ(LMatch.CloseToken, QStringLiteral("End"));
+  // Quotes: two stand before the last one, so it opens, and nothing closes it.
+  EXPECT_EQ(Match(5, 4, LMatch), trOpenTokenFound);
+  EXPECT_EQ(Match(3, 4, LMatch), trCloseAndOpenTokenFound);
+  EXPECT_EQ(LMatch.OpenTokenPos, GetPosition(1, 4));
+}
+
+TEST_F(VellocQueriesHighlighterTest, TokensOfOneKindAreJoined)
+{
+  Editor.Highlighter()->LoadFromFile(FixturePath(QStringLiteral("editor-control/highlighters/c-like.json")));
+  ASSERT_TRUE(Editor.Highlighter()->Loaded());
+  Editor.SetText(QStringLiteral("int main(void) // note"));
+  struct TCase
+  {
+    int32_t Char;
+    const char* Token;
+    TVellocRangeType Type;
+    int32_t Start;
+  };
+  for (const TCase& LCase :
+       {TCase{2, "int", TVellocRangeType::ttReservedWord, 1}, TCase{5, " main(", TVellocRangeType::ttUnspecified, 4},
+        TCase{18, "// note", TVellocRangeType::ttLineComment, 16}})
+  {
+    QString LToken;
+    TVellocRangeType LType;
+    int32_t LStart = 0;
+    TVellocHighlighterAttribute* LAttribute = nullptr;
+    ASSERT_TRUE(
+        Editor.GetHighlighterTokenAtTextPosition(GetPosition(LCase.Char, 0), LToken, LType, LStart, LAttribute));
+    EXPECT_EQ(LToken, QString::fromUtf8(LCase.Token));
+    EXPECT_EQ(LType, LCase.Type);
+    EXPECT_EQ(LStart, LCase.Start);
+    EXPECT_NE(LAttribute, nullptr);
+  }
+  QString LToken;
+  TVellocRangeType LType;
+  int32_t LStart = 0;
+  TVellocHighlighterAttribute* LAttribute = nullptr;
+  EXPECT_FALSE(Editor.GetHighlighterTokenAtTextPosition(GetPosition(40, 0), LToken, LType, LStart, LAttribute));
+  Editor.SetSimpleMode(true);
+  EXPECT_FALSE(Editor.GetHighlighterTokenAtTextPosition(GetPosition(2, 0), LToken, LType, LStart, LAttribute));
+}
+
+TEST_F(VellocQueriesHighlighterTest, FoldingKeywordsAndCommentsAtTheCaret)
+{
+  Editor.Highlighter()->LoadFromFile(FixturePath(QStringLiteral("editor-control/highlighters/c-like.json")));
+  Editor.CodeFolding()->SetVisible(true);
+  Editor.SetText(QStringLiteral("int f() {\n  x /* c */\n\n} y"));
+  struct TCase
+  {
+    TVellocTextPosition Caret;
+    bool Keyword;
+    bool Comment;
+  };
+  for (const TCase& LCase : {TCase{{10, 0}, true, false}, TCase{{3, 0}, false, false}, TCase{{7, 1}, false, true},
+                             TCase{{3, 1}, false, false}, TCase{{1, 2}, false, false}, TCase{{2, 3}, true, false}})
+  {
+    Editor.SetTextPosition(LCase.Caret);
+    Editor.TextPosition();
+    EXPECT_EQ(Editor.IsKeywordAtCaretPosition(), LCase.Keyword) << LCase.Caret.Char << ":" << LCase.Caret.Line;
+    EXPECT_EQ(Editor.IsCommentAtCaretPosition(), LCase.Comment) << LCase.Caret.Char << ":" << LCase.Caret.Line;
+  }
+  bool LOpen = false;
+  Editor.SetTextPosition(GetPosition(10, 0));
+  EXPECT_TRUE(Editor.IsKeywordAtCaretPosition(&LOpen));
+  EXPECT_TRUE(LOpen);
+  EXPECT_TRUE(Editor.IsKeywordAtCaretPositionOrAfter(GetPosition(1, 0)));
+  EXPECT_FALSE(Editor.IsKeywordAtCaretPositionOrAfter(GetPosition(1, 1)));
+  // Hidden folding answers no.
+  Editor.CodeFolding()->SetVisible(false);
+  Editor.SetTextPosition(GetPosition(10, 0));
+  EXPECT_FALSE(Editor.IsKeywordAtCaretPosition());
+}
+
+} // namespace
