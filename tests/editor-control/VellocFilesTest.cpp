@@ -383,6 +383,34 @@ TEST(VellocFilesTest, SaveKeepsTheModeAndASymbolicLink)
   EXPECT_EQ(LStat.st_mode & 07777, 0755u);
 }
 
+TEST(VellocFilesTest, ModifiedStateBreaksTheUndoGroupAndResetsLineStates)
+{
+  TVelloc LEditor;
+  LEditor.SetText(QStringLiteral("a\nb"));
+  int LNotified = 0;
+  LEditor.Events().OnModified = [&](QObject* ASender)
+  {
+    EXPECT_EQ(ASender, &LEditor);
+    ++LNotified;
+  };
+  LEditor.Lines()->SetLineState(1, TVellocLineState::lsModified);
+  LEditor.SetModified(true);
+  LEditor.SetModified(true);
+  EXPECT_EQ(LNotified, 1);
+  // Without undo items there is no group to break.
+  LEditor.SetModified(false);
+  EXPECT_EQ(LEditor.UndoList()->ItemCount(), 0);
+  EXPECT_EQ(LEditor.Lines()->GetLineState(1), TVellocLineState::lsNormal);
+  Change(LEditor);
+  LEditor.SetModified(false);
+  ASSERT_EQ(LEditor.UndoList()->ItemCount(), 2);
+  EXPECT_EQ(LEditor.UndoList()->PeekItem()->ChangeReason(), TVellocChangeReason::crGroupBreak);
+  LEditor.Undo()->SetOption(TVellocUndoOption::uoGroupUndo, false);
+  LEditor.SetModified(true);
+  LEditor.SetModified(false);
+  EXPECT_EQ(LEditor.UndoList()->ItemCount(), 2);
+}
+
 TEST(VellocFilesTest, FullFilenameSplitsIntoFolderAndName)
 {
   struct TCase
