@@ -197,17 +197,10 @@ void TCustomVelloc::ApplyScrollBars()
       FScrollHelper.HorizontalVisible = LPageWidth < LMax;
       if (!FScrollHelper.HorizontalVisible)
         FScrollHelper.HorizontalPosition = 0;
-      if (FScrollHelper.HorizontalVisible && (LBars == TScrollStyle::ssHorizontal || LBars == TScrollStyle::ssBoth))
-      {
-        const QSignalBlocker LBlocker(LHorizontal);
-        LHorizontal->setRange(0, qMax(LMax - LPageWidth + 1, 0));
-        LHorizontal->setPageStep(qMax(LPageWidth, 1));
-        LHorizontal->setSingleStep(qMax(FPaintHelper->CharWidth(), 1));
-        LHorizontal->setValue(FScrollHelper.HorizontalPosition);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-      }
-      else
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      ShowScrollBar(LHorizontal,
+                    FScrollHelper.HorizontalVisible &&
+                        (LBars == TScrollStyle::ssHorizontal || LBars == TScrollStyle::ssBoth),
+                    LMax - LPageWidth + 1, LPageWidth, FPaintHelper->CharWidth(), FScrollHelper.HorizontalPosition);
     }
   }
 
@@ -224,18 +217,28 @@ void TCustomVelloc::ApplyScrollBars()
     FScrollHelper.VerticalVisible = LVisible < LMax;
     if (!FScrollHelper.VerticalVisible)
       FLineNumbers.TopLine = 1;
-    if (FScrollHelper.VerticalVisible && (LBars == TScrollStyle::ssVertical || LBars == TScrollStyle::ssBoth))
-    {
-      const QSignalBlocker LBlocker(LVertical);
-      LVertical->setRange(0, qMax(LMax - LVisible, 0));
-      LVertical->setPageStep(qMax(LVisible, 1));
-      LVertical->setSingleStep(1);
-      LVertical->setValue(FLineNumbers.TopLine - 1);
-      setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    }
-    else
-      setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ShowScrollBar(LVertical,
+                  FScrollHelper.VerticalVisible && (LBars == TScrollStyle::ssVertical || LBars == TScrollStyle::ssBoth),
+                  LMax - LVisible, LVisible, 1, FLineNumbers.TopLine - 1);
   }
+}
+
+void TCustomVelloc::ShowScrollBar(QScrollBar* ABar, bool AShow, int32_t AMaximum, int32_t APage, int32_t AStep,
+                                  int32_t AValue)
+{
+  const Qt::ScrollBarPolicy LPolicy = AShow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  if (AShow)
+  {
+    const QSignalBlocker LBlocker(ABar);
+    ABar->setRange(0, qMax(AMaximum, 0));
+    ABar->setPageStep(qMax(APage, 1));
+    ABar->setSingleStep(qMax(AStep, 1));
+    ABar->setValue(AValue);
+  }
+  if (ABar->orientation() == Qt::Horizontal)
+    setHorizontalScrollBarPolicy(LPolicy);
+  else
+    setVerticalScrollBarPolicy(LPolicy);
 }
 
 void TCustomVelloc::BindScrollBars()

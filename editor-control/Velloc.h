@@ -53,6 +53,7 @@
 
 class QIODevice;
 class QPainter;
+class QScrollBar;
 class TVellocCodeFoldingHintForm;
 class TVellocCompletionProposalPopupWindow;
 class TVellocEncoding;
@@ -1301,6 +1302,7 @@ private:
   void BindScrollBars();
   void ScrollBarAction(TScrollBarKind AKind, int AAction);
   void ApplyScrollBars();
+  void ShowScrollBar(QScrollBar* ABar, bool AShow, int32_t AMaximum, int32_t APage, int32_t AStep, int32_t AValue);
   void GetMinimapLeftRight();
   int32_t MinimapTopLineFor(int32_t ATopLine) const;
   int32_t TextAreaWidth() const;

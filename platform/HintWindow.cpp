@@ -69,9 +69,13 @@ THintWindow* SharedHintWindow()
   if (!Window())
   {
     Window() = new THintWindow();
-    if (QCoreApplication::instance())
-      QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, Window().data(),
-                       [] { FreeWindow(); });
+    // The window must go before the application object does.
+    static QPointer<QCoreApplication> LConnected;
+    if (QCoreApplication::instance() && LConnected != QCoreApplication::instance())
+    {
+      LConnected = QCoreApplication::instance();
+      QObject::connect(LConnected, &QCoreApplication::aboutToQuit, LConnected, [] { FreeWindow(); });
+    }
   }
   return Window().data();
 }

@@ -396,3 +396,16 @@ TEST(VellocCoreTest, DestroyingAChainedEditorLeavesTheBorrowedTextAlone)
   EXPECT_EQ(LOwner.Lines()->Count(), 3);
 }
 } // namespace
+
+namespace
+{
+TEST(VellocCoreHintTest, TheHintWindowGoesWhenTheApplicationQuits)
+{
+  TVelloc LEditor;
+  QPointer<THintWindow> LHint(GetHintWindow());
+  ASSERT_FALSE(LHint.isNull());
+  ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+  EXPECT_TRUE(LHint.isNull());
+  EXPECT_NE(GetHintWindow(), nullptr) << "a later call makes a new one";
+}
+} // namespace

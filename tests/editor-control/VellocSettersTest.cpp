@@ -598,3 +598,32 @@ TEST(VellocSettersScrollTest, AFollowingHintStandsBesideTheThumb)
   EXPECT_FALSE(LEditor->IsScrolling());
 }
 } // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, OnlyTheChosenBarsShow)
+{
+  auto LEditor = ShownEditor(100, 20);
+  LEditor->Lines()->Put(0, QString(500, QLatin1Char('h')));
+  LEditor->UpdateScrollBars();
+  const struct
+  {
+    TScrollStyle Bars;
+    bool Horizontal;
+    bool Vertical;
+  } LCases[] = {{TScrollStyle::ssBoth, true, true},
+                {TScrollStyle::ssNone, false, false},
+                {TScrollStyle::ssHorizontal, true, false},
+                {TScrollStyle::ssVertical, false, true}};
+  for (const auto& LCase : LCases)
+  {
+    LEditor->Scroll()->SetBars(LCase.Bars);
+    EXPECT_EQ(LEditor->horizontalScrollBar()->isVisible(), LCase.Horizontal) << int(LCase.Bars);
+    EXPECT_EQ(LEditor->verticalScrollBar()->isVisible(), LCase.Vertical) << int(LCase.Bars);
+  }
+  // Without a bar the view still scrolls.
+  LEditor->Scroll()->SetBars(TScrollStyle::ssNone);
+  LEditor->SetTopLine(50);
+  EXPECT_EQ(LEditor->TopLine(), 50);
+}
+} // namespace
