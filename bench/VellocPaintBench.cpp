@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -14,17 +14,11 @@ namespace
 constexpr int ViewColumns = 120;
 constexpr int ViewRows = 60;
 
-QApplication* PaintApplication()
+// The widget application that the benchmark executable makes when it starts
+// (the benchmark main makes none).
+bool HasWidgetApplication()
 {
-  if (QCoreApplication::instance())
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int LArgc = 1;
-  static char LName[] = "scrivora-bench";
-  static char* LArgv[] = {LName, nullptr};
-  static QApplication LApplication(LArgc, LArgv);
-  return &LApplication;
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 // Highlighted C lines of exactly ViewColumns columns: keywords, numbers,
@@ -79,7 +73,7 @@ private:
 
 void BM_VellocPaintFullScreen(benchmark::State& AState)
 {
-  if (!PaintApplication())
+  if (!HasWidgetApplication())
   {
     AState.SkipWithError("no widget application");
     return;
@@ -97,7 +91,7 @@ void BM_VellocPaintFullScreen(benchmark::State& AState)
 // One page down per iteration on a 1 M-line document, wrapping to the top.
 void BM_VellocPaintScrollPage(benchmark::State& AState)
 {
-  if (!PaintApplication())
+  if (!HasWidgetApplication())
   {
     AState.SkipWithError("no widget application");
     return;

@@ -19,7 +19,7 @@ void TCustomVelloc::Paint()
   CreateLineNumbersCache();
   const int32_t LFirstRow = FLineNumbers.TopLine;
   const int32_t LLastRow =
-    std::clamp(FLineNumbers.TopLine + FLineNumbers.VisibleCount, 1, std::max(FLineNumbers.Count, 1));
+      std::clamp(FLineNumbers.TopLine + FLineNumbers.VisibleCount, 1, std::max(FLineNumbers.Count, 1));
   const int32_t LLastMarginRow = FLineNumbers.TopLine + FLineNumbers.VisibleCount;
 
   if (FCaret->NonBlinking()->Active())
@@ -306,11 +306,11 @@ void TCustomVelloc::PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t 
     DrawPaintText(LRowRect.Left, LTop, LText.left(LFrom), LRowRect, false, false);
     FPaint.BrushColor = FColors->SelectionBackground();
     FPaintHelper->SetForegroundColor(FColors->SelectionForeground() != clNone ? FColors->SelectionForeground()
-                                                                             : FColors->EditorForeground());
+                                                                              : FColors->EditorForeground());
     const TVellocPaintRect LSegRect{LX1, LTop, std::min(LX2, LRowRect.Right), LRowRect.Bottom};
     DrawPaintText(LX1, LTop, LText.mid(LFrom, LTo - LFrom), LSegRect, true, false);
-    FPaint.BrushColor = FColors->ActiveLineBackground() != clNone ? FColors->ActiveLineBackground()
-                                                                   : FColors->EditorBackground();
+    FPaint.BrushColor =
+        FColors->ActiveLineBackground() != clNone ? FColors->ActiveLineBackground() : FColors->EditorBackground();
     FPaintHelper->SetForegroundColor(FColors->EditorForeground());
     const TVellocPaintRect LAfterRect{LSegRect.Right, LTop, LRowRect.Right, LRowRect.Bottom};
     if (LCaretLine || LAfterRect.Right > LAfterRect.Left)

@@ -2,9 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -16,10 +16,10 @@ namespace
 // The names of the characters drawn as boxes; empty for any other.
 QString ControlCharacterName(QChar AChar)
 {
-  static const char* const LNames[32] = {nullptr, "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", nullptr,
-                                         nullptr, "VT",  "FF",  nullptr, "SO", "SI",  "DLE", "DC1", "DC2", "DC3",
-                                         "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "NUL", "ESC", "FS",  "GS",
-                                         "RS",  "US"};
+  static const char* const LNames[32] = {nullptr, "SOH",   "STX",   "ETX", "EOT", "ENQ",   "ACK", "BEL",
+                                         "BS",    nullptr, nullptr, "VT",  "FF",  nullptr, "SO",  "SI",
+                                         "DLE",   "DC1",   "DC2",   "DC3", "DC4", "NAK",   "SYN", "ETB",
+                                         "CAN",   "EM",    "NUL",   "ESC", "FS",  "GS",    "RS",  "US"};
   const char16_t LCode = AChar.unicode();
   if (LCode == 0x200B)
     return QStringLiteral("ZWSP");
@@ -286,8 +286,8 @@ void TCustomVelloc::PaintRun(const QString& AText, int32_t ALength, bool ARightT
       SetPaintPenColor(LRun.Border);
       QPainter* LCanvas = FPaintHelper->Handle();
       LCanvas->setBrush(Qt::NoBrush);
-      LCanvas->drawRect(QRect(LRect.Left, LRect.Top, LRect.Right + FItalic.Offset - 1 - LRect.Left,
-                              LRect.Bottom - 1 - LRect.Top));
+      LCanvas->drawRect(
+          QRect(LRect.Left, LRect.Top, LRect.Right + FItalic.Offset - 1 - LRect.Left, LRect.Bottom - 1 - LRect.Top));
     }
   }
 
@@ -308,9 +308,7 @@ void TCustomVelloc::PaintUnderline()
   const int32_t R = LRect.Right;
   switch (LRun.Underline)
   {
-  case TVellocUnderline::ulUnderline:
-    PaintLine(L, B - 1, R, B - 1);
-    break;
+  case TVellocUnderline::ulUnderline: PaintLine(L, B - 1, R, B - 1); break;
   case TVellocUnderline::ulDoubleUnderline:
     PaintLine(L, B - 1, R, B - 1);
     PaintLine(L, B - 3, R, B - 3);
@@ -332,8 +330,7 @@ void TCustomVelloc::PaintUnderline()
       PaintLine(x + 2, B - 1, x + 4, B - 3);
     }
     break;
-  case TVellocUnderline::ulNone:
-    break;
+  case TVellocUnderline::ulNone: break;
   }
   SetPaintPenColor(LOldPen);
 }
@@ -517,15 +514,9 @@ void TCustomVelloc::PaintLineBreak(int32_t ALine, const TVellocPaintRect& ALineB
     if (LText.isEmpty())
       switch (FLines->LineBreak())
       {
-      case TVellocLineBreak::lbCRLF:
-        LText = QStringLiteral("CRLF");
-        break;
-      case TVellocLineBreak::lbLF:
-        LText = QStringLiteral("LF");
-        break;
-      case TVellocLineBreak::lbCR:
-        LText = QStringLiteral("CR");
-        break;
+      case TVellocLineBreak::lbCRLF: LText = QStringLiteral("CRLF"); break;
+      case TVellocLineBreak::lbLF: LText = QStringLiteral("LF"); break;
+      case TVellocLineBreak::lbCR: LText = QStringLiteral("CR"); break;
       }
     const TColor LOldForeground = FPaintHelper->Color();
     const TColor LOldBrush = FPaint.BrushColor;

@@ -21,18 +21,13 @@ TVellocEmptySpace EmptySpaceOf(QChar AChar)
   }
   switch (LCode)
   {
-  case 0x09:
-    return TVellocEmptySpace::esTab;
-  case 0x1A:
-    return TVellocEmptySpace::esNull;
-  case 0x20:
-    return TVellocEmptySpace::esSpace;
+  case 0x09: return TVellocEmptySpace::esTab;
+  case 0x1A: return TVellocEmptySpace::esNull;
+  case 0x20: return TVellocEmptySpace::esSpace;
   case 0x00:
   case 0x0A:
-  case 0x0D:
-    return TVellocEmptySpace::esNone;
-  default:
-    return TVellocEmptySpace::esControlCharacter;
+  case 0x0D: return TVellocEmptySpace::esNone;
+  default: return TVellocEmptySpace::esControlCharacter;
   }
 }
 
@@ -182,8 +177,9 @@ void TCustomVelloc::PaintSelectionSnapshot()
   {
     const QString& LLine = FLines->GetTextLines(S.SelectionStart.Line);
     const int32_t LFrom = std::min(S.SelectionStart.Char, S.SelectionEnd.Char);
-    const int32_t LTo = S.SelectionStart.Line == S.SelectionEnd.Line ? std::max(S.SelectionStart.Char, S.SelectionEnd.Char)
-                                                                      : int32_t(LLine.size()) + 1;
+    const int32_t LTo = S.SelectionStart.Line == S.SelectionEnd.Line
+                            ? std::max(S.SelectionStart.Char, S.SelectionEnd.Char)
+                            : int32_t(LLine.size()) + 1;
     S.SelectedText = LLine.mid(std::max(0, LFrom - 1), std::max(0, LTo - LFrom));
     if (S.SelectionStart.Line == S.SelectionEnd.Line)
     {
@@ -278,8 +274,8 @@ void TCustomVelloc::PaintTextRows()
       continue;
     }
     S.LineBackground = S.Minimap ? clNone : GetMarkBackgroundColor(S.Line + 1);
-    S.BookmarkOnLine = S.Minimap && FMinimap->Options().Contains(TVellocMinimapOption::moShowBookmarks) &&
-                       PaintBookmarkOnLine(S.Line);
+    S.BookmarkOnLine =
+        S.Minimap && FMinimap->Options().Contains(TVellocMinimapOption::moShowBookmarks) && PaintBookmarkOnLine(S.Line);
     S.LineText = FLines->GetTextLines(S.Line);
     S.LineLength = int32_t(S.LineText.size());
 
@@ -307,7 +303,7 @@ void TCustomVelloc::PaintTextRows()
     // The tokens of an unwrapped row end where the view ends (below); the
     // selection treats every column up to there as the row's.
     const int32_t LVisibleChars =
-      S.LineLength + (ClientWidth() + FScrollHelper.HorizontalPosition) / std::max(1, FPaintHelper->CharWidth()) + 1;
+        S.LineLength + (ClientWidth() + FScrollHelper.HorizontalPosition) / std::max(1, FPaintHelper->CharWidth()) + 1;
     if (S.Line == 0)
       FHighlighter->ResetRange();
     else if (auto* LRange = static_cast<TVellocRange*>(FLines->GetRanges(S.Line - 1)))
@@ -361,7 +357,7 @@ void TCustomVelloc::PaintTextRows()
         if (LCollapsed)
           PaintCollapseIndicator(LCollapsed, S.LineText, S.LastTokenPosition, S.LastTokenLength, S.Line, S.LineRect);
         const bool LLineEndSelected =
-          S.SelectionBegin > 0 && S.SelectionBegin <= S.LineLength + 1 && S.LineLength + 1 < S.SelectionEndColumn;
+            S.SelectionBegin > 0 && S.SelectionBegin <= S.LineLength + 1 && S.LineLength + 1 < S.SelectionEndColumn;
         if (!S.RowEndsAtWrap)
           PaintLineBreak(S.Line, S.LineBreakRect, LLineEndSelected);
         if (LCollapsed)
@@ -570,7 +566,8 @@ void TCustomVelloc::PaintToken(QString AText, int32_t APosition, int32_t ALength
     LBackground = PaintDefaultBackground();
   if (LForeground == clNone)
     LForeground = FColors->EditorForeground();
-  if (!AText.isEmpty() && AText.at(0) == QChar(0x00A0) && FOptions.Contains(TVellocOption::eoShowNonBreakingSpaceAsSpace))
+  if (!AText.isEmpty() && AText.at(0) == QChar(0x00A0) &&
+      FOptions.Contains(TVellocOption::eoShowNonBreakingSpaceAsSpace))
     AText[0] = QLatin1Char(' ');
   const TVellocEmptySpace LKind = AText.isEmpty() ? TVellocEmptySpace::esNone : EmptySpaceOf(AText.at(0));
   if (LKind != TVellocEmptySpace::esNone && FSpecialChars->Visible())
@@ -781,8 +778,8 @@ void TCustomVelloc::PaintPendingRun(bool AFill)
   if (S.CustomLineColors && S.CustomBackground != clNone)
     LBackground = S.CustomBackground;
   TVellocPaintRect LRect{S.RunRect.Left, S.LineRect.Top, S.LineRect.Right, S.LineRect.Bottom};
-  const TColor LForeground = S.CustomLineColors && S.CustomForeground != clNone ? S.CustomForeground
-                                                                                 : FColors->EditorForeground();
+  const TColor LForeground =
+      S.CustomLineColors && S.CustomForeground != clNone ? S.CustomForeground : FColors->EditorForeground();
   if (!S.ColumnMode)
   {
     bool LFillSelected = S.SelectionAvailable;
@@ -868,13 +865,14 @@ void TCustomVelloc::PaintSearchHits(int32_t ARunLeft, int32_t ARunStart, int32_t
 
     bool LSkip;
     const bool LInsideSelection =
-      SelectionAvailable() && PaintPositionInSelection(LItem.BeginTextPosition) &&
-      PaintPositionInSelection(GetPosition(std::max(1, LItem.EndTextPosition.Char - 1), LItem.EndTextPosition.Line));
+        SelectionAvailable() && PaintPositionInSelection(LItem.BeginTextPosition) &&
+        PaintPositionInSelection(GetPosition(std::max(1, LItem.EndTextPosition.Char - 1), LItem.EndTextPosition.Line));
     if (!LInSelection)
       LSkip = LInsideSelection;
     else
       LSkip = LInsideSelection || !PaintInSearchInSelection(LItem.BeginTextPosition) ||
-              !PaintInSearchInSelection(GetPosition(std::max(1, LItem.EndTextPosition.Char - 1), LItem.EndTextPosition.Line));
+              !PaintInSearchInSelection(
+                  GetPosition(std::max(1, LItem.EndTextPosition.Char - 1), LItem.EndTextPosition.Line));
 
     const int32_t LFrom = std::max(LHitBegin, ARunStart);
     const int32_t LTo = std::min(LHitEnd, ARunEnd);
@@ -1051,7 +1049,8 @@ void TCustomVelloc::PaintMatchingPairColors(int32_t APosition, TColor& AForegrou
     return;
   const TVellocMatchingPairOptions LOptions = FMatchingPairs->Options();
   const bool LForced = LOptions.Contains(mpoUseMatchedColor) && !LOptions.Contains(mpoUnderline);
-  const bool LBoth = FMatchingPair.Current == trCloseAndOpenTokenFound || FMatchingPair.Current == trOpenAndCloseTokenFound;
+  const bool LBoth =
+      FMatchingPair.Current == trCloseAndOpenTokenFound || FMatchingPair.Current == trOpenAndCloseTokenFound;
   if (!LBoth)
   {
     if (!LOptions.Contains(mpoHighlightUnmatched))

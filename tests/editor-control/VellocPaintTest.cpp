@@ -4,15 +4,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
-#include <QImage>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <climits>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Folding ranges come from the range scanner; these tests place one by hand.
@@ -430,6 +430,40 @@ TEST(VellocPaint, PartlySelectedRightToLeftWordShowsOnlyItsSelectedPart)
   EXPECT_TRUE(F.CellHas(LImage, 0, 1, Rgb(C->EditorForeground())));
 }
 
+TEST(VellocPaint, UnderlinesStayUnderTheirRun)
+{
+  const TVellocUnderline LStyles[] = {TVellocUnderline::ulUnderline, TVellocUnderline::ulDoubleUnderline,
+                                      TVellocUnderline::ulWaveLine, TVellocUnderline::ulWavyZigzag};
+  for (const TVellocUnderline LStyle : LStyles)
+  {
+    TPaintFixture F;
+    F.Edit->Events().OnCustomTokenAttribute = [LStyle](QObject*, const QString& AText, int32_t, int32_t, TColor&,
+                                                       TColor&, TFontStyles&, TVellocUnderline& AUnderline,
+                                                       TColor& AColor)
+    {
+      if (AText == QStringLiteral("main"))
+      {
+        AUnderline = LStyle;
+        AColor = RGB(255, 0, 0);
+      }
+    };
+    const QImage LImage = F.Grab();
+    // "main" fills columns 5 to 8 of line 1; its lines lie in the row's
+    // three bottom pixel rows.
+    int LInside = 0;
+    int LOutside = 0;
+    for (int y = F.RowY(1); y < F.RowY(2); ++y)
+      for (int x = 0; x < F.CellX(20); ++x)
+        if (LImage.pixelColor(x, y) == QColor(255, 0, 0))
+        {
+          const bool LIn = x >= F.CellX(5) && x < F.CellX(9) && y >= F.RowY(2) - 3;
+          (LIn ? LInside : LOutside) += 1;
+        }
+    EXPECT_GT(LInside, F.CharWidth()) << int(LStyle);
+    EXPECT_EQ(LOutside, 0) << int(LStyle);
+  }
+}
+
 TEST(VellocPaint, ActiveLineFollowsTheFocus)
 {
   TPaintFixture F;
@@ -540,8 +574,6 @@ TEST(VellocPaint, OnCustomLineColorsOverridesTheRowColours)
   EXPECT_EQ(F.CellBackground(LImage, 4, 30), Rgb(F.Edit->Colors()->EditorBackground()));
   EXPECT_EQ(LAfterLinePaints, F.Edit->Lines()->Count());
 }
-
-
 
 // The same rows of two images, from column AFromX on.
 void ExpectSameRows(const QImage& A, const QImage& B, int ATop, int ABottom, int AFromX)
