@@ -10,7 +10,6 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -301,8 +300,11 @@ void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector
     }
     else
     {
-      // The scanner gave nothing usable here: the rest is one plain token.
-      LTokenLength = LLength - LPosition;
+      // The scanner stopped early (it ends a line at a NUL character): each
+      // character of the rest is measured on its own.
+      LTokenLength = 1;
+      while (LPosition + LTokenLength < LLength && !IsClusterBoundary(LText, LLength, LPosition + LTokenLength))
+        ++LTokenLength;
     }
     if (!LHaveStyle || LTokenStyle != LStyle)
     {

@@ -748,3 +748,26 @@ TEST_F(VellocMappingTest, RightToLeftTextMapsInsideItsLine)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(VellocMappingTest, TextAfterANulCharacterKeepsItsWidth)
+{
+  QString LLine = QStringLiteral("ab");
+  LLine += QChar(0);
+  LLine += QStringLiteral("cd\tef");
+  SetText(LLine);
+  const QPoint LStart = FEditor->ViewPositionToPixels(TVellocViewPosition(1, 1));
+  const int32_t LCharWidth = FEditor->CharWidth();
+  // "cd" after the NUL, which takes no room.
+  EXPECT_EQ(FEditor->ViewPositionToPixels(TVellocViewPosition(6, 1)).x() - LStart.x(), 4 * LCharWidth);
+  for (int32_t LChar : {1, 2, 4, 5, 6, 7, 8, 9})
+  {
+    const TVellocViewPosition LView = FEditor->TextToViewPosition(TVellocTextPosition(LChar, 0));
+    const QPoint LPoint = FEditor->ViewPositionToPixels(LView);
+    EXPECT_EQ(FEditor->PixelsToTextPosition(LPoint.x(), LPoint.y()), TVellocTextPosition(LChar, 0)) << "char " << LChar;
+  }
+}
+
+} // namespace
