@@ -13,6 +13,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -409,6 +410,26 @@ TEST(VellocFilesTest, ModifiedStateBreaksTheUndoGroupAndResetsLineStates)
   LEditor.SetModified(true);
   LEditor.SetModified(false);
   EXPECT_EQ(LEditor.UndoList()->ItemCount(), 2);
+}
+
+TEST(VellocFilesTest, SaveKeepsTheOwnerWhereAllowed)
+{
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only the superuser can give a file to another user";
+  QTemporaryDir LDir;
+  const QString LName = LDir.filePath(QStringLiteral("theirs.txt"));
+  WriteAll(LName, "old");
+  ASSERT_EQ(chown(QFile::encodeName(LName).constData(), 65534, 65534), 0);
+  TVelloc LEditor;
+  LEditor.SetText(QStringLiteral("new"));
+  ASSERT_TRUE(LEditor.SaveToFile(LName));
+  struct stat LStat
+  {
+  };
+  ASSERT_EQ(stat(QFile::encodeName(LName).constData(), &LStat), 0);
+  EXPECT_EQ(LStat.st_uid, 65534u);
+  EXPECT_EQ(LStat.st_gid, 65534u);
+  EXPECT_EQ(ReadAll(LName), QByteArray("new"));
 }
 
 TEST(VellocFilesTest, FullFilenameSplitsIntoFolderAndName)
