@@ -289,6 +289,25 @@ void TCustomVelloc::ScrollBarAction(TScrollBarKind AKind, int AAction)
   default: return;
   }
   const int32_t LTrack = LBar->sliderPosition();
+  if (LCode == TScrollCode::scThumbTrack && !LBar->isSliderDown())
+  {
+    // The wheel or the keys over the bar: a move to a place, not tracking.
+    if (AKind == TScrollBarKind::sbHorizontal)
+    {
+      SetHorizontalScrollPosition(LTrack);
+      FScrollHelper.LastHorizontalPosition = -1;
+    }
+    else
+    {
+      SetTopLine(LTrack + 1);
+      FScrollHelper.LastVerticalPosition = -1;
+    }
+    UpdateScrollBars();
+    Invalidate();
+    if (FEvents.OnScroll)
+      FEvents.OnScroll(this, AKind);
+    return;
+  }
   if (AKind == TScrollBarKind::sbHorizontal)
     DoHorizontalScroll(LCode, LTrack);
   else

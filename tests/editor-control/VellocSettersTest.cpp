@@ -2,10 +2,12 @@
 #include "Velloc.h"
 #include "VellocCoreTestAccess.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -625,5 +627,22 @@ TEST(VellocSettersScrollTest, OnlyTheChosenBarsShow)
   LEditor->Scroll()->SetBars(TScrollStyle::ssNone);
   LEditor->SetTopLine(50);
   EXPECT_EQ(LEditor->TopLine(), 50);
+}
+} // namespace
+
+namespace
+{
+TEST(VellocSettersScrollTest, TheWheelOverTheBarScrollsWithoutTheTrackingHint)
+{
+  auto LEditor = ShownEditor(100, 20);
+  QScrollBar* LBar = LEditor->verticalScrollBar();
+  const QPoint LPoint = LBar->rect().center();
+  QWheelEvent LWheel(LPoint, LBar->mapToGlobal(LPoint), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+  QApplication::sendEvent(LBar, &LWheel);
+  EXPECT_GT(LEditor->TopLine(), 1);
+  EXPECT_EQ(LBar->value(), LEditor->TopLine() - 1);
+  EXPECT_FALSE(LEditor->IsScrolling());
+  EXPECT_FALSE(GetHintWindow()->isVisible());
 }
 } // namespace
