@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 void TCustomVelloc::LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding)
 {
   // QFile opens without locking, so other programs may go on reading and
@@ -90,12 +93,27 @@ bool TCustomVelloc::SaveToFile(const QString& AFileName, TVellocEncoding* AEncod
   // the old file whole. The temporary file takes the old one's mode, and a
   // symbolic link is followed, so the link stays a link. Unbuffered, so a
   // short write is seen here and not dropped silently at the commit.
+  // Only where no file can be made beside it is the file written in place,
+  // as it would be without the temporary file.
+  const QByteArray LPath = QFile::encodeName(AFileName);
+  struct stat LOld
+  {
+  };
+  const bool LExisted = ::stat(LPath.constData(), &LOld) == 0;
   QSaveFile LFile(AFileName);
+  LFile.setDirectWriteFallback(true);
   if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw EVellocLinesException(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, LFile.errorString()));
   SaveToStream(LFile, LEncoding, false);
   if (!LFile.commit())
     throw EVellocLinesException(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  // The new file belongs to whoever saved it; give it back its owner and
+  // group where that is allowed.
+  struct stat LNew
+  {
+  };
+  if (LExisted && ::stat(LPath.constData(), &LNew) == 0 && (LNew.st_uid != LOld.st_uid || LNew.st_gid != LOld.st_gid))
+    (void)!::chown(LPath.constData(), LOld.st_uid, LOld.st_gid);
   DocumentSaved();
   return true;
 }

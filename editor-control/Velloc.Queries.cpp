@@ -2,6 +2,7 @@
 
 #include "Velloc.Highlighter.Rules.h"
 
+#include <QCursor>
 #include <QScopeGuard>
 
 namespace
@@ -243,6 +244,24 @@ QString TCustomVelloc::WordAtTextPosition(const TVellocTextPosition& ATextPositi
     Invalidate();
   }
   return LLine.mid(LStart - 1, LEnd - LStart + 1);
+}
+
+bool TCustomVelloc::GetTextPositionOfMouse(TVellocTextPosition& ATextPosition)
+{
+  const QPoint LPoint = viewport()->mapFromGlobal(QCursor::pos());
+  if (LPoint.x() < 0 || LPoint.y() < 0 || LPoint.x() >= viewport()->width() || LPoint.y() >= viewport()->height())
+    return false;
+  ATextPosition = PixelsToTextPosition(LPoint.x(), LPoint.y());
+  const int32_t LLast = FLines->Count() - 1;
+  return !(ATextPosition.Line == LLast && ATextPosition.Char > FLines->StringLength(LLast) + 1);
+}
+
+QString TCustomVelloc::WordAtMouse(bool ASelect)
+{
+  TVellocTextPosition LPosition;
+  if (!GetTextPositionOfMouse(LPosition))
+    return QString();
+  return WordAtTextPosition(LPosition, ASelect);
 }
 
 QString TCustomVelloc::WordAtCursor()

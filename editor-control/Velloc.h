@@ -765,6 +765,11 @@ public:
   QString WordAtTextPosition(const TVellocTextPosition& ATextPosition, bool ASelect = false,
                              const TVellocCharSet& AAllowedBreakChars = TVellocCharSet());
   QString WordAtCursor();
+  // Empty when the mouse is not over a word.
+  QString WordAtMouse(bool ASelect = false);
+  // The text position under the mouse; false outside the view or beyond the
+  // end of the last line.
+  bool GetTextPositionOfMouse(TVellocTextPosition& ATextPosition);
   bool IsWordSelected() const;
   bool IsCaretOnFirstLine();
   bool IsCaretOnLastLine();

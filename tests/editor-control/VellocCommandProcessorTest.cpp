@@ -326,6 +326,10 @@ struct TVellocCommandTestAccess
     return LRange;
   }
   static bool Rescan(const TCustomVelloc& AEditor) { return AEditor.FCodeFoldings.Rescan; }
+  static bool ExecutingSelectionCommand(const TCustomVelloc& AEditor)
+  {
+    return AEditor.FState.ExecutingSelectionCommand;
+  }
 };
 
 namespace
@@ -353,6 +357,23 @@ TEST_F(VellocCommandProcessorTest, EditsOpenTheCollapsedRangesTheyTouch)
   EXPECT_TRUE(TVellocCommandTestAccess::Rescan(Editor));
   Editor.CommandProcessor(TKeyCommands::EditorTop);
   EXPECT_FALSE(TVellocCommandTestAccess::Rescan(Editor));
+}
+
+TEST_F(VellocCommandProcessorTest, SelectionCommandsAreMarkedWhileTheyRun)
+{
+  Editor.SetText(QStringLiteral("abc"));
+  struct TCase
+  {
+    TVellocCommand Command;
+    bool Selecting;
+  };
+  for (const TCase& LCase : {TCase{TKeyCommands::SelectionEditorBottom, true}, TCase{TKeyCommands::EditorTop, false},
+                             TCase{TKeyCommands::SelectAll, true}, TCase{TKeyCommands::SelectionWord, true},
+                             TCase{TKeyCommands::ScrollUp, false}, TCase{99, false}})
+  {
+    Editor.CommandProcessor(LCase.Command);
+    EXPECT_EQ(TVellocCommandTestAccess::ExecutingSelectionCommand(Editor), LCase.Selecting) << LCase.Command;
+  }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -381,6 +382,54 @@ TEST(VellocFilesTest, SaveKeepsTheModeAndASymbolicLink)
   };
   ASSERT_EQ(stat(QFile::encodeName(LScript).constData(), &LStat), 0);
   EXPECT_EQ(LStat.st_mode & 07777, 0755u);
+}
+
+TEST(VellocFilesTest, ModifiedStateBreaksTheUndoGroupAndResetsLineStates)
+{
+  TVelloc LEditor;
+  LEditor.SetText(QStringLiteral("a\nb"));
+  int LNotified = 0;
+  LEditor.Events().OnModified = [&](QObject* ASender)
+  {
+    EXPECT_EQ(ASender, &LEditor);
+    ++LNotified;
+  };
+  LEditor.Lines()->SetLineState(1, TVellocLineState::lsModified);
+  LEditor.SetModified(true);
+  LEditor.SetModified(true);
+  EXPECT_EQ(LNotified, 1);
+  // Without undo items there is no group to break.
+  LEditor.SetModified(false);
+  EXPECT_EQ(LEditor.UndoList()->ItemCount(), 0);
+  EXPECT_EQ(LEditor.Lines()->GetLineState(1), TVellocLineState::lsNormal);
+  Change(LEditor);
+  LEditor.SetModified(false);
+  ASSERT_EQ(LEditor.UndoList()->ItemCount(), 2);
+  EXPECT_EQ(LEditor.UndoList()->PeekItem()->ChangeReason(), TVellocChangeReason::crGroupBreak);
+  LEditor.Undo()->SetOption(TVellocUndoOption::uoGroupUndo, false);
+  LEditor.SetModified(true);
+  LEditor.SetModified(false);
+  EXPECT_EQ(LEditor.UndoList()->ItemCount(), 2);
+}
+
+TEST(VellocFilesTest, SaveKeepsTheOwnerWhereAllowed)
+{
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only the superuser can give a file to another user";
+  QTemporaryDir LDir;
+  const QString LName = LDir.filePath(QStringLiteral("theirs.txt"));
+  WriteAll(LName, "old");
+  ASSERT_EQ(chown(QFile::encodeName(LName).constData(), 65534, 65534), 0);
+  TVelloc LEditor;
+  LEditor.SetText(QStringLiteral("new"));
+  ASSERT_TRUE(LEditor.SaveToFile(LName));
+  struct stat LStat
+  {
+  };
+  ASSERT_EQ(stat(QFile::encodeName(LName).constData(), &LStat), 0);
+  EXPECT_EQ(LStat.st_uid, 65534u);
+  EXPECT_EQ(LStat.st_gid, 65534u);
+  EXPECT_EQ(ReadAll(LName), QByteArray("new"));
 }
 
 TEST(VellocFilesTest, FullFilenameSplitsIntoFolderAndName)

@@ -2,6 +2,7 @@
 #include "Velloc.h"
 #include "VellocEditorTestFixture.h"
 
+#include <QCursor>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -120,6 +121,19 @@ TEST_F(VellocQueriesTest, WordsAtAPosition)
   EXPECT_TRUE(Editor.IsWordSelected());
   Editor.SetTextPosition(GetPosition(2, 0));
   EXPECT_EQ(Editor.WordAtCursor(), QStringLiteral("one"));
+}
+
+TEST_F(VellocQueriesTest, WordUnderTheMouse)
+{
+  Editor.SetText(QStringLiteral("alpha beta"));
+  Parent.show();
+  Editor.CreateLineNumbersCache(true);
+  const QPoint LBeta = Editor.ViewPositionToPixels(GetViewPosition(8, 1)) + QPoint(1, Editor.LineHeight() / 2);
+  QCursor::setPos(Editor.viewport()->mapToGlobal(LBeta));
+  EXPECT_EQ(Editor.WordAtMouse(true), QStringLiteral("beta"));
+  EXPECT_EQ(Editor.SelectedText(), QStringLiteral("beta"));
+  QCursor::setPos(Editor.viewport()->mapToGlobal(QPoint(-5, -5)));
+  EXPECT_EQ(Editor.WordAtMouse(), QString());
 }
 
 TEST_F(VellocQueriesTest, WordBreaksFollowTheHighlighterExclusions)
