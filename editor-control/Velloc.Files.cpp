@@ -93,15 +93,14 @@ bool TCustomVelloc::SaveToFile(const QString& AFileName, TVellocEncoding* AEncod
   // the old file whole. The temporary file takes the old one's mode, and a
   // symbolic link is followed, so the link stays a link. Unbuffered, so a
   // short write is seen here and not dropped silently at the commit.
-  // Only where no file can be made beside it is the file written in place,
-  // as it would be without the temporary file.
+  // Where no file can be made beside it the save fails: writing in place
+  // could leave a half-written document.
   const QByteArray LPath = QFile::encodeName(AFileName);
   struct stat LOld
   {
   };
   const bool LExisted = ::stat(LPath.constData(), &LOld) == 0;
   QSaveFile LFile(AFileName);
-  LFile.setDirectWriteFallback(true);
   if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw EVellocLinesException(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, LFile.errorString()));
   SaveToStream(LFile, LEncoding, false);

@@ -37,24 +37,6 @@ bool IsClusterBoundary(const QChar* AText, int32_t ALength, int32_t AIndex)
   return !IsCombiningCharacter(AText[AIndex]);
 }
 
-// Names shown in place of invisible characters.
-QString ShownName(char16_t C)
-{
-  static const char* const CNames[32] = {"",    "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "",    "LF",
-                                         "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
-                                         "SYN", "ETB", "CAN", "EM",  "NUL", "ESC", "FS",  "GS",  "RS",  "US"};
-  if (C < 32)
-    return QString::fromLatin1(CNames[C]);
-  switch (C)
-  {
-  case 0x200B: return QStringLiteral("ZWSP");
-  case 0x2026: return QStringLiteral("NEL");
-  case 0x2028: return QStringLiteral("LS");
-  case 0x2029: return QStringLiteral("PS");
-  default: return QString();
-  }
-}
-
 // Puts the paint helper's style back when measuring is done, so that a
 // measurement inside painting leaves the painter's font as it was.
 class TStyleKeeper
@@ -372,7 +354,7 @@ bool TCustomVelloc::TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) 
 
 int32_t TCustomVelloc::ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const
 {
-  const QString LName = ShownName(AChar);
+  const QString LName = ControlCharacterName(QChar(AChar));
   int32_t LWidth;
   if ((FPaintHelper->FixedSizeFont() && AChar < 0x100) || AMinimap)
     LWidth = int32_t(LName.size()) * FPaintHelper->FontStock()->CharWidth();
@@ -402,6 +384,9 @@ int32_t TCustomVelloc::GetTokenWidth(const QChar* AToken, int32_t ALength, int32
   // Before the printable characters: a zero-width space shows as a name.
   if (C == 0x200B)
     return FOptions.Contains(TVellocOption::eoShowZeroWidthSpaces) ? ShownNameWidth(C, ALength, AMinimap) : 0;
+  // A 0x1A byte of the file is drawn like a control character.
+  if (C == 0xF81A)
+    return FOptions.Contains(TVellocOption::eoShowControlCharacters) ? ShownNameWidth(C, ALength, AMinimap) : 0;
   if (C > 0x20)
   {
     if ((FPaintHelper->FixedSizeFont() && C < 0x100) || AMinimap)

@@ -1,4 +1,5 @@
 #include "Velloc.h"
+#include "Velloc.Utils.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -9,29 +10,6 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-namespace
-{
-
-// The names of the characters drawn as boxes; empty for any other.
-QString ControlCharacterName(QChar AChar)
-{
-  static const char* const LNames[32] = {nullptr, "SOH",   "STX",   "ETX", "EOT", "ENQ",   "ACK", "BEL",
-                                         "BS",    nullptr, nullptr, "VT",  "FF",  nullptr, "SO",  "SI",
-                                         "DLE",   "DC1",   "DC2",   "DC3", "DC4", "NAK",   "SYN", "ETB",
-                                         "CAN",   "EM",    "NUL",   "ESC", "FS",  "GS",    "RS",  "US"};
-  const char16_t LCode = AChar.unicode();
-  if (LCode == 0x200B)
-    return QStringLiteral("ZWSP");
-  // A 0x1A byte of the file, held apart from the stored NUL.
-  if (LCode == 0xF81A)
-    return QStringLiteral("SUB");
-  if (LCode < 32 && LNames[LCode])
-    return QLatin1String(LNames[LCode]);
-  return QString();
-}
-
-} // namespace
 
 void TCustomVelloc::PaintLine(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2)
 {

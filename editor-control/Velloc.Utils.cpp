@@ -437,3 +437,19 @@ QByteArray GetHTMLClipboardText(const QString& AFragment)
   LResult += End;
   return LResult;
 }
+
+QString ControlCharacterName(QChar AChar)
+{
+  static const char* const CNames[32] = {nullptr, "SOH",   "STX",   "ETX", "EOT", "ENQ",   "ACK", "BEL",
+                                         "BS",    nullptr, nullptr, "VT",  "FF",  nullptr, "SO",  "SI",
+                                         "DLE",   "DC1",   "DC2",   "DC3", "DC4", "NAK",   "SYN", "ETB",
+                                         "CAN",   "EM",    "NUL",   "ESC", "FS",  "GS",    "RS",  "US"};
+  const char16_t LCode = AChar.unicode();
+  if (LCode < 32)
+    return CNames[LCode] ? QString::fromLatin1(CNames[LCode]) : QString();
+  if (LCode == 0x200B)
+    return QStringLiteral("ZWSP");
+  if (LCode == 0xF81A)
+    return QStringLiteral("SUB");
+  return QString();
+}

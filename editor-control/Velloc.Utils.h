@@ -112,3 +112,8 @@ std::shared_ptr<TAutoCursor> SetAutoCursor(TCursor ACursor = crHourGlass);
 TClipboardFormat GetHTMLClipboardFormat();
 // The "HTML Format" clipboard data of a fragment, as UTF-8 bytes.
 QByteArray GetHTMLClipboardText(const QString& AFragment);
+
+// The name drawn in a box in place of an invisible character (control
+// characters, the NUL held as U+001A, a zero-width space, a 0x1A byte of the
+// file held as U+F81A); empty for any other character.
+QString ControlCharacterName(QChar AChar);

@@ -297,6 +297,21 @@ TEST_F(VellocMappingTest, ControlCharactersTakeTheWidthOfTheirNameWhenShown)
             FEditor->PaintHelper()->StockBitmap().TextWidth(QStringLiteral("ZWSP")) + 3);
 }
 
+// A 0x1A byte of the file takes the width of the box it is drawn in, so the
+// caret after it stays where the painter puts the next glyph.
+TEST_F(VellocMappingTest, GenuineSubByteTakesTheWidthOfItsBox)
+{
+  const QString LSub(1, QChar(0xF81A));
+  auto LOptions = FEditor->Options();
+  LOptions.Exclude(TVellocOption::eoShowControlCharacters);
+  FEditor->SetOptions(LOptions);
+  EXPECT_EQ(FEditor->GetTokenWidth(LSub.constData(), 1, 0), 0);
+  LOptions.Include(TVellocOption::eoShowControlCharacters);
+  FEditor->SetOptions(LOptions);
+  EXPECT_EQ(FEditor->GetTokenWidth(LSub.constData(), 1, 0),
+            FEditor->PaintHelper()->StockBitmap().TextWidth(QStringLiteral("SUB")) + 3);
+}
+
 } // namespace
 
 namespace
