@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QString>
 
@@ -96,6 +97,41 @@ inline QStringList FirstFiles(const QString& AFolder, const QString& APattern, i
   }
   LFiles.sort();
   return LFiles.mid(0, AMaxFiles);
+}
+
+// The elements that the first 2000 lines of each file come out as. A fault
+// (an empty token other than an empty line, or with AContiguous a gap or an
+// overlap between the tokens of a line) is written to AFault, which names the
+// file and the line, and ends the scan.
+inline QSet<QString> ElementsOfFiles(TVellocHighlighter& AHighlighter, const QStringList& AFiles, QString& AFault,
+                                     bool AContiguous = false)
+{
+  QSet<QString> LSeen;
+  for (const QString& LPath : AFiles)
+  {
+    QFile LFile(LPath);
+    if (!LFile.open(QIODevice::ReadOnly))
+      continue;
+    int32_t LLine = 0;
+    int32_t LEnd = 0;
+    for (const TToken& LToken : Tokenize(AHighlighter, QString::fromUtf8(LFile.readAll()), 2000))
+    {
+      if (LToken.Line != LLine)
+      {
+        LLine = LToken.Line;
+        LEnd = 0;
+      }
+      const bool LFaulty = AContiguous ? LToken.Start != LEnd : LToken.Length == 0 && LToken.Start != 0;
+      if (LFaulty)
+      {
+        AFault = QStringLiteral("%1 line %2").arg(LPath).arg(LToken.Line);
+        return LSeen;
+      }
+      LEnd = LToken.Start + LToken.Length;
+      LSeen.insert(LToken.Element);
+    }
+  }
+  return LSeen;
 }
 
 } // namespace BuiltInHighlighterTestSupport

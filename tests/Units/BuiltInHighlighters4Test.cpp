@@ -31,6 +31,7 @@ namespace
 {
 
 using BuiltInHighlighterTestSupport::ElementAt;
+using BuiltInHighlighterTestSupport::ElementsOfFiles;
 using BuiltInHighlighterTestSupport::FirstFiles;
 using BuiltInHighlighterTestSupport::TLoadedHighlighter;
 using BuiltInHighlighterTestSupport::Tokenize;
@@ -469,20 +470,9 @@ TEST(BuiltInHighlighters4Test, RealFilesOfTheMachineHighlight)
       continue; // the machine ships none
     auto LLoaded = LoadBuiltIn(QString::fromUtf8(LCase.Definition));
     ASSERT_NE(LLoaded, nullptr);
-    QSet<QString> LSeen;
-    for (const QString& LPath : LFiles)
-    {
-      QFile LFile(LPath);
-      if (!LFile.open(QIODevice::ReadOnly))
-        continue;
-      const std::vector<TToken> LTokens = Tokenize(LLoaded->Highlighter, QString::fromUtf8(LFile.readAll()), 2000);
-      for (const TToken& LToken : LTokens)
-      {
-        // Only an empty line gives an empty token.
-        ASSERT_TRUE(LToken.Length > 0 || LToken.Start == 0) << LPath.toStdString() << " line " << LToken.Line;
-        LSeen.insert(LToken.Element);
-      }
-    }
+    QString LFault;
+    const QSet<QString> LSeen = ElementsOfFiles(LLoaded->Highlighter, LFiles, LFault);
+    ASSERT_TRUE(LFault.isEmpty()) << LFault.toStdString();
     EXPECT_TRUE(LSeen.contains(QStringLiteral("String")));
     EXPECT_TRUE(LSeen.contains(QStringLiteral("Comment")));
     EXPECT_TRUE(LSeen.contains(QStringLiteral("ReservedWord")));

@@ -465,27 +465,9 @@ TEST(BuiltInHighlighters5Test, RealFilesOfTheMachineHighlight)
       continue; // the machine ships none
     auto LLoaded = Load(QString::fromUtf8(LCase.Definition));
     ASSERT_NE(LLoaded, nullptr);
-    QSet<QString> LSeen;
-    for (const QString& LPath : LFiles)
-    {
-      QFile LFile(LPath);
-      if (!LFile.open(QIODevice::ReadOnly))
-        continue;
-      int32_t LLine = 0;
-      int32_t LEnd = 0;
-      for (const TToken& LToken : Tokenize(LLoaded->Highlighter, QString::fromUtf8(LFile.readAll()), 2000))
-      {
-        // Tokens follow each other without gaps or overlaps along each line.
-        if (LToken.Line != LLine)
-        {
-          LLine = LToken.Line;
-          LEnd = 0;
-        }
-        ASSERT_EQ(LToken.Start, LEnd) << LPath.toStdString() << " line " << LToken.Line;
-        LEnd = LToken.Start + LToken.Length;
-        LSeen.insert(LToken.Element);
-      }
-    }
+    QString LFault;
+    const QSet<QString> LSeen = ElementsOfFiles(LLoaded->Highlighter, LFiles, LFault, true);
+    ASSERT_TRUE(LFault.isEmpty()) << LFault.toStdString();
     EXPECT_TRUE(LSeen.contains(QStringLiteral("Comment")));
     EXPECT_TRUE(LSeen.contains(QStringLiteral("String")));
   }

@@ -631,19 +631,9 @@ TEST(BuiltInHighlighters6Test, RealFilesOfTheMachineHighlight)
       continue; // the machine ships none
     auto LLoaded = Load(QString::fromUtf8(LCase.Definition));
     ASSERT_NE(LLoaded, nullptr);
-    QSet<QString> LSeen;
-    for (const QString& LPath : LFiles)
-    {
-      QFile LFile(LPath);
-      if (!LFile.open(QIODevice::ReadOnly))
-        continue;
-      for (const TToken& LToken : Tokenize(LLoaded->Highlighter, QString::fromUtf8(LFile.readAll()), 2000))
-      {
-        // Only an empty line gives an empty token.
-        ASSERT_TRUE(LToken.Length > 0 || LToken.Start == 0) << LPath.toStdString() << " line " << LToken.Line;
-        LSeen.insert(LToken.Element);
-      }
-    }
+    QString LFault;
+    const QSet<QString> LSeen = ElementsOfFiles(LLoaded->Highlighter, LFiles, LFault);
+    ASSERT_TRUE(LFault.isEmpty()) << LFault.toStdString();
     if (LCase.ExpectStrings)
     {
       EXPECT_TRUE(LSeen.contains(QStringLiteral("String")));
