@@ -1,6 +1,7 @@
 #include "Scrivora.Startup.h"
 
 #include "Exception.h"
+#include "ErrorBoundary.h"
 #include "RaRuraru.ErrorHook.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
@@ -145,6 +146,11 @@ bool IsShowCommandListRequest(const QStringList& AArguments)
          (AArguments.first() == QLatin1String("-showcommandlist") || AArguments.first() == QLatin1String("-scl"));
 }
 
+void InstallErrorReport()
+{
+  SetErrorHook([](const QString& AMessage) { ReportErrorMessage(AMessage); });
+}
+
 int RunStartUp(const QStringList& AArguments, const TStartUpHooks& AHooks)
 {
   // Before the switches are read, so the listing reads no settings.
@@ -178,6 +184,7 @@ int RunStartUp(const QStringList& AArguments, const TStartUpHooks& AHooks)
   if (LInstance)
     LServer = std::make_unique<TInstanceServer>(LInstance->TakeListeningSocket());
   THandOffQueue LQueue(LServer.get());
+  InstallErrorReport();
   return AHooks.RunFirstInstance ? AHooks.RunFirstInstance(LQueue) : 0;
 }
 

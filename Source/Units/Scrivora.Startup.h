@@ -83,6 +83,10 @@ struct TStartUpHooks
   std::function<int(THandOffQueue& AQueue)> RunFirstInstance;
 };
 
+// Failures caught at the event boundary of the controls are shown through
+// the application's error report (ReportErrorMessage).
+void InstallErrorReport();
+
 // The program's start-up: the command list, the switches, the election and
 // the hand-off. An application object must exist. Gives the exit code: 0
 // after a hand-off, 1 when the running instance did not take it.

@@ -1,4 +1,6 @@
 #include "Scrivora.Startup.h"
+#include "ErrorBoundary.h"
+#include "Exception.h"
 
 #include "RaRuraru.ErrorHook.h"
 
@@ -458,4 +460,15 @@ TEST(ProgramStart, StartsAtTheSameMomentElectExactlyOneFirstInstance)
   EXPECT_EQ(LReceived, LHandedOff);
   LFirst->closeWriteChannel();
   EXPECT_TRUE(LFirst->waitForFinished(5000));
+}
+
+TEST(ProgramStart, FailuresCaughtInControlEventsReachTheErrorReport)
+{
+  QStringList LReported;
+  const TErrorMessageHandler LOld = SetErrorMessageHandler([&](const QString& AText) { LReported << AText; });
+  InstallErrorReport();
+  ProtectEvent([] { throw Exception(QStringLiteral("Cannot read the file.")); });
+  SetErrorHook({});
+  SetErrorMessageHandler(LOld);
+  EXPECT_EQ(LReported, QStringList{QStringLiteral("Cannot read the file.")});
 }
