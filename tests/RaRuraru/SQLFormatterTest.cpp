@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TGoldenCase{"tabs", TDatabase::dbStandard}, TGoldenCase{"parse-error", TDatabase::dbStandard},
                     TGoldenCase{"brace-comment", TDatabase::dbInformix}, TGoldenCase{"mysql", TDatabase::dbMySQL},
                     TGoldenCase{"bad-options", TDatabase::dbStandard}, TGoldenCase{"joins", TDatabase::dbStandard},
-                    TGoldenCase{"insert-update", TDatabase::dbStandard}),
+                    TGoldenCase{"insert-update", TDatabase::dbStandard},
+                    TGoldenCase{"comments-after-union-and-parens", TDatabase::dbPostgreSQL}),
     [](const testing::TestParamInfo<TGoldenCase>& AInfo) {
       std::string LName = AInfo.param.Name;
       std::replace(LName.begin(), LName.end(), '-', '_');
@@ -320,6 +321,34 @@ TEST(FormatSQL, TokenCheckCountsTokensAndSkipsTheErrorHeader)
               LCase.Mismatch.isEmpty())
         << LCase.Input.toStdString();
     EXPECT_EQ(LMismatch, LCase.Mismatch) << LCase.Input.toStdString();
+  }
+}
+
+// The output is written with CR LF; read again, a comment behind a ")" at the
+// start of a line, or on the line after a set operator, must come out where
+// it stood. Every dialect, and the same script with CR LF breaks.
+TEST(FormatSQL, CommentsStayPutWhenTheOutputIsFormattedAgain)
+{
+  const QString LInput =
+      QString::fromUtf8(ReadFixture(QStringLiteral("sql/format/comments-after-union-and-parens.sql")));
+  QString LCrLf = LInput;
+  LCrLf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  for (int LIndex = 0; LIndex < DatabaseCount; ++LIndex)
+  {
+    const TDatabase LDatabase = static_cast<TDatabase>(LIndex);
+    SCOPED_TRACE(DatabaseName(LDatabase).toStdString());
+    QString LError;
+    const QString LOutput = FormatWithDefaults(LInput, LDatabase, LError);
+    if (!LError.isEmpty())
+    {
+      // A refusal changes nothing.
+      EXPECT_NE(LDatabase, TDatabase::dbPostgreSQL) << LError.toStdString();
+      EXPECT_EQ(LOutput, LInput);
+      continue;
+    }
+    EXPECT_EQ(FormatWithDefaults(LOutput, LDatabase, LError).toStdString(), LOutput.toStdString());
+    EXPECT_EQ(FormatWithDefaults(LCrLf, LDatabase, LError).toStdString(), LOutput.toStdString());
+    EXPECT_TRUE(LError.isEmpty()) << LError.toStdString();
   }
 }
 
