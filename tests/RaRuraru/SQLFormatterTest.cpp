@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -352,18 +353,22 @@ TEST(FormatSQL, CommentsStayPutWhenTheOutputIsFormattedAgain)
   }
 }
 
-// The scripts that the database server's extensions ship: each one formats
-// (or is refused with a reason), keeps its tokens, and formats to itself.
-TEST(FormatSQL, ServerExtensionScripts)
+// The scripts that the database server ships, its extensions and its own
+// catalog scripts: each one formats (or is refused with a reason), keeps its
+// tokens, and formats to itself.
+TEST(FormatSQL, ServerScripts)
 {
-  const QDir LDir(QStringLiteral("/usr/share/postgresql/15/extension"));
-  const QStringList LFiles = LDir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+  const QString LRoot = QStringLiteral("/usr/share/postgresql/15");
+  QStringList LFiles;
+  for (QDirIterator LIt(LRoot, {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories); LIt.hasNext();)
+    LFiles << LIt.next().mid(LRoot.size() + 1);
+  LFiles.sort();
   if (LFiles.isEmpty())
-    GTEST_SKIP() << "no server extension scripts installed";
+    GTEST_SKIP() << "no server scripts installed";
   int LFormatted = 0, LRefused = 0, LFailed = 0;
   for (const QString& LName : LFiles)
   {
-    QFile LFile(LDir.filePath(LName));
+    QFile LFile(LRoot + QLatin1Char('/') + LName);
     ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
     const QString LInput = QString::fromUtf8(LFile.readAll());
     QString LError, LMismatch;
@@ -385,7 +390,7 @@ TEST(FormatSQL, ServerExtensionScripts)
     else
       ++LFormatted;
   }
-  std::printf("server extension scripts: %d formatted, %d refused, %d failed\n", LFormatted, LRefused, LFailed);
+  std::printf("server scripts: %d formatted, %d refused, %d failed\n", LFormatted, LRefused, LFailed);
   EXPECT_EQ(LFailed, 0);
   EXPECT_EQ(LFormatted + LRefused, static_cast<int>(LFiles.size()));
 }
