@@ -257,8 +257,10 @@ public:
     while (FPos < FLength)
     {
       const QChar C = FText[FPos++];
-      if (IsLineBreak(C))
-        FLineBreak = true;
+      // The LF of a CR LF pair is no second line break: a text with CR LF
+      // breaks reads as the same text with LF breaks.
+      if (IsLineBreak(C) && !(C.unicode() == 10 && FPos >= 2 && FText[FPos - 2].unicode() == 13))
+        NoteLineBreak();
       if (FState == tzNone)
         StartNewToken(C);
       else
@@ -309,24 +311,42 @@ private:
   void AddSlice(TSQLTokenType AType, int32_t AStart, int32_t AEnd) { Add(AType, Slice(AStart, AEnd), AStart, AEnd); }
   void AddLineBreak(int32_t AAt) { Add(TSQLTokenType::ttLineBreak, QString(), AAt, AAt); }
 
+  void NoteLineBreak()
+  {
+    FLineBreak = true;
+    FBreakSinceToken = true;
+  }
+  void ClearLineBreak()
+  {
+    FLineBreak = false;
+    FBreakSinceToken = false;
+  }
+
   void NoteLineBreaks(int32_t AStart, int32_t AEnd)
   {
     for (int32_t I = AStart; I < AEnd; ++I)
       if (IsLineBreak(FText[I]))
       {
-        FLineBreak = true;
+        NoteLineBreak();
         return;
       }
   }
 
-  // A comment that follows a line break is marked, so that it keeps its own line.
+  // A comment that follows a line break is marked, so that it keeps its own
+  // line. Only a break since the token before counts: a comment behind a ")"
+  // that stands at the start of its line still ends that line.
   void MarkCommentStart(int32_t AAt)
   {
-    if (FLineBreak)
-    {
+    if (FBreakSinceToken)
       AddLineBreak(AAt);
-      FLineBreak = false;
-    }
+    ClearLineBreak();
+  }
+
+  bool StartsComment(QChar C) const
+  {
+    const char16_t U = C.unicode();
+    return (U == '-' && PeekIs('-')) || (U == '/' && PeekIs('*')) || (U == '#' && R.HashComments) ||
+           (U == '{' && R.BraceComments);
   }
 
   bool IsWordTerminator(QChar C) const
@@ -364,6 +384,8 @@ private:
       FState = tzWhitespace;
       return;
     }
+    if (!StartsComment(C))
+      FBreakSinceToken = false;
     if (StartDialectToken(C))
       return;
     switch (C.unicode())
@@ -565,7 +587,7 @@ private:
   void EndWord(QChar C)
   {
     using enum TSQLTokenizationType;
-    FLineBreak = false;
+    ClearLineBreak();
     if (FState == tzOtherNode)
     {
       const QStringView LWord(FText + FTokenStart, FPos - 1 - FTokenStart);
@@ -689,7 +711,7 @@ private:
         QChar LNext;
         if (Peek(LNext) && IsLineBreak(LNext))
           AddLineBreak(FPos);
-        FLineBreak = false;
+        ClearLineBreak();
       }
       return;
 
@@ -718,7 +740,7 @@ private:
       if (U == '\\' && FEscapes && FState != tzBackquotedName)
       {
         if (FPos < FLength && IsLineBreak(FText[FPos]))
-          FLineBreak = true;
+          NoteLineBreak();
         if (FPos < FLength)
           ++FPos;
       }
@@ -892,7 +914,11 @@ private:
   int32_t FTokenStart = 0;
   int32_t FValueStart = 0;
   int32_t FDepth = 0;
+  // A line break since the last word, comment start or comment end: it
+  // drops the white space that follows.
   bool FLineBreak = false;
+  // A line break since the last token other than white space.
+  bool FBreakSinceToken = false;
   bool FPrefixed = false;
   bool FEscapes = false;
   bool FHasPoint = false;

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TGoldenCase{"tabs", TDatabase::dbStandard}, TGoldenCase{"parse-error", TDatabase::dbStandard},
                     TGoldenCase{"brace-comment", TDatabase::dbInformix}, TGoldenCase{"mysql", TDatabase::dbMySQL},
                     TGoldenCase{"bad-options", TDatabase::dbStandard}, TGoldenCase{"joins", TDatabase::dbStandard},
-                    TGoldenCase{"insert-update", TDatabase::dbStandard}),
+                    TGoldenCase{"insert-update", TDatabase::dbStandard},
+                    TGoldenCase{"comments-after-union-and-parens", TDatabase::dbPostgreSQL}),
     [](const testing::TestParamInfo<TGoldenCase>& AInfo) {
       std::string LName = AInfo.param.Name;
       std::replace(LName.begin(), LName.end(), '-', '_');
@@ -323,18 +325,50 @@ TEST(FormatSQL, TokenCheckCountsTokensAndSkipsTheErrorHeader)
   }
 }
 
-// The scripts that the database server's extensions ship: each one formats
-// (or is refused with a reason), keeps its tokens, and formats to itself.
-TEST(FormatSQL, ServerExtensionScripts)
+// The output is written with CR LF; read again, a comment behind a ")" at the
+// start of a line, or on the line after a set operator, must come out where
+// it stood. Every dialect, and the same script with CR LF breaks.
+TEST(FormatSQL, CommentsStayPutWhenTheOutputIsFormattedAgain)
 {
-  const QDir LDir(QStringLiteral("/usr/share/postgresql/15/extension"));
-  const QStringList LFiles = LDir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+  const QString LInput =
+      QString::fromUtf8(ReadFixture(QStringLiteral("sql/format/comments-after-union-and-parens.sql")));
+  QString LCrLf = LInput;
+  LCrLf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  for (int LIndex = 0; LIndex < DatabaseCount; ++LIndex)
+  {
+    const TDatabase LDatabase = static_cast<TDatabase>(LIndex);
+    SCOPED_TRACE(DatabaseName(LDatabase).toStdString());
+    QString LError;
+    const QString LOutput = FormatWithDefaults(LInput, LDatabase, LError);
+    if (!LError.isEmpty())
+    {
+      // A refusal changes nothing.
+      EXPECT_NE(LDatabase, TDatabase::dbPostgreSQL) << LError.toStdString();
+      EXPECT_EQ(LOutput, LInput);
+      continue;
+    }
+    EXPECT_EQ(FormatWithDefaults(LOutput, LDatabase, LError).toStdString(), LOutput.toStdString());
+    EXPECT_EQ(FormatWithDefaults(LCrLf, LDatabase, LError).toStdString(), LOutput.toStdString());
+    EXPECT_TRUE(LError.isEmpty()) << LError.toStdString();
+  }
+}
+
+// The scripts that the database server ships, its extensions and its own
+// catalog scripts: each one formats (or is refused with a reason), keeps its
+// tokens, and formats to itself.
+TEST(FormatSQL, ServerScripts)
+{
+  const QString LRoot = QStringLiteral("/usr/share/postgresql/15");
+  QStringList LFiles;
+  for (QDirIterator LIt(LRoot, {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories); LIt.hasNext();)
+    LFiles << LIt.next().mid(LRoot.size() + 1);
+  LFiles.sort();
   if (LFiles.isEmpty())
-    GTEST_SKIP() << "no server extension scripts installed";
+    GTEST_SKIP() << "no server scripts installed";
   int LFormatted = 0, LRefused = 0, LFailed = 0;
   for (const QString& LName : LFiles)
   {
-    QFile LFile(LDir.filePath(LName));
+    QFile LFile(LRoot + QLatin1Char('/') + LName);
     ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
     const QString LInput = QString::fromUtf8(LFile.readAll());
     QString LError, LMismatch;
@@ -356,7 +390,7 @@ TEST(FormatSQL, ServerExtensionScripts)
     else
       ++LFormatted;
   }
-  std::printf("server extension scripts: %d formatted, %d refused, %d failed\n", LFormatted, LRefused, LFailed);
+  std::printf("server scripts: %d formatted, %d refused, %d failed\n", LFormatted, LRefused, LFailed);
   EXPECT_EQ(LFailed, 0);
   EXPECT_EQ(LFormatted + LRefused, static_cast<int>(LFiles.size()));
 }

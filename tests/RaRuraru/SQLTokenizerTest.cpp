@@ -129,6 +129,13 @@ TEST(SQLTokenizerTest, CommonRules)
       {"a\n--c", "OtherNode a|Whitespace \\n|SingleLineComment c"},
       {"1\n--c", "Number 1|LineBreak |SingleLineComment c"},
       {"SELECT 1\nFROM t", "OtherNode SELECT|Whitespace  |Number 1|OtherNode FROM|Whitespace  |OtherNode t"},
+      // A CR LF pair is one line break. A comment is marked only after a line
+      // break since the token before it, not behind a ")" that starts its line.
+      {"a\r\n--c", "OtherNode a|Whitespace \\r\\n|SingleLineComment c"},
+      {"a\r\n\r\n--c", "OtherNode a|LineBreak |SingleLineComment c"},
+      {"'x'\n) --c", "String 'x'|CloseParens )|SingleLineComment c"},
+      {"(1\n)\n--c", "OpenParens (|Number 1|CloseParens )|LineBreak |SingleLineComment c"},
+      {"1\n- 2 /*c*/", "Number 1|OtherOperator -|Number 2|MultiLineComment c"},
       {"\xe2\x80\x83x\xc2\xa0y", "Whitespace \xe2\x80\x83|OtherNode x|Whitespace \xc2\xa0|OtherNode y"},
       // Mended: the exponent keeps its sign.
       {"1e+5", "Number 1e+5"},
