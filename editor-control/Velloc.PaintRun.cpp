@@ -554,9 +554,8 @@ void TCustomVelloc::PaintLineBreak(int32_t ALine, const TVellocPaintRect& ALineB
   }
 }
 
-void TCustomVelloc::PaintCollapseIndicator(TVellocCodeFoldingRange* ARange, const QString& ALineText,
-                                           int32_t ALastTokenPosition, int32_t ALastTokenLength, int32_t ALine,
-                                           const TVellocPaintRect& ALineRect)
+void TCustomVelloc::PaintCollapseIndicator(TVellocCodeFoldingRange* ARange, int32_t ALastTokenPosition,
+                                           int32_t ALastTokenLength, const TVellocPaintRect& ALineRect)
 {
   if (FSimpleMode || !FCodeFolding->Visible() || !FCodeFolding->Hint()->Indicator()->Visible() || !ARange ||
       !ARange->Collapsed() || ARange->ParentCollapsed())
@@ -565,8 +564,12 @@ void TCustomVelloc::PaintCollapseIndicator(TVellocCodeFoldingRange* ARange, cons
   int32_t LColumn = ALastTokenPosition + ALastTokenLength + 2;
   if (FSpecialChars->Visible())
     ++LColumn;
-  const int32_t LRow = GetViewLineNumber(ALine + 1);
-  const int32_t x = ViewPositionToPixels(GetViewPosition(LColumn, LRow), &ALineText).x();
+  // The columns after the text, counted from where this row's text ended:
+  // measuring the line again would move the highlighter that is still
+  // painting the rows of a wrapped line, and tabs make characters and
+  // columns differ.
+  const int32_t LTextEnd = ALastTokenPosition + ALastTokenLength + 1;
+  const int32_t x = FPaint.RunRect.Left + (LColumn - LTextEnd) * FPaintHelper->CharWidth();
   TVellocPaintRect LRect;
   LRect.Left = x - LIndicator->Padding()->Left();
   LRect.Right = LRect.Left + LIndicator->Padding()->Right() + LIndicator->Width();

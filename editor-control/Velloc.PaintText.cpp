@@ -318,11 +318,17 @@ void TCustomVelloc::PaintTextRows()
     for (;;)
     {
       S.Row = LRow;
+      const bool LLastRowOfLine = !LRowWrapped || LRow + 1 >= int32_t(FWordWrapLine.Length.size()) ||
+                                  GetViewTextLineNumber(LRow + 1) != S.Line + 1;
       int32_t LRowEnd;
       if (LRowWrapped && LRow < int32_t(FWordWrapLine.Length.size()))
         LRowEnd = LRowStart + FWordWrapLine.Length[size_t(LRow)];
       else
         LRowEnd = LVisibleChars;
+      // The rows were laid out for the whole line; the last one shows the
+      // rest of a collapsed summary.
+      if (LCollapsed && LLastRowOfLine)
+        LRowEnd = std::max(LRowEnd, S.LineLength);
       S.RowEndsAtWrap = LRowWrapped && LRowEnd < S.LineLength;
       PaintRowSelection(LRowWrapped ? std::min(LRowEnd, S.LineLength) : LRowEnd);
       if (LCollapsed && S.PartlySelected && S.SelectionEndColumn > S.LineLength + 1)
@@ -354,13 +360,15 @@ void TCustomVelloc::PaintTextRows()
 
       if (!S.Minimap)
       {
-        if (LCollapsed)
-          PaintCollapseIndicator(LCollapsed, S.LineText, S.LastTokenPosition, S.LastTokenLength, S.Line, S.LineRect);
+        // Only the row that shows the end of the summary has the indicator;
+        // the line under the range goes below the line's last row.
+        if (LCollapsed && !S.RowEndsAtWrap && (LRowStart < S.LineLength || LRowStart == 0))
+          PaintCollapseIndicator(LCollapsed, S.LastTokenPosition, S.LastTokenLength, S.LineRect);
         const bool LLineEndSelected =
             S.SelectionBegin > 0 && S.SelectionBegin <= S.LineLength + 1 && S.LineLength + 1 < S.SelectionEndColumn;
         if (!S.RowEndsAtWrap)
           PaintLineBreak(S.Line, S.LineBreakRect, LLineEndSelected);
-        if (LCollapsed)
+        if (LCollapsed && LLastRowOfLine)
           PaintCollapsedLine(LCollapsed, S.LineRect);
       }
       if (FEvents.OnAfterLinePaint)

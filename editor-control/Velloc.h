@@ -1126,8 +1126,10 @@ protected:
   void PaintSpaceDots();
   void PaintTabArrows();
   void PaintLineBreak(int32_t ALine, const TVellocPaintRect& ALineBreakRect, bool ASelected);
-  void PaintCollapseIndicator(TVellocCodeFoldingRange* ARange, const QString& ALineText, int32_t ALastTokenPosition,
-                              int32_t ALastTokenLength, int32_t ALine, const TVellocPaintRect& ALineRect);
+  // After the row's last run: ALastTokenPosition and ALastTokenLength are
+  // the row's last token, which ends where the run rectangle now starts.
+  void PaintCollapseIndicator(TVellocCodeFoldingRange* ARange, int32_t ALastTokenPosition, int32_t ALastTokenLength,
+                              const TVellocPaintRect& ALineRect);
   void PaintCollapsedLine(TVellocCodeFoldingRange* ARange, const TVellocPaintRect& ALineRect);
 
   // Primitives on the canvas being painted.

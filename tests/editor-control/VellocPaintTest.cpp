@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "Velloc.h"
+#include "VellocPaintTestAccess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,29 +15,6 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Folding ranges come from the range scanner; these tests place one by hand.
-struct TVellocPaintTestAccess
-{
-  static void Collapse(TCustomVelloc& AEdit, int32_t AFromLine, int32_t AToLine, TVellocCodeFoldingRegionItem* AItem)
-  {
-    TVellocAllCodeFoldingRanges* LAll = AEdit.FCodeFoldings.AllRanges.get();
-    TVellocCodeFoldingRange* LRange = LAll->Add(LAll, AFromLine, 0, 0, AItem, AToLine);
-    LRange->SetCollapsed(true);
-    AEdit.FCodeFoldings.RangeFromLine.assign(size_t(AEdit.Lines()->Count() + 2), nullptr);
-    AEdit.FCodeFoldings.RangeFromLine[size_t(AFromLine)] = LRange;
-    AEdit.FCodeFoldings.AnyCollapsed = true;
-    AEdit.FLineNumbers.ResetCache = true;
-  }
-
-  // What the matching-pair scan finds at the caret.
-  static void Match(TCustomVelloc& AEdit, const TVellocTextPosition& AOpen, const TVellocTextPosition& AClose)
-  {
-    AEdit.FMatchingPair.Current = TVellocMatchingTokenResult::trOpenAndCloseTokenFound;
-    AEdit.FMatchingPair.CurrentMatch.OpenTokenPos = AOpen;
-    AEdit.FMatchingPair.CurrentMatch.CloseTokenPos = AClose;
-  }
-};
 
 namespace
 {

@@ -1,0 +1,151 @@
+#include "TestSupport.h"
+#include "Velloc.h"
+#include "VellocPaintTestAccess.h"
+
+#include <QApplication>
+#include <QImage>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+// A control over the C-like highlighter with nothing left of the text.
+class TReviewFixture
+{
+public:
+  explicit TReviewFixture(const QString& AText, int AWidth = 640, int AHeight = 240)
+  {
+    FWindow = std::make_unique<QWidget>();
+    FWindow->resize(AWidth + 40, AHeight + 40);
+    Edit = new TVelloc(FWindow.get());
+    Edit->setGeometry(0, 0, AWidth, AHeight);
+    FWindow->show();
+    Edit->Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
+    Edit->Highlighter()->Colors()->LoadFromFile(FixturePath("editor-control/velloc/paint-theme.json"));
+    Edit->LeftMargin()->SetVisible(false);
+    Edit->CodeFolding()->SetVisible(false);
+    Edit->Minimap()->SetVisible(false);
+    Edit->Ruler()->SetVisible(false);
+    Edit->Search()->Map()->SetVisible(false);
+    Edit->ActiveLine()->SetVisible(false);
+    SetText(AText);
+  }
+
+  void SetText(const QString& AText)
+  {
+    Edit->SetText(AText);
+    Edit->Highlighter()->RescanRanges(*Edit->Lines());
+    Edit->SizeOrFontChanged(true);
+  }
+
+  QImage Grab() { return Edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+  int CharWidth() const { return Edit->PaintHelper()->CharWidth(); }
+  int LineHeight() const { return Edit->PaintHelper()->CharHeight() + Edit->LineSpacing(); }
+
+  TVelloc* Edit;
+
+private:
+  std::unique_ptr<QWidget> FWindow;
+};
+
+// Whether the pixel rows [ATop, ABottom) of two images agree between AFromX and AToX.
+bool SameRows(const QImage& A, const QImage& B, int ATop, int ABottom, int AFromX, int AToX)
+{
+  for (int y = ATop; y < ABottom; ++y)
+    for (int x = AFromX; x < AToX; ++x)
+      if (A.pixel(x, y) != B.pixel(x, y))
+        return false;
+  return true;
+}
+
+} // namespace
+
+namespace
+{
+
+// A collapsed block whose open line is wider than the view, so that word wrap
+// splits its summary over rows.
+struct TWrappedCollapse
+{
+  TVellocCodeFoldingRegionItem Item;
+  TReviewFixture F{QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefghijklmn + b + c + d {\n  y();\n}\nz();"), 200, 240};
+  TVellocCodeFoldingRange* Range = nullptr;
+
+  explicit TWrappedCollapse(bool AIndicator)
+  {
+    Item.SetOpenToken(QStringLiteral("{"));
+    Item.SetCloseToken(QStringLiteral("}"));
+    F.Edit->CodeFolding()->SetVisible(true);
+    F.Edit->CodeFolding()->SetOptions(F.Edit->CodeFolding()->Options() -
+                                      TVellocCodeFoldingOption::cfoShowCollapsedLine);
+    F.Edit->CodeFolding()->Hint()->Indicator()->SetVisible(AIndicator);
+    F.Edit->WordWrap()->SetActive(true);
+    F.Edit->SizeOrFontChanged(true);
+    Range = TVellocPaintTestAccess::Collapse(*F.Edit, 1, 3, &Item);
+  }
+};
+
+} // namespace
+
+TEST(VellocPaintReview, CollapseIndicatorLeavesTheLaterRowsOfAWrappedLineAlone)
+{
+  TWrappedCollapse LWith(true);
+  TWrappedCollapse LWithout(false);
+  const QImage A = LWith.F.Grab();
+  const QImage B = LWithout.F.Grab();
+  ASSERT_EQ(LWith.F.Edit->LineNumbersCount(), 4);
+  const int LLeft = LWith.F.Edit->GetLeftMarginWidth();
+  const int h = LWith.F.LineHeight();
+  // The first two rows hold the long word and " + b + c +": the same glyphs
+  // whether or not an indicator follows the summary on the third row.
+  EXPECT_TRUE(SameRows(A, B, 0, 2 * h, LLeft, A.width()));
+  EXPECT_TRUE(SameRows(A, B, 2 * h, 3 * h, LLeft, LLeft + 6 * LWith.F.CharWidth()));
+  EXPECT_FALSE(SameRows(A, B, 2 * h, 3 * h, LLeft, A.width()));
+}
+
+TEST(VellocPaintReview, WrappedCollapsedSummaryShowsItsCloseToken)
+{
+  TWrappedCollapse LFolded(false);
+  TReviewFixture LPlain(QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefghijklmn + b + c + d {..}\nz();"), 200, 240);
+  LPlain.Edit->CodeFolding()->SetVisible(true);
+  LPlain.Edit->WordWrap()->SetActive(true);
+  LPlain.Edit->SizeOrFontChanged(true);
+  const QImage A = LFolded.F.Grab();
+  const QImage B = LPlain.Grab();
+  const int h = LFolded.F.LineHeight();
+  // "d {..}" on the third row, "z();" after it.
+  const int LLeft = LFolded.F.Edit->GetLeftMarginWidth();
+  EXPECT_TRUE(SameRows(A, B, 0, 3 * h, LLeft, A.width()));
+  const QImage C = [&] {
+    TReviewFixture LLast(QStringLiteral("z();"), 200, 240);
+    LLast.Edit->CodeFolding()->SetVisible(true);
+    LLast.Edit->SizeOrFontChanged(true);
+    return LLast.Grab();
+  }();
+  for (int y = 0; y < h; ++y)
+    for (int x = LLeft; x < A.width(); ++x)
+      ASSERT_EQ(A.pixel(x, 3 * h + y), C.pixel(x, y)) << x << "," << y;
+}
+
+TEST(VellocPaintReview, CollapseIndicatorFollowsTheSummaryAfterATab)
+{
+  TVellocCodeFoldingRegionItem LItem;
+  LItem.SetOpenToken(QStringLiteral("{"));
+  LItem.SetCloseToken(QStringLiteral("}"));
+  TReviewFixture F(QStringLiteral("\tif (x) {\n\ty();\n\t}\nz();"));
+  F.Edit->Tabs()->SetWidth(4);
+  F.Edit->CodeFolding()->SetVisible(true);
+  F.Edit->CodeFolding()->Hint()->Indicator()->SetVisible(true);
+  F.Edit->SizeOrFontChanged(true);
+  TVellocCodeFoldingRange* LRange = TVellocPaintTestAccess::Collapse(*F.Edit, 1, 3, &LItem);
+  F.Grab();
+  // "\tif (x) {..}": the tab takes 4 columns, the rest 11; the indicator
+  // starts one blank column after the text.
+  const TVellocCodeFoldingHintIndicator* LIndicator = F.Edit->CodeFolding()->Hint()->Indicator();
+  const int LExpected =
+      F.Edit->GetLeftMarginWidth() + (4 + 11 + 1) * F.CharWidth() - LIndicator->Padding()->Left();
+  EXPECT_EQ(LRange->CollapseMarkRect().left() - F.Edit->GetLeftMarginWidth(), LExpected);
+}
