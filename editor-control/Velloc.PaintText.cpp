@@ -590,9 +590,13 @@ void TCustomVelloc::PaintToken(QString AText, int32_t APosition, int32_t ALength
   }
 
   TVellocTokenHelper& LRun = S.Run;
+  // In a proportional font text is as wide as each token measures on its own,
+  // which is what the caret arithmetic adds up; measured as one run, the
+  // glyphs would drift away from the caret along the line.
+  const bool LMeasuredAlone = !S.Minimap && !FPaintHelper->FixedSizeFont();
   if (S.RunPending)
   {
-    if (ALength > 2 && AText.at(0) == QLatin1Char('/') && AText.at(1) != QLatin1Char('/'))
+    if (!LMeasuredAlone && ALength > 2 && AText.at(0) == QLatin1Char('/') && AText.at(1) != QLatin1Char('/'))
     {
       LRun.Text += QLatin1Char('/');
       ++LRun.Length;
@@ -602,7 +606,8 @@ void TCustomVelloc::PaintToken(QString AText, int32_t APosition, int32_t ALength
       --ALength;
     }
     using enum TFontStyle;
-    bool LJoin = LRun.Length < MaxRunLength && LBackground == LRun.Background && LForeground == LRun.Foreground;
+    bool LJoin = LRun.Length < MaxRunLength && LBackground == LRun.Background && LForeground == LRun.Foreground &&
+                 !(LMeasuredAlone && LKind == TVellocEmptySpace::esNone);
     if (LJoin)
     {
       if (S.Minimap)

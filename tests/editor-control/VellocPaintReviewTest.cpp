@@ -149,3 +149,56 @@ TEST(VellocPaintReview, CollapseIndicatorFollowsTheSummaryAfterATab)
       F.Edit->GetLeftMarginWidth() + (4 + 11 + 1) * F.CharWidth() - LIndicator->Padding()->Left();
   EXPECT_EQ(LRange->CollapseMarkRect().left() - F.Edit->GetLeftMarginWidth(), LExpected);
 }
+
+namespace
+{
+
+// The left edge of the first pixel column in which two grabs of one row differ.
+int FirstDifferentColumn(const QImage& A, const QImage& B, int AHeight)
+{
+  for (int x = 0; x < A.width(); ++x)
+    for (int y = 0; y < AHeight; ++y)
+      if (A.pixel(x, y) != B.pixel(x, y))
+        return x;
+  return -1;
+}
+
+} // namespace
+
+TEST(VellocPaintReview, GlyphsStandWhereTheCaretDoes)
+{
+  // Each line ends in a letter that is then swapped for another: the ink
+  // changes first where the glyph is drawn, which must be where the caret
+  // before it stands.
+  const QString LPrefixes[] = {
+      QStringLiteral("foo.bar"),
+      QStringLiteral("a\tb\t\tc.d\tfoo.bar"),
+      QStringLiteral("x\u00e9\u20ac\u03b1\u03b2 foo.bar"),
+      QStringLiteral("s = \"caf\u00e9 \u20ac \u03b1\u03b2\u03b3 d\"; foo.bar"),
+      QStringLiteral("// comment \u2019 with \u20ac and a few more words to go "),
+      QStringLiteral("a\x01\x02 b \x1b foo.bar"),
+      QStringLiteral("a\uF81A b foo.bar"),
+      QStringLiteral("\u4e2d\u6587 x foo.bar"),
+      QStringLiteral("x\u20ac\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6\u03b7\u03b8abcdefghijklmnopqrstuvwxyz"),
+      // Many short tokens of one colour, which a run joins.
+      QString(QStringLiteral("a.b.c.d.e.f.g.h.i.j.k.l.m.")).repeated(8) + QStringLiteral("bar"),
+      QString(QStringLiteral("\t;;x;; ")).repeated(20) + QStringLiteral("bar"),
+  };
+  for (const char* LFont : {"DejaVu Sans Mono", "DejaVu Sans"})
+    for (const QString& LPrefix : LPrefixes)
+    {
+      TReviewFixture F(LPrefix + QStringLiteral("o tail"), 1800, 60);
+      F.Edit->SetOptions(F.Edit->Options() + TVellocOption::eoShowControlCharacters);
+      F.Edit->Fonts()->Text()->SetName(QString::fromLatin1(LFont));
+      F.Edit->SizeOrFontChanged(true);
+      const QImage A = F.Grab();
+      F.SetText(LPrefix + QStringLiteral("W tail"));
+      const int LInk = FirstDifferentColumn(A, F.Grab(), F.LineHeight());
+      const TVellocTextPosition LPosition = GetPosition(int(LPrefix.size()) + 1, 0);
+      const int LCaret = F.Edit->ViewPositionToPixels(F.Edit->TextToViewPosition(LPosition)).x();
+      ASSERT_GT(LCaret, 0);
+      ASSERT_LT(LCaret, 1700) << LPrefix.toStdString();
+      EXPECT_GE(LInk, LCaret - 1) << LFont << ": " << LPrefix.toStdString();
+      EXPECT_LE(LInk, LCaret + 2) << LFont << ": " << LPrefix.toStdString();
+    }
+}
