@@ -1,4 +1,5 @@
 #include "Velloc.h"
+#include "Velloc.Utils.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -22,13 +23,26 @@ TVellocEmptySpace EmptySpaceOf(QChar AChar)
   switch (LCode)
   {
   case 0x09: return TVellocEmptySpace::esTab;
+  // A NUL character kept as it is takes no room and shows nothing.
+  case 0x00:
   case 0x1A: return TVellocEmptySpace::esNull;
   case 0x20: return TVellocEmptySpace::esSpace;
-  case 0x00:
   case 0x0A:
   case 0x0D: return TVellocEmptySpace::esNone;
   default: return TVellocEmptySpace::esControlCharacter;
   }
+}
+
+// The length of the character at AIndex with the marks that follow it, a
+// surrogate pair whole.
+int32_t ClusterLength(const QString& AText, int32_t AIndex)
+{
+  int32_t LLength = 1;
+  if (AText.at(AIndex).isHighSurrogate() && AIndex + 1 < AText.size() && AText.at(AIndex + 1).isLowSurrogate())
+    LLength = 2;
+  while (AIndex + LLength < AText.size() && IsCombiningCharacter(AText.at(AIndex + LLength)))
+    ++LLength;
+  return LLength;
 }
 
 bool PositionBefore(const TVellocTextPosition& A, const TVellocTextPosition& B)
@@ -314,6 +328,7 @@ void TCustomVelloc::PaintTextRows()
 
     S.ColumnCount = 0;
     S.HasRemainder = false;
+    S.ScanEnd = 0;
     int32_t LContinuations = 0;
     for (;;)
     {
@@ -390,22 +405,40 @@ void TCustomVelloc::PaintTextRows()
 void TCustomVelloc::PaintRowTokens(bool AWrapped, int32_t ARowStart, int32_t ARowEnd)
 {
   TVellocPaintTextState& S = FPaint;
-  while (S.HasRemainder || !FHighlighter->EndOfLine())
+  while (S.HasRemainder || !FHighlighter->EndOfLine() || S.ScanEnd < S.LineLength)
   {
     QString LText;
     int32_t LPosition;
+    bool LScanned = true;
     if (S.HasRemainder)
     {
       LText = S.RemainderText;
       LPosition = S.RemainderPosition;
+      LScanned = S.RemainderScanned;
     }
-    else
+    else if (!FHighlighter->EndOfLine())
     {
       LText = FHighlighter->GetToken();
       LPosition = FHighlighter->TokenPosition();
     }
+    else
+    {
+      // The scanner ends a line at a NUL character; what follows is painted
+      // character by character in the row's colours, as it is measured.
+      LPosition = S.ScanEnd;
+      LText = S.LineText.mid(LPosition, ClusterLength(S.LineText, LPosition));
+      LScanned = false;
+    }
     int32_t LLength = int32_t(LText.size());
     S.HasRemainder = false;
+    S.RemainderScanned = LScanned;
+    S.TokenScanned = LScanned;
+    S.ScanEnd = std::max(S.ScanEnd, LPosition + LLength);
+    const auto LNext = [&]
+    {
+      if (LScanned)
+        FHighlighter->Next();
+    };
 
     if (AWrapped)
     {
@@ -413,7 +446,7 @@ void TCustomVelloc::PaintRowTokens(bool AWrapped, int32_t ARowStart, int32_t ARo
       {
         // Shown by an earlier row of the line.
         S.ColumnCount = ExpandedColumnAfter(LText, LLength, S.ColumnCount);
-        FHighlighter->Next();
+        LNext();
         continue;
       }
       if (LPosition < ARowStart)
@@ -457,7 +490,7 @@ void TCustomVelloc::PaintRowTokens(bool AWrapped, int32_t ARowStart, int32_t ARo
     S.LastTokenLength = LLength;
     if (S.HasRemainder)
       return;
-    FHighlighter->Next();
+    LNext();
   }
 }
 
@@ -486,7 +519,7 @@ int32_t TCustomVelloc::ExpandedColumnAfter(const QString& AText, int32_t ALength
 void TCustomVelloc::PaintToken(QString AText, int32_t APosition, int32_t ALength)
 {
   TVellocPaintTextState& S = FPaint;
-  const TVellocHighlighterAttribute* LAttribute = FHighlighter->TokenAttribute();
+  const TVellocHighlighterAttribute* LAttribute = S.TokenScanned ? FHighlighter->TokenAttribute() : nullptr;
   TColor LForeground = S.RowForeground;
   TColor LBackground = PaintDefaultBackground();
   TColor LBorder = clNone;
@@ -640,7 +673,7 @@ void TCustomVelloc::PaintToken(QString AText, int32_t APosition, int32_t ALength
   LRun.Foreground = LForeground;
   LRun.Length = ALength;
   LRun.Overhang = !S.Minimap && (LStyle.Contains(TFontStyle::fsItalic) || !FPaintHelper->FixedSizeFont());
-  LRun.RightToLeftToken = FHighlighter->RightToLeftToken();
+  LRun.RightToLeftToken = S.TokenScanned && FHighlighter->RightToLeftToken();
   LRun.Text = AText;
   LRun.Underline = LUnderline;
   LRun.UnderlineColor = LUnderlineColor;

@@ -1187,6 +1187,11 @@ private:
     int32_t ColumnCount = 0;
     bool RowEndsAtWrap = false;
     bool HasRemainder = false;
+    // Whether the remainder, and the token being painted, came from the
+    // highlighter; ScanEnd is where the tokens of the line so far end.
+    bool RemainderScanned = true;
+    bool TokenScanned = true;
+    int32_t ScanEnd = 0;
     QString RemainderText;
     int32_t RemainderPosition = 0;
     int32_t LastTokenPosition = 0;

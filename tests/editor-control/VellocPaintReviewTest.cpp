@@ -202,3 +202,25 @@ TEST(VellocPaintReview, GlyphsStandWhereTheCaretDoes)
       EXPECT_LE(LInk, LCaret + 2) << LFont << ": " << LPrefix.toStdString();
     }
 }
+
+TEST(VellocPaintReview, TextAfterANulCharacterIsPainted)
+{
+  // The highlighter ends its scan at a NUL character kept in the line; the
+  // text after it is still there, where the caret arithmetic places it.
+  QString LText = QStringLiteral("ab");
+  LText += QChar(0);
+  TReviewFixture F(LText);
+  const QImage LNulOnly = F.Grab();
+  F.SetText(QStringLiteral("ab"));
+  EXPECT_EQ(LNulOnly, F.Grab());
+
+  const QString LBefore = LText + QStringLiteral("cd;x = ");
+  F.SetText(LBefore + QStringLiteral("o"));
+  const QImage A = F.Grab();
+  F.SetText(LBefore + QStringLiteral("W"));
+  const int LInk = FirstDifferentColumn(A, F.Grab(), F.LineHeight());
+  const int LCaret =
+      F.Edit->ViewPositionToPixels(F.Edit->TextToViewPosition(GetPosition(int(LBefore.size()) + 1, 0))).x();
+  EXPECT_EQ(LInk, LCaret);
+  EXPECT_EQ(LCaret, 9 * F.CharWidth());
+}
