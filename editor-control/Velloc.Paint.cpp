@@ -268,9 +268,21 @@ void TCustomVelloc::PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t 
         FillPaintRect(LRowRect, LColor);
     }
 
-    QString LLine = FLines->GetTextLines(i);
-    if (!FLines->GetFlags(i).Contains(TVellocStringFlag::sfHasNoTabs))
+    const QString& LRaw = FLines->GetTextLines(i);
+    const bool LExpandTabs = !FLines->GetFlags(i).Contains(TVellocStringFlag::sfHasNoTabs);
+    QString LLine = LRaw;
+    if (LExpandTabs)
       LLine.replace(QLatin1Char('\t'), QString(LTabWidth, QLatin1Char(' ')));
+    // The column of a character of the line in the text shown, tabs expanded.
+    const auto LColumnOf = [&](int32_t AChar)
+    {
+      int32_t LColumn = AChar;
+      if (LExpandTabs)
+        for (int32_t k = 0; k < std::min(AChar - 1, int32_t(LRaw.size())); ++k)
+          if (LRaw.at(k) == QLatin1Char('\t'))
+            LColumn += LTabWidth - 1;
+      return LColumn;
+    };
     const QString LText = LLine.size() < LFirstChar ? QString() : LLine.mid(LFirstChar - 1, LLastChar - LFirstChar + 1);
 
     // One highlighted segment, in columns from the first character shown.
@@ -281,7 +293,7 @@ void TCustomVelloc::PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t 
       if (LSelectionAvailable && i >= LSelStart.Line && i <= LSelEnd.Line)
       {
         LSegBegin = i == LSelStart.Line ? LSelStart.Char : 1;
-        LSegEnd = i == LSelEnd.Line ? LSelEnd.Char : int32_t(LLine.size()) + 2;
+        LSegEnd = i == LSelEnd.Line ? LSelEnd.Char : int32_t(LRaw.size()) + 2;
       }
       else if (!LSelectionAvailable && LCaretLine)
         for (const TVellocSearchItem& LItem : FSearch->Items())
@@ -289,9 +301,14 @@ void TCustomVelloc::PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t 
               FPosition.Text.Char <= LItem.EndTextPosition.Char)
           {
             LSegBegin = LItem.BeginTextPosition.Char;
-            LSegEnd = LItem.EndTextPosition.Line == i ? LItem.EndTextPosition.Char : int32_t(LLine.size()) + 1;
+            LSegEnd = LItem.EndTextPosition.Line == i ? LItem.EndTextPosition.Char : int32_t(LRaw.size()) + 1;
             break;
           }
+      if (LSegBegin >= 0)
+      {
+        LSegBegin = LColumnOf(LSegBegin);
+        LSegEnd = LColumnOf(LSegEnd);
+      }
     }
     FPaintHelper->SetForegroundColor(FColors->EditorForeground());
     if (LSegBegin < 0)

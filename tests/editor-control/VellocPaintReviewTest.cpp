@@ -224,3 +224,23 @@ TEST(VellocPaintReview, TextAfterANulCharacterIsPainted)
   EXPECT_EQ(LInk, LCaret);
   EXPECT_EQ(LCaret, 9 * F.CharWidth());
 }
+
+TEST(VellocPaintReview, SimpleModeSelectionAfterATabCoversTheSelectedText)
+{
+  TReviewFixture F(QStringLiteral("\tabc def\nx"));
+  F.Edit->Tabs()->SetWidth(4);
+  F.Edit->SetSimpleMode(true);
+  F.Edit->SetSelectionStartPosition(GetPosition(2, 0));
+  F.Edit->SetSelectionEndPosition(GetPosition(5, 0));
+  F.Edit->setFocus();
+  const QImage LImage = F.Grab();
+  const QColor LSelected = ColorToQColor(F.Edit->Colors()->SelectionBackground());
+  // "abc" stands after the tab's four columns, where the caret before it is.
+  const int LBegin = F.Edit->ViewPositionToPixels(F.Edit->TextToViewPosition(GetPosition(2, 0))).x();
+  const int LEnd = F.Edit->ViewPositionToPixels(F.Edit->TextToViewPosition(GetPosition(5, 0))).x();
+  ASSERT_EQ(LBegin, 4 * F.CharWidth());
+  EXPECT_NE(LImage.pixelColor(LBegin - 1, 1), LSelected);
+  EXPECT_EQ(LImage.pixelColor(LBegin, 1), LSelected);
+  EXPECT_EQ(LImage.pixelColor(LEnd - 1, 1), LSelected);
+  EXPECT_NE(LImage.pixelColor(LEnd, 1), LSelected);
+}
