@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "Velloc.h"
-#include "VellocPaintTestAccess.h"
+#include "VellocPaintTestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,46 +10,6 @@
 
 namespace
 {
-
-// A control over the C-like highlighter with nothing left of the text.
-class TReviewFixture
-{
-public:
-  explicit TReviewFixture(const QString& AText, int AWidth = 640, int AHeight = 240)
-  {
-    FWindow = std::make_unique<QWidget>();
-    FWindow->resize(AWidth + 40, AHeight + 40);
-    Edit = new TVelloc(FWindow.get());
-    Edit->setGeometry(0, 0, AWidth, AHeight);
-    FWindow->show();
-    Edit->Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
-    Edit->Highlighter()->Colors()->LoadFromFile(FixturePath("editor-control/velloc/paint-theme.json"));
-    Edit->LeftMargin()->SetVisible(false);
-    Edit->CodeFolding()->SetVisible(false);
-    Edit->Minimap()->SetVisible(false);
-    Edit->Ruler()->SetVisible(false);
-    Edit->Search()->Map()->SetVisible(false);
-    Edit->ActiveLine()->SetVisible(false);
-    SetText(AText);
-  }
-
-  void SetText(const QString& AText)
-  {
-    Edit->SetText(AText);
-    Edit->Highlighter()->RescanRanges(*Edit->Lines());
-    Edit->SizeOrFontChanged(true);
-  }
-
-  QImage Grab() { return Edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-  int CharWidth() const { return Edit->PaintHelper()->CharWidth(); }
-  int LineHeight() const { return Edit->PaintHelper()->CharHeight() + Edit->LineSpacing(); }
-
-  TVelloc* Edit;
-
-private:
-  std::unique_ptr<QWidget> FWindow;
-};
 
 // Whether the pixel rows [ATop, ABottom) of two images agree between AFromX and AToX.
 bool SameRows(const QImage& A, const QImage& B, int ATop, int ABottom, int AFromX, int AToX)
@@ -71,7 +31,7 @@ namespace
 struct TWrappedCollapse
 {
   TVellocCodeFoldingRegionItem Item;
-  TReviewFixture F{QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefghijklmn + b + c + d {\n  y();\n}\nz();"), 200, 240};
+  TPaintFixture F{QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefghijklmn + b + c + d {\n  y();\n}\nz();"), 200, 240};
   TVellocCodeFoldingRange* Range = nullptr;
 
   explicit TWrappedCollapse(bool AIndicator)
@@ -109,7 +69,7 @@ TEST(VellocPaintReview, CollapseIndicatorLeavesTheLaterRowsOfAWrappedLineAlone)
 TEST(VellocPaintReview, WrappedCollapsedSummaryShowsItsCloseToken)
 {
   TWrappedCollapse LFolded(false);
-  TReviewFixture LPlain(QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefghijklmn + b + c + d {..}\nz();"), 200, 240);
+  TPaintFixture LPlain(QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefghijklmn + b + c + d {..}\nz();"), 200, 240);
   LPlain.Edit->CodeFolding()->SetVisible(true);
   LPlain.Edit->WordWrap()->SetActive(true);
   LPlain.Edit->SizeOrFontChanged(true);
@@ -120,7 +80,7 @@ TEST(VellocPaintReview, WrappedCollapsedSummaryShowsItsCloseToken)
   const int LLeft = LFolded.F.Edit->GetLeftMarginWidth();
   EXPECT_TRUE(SameRows(A, B, 0, 3 * h, LLeft, A.width()));
   const QImage C = [&] {
-    TReviewFixture LLast(QStringLiteral("z();"), 200, 240);
+    TPaintFixture LLast(QStringLiteral("z();"), 200, 240);
     LLast.Edit->CodeFolding()->SetVisible(true);
     LLast.Edit->SizeOrFontChanged(true);
     return LLast.Grab();
@@ -135,7 +95,7 @@ TEST(VellocPaintReview, CollapseIndicatorFollowsTheSummaryAfterATab)
   TVellocCodeFoldingRegionItem LItem;
   LItem.SetOpenToken(QStringLiteral("{"));
   LItem.SetCloseToken(QStringLiteral("}"));
-  TReviewFixture F(QStringLiteral("\tif (x) {\n\ty();\n\t}\nz();"));
+  TPaintFixture F(QStringLiteral("\tif (x) {\n\ty();\n\t}\nz();"));
   F.Edit->Tabs()->SetWidth(4);
   F.Edit->CodeFolding()->SetVisible(true);
   F.Edit->CodeFolding()->Hint()->Indicator()->SetVisible(true);
@@ -187,7 +147,7 @@ TEST(VellocPaintReview, GlyphsStandWhereTheCaretDoes)
   for (const char* LFont : {"DejaVu Sans Mono", "DejaVu Sans"})
     for (const QString& LPrefix : LPrefixes)
     {
-      TReviewFixture F(LPrefix + QStringLiteral("o tail"), 1800, 60);
+      TPaintFixture F(LPrefix + QStringLiteral("o tail"), 1800, 60);
       F.Edit->SetOptions(F.Edit->Options() + TVellocOption::eoShowControlCharacters);
       F.Edit->Fonts()->Text()->SetName(QString::fromLatin1(LFont));
       F.Edit->SizeOrFontChanged(true);
@@ -209,7 +169,7 @@ TEST(VellocPaintReview, TextAfterANulCharacterIsPainted)
   // text after it is still there, where the caret arithmetic places it.
   QString LText = QStringLiteral("ab");
   LText += QChar(0);
-  TReviewFixture F(LText);
+  TPaintFixture F(LText);
   const QImage LNulOnly = F.Grab();
   F.SetText(QStringLiteral("ab"));
   EXPECT_EQ(LNulOnly, F.Grab());
@@ -227,7 +187,7 @@ TEST(VellocPaintReview, TextAfterANulCharacterIsPainted)
 
 TEST(VellocPaintReview, SimpleModeSelectionAfterATabCoversTheSelectedText)
 {
-  TReviewFixture F(QStringLiteral("\tabc def\nx"));
+  TPaintFixture F(QStringLiteral("\tabc def\nx"));
   F.Edit->Tabs()->SetWidth(4);
   F.Edit->SetSimpleMode(true);
   F.Edit->SetSelectionStartPosition(GetPosition(2, 0));

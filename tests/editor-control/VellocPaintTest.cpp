@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "Velloc.h"
-#include "VellocPaintTestAccess.h"
+#include "VellocPaintTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,100 +23,6 @@ QColor Rgb(TColor AColor)
 {
   return ColorToQColor(AColor);
 }
-
-// A control over a small highlighted C sample, laid out with nothing left of
-// the text, so that cell x = (column - 1) × CharWidth.
-class TPaintFixture
-{
-public:
-  explicit TPaintFixture(const QString& AText = QString(), int AWidth = 640, int AHeight = 240)
-  {
-    FWindow = std::make_unique<QWidget>();
-    FWindow->resize(AWidth + 40, AHeight + 40);
-    Edit = new TVelloc(FWindow.get());
-    Edit->setGeometry(0, 0, AWidth, AHeight);
-    FWindow->show();
-    Edit->Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
-    Edit->Highlighter()->Colors()->LoadFromFile(FixturePath("editor-control/velloc/paint-theme.json"));
-    // The definition may bring folding settings of its own.
-    Edit->LeftMargin()->SetVisible(false);
-    Edit->CodeFolding()->SetVisible(false);
-    Edit->Minimap()->SetVisible(false);
-    Edit->Ruler()->SetVisible(false);
-    Edit->Search()->Map()->SetVisible(false);
-    Edit->ActiveLine()->SetVisible(false);
-    SetText(AText.isEmpty() ? QString::fromUtf8(ReadFixture("editor-control/velloc/paint-sample.c")) : AText);
-  }
-
-  void SetText(const QString& AText)
-  {
-    Edit->SetText(AText);
-    Edit->Highlighter()->RescanRanges(*Edit->Lines());
-    Edit->SizeOrFontChanged(true);
-  }
-
-  QImage Grab()
-  {
-    QImage LImage = Edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (!qEnvironmentVariableIsEmpty("PAINT_DUMP"))
-      LImage.save(QStringLiteral("/tmp/dump-%1.png").arg(FDumps++));
-    return LImage;
-  }
-  int FDumps = 0;
-
-  int CharWidth() const { return Edit->PaintHelper()->CharWidth(); }
-  int LineHeight() const { return Edit->PaintHelper()->CharHeight() + Edit->LineSpacing(); }
-  // Left edge of the cell of a 1-based column on a 0-based line.
-  int CellX(int AColumn) const { return (AColumn - 1) * CharWidth(); }
-  int RowY(int ALine) const { return ALine * LineHeight(); }
-  // A pixel near the top left of a cell, where no glyph draws.
-  QColor CellBackground(const QImage& AImage, int ALine, int AColumn) const
-  {
-    return AImage.pixelColor(CellX(AColumn), RowY(ALine));
-  }
-  // Whether any pixel of the cell has (about) the colour.
-  bool CellHas(const QImage& AImage, int ALine, int AColumn, const QColor& AColor, int ATolerance = 24) const
-  {
-    for (int y = RowY(ALine); y < RowY(ALine) + LineHeight(); ++y)
-      for (int x = CellX(AColumn); x < CellX(AColumn) + CharWidth(); ++x)
-      {
-        const QColor P = AImage.pixelColor(x, y);
-        if (std::abs(P.red() - AColor.red()) <= ATolerance && std::abs(P.green() - AColor.green()) <= ATolerance &&
-            std::abs(P.blue() - AColor.blue()) <= ATolerance)
-          return true;
-      }
-    return false;
-  }
-
-  void Focus(bool AFocused)
-  {
-    FWindow->show();
-    QApplication::setActiveWindow(FWindow.get());
-    if (AFocused)
-    {
-      Edit->setFocus();
-      ASSERT_TRUE(SpinUntil([&] { return Edit->hasFocus(); }));
-    }
-    else
-    {
-      Edit->clearFocus();
-      ASSERT_TRUE(SpinUntil([&] { return !Edit->hasFocus(); }));
-    }
-  }
-
-  void Select(int ABeginLine, int ABeginChar, int AEndLine, int AEndChar)
-  {
-    Edit->SetSelectionStartPosition(GetPosition(ABeginChar, ABeginLine));
-    Edit->SetSelectionEndPosition(GetPosition(AEndChar, AEndLine));
-  }
-
-  QWidget* Window() const { return FWindow.get(); }
-
-  TVelloc* Edit;
-
-private:
-  std::unique_ptr<QWidget> FWindow;
-};
 
 TEST(VellocPaint, KeywordCellShowsTheThemeColours)
 {
