@@ -204,3 +204,30 @@ TEST(VellocPaintReview, SimpleModeSelectionAfterATabCoversTheSelectedText)
   EXPECT_EQ(LImage.pixelColor(LEnd - 1, 1), LSelected);
   EXPECT_NE(LImage.pixelColor(LEnd, 1), LSelected);
 }
+
+TEST(VellocPaintReview, GlyphsStandWhereTheCaretDoesFarIntoAVeryLongLine)
+{
+  // Tabs, wide characters and control-character boxes over a hundred
+  // thousand characters; the tail makes the line long enough to scroll to
+  // the probe.
+  for (const char* LFont : {"DejaVu Sans Mono", "DejaVu Sans"})
+  {
+    const QString LPrefix = QString(QStringLiteral("ab\tc.d \u20ac\x01 ")).repeated(10000);
+    TPaintFixture F(LPrefix + QStringLiteral("o tail ") + QString(200000, QLatin1Char(0x7A)), 800, 60);
+    F.Edit->SetOptions(F.Edit->Options() + TVellocOption::eoShowControlCharacters);
+    F.Edit->Fonts()->Text()->SetName(QString::fromLatin1(LFont));
+    F.Edit->SizeOrFontChanged(true);
+    const TVellocTextPosition LPosition = GetPosition(int(LPrefix.size()) + 1, 0);
+    const int LAbsolute = F.Edit->ViewPositionToPixels(F.Edit->TextToViewPosition(LPosition)).x();
+    F.Edit->SetHorizontalScrollPosition(LAbsolute - 400);
+    const int LCaret = F.Edit->ViewPositionToPixels(F.Edit->TextToViewPosition(LPosition)).x();
+    const QImage A = F.Grab();
+    F.SetText(LPrefix + QStringLiteral("W tail ") + QString(200000, QLatin1Char(0x7A)));
+    F.Edit->SetHorizontalScrollPosition(LAbsolute - 400);
+    const int LInk = FirstDifferentColumn(A, F.Grab(), F.LineHeight());
+    ASSERT_EQ(F.Edit->HorizontalScrollPosition(), LAbsolute - 400) << LFont;
+    EXPECT_EQ(LCaret, 400) << LFont;
+    EXPECT_GE(LInk, LCaret - 1) << LFont;
+    EXPECT_LE(LInk, LCaret + 2) << LFont;
+  }
+}
