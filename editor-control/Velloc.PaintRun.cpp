@@ -208,7 +208,7 @@ void TCustomVelloc::PaintRun(const QString& AText, int32_t ALength, bool ARightT
     // italic run only narrows the background of what follows it.
     TVellocPaintRect LFill = LRect;
     const bool LStartsWithSpace = !AText.isEmpty() && AText.at(0) == QLatin1Char(' ');
-    const bool LWhole = ALength == LRun.Length;
+    const bool LWhole = ALength == LRun.Length && !S.KeptPartFollowed;
     if (!S.Minimap)
     {
       if (LRun.Overhang && !LStartsWithSpace && LWhole)

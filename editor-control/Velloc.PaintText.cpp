@@ -803,11 +803,14 @@ void TCustomVelloc::PaintPendingRun(bool AFill)
       SetPaintDrawingColors(true, LForeground, LBackground);
       S.RunRect = LKeptRect;
       const TVellocTokenHelper LSaved = LRun;
-      // The kept part stands alone as a run of its own.
+      // The kept part stands alone as a run of its own; drawn after the
+      // text that follows it, it must not reach over that text.
       LRun.Text = LKeptText;
       LRun.Length = LKeptLength;
       LRun.ExpandedCharsBefore = S.KeptColumn;
+      S.KeptPartFollowed = LKeptRect.Right < LAfterRect.Left;
       PaintRun(LKeptText, LKeptLength, false);
+      S.KeptPartFollowed = false;
       LRun = LSaved;
       S.RunRect = LAfterRect;
     }

@@ -1211,6 +1211,7 @@ private:
     bool WholeRowSelected = false;
     bool PartlySelected = false;
     int32_t KeptColumn = 0;
+    bool KeptPartFollowed = false;
     int32_t RightToLeftSelectedLeft = 0;
     int32_t RightToLeftSelectedRight = 0;
 

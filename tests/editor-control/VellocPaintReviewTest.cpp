@@ -231,3 +231,44 @@ TEST(VellocPaintReview, GlyphsStandWhereTheCaretDoesFarIntoAVeryLongLine)
     EXPECT_LE(LInk, LCaret + 2) << LFont;
   }
 }
+
+TEST(VellocPaintReview, SelectionInsideAWordEndsWhereTheCaretDoes)
+{
+  struct TCase
+  {
+    const char* Font;
+    bool Italic;
+  };
+  // Text that may draw beyond its cells: a proportional font, or italics.
+  const TCase LCases[] = {{"DejaVu Sans", false}, {"DejaVu Sans Mono", true}};
+  for (const TCase& LCase : LCases)
+  {
+    TPaintFixture F(QStringLiteral("hello wonderful world;"));
+    F.Edit->Fonts()->Text()->SetName(QString::fromLatin1(LCase.Font));
+    if (LCase.Italic)
+      F.Edit->Events().OnCustomTokenAttribute = [](QObject*, const QString&, int32_t, int32_t, TColor&, TColor&,
+                                                   TFontStyles& AStyles, TVellocUnderline&, TColor&)
+      { AStyles = TFontStyles{TFontStyle::fsItalic}; };
+    F.Edit->SizeOrFontChanged(true);
+    // "nderf" of "wonderful".
+    F.Select(0, 9, 0, 14);
+    F.Focus(true);
+    const QImage LImage = F.Grab();
+    const QColor LSelected = ColorToQColor(F.Edit->Colors()->SelectionBackground());
+    int LLeft = -1;
+    int LRight = -1;
+    for (int x = 0; x < LImage.width(); ++x)
+      if (LImage.pixelColor(x, 0) == LSelected)
+      {
+        if (LLeft < 0)
+          LLeft = x;
+        LRight = x + 1;
+      }
+    const int LBegin = F.Edit->ViewPositionToPixels(F.Edit->TextToViewPosition(GetPosition(9, 0))).x();
+    const int LEnd = F.Edit->ViewPositionToPixels(F.Edit->TextToViewPosition(GetPosition(14, 0))).x();
+    EXPECT_NEAR(LLeft, LBegin, 1) << LCase.Font;
+    // The selected part is drawn after the rest of the word: its background
+    // must not cover the "ul" that follows it.
+    EXPECT_NEAR(LRight, LEnd, 1) << LCase.Font;
+  }
+}
