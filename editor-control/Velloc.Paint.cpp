@@ -196,6 +196,21 @@ void TCustomVelloc::PaintMinimap()
   FPaintHelper->EndDrawing();
   {
     QPainter LBufferPainter(LBuffer.get());
+    // Also when a step fails, the helper leaves the buffer's painter before
+    // that painter goes, and measures in the text font again.
+    struct TBackToCanvas
+    {
+      TCustomVelloc* FControl;
+      ~TBackToCanvas()
+      {
+        TVellocPaintHelper* LHelper = FControl->FPaintHelper.get();
+        LHelper->SetBaseFont(FControl->FFonts->Text());
+        while (LHelper->DrawingCount() > 0)
+          LHelper->EndDrawing();
+        LHelper->BeginDrawing(FControl->FCanvas);
+        FControl->ForgetPaintCanvasState();
+      }
+    } LBack{this};
     FPaintHelper->BeginDrawing(&LBufferPainter);
     FPaintHelper->SetBaseFont(FFonts->Minimap());
     if (FSimpleMode)
@@ -204,11 +219,7 @@ void TCustomVelloc::PaintMinimap()
       PaintTextLines(LBufferRect, LFirstRow, LLastRow, true);
     if (FMinimap->Indicator()->Options().Contains(TVellocMinimapIndicatorOption::ioUseBlending))
       PaintMinimapIndicator(LBufferRect);
-    FPaintHelper->SetBaseFont(FFonts->Text());
-    FPaintHelper->EndDrawing();
   }
-  FPaintHelper->BeginDrawing(FCanvas);
-  ForgetPaintCanvasState();
   FCanvas->drawImage(QPoint(LRect.Left, LRect.Top), *LBuffer);
 }
 

@@ -1,3 +1,4 @@
+#include "ErrorBoundary.h"
 #include "TestSupport.h"
 #include "Velloc.h"
 #include "VellocPaintTestSupport.h"
@@ -20,6 +21,22 @@ bool SameRows(const QImage& A, const QImage& B, int ATop, int ABottom, int AFrom
         return false;
   return true;
 }
+
+// Records what reaches the application's error report.
+class TRecordingErrorHook
+{
+public:
+  TRecordingErrorHook()
+  {
+    FPrevious = SetErrorHook([this](const QString& AMessage) { Messages << AMessage; });
+  }
+  ~TRecordingErrorHook() { SetErrorHook(FPrevious); }
+
+  QStringList Messages;
+
+private:
+  TErrorHook FPrevious;
+};
 
 } // namespace
 
@@ -271,4 +288,30 @@ TEST(VellocPaintReview, SelectionInsideAWordEndsWhereTheCaretDoes)
     // must not cover the "ul" that follows it.
     EXPECT_NEAR(LRight, LEnd, 1) << LCase.Font;
   }
+}
+
+TEST(VellocPaintReview, FailingMinimapPainterLeavesThePaintHelperOnTheTextFont)
+{
+  TRecordingErrorHook LHook;
+  TPaintFixture F;
+  F.Edit->Minimap()->SetVisible(true);
+  F.Edit->SizeOrFontChanged(true);
+  const QImage LGood = F.Grab();
+  const int LCharWidth = F.Edit->CharWidth();
+  F.Edit->Events().OnAfterLinePaint = [](QObject*, QPainter*, const QRect&, int32_t, bool AMinimap)
+  {
+    if (AMinimap)
+      throw Exception(QStringLiteral("broken line painter"));
+  };
+  F.Edit->Minimap()->SetWidth(F.Edit->Minimap()->Width() + 10); // no buffer to reuse
+  F.Edit->SizeOrFontChanged(true);
+  F.Grab();
+  ASSERT_FALSE(LHook.Messages.isEmpty());
+  EXPECT_EQ(LHook.Messages.front(), QStringLiteral("broken line painter"));
+  // The painter that failed is gone: the helper draws on nothing and
+  // measures in the text font again.
+  EXPECT_EQ(F.Edit->PaintHelper()->DrawingCount(), 0);
+  EXPECT_EQ(F.Edit->PaintHelper()->Handle(), nullptr);
+  EXPECT_EQ(F.Edit->CharWidth(), LCharWidth);
+  EXPECT_EQ(F.Edit->ViewPositionToPixels(TVellocViewPosition(5, 2)).x(), 4 * LCharWidth);
 }
