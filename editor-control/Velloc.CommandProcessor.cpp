@@ -547,6 +547,7 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* A
 
   // Bottom to top, right to left: an edit never moves a caret still to come.
   int32_t LColumnDifference = 0;
+  bool LSelectionsReplaced = false;
   for (qsizetype i = LCarets.size() - 1; i >= 0; --i)
   {
     TVellocViewPosition& LCaret = LCarets[i];
@@ -576,6 +577,7 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* A
         }
         FMultiEdit.SelectionAvailable = false;
         FMultiCaretSelectionStarts.clear();
+        LSelectionsReplaced = true;
         break;
       }
     }
@@ -613,7 +615,13 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* A
     case K::Char:
     case K::Tab: LCaret.Column += LColumnShift; break;
     case K::Paste:
-      LCaret.Column = LColumnShift + 1;
+      // After a text of several lines the caret stands behind its last line;
+      // a text of one line moves it along its own line, unless the carets
+      // were already placed behind their replaced selections.
+      if (LExtraRows > 0)
+        LCaret.Column = LColumnShift + 1;
+      else if (!LSelectionsReplaced)
+        LCaret.Column += LColumnShift;
       LCaret.Row += LAccumulatedRows;
       LAccumulatedRows += LRowStep;
       break;

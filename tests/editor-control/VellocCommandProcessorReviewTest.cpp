@@ -1,0 +1,37 @@
+#include "Velloc.h"
+#include "VellocEditorTestFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct VellocCommandProcessorReviewTest : public TVellocEditorTest
+{
+  QList<TVellocViewPosition> PasteAtCarets(const QString& AText, std::initializer_list<TVellocViewPosition> ACarets)
+  {
+    Editor.FreeMultiCarets();
+    Editor.SetText(QStringLiteral("abcdef\nabcdef\nabcdef\nabcdef\nabcdef\nabcdef\nabcdef"));
+    Parent.show();
+    Editor.CreateLineNumbersCache(true);
+    for (const TVellocViewPosition& LCaret : ACarets)
+      Editor.AddCaret(LCaret);
+    QGuiApplication::clipboard()->setText(AText);
+    Editor.CommandProcessor(TKeyCommands::Paste);
+    return Editor.MultiCarets() ? *Editor.MultiCarets() : QList<TVellocViewPosition>();
+  }
+};
+
+// The carets stand behind the pasted text: along their own line for a text
+// of one line, behind the last pasted line otherwise.
+TEST_F(VellocCommandProcessorReviewTest, CaretsEndBehindThePastedText)
+{
+  EXPECT_EQ(PasteAtCarets(QStringLiteral("xy"), {{5, 1}, {5, 2}, {3, 3}}),
+            QList<TVellocViewPosition>({{7, 1}, {7, 2}, {5, 3}}));
+  EXPECT_EQ(PasteAtCarets(QStringLiteral("one\ntwo\nxy"), {{5, 1}, {5, 2}}),
+            QList<TVellocViewPosition>({{3, 1}, {3, 4}}));
+}
+
+} // namespace
