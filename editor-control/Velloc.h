@@ -939,6 +939,9 @@ private:
   void ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent);
   void DocumentSaved();
 
+  // Set while a failed load keeps the partial text read-only.
+  bool FReadOnlyAfterFailedLoad = false;
+
 public:
   // ---- end FILES ----
 
