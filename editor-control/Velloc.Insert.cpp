@@ -374,14 +374,19 @@ void TCustomVelloc::SetSelectedText(const QString& AValue)
 void TCustomVelloc::SetTextBetween(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd,
                                    const QString& AValue)
 {
+  // The span is replaced as a stream also while a column selection made in
+  // normal mode (with Alt) is active; the replaced text is then selected in
+  // the restored mode.
   const TVellocSelectionMode LMode = FSelection->Mode();
   FSelection->SetMode(TVellocSelectionMode::smNormal);
+  FSelection->SetActiveMode(TVellocSelectionMode::smNormal);
   FUndoList->BeginBlock();
   const auto LEnd = qScopeGuard(
       [this, LMode]
       {
         FUndoList->EndBlock();
         FSelection->SetMode(LMode);
+        FSelection->SetActiveMode(LMode);
       });
   FUndoList->AddChange(TVellocChangeReason::crCaret, TextPosition(), FPosition.SelectionStart, FPosition.SelectionStart,
                        QString(), FSelection->ActiveMode());

@@ -194,9 +194,18 @@ bool TCustomVelloc::IsWordBreakChar(QChar AChar) const
 QString TCustomVelloc::GetTextBetween(const TVellocTextPosition& ATextBeginPosition,
                                       const TVellocTextPosition& ATextEndPosition)
 {
+  // The active mode too: a column selection made in normal mode (with Alt)
+  // would otherwise cut a column out of the span.
   const TVellocSelectionMode LMode = FSelection->Mode();
+  const TVellocSelectionMode LActiveMode = FSelection->ActiveMode();
   FSelection->SetMode(TVellocSelectionMode::smNormal);
-  const auto LRestore = qScopeGuard([this, LMode] { FSelection->SetMode(LMode); });
+  FSelection->SetActiveMode(TVellocSelectionMode::smNormal);
+  const auto LRestore = qScopeGuard(
+      [this, LMode, LActiveMode]
+      {
+        FSelection->SetMode(LMode);
+        FSelection->SetActiveMode(LActiveMode);
+      });
   FPosition.SelectionStart = ATextBeginPosition;
   FPosition.SelectionEnd = ATextEndPosition;
   return SelectedText();

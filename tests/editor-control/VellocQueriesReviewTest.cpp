@@ -35,3 +35,19 @@ TEST_F(VellocQueriesReviewTest, WordLeftFromTheEndOfAShortLineStaysOnIt)
 }
 
 } // namespace
+
+namespace
+{
+
+// A column selection made in normal mode (Alt with the mouse or the keys)
+// leaves the mode normal and only the active mode column.
+TEST_F(VellocQueriesReviewTest, TextBetweenIsAStreamAlsoWhileAColumnSelectionIsActive)
+{
+  Editor.SetText(QStringLiteral("abc\ndef\nghi"));
+  Editor.Selection()->SetActiveMode(TVellocSelectionMode::smColumn);
+  EXPECT_EQ(Editor.GetTextBetween(GetPosition(2, 0), GetPosition(3, 1)), QStringLiteral("bc\nde"));
+  EXPECT_EQ(Editor.Selection()->Mode(), TVellocSelectionMode::smNormal);
+  EXPECT_EQ(Editor.Selection()->ActiveMode(), TVellocSelectionMode::smColumn);
+}
+
+} // namespace
