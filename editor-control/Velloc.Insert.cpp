@@ -483,7 +483,10 @@ void TCustomVelloc::DoBlockIndent()
       [&]
       {
         LBegin.Char += int32_t(LIndent.size());
-        LEndPosition.Char += int32_t(LIndent.size());
+        // A selection that ends at the start of a line it does not indent
+        // keeps ending there, or it would reach into that line.
+        if (LEndPosition.Line <= LLastLine)
+          LEndPosition.Char += int32_t(LIndent.size());
         SetTextPosition(LEndPosition);
         FPosition.SelectionStart = LBegin;
         FPosition.SelectionEnd = LEndPosition;

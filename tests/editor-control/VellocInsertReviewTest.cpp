@@ -23,3 +23,25 @@ TEST_F(VellocInsertReviewTest, TextBetweenIsReplacedAsAStreamAlsoWhileAColumnSel
 }
 
 } // namespace
+
+namespace
+{
+
+// Lines selected whole, the selection ending at the start of the next line:
+// indenting again indents the same lines, and the next line stays out.
+TEST_F(VellocInsertReviewTest, IndentingWholeLinesTwiceLeavesTheNextLineAlone)
+{
+  Editor.SetText(QStringLiteral("a\nb\nc\nd"));
+  Select(GetPosition(1, 0), GetPosition(1, 2));
+  Editor.CommandProcessor(TKeyCommands::BlockIndent);
+  EXPECT_EQ(Editor.SelectionEndPosition(), GetPosition(1, 2));
+  Editor.CommandProcessor(TKeyCommands::BlockIndent);
+  EXPECT_EQ(Editor.Text(), QStringLiteral("\t\ta\n\t\tb\nc\nd"));
+  EXPECT_EQ(Editor.SelectionStartPosition(), GetPosition(3, 0));
+  EXPECT_EQ(Editor.SelectionEndPosition(), GetPosition(1, 2));
+  Editor.CommandProcessor(TKeyCommands::BlockUnindent);
+  Editor.CommandProcessor(TKeyCommands::BlockUnindent);
+  EXPECT_EQ(Editor.Text(), QStringLiteral("a\nb\nc\nd"));
+}
+
+} // namespace
