@@ -202,12 +202,10 @@ void TCustomVelloc::ReplaceSelection(TVellocSelectionMode AMode, const QString& 
   {
     DeleteSelectionForInsert(LBegin, LSelectionEnd);
     APosition = LBegin;
-    if (AText.isEmpty() || FSelection->ActiveMode() == TVellocSelectionMode::smNormal)
-    {
-      // The deleted span is gone; the selection stands at its start.
-      FPosition.SelectionStart = LBegin;
-      FPosition.SelectionEnd = LBegin;
-    }
+    // The deleted span is gone; the selection stands at its start. A column
+    // selection left in place would cut the next text out of the lines again.
+    FPosition.SelectionStart = LBegin;
+    FPosition.SelectionEnd = LBegin;
   }
   if (AText.isEmpty())
   {

@@ -45,3 +45,22 @@ TEST_F(VellocInsertReviewTest, IndentingWholeLinesTwiceLeavesTheNextLineAlone)
 }
 
 } // namespace
+
+namespace
+{
+
+// Replacing a column selection removes it: a second replacement inserts at
+// the same place and cuts nothing more out of the lines.
+TEST_F(VellocInsertReviewTest, AReplacedColumnSelectionIsGone)
+{
+  Editor.SetText(QStringLiteral("abcdef\nabcdef\nabcdef"));
+  Editor.Selection()->SetMode(TVellocSelectionMode::smColumn);
+  Select(GetPosition(2, 0), GetPosition(4, 2));
+  Editor.SetSelectedText(QStringLiteral("X"));
+  EXPECT_EQ(Editor.Text(), QStringLiteral("aXdef\nadef\nadef"));
+  EXPECT_FALSE(Editor.SelectionAvailable());
+  Editor.SetSelectedText(QStringLiteral("Y"));
+  EXPECT_EQ(Editor.Text(), QStringLiteral("aXYdef\nadef\nadef"));
+}
+
+} // namespace
