@@ -506,7 +506,7 @@ bool TCustomVelloc::ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar ACha
     FreeMultiCarets();
     ExecuteCommand(ACommand, AChar, AData);
   }
-  else if (IsMultiCaretCommand(ACommand))
+  else if (IsMultiCaretCommand(ACommand) && !(ReadOnly() && ChangesText(ACommand)))
     RepeatAtCarets(ACommand, AChar, AData);
   LBlockOpen = false;
   FUndoList->EndBlock();
@@ -521,8 +521,10 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* A
   QList<TVellocViewPosition>& LCarets = *FMultiEdit.Carets;
   int32_t LColumnShift = FMultiEdit.SelectionAvailable ? 0 : 1;
   int32_t LExtraRows = 0;
-  if (ACommand == K::Paste && !ReadOnly())
+  if (ACommand == K::Paste)
   {
+    // Nothing to paste moves no caret.
+    LColumnShift = 0;
     const QString LText = ClipboardText();
     if (!LText.isEmpty() && HasPasteText(LText))
     {

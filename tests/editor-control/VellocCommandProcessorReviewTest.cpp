@@ -35,3 +35,43 @@ TEST_F(VellocCommandProcessorReviewTest, CaretsEndBehindThePastedText)
 }
 
 } // namespace
+
+namespace
+{
+
+// A read-only control types nothing at its extra carets, so they stay where
+// they are.
+TEST_F(VellocCommandProcessorReviewTest, ReadOnlyEditsLeaveTheExtraCaretsInPlace)
+{
+  Editor.SetText(QStringLiteral("abcdef\nabcdef\nabcdef"));
+  Parent.show();
+  Editor.CreateLineNumbersCache(true);
+  Editor.SetReadOnly(true);
+  QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+  const QList<TVellocViewPosition> LCarets({{3, 1}, {3, 2}, {5, 3}});
+  for (const TVellocCommand LCommand :
+       {TKeyCommands::Char, TKeyCommands::Tab, TKeyCommands::Paste, TKeyCommands::Backspace, TKeyCommands::Cut})
+  {
+    Editor.FreeMultiCarets();
+    for (const TVellocViewPosition& LCaret : LCarets)
+      Editor.AddCaret(LCaret);
+    Editor.CommandProcessor(LCommand, QLatin1Char('x'));
+    ASSERT_TRUE(Editor.MultiCarets()) << LCommand;
+    EXPECT_EQ(*Editor.MultiCarets(), LCarets) << LCommand;
+  }
+  EXPECT_EQ(Editor.Text(), QStringLiteral("abcdef\nabcdef\nabcdef"));
+  Editor.CommandProcessor(TKeyCommands::Right);
+  EXPECT_EQ(*Editor.MultiCarets(), QList<TVellocViewPosition>({{4, 1}, {4, 2}, {6, 3}}));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VellocCommandProcessorReviewTest, PastingNothingLeavesTheCaretsInPlace)
+{
+  EXPECT_EQ(PasteAtCarets(QString(), {{5, 1}, {5, 2}}), QList<TVellocViewPosition>({{5, 1}, {5, 2}}));
+}
+
+} // namespace
