@@ -180,13 +180,15 @@ void TCustomVelloc::NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCo
   if (GetHookedCommandHandlersCount() == 0)
     return;
   // A handler may unregister itself (or others) while it runs: the walk
-  // goes over the handlers as they were when it began.
+  // goes over the handlers as they were when it began, and skips one that
+  // is gone by its turn, as its object may be gone with it.
   std::vector<TVellocHookedCommandEvent> LEvents;
   for (const auto& LHandler : *FHookedCommandHandlers)
     LEvents.push_back(LHandler->Event);
   bool LHandled = false;
   for (const TVellocHookedCommandEvent& LEvent : LEvents)
-    LEvent(this, AAfterProcessing, LHandled, ACommand, AChar, AData);
+    if (FindHookedCommandEvent(LEvent) >= 0)
+      LEvent(this, AAfterProcessing, LHandled, ACommand, AChar, AData);
   if (LHandled)
     ACommand = TKeyCommands::None;
 }

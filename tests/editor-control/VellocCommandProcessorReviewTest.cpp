@@ -75,3 +75,43 @@ TEST_F(VellocCommandProcessorReviewTest, PastingNothingLeavesTheCaretsInPlace)
 }
 
 } // namespace
+
+namespace
+{
+
+// A hooked handler that takes another one away (and frees it) while the
+// handlers run: the freed one is not called any more.
+class TDroppingHook
+{
+public:
+  TDroppingHook(QStringList& ALog, TCustomVelloc& AEditor) : FLog(ALog), FEditor(AEditor) {}
+  void Handler(QObject*, bool AAfterProcessing, bool&, TVellocCommand&, QChar&, void*)
+  {
+    FLog.append(QStringLiteral("dropping %1").arg(AAfterProcessing));
+    if (Other)
+    {
+      FEditor.UnregisterCommandHandler(Other->Event());
+      Other.reset();
+    }
+  }
+  TVellocHookedCommandEvent Event() { return TVellocHookedCommandEvent::Make(this, &TDroppingHook::Handler); }
+  std::unique_ptr<TDroppingHook> Other;
+
+private:
+  QStringList& FLog;
+  TCustomVelloc& FEditor;
+};
+
+TEST_F(VellocCommandProcessorReviewTest, AHandlerTakenAwayByAnotherIsNotCalled)
+{
+  QStringList LLog;
+  TDroppingHook LFirst(LLog, Editor);
+  LFirst.Other = std::make_unique<TDroppingHook>(LLog, Editor);
+  Editor.RegisterCommandHandler(LFirst.Event(), nullptr);
+  Editor.RegisterCommandHandler(LFirst.Other->Event(), nullptr);
+  Editor.CommandProcessor(TKeyCommands::EditorTop);
+  EXPECT_EQ(LLog, QStringList({"dropping 0", "dropping 1"}));
+  EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 1);
+}
+
+} // namespace
