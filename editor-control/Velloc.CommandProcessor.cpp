@@ -180,13 +180,15 @@ void TCustomVelloc::NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCo
   if (GetHookedCommandHandlersCount() == 0)
     return;
   // A handler may unregister itself (or others) while it runs: the walk
-  // goes over the handlers as they were when it began.
+  // goes over the handlers as they were when it began, and skips one that
+  // is gone by its turn, as its object may be gone with it.
   std::vector<TVellocHookedCommandEvent> LEvents;
   for (const auto& LHandler : *FHookedCommandHandlers)
     LEvents.push_back(LHandler->Event);
   bool LHandled = false;
   for (const TVellocHookedCommandEvent& LEvent : LEvents)
-    LEvent(this, AAfterProcessing, LHandled, ACommand, AChar, AData);
+    if (FindHookedCommandEvent(LEvent) >= 0)
+      LEvent(this, AAfterProcessing, LHandled, ACommand, AChar, AData);
   if (LHandled)
     ACommand = TKeyCommands::None;
 }
@@ -506,7 +508,7 @@ bool TCustomVelloc::ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar ACha
     FreeMultiCarets();
     ExecuteCommand(ACommand, AChar, AData);
   }
-  else if (IsMultiCaretCommand(ACommand))
+  else if (IsMultiCaretCommand(ACommand) && !(ReadOnly() && ChangesText(ACommand)))
     RepeatAtCarets(ACommand, AChar, AData);
   LBlockOpen = false;
   FUndoList->EndBlock();
@@ -521,8 +523,10 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* A
   QList<TVellocViewPosition>& LCarets = *FMultiEdit.Carets;
   int32_t LColumnShift = FMultiEdit.SelectionAvailable ? 0 : 1;
   int32_t LExtraRows = 0;
-  if (ACommand == K::Paste && !ReadOnly())
+  if (ACommand == K::Paste)
   {
+    // Nothing to paste moves no caret.
+    LColumnShift = 0;
     const QString LText = ClipboardText();
     if (!LText.isEmpty() && HasPasteText(LText))
     {
@@ -547,6 +551,7 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* A
 
   // Bottom to top, right to left: an edit never moves a caret still to come.
   int32_t LColumnDifference = 0;
+  bool LSelectionsReplaced = false;
   for (qsizetype i = LCarets.size() - 1; i >= 0; --i)
   {
     TVellocViewPosition& LCaret = LCarets[i];
@@ -576,6 +581,7 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* A
         }
         FMultiEdit.SelectionAvailable = false;
         FMultiCaretSelectionStarts.clear();
+        LSelectionsReplaced = true;
         break;
       }
     }
@@ -613,7 +619,13 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* A
     case K::Char:
     case K::Tab: LCaret.Column += LColumnShift; break;
     case K::Paste:
-      LCaret.Column = LColumnShift + 1;
+      // After a text of several lines the caret stands behind its last line;
+      // a text of one line moves it along its own line, unless the carets
+      // were already placed behind their replaced selections.
+      if (LExtraRows > 0)
+        LCaret.Column = LColumnShift + 1;
+      else if (!LSelectionsReplaced)
+        LCaret.Column += LColumnShift;
       LCaret.Row += LAccumulatedRows;
       LAccumulatedRows += LRowStep;
       break;

@@ -49,9 +49,26 @@ void TCustomVelloc::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncodin
   }
   catch (...)
   {
+    // Only the lines read so far are left: saving them would cut the file
+    // short, so the document is opened read-only.
+    if (FLines->LoadIncomplete())
+    {
+      if (FLines->Count() == 0)
+        FLines->Add(QString());
+      if (!ReadOnly())
+      {
+        SetReadOnly(true);
+        FReadOnlyAfterFailedLoad = true;
+      }
+    }
     FLines->SetShowProgress(false);
     UpdateScrollBars();
     throw;
+  }
+  if (FReadOnlyAfterFailedLoad)
+  {
+    FReadOnlyAfterFailedLoad = false;
+    SetReadOnly(false);
   }
   FLines->SetShowProgress(false);
   UpdateScrollBars();

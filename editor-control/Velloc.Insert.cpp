@@ -202,12 +202,10 @@ void TCustomVelloc::ReplaceSelection(TVellocSelectionMode AMode, const QString& 
   {
     DeleteSelectionForInsert(LBegin, LSelectionEnd);
     APosition = LBegin;
-    if (AText.isEmpty() || FSelection->ActiveMode() == TVellocSelectionMode::smNormal)
-    {
-      // The deleted span is gone; the selection stands at its start.
-      FPosition.SelectionStart = LBegin;
-      FPosition.SelectionEnd = LBegin;
-    }
+    // The deleted span is gone; the selection stands at its start. A column
+    // selection left in place would cut the next text out of the lines again.
+    FPosition.SelectionStart = LBegin;
+    FPosition.SelectionEnd = LBegin;
   }
   if (AText.isEmpty())
   {
@@ -374,14 +372,19 @@ void TCustomVelloc::SetSelectedText(const QString& AValue)
 void TCustomVelloc::SetTextBetween(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd,
                                    const QString& AValue)
 {
+  // The span is replaced as a stream also while a column selection made in
+  // normal mode (with Alt) is active; the replaced text is then selected in
+  // the restored mode.
   const TVellocSelectionMode LMode = FSelection->Mode();
   FSelection->SetMode(TVellocSelectionMode::smNormal);
+  FSelection->SetActiveMode(TVellocSelectionMode::smNormal);
   FUndoList->BeginBlock();
   const auto LEnd = qScopeGuard(
       [this, LMode]
       {
         FUndoList->EndBlock();
         FSelection->SetMode(LMode);
+        FSelection->SetActiveMode(LMode);
       });
   FUndoList->AddChange(TVellocChangeReason::crCaret, TextPosition(), FPosition.SelectionStart, FPosition.SelectionStart,
                        QString(), FSelection->ActiveMode());
@@ -478,7 +481,10 @@ void TCustomVelloc::DoBlockIndent()
       [&]
       {
         LBegin.Char += int32_t(LIndent.size());
-        LEndPosition.Char += int32_t(LIndent.size());
+        // A selection that ends at the start of a line it does not indent
+        // keeps ending there, or it would reach into that line.
+        if (LEndPosition.Line <= LLastLine)
+          LEndPosition.Char += int32_t(LIndent.size());
         SetTextPosition(LEndPosition);
         FPosition.SelectionStart = LBegin;
         FPosition.SelectionEnd = LEndPosition;

@@ -194,9 +194,18 @@ bool TCustomVelloc::IsWordBreakChar(QChar AChar) const
 QString TCustomVelloc::GetTextBetween(const TVellocTextPosition& ATextBeginPosition,
                                       const TVellocTextPosition& ATextEndPosition)
 {
+  // The active mode too: a column selection made in normal mode (with Alt)
+  // would otherwise cut a column out of the span.
   const TVellocSelectionMode LMode = FSelection->Mode();
+  const TVellocSelectionMode LActiveMode = FSelection->ActiveMode();
   FSelection->SetMode(TVellocSelectionMode::smNormal);
-  const auto LRestore = qScopeGuard([this, LMode] { FSelection->SetMode(LMode); });
+  FSelection->SetActiveMode(TVellocSelectionMode::smNormal);
+  const auto LRestore = qScopeGuard(
+      [this, LMode, LActiveMode]
+      {
+        FSelection->SetMode(LMode);
+        FSelection->SetActiveMode(LActiveMode);
+      });
   FPosition.SelectionStart = ATextBeginPosition;
   FPosition.SelectionEnd = ATextEndPosition;
   return SelectedText();
@@ -616,8 +625,10 @@ TVellocTextPosition TCustomVelloc::PreviousWordPosition(const TVellocTextPositio
     if (LPosition.Line < 0 || LPosition.Line >= FLines->Count())
       return LPosition;
     const QString& LLine = FLines->GetTextLines(LPosition.Line);
-    const int32_t n = std::min<int32_t>(int32_t(LLine.size()), LPosition.Char) - 1;
-    if (n <= 1)
+    // The last character before the position; at or past the line end, the
+    // line's last character.
+    const int32_t n = std::min<int32_t>(int32_t(LLine.size()), LPosition.Char - 1);
+    if (n < 1)
     {
       if (LPosition.Line > 0)
         return GetPosition(FLines->StringLength(LPosition.Line - 1) + 1, LPosition.Line - 1);
@@ -632,7 +643,7 @@ TVellocTextPosition TCustomVelloc::PreviousWordPosition(const TVellocTextPositio
     {
       if (LPosition.Line == 0)
         return GetPosition(1, 0);
-      LPosition = GetPosition(FLines->StringLength(LPosition.Line - 1), LPosition.Line - 1);
+      LPosition = GetPosition(FLines->StringLength(LPosition.Line - 1) + 1, LPosition.Line - 1);
       continue;
     }
     while (i > 1 && !IsWordBreakChar(LLine.at(i - 1)))

@@ -915,8 +915,8 @@ public:
   void DoTrimTrailingSpaces(int32_t ALine, bool AForceTrim = false);
 
   // ---- FILES: loading and saving ----
-  // A nil encoding lets the line store detect it. Loading reads the stream
-  // from its position to its end.
+  // A nil encoding lets the line store detect it. Loading reads the whole
+  // stream: the line store rewinds a seekable one to its start.
   void LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
   void LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding = nullptr);
   // False when OnBeforeSaveToFile cancelled; the file is then not touched.
@@ -938,6 +938,9 @@ public:
 private:
   void ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent);
   void DocumentSaved();
+
+  // Set while a failed load keeps the partial text read-only.
+  bool FReadOnlyAfterFailedLoad = false;
 
 public:
   // ---- end FILES ----
