@@ -69,7 +69,8 @@ void TCustomVelloc::SizeOrFontChanged(bool AFontChanged)
     FPaintHelper->SetBaseFont(FFonts->Text());
   }
 
-  if (LWidthChanged && FWordWrap->Active())
+  // Another font measures the text anew: its wrapped rows change with it.
+  if ((LWidthChanged || AFontChanged) && FWordWrap->Active())
   {
     const TVellocTextPosition LCaret = ViewToTextPosition(FViewPosition);
     CreateLineNumbersCache(true);

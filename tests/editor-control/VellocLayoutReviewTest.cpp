@@ -1,0 +1,68 @@
+#include "TestSupport.h"
+#include "Velloc.h"
+#include "VellocCoreTestAccess.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using TAccess = TVellocCoreTestAccess;
+
+QString Lines(int ACount, int ALength)
+{
+  QStringList LLines;
+  for (int LIndex = 1; LIndex <= ACount; ++LIndex)
+    LLines << QStringLiteral("%1 ").arg(LIndex).leftJustified(ALength, QLatin1Char('x'));
+  return LLines.join(QLatin1Char('\n'));
+}
+
+// A control on screen with ARows whole rows in its text area.
+std::unique_ptr<TVelloc> ShownEditor(const QString& AText, int ARows = 20)
+{
+  auto LEditor = std::make_unique<TVelloc>();
+  LEditor->SetText(AText);
+  LEditor->resize(400, 300);
+  LEditor->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(LEditor.get()));
+  const int LLineHeight = LEditor->LineHeight();
+  // Twice: the bars that the new size shows or hides take room too.
+  for (int LPass = 0; LPass < 2; ++LPass)
+  {
+    LEditor->resize(400, ARows * LLineHeight + LLineHeight / 2 + LEditor->height() - LEditor->viewport()->height());
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(LEditor->VisibleLineCount(), ARows);
+  return LEditor;
+}
+
+} // namespace
+
+namespace
+{
+TEST(VellocLayoutReviewTest, ABiggerTextFontWrapsTheLinesAgain)
+{
+  auto LEditor = ShownEditor(Lines(3, 10) + QStringLiteral("\n") + QStringLiteral("word ").repeated(60));
+  // Margins that keep their widths, so that only the text changes size.
+  LEditor->LeftMargin()->SetVisible(false);
+  LEditor->CodeFolding()->SetOption(TVellocCodeFoldingOption::cfoAutoWidth, false);
+  LEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwPage);
+  LEditor->WordWrap()->SetActive(true);
+  const int32_t LRows = LEditor->LineNumbersCount();
+  ASSERT_GT(LRows, 4);
+
+  TFont* LFont = LEditor->Fonts()->Text();
+  LFont->SetSize(LFont->Size() * 2);
+  LEditor->SizeOrFontChanged(true);
+  ASSERT_GT(LEditor->CharWidth(), 0);
+  const int32_t LRowsAfter = LEditor->LineNumbersCount();
+  EXPECT_GT(LRowsAfter, LRows + 2) << "twice as wide characters need more rows";
+  LEditor->CreateLineNumbersCache(true);
+  EXPECT_EQ(LRowsAfter, LEditor->LineNumbersCount()) << "the rows of the new font";
+}
+} // namespace
+
