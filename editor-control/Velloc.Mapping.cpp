@@ -694,7 +694,8 @@ TVellocViewPosition TCustomVelloc::PixelAndRowToViewPosition(int32_t X, int32_t 
           // A tab is crossed column by column.
           const int32_t LColumns = LStops[LHit + 1].Column - LStops[LHit].Column;
           const int32_t LInside = (LTarget - (LStops[LHit].X - LRowX)) / LCharWidth;
-          LResult.Column = LStops[LHit].Column - LSpan.FirstColumn + 1 + std::min(LInside, LColumns - 1);
+          // A point far left of a scrolled view stays on the tab's first column.
+          LResult.Column = LStops[LHit].Column - LSpan.FirstColumn + 1 + std::clamp(LInside, 0, LColumns - 1);
           return LResult;
         }
       }

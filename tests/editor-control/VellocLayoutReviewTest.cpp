@@ -44,6 +44,19 @@ std::unique_ptr<TVelloc> ShownEditor(const QString& AText, int ARows = 20)
 
 namespace
 {
+TEST(VellocLayoutReviewTest, APointFarLeftOfAScrolledViewOnALeadingTabGivesColumnOne)
+{
+  auto LEditor = ShownEditor(QStringLiteral("\tabc\n") + QString(300, QLatin1Char('y')));
+  const int32_t LCharWidth = LEditor->CharWidth();
+  LEditor->SetHorizontalScrollPosition(3 * LCharWidth);
+  ASSERT_EQ(LEditor->HorizontalScrollPosition(), 3 * LCharWidth);
+  for (const int32_t X : {-1, -20, -100, -1000})
+    EXPECT_EQ(LEditor->PixelAndRowToViewPosition(X, 1).Column, 1) << X;
+}
+} // namespace
+
+namespace
+{
 TEST(VellocLayoutReviewTest, ABiggerTextFontWrapsTheLinesAgain)
 {
   auto LEditor = ShownEditor(Lines(3, 10) + QStringLiteral("\n") + QStringLiteral("word ").repeated(60));
