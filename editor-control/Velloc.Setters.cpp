@@ -879,7 +879,10 @@ void TCustomVelloc::SetSelectionStart(int32_t AValue)
 
 void TCustomVelloc::SelectWordAtCaret()
 {
-  const TVellocTextPosition LCaret = TextPosition();
+  TVellocTextPosition LCaret = TextPosition();
+  // A caret right after a word, at the line's end or before a break, selects that word.
+  if (WordAtTextPosition(LCaret).isEmpty() && LCaret.Char > 1)
+    --LCaret.Char;
   if (WordAtTextPosition(LCaret, true).isEmpty())
     return;
   const TVellocTextPosition LEnd = FPosition.SelectionEnd;

@@ -79,3 +79,33 @@ TEST(VellocLayoutReviewTest, ABiggerTextFontWrapsTheLinesAgain)
 }
 } // namespace
 
+namespace
+{
+TEST(VellocLayoutReviewTest, SelectingTheWordRightAfterTheCaretsWord)
+{
+  QWidget LParent;
+  TVelloc LEditor(&LParent);
+  LEditor.SetText(QStringLiteral("one two three"));
+  const struct
+  {
+    int32_t Char;
+    QString Word;
+    int32_t CaretChar;
+  } LCases[] = {
+      {5, QStringLiteral("two"), 8},     // at the word's start
+      {6, QStringLiteral("two"), 8},     // inside
+      {8, QStringLiteral("two"), 8},     // right after it, on the space
+      {14, QStringLiteral("three"), 14}, // at the line's end
+      {4, QStringLiteral("one"), 4},
+  };
+  for (const auto& LCase : LCases)
+  {
+    LEditor.SetSelectionStartPosition(GetPosition(1, 0));
+    LEditor.SetTextPosition(GetPosition(LCase.Char, 0));
+    LEditor.SelectWordAtCaret();
+    EXPECT_EQ(LEditor.SelectedText(), LCase.Word) << LCase.Char;
+    EXPECT_EQ(TAccess::Caret(LEditor), GetPosition(LCase.CaretChar, 0)) << LCase.Char;
+  }
+}
+} // namespace
+
