@@ -864,7 +864,8 @@ int32_t TCustomVelloc::GetSelectionLength() const
 {
   if (FPosition.SelectionStart == FPosition.SelectionEnd)
     return 0;
-  return TextPositionToCharIndex(FPosition.SelectionEnd) - TextPositionToCharIndex(FPosition.SelectionStart);
+  // The ends in order: a selection made backwards has the same length.
+  return TextPositionToCharIndex(SelectionEndPosition()) - TextPositionToCharIndex(SelectionStartPosition());
 }
 
 void TCustomVelloc::SetSelectionLength(int32_t AValue)

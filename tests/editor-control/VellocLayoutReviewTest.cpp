@@ -109,3 +109,20 @@ TEST(VellocLayoutReviewTest, SelectingTheWordRightAfterTheCaretsWord)
 }
 } // namespace
 
+namespace
+{
+TEST(VellocLayoutReviewTest, TheSelectionLengthOfABackwardSelectionIsItsSize)
+{
+  QWidget LParent;
+  TVelloc LEditor(&LParent);
+  LEditor.SetText(QStringLiteral("abc\r\ndef\nghi"));
+  LEditor.SetSelectionStartPosition(GetPosition(2, 2));
+  LEditor.SetSelectionEndPosition(GetPosition(2, 0));
+  EXPECT_EQ(LEditor.GetSelectionLength(), 9);
+  EXPECT_EQ(LEditor.SelectedText().size(), 9);
+  LEditor.SetSelectionStartPosition(GetPosition(2, 0));
+  LEditor.SetSelectionEndPosition(GetPosition(2, 2));
+  EXPECT_EQ(LEditor.GetSelectionLength(), 9);
+}
+} // namespace
+
