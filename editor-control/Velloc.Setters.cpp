@@ -626,6 +626,8 @@ void TCustomVelloc::SetText(const QString& AValue)
   FLines->SetTextStr(AValue);
   FLineNumbers.ResetCache = true;
   SetTopLine(1);
+  // The caret goes to the beginning: the view shows it.
+  FScrollHelper.HorizontalPosition = 0;
   MoveCaretToBeginning();
   FUndoList->Clear();
   FRedoList->Clear();

@@ -126,3 +126,17 @@ TEST(VellocLayoutReviewTest, TheSelectionLengthOfABackwardSelectionIsItsSize)
 }
 } // namespace
 
+namespace
+{
+TEST(VellocLayoutReviewTest, ANewTextIsShownFromItsBeginning)
+{
+  auto LEditor = ShownEditor(Lines(30, 400));
+  LEditor->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  ASSERT_GT(LEditor->HorizontalScrollPosition(), 0);
+  LEditor->SetText(Lines(30, 300));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), 0);
+  EXPECT_TRUE(LEditor->CaretInView());
+}
+
+} // namespace
