@@ -190,7 +190,10 @@ void TCustomVelloc::ApplyScrollBars()
     const int32_t LPageWidth = FScrollHelper.PageWidth;
     const int32_t LMax = qMax(GetHorizontalScrollMax() - 1, 0);
     FScrollHelper.HorizontalScrollMax = LMax;
-    const int32_t LPosition = qMin(FScrollHelper.HorizontalPosition, LMax);
+    // A view scrolled past a line that went back to the new end, so that
+    // the bar's arrows move it again.
+    FScrollHelper.HorizontalPosition = qMin(FScrollHelper.HorizontalPosition, LMax);
+    const int32_t LPosition = FScrollHelper.HorizontalPosition;
     if (LPosition != FScrollHelper.LastHorizontalPosition || LMax != FScrollHelper.LastHorizontalMax)
     {
       FScrollHelper.LastHorizontalPosition = LPosition;

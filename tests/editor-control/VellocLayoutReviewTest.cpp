@@ -139,4 +139,22 @@ TEST(VellocLayoutReviewTest, ANewTextIsShownFromItsBeginning)
   EXPECT_TRUE(LEditor->CaretInView());
 }
 
+TEST(VellocLayoutReviewTest, AfterTheLongLinesGoTheViewScrollsBackWithTheArrows)
+{
+  auto LEditor = ShownEditor(Lines(30, 60) + QStringLiteral("\n") + QString(2000, QLatin1Char('z')));
+  QScrollBar* LBar = LEditor->horizontalScrollBar();
+  LBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  const int32_t LFar = LEditor->HorizontalScrollPosition();
+  ASSERT_GT(LFar, 1000 * LEditor->CharWidth());
+
+  // The long line goes; the others are still wider than the view.
+  LEditor->Lines()->Delete(30);
+  ASSERT_TRUE(SpinUntil([&] { return LBar->maximum() < LFar / 2; }));
+  const int32_t LMax = LEditor->GetHorizontalScrollMax();
+  EXPECT_LE(LEditor->HorizontalScrollPosition(), LMax);
+  const int32_t LBefore = LEditor->HorizontalScrollPosition();
+  LBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_LT(LEditor->HorizontalScrollPosition(), LBefore);
+}
+
 } // namespace
