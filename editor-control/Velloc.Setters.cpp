@@ -213,6 +213,8 @@ void TCustomVelloc::ApplyScrollBars()
   if (FScroll->Options().Contains(soPastEndOfFileMarker))
     LMax += LVisible - 1;
   LMax = qMax(LMax, 0);
+  // Rows that went leave the view on the last page, not past the end.
+  FLineNumbers.TopLine = qBound(1, FLineNumbers.TopLine, qMax(LMax - LVisible + 1, 1));
   const int32_t LPosition = FLineNumbers.TopLine - 1;
   if (LPosition != FScrollHelper.LastVerticalPosition || LMax != FScrollHelper.LastVerticalMax)
   {

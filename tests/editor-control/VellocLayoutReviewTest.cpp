@@ -157,4 +157,14 @@ TEST(VellocLayoutReviewTest, AfterTheLongLinesGoTheViewScrollsBackWithTheArrows)
   EXPECT_LT(LEditor->HorizontalScrollPosition(), LBefore);
 }
 
+TEST(VellocLayoutReviewTest, AfterTheLastLinesGoTheLastRowsStayInView)
+{
+  auto LEditor = ShownEditor(Lines(100, 5));
+  LEditor->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  ASSERT_EQ(LEditor->TopLine(), 81);
+  LEditor->Lines()->SetTextStr(Lines(50, 5));
+  ASSERT_TRUE(SpinUntil([&] { return LEditor->verticalScrollBar()->maximum() == 30; }));
+  EXPECT_EQ(LEditor->TopLine(), 31);
+  EXPECT_EQ(LEditor->verticalScrollBar()->value(), 30);
+}
 } // namespace
