@@ -345,7 +345,10 @@ void TCustomVelloc::DoHorizontalScroll(TScrollCode AScrollCode, int32_t ATrackPo
     viewport()->repaint();
     break;
   case scTop: SetHorizontalScrollPosition(0); break;
-  case scBottom: SetHorizontalScrollPosition(FScrollHelper.HorizontalScrollMax); break;
+  case scBottom:
+    // The last page of the longest line, as the thumb dragged to the end shows it.
+    SetHorizontalScrollPosition(qMax(FScrollHelper.HorizontalScrollMax - FScrollHelper.PageWidth + 1, 0));
+    break;
   case scEndScroll: FScrollHelper.IsScrolling = false; break;
   }
   if (AScrollCode < scThumbPosition || AScrollCode == scTop || AScrollCode == scBottom)

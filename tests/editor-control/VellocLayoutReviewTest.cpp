@@ -168,3 +168,19 @@ TEST(VellocLayoutReviewTest, AfterTheLastLinesGoTheLastRowsStayInView)
   EXPECT_EQ(LEditor->verticalScrollBar()->value(), 30);
 }
 } // namespace
+
+namespace
+{
+TEST(VellocLayoutReviewTest, TheRightEndOfTheBarShowsTheEndOfTheLongestLine)
+{
+  auto LEditor = ShownEditor(Lines(5, 20) + QStringLiteral("\n") + QString(300, QLatin1Char('w')));
+  QScrollBar* LBar = LEditor->horizontalScrollBar();
+  ASSERT_TRUE(LBar->isVisible());
+  LBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(LEditor->HorizontalScrollPosition(), LBar->maximum()) << "where dragging the thumb to the end goes";
+  const QPoint LEnd = LEditor->ViewPositionToPixels(GetViewPosition(301, 6));
+  // The line ends at the right edge, the view is full of it.
+  EXPECT_GT(LEnd.x(), LEditor->ClientWidth() / 2);
+  EXPECT_LE(LEnd.x(), LEditor->ClientWidth());
+}
+} // namespace
