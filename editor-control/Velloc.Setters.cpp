@@ -812,6 +812,12 @@ void TCustomVelloc::SetTextPosition(const TVellocTextPosition& AValue)
 {
   FPosition.Text = AValue;
   SetViewPosition(TextToViewPosition(AValue));
+  // A position outside the text is kept where the view put the caret: the
+  // painter and the queries read the stored one.
+  const bool LPastEndOfLine = FScroll->Options().Contains(TVellocScrollOption::soPastEndOfLine);
+  if (AValue.Line < 0 || AValue.Line >= FLines->Count() || AValue.Char < 1 ||
+      (!LPastEndOfLine && AValue.Char > FLines->StringLength(AValue.Line) + 1))
+    FPosition.Text = ViewToTextPosition(FViewPosition);
 }
 
 void TCustomVelloc::SetTextPositionChar(int32_t AValue)

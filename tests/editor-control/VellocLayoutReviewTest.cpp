@@ -184,3 +184,27 @@ TEST(VellocLayoutReviewTest, TheRightEndOfTheBarShowsTheEndOfTheLongestLine)
   EXPECT_LE(LEnd.x(), LEditor->ClientWidth());
 }
 } // namespace
+
+namespace
+{
+TEST(VellocLayoutReviewTest, ACaretPlacedOutsideTheTextIsKeptWhereTheViewShowsIt)
+{
+  QWidget LParent;
+  TVelloc LEditor(&LParent);
+  LEditor.SetText(QStringLiteral("abc\nde\nfghi"));
+  const struct
+  {
+    TVellocTextPosition Value;
+    TVellocTextPosition Expected;
+  } LCases[] = {
+      {{1, 99}, {5, 2}}, {{50, 0}, {4, 0}}, {{-3, 1}, {1, 1}}, {{2, 1}, {2, 1}}, {{3, -7}, {3, 0}},
+  };
+  for (const auto& LCase : LCases)
+  {
+    LEditor.SetTextPosition(LCase.Value);
+    // The painter reads the stored caret: the active line is the caret's.
+    EXPECT_EQ(TAccess::Caret(LEditor), LCase.Expected) << LCase.Value.Char << "," << LCase.Value.Line;
+    EXPECT_EQ(LEditor.TextPosition(), LCase.Expected);
+  }
+}
+} // namespace
