@@ -663,6 +663,11 @@ void TCustomVelloc::SetSimpleMode(bool AValue)
       InitCodeFolding();
     }
   }
+  // The folding column, the ruler and the wrapped rows come and go with the
+  // mode: the text is laid out again.
+  FLeftMarginWidth = GetLeftMarginWidth();
+  FLineNumbers.ResetCache = true;
+  SizeOrFontChanged(false);
   Invalidate();
 }
 

@@ -208,3 +208,25 @@ TEST(VellocLayoutReviewTest, ACaretPlacedOutsideTheTextIsKeptWhereTheViewShowsIt
   }
 }
 } // namespace
+
+namespace
+{
+TEST(VellocLayoutReviewTest, TheSimpleModeLaysTheTextOutAtOnce)
+{
+  auto LEditor = ShownEditor(Lines(100, 5));
+  LEditor->CodeFolding()->SetVisible(true);
+  LEditor->Ruler()->SetVisible(true);
+  LEditor->SizeOrFontChanged(false);
+  ASSERT_GT(LEditor->CodeFolding()->GetWidth(), 0);
+  ASSERT_EQ(LEditor->VisibleLineCount(), 19);
+
+  for (const bool LSimple : {true, false})
+  {
+    LEditor->SetSimpleMode(LSimple);
+    // No folding column and no ruler in the simple mode: the text starts where the margin ends.
+    const int32_t LTextLeft = LEditor->GetLeftMarginWidth();
+    EXPECT_EQ(LEditor->ViewPositionToPixels(GetViewPosition(1, 1)).x(), LTextLeft) << LSimple;
+    EXPECT_EQ(LEditor->VisibleLineCount(), LSimple ? 20 : 19) << LSimple;
+  }
+}
+} // namespace
