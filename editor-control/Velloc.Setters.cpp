@@ -591,10 +591,16 @@ void TCustomVelloc::TabsChanged(QObject*)
 {
   if (FDestroying)
     return;
+  // The caret's view column counts tabs: it keeps its character, found with
+  // the settings the view was laid out with.
+  const TVellocTextPosition LCaret = ViewToTextPosition(FViewPosition);
+  FLayoutTabWidth = std::max(FTabs->Width(), 1);
   FLines->SetTabWidth(FTabs->Width());
   FLines->SetColumns(FTabs->Options().Contains(TVellocTabOption::toColumns));
   if (FWordWrap->Active())
     FLineNumbers.ResetCache = true;
+  FViewPosition = TextToViewPosition(LCaret);
+  UpdateScrollBars();
   Invalidate();
 }
 

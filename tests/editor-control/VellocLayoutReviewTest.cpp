@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -228,5 +229,55 @@ TEST(VellocLayoutReviewTest, TheSimpleModeLaysTheTextOutAtOnce)
     EXPECT_EQ(LEditor->ViewPositionToPixels(GetViewPosition(1, 1)).x(), LTextLeft) << LSimple;
     EXPECT_EQ(LEditor->VisibleLineCount(), LSimple ? 20 : 19) << LSimple;
   }
+}
+} // namespace
+
+namespace
+{
+TEST(VellocLayoutReviewTest, RewrappingAtTheRightMarginOrTabsKeepsTheCaretAndTheBar)
+{
+  auto LEditor = ShownEditor(Lines(30, 30));
+  LEditor->RightMargin()->SetPosition(80);
+  LEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
+  LEditor->WordWrap()->SetActive(true);
+  ASSERT_EQ(LEditor->LineNumbersCount(), 30);
+  QScrollBar* LBar = LEditor->verticalScrollBar();
+  const TVellocTextPosition LCaret = GetPosition(12, 5);
+
+  const std::function<void()> LChanges[] = {
+      [&] { LEditor->RightMargin()->SetPosition(10); },
+      [&] { LEditor->RightMargin()->SetPosition(80); },
+      [&]
+      {
+        LEditor->Lines()->Put(2, QStringLiteral("\t\t\t\t\t\t\tx"));
+        LEditor->Tabs()->SetWidth(20);
+      },
+  };
+  for (const auto& LChange : LChanges)
+  {
+    LEditor->SetTextPosition(LCaret);
+    LChange();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LEditor->TextPosition(), LCaret) << "typing goes where the caret was";
+    EXPECT_EQ(LBar->maximum(), LEditor->LineNumbersCount() - LEditor->VisibleLineCount());
+  }
+}
+} // namespace
+
+namespace
+{
+TEST(VellocLayoutReviewTest, ANewTabWidthKeepsTheCaretOnItsCharacter)
+{
+  QWidget LParent;
+  TVelloc LEditor(&LParent);
+  LEditor.SetText(QStringLiteral("\tab\tcd\n\t\tx"));
+  const TVellocTextPosition LCarets[] = {{3, 0}, {4, 0}, {6, 0}, {3, 1}, {4, 1}};
+  for (const TVellocTextPosition& LCaret : LCarets)
+    for (const int32_t LWidth : {8, 3, 4})
+    {
+      LEditor.SetTextPosition(LCaret);
+      LEditor.Tabs()->SetWidth(LWidth);
+      EXPECT_EQ(LEditor.TextPosition(), LCaret) << LCaret.Char << "," << LCaret.Line << " width " << LWidth;
+    }
 }
 } // namespace
