@@ -234,7 +234,7 @@ void TCustomVelloc::SplitIntoRows(int32_t ALine, const std::vector<TVellocLayout
 
 int32_t TCustomVelloc::TabColumns(int32_t AColumn) const
 {
-  const int32_t LWidth = std::max(FTabs->Width(), 1);
+  const int32_t LWidth = FLayoutTabWidth;
   return FLines->Columns() ? LWidth - AColumn % LWidth : LWidth;
 }
 
@@ -400,8 +400,7 @@ int32_t TCustomVelloc::GetTokenWidth(const QChar* AToken, int32_t ALength, int32
   {
   case u'\t':
   {
-    const int32_t LTabWidth = std::max(FTabs->Width(), 1);
-    return TabColumns(AColumn) * LCharWidth + (ALength - 1) * LCharWidth * LTabWidth;
+    return TabColumns(AColumn) * LCharWidth + (ALength - 1) * LCharWidth * FLayoutTabWidth;
   }
   case 0x1A: return FOptions.Contains(TVellocOption::eoShowNullCharacters) ? ShownNameWidth(C, ALength, AMinimap) : 0;
   case u' ': return ALength * LCharWidth;
@@ -694,7 +693,8 @@ TVellocViewPosition TCustomVelloc::PixelAndRowToViewPosition(int32_t X, int32_t 
           // A tab is crossed column by column.
           const int32_t LColumns = LStops[LHit + 1].Column - LStops[LHit].Column;
           const int32_t LInside = (LTarget - (LStops[LHit].X - LRowX)) / LCharWidth;
-          LResult.Column = LStops[LHit].Column - LSpan.FirstColumn + 1 + std::min(LInside, LColumns - 1);
+          // A point far left of a scrolled view stays on the tab's first column.
+          LResult.Column = LStops[LHit].Column - LSpan.FirstColumn + 1 + std::clamp(LInside, 0, LColumns - 1);
           return LResult;
         }
       }

@@ -69,7 +69,8 @@ void TCustomVelloc::SizeOrFontChanged(bool AFontChanged)
     FPaintHelper->SetBaseFont(FFonts->Text());
   }
 
-  if (LWidthChanged && FWordWrap->Active())
+  // Another font measures the text anew: its wrapped rows change with it.
+  if ((LWidthChanged || AFontChanged) && FWordWrap->Active())
   {
     const TVellocTextPosition LCaret = ViewToTextPosition(FViewPosition);
     CreateLineNumbersCache(true);
@@ -189,7 +190,10 @@ void TCustomVelloc::ApplyScrollBars()
     const int32_t LPageWidth = FScrollHelper.PageWidth;
     const int32_t LMax = qMax(GetHorizontalScrollMax() - 1, 0);
     FScrollHelper.HorizontalScrollMax = LMax;
-    const int32_t LPosition = qMin(FScrollHelper.HorizontalPosition, LMax);
+    // A view scrolled past a line that went back to the new end, so that
+    // the bar's arrows move it again.
+    FScrollHelper.HorizontalPosition = qMin(FScrollHelper.HorizontalPosition, LMax);
+    const int32_t LPosition = FScrollHelper.HorizontalPosition;
     if (LPosition != FScrollHelper.LastHorizontalPosition || LMax != FScrollHelper.LastHorizontalMax)
     {
       FScrollHelper.LastHorizontalPosition = LPosition;
@@ -209,6 +213,8 @@ void TCustomVelloc::ApplyScrollBars()
   if (FScroll->Options().Contains(soPastEndOfFileMarker))
     LMax += LVisible - 1;
   LMax = qMax(LMax, 0);
+  // Rows that went leave the view on the last page, not past the end.
+  FLineNumbers.TopLine = qBound(1, FLineNumbers.TopLine, qMax(LMax - LVisible + 1, 1));
   const int32_t LPosition = FLineNumbers.TopLine - 1;
   if (LPosition != FScrollHelper.LastVerticalPosition || LMax != FScrollHelper.LastVerticalMax)
   {
@@ -339,7 +345,10 @@ void TCustomVelloc::DoHorizontalScroll(TScrollCode AScrollCode, int32_t ATrackPo
     viewport()->repaint();
     break;
   case scTop: SetHorizontalScrollPosition(0); break;
-  case scBottom: SetHorizontalScrollPosition(FScrollHelper.HorizontalScrollMax); break;
+  case scBottom:
+    // The last page of the longest line, as the thumb dragged to the end shows it.
+    SetHorizontalScrollPosition(qMax(FScrollHelper.HorizontalScrollMax - FScrollHelper.PageWidth + 1, 0));
+    break;
   case scEndScroll: FScrollHelper.IsScrolling = false; break;
   }
   if (AScrollCode < scThumbPosition || AScrollCode == scTop || AScrollCode == scBottom)
@@ -582,10 +591,16 @@ void TCustomVelloc::TabsChanged(QObject*)
 {
   if (FDestroying)
     return;
+  // The caret's view column counts tabs: it keeps its character, found with
+  // the settings the view was laid out with.
+  const TVellocTextPosition LCaret = ViewToTextPosition(FViewPosition);
+  FLayoutTabWidth = std::max(FTabs->Width(), 1);
   FLines->SetTabWidth(FTabs->Width());
   FLines->SetColumns(FTabs->Options().Contains(TVellocTabOption::toColumns));
   if (FWordWrap->Active())
     FLineNumbers.ResetCache = true;
+  FViewPosition = TextToViewPosition(LCaret);
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -625,6 +640,8 @@ void TCustomVelloc::SetText(const QString& AValue)
   FLines->SetTextStr(AValue);
   FLineNumbers.ResetCache = true;
   SetTopLine(1);
+  // The caret goes to the beginning: the view shows it.
+  FScrollHelper.HorizontalPosition = 0;
   MoveCaretToBeginning();
   FUndoList->Clear();
   FRedoList->Clear();
@@ -652,6 +669,11 @@ void TCustomVelloc::SetSimpleMode(bool AValue)
       InitCodeFolding();
     }
   }
+  // The folding column, the ruler and the wrapped rows come and go with the
+  // mode: the text is laid out again.
+  FLeftMarginWidth = GetLeftMarginWidth();
+  FLineNumbers.ResetCache = true;
+  SizeOrFontChanged(false);
   Invalidate();
 }
 
@@ -801,6 +823,12 @@ void TCustomVelloc::SetTextPosition(const TVellocTextPosition& AValue)
 {
   FPosition.Text = AValue;
   SetViewPosition(TextToViewPosition(AValue));
+  // A position outside the text is kept where the view put the caret: the
+  // painter and the queries read the stored one.
+  const bool LPastEndOfLine = FScroll->Options().Contains(TVellocScrollOption::soPastEndOfLine);
+  if (AValue.Line < 0 || AValue.Line >= FLines->Count() || AValue.Char < 1 ||
+      (!LPastEndOfLine && AValue.Char > FLines->StringLength(AValue.Line) + 1))
+    FPosition.Text = ViewToTextPosition(FViewPosition);
 }
 
 void TCustomVelloc::SetTextPositionChar(int32_t AValue)
@@ -863,7 +891,8 @@ int32_t TCustomVelloc::GetSelectionLength() const
 {
   if (FPosition.SelectionStart == FPosition.SelectionEnd)
     return 0;
-  return TextPositionToCharIndex(FPosition.SelectionEnd) - TextPositionToCharIndex(FPosition.SelectionStart);
+  // The ends in order: a selection made backwards has the same length.
+  return TextPositionToCharIndex(SelectionEndPosition()) - TextPositionToCharIndex(SelectionStartPosition());
 }
 
 void TCustomVelloc::SetSelectionLength(int32_t AValue)
@@ -878,7 +907,10 @@ void TCustomVelloc::SetSelectionStart(int32_t AValue)
 
 void TCustomVelloc::SelectWordAtCaret()
 {
-  const TVellocTextPosition LCaret = TextPosition();
+  TVellocTextPosition LCaret = TextPosition();
+  // A caret right after a word, at the line's end or before a break, selects that word.
+  if (WordAtTextPosition(LCaret).isEmpty() && LCaret.Char > 1)
+    --LCaret.Char;
   if (WordAtTextPosition(LCaret, true).isEmpty())
     return;
   const TVellocTextPosition LEnd = FPosition.SelectionEnd;

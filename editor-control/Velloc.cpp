@@ -848,7 +848,15 @@ void TCustomVelloc::RightMarginChanged(QObject*)
   if (FDestroying)
     return;
   if (FWordWrap && FWordWrap->Active() && FWordWrap->Width() == TVellocWordWrapWidth::wwwRightMargin)
+  {
+    // The rows change under the caret: it keeps its character. A map still
+    // to be built would be laid out at the new margin already: the caret as
+    // last known then.
+    const TVellocTextPosition LCaret = FLineNumbers.ResetCache ? FPosition.Text : ViewToTextPosition(FViewPosition);
     FLineNumbers.ResetCache = true;
+    FViewPosition = TextToViewPosition(LCaret);
+    UpdateScrollBars();
+  }
   Invalidate();
 }
 

@@ -710,6 +710,7 @@ private:
 
   std::vector<TVellocLayoutStop> FLayoutStops; // scratch of the measuring routines
   int32_t FLineNumbersLineCount = -1;           // line count the row map was built for
+  int32_t FLayoutTabWidth = 4;                  // tab width the view columns are counted in
 
 public:
   // ---- end MAPPING ----
