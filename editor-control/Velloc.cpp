@@ -756,9 +756,20 @@ void TCustomVelloc::LinesChanged(QObject*)
   Invalidate();
 }
 
+// The store is cleared only when its whole text is replaced (set or loaded):
+// nothing of the old document may stay behind, least of all a caret on a line
+// that no longer exists or an undo history of another text.
 void TCustomVelloc::LinesCleared(QObject*)
 {
+  MoveCaretToBeginning();
+  ClearCodeFolding();
+  ClearMatchingPair();
+  ClearBookmarks();
+  FMarkList->Clear();
+  FUndoList->Clear();
+  FRedoList->Clear();
   FLineNumbers.ResetCache = true;
+  SetModified(false);
   ScheduleScrollBarUpdate();
   Invalidate();
 }

@@ -77,4 +77,33 @@ TEST(VellocFilesReviewTest, AFailedLoadKeepsAReadOnlySetByTheCaller)
   EXPECT_TRUE(LEditor.ReadOnly());
 }
 
+// Loading into a control that was already edited leaves nothing of the old
+// document behind: no caret on a line that is gone, no undo of another text,
+// no modified state.
+TEST(VellocFilesReviewTest, LoadingIntoAnEditedControlStartsAfresh)
+{
+  QWidget LParent;
+  TVelloc LEditor(&LParent);
+  LParent.resize(300, 200);
+  LParent.show();
+  LEditor.SetText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+  LEditor.SetTextPosition(GetPosition(2, 6));
+  LEditor.SetSelectedText(QStringLiteral("x"));
+  ASSERT_TRUE(LEditor.CanUndo()) << LEditor.Text().toStdString();
+  ASSERT_TRUE(LEditor.Modified());
+
+  QBuffer LNew;
+  LNew.setData("ab\ncd\n");
+  ASSERT_TRUE(LNew.open(QIODevice::ReadOnly));
+  LEditor.LoadFromStream(LNew);
+  EXPECT_FALSE(LEditor.Modified());
+  EXPECT_FALSE(LEditor.CanUndo());
+  EXPECT_EQ(LEditor.TextPosition().Line, 0);
+  EXPECT_EQ(LEditor.TextPosition().Char, 1);
+  const int32_t LCount = LEditor.Lines()->Count();
+  LEditor.SetSelectedText(QStringLiteral("z"));
+  EXPECT_EQ(LEditor.Lines()->Count(), LCount); // no lines padded up to the old caret
+  EXPECT_EQ(LEditor.Lines()->Get(0), QStringLiteral("zab"));
+}
+
 } // namespace
