@@ -1,4 +1,5 @@
 #include "ErrorBoundary.h"
+#include "RecordingErrorHook.h"
 #include "TestSupport.h"
 #include "Velloc.h"
 #include "VellocCoreTestAccess.h"
@@ -207,21 +208,6 @@ TEST(VellocCoreTest, PaintLockNestsAndAnUnbalancedUnlockFails)
 
 namespace
 {
-class TRecordingErrorHook
-{
-public:
-  TRecordingErrorHook()
-  {
-    FPrevious = SetErrorHook([this](const QString& AMessage) { Messages << AMessage; });
-  }
-  ~TRecordingErrorHook() { SetErrorHook(FPrevious); }
-
-  QStringList Messages;
-
-private:
-  TErrorHook FPrevious;
-};
-
 // A key-down handler of the handler chain that breaks a contract.
 class TBrokenKeyHandler
 {

@@ -1,4 +1,5 @@
 #include "ErrorBoundary.h"
+#include "RecordingErrorHook.h"
 #include "TestSupport.h"
 #include "Velloc.h"
 #include "VellocPaintTestSupport.h"
@@ -21,22 +22,6 @@ bool SameRows(const QImage& A, const QImage& B, int ATop, int ABottom, int AFrom
         return false;
   return true;
 }
-
-// Records what reaches the application's error report.
-class TRecordingErrorHook
-{
-public:
-  TRecordingErrorHook()
-  {
-    FPrevious = SetErrorHook([this](const QString& AMessage) { Messages << AMessage; });
-  }
-  ~TRecordingErrorHook() { SetErrorHook(FPrevious); }
-
-  QStringList Messages;
-
-private:
-  TErrorHook FPrevious;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ErrorBoundary.h"
 #include "Exception.h"
+#include "RecordingErrorHook.h"
 
 #include <gtest/gtest.h>
 
@@ -7,25 +8,9 @@
 
 namespace
 {
-// Installs a recording hook for the test's lifetime.
-class TRecordingHook
-{
-public:
-  TRecordingHook()
-  {
-    FPrevious = SetErrorHook([this](const QString& AMessage) { Messages << AMessage; });
-  }
-  ~TRecordingHook() { SetErrorHook(FPrevious); }
-
-  QStringList Messages;
-
-private:
-  TErrorHook FPrevious;
-};
-
 TEST(ErrorBoundaryTest, EveryKindOfFailureReachesTheHookWithItsText)
 {
-  TRecordingHook LHook;
+  TRecordingErrorHook LHook;
   ProtectEvent([] { throw Exception(QStringLiteral("Grüße from our code")); });
   ProtectEvent([] { throw std::runtime_error("a standard failure"); });
   ProtectEvent([] { throw 42; });
