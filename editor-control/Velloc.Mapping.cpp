@@ -67,11 +67,6 @@ private:
   bool FKeep = false;
 };
 
-bool HasControlCharacterName(char16_t C)
-{
-  return (C >= 1 && C <= 8) || C == 11 || C == 12 || (C >= 14 && C <= 25) || (C >= 27 && C <= 31);
-}
-
 } // namespace
 
 // ---- Row map ----
@@ -405,7 +400,7 @@ int32_t TCustomVelloc::GetTokenWidth(const QChar* AToken, int32_t ALength, int32
   case 0x1A: return FOptions.Contains(TVellocOption::eoShowNullCharacters) ? ShownNameWidth(C, ALength, AMinimap) : 0;
   case u' ': return ALength * LCharWidth;
   default:
-    if (FOptions.Contains(TVellocOption::eoShowControlCharacters) && HasControlCharacterName(C))
+    if (FOptions.Contains(TVellocOption::eoShowControlCharacters) && !ControlCharacterName(QChar(C)).isEmpty())
       return ShownNameWidth(C, ALength, AMinimap);
     return 0;
   }

@@ -617,7 +617,7 @@ public:
   void ClearMinimapBuffer() override;
   void Invalidate() override;
 
-  // ---- MAPPING: position mapping and measurement ----
+  // Position mapping and measurement.
 public:
   // One place in a measured line where a caret may stand.
   struct TVellocLayoutStop
@@ -713,7 +713,6 @@ private:
   int32_t FLayoutTabWidth = 4;                  // tab width the view columns are counted in
 
 public:
-  // ---- end MAPPING ----
 
   // Layout and scrolling.
   void SizeOrFontChanged(bool AFontChanged) override;
@@ -732,7 +731,7 @@ public:
   // Whether the caret's pixel position lies inside the client rectangle.
   bool CaretInView();
 
-  // ---- QUERIES: text and selection queries ----
+  // Text and selection queries.
   bool CanUndo() const;
   bool CanRedo() const;
   // The caret as a character index of the whole text, each line break
@@ -821,7 +820,6 @@ private:
   void MoveCaretByWord(TVellocCommand ACommand, bool ARight);
 
 public:
-  // ---- end QUERIES ----
 
   // Property setters.
   void SetActiveLine(const TVellocActiveLine& AValue);
@@ -857,7 +855,7 @@ public:
   void SetViewPosition(const TVellocViewPosition& AValue);
   void SetWordWrap(const TVellocWordWrap& AValue);
 
-  // ---- INSERTION: text insertion engine ----
+  // Text insertion engine.
   // Nested; the last EndUpdate rescans, rebuilds the folding, fires
   // OnChange and repaints.
   void BeginUpdate();
@@ -899,7 +897,6 @@ private:
   void ReplaceSelectionWith(const QString& AChangeString);
 
 public:
-  // ---- end INSERTION ----
 
   // The undo recording of the editing routines; they keep the cached
   // character count in step.
@@ -915,7 +912,7 @@ public:
   // Trims one line's trailing spaces when told to or with eoTrimTrailingSpaces.
   void DoTrimTrailingSpaces(int32_t ALine, bool AForceTrim = false);
 
-  // ---- FILES: loading and saving ----
+  // Loading and saving.
   // A nil encoding lets the line store detect it. Loading reads the whole
   // stream: the line store rewinds a seekable one to its start.
   void LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
@@ -944,7 +941,6 @@ private:
   bool FReadOnlyAfterFailedLoad = false;
 
 public:
-  // ---- end FILES ----
 
   // Whether the control's window exists (it has been shown).
   bool HandleAllocated() const;
@@ -962,7 +958,7 @@ public:
   virtual void ScanCodeFoldingRanges();
   virtual void SetReadOnly(bool AValue);
 
-  // ---- COMMANDS: command processor and execution ----
+  // Command processor and execution.
   // The one entry of every editing action. AData is the command's data: a
   // text position for the go-to and set-bookmark commands, a text for ImeStr.
   void CommandProcessor(TVellocCommand ACommand, QChar AChar = QChar(), void* AData = nullptr);
@@ -1026,7 +1022,6 @@ private:
   friend struct TVellocCommandTestAccess;
 
 public:
-  // ---- end COMMANDS ----
 
   // Tick handlers of the timers, reachable for tests.
   void CodeFoldingDelayTimerTick();
@@ -1058,7 +1053,7 @@ protected:
   void focusInEvent(QFocusEvent* AEvent) override;
   void focusOutEvent(QFocusEvent* AEvent) override;
 
-  // ---- PAINTING: painting pipeline ----
+  // Painting pipeline.
 public:
   // A rectangle of the client area; Right and Bottom lie just outside it.
   struct TVellocPaintRect
@@ -1270,7 +1265,6 @@ private:
   std::shared_ptr<TVellocPaintGlyphCache> FPaintGlyphs;
 
 protected:
-  // ---- end PAINTING ----
 
 private:
   friend struct TVellocCoreTestAccess;

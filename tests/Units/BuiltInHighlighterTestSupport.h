@@ -5,6 +5,7 @@
 
 #include "../editor-control/HighlighterTestSupport.h"
 
+#include "Exception.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 
@@ -39,6 +40,24 @@ inline std::unique_ptr<TLoadedHighlighter> LoadBuiltIn(const QString& AName)
   auto LLoaded = std::make_unique<TLoadedHighlighter>();
   LLoaded->Highlighter.LoadFromStream(LFile, AName);
   return LLoaded;
+}
+
+// Runs the loader; null with the reason in AError when the resource is
+// missing or the import fails.
+template <typename TLoader> std::unique_ptr<TLoadedHighlighter> TryLoad(TLoader&& ALoad, QString& AError)
+{
+  try
+  {
+    std::unique_ptr<TLoadedHighlighter> LLoaded = ALoad();
+    if (!LLoaded)
+      AError = QStringLiteral("no resource");
+    return LLoaded;
+  }
+  catch (const Exception& E)
+  {
+    AError = E.Message();
+    return nullptr;
+  }
 }
 
 struct TToken

@@ -31,6 +31,7 @@ namespace
 {
 
 using BuiltInHighlighterTestSupport::ElementAt;
+using BuiltInHighlighterTestSupport::TryLoad;
 using BuiltInHighlighterTestSupport::ElementsOfFiles;
 using BuiltInHighlighterTestSupport::FirstFiles;
 using BuiltInHighlighterTestSupport::TLoadedHighlighter;
@@ -70,16 +71,9 @@ TEST(BuiltInHighlighters4Test, EveryDefinitionLoadsAndHighlightsItsSample)
   for (const char* LName : CDefinitions)
   {
     SCOPED_TRACE(LName);
-    std::unique_ptr<TLoadedHighlighter> LLoaded;
-    try
-    {
-      LLoaded = LoadBuiltIn(QString::fromUtf8(LName));
-    }
-    catch (const Exception& E)
-    {
-      FAIL() << E.what();
-    }
-    ASSERT_NE(LLoaded, nullptr) << "no resource";
+    QString LError;
+    std::unique_ptr<TLoadedHighlighter> LLoaded = TryLoad([&] { return LoadBuiltIn(QString::fromUtf8(LName)); }, LError);
+    ASSERT_NE(LLoaded, nullptr) << LError.toStdString();
     TVellocHighlighter& LHighlighter = LLoaded->Highlighter;
     EXPECT_TRUE(LHighlighter.Loaded());
     EXPECT_EQ(LHighlighter.Name().toStdString(), std::string(LName));

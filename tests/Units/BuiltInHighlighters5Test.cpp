@@ -57,16 +57,9 @@ TEST(BuiltInHighlighters5Test, EveryDefinitionLoadsWithItsSample)
   for (const char* LName : CDefinitions)
   {
     SCOPED_TRACE(LName);
-    std::unique_ptr<TLoadedHighlighter> LLoaded;
-    try
-    {
-      LLoaded = Load(QString::fromUtf8(LName));
-    }
-    catch (const Exception& E)
-    {
-      FAIL() << E.what();
-    }
-    ASSERT_NE(LLoaded, nullptr) << "no resource";
+    QString LError;
+    std::unique_ptr<TLoadedHighlighter> LLoaded = TryLoad([&] { return Load(QString::fromUtf8(LName)); }, LError);
+    ASSERT_NE(LLoaded, nullptr) << LError.toStdString();
     EXPECT_TRUE(LLoaded->Highlighter.Loaded());
     EXPECT_EQ(LLoaded->Highlighter.Name().toStdString(), std::string(LName));
     ASSERT_FALSE(LLoaded->Highlighter.Sample().isEmpty());

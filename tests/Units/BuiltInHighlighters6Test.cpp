@@ -95,16 +95,9 @@ TEST(BuiltInHighlighters6Test, EveryDefinitionLoadsWithItsSample)
   {
     const QString LName = QString::fromUtf8(LDefinition.Name);
     SCOPED_TRACE(LDefinition.Name);
-    std::unique_ptr<TLoadedHighlighter> LLoaded;
-    try
-    {
-      LLoaded = Load(LName);
-    }
-    catch (const Exception& E)
-    {
-      FAIL() << E.what();
-    }
-    ASSERT_NE(LLoaded, nullptr) << "no resource";
+    QString LError;
+    std::unique_ptr<TLoadedHighlighter> LLoaded = TryLoad([&] { return Load(LName); }, LError);
+    ASSERT_NE(LLoaded, nullptr) << LError.toStdString();
     TVellocHighlighter& LHighlighter = LLoaded->Highlighter;
     EXPECT_TRUE(LHighlighter.Loaded());
     EXPECT_EQ(LHighlighter.Name(), LName);
