@@ -16,11 +16,7 @@ ctest --output-on-failure -j "$(nproc)" "$@"
 cd "$root"
 asan_dir="${ASAN_BUILD_DIR:-build-asan}"
 if [ ! -f "$asan_dir/build.ninja" ]; then
-  launcher=()
-  if command -v ccache >/dev/null 2>&1 && [ -z "${SCRIVORA_NO_CCACHE:-}" ]; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  fi
-  cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIVORA_ASAN_CHECK=ON "${launcher[@]}"
+  cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIVORA_ASAN_CHECK=ON
 fi
 cmake --build "$asan_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
 cd "$asan_dir"

@@ -14,6 +14,29 @@ set(SCRIVORA_PCH_HEADERS
   <vector>
   <cstdint>)
 
+# ccache: the precompiled header and the build folder must not spoil hits, so
+# that a fresh clone (or a second work tree) reuses what was compiled before.
+find_program(SCRIVORA_CCACHE ccache)
+if(SCRIVORA_CCACHE AND NOT DEFINED ENV{SCRIVORA_NO_CCACHE})
+  set(launcher env
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+    CCACHE_NOHASHDIR=1
+    ${SCRIVORA_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
+
+# One precompiled header for every target: it is built once and reused.
+# Every target shares the compile options that the header depends on.
+add_library(scrivora-pch STATIC ${CMAKE_CURRENT_LIST_DIR}/Pch.cpp)
+target_link_libraries(scrivora-pch PUBLIC Qt6::Core Qt6::Gui)
+target_compile_options(scrivora-pch PRIVATE -Wall -Wextra)
+target_compile_definitions(scrivora-pch PRIVATE QT_NO_KEYWORDS)
+target_precompile_headers(scrivora-pch PRIVATE ${SCRIVORA_PCH_HEADERS})
+
+# scrivora_target_defaults(<target> [OWN_PCH]): OWN_PCH for a target built
+# with other code-generation flags than the rest (sanitizer or fuzzer builds).
 function(scrivora_target_defaults target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
@@ -21,7 +44,11 @@ function(scrivora_target_defaults target)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
-  target_precompile_headers(${target} PRIVATE ${SCRIVORA_PCH_HEADERS})
+  if("OWN_PCH" IN_LIST ARGN)
+    target_precompile_headers(${target} PRIVATE ${SCRIVORA_PCH_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM scrivora-pch)
+  endif()
 endfunction()
 
 # With Ninja, moc does not run again for a header that appears in an existing
