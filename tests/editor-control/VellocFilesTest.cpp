@@ -238,6 +238,79 @@ TEST(VellocFilesTest, FailedReadLeavesTheControlNotLoadedWithoutProgress)
   EXPECT_TRUE(LEditor.Lines()->LoadIncomplete());
 }
 
+// A load that breaks off part way leaves a document that is not whole: it
+// cannot be edited (and so not saved over its file by accident) until a
+// load succeeds.
+TEST(VellocFilesTest, ALoadThatBreaksOffLeavesTheDocumentReadOnly)
+{
+  for (const QByteArray& LFirst : {QByteArray("one\ntwo\n") + QByteArray(1016, 'a'), QByteArray(1024, 'a')})
+  {
+    QWidget LParent;
+    TVelloc LEditor(&LParent);
+    LEditor.SetFileMaxReadBufferSize(1024);
+    LEditor.SetText(QStringLiteral("old"));
+    TBrokenReader LStream(LFirst);
+    EXPECT_THROW(LEditor.LoadFromStream(LStream), Exception);
+    ASSERT_TRUE(LEditor.Lines()->LoadIncomplete());
+    EXPECT_TRUE(LEditor.ReadOnly());
+    EXPECT_GE(LEditor.Lines()->Count(), 1);
+    const QString LText = LEditor.Text();
+    LEditor.CommandProcessor(TKeyCommands::Char, QLatin1Char('x'));
+    LEditor.CommandProcessor(TKeyCommands::BlockIndent);
+    EXPECT_EQ(LEditor.Text(), LText);
+
+    QBuffer LGood;
+    LGood.setData("fine\n");
+    ASSERT_TRUE(LGood.open(QIODevice::ReadOnly));
+    LEditor.LoadFromStream(LGood);
+    EXPECT_FALSE(LEditor.ReadOnly());
+  }
+}
+
+TEST(VellocFilesTest, AFailedLoadKeepsAReadOnlySetByTheCaller)
+{
+  QWidget LParent;
+  TVelloc LEditor(&LParent);
+  LEditor.SetFileMaxReadBufferSize(1024);
+  LEditor.SetReadOnly(true);
+  TBrokenReader LStream(QByteArray(1024, 'a'));
+  EXPECT_THROW(LEditor.LoadFromStream(LStream), Exception);
+  QBuffer LGood;
+  LGood.setData("fine\n");
+  ASSERT_TRUE(LGood.open(QIODevice::ReadOnly));
+  LEditor.LoadFromStream(LGood);
+  EXPECT_TRUE(LEditor.ReadOnly());
+}
+
+// Loading into a control that was already edited leaves nothing of the old
+// document behind: no caret on a line that is gone, no undo of another text,
+// no modified state.
+TEST(VellocFilesTest, LoadingIntoAnEditedControlStartsAfresh)
+{
+  QWidget LParent;
+  TVelloc LEditor(&LParent);
+  LParent.resize(300, 200);
+  LParent.show();
+  LEditor.SetText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+  LEditor.SetTextPosition(GetPosition(2, 6));
+  LEditor.SetSelectedText(QStringLiteral("x"));
+  ASSERT_TRUE(LEditor.CanUndo()) << LEditor.Text().toStdString();
+  ASSERT_TRUE(LEditor.Modified());
+
+  QBuffer LNew;
+  LNew.setData("ab\ncd\n");
+  ASSERT_TRUE(LNew.open(QIODevice::ReadOnly));
+  LEditor.LoadFromStream(LNew);
+  EXPECT_FALSE(LEditor.Modified());
+  EXPECT_FALSE(LEditor.CanUndo());
+  EXPECT_EQ(LEditor.TextPosition().Line, 0);
+  EXPECT_EQ(LEditor.TextPosition().Char, 1);
+  const int32_t LCount = LEditor.Lines()->Count();
+  LEditor.SetSelectedText(QStringLiteral("z"));
+  EXPECT_EQ(LEditor.Lines()->Count(), LCount); // no lines padded up to the old caret
+  EXPECT_EQ(LEditor.Lines()->Get(0), QStringLiteral("zab"));
+}
+
 TEST(VellocFilesTest, MissingFileRaisesAndChangesNothing)
 {
   TVelloc LEditor;
