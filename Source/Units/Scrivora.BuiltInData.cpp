@@ -11,12 +11,7 @@ static void InitBuiltInThemesResource()
 
 static void InitBuiltInHighlightersResources()
 {
-  Q_INIT_RESOURCE(BuiltInHighlighters1);
-  Q_INIT_RESOURCE(BuiltInHighlighters2);
-  Q_INIT_RESOURCE(BuiltInHighlighters3);
-  Q_INIT_RESOURCE(BuiltInHighlighters4);
-  Q_INIT_RESOURCE(BuiltInHighlighters5);
-  Q_INIT_RESOURCE(BuiltInHighlighters6);
+  Q_INIT_RESOURCE(BuiltInHighlighters);
 }
 
 namespace

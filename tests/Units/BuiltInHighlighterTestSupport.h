@@ -6,9 +6,11 @@
 #include "../editor-control/HighlighterTestSupport.h"
 
 #include "Exception.h"
+#include "Scrivora.BuiltInData.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -30,15 +32,17 @@ struct TLoadedHighlighter
   TVellocHighlighter Highlighter{&Editor};
 };
 
-// Null when the resource is missing; import errors pass on as exceptions.
-// The caller makes sure its resource is initialised (Q_INIT_RESOURCE).
+// Null when the program carries no such definition; import errors pass on as
+// exceptions.
 inline std::unique_ptr<TLoadedHighlighter> LoadBuiltIn(const QString& AName)
 {
-  QFile LFile(QStringLiteral(":/highlighters/") + AName + QStringLiteral(".json"));
-  if (!LFile.open(QIODevice::ReadOnly))
+  QByteArray LDocument = BuiltInHighlighterDocument(AName);
+  if (LDocument.isEmpty())
     return nullptr;
+  QBuffer LBuffer(&LDocument);
+  LBuffer.open(QIODevice::ReadOnly);
   auto LLoaded = std::make_unique<TLoadedHighlighter>();
-  LLoaded->Highlighter.LoadFromStream(LFile, AName);
+  LLoaded->Highlighter.LoadFromStream(LBuffer, AName);
   return LLoaded;
 }
 
@@ -102,20 +106,38 @@ inline QString ElementAt(const std::vector<TToken>& ATokens, int32_t ALine, int3
 }
 
 // Real files of a language shipped on this machine: the first files of the
-// pattern under the folder, in name order, that are not empty and not too large.
-inline QStringList FirstFiles(const QString& AFolder, const QString& APattern, int32_t AMaxFiles = 20)
+// patterns under the folders, in name order, that are not empty, not too large
+// and, when AFirstLine is given, begin with it.
+inline QStringList FirstFiles(const QStringList& AFolders, const QStringList& APatterns,
+                              const QString& AFirstLine = QString(), int32_t AMaxFiles = 20)
 {
   QStringList LFiles;
-  QDirIterator LIt(AFolder, {APattern}, QDir::Files, QDirIterator::Subdirectories);
-  while (LIt.hasNext())
+  for (const QString& LFolder : AFolders)
   {
-    const QString LPath = LIt.next();
-    const qint64 LSize = QFileInfo(LPath).size();
-    if (LSize > 0 && LSize < 256 * 1024)
-      LFiles << LPath;
+    QDirIterator LIt(LFolder, APatterns, QDir::Files, QDirIterator::Subdirectories);
+    while (LIt.hasNext())
+    {
+      const QString LPath = LIt.next();
+      const qint64 LSize = QFileInfo(LPath).size();
+      if (LSize > 0 && LSize < 256 * 1024)
+        LFiles << LPath;
+    }
   }
   LFiles.sort();
-  return LFiles.mid(0, AMaxFiles);
+  QStringList LFirst;
+  for (const QString& LPath : LFiles)
+  {
+    if (LFirst.size() >= AMaxFiles)
+      break;
+    if (!AFirstLine.isEmpty())
+    {
+      QFile LFile(LPath);
+      if (!LFile.open(QIODevice::ReadOnly) || !LFile.read(AFirstLine.toUtf8().size()).startsWith(AFirstLine.toUtf8()))
+        continue;
+    }
+    LFirst << LPath;
+  }
+  return LFirst;
 }
 
 // The elements that the first 2000 lines of each file come out as. A fault
