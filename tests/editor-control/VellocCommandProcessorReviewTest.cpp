@@ -85,7 +85,7 @@ class TDroppingHook
 {
 public:
   TDroppingHook(QStringList& ALog, TCustomVelloc& AEditor) : FLog(ALog), FEditor(AEditor) {}
-  void Handler(QObject*, bool AAfterProcessing, bool&, TVellocCommand&, QChar&, void*)
+  void Handler(QObject*, bool AAfterProcessing, bool&, TVellocCommand&, QChar&, const TVellocCommandData&)
   {
     FLog.append(QStringLiteral("dropping %1").arg(AAfterProcessing));
     if (Other)
