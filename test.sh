@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
-# Extra arguments go to ctest (for example: ./test.sh -R Utils).
+# Installs what is missing, builds everything and runs the whole test suite,
+# then the AddressSanitizer build of the editor control.
+# Extra arguments go to ctest of the main tree only (for example:
+# ./test.sh -R Utils); the AddressSanitizer build then runs only in CI
+# (CI=true) or with ASAN=1.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 root="$(pwd)"
@@ -10,6 +13,10 @@ cmake --build "$build_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
 export QT_QPA_PLATFORM=offscreen
 cd "$build_dir"
 ctest --output-on-failure -j "$(nproc)" "$@"
+
+if [ $# -gt 0 ] && [ "${CI:-}" != "true" ] && [ "${ASAN:-}" != "1" ]; then
+  exit 0
+fi
 
 # The editor control under AddressSanitizer, in a small build of its own
 # (platform, editor-control and one check executable).

@@ -27,6 +27,16 @@ if(SCRIVORA_CCACHE AND NOT DEFINED ENV{SCRIVORA_NO_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
+# lld links the large test executables much faster than the default linker.
+option(SCRIVORA_USE_LLD "Link with lld when it is installed" ON)
+if(SCRIVORA_USE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld SCRIVORA_HAVE_LLD)
+  if(SCRIVORA_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # One precompiled header for every target: it is built once and reused.
 # Every target shares the compile options that the header depends on.
 add_library(scrivora-pch STATIC ${CMAKE_CURRENT_LIST_DIR}/Pch.cpp)

@@ -175,7 +175,7 @@ void TCustomVelloc::RemoveMouseCursorHandler(const TVellocMouseCursorHandler& AH
 // --- The processor -----------------------------------------------------------------
 
 void TCustomVelloc::NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCommand& ACommand, QChar& AChar,
-                                                void* AData)
+                                                const TVellocCommandData& AData)
 {
   if (GetHookedCommandHandlersCount() == 0)
     return;
@@ -193,7 +193,7 @@ void TCustomVelloc::NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCo
     ACommand = TKeyCommands::None;
 }
 
-void TCustomVelloc::CommandProcessor(TVellocCommand ACommand, QChar AChar, void* AData)
+void TCustomVelloc::CommandProcessor(TVellocCommand ACommand, QChar AChar, const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
   TVellocCommand LCommand = ACommand;
@@ -293,7 +293,7 @@ void TCustomVelloc::CodeFoldingExpand(TVellocCodeFoldingRange* ARange)
   Invalidate();
 }
 
-void TCustomVelloc::DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, void* AData)
+void TCustomVelloc::DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
   const bool LFolding = !FSimpleMode && FCodeFolding->Visible();
@@ -323,7 +323,8 @@ void TCustomVelloc::DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, vo
   }
 }
 
-void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, [[maybe_unused]] QChar AChar, void* AData)
+void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, [[maybe_unused]] QChar AChar,
+                                  const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
   FState.ExecutingSelectionCommand = ACommand >= 100 && ACommand <= 122;
@@ -349,8 +350,8 @@ void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, [[maybe_unused]] QCh
   }
   case K::GoToXY:
   case K::SelectionGoToXY:
-    if (AData)
-      MoveCaretAndSelection(SelectionAnchor(), *static_cast<const TVellocTextPosition*>(AData), LSelect);
+    if (const auto* LTarget = std::get_if<TVellocTextPosition>(&AData))
+      MoveCaretAndSelection(SelectionAnchor(), *LTarget, LSelect);
     break;
   case K::SelectionWord: SelectWordAtCaret(); break;
   case K::SelectAll: SelectAll(); break;
@@ -482,7 +483,7 @@ TVellocTextPosition TCustomVelloc::MultiCaretSelectionStart(qsizetype AIndex)
   return ViewToTextPosition(FMultiEdit.Carets->at(AIndex));
 }
 
-bool TCustomVelloc::ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar AChar, void* AData)
+bool TCustomVelloc::ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar AChar, const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
   QList<TVellocViewPosition>& LCarets = *FMultiEdit.Carets;
@@ -517,7 +518,7 @@ bool TCustomVelloc::ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar ACha
   return true;
 }
 
-void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* AData)
+void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
   QList<TVellocViewPosition>& LCarets = *FMultiEdit.Carets;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <variant>
 #include <vector>
 
 // An editor command: what a key stroke asks the control to do. Codes above
@@ -130,11 +131,16 @@ struct TKeyCommands
   static constexpr TVellocCommand UserFirst = 1001;
 };
 
+// What a command carries: nothing, a text position (the go-to and set-bookmark
+// commands) or a text (ImeStr).
+using TVellocCommandData = std::variant<std::monostate, TVellocTextPosition, QString>;
+
 // (sender, after processing, in/out handled, in/out command, in/out char, the command's data)
-using TVellocHookedCommandEvent = TMethodRef<void(QObject* ASender, bool AAfterProcessing, bool& AHandled,
-                                                  TVellocCommand& ACommand, QChar& AChar, void* Data)>;
+using TVellocHookedCommandEvent =
+    TMethodRef<void(QObject* ASender, bool AAfterProcessing, bool& AHandled, TVellocCommand& ACommand, QChar& AChar,
+                    const TVellocCommandData& AData)>;
 using TVellocProcessCommandEvent =
-    std::function<void(QObject* ASender, TVellocCommand& ACommand, QChar AChar, void* AData)>;
+    std::function<void(QObject* ASender, TVellocCommand& ACommand, QChar AChar, const TVellocCommandData& AData)>;
 
 class EVellocKeyCommandException : public Exception
 {

@@ -655,7 +655,7 @@ void TCustomVelloc::DoChange()
     FEvents.OnChange(this);
 }
 
-void TCustomVelloc::DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, void* AData)
+void TCustomVelloc::DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, const TVellocCommandData& AData)
 {
   if (ACommand >= TKeyCommands::UserFirst)
   {

@@ -953,7 +953,7 @@ public:
   virtual bool AskSearchRestart();
   virtual bool GetReadOnly() const;
   virtual void DoChange();
-  virtual void DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, void* AData);
+  virtual void DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, const TVellocCommandData& AData);
   virtual void ShowSearchStringNotFound();
   virtual void ScanCodeFoldingRanges();
   virtual void SetReadOnly(bool AValue);
@@ -961,10 +961,10 @@ public:
   // Command processor and execution.
   // The one entry of every editing action. AData is the command's data: a
   // text position for the go-to and set-bookmark commands, a text for ImeStr.
-  void CommandProcessor(TVellocCommand ACommand, QChar AChar = QChar(), void* AData = nullptr);
+  void CommandProcessor(TVellocCommand ACommand, QChar AChar = QChar(), const TVellocCommandData& AData = {});
   // Runs one command at the caret; the text-changing ones not while
   // read-only. Ends with a repaint.
-  virtual void ExecuteCommand(TVellocCommand ACommand, QChar AChar, void* AData);
+  virtual void ExecuteCommand(TVellocCommand ACommand, QChar AChar, const TVellocCommandData& AData);
   // An equal handler (same object and code) is not registered twice.
   void RegisterCommandHandler(const TVellocHookedCommandEvent& AHookedCommandEvent, void* AHandlerData);
   // Removes the last registered handler equal to the event.
@@ -985,8 +985,9 @@ public:
   void RemoveMouseCursorHandler(const TVellocMouseCursorHandler& AHandler);
   // Calls every hooked handler with one shared handled flag; a handled
   // command becomes 0.
-  void NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCommand& ACommand, QChar& AChar, void* AData);
-  void DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, void* AData);
+  void NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCommand& ACommand, QChar& AChar,
+                                   const TVellocCommandData& AData);
+  void DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, const TVellocCommandData& AData);
   // The common end of every caret move: one undo block of caret moves.
   void MoveCaretAndSelection(const TVellocTextPosition& AAnchor, const TVellocTextPosition& ATarget,
                              bool ASelectionCommand);
@@ -1013,8 +1014,8 @@ private:
   int32_t ExpandCodeFoldingAtLine(int32_t ALine);
   void ExpandCollapsedRangesForEdit();
   // False when processing ends with the carets' own branch.
-  bool ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar AChar, void* AData);
-  void RepeatAtCarets(TVellocCommand ACommand, QChar AChar, void* AData);
+  bool ExecuteMultiCaretCommand(TVellocCommand ACommand, QChar AChar, const TVellocCommandData& AData);
+  void RepeatAtCarets(TVellocCommand ACommand, QChar AChar, const TVellocCommandData& AData);
 
   // Index by index with FMultiEdit.Carets while the carets carry selections.
   std::vector<TVellocTextPosition> FMultiCaretSelectionStarts;

@@ -12,18 +12,29 @@ namespace
 
 using K = TKeyCommands;
 
+// " at C,L" for a position, " 'text'" for a text, nothing for no data.
+QString DataText(const TVellocCommandData& AData)
+{
+  if (const auto* LPosition = std::get_if<TVellocTextPosition>(&AData))
+    return QStringLiteral(" at %1,%2").arg(LPosition->Char).arg(LPosition->Line);
+  if (const auto* LText = std::get_if<QString>(&AData))
+    return QStringLiteral(" '%1'").arg(*LText);
+  return QString();
+}
+
 // Records what the hooked handlers see, and may veto or drop out.
 class THookRecorder
 {
 public:
   THookRecorder(QString AName, QStringList& ALog) : FName(std::move(AName)), FLog(ALog) {}
 
-  void Handler(QObject*, bool AAfterProcessing, bool& AHandled, TVellocCommand& ACommand, QChar&, void* AData)
+  void Handler(QObject*, bool AAfterProcessing, bool& AHandled, TVellocCommand& ACommand, QChar&,
+               const TVellocCommandData& AData)
   {
     FLog.append(QStringLiteral("%1 %2 %3%4")
                     .arg(FName, AAfterProcessing ? QStringLiteral("after") : QStringLiteral("before"))
                     .arg(ACommand)
-                    .arg(AData ? QStringLiteral(" data") : QString()));
+                    .arg(DataText(AData)));
     if (Handle && !AAfterProcessing)
       AHandled = true;
     if (Editor && UnregisterSelf)
@@ -46,7 +57,7 @@ class TDroppingHook
 {
 public:
   TDroppingHook(QStringList& ALog, TCustomVelloc& AEditor) : FLog(ALog), FEditor(AEditor) {}
-  void Handler(QObject*, bool AAfterProcessing, bool&, TVellocCommand&, QChar&, void*)
+  void Handler(QObject*, bool AAfterProcessing, bool&, TVellocCommand&, QChar&, const TVellocCommandData&)
   {
     FLog.append(QStringLiteral("dropping %1").arg(AAfterProcessing));
     if (Other)
@@ -70,9 +81,9 @@ struct VellocCommandProcessorTest : public TVellocEditorTest
   void SetUp() override
   {
     TVellocEditorTest::SetUp();
-    Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
+    Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand& ACommand, QChar, const TVellocCommandData&)
     { Log.append(QStringLiteral("process %1").arg(ACommand)); };
-    Editor.Events().OnCommandProcessed = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
+    Editor.Events().OnCommandProcessed = [this](QObject*, TVellocCommand& ACommand, QChar, const TVellocCommandData&)
     { Log.append(QStringLiteral("processed %1").arg(ACommand)); };
     Editor.Events().OnChange = [this](QObject*) { Log.append(QStringLiteral("change")); };
   }
@@ -83,7 +94,7 @@ TEST_F(VellocCommandProcessorTest, ACommandClearedByTheEventOnlyReachesTheProces
   Editor.SetText(QStringLiteral("abc"));
   THookRecorder LHook(QStringLiteral("hook"), Log);
   Editor.RegisterCommandHandler(LHook.Event(), nullptr);
-  Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand& ACommand, QChar, void*)
+  Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand& ACommand, QChar, const TVellocCommandData&)
   {
     Log.append(QStringLiteral("process %1").arg(ACommand));
     ACommand = K::None;
@@ -104,11 +115,10 @@ TEST_F(VellocCommandProcessorTest, HookedHandlersRunInOrderInTwoPasses)
   Editor.RegisterCommandHandler(LFirst.Event(), nullptr);
   Editor.RegisterCommandHandler(TVellocHookedCommandEvent(), nullptr);
   EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 2);
-  TVellocTextPosition LTarget = GetPosition(3, 0);
   Log.clear();
-  Editor.CommandProcessor(K::GoToXY, QChar(), &LTarget);
-  EXPECT_EQ(Log, QStringList({"process 17", "first before 17 data", "second before 17 data", "first after 17 data",
-                              "second after 17 data", "processed 17"}));
+  Editor.CommandProcessor(K::GoToXY, QChar(), GetPosition(3, 0));
+  EXPECT_EQ(Log, QStringList({"process 17", "first before 17 at 3,0", "second before 17 at 3,0",
+                              "first after 17 at 3,0", "second after 17 at 3,0", "processed 17"}));
   EXPECT_EQ(Editor.TextPosition(), GetPosition(3, 0));
 
   // A veto in the first pass turns the command into 0; every handler still runs.
@@ -123,6 +133,41 @@ TEST_F(VellocCommandProcessorTest, HookedHandlersRunInOrderInTwoPasses)
   Editor.UnregisterCommandHandler(LFirst.Event());
   EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 1);
   EXPECT_EQ(Editor.FindHookedCommandEvent(LSecond.Event()), 0);
+}
+
+TEST_F(VellocCommandProcessorTest, TheCommandDataReachesEveryStepAsGiven)
+{
+  Editor.SetText(QStringLiteral("abc\ndef"));
+  THookRecorder LHook(QStringLiteral("hook"), Log);
+  Editor.RegisterCommandHandler(LHook.Event(), nullptr);
+  Editor.Events().OnProcessCommand = [this](QObject*, TVellocCommand&, QChar, const TVellocCommandData& AData)
+  { Log.append(QStringLiteral("process") + DataText(AData)); };
+  Editor.Events().OnCommandProcessed = [this](QObject*, TVellocCommand&, QChar, const TVellocCommandData& AData)
+  { Log.append(QStringLiteral("processed") + DataText(AData)); };
+  // Only a position moves the caret; the go-to commands ignore other data.
+  const struct
+  {
+    TVellocCommand Command;
+    TVellocCommandData Data;
+    QString Shown;
+    TVellocTextPosition Caret;
+  } LCases[] = {
+    {K::GoToXY, {}, QString(), GetPosition(1, 0)},
+    {K::GoToXY, GetPosition(2, 1), QStringLiteral(" at 2,1"), GetPosition(2, 1)},
+    {K::GoToXY, QStringLiteral("text"), QStringLiteral(" 'text'"), GetPosition(2, 1)},
+    {K::SelectionGoToXY, GetPosition(4, 1), QStringLiteral(" at 4,1"), GetPosition(4, 1)},
+  };
+  for (const auto& LCase : LCases)
+  {
+    Log.clear();
+    Editor.CommandProcessor(LCase.Command, QChar(), LCase.Data);
+    const QString LCode = QString::number(LCase.Command);
+    EXPECT_EQ(Log, QStringList({"process" + LCase.Shown, "hook before " + LCode + LCase.Shown,
+                                "hook after " + LCode + LCase.Shown, "processed" + LCase.Shown}))
+        << LCase.Shown.toStdString();
+    EXPECT_EQ(Editor.TextPosition(), LCase.Caret) << LCase.Shown.toStdString();
+  }
+  EXPECT_EQ(Editor.SelectedText(), QStringLiteral("ef"));
 }
 
 TEST_F(VellocCommandProcessorTest, AHandlerMayUnregisterItselfWhileTheHandlersRun)
@@ -155,7 +200,7 @@ TEST_F(VellocCommandProcessorTest, AHandlerTakenAwayByAnotherIsNotCalled)
 TEST_F(VellocCommandProcessorTest, UserCommandsGoToTheirOwnEventAndAreNotExecuted)
 {
   QList<TVellocCommand> LUser;
-  Editor.Events().OnProcessUserCommand = [&](QObject*, TVellocCommand& ACommand, QChar, void*)
+  Editor.Events().OnProcessUserCommand = [&](QObject*, TVellocCommand& ACommand, QChar, const TVellocCommandData&)
   { LUser.append(ACommand); };
   Log.clear();
   Editor.CommandProcessor(K::UserFirst);
@@ -205,8 +250,8 @@ TEST_F(VellocCommandProcessorTest, ReadOnlyIgnoresEditsButStillMoves)
   {
     Editor.SetSelectionStartPosition(GetPosition(1, 0));
     Editor.SetSelectionEndPosition(GetPosition(4, 1));
-    QString LIme = QStringLiteral("ime");
-    Editor.CommandProcessor(LCode, QChar(u'x'), LCode == K::ImeStr ? LIme.data() : nullptr);
+    Editor.CommandProcessor(LCode, QChar(u'x'),
+                            LCode == K::ImeStr ? TVellocCommandData(QStringLiteral("ime")) : TVellocCommandData());
     EXPECT_EQ(Editor.Text(), QStringLiteral("one two\nthree")) << CommandCodeToText(LCode).toStdString();
   }
   Editor.CommandProcessor(K::EditorBottom);

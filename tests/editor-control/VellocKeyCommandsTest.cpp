@@ -396,8 +396,8 @@ namespace
 
 struct THookOwner
 {
-  void Hook(QObject*, bool, bool&, TVellocCommand&, QChar&, void*) {}
-  void OtherHook(QObject*, bool, bool&, TVellocCommand&, QChar&, void*) {}
+  void Hook(QObject*, bool, bool&, TVellocCommand&, QChar&, const TVellocCommandData&) {}
+  void OtherHook(QObject*, bool, bool&, TVellocCommand&, QChar&, const TVellocCommandData&) {}
 };
 
 } // namespace
@@ -407,7 +407,7 @@ TEST(VellocKeyCommandsTest, HookedHandlerEqualsComparesCodeAndObjectNotData)
   THookOwner LFirst;
   THookOwner LSecond;
   int LData = 0;
-  const TVellocHookedCommandEvent LEvent = MakeMethod<void(QObject*, bool, bool&, TVellocCommand&, QChar&, void*)>(
+  const TVellocHookedCommandEvent LEvent = MakeMethod<void(QObject*, bool, bool&, TVellocCommand&, QChar&, const TVellocCommandData&)>(
     &LFirst, &THookOwner::Hook);
   TVellocHookedCommandHandler LHandler(LEvent, &LData);
   EXPECT_EQ(LHandler.Data, &LData);
