@@ -19,6 +19,14 @@ constexpr int32_t MaxIndentLength = 100;
 
 std::unique_ptr<TSQLFormatterOptionsContainer> GContainer;
 
+QStringView RightTrimmed(const QString& AText)
+{
+  qsizetype LLength = AText.size();
+  while (LLength > 0 && AText.at(LLength - 1).unicode() <= ' ')
+    --LLength;
+  return QStringView(AText).left(LLength);
+}
+
 bool AsciiCaseEqual(const QString& A, const QString& B)
 {
   return A.compare(B, Qt::CaseSensitive) == 0 ||
@@ -251,16 +259,27 @@ bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TD
 {
   const TSQLKeywordList LKeywords(ADatabase);
   const bool LFolds = FoldsNameCase(ADatabase);
+  // The same kind of comment has the same first character: "--", "#" or a
+  // backslash command; "/*" or a brace.
+  const auto SourceChar = [](const TSQLToken& AToken, const QString& ASource)
+  {
+    return AToken.SourceStart() >= 0 && AToken.SourceStart() < ASource.size() ? ASource.at(AToken.SourceStart())
+                                                                             : QChar();
+  };
   const auto Same = [&](const TSQLToken& A, const TSQLToken& B)
   {
     if (A.TokenType() != B.TokenType())
+      return false;
+    if ((A.TokenType() == TSQLTokenType::ttSingleLineComment || A.TokenType() == TSQLTokenType::ttMultiLineComment) &&
+        SourceChar(A, AInput.Source()) != SourceChar(B, AOutput))
       return false;
     if (A.Value() == B.Value())
       return true;
     switch (A.TokenType())
     {
-    case TSQLTokenType::ttSingleLineComment:
-    case TSQLTokenType::ttMultiLineComment: return A.Value().trimmed() == B.Value().trimmed();
+    // Comments are written as they stand; only the end of a line comment's
+    // line (its break and the blanks before it) is the layout's.
+    case TSQLTokenType::ttSingleLineComment: return RightTrimmed(A.Value()) == RightTrimmed(B.Value());
     case TSQLTokenType::ttOtherNode:
       return AsciiCaseEqual(A.Value(), B.Value()) && (LFolds || LKeywords.Contains(A.Value().toUpper()));
     case TSQLTokenType::ttNumber:

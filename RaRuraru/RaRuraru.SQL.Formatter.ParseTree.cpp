@@ -3,6 +3,7 @@
 #include "RaRuraru.SQL.Formatter.Words.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -29,10 +30,40 @@ void TParseTree::SetCurrentContainer(TNode* AValue)
 {
   if (!AValue)
     throw ESQLFormatterError(QStringLiteral("Current container not assigned."));
-  if (AValue->RootContainer() != this)
-    throw ESQLFormatterError(
-        QStringLiteral("Current container node can only be set to an element in the current document."));
+  if (AValue == FCurrentContainer)
+    return;
+  // The new container is met where its few nearest ancestors join the
+  // current container's path: the walk costs the levels that are entered or
+  // left, never the whole depth, so deep nesting stays linear.
+  constexpr int32_t LNear = 8;
+  std::array<const TNode*, LNear> LAncestors{};
+  int32_t LCount = 0;
+  for (const TNode* LNode = AValue; LNode && LCount < LNear; LNode = LNode->Parent())
+    LAncestors[static_cast<size_t>(LCount++)] = LNode;
+  int32_t LDepth = -1;
+  int32_t LUp = 0;
+  for (const TNode* LNode = FCurrentContainer; LNode && LDepth < 0; LNode = LNode->Parent(), ++LUp)
+    for (int32_t LIndex = 0; LIndex < LCount; ++LIndex)
+      if (LAncestors[static_cast<size_t>(LIndex)] == LNode)
+      {
+        LDepth = FCurrentDepth - LUp + LIndex;
+        break;
+      }
+  if (LDepth < 0)
+  {
+    // Far from the current path: the new container's own depth tells.
+    const TNode* LNode = AValue;
+    for (LDepth = 0; LNode->Parent(); LNode = LNode->Parent())
+      ++LDepth;
+    if (LNode != this)
+      throw ESQLFormatterError(
+          QStringLiteral("Current container node can only be set to an element in the current document."));
+  }
+  // Refused as soon as it is passed: a deeper tree could not be written.
+  if (LDepth >= MaxSQLNestingDepth)
+    throw ESQLFormatterError(QStringLiteral("The SQL is nested too deeply to format."));
   FCurrentContainer = AValue;
+  FCurrentDepth = LDepth;
 }
 
 void TParseTree::SetErrorFound(bool AValue)

@@ -2,6 +2,10 @@
 
 #include "RaRuraru.SQL.Formatter.Node.h"
 
+// The deepest nesting of containers that the parser accepts and the
+// formatter writes; deeper text is refused, since writing it recurses.
+constexpr int32_t MaxSQLNestingDepth = 1500;
+
 // The root of a parse tree and the builder that the parser drives: new nodes
 // go to the current container, and the escapes leave open containers when a
 // clause or a statement ends. Shape errors of the builder raise
@@ -59,6 +63,7 @@ private:
   TNode* Ancestor(int32_t ALevelsUp) const;
 
   TNode* FCurrentContainer;
+  int32_t FCurrentDepth = 0; // of the current container below the root
   bool FErrorFound = false;
   bool FNewStatementDue = false;
 };

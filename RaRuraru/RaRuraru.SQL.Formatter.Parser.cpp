@@ -31,10 +31,12 @@ QStringView FirstWord(const QString& AText)
   return QStringView(AText).left(AText.indexOf(QLatin1Char(' ')));
 }
 
-// A comment keeps its text without the trailing blanks and control characters,
-// so a single-line comment loses its line break.
-QString CommentText(const QString& AValue)
+// A block comment keeps its text as written. A line comment loses only its
+// line break and the blanks before it: the end of the line is the formatter's.
+QString CommentText(TSQLTokenType AType, const QString& AValue)
 {
+  if (AType != ttSingleLineComment)
+    return AValue;
   qsizetype LLength = AValue.size();
   while (LLength > 0 && AValue.at(LLength - 1).unicode() <= ' ')
     --LLength;
@@ -185,7 +187,7 @@ bool TSQLTokenParser::ProcessTerminator()
 void TSQLTokenParser::ProcessWhitespaceOrComment(const TSQLToken& AToken)
 {
   const TNodeType LType = TokenTypeToNodeType(AToken.TokenType());
-  const QString LText = LType == ntWhitespace ? AToken.Value() : CommentText(AToken.Value());
+  const QString LText = CommentText(AToken.TokenType(), AToken.Value());
   TNode* LCursor = Cursor();
   TNode* LNode = nullptr;
   if (LCursor->NodeType() == ntSQLClause && LCursor->Parent() && LCursor->Parent()->NodeType() == ntSQLStatement &&
@@ -193,12 +195,23 @@ void TSQLTokenParser::ProcessWhitespaceOrComment(const TSQLToken& AToken)
     LNode = FTree->SaveNewElementAsPriorSibling(LType, LText, LCursor);
   else
     LNode = FTree->SaveNewElement(LType, LText);
-  // A brace comment must not be written back with other delimiters, since
-  // "*/" may stand inside it.
+  MarkCommentForm(AToken, LNode);
+}
+
+// A brace comment must not be written back with other delimiters, since "*/"
+// may stand inside it; a client's backslash command is written without any.
+void TSQLTokenParser::MarkCommentForm(const TSQLToken& AToken, TNode* ANode) const
+{
   const QString& LSource = FTokens->Source();
-  if (LType == ntMultiLineComment && AToken.SourceStart() >= 0 && AToken.SourceStart() < LSource.size() &&
-      LSource.at(AToken.SourceStart()) == QLatin1Char('{'))
-    LNode->SetAttribute(QStringLiteral("braceComment"), QStringLiteral("1"));
+  if (AToken.SourceStart() < 0 || AToken.SourceStart() >= LSource.size())
+    return;
+  const QChar LFirst = LSource.at(AToken.SourceStart());
+  if (AToken.TokenType() == ttMultiLineComment && LFirst == QLatin1Char('{'))
+    ANode->SetAttribute(QStringLiteral("braceComment"), QStringLiteral("1"));
+  else if (AToken.TokenType() == ttSingleLineComment && LFirst == QLatin1Char('\\'))
+    ANode->SetAttribute(QStringLiteral("metaCommand"), QStringLiteral("1"));
+  else if (AToken.TokenType() == ttSingleLineComment && LFirst == QLatin1Char('#'))
+    ANode->SetAttribute(QStringLiteral("hashComment"), QStringLiteral("1"));
 }
 
 void TSQLTokenParser::ProcessSemicolon(const TSQLToken& AToken)
@@ -539,7 +552,8 @@ void TSQLTokenParser::AppendToken(const TSQLToken& AToken, TNodeType AWordNodeTy
   if (LType == ttOtherNode)
     FTree->SaveNewElement(AWordNodeType, AToken.Value(), AContainer);
   else if (LType == ttSingleLineComment || LType == ttMultiLineComment)
-    FTree->SaveNewElement(TokenTypeToNodeType(LType), CommentText(AToken.Value()), AContainer);
+    MarkCommentForm(AToken, FTree->SaveNewElement(TokenTypeToNodeType(LType), CommentText(LType, AToken.Value()),
+                                                  AContainer));
   else
     FTree->SaveNewElement(TokenTypeToNodeType(LType), AToken.Value(), AContainer);
 }

@@ -53,6 +53,7 @@ private:
   // Token dispatch and punctuation.
   void ProcessToken();
   void ProcessWhitespaceOrComment(const TSQLToken& AToken);
+  void MarkCommentForm(const TSQLToken& AToken, TNode* ANode) const;
   void ProcessSemicolon(const TSQLToken& AToken);
   void ProcessColon(const TSQLToken& AToken);
   void ProcessOpenParens();

@@ -52,6 +52,7 @@ struct TDialectRules
   bool QuoteOperator = false;       // q'[...]'
   bool UnicodePrefix = false;       // U&'...' and U&"..."
   bool CharsetIntroducers = false;  // _utf8'...'
+  bool MetaCommands = false;        // a client's backslash command up to the line end
   const char* StringPrefixes = "";  // letters that may stand right before a string
   const char* EscapePrefixes = "";  // prefixes whose string takes backslash escapes
   const char* WordTerminators = ""; // characters that end a word besides the common ones
@@ -180,6 +181,7 @@ std::array<TDialectRules, DatabaseCount> MakeDialectRules()
   {
     TDialectRules& R = Rules(dbPostgreSQL);
     R.DollarQuotes = true;
+    R.MetaCommands = true;
     R.OperatorRuns = true;
     R.UnicodePrefix = true;
     R.StringPrefixes = "EBXN";
@@ -346,7 +348,8 @@ private:
   {
     const char16_t U = C.unicode();
     return (U == '-' && PeekIs('-')) || (U == '/' && PeekIs('*')) || (U == '#' && R.HashComments) ||
-           (U == '{' && R.BraceComments);
+           (U == '{' && R.BraceComments) ||
+           (U == '\\' && R.MetaCommands && AtCommandStart());
   }
 
   bool IsWordTerminator(QChar C) const
@@ -455,7 +458,42 @@ private:
       BraceComment();
       return true;
     }
+    if (U == '\\' && R.MetaCommands && AtCommandStart())
+    {
+      MetaCommand();
+      return true;
+    }
     return false;
+  }
+
+  // At the start of a line, or after a statement on it, as the client reads
+  // a backslash command.
+  bool AtCommandStart() const
+  {
+    int32_t I = FTokenStart - 1;
+    while (I >= 0 && (FText[I].unicode() == ' ' || FText[I].unicode() == '\t'))
+      --I;
+    return I < 0 || IsLineBreak(FText[I]) || FText[I].unicode() == ';';
+  }
+
+  // The command and its arguments run to the end of the line; it is kept like
+  // a line comment, whose value is its whole text, the backslash included.
+  void MetaCommand()
+  {
+    // No mark of the break before it: written on a line of its own, it must
+    // read back the same as where it followed a statement.
+    ClearLineBreak();
+    int32_t LEnd = FPos;
+    while (LEnd < FLength && !IsLineBreak(FText[LEnd]))
+      ++LEnd;
+    if (LEnd < FLength)
+      LEnd += FText[LEnd].unicode() == 13 && LEnd + 1 < FLength && FText[LEnd + 1].unicode() == 10 ? 2 : 1;
+    FPos = LEnd;
+    AddSlice(TSQLTokenType::ttSingleLineComment, FTokenStart, LEnd);
+    QChar LNext;
+    if (Peek(LNext) && IsLineBreak(LNext))
+      AddLineBreak(FPos);
+    ClearLineBreak();
   }
 
   bool StartKnownOperator(QChar C)

@@ -11,8 +11,9 @@ namespace
 
 const QString GCrLf = QStringLiteral("\r\n");
 
-// Deeper trees are refused rather than risking the stack.
-constexpr int32_t MaxNodeDepth = 1500;
+// Deeper trees are refused rather than risking the stack (the parser refuses
+// them first).
+constexpr int32_t MaxNodeDepth = MaxSQLNestingDepth;
 
 QString Blanks(int32_t ACount)
 {
@@ -160,6 +161,17 @@ bool TSQLFormattingState::RetractToContentLine()
   ConsecutiveLineBreaks = 0;
   // A line comment on that line would swallow what follows.
   return !QStringView(FOutput).mid(FLineStart).contains(u"--");
+}
+
+void TSQLFormattingState::StartUnindentedLine()
+{
+  qsizetype LEnd = FOutput.size();
+  while (LEnd > FLineStart && (FOutput.at(LEnd - 1) == u' ' || FOutput.at(LEnd - 1) == u'\t'))
+    --LEnd;
+  FOutput.truncate(LEnd);
+  if (LEnd > FLineStart)
+    AddOutputLineBreak();
+  FLineCommentOpen = false;
 }
 
 void TSQLFormattingState::Indent(int32_t AIndentLevel)
@@ -871,6 +883,16 @@ static bool IsTrailingComment(const TNode& ANode)
 
 void TSQLFormatter::ProcessComment(const TNode& ANode, TSQLFormattingState& AState)
 {
+  if (ANode.GetAttributeValue(QStringLiteral("metaCommand")) == u"1")
+  {
+    // The client reads it up to the line end: a line of its own, as written.
+    AState.StartUnindentedLine();
+    AState.AddOutputContent(ANode.TextValue());
+    AState.MarkLineComment();
+    AState.WordSeparatorExpected = false;
+    AState.BreakExpected = true;
+    return;
+  }
   if (IsTrailingComment(ANode) && AState.RetractToContentLine())
   {
     // It stays at the end of its line, and the break follows it.
@@ -888,10 +910,10 @@ void TSQLFormatter::ProcessComment(const TNode& ANode, TSQLFormattingState& ASta
   const QString& LText = ANode.TextValue();
   if (ANode.NodeType() == ntSingleLineComment)
   {
-    // "--" needs a blank after it to start a comment in some dialects; a
-    // hint ("--+") keeps its form.
-    const bool LBlank = !LText.isEmpty() && !LText.at(0).isSpace() && LText.at(0) != u'+';
-    AState.AddOutputContent((LBlank ? QStringLiteral("-- ") : QStringLiteral("--")) + LText);
+    // The text stays as written: a "--" that the dialect took for a comment
+    // starts one there again.
+    const bool LHash = ANode.GetAttributeValue(QStringLiteral("hashComment")) == u"1";
+    AState.AddOutputContent((LHash ? QStringLiteral("#") : QStringLiteral("--")) + LText);
     AState.MarkLineComment();
     AState.BreakExpected = true;
     return;

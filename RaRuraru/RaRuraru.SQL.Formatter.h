@@ -49,6 +49,8 @@ public:
   void IncreaseIndent() { ++IndentLevel; }
   void DecreaseIndent() { --IndentLevel; }
   void WhiteSpaceBreakToNextLine();
+  // Ends a line that holds content and drops the indentation of an empty one.
+  void StartUnindentedLine();
   void DecreaseOutputIndent();
   // Makes the end of the last content line the end of the output again
   // (dropping one line break after it); false when that is not possible.

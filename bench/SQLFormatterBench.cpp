@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 
 namespace
 {
@@ -98,5 +101,45 @@ void BM_FormatSQLStages(benchmark::State& AState)
     AState.counters[LNames[I]] = LTimes[I] / static_cast<double>(AState.iterations());
 }
 BENCHMARK(BM_FormatSQLStages)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The peak resident memory of this process in bytes since the last reset
+// (writing 5 to clear_refs restarts the peak at the present size).
+void ResetPeakMemory()
+{
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+double PeakMemoryBytes()
+{
+  std::ifstream LStatus("/proc/self/status");
+  for (std::string LLine; std::getline(LStatus, LLine);)
+    if (LLine.rfind("VmHWM:", 0) == 0)
+      return std::stod(LLine.substr(6)) * 1024.0;
+  return 0;
+}
+
+// Peak memory of formatting the generated script, as a multiple of its size
+// in UTF-8 (as the file on disk): the counter peak_per_input_byte. The peak
+// counts the whole process, the input text and the output included.
+void BM_FormatSQLPeakMemory(benchmark::State& AState)
+{
+  const QString LSQL = Script(static_cast<int>(AState.range(0)));
+  const double LInputBytes = static_cast<double>(LSQL.toUtf8().size());
+  const auto LOptions = DefaultOptions();
+  TDBObjectList LObjects;
+  LObjects.Initialize();
+  double LPeak = 0;
+  for (auto _ : AState)
+  {
+    ResetPeakMemory();
+    QString LError;
+    benchmark::DoNotOptimize(FormatSQL(LSQL, TDatabase::dbStandard, LObjects, *LOptions, false, LError));
+    if (!LError.isEmpty())
+      AState.SkipWithError(LError.toStdString().c_str());
+    LPeak = std::max(LPeak, PeakMemoryBytes());
+  }
+  AState.counters["peak_mb"] = LPeak / (1024.0 * 1024.0);
+  AState.counters["peak_per_input_byte"] = LPeak / LInputBytes;
+}
+BENCHMARK(BM_FormatSQLPeakMemory)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -18,8 +18,43 @@ void ParseRepeatedly(benchmark::State& AState, const QString& ASQL)
   }
 }
 
-// Deep nesting must stay well under a second: the parser keeps no stack of
-// its own beyond the tree.
+// Nesting deeper than the limit is refused as soon as the limit is passed:
+// 102,400 parentheses, or 32,000 BEGIN ... END blocks, cost no more than the
+// first few thousand tokens.
+void RefuseRepeatedly(benchmark::State& AState, const QString& ASQL)
+{
+  TSQLTokenizer LTokenizer(TDatabase::dbMySQL);
+  const TSQLTokenList* LTokens = LTokenizer.Execute(ASQL);
+  const TSQLFormatterOptions LOptions;
+  for (auto _ : AState)
+  {
+    TSQLTokenParser LParser(TDatabase::dbMySQL);
+    try
+    {
+      benchmark::DoNotOptimize(LParser.Execute(*LTokens, LOptions));
+      AState.SkipWithError("not refused");
+    }
+    catch (const ESQLFormatterError&)
+    {
+    }
+  }
+}
+
+void BM_RefuseNestedParens(benchmark::State& AState)
+{
+  const int LDepth = static_cast<int>(AState.range(0));
+  RefuseRepeatedly(AState, QString(LDepth, QLatin1Char('(')) + QString(LDepth, QLatin1Char(')')));
+}
+BENCHMARK(BM_RefuseNestedParens)->Arg(102400)->Unit(benchmark::kMillisecond);
+
+void BM_RefuseNestedBlocks(benchmark::State& AState)
+{
+  const int LDepth = static_cast<int>(AState.range(0));
+  RefuseRepeatedly(AState, QStringLiteral("BEGIN ").repeated(LDepth) + QStringLiteral("END; ").repeated(LDepth));
+}
+BENCHMARK(BM_RefuseNestedBlocks)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+// Nesting just under the limit parses in well under a second.
 void BM_ParseNestedParens(benchmark::State& AState)
 {
   const int LDepth = static_cast<int>(AState.range(0));
@@ -27,7 +62,7 @@ void BM_ParseNestedParens(benchmark::State& AState)
                        QString(LDepth, QLatin1Char(')'));
   ParseRepeatedly(AState, LSQL);
 }
-BENCHMARK(BM_ParseNestedParens)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseNestedParens)->Arg(1400)->Unit(benchmark::kMillisecond);
 
 // A script of ordinary statements, about 1 MB.
 void BM_ParseScript(benchmark::State& AState)

@@ -284,9 +284,18 @@ TEST(FormatSQL, RefusesWhatWouldChangeTheSQL)
 TEST(FormatSQL, TokenCheckSeesChangedWordsAndComments)
 {
   QString LMismatch;
-  EXPECT_TRUE(SQLTokensEquivalent(QStringLiteral("select a /* x  */ from t"),
-                                  QStringLiteral("SELECT a\r\n/* x*/\r\n  FROM t"), TDatabase::dbPostgreSQL,
+  // Comments are compared as written; only a line comment's line end is layout.
+  EXPECT_TRUE(SQLTokensEquivalent(QStringLiteral("select a /* x  */ from t -- y  \n"),
+                                  QStringLiteral("SELECT a\r\n/* x  */\r\n  FROM t -- y"), TDatabase::dbPostgreSQL,
                                   LMismatch));
+  EXPECT_FALSE(SQLTokensEquivalent(QStringLiteral("select a /* x  */ from t"),
+                                   QStringLiteral("SELECT a\r\n/* x*/\r\n  FROM t"), TDatabase::dbPostgreSQL,
+                                   LMismatch));
+  EXPECT_FALSE(SQLTokensEquivalent(QStringLiteral("select a --x\n"), QStringLiteral("select a -- x\n"),
+                                   TDatabase::dbPostgreSQL, LMismatch));
+  // A backslash command turned into a comment is no longer run by the client.
+  EXPECT_FALSE(SQLTokensEquivalent(QStringLiteral("\\echo x\nselect 1"), QStringLiteral("--\\echo x\nselect 1"),
+                                   TDatabase::dbPostgreSQL, LMismatch));
   EXPECT_FALSE(SQLTokensEquivalent(QStringLiteral("select a from t"), QStringLiteral("select b from t"),
                                    TDatabase::dbPostgreSQL, LMismatch));
   EXPECT_FALSE(SQLTokensEquivalent(QStringLiteral("select 'a' from t"), QStringLiteral("select 'A' from t"),
@@ -353,6 +362,46 @@ TEST(FormatSQL, CommentsStayPutWhenTheOutputIsFormattedAgain)
   }
 }
 
+// Comments keep their text, and a client's backslash command keeps its line;
+// only the blanks and breaks around them are the formatter's.
+TEST(FormatSQL, CommentsAndClientCommandsKeepTheirText)
+{
+  struct TCase
+  {
+    TDatabase Database;
+    const char* Input;
+    const char* Line; // a line of the output
+  };
+  const TCase LCases[] = {
+      {TDatabase::dbPostgreSQL,
+       "\\echo Use \"CREATE EXTENSION bloom\" to load this file. \\quit\nCREATE TABLE t (a int);",
+       "\\echo Use \"CREATE EXTENSION bloom\" to load this file. \\quit"},
+      {TDatabase::dbPostgreSQL, "select 1; \\set x 'a b'\nselect 2;", "\\set x 'a b'"},
+      {TDatabase::dbPostgreSQL, "begin\n  \\i other.sql\nend;", "\\i other.sql"},
+      {TDatabase::dbPostgreSQL, "select (1 +\n\\connect db\n2)", nullptr},
+      {TDatabase::dbStandard, "select a /* x */ from t", "SELECT a /* x */"},
+      {TDatabase::dbStandard, "select a --x\nfrom t", "SELECT a --x"},
+      {TDatabase::dbTransact, "select a /*\n   two  \n*/ from t", "   two  "},
+      {TDatabase::dbMySQL, "select a # note  \nfrom t", "SELECT a # note"},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Input);
+    const QString LInput = QString::fromUtf8(LCase.Input);
+    QString LError;
+    const QString LOutput = FormatWithDefaults(LInput, LCase.Database, LError);
+    if (!LCase.Line)
+    {
+      // A command inside parentheses would be indented: it is refused, not moved.
+      EXPECT_TRUE(LError.isEmpty() || LOutput == LInput);
+      continue;
+    }
+    ASSERT_TRUE(LError.isEmpty()) << LError.toStdString();
+    EXPECT_TRUE(Lf(LOutput).split(QLatin1Char('\n')).contains(QString::fromUtf8(LCase.Line))) << LOutput.toStdString();
+    EXPECT_EQ(FormatWithDefaults(LOutput, LCase.Database, LError).toStdString(), LOutput.toStdString());
+  }
+}
+
 // The scripts that the database server ships, its extensions and its own
 // catalog scripts: each one formats (or is refused with a reason), keeps its
 // tokens, and formats to itself.
@@ -380,6 +429,14 @@ TEST(FormatSQL, ServerScripts)
         ++LFailed;
       continue;
     }
+    // The client's backslash commands stand in the output line for line.
+    const QStringList LOutputLines = LOutput.split(QStringLiteral("\r\n"));
+    for (const QString& LLine : LInput.split(QLatin1Char('\n')))
+      if (LLine.startsWith(QLatin1Char('\\')) && !LOutputLines.contains(LLine))
+      {
+        ++LFailed;
+        ADD_FAILURE() << LName.toStdString() << ": lost " << LLine.toStdString();
+      }
     const bool LSame = SQLTokensEquivalent(LInput, LOutput, TDatabase::dbPostgreSQL, LMismatch);
     const QString LAgain = FormatWithDefaults(LOutput, TDatabase::dbPostgreSQL, LError);
     if (!LSame || LAgain != LOutput)

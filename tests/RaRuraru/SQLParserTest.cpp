@@ -201,7 +201,10 @@ TEST(SQLParserTest, CommentsBetweenPhraseWordsStayComments)
     const TParsed LParsed = Parse(QString::fromUtf8(LSQL), TDatabase::dbFirebird);
     const QString LTree = SQLParseTreeText(*LParsed.Tree);
     EXPECT_FALSE(LTree.contains(QStringLiteral("Keyword  DROP"))) << LTree.toStdString();
-    EXPECT_TRUE(LTree.contains(QStringLiteral("Comment  DROP TABLE x\n"))) << LTree.toStdString();
+    // A block comment keeps its blank before "*/"; a line comment loses its break.
+    EXPECT_TRUE(LTree.contains(QStringLiteral("Comment  DROP TABLE x \n")) ||
+                LTree.contains(QStringLiteral("Comment  DROP TABLE x\n")))
+        << LTree.toStdString();
     EXPECT_TRUE(EveryTokenOnce(*LParsed.Tokens, *LParsed.Tree));
   }
 }
@@ -255,9 +258,11 @@ TEST(SQLParserTest, CaseLeavesTheCursorInItsClause)
             ntSelectKeyword);
 }
 
-TEST(SQLParserTest, DeepNestingNeedsNoStack)
+// Nesting up to the limit parses without a stack of its own; one level more
+// is refused as soon as it is reached, however much text follows.
+TEST(SQLParserTest, DeepNestingNeedsNoStackAndStopsAtTheLimit)
 {
-  constexpr int LDepth = 10000;
+  constexpr int LDepth = 1400;
   const QString LOpen(LDepth, QLatin1Char('('));
   const QString LClose(LDepth, QLatin1Char(')'));
   {
@@ -270,6 +275,25 @@ TEST(SQLParserTest, DeepNestingNeedsNoStack)
     const TParsed LParsed = Parse(QStringLiteral("SELECT ") + LOpen + QStringLiteral("1"));
     EXPECT_TRUE(LParsed.Tree->ErrorFound());
     EXPECT_TRUE(EveryTokenOnce(*LParsed.Tokens, *LParsed.Tree));
+  }
+  const QString LTooDeep[] = {
+      QString(102400, QLatin1Char('(')) + QString(102400, QLatin1Char(')')),
+      QStringLiteral("SELECT ") + QString(MaxSQLNestingDepth, QLatin1Char('(')) + QStringLiteral("1"),
+      QStringLiteral("BEGIN ").repeated(32000) + QStringLiteral("END; ").repeated(32000),
+  };
+  for (const QString& LSQL : LTooDeep)
+  {
+    TSQLTokenizer LTokenizer(TDatabase::dbMySQL);
+    TSQLTokenParser LParser(TDatabase::dbMySQL);
+    try
+    {
+      LParser.Execute(*LTokenizer.Execute(LSQL), TSQLFormatterOptions());
+      ADD_FAILURE() << LSQL.left(20).toStdString();
+    }
+    catch (const ESQLFormatterError& E)
+    {
+      EXPECT_EQ(E.Message(), QStringLiteral("The SQL is nested too deeply to format."));
+    }
   }
 }
 
@@ -296,7 +320,7 @@ TEST(SQLParserTest, BraceCommentIsMarked)
   const TNode* LComment = Find(LParsed.Tree.get(), ntMultiLineComment);
   ASSERT_NE(LComment, nullptr);
   EXPECT_EQ(LComment->GetAttributeValue(QStringLiteral("braceComment")), QStringLiteral("1"));
-  EXPECT_EQ(LComment->TextValue(), QStringLiteral(" a */ b"));
+  EXPECT_EQ(LComment->TextValue(), QStringLiteral(" a */ b "));
   EXPECT_TRUE(EveryTokenOnce(*LParsed.Tokens, *LParsed.Tree));
 }
 

@@ -62,7 +62,9 @@ std::string Tokens(const QString& ASQL, TDatabase ADatabase = dbStandard, bool* 
     {
     case TSQLTokenType::ttLineBreak: LConsistent = LSpan.isEmpty() && V.isEmpty(); break;
     case TSQLTokenType::ttSingleLineComment:
-      LConsistent = LSpan == QLatin1String("--") + V || LSpan == QLatin1String("#") + V;
+      // A client's backslash command keeps its whole text.
+      LConsistent = LSpan == QLatin1String("--") + V || LSpan == QLatin1String("#") + V ||
+                    (V.startsWith(QLatin1Char('\\')) && LSpan == V);
       break;
     case TSQLTokenType::ttMultiLineComment:
       LConsistent = LSpan == QLatin1String("/*") + V + QLatin1String("*/") ||
