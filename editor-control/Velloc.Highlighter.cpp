@@ -533,7 +533,12 @@ void TVellocHighlighter::Next()
         if (LToken->Temporary())
           FTemporaryTokens.emplace_back(LToken);
         if (LToken == R->ClosingToken())
-          R = ParentOf(R);
+        {
+          // A here-document ends only at its terminator on a line of its own
+          // (blanks before it allowed); elsewhere the word is part of the text.
+          if (!R->HereDocument() || FBeginningOfLine)
+            R = ParentOf(R);
+        }
         else if (auto* LOpened = static_cast<TVellocRange*>(LToken->OpenRule()))
         {
           R = LOpened;

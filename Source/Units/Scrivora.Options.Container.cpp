@@ -453,7 +453,12 @@ int32_t TOptionsContainer::GetFilterIndex(const QString& AFileExt, const QString
     for (qsizetype I = 0; I < FFileTypes.size(); ++I)
     {
       const QString& LEntry = FFileTypes[I];
-      if ((LName.startsWith(QLatin1String("SQL")) && LEntry.contains(LName)) || LEntry.startsWith(LName))
+      // The name must end where the entry's name ends or at a blank, so "C"
+      // does not take the "C#" or "C++" type.
+      const bool LBeginsWithName =
+          LEntry.startsWith(LName) && (LEntry.size() == LName.size() || LEntry[LName.size()] == u'=' ||
+                                       LEntry[LName.size()] == u' ');
+      if ((LName.startsWith(QLatin1String("SQL")) && LEntry.contains(LName)) || LBeginsWithName)
       {
         LResult = int32_t(I + 2);
         break;

@@ -376,6 +376,8 @@ TEST_F(OptionsContainerTest, FilterLookUps)
       {"", "SQL - Standard", "SQL - Standard"},
       {"", "Assembler - 68HC11", "Assembler - 6502"}, // a prefix matches the earlier type
       {"", "Python", "Python"},
+      {"", "C", "C"}, // not the earlier "C#"
+      {"", "C++", "C++"},
       {".bash", "", "Bash"},
       {".sh", "", "Bash"},
       {".lng", "", "INI"},
