@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -47,10 +48,12 @@ public:
   {
     FWindow.resize(1600, 1200);
     Edit = new TVelloc(&FWindow);
-    HighlighterTestSupport::BuildCLikeDefinition(*Edit->Highlighter());
-    QStringList LLines = WideLines(ALineCount);
-    Edit->Lines()->LoadFromStrings(LLines);
-    Edit->Highlighter()->RescanRanges(*Edit->Lines());
+    Edit->Highlighter()->LoadFromFile(QStringLiteral(SCRIVORA_FIXTURES_DIR "/editor-control/highlighters/c-like.json"));
+    // Opened as a user opens a file: highlighted by the load itself.
+    FFile.open();
+    FFile.write(WideLines(ALineCount).join(QLatin1Char('\n')).toUtf8());
+    FFile.flush();
+    Edit->LoadFromFile(FFile.fileName());
     Edit->setGeometry(0, 0, 1200, 1000);
     FWindow.show();
     Edit->SizeOrFontChanged(true);
@@ -68,6 +71,7 @@ public:
   QImage Image;
 
 private:
+  QTemporaryFile FFile;
   QWidget FWindow;
 };
 

@@ -639,16 +639,18 @@ void TVellocHighlighter::RescanRanges(TVellocLines& ALines)
     LLine = RescanRangesFrom(ALines, LLine) + 1;
 }
 
-void TVellocHighlighter::RescanChangedRanges(TVellocLines& ALines, int32_t AIndex, int32_t ACount)
+int32_t TVellocHighlighter::RescanChangedRanges(TVellocLines& ALines, int32_t AIndex, int32_t ACount)
 {
   int32_t LLine = std::max(AIndex, 0);
+  int32_t LLast = LLine - 1;
   while (LLine < ALines.Count())
   {
-    const int32_t LStop = RescanRangesFrom(ALines, LLine);
-    if (LStop + 1 >= AIndex + ACount)
+    LLast = RescanRangesFrom(ALines, LLine);
+    if (LLast + 1 >= AIndex + ACount)
       break;
-    LLine = LStop + 1;
+    LLine = LLast + 1;
   }
+  return LLast;
 }
 
 void TVellocTheme::SetThemeFunctions(TThemeFunction ALoad, TThemeFunction ASave)

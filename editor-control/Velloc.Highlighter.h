@@ -157,8 +157,8 @@ public:
   void RescanRanges(TVellocLines& ALines);
   // After ACount lines from AIndex were inserted or changed (0 after a
   // deletion): as far as the change reaches, which gives the same ranges as
-  // RescanRanges.
-  void RescanChangedRanges(TVellocLines& ALines, int32_t AIndex, int32_t ACount);
+  // RescanRanges. Returns the last line scanned (AIndex - 1 when none was).
+  int32_t RescanChangedRanges(TVellocLines& ALines, int32_t AIndex, int32_t ACount);
 
 private:
   void Prepare();

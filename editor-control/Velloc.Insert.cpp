@@ -97,12 +97,9 @@ void TCustomVelloc::EndUpdate()
 {
   FLines->EndUpdate();
   const bool LLast = FLines->UpdateCount() == 0;
+  // The highlighter ranges followed each change of the store as it came.
   if (LLast)
-  {
-    if (FHighlighter->Loaded())
-      RescanHighlighterRanges();
     InitCodeFolding();
-  }
   DecPaintLock();
   if (LLast)
   {

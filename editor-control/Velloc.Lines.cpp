@@ -568,6 +568,8 @@ void TVellocLines::Trim(TVellocTrimStyle ATrimStyle, int32_t ABeginLine, int32_t
     FList[i].Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Include(sfExpandedLengthUnknown);
   }
   FIndexOfLongestLine = -1;
+  if (AEndLine >= ABeginLine && OnPutted)
+    OnPutted(this, ABeginLine, AEndLine - ABeginLine + 1);
 }
 
 void TVellocLines::DoTrimTrailingSpaces(int32_t AIndex)
@@ -1233,6 +1235,15 @@ void TVellocLines::CustomSort(int32_t ABeginLine, int32_t AEndLine, const TVello
   SortRange(
       ABeginLine, AEndLine, [&](int32_t A, int32_t B) { return ACompare(this, A, B); },
       [this](int32_t A, int32_t B) { ExchangeItems(A, B); });
+  NotifySorted(ABeginLine, AEndLine);
+}
+
+// Sorting moves lines without inserting or deleting any: listeners hear of
+// the range as changed lines.
+void TVellocLines::NotifySorted(int32_t ABeginLine, int32_t AEndLine)
+{
+  if (AEndLine > ABeginLine && OnPutted)
+    OnPutted(this, ABeginLine, AEndLine - ABeginLine + 1);
 }
 
 void TVellocLines::Sort(int32_t ABeginLine, int32_t AEndLine)
@@ -1250,6 +1261,7 @@ void TVellocLines::Sort(int32_t ABeginLine, int32_t AEndLine)
     auto* LRandom = QRandomGenerator::global();
     for (int32_t i = AEndLine; i > ABeginLine; --i)
       ExchangeItems(i, ABeginLine + static_cast<int32_t>(LRandom->bounded(i - ABeginLine + 1)));
+    NotifySorted(ABeginLine, AEndLine);
     return;
   }
   // One collation key per line instead of a collation per comparison; the
@@ -1273,4 +1285,5 @@ void TVellocLines::Sort(int32_t ABeginLine, int32_t AEndLine)
         ExchangeItems(A, B);
         std::swap(LKeys[size_t(A - ABeginLine)], LKeys[size_t(B - ABeginLine)]);
       });
+  NotifySorted(ABeginLine, AEndLine);
 }

@@ -179,6 +179,7 @@ protected:
   virtual void SetUpdateState(bool AUpdating);
 
 private:
+  void NotifySorted(int32_t ABeginLine, int32_t AEndLine);
   void Grow();
   void GrowTo(int64_t ANeeded);
   void ReallocList(int32_t ANewCapacity);

@@ -86,7 +86,7 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
 {
   if (!HasLayoutParent() || FLines->Streaming() || FHighlighter->Loading())
     return;
-  if (!AReset && !FLineNumbers.ResetCache)
+  if (!AReset && !FLineNumbers.ResetCache && FLineNumbersLineCount == FLines->Count())
     return;
   FLineNumbers.ResetCache = false;
 
@@ -132,6 +132,11 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
     FCompareLineNumberOffsetCache.push_back(0);
 
   const int32_t LWrapWidth = LSplit ? GetWordWrapWidth() : 0;
+  FLineNumbers.HiddenLines = !LHidden.empty();
+  FLineNumbers.CompareMode = LCompareMode;
+  FLineNumbers.WordWrap = LWordWrap;
+  FLineNumbers.WrapWidth = LWrapWidth;
+  TVellocRowTables LRows = RowTables();
   int32_t LEmptyLines = 0;
   std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
   // Word wrap that cannot measure gives no rows: nothing to walk for.
@@ -145,7 +150,7 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
     else if (LSplit)
     {
       MeasureLine(LLine - 1, FLines->GetTextLines(LLine - 1), LStops);
-      SplitIntoRows(LLine, LStops, LWrapWidth);
+      SplitIntoRows(LLine, LStops, LWrapWidth, LRows);
     }
     if (LCompareMode)
     {
@@ -161,24 +166,31 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
     FLineNumbers.ResetCache = true;
 }
 
-void TCustomVelloc::AddWrappedRow(int32_t ALine, const TVellocLayoutStop& AFrom, const TVellocLayoutStop& ATo)
+TCustomVelloc::TVellocRowTables TCustomVelloc::RowTables()
 {
-  FLineNumbers.Cache.push_back(ALine);
-  FWordWrapLine.Length.push_back(ATo.Char - AFrom.Char);
-  FWordWrapLine.ViewLength.push_back(ATo.Column - AFrom.Column);
-  FWordWrapLine.Width.push_back(ATo.X - AFrom.X);
+  return {FLineNumbers.Cache, FWordWrapLine.Length, FWordWrapLine.ViewLength, FWordWrapLine.Width};
+}
+
+void TCustomVelloc::AddWrappedRow(TVellocRowTables& ARows, int32_t ALine, const TVellocLayoutStop& AFrom,
+                                  const TVellocLayoutStop& ATo)
+{
+  ARows.Lines.push_back(ALine);
+  ARows.Length.push_back(ATo.Char - AFrom.Char);
+  ARows.ViewLength.push_back(ATo.Column - AFrom.Column);
+  ARows.Width.push_back(ATo.X - AFrom.X);
 }
 
 // Splits one measured line into rows of at most AWidth pixels, at token
 // boundaries where it can, inside a token only where the token alone is wider.
 // A row always holds at least one character (with its marks, a surrogate pair
 // whole).
-void TCustomVelloc::SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth)
+void TCustomVelloc::SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth,
+                                  TVellocRowTables& ARows)
 {
   const size_t LLast = AStops.size() - 1;
   if (LLast == 0)
   {
-    AddWrappedRow(ALine, AStops[0], AStops[0]);
+    AddWrappedRow(ARows, ALine, AStops[0], AStops[0]);
     return;
   }
   size_t LRowStart = 0;
@@ -200,7 +212,7 @@ void TCustomVelloc::SplitIntoRows(int32_t ALine, const std::vector<TVellocLayout
       // Starts the next row, where it fits.
       if (LTokenStart > LRowStart)
       {
-        AddWrappedRow(ALine, AStops[LRowStart], AStops[LTokenStart]);
+        AddWrappedRow(ARows, ALine, AStops[LRowStart], AStops[LTokenStart]);
         LRowStart = LTokenStart;
       }
       else
@@ -216,13 +228,145 @@ void TCustomVelloc::SplitIntoRows(int32_t ALine, const std::vector<TVellocLayout
       LTaken = LRowStart + 1;
     if (LTaken > LRowStart)
     {
-      AddWrappedRow(ALine, AStops[LRowStart], AStops[LTaken]);
+      AddWrappedRow(ARows, ALine, AStops[LRowStart], AStops[LTaken]);
       LRowStart = LTaken;
     }
     LTokenStart = LTaken;
   }
   if (LRowStart < LLast)
-    AddWrappedRow(ALine, AStops[LRowStart], AStops[LLast]);
+    AddWrappedRow(ARows, ALine, AStops[LRowStart], AStops[LLast]);
+}
+
+// ---- Following edits ----
+
+namespace
+{
+
+// Replaces the entries [AFrom, ATo) of AInto by AWith, moving the tail once.
+void Splice(std::vector<int32_t>& AInto, size_t AFrom, size_t ATo, const std::vector<int32_t>& AWith)
+{
+  const size_t LOld = ATo - AFrom;
+  const size_t LCommon = std::min(LOld, AWith.size());
+  std::copy_n(AWith.begin(), LCommon, AInto.begin() + ptrdiff_t(AFrom));
+  if (AWith.size() > LOld)
+    AInto.insert(AInto.begin() + ptrdiff_t(ATo), AWith.begin() + ptrdiff_t(LCommon), AWith.end());
+  else if (LOld > AWith.size())
+    AInto.erase(AInto.begin() + ptrdiff_t(AFrom + AWith.size()), AInto.begin() + ptrdiff_t(ATo));
+}
+
+} // namespace
+
+bool TCustomVelloc::RowMapFollows(int32_t ALineCountBefore) const
+{
+  if (FLineNumbers.ResetCache || FLineNumbersLineCount != ALineCountBefore || FLineNumbers.Cache.empty() ||
+      FLineNumbers.HiddenLines || FLineNumbers.CompareMode || !HasLayoutParent() || FLines->Streaming() ||
+      FHighlighter->Loading())
+    return false;
+  const bool LWordWrap = WordWrapActive();
+  if (LWordWrap != FLineNumbers.WordWrap)
+    return false;
+  if (!LWordWrap)
+    return true;
+  // A map of wrapped rows is followed only while it can be measured as built.
+  return !isHidden() && !FSimpleMode && FLineNumbers.WrapWidth > 0 &&
+         FWordWrapLine.Length.size() == FLineNumbers.Cache.size() &&
+         GetWordWrapWidth() == FLineNumbers.WrapWidth;
+}
+
+void TCustomVelloc::SplitLines(int32_t AFirst, int32_t ALast, TVellocRowTables& ARows)
+{
+  for (int32_t LLine = AFirst; LLine <= ALast; ++LLine)
+  {
+    MeasureLine(LLine - 1, FLines->GetTextLines(LLine - 1), FLayoutStops);
+    SplitIntoRows(LLine, FLayoutStops, FLineNumbers.WrapWidth, ARows);
+  }
+}
+
+void TCustomVelloc::RowMapLinesInserted(int32_t AIndex, int32_t ACount)
+{
+  if (!RowMapFollows(FLines->Count() - ACount))
+  {
+    FLineNumbers.ResetCache = true;
+    return;
+  }
+  auto& LCache = FLineNumbers.Cache;
+  if (!FLineNumbers.WordWrap)
+  {
+    // Without hidden lines and word wrap row r shows line r.
+    for (int32_t i = 0; i < ACount; ++i)
+      LCache.push_back(int32_t(LCache.size()));
+  }
+  else
+  {
+    const size_t LAt = size_t(std::lower_bound(LCache.begin() + 1, LCache.end(), AIndex + 1) - LCache.begin());
+    for (size_t r = LAt; r < LCache.size(); ++r)
+      LCache[r] += ACount;
+    std::vector<int32_t> LLines, LLength, LViewLength, LWidth;
+    TVellocRowTables LNew{LLines, LLength, LViewLength, LWidth};
+    SplitLines(AIndex + 1, AIndex + ACount, LNew);
+    TVellocRowTables LRows = RowTables();
+    Splice(LRows.Lines, LAt, LAt, LLines);
+    Splice(LRows.Length, LAt, LAt, LLength);
+    Splice(LRows.ViewLength, LAt, LAt, LViewLength);
+    Splice(LRows.Width, LAt, LAt, LWidth);
+  }
+  FLineNumbers.Count = int32_t(LCache.size()) - 1;
+  FLineNumbersLineCount = FLines->Count();
+}
+
+void TCustomVelloc::RowMapLinesDeleted(int32_t AIndex, int32_t ACount)
+{
+  if (!RowMapFollows(FLines->Count() + ACount))
+  {
+    FLineNumbers.ResetCache = true;
+    return;
+  }
+  auto& LCache = FLineNumbers.Cache;
+  if (!FLineNumbers.WordWrap)
+    LCache.resize(size_t(FLines->Count()) + 1);
+  else
+  {
+    const size_t LFrom = size_t(std::lower_bound(LCache.begin() + 1, LCache.end(), AIndex + 1) - LCache.begin());
+    const size_t LTo =
+        size_t(std::upper_bound(LCache.begin() + ptrdiff_t(LFrom), LCache.end(), AIndex + ACount) - LCache.begin());
+    static const std::vector<int32_t> CNone;
+    TVellocRowTables LRows = RowTables();
+    Splice(LRows.Lines, LFrom, LTo, CNone);
+    Splice(LRows.Length, LFrom, LTo, CNone);
+    Splice(LRows.ViewLength, LFrom, LTo, CNone);
+    Splice(LRows.Width, LFrom, LTo, CNone);
+    for (size_t r = LFrom; r < LCache.size(); ++r)
+      LCache[r] -= ACount;
+  }
+  FLineNumbers.Count = int32_t(LCache.size()) - 1;
+  FLineNumbersLineCount = FLines->Count();
+}
+
+void TCustomVelloc::RowMapLinesChanged(int32_t AFirst, int32_t ALast)
+{
+  ALast = std::min(ALast, FLines->Count() - 1);
+  if (ALast < AFirst)
+    return;
+  if (!RowMapFollows(FLines->Count()))
+  {
+    FLineNumbers.ResetCache = true;
+    return;
+  }
+  if (!FLineNumbers.WordWrap)
+    return; // one row per line whatever its text
+  auto& LCache = FLineNumbers.Cache;
+  const size_t LFrom = size_t(std::lower_bound(LCache.begin() + 1, LCache.end(), AFirst + 1) - LCache.begin());
+  const size_t LTo =
+      size_t(std::upper_bound(LCache.begin() + ptrdiff_t(LFrom), LCache.end(), ALast + 1) - LCache.begin());
+  std::vector<int32_t> LLines, LLength, LViewLength, LWidth;
+  TVellocRowTables LNew{LLines, LLength, LViewLength, LWidth};
+  SplitLines(AFirst + 1, ALast + 1, LNew);
+  TVellocRowTables LRows = RowTables();
+  Splice(LRows.Lines, LFrom, LTo, LLines);
+  Splice(LRows.Length, LFrom, LTo, LLength);
+  Splice(LRows.ViewLength, LFrom, LTo, LViewLength);
+  Splice(LRows.Width, LFrom, LTo, LWidth);
+  FLineNumbers.Count = int32_t(LCache.size()) - 1;
 }
 
 // ---- Measuring a line ----

@@ -532,6 +532,9 @@ void TCustomVelloc::ClearCodeFolding()
     return;
   if (FCodeFoldings.AllRanges)
     FCodeFoldings.AllRanges->ClearAll();
+  // Lines that collapsed ranges hid show again.
+  if (FLineNumbers.HiddenLines)
+    FLineNumbers.ResetCache = true;
   FCodeFoldings.RangeFromLine.clear();
   FCodeFoldings.RangeToLine.clear();
   FCodeFoldings.TreeLine.clear();
@@ -551,8 +554,10 @@ void TCustomVelloc::ClearMatchingPair()
 
 void TCustomVelloc::InitCodeFolding()
 {
-  // The folding scan builds the ranges; until then the row map is rebuilt.
-  FLineNumbers.ResetCache = true;
+  // The folding scan builds the ranges; until it exists no line is hidden,
+  // and a map that hid lines is laid out anew.
+  if (FLineNumbers.HiddenLines)
+    FLineNumbers.ResetCache = true;
   Invalidate();
 }
 
@@ -751,7 +756,9 @@ void TCustomVelloc::LinesChanged(QObject*)
   if (FDestroying)
     return;
   FState.Flags.Exclude(TVellocStateFlag::sfLinesChanging);
-  FLineNumbers.ResetCache = true;
+  // Each insertion, deletion and change is followed as it comes (the store
+  // tells of an insertion after its update ends); a store that changed its
+  // line count without telling is laid out anew by the row map itself.
   ScheduleScrollBarUpdate();
   Invalidate();
 }
@@ -774,23 +781,43 @@ void TCustomVelloc::LinesCleared(QObject*)
   Invalidate();
 }
 
-void TCustomVelloc::LinesDeleted(QObject*, int32_t, int32_t)
+int32_t TCustomVelloc::RescanChangedHighlighterRanges(int32_t AIndex, int32_t ACount)
 {
-  FLineNumbers.ResetCache = true;
+  // Only as far as the change reaches: typing into a long document scans a
+  // few lines, not the whole text.
+  if (!FHighlighter || !FHighlighter->Loaded() || FHighlighter->Loading())
+    return AIndex + ACount - 1;
+  return std::max(FHighlighter->RescanChangedRanges(*FLines, AIndex, ACount), AIndex + ACount - 1);
+}
+
+void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
+{
+  if (FDestroying)
+    return;
+  const int32_t LLast = RescanChangedHighlighterRanges(AIndex, 0);
+  RowMapLinesDeleted(AIndex, ACount);
+  RowMapLinesChanged(AIndex, LLast);
   ScheduleScrollBarUpdate();
   Invalidate();
 }
 
-void TCustomVelloc::LinesInserted(QObject*, int32_t, int32_t)
+void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
 {
-  FLineNumbers.ResetCache = true;
+  if (FDestroying)
+    return;
+  const int32_t LLast = RescanChangedHighlighterRanges(AIndex, ACount);
+  RowMapLinesInserted(AIndex, ACount);
+  RowMapLinesChanged(AIndex + ACount, LLast);
   ScheduleScrollBarUpdate();
   Invalidate();
 }
 
-void TCustomVelloc::LinesPutted(QObject*, int32_t, int32_t)
+void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
 {
-  FLineNumbers.ResetCache = true;
+  if (FDestroying)
+    return;
+  const int32_t LLast = RescanChangedHighlighterRanges(AIndex, ACount);
+  RowMapLinesChanged(AIndex, LLast);
   ScheduleScrollBarUpdate();
   Invalidate();
 }

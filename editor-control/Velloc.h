@@ -343,6 +343,11 @@ public:
     bool ResetCache = false;
     int32_t TopLine = 1;
     int32_t VisibleCount = 0;
+    // How the map was built, so that an edit can follow it in place.
+    bool HiddenLines = false; // collapsed ranges hide lines
+    bool CompareMode = false;
+    bool WordWrap = false;
+    int32_t WrapWidth = 0; // pixels a wrapped row may take; 0 when not split
   };
 
   struct TVellocMatchStackEntry
@@ -702,8 +707,32 @@ private:
   int32_t ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const;
   // Whether GetTokenWidth measures the token's text rather than counting cells.
   bool TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const;
-  void SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth);
-  void AddWrappedRow(int32_t ALine, const TVellocLayoutStop& AFrom, const TVellocLayoutStop& ATo);
+  // The row tables of word wrap: the line of each row and its extent.
+  struct TVellocRowTables
+  {
+    std::vector<int32_t>& Lines;
+    std::vector<int32_t>& Length;
+    std::vector<int32_t>& ViewLength;
+    std::vector<int32_t>& Width;
+  };
+  TVellocRowTables RowTables();
+  void SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth,
+                     TVellocRowTables& ARows);
+  static void AddWrappedRow(TVellocRowTables& ARows, int32_t ALine, const TVellocLayoutStop& AFrom,
+                            const TVellocLayoutStop& ATo);
+  // The row map follows an edit of the store in place where it can (no
+  // collapsed range, no compare mode, laid out as now); else it is marked for
+  // a rebuild. Indexes are the store's, from 0; ALineCountBefore is the
+  // store's line count before the edit.
+  bool RowMapFollows(int32_t ALineCountBefore) const;
+  void RowMapLinesInserted(int32_t AIndex, int32_t ACount);
+  void RowMapLinesDeleted(int32_t AIndex, int32_t ACount);
+  void RowMapLinesChanged(int32_t AFirst, int32_t ALast);
+  // The rows of lines AFirst..ALast (from 1) as word wrap splits them now.
+  void SplitLines(int32_t AFirst, int32_t ALast, TVellocRowTables& ARows);
+  // Highlighter ranges after ACount lines at AIndex were inserted or changed
+  // (0 after a deletion); the last line whose tokens may have changed.
+  int32_t RescanChangedHighlighterRanges(int32_t AIndex, int32_t ACount);
   bool IsMouseCaptured() const;
   // The wheel-click scroll direction of a point of the viewport.
   int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;

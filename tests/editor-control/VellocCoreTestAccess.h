@@ -21,4 +21,12 @@ struct TVellocCoreTestAccess
     AEditor.FRedoList = AOther.FRedoList;
   }
   static int32_t PageWidth(const TCustomVelloc& AEditor) { return AEditor.FScrollHelper.PageWidth; }
+  // The row map as it stands: the line of each row, and with word wrap the
+  // rows' lengths, view lengths and widths, one after the other.
+  static std::vector<std::vector<int32_t>> RowMap(const TCustomVelloc& AEditor)
+  {
+    return {AEditor.FLineNumbers.Cache, AEditor.FWordWrapLine.Length, AEditor.FWordWrapLine.ViewLength,
+            AEditor.FWordWrapLine.Width};
+  }
+  static bool RowMapMarkedForRebuild(const TCustomVelloc& AEditor) { return AEditor.FLineNumbers.ResetCache; }
 };

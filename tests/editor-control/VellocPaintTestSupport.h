@@ -62,13 +62,18 @@ public:
     Edit->Ruler()->SetVisible(false);
     Edit->Search()->Map()->SetVisible(false);
     Edit->ActiveLine()->SetVisible(false);
-    SetText(AText.isEmpty() ? QString::fromUtf8(ReadFixture("editor-control/velloc/paint-sample.c")) : AText);
+    if (AText.isEmpty())
+    {
+      Edit->LoadFromFile(FixturePath("editor-control/velloc/paint-sample.c"));
+      Edit->SizeOrFontChanged(true);
+    }
+    else
+      SetText(AText);
   }
 
   void SetText(const QString& AText)
   {
     Edit->SetText(AText);
-    Edit->Highlighter()->RescanRanges(*Edit->Lines());
     Edit->SizeOrFontChanged(true);
   }
 
