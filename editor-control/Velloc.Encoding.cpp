@@ -49,6 +49,41 @@ public:
   qsizetype Invalid() const { return state.invalidChars; }
 };
 
+// The two-byte codes of a double-byte code page that do not come back as
+// the same bytes: a character with two codes (the NEC and IBM rows of 932)
+// is written with one of them. A load counts the others as invalid, since a
+// save would change them.
+struct TDoubleByteCodes
+{
+  std::array<bool, 256> Lead{};
+  std::vector<bool> Valid = std::vector<bool>(0x10000, false);
+  std::vector<bool> Changed = std::vector<bool>(0x10000, false);
+  bool AnyChanged = false;
+
+  explicit TDoubleByteCodes(const QByteArray& AConverterName)
+  {
+    for (int LLead = 0x81; LLead <= 0xFE; ++LLead)
+      for (int LTrail = 0x40; LTrail <= 0xFE; ++LTrail)
+      {
+        const char LBytes[2] = {char(LLead), char(LTrail)};
+        TQtStringDecoder LDecoder(AConverterName.constData(), QStringConverter::Flag::Stateless);
+        const QString LText = LDecoder.decode(QByteArrayView(LBytes, 2));
+        if (LDecoder.hasError() || LText.size() != 1 || LText[0].unicode() == CReplacementCharacter)
+          continue;
+        const int LCode = LLead << 8 | LTrail;
+        Lead[size_t(LLead)] = true;
+        Valid[size_t(LCode)] = true;
+        TQtStringEncoder LEncoder(AConverterName.constData(), QStringConverter::Flag::Stateless);
+        const QByteArray LBack = LEncoder.encode(LText);
+        if (LBack != QByteArray(LBytes, 2))
+        {
+          Changed[size_t(LCode)] = true;
+          AnyChanged = true;
+        }
+      }
+  }
+};
+
 class TQtDecoder final : public TVellocDecoder
 {
 public:
@@ -56,8 +91,9 @@ public:
       : FDecoder(AEncoding, QStringConverter::Flag::ConvertInitialBom)
   {
   }
-  explicit TQtDecoder(const QByteArray& AName)
-      : FDecoder(AName.constData(), QStringConverter::Flag::ConvertInitialBom), FNamed(true)
+  TQtDecoder(const QByteArray& AName, const TDoubleByteCodes* ACodes)
+      : FDecoder(AName.constData(), QStringConverter::Flag::ConvertInitialBom), FNamed(true),
+        FCodes(ACodes && ACodes->AnyChanged ? ACodes : nullptr)
   {
   }
 
@@ -65,6 +101,8 @@ public:
 
   char16_t* Decode(QByteArrayView AInput, char16_t* AOut) override
   {
+    if (FCodes)
+      CountChangedCodes(AInput);
     return reinterpret_cast<char16_t*>(FDecoder.appendToBuffer(reinterpret_cast<QChar*>(AOut), AInput));
   }
 
@@ -90,10 +128,37 @@ public:
   int64_t InvalidCount() const override { return static_cast<int64_t>(FDecoder.Invalid()) + FExtraInvalid; }
 
 private:
+  // Follows the lead and trail bytes across calls; a pair that is no
+  // character leaves its second byte to start the next one, as the
+  // converter does.
+  void CountChangedCodes(QByteArrayView AInput)
+  {
+    const auto* LBytes = reinterpret_cast<const uint8_t*>(AInput.data());
+    const qsizetype LSize = AInput.size();
+    for (qsizetype i = 0; i < LSize; ++i)
+    {
+      const uint8_t LByte = LBytes[i];
+      if (FLead >= 0)
+      {
+        const size_t LCode = size_t(FLead) << 8 | LByte;
+        FLead = -1;
+        if (FCodes->Valid[LCode])
+        {
+          FExtraInvalid += FCodes->Changed[LCode];
+          continue;
+        }
+      }
+      if (FCodes->Lead[LByte])
+        FLead = LByte;
+    }
+  }
+
   TQtStringDecoder FDecoder;
   int64_t FExtraInvalid = 0;
   bool FNamed = false;
   bool FFinished = false;
+  const TDoubleByteCodes* FCodes = nullptr;
+  int FLead = -1;
 };
 
 // Single-byte code pages run through a table: every byte value has its own
@@ -146,7 +211,8 @@ public:
     return std::make_unique<TTableDecoder>(FTable, FHighIsInvalid);
   }
 
-  QByteArray GetBytes(QStringView AText) const override
+protected:
+  QByteArray EncodeText(QStringView AText, int64_t& AUnmappable) const override
   {
     QByteArray LResult(AText.size(), Qt::Uninitialized);
     char* LOut = LResult.data();
@@ -161,6 +227,7 @@ public:
       {
         // One "?" per character: a surrogate pair is one character.
         *LOut++ = '?';
+        ++AUnmappable;
         if (QChar::isHighSurrogate(LText[i]) && i + 1 < LSize && QChar::isLowSurrogate(LText[i + 1]))
           ++i;
       }
@@ -186,10 +253,11 @@ public:
 
   std::unique_ptr<TVellocDecoder> CreateDecoder() const override
   {
-    return std::make_unique<TQtDecoder>(FConverterName);
+    return std::make_unique<TQtDecoder>(FConverterName, DoubleByteCodes());
   }
 
-  QByteArray GetBytes(QStringView AText) const override
+protected:
+  QByteArray EncodeText(QStringView AText, int64_t& AUnmappable) const override
   {
     TQtStringEncoder LEncoder(FConverterName.constData(), QStringConverter::Flag::Stateless);
     QByteArray LResult = LEncoder.encode(AText);
@@ -205,7 +273,10 @@ public:
       TQtStringEncoder LOne(FConverterName.constData(), QStringConverter::Flag::Stateless);
       const QByteArray LBytes = LOne.encode(AText.mid(i, LLength));
       if (LOne.hasError() || LBytes.isEmpty())
+      {
         LResult.append('?');
+        ++AUnmappable;
+      }
       else
         LResult.append(LBytes);
       i += LLength;
@@ -214,25 +285,42 @@ public:
   }
 
 private:
+  // Built on first use: only the double-byte Windows code pages have them.
+  const TDoubleByteCodes* DoubleByteCodes() const
+  {
+    if (CodePage() != 932 && CodePage() != 936 && CodePage() != 949 && CodePage() != 950)
+      return nullptr;
+    std::call_once(FCodesBuilt, [this] { FCodes = std::make_unique<TDoubleByteCodes>(FConverterName); });
+    return FCodes.get();
+  }
+
   QByteArray FConverterName;
+  mutable std::once_flag FCodesBuilt;
+  mutable std::unique_ptr<TDoubleByteCodes> FCodes;
 };
 
 class TUTF16Encoding final : public TVellocEncoding
 {
 public:
-  TUTF16Encoding(bool ABigEndian)
-      : TVellocEncoding(ABigEndian ? 1201 : 1200, ABigEndian ? QStringLiteral("UTF-16BE") : QStringLiteral("UTF-16LE"),
-                        ABigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2), false),
+  TUTF16Encoding(bool ABigEndian, bool AWithBOM)
+      : TVellocEncoding(ABigEndian ? 1201 : 1200,
+                        QString(ABigEndian ? QStringLiteral("UTF-16BE") : QStringLiteral("UTF-16LE")) +
+                            (AWithBOM ? QString() : QStringLiteral(" without BOM")),
+                        !AWithBOM ? QByteArray() : ABigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2),
+                        false),
         FEncoding(ABigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE)
   {
   }
 
   std::unique_ptr<TVellocDecoder> CreateDecoder() const override { return std::make_unique<TQtDecoder>(FEncoding); }
 
-  QByteArray GetBytes(QStringView AText) const override
+protected:
+  QByteArray EncodeText(QStringView AText, int64_t& AUnmappable) const override
   {
-    QStringEncoder LEncoder(FEncoding, QStringConverter::Flag::Stateless);
-    return LEncoder.encode(AText);
+    TQtStringEncoder LEncoder(FEncoding, QStringConverter::Flag::Stateless);
+    QByteArray LResult = LEncoder.encode(AText);
+    AUnmappable += LEncoder.Invalid();
+    return LResult;
   }
 
 private:
@@ -386,10 +474,13 @@ std::unique_ptr<TVellocDecoder> TVellocUTF8Encoding::CreateDecoder() const
   return std::make_unique<TQtDecoder>(QStringConverter::Utf8);
 }
 
-QByteArray TVellocUTF8Encoding::GetBytes(QStringView AText) const
+QByteArray TVellocUTF8Encoding::EncodeText(QStringView AText, int64_t& AUnmappable) const
 {
-  QStringEncoder LEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  return LEncoder.encode(AText);
+  // A lone surrogate has no UTF-8 form.
+  TQtStringEncoder LEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QByteArray LResult = LEncoder.encode(AText);
+  AUnmappable += LEncoder.Invalid();
+  return LResult;
 }
 
 TUTF8WithoutBOM::TUTF8WithoutBOM() : TVellocUTF8Encoding(QStringLiteral("UTF-8"), QByteArray()) {}
@@ -413,14 +504,37 @@ TVellocEncoding* TVellocEncoding::UTF8()
 
 TVellocEncoding* TVellocEncoding::Unicode()
 {
-  static TUTF16Encoding GInstance(false);
+  static TUTF16Encoding GInstance(false, true);
   return &GInstance;
 }
 
 TVellocEncoding* TVellocEncoding::BigEndianUnicode()
 {
-  static TUTF16Encoding GInstance(true);
+  static TUTF16Encoding GInstance(true, true);
   return &GInstance;
+}
+
+TVellocEncoding* TVellocEncoding::UnicodeWithoutBOM()
+{
+  static TUTF16Encoding GInstance(false, false);
+  return &GInstance;
+}
+
+TVellocEncoding* TVellocEncoding::BigEndianUnicodeWithoutBOM()
+{
+  static TUTF16Encoding GInstance(true, false);
+  return &GInstance;
+}
+
+TVellocEncoding* TVellocEncoding::WithBOM(bool AWithBOM)
+{
+  if (this == UTF8() || this == UTF8WithoutBOM())
+    return AWithBOM ? UTF8() : UTF8WithoutBOM();
+  if (this == Unicode() || this == UnicodeWithoutBOM())
+    return AWithBOM ? Unicode() : UnicodeWithoutBOM();
+  if (this == BigEndianUnicode() || this == BigEndianUnicodeWithoutBOM())
+    return AWithBOM ? BigEndianUnicode() : BigEndianUnicodeWithoutBOM();
+  return this;
 }
 
 TVellocEncoding* TVellocEncoding::ASCII()
@@ -473,6 +587,10 @@ TVellocEncoding* TVellocEncoding::GetEncoding(const QString& AName)
     return Unicode();
   if (LLower == u"utf-16be")
     return BigEndianUnicode();
+  if (LLower == u"utf-16le without bom")
+    return UnicodeWithoutBOM();
+  if (LLower == u"utf-16be without bom")
+    return BigEndianUnicodeWithoutBOM();
   // "1252", "cp1252", "windows-1252" and the converters' names of the code
   // pages above all give the same object.
   QString LNumber = LLower;

@@ -47,8 +47,14 @@ public:
 
   virtual std::unique_ptr<TVellocDecoder> CreateDecoder() const = 0;
   // Converts a text to bytes. A character the encoding cannot hold becomes
-  // "?". A text handed over in pieces must not be split inside a surrogate pair.
-  virtual QByteArray GetBytes(QStringView AText) const = 0;
+  // "?" (and counts in AUnmappable). A text handed over in pieces must not be
+  // split inside a surrogate pair.
+  QByteArray GetBytes(QStringView AText) const
+  {
+    int64_t LUnmappable = 0;
+    return EncodeText(AText, LUnmappable);
+  }
+  QByteArray GetBytes(QStringView AText, int64_t& AUnmappable) const { return EncodeText(AText, AUnmappable); }
   // The whole of ABytes as text, without skipping a byte-order mark.
   QString GetString(QByteArrayView ABytes) const;
 
@@ -63,6 +69,12 @@ public:
   // UTF-16 little-endian (FF FE) and big-endian (FE FF).
   static TVellocEncoding* Unicode();
   static TVellocEncoding* BigEndianUnicode();
+  // UTF-16 with an empty preamble, for files that have no mark.
+  static TVellocEncoding* UnicodeWithoutBOM();
+  static TVellocEncoding* BigEndianUnicodeWithoutBOM();
+  // The same text format with the byte-order mark, or without it; other
+  // encodings give themselves.
+  TVellocEncoding* WithBOM(bool AWithBOM);
 
   // An encoding by name ("UTF-8", "windows-1251", "Shift_JIS", "cp1252",
   // "UTF-16BE" ...) or nullptr when the name is unknown. A code page the
@@ -73,6 +85,8 @@ public:
 
 protected:
   TVellocEncoding(int32_t ACodePage, const QString& AName, const QByteArray& APreamble, bool ASingleByte);
+  // Adds the characters that became "?" to AUnmappable.
+  virtual QByteArray EncodeText(QStringView AText, int64_t& AUnmappable) const = 0;
 
 private:
   int32_t FCodePage;
@@ -86,9 +100,9 @@ class TVellocUTF8Encoding : public TVellocEncoding
 {
 public:
   std::unique_ptr<TVellocDecoder> CreateDecoder() const override;
-  QByteArray GetBytes(QStringView AText) const override;
 
 protected:
+  QByteArray EncodeText(QStringView AText, int64_t& AUnmappable) const override;
   TVellocUTF8Encoding(const QString& AName, const QByteArray& APreamble);
   friend TVellocEncoding* TVellocEncoding::UTF8();
 };

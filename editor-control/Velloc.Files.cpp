@@ -11,10 +11,10 @@
 void TCustomVelloc::LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding)
 {
   // QFile opens without locking, so other programs may go on reading and
-  // writing the file.
-  QFile LFile(AFileName);
-  if (!LFile.open(QIODevice::ReadOnly))
-    throw EVellocLinesException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  // writing the file. Only a regular file is read: a device or a FIFO
+  // could be read for ever.
+  QFile LFile;
+  TVellocLines::OpenForReading(LFile, AFileName);
   LoadFromStream(LFile, AEncoding);
 }
 

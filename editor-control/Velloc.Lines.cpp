@@ -16,6 +16,11 @@
 #include <new>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -645,9 +650,21 @@ void TVellocLines::SetEncoding(TVellocEncoding* AEncoding)
 
 int32_t TVellocLines::LineTextLength(int32_t AIndex)
 {
+  TVellocStringRecord& LRecord = FList[AIndex];
   if (FSavingToStream && FTrimTrailingSpaces)
-    FList[AIndex].TextLine = TextTrimRight(FList[AIndex].TextLine);
-  return static_cast<int32_t>(FList[AIndex].TextLine.size());
+  {
+    QString LTrimmed = TextTrimRight(LRecord.TextLine);
+    if (LTrimmed.size() != LRecord.TextLine.size())
+    {
+      // The line got shorter: its measured length and the longest line may
+      // be stale.
+      LRecord.TextLine = std::move(LTrimmed);
+      LRecord.ExpandedLength = -1;
+      LRecord.Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Include(sfExpandedLengthUnknown);
+      FIndexOfLongestLine = -1;
+    }
+  }
+  return static_cast<int32_t>(LRecord.TextLine.size());
 }
 
 int64_t TVellocLines::RangeTextLength(int32_t AFrom, int32_t ATo)
@@ -728,8 +745,9 @@ void TVellocLines::SetTextStr(const QString& AValue)
              while (LPos < LSize)
              {
                const qsizetype LStart = LPos;
+               bool LHasSub = false;
                while (LPos < LSize && LText[LPos] != CCR && LText[LPos] != CLF)
-                 ++LPos;
+                 LHasSub |= LText[LPos++] == CSub;
                const qsizetype LLineEnd = LPos;
                TVellocStringFlags LFlags{sfExpandedLengthUnknown};
                if (LPos < LSize && LText[LPos] == CCR)
@@ -743,7 +761,20 @@ void TVellocLines::SetTextStr(const QString& AValue)
                  ++LPos;
                }
                Grow();
-               NewRecord(FCount, AValue.mid(LStart, LLineEnd - LStart), LFlags).OriginalLineNumber = FCount;
+               TVellocStringRecord& LRecord = NewRecord(FCount, AValue.mid(LStart, LLineEnd - LStart), LFlags);
+               LRecord.OriginalLineNumber = FCount;
+               // The text writes a genuine SUB as U+001A, which the store
+               // holds as U+F81A (its U+001A stands for a NUL).
+               if (LHasSub)
+                 std::replace(LRecord.TextLine.begin(), LRecord.TextLine.end(), QChar(CSub), QChar(CGenuineSub));
+               ++FCount;
+             }
+             // As after a load: a final break is followed by an empty last
+             // line, unless the save adds that break anyway.
+             if (LSize > 0 && (LText[LSize - 1] == CCR || LText[LSize - 1] == CLF) && !FTrailingLineBreak)
+             {
+               Grow();
+               NewRecord(FCount, QString(), {sfExpandedLengthUnknown}).OriginalLineNumber = FCount;
                ++FCount;
              }
            });
@@ -786,13 +817,74 @@ void TVellocLines::LoadFromStrings(QStringList& AStrings)
 
 // --- Loading -----------------------------------------------------------------
 
+namespace
+{
+
+// Why a file of this type is no document; empty for a regular file.
+QString NotARegularFile(mode_t AMode)
+{
+  if (S_ISREG(AMode))
+    return QString();
+  if (S_ISDIR(AMode))
+    return QStringLiteral("It is a folder.");
+  if (S_ISCHR(AMode))
+    return QStringLiteral("It is a character device, not a file.");
+  if (S_ISBLK(AMode))
+    return QStringLiteral("It is a block device, not a file.");
+  if (S_ISFIFO(AMode))
+    return QStringLiteral("It is a FIFO (named pipe), not a file.");
+  if (S_ISSOCK(AMode))
+    return QStringLiteral("It is a socket, not a file.");
+  return QStringLiteral("It is not a regular file.");
+}
+
+[[noreturn]] void CannotOpen(const QString& AFileName, const QString& AReason)
+{
+  throw EVellocLinesException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, AReason));
+}
+
+} // namespace
+
+void TVellocLines::OpenForReading(QFile& AFile, const QString& AFileName)
+{
+  // Checked before the open, which would wait for a writer on a FIFO, and
+  // again on the open file, which may have been replaced in between. A
+  // device would be read for ever.
+  const QByteArray LPath = QFile::encodeName(AFileName);
+  struct stat LStat
+  {
+  };
+  if (::stat(LPath.constData(), &LStat) != 0)
+    CannotOpen(AFileName, qt_error_string(errno));
+  if (const QString LReason = NotARegularFile(LStat.st_mode); !LReason.isEmpty())
+    CannotOpen(AFileName, LReason);
+  const int LHandle = ::open(LPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (LHandle < 0)
+    CannotOpen(AFileName, qt_error_string(errno));
+  QString LReason;
+  if (::fstat(LHandle, &LStat) != 0)
+    LReason = qt_error_string(errno);
+  else
+    LReason = NotARegularFile(LStat.st_mode);
+  if (LReason.isEmpty() && ::fcntl(LHandle, F_SETFL, ::fcntl(LHandle, F_GETFL) & ~O_NONBLOCK) != 0)
+    LReason = qt_error_string(errno);
+  if (!LReason.isEmpty())
+  {
+    ::close(LHandle);
+    CannotOpen(AFileName, LReason);
+  }
+  AFile.setFileName(AFileName);
+  if (!AFile.open(LHandle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+  {
+    ::close(LHandle);
+    CannotOpen(AFileName, AFile.errorString());
+  }
+}
+
 void TVellocLines::LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding)
 {
-  if (!QFile::exists(AFileName))
-    return;
-  QFile LFile(AFileName);
-  if (!LFile.open(QIODevice::ReadOnly))
-    throw EVellocLinesException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  QFile LFile;
+  OpenForReading(LFile, AFileName);
   LoadFromStream(LFile, AEncoding);
 }
 
@@ -816,6 +908,80 @@ QByteArray ReadBlock(QIODevice& AStream, int64_t ASize)
   return LBlock;
 }
 
+// The encoding that a byte-order mark at the start names, and the mark's length.
+TVellocEncoding* MarkEncoding(const QByteArray& ABytes, qsizetype& ALength)
+{
+  ALength = 0;
+  if (ABytes.startsWith("\xEF\xBB\xBF"))
+  {
+    ALength = 3;
+    return TVellocEncoding::UTF8();
+  }
+  if (ABytes.startsWith("\xFF\xFE"))
+  {
+    ALength = 2;
+    return TVellocEncoding::Unicode();
+  }
+  if (ABytes.startsWith("\xFE\xFF"))
+  {
+    ALength = 2;
+    return TVellocEncoding::BigEndianUnicode();
+  }
+  return nullptr;
+}
+
+qsizetype FirstNonAscii(const QByteArray& ABytes, qsizetype AFrom = 0)
+{
+  const auto* LBytes = reinterpret_cast<const uint8_t*>(ABytes.constData());
+  for (qsizetype i = AFrom; i < ABytes.size(); ++i)
+    if (LBytes[i] >= 0x80)
+      return i;
+  return -1;
+}
+
+// UTF-16 without a mark, told by its zero bytes: the text of most files is
+// mostly below U+0100, so one byte of many code units is zero, always the
+// same one of the pair. A control character other than a break or a tab, a
+// NUL code unit (binary data, UTF-32), a broken surrogate pair, an odd length
+// of a whole file or fewer than four characters rule it out.
+TVellocEncoding* UTF16ByZeroBytes(const QByteArray& ASample, bool AWholeFile)
+{
+  const qsizetype LUnits = ASample.size() / 2;
+  if (LUnits < 4 || (AWholeFile && ASample.size() % 2 != 0))
+    return nullptr;
+  const auto* LBytes = reinterpret_cast<const uint8_t*>(ASample.constData());
+  int64_t LZeros[2] = {0, 0};
+  for (qsizetype i = 0; i < LUnits; ++i)
+  {
+    const bool LFirst = LBytes[2 * i] == 0;
+    const bool LSecond = LBytes[2 * i + 1] == 0;
+    if (LFirst && LSecond)
+      return nullptr;
+    LZeros[0] += LFirst;
+    LZeros[1] += LSecond;
+  }
+  const bool LLittleEndian = LZeros[1] > LZeros[0];
+  const int64_t LMany = LZeros[LLittleEndian ? 1 : 0];
+  const int64_t LFew = LZeros[LLittleEndian ? 0 : 1];
+  if (LMany * 8 < LUnits || LFew * 8 > LMany)
+    return nullptr;
+  bool LAfterHigh = false;
+  for (qsizetype i = 0; i < LUnits; ++i)
+  {
+    const char16_t LUnit = LLittleEndian ? char16_t(LBytes[2 * i] | LBytes[2 * i + 1] << 8)
+                                         : char16_t(LBytes[2 * i] << 8 | LBytes[2 * i + 1]);
+    if (LUnit < 0x20 && LUnit != u'\t' && LUnit != u'\n' && LUnit != u'\r' && LUnit != u'\f')
+      return nullptr;
+    const bool LHigh = QChar::isHighSurrogate(LUnit);
+    if (LAfterHigh != QChar::isLowSurrogate(LUnit) || (LAfterHigh && LHigh))
+      return nullptr;
+    LAfterHigh = LHigh;
+  }
+  if (LAfterHigh && AWholeFile && LUnits * 2 == ASample.size())
+    return nullptr;
+  return LLittleEndian ? TVellocEncoding::UnicodeWithoutBOM() : TVellocEncoding::BigEndianUnicodeWithoutBOM();
+}
+
 } // namespace
 
 void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding)
@@ -828,23 +994,46 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
     if (!AStream.isSequential())
       AStream.seek(0);
     int64_t LBlockSize = FBufferSize > 0 ? FBufferSize : CDefaultBufferSize;
-    if (!AStream.isSequential())
-      LBlockSize = std::min<int64_t>(LBlockSize, AStream.size());
-    const QByteArray LFirst = ReadBlock(AStream, LBlockSize);
+    // A size of 0 is also what the kernel's own files (/proc) report, and
+    // they have content all the same: they are read to their end.
+    const int64_t LSize = AStream.isSequential() ? 0 : AStream.size();
+    if (LSize > 0)
+      LBlockSize = std::min(LBlockSize, LSize);
+    // The first read takes at least a byte-order mark and a sample to tell
+    // UTF-16 by, whatever the block size.
+    const int64_t LFirstSize = std::max<int64_t>(LBlockSize, 64);
+    QByteArray LFirst = ReadBlock(AStream, LFirstSize);
+    const bool LMore = LSize > 0 ? LSize > LFirst.size() : LFirst.size() == LFirstSize;
 
+    qsizetype LSkip = 0;
+    bool LDecideLater = false;
     TVellocEncoding* LEncoding = AEncoding;
-    if (!LEncoding)
+    // A byte-order mark names the encoding even against the one asked for:
+    // the text is read in it, so it must also be written in it.
+    if (TVellocEncoding* LMark = MarkEncoding(LFirst, LSkip))
+      LEncoding = LMark;
+    else if (LEncoding)
+      LEncoding = LEncoding->WithBOM(false);
+    else if (TVellocEncoding* LUTF16 = UTF16ByZeroBytes(LFirst, !LMore))
+      LEncoding = LUTF16;
+    else
     {
+      // A first non-ASCII character cut off by the end of the block is
+      // completed from the next one before it is judged.
+      const qsizetype LNonAscii = FirstNonAscii(LFirst);
+      if (LMore && LNonAscii >= 0 && LFirst.size() - LNonAscii < 4)
+        LFirst.append(ReadBlock(AStream, 4));
       bool LWithBOM = false;
-      const bool LSample = AStream.isSequential() ? LFirst.size() == LBlockSize : AStream.size() > LFirst.size();
+      const bool LSample = LSize > 0 ? LSize > LFirst.size() : LFirst.size() >= LFirstSize;
       if (IsUTF8(LFirst, LWithBOM, LSample))
-        LEncoding = LWithBOM ? TVellocEncoding::UTF8() : GetUTF8WithoutBOM();
-      else if (LFirst.startsWith("\xFF\xFE"))
-        LEncoding = TVellocEncoding::Unicode();
-      else if (LFirst.startsWith("\xFE\xFF"))
-        LEncoding = TVellocEncoding::BigEndianUnicode();
+        LEncoding = GetUTF8WithoutBOM();
       else
+      {
+        // A block of plain ASCII says nothing: the rest of the file decides
+        // while it is read.
         LEncoding = TVellocEncoding::ANSI();
+        LDecideLater = LNonAscii < 0 && LMore;
+      }
     }
     SetEncoding(LEncoding);
 
@@ -853,7 +1042,7 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
              {
                Clear();
                FLoadIncomplete = true;
-               ReadLines(AStream, LFirst, LBlockSize);
+               ReadLines(AStream, std::move(LFirst), LBlockSize, LSkip, LDecideLater);
                FLoadIncomplete = false;
              });
   }
@@ -875,29 +1064,12 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
   }
 }
 
-void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, int64_t ABlockSize)
+void TVellocLines::ReadLines(QIODevice& AStream, QByteArray AFirstBlock, int64_t ABlockSize, qsizetype ASkip,
+                             bool ADecideLater)
 {
-  // The reader follows a byte-order mark at the start whatever encoding was
-  // chosen, and skips it.
-  const TVellocEncoding* LReaderEncoding = FEncoding;
-  qsizetype LSkip = 0;
-  if (AFirstBlock.startsWith("\xEF\xBB\xBF"))
-  {
-    LReaderEncoding = TVellocEncoding::UTF8();
-    LSkip = 3;
-  }
-  else if (AFirstBlock.startsWith("\xFF\xFE"))
-  {
-    LReaderEncoding = TVellocEncoding::Unicode();
-    LSkip = 2;
-  }
-  else if (AFirstBlock.startsWith("\xFE\xFF"))
-  {
-    LReaderEncoding = TVellocEncoding::BigEndianUnicode();
-    LSkip = 2;
-  }
-  auto LDecoder = LReaderEncoding->CreateDecoder();
-  std::vector<char16_t> LBuffer(LDecoder->RequiredSpace(std::max<int64_t>(ABlockSize, 1)) + 1);
+  auto LDecoder = FEncoding->CreateDecoder();
+  int64_t LEarlierInvalid = 0; // of a decoder replaced when the encoding was decided
+  std::vector<char16_t> LBuffer;
 
   QString LPending;           // text of a line cut off by the end of a block
   bool LAfterBlockCR = false; // the last line ended in a CR at the very end of a block
@@ -990,12 +1162,39 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
     }
   };
 
-  QByteArray LBlock = AFirstBlock;
-  QByteArrayView LBytes = QByteArrayView(LBlock).sliced(LSkip);
+  // Until a block with a byte above 127 comes, everything read was ASCII,
+  // which reads the same in UTF-8 and in the ANSI code page; that block
+  // decides, and the decoder is replaced between two whole characters.
+  auto LDecide = [&](QByteArray& ABlock)
+  {
+    const qsizetype LNonAscii = FirstNonAscii(ABlock);
+    if (LNonAscii < 0)
+      return;
+    ADecideLater = false;
+    if (ABlock.size() - LNonAscii < 4)
+      ABlock.append(ReadBlock(AStream, 4));
+    const bool LSample = ABlock.size() - LNonAscii >= 4;
+    bool LWithBOM = false;
+    if (!IsUTF8(ABlock.constData() + LNonAscii, ABlock.size() - LNonAscii, LWithBOM, LSample))
+      return;
+    LEarlierInvalid += LDecoder->InvalidCount();
+    SetEncoding(GetUTF8WithoutBOM());
+    LDecoder = FEncoding->CreateDecoder();
+  };
+
+  QByteArray LBlock = std::move(AFirstBlock);
+  qsizetype LSkip = ASkip;
   for (;;)
   {
+    if (ADecideLater && LSkip == 0)
+      LDecide(LBlock);
+    const QByteArrayView LBytes = QByteArrayView(LBlock).sliced(LSkip);
+    LSkip = 0;
     if (!LBytes.isEmpty())
     {
+      const size_t LNeeded = size_t(LDecoder->RequiredSpace(LBytes.size())) + 1;
+      if (LBuffer.size() < LNeeded)
+        LBuffer.resize(LNeeded);
       char16_t* LEnd = LDecoder->Decode(LBytes, LBuffer.data());
       if (LEnd > LBuffer.data())
         LProcess(LBuffer.data(), LEnd - LBuffer.data());
@@ -1003,8 +1202,9 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
     if (LBlock.isEmpty())
       break;
     LBlock = ReadBlock(AStream, ABlockSize);
-    LBytes = LBlock;
   }
+  if (LBuffer.size() < 2)
+    LBuffer.resize(2);
   char16_t* LEnd = LDecoder->Finish(LBuffer.data());
   if (LEnd > LBuffer.data())
     LProcess(LBuffer.data(), LEnd - LBuffer.data());
@@ -1015,7 +1215,7 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
     NewRecord(FCount, std::move(LPending), {sfExpandedLengthUnknown}).OriginalLineNumber = FCount;
     ++FCount;
   }
-  FDecodingErrors = LDecoder->InvalidCount() + LGenuineSubs;
+  FDecodingErrors = LEarlierInvalid + LDecoder->InvalidCount() + LGenuineSubs;
   if (FCount == 0)
     return;
   const TVellocStringFlags LLast = FList[FCount - 1].Flags;
@@ -1040,28 +1240,61 @@ void TVellocLines::ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, 
 
 void TVellocLines::SaveToFile(const QString& AFileName, TVellocEncoding* AEncoding)
 {
+  const QByteArray LPath = QFile::encodeName(AFileName);
+  struct stat LOld
+  {
+  };
+  const bool LExisted = ::stat(LPath.constData(), &LOld) == 0;
   QSaveFile LFile(AFileName);
   // Unbuffered, so that a write cut short is seen here: a buffered save file
   // can drop the rest at commit and still report success.
   if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw EVellocLinesException(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, LFile.errorString()));
   SaveToStream(LFile, AEncoding);
+  // The new file would belong to whoever saved it: it gets the old one's
+  // owner and group before it takes its place, where that is allowed.
+  struct stat LNew
+  {
+  };
+  if (LExisted && ::fstat(LFile.handle(), &LNew) == 0 && (LNew.st_uid != LOld.st_uid || LNew.st_gid != LOld.st_gid))
+    (void)!::fchown(LFile.handle(), LOld.st_uid, LOld.st_gid);
   if (!LFile.commit())
     throw EVellocLinesException(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, LFile.errorString()));
 }
 
+void WriteAllBytes(QIODevice& AStream, const char* AData, int64_t ASize)
+{
+  while (ASize > 0)
+  {
+    errno = 0;
+    const qint64 LWritten = AStream.write(AData, ASize);
+    if (LWritten > 0)
+    {
+      AData += LWritten;
+      ASize -= LWritten;
+      continue;
+    }
+    // A write that was cut short sets no error; the one after it fails with
+    // the cause, which is read here before anything else can change it.
+    const int LError = errno;
+    const auto* LFile = qobject_cast<QFileDevice*>(&AStream);
+    QString LMessage;
+    if (LFile ? LFile->error() != QFileDevice::NoError : !AStream.errorString().isEmpty())
+      LMessage = AStream.errorString();
+    if ((LMessage.isEmpty() || LMessage == QLatin1String("Unknown error")) && LError != 0)
+      LMessage = qt_error_string(LError);
+    throw EVellocLinesException(LMessage.isEmpty() ? QStringLiteral("Write error") : LMessage);
+  }
+}
+
 void TVellocLines::WriteBytes(QIODevice& AStream, const QByteArray& ABytes)
 {
-  if (ABytes.isEmpty())
-    return;
-  if (AStream.write(ABytes) != ABytes.size())
-    throw EVellocLinesException(AStream.errorString().isEmpty() ? QStringLiteral("Write error")
-                                                                : AStream.errorString());
+  WriteAllBytes(AStream, ABytes.constData(), ABytes.size());
 }
 
 void TVellocLines::WriteRange(QIODevice& AStream, int32_t AFrom, int32_t ATo)
 {
-  WriteBytes(AStream, FEncoding->GetBytes(BuildText(AFrom, ATo)));
+  WriteBytes(AStream, FEncoding->GetBytes(BuildText(AFrom, ATo), FEncodingErrors));
 }
 
 void TVellocLines::WriteLongLine(QIODevice& AStream, int32_t AIndex)
@@ -1076,7 +1309,7 @@ void TVellocLines::WriteLongLine(QIODevice& AStream, int32_t AIndex)
     qsizetype LLength = std::min(LSlice, LText.size() - LPos);
     if (LPos + LLength < LText.size() && LText[LPos + LLength - 1].isHighSurrogate())
       --LLength;
-    WriteBytes(AStream, FEncoding->GetBytes(Slice(LText, LPos, LLength)));
+    WriteBytes(AStream, FEncoding->GetBytes(Slice(LText, LPos, LLength), FEncodingErrors));
     LPos += LLength;
   }
   if (LineBreakLength(AIndex) > 0)
@@ -1087,7 +1320,8 @@ void TVellocLines::SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding)
 {
   if (AEncoding)
     SetEncoding(AEncoding);
-  FWriteBOM = FEncoding != GetUTF8WithoutBOM();
+  FWriteBOM = !FEncoding->Preamble().isEmpty();
+  FEncodingErrors = 0;
   FStreaming = true;
   FSavingToStream = true;
   TFinally LEnd(
@@ -1133,6 +1367,19 @@ void TVellocLines::SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding)
   {
     throw EVellocLinesException(QStringLiteral("Out of memory"));
   }
+}
+
+int64_t TVellocLines::CountEncodingErrors(TVellocEncoding* AEncoding)
+{
+  const TVellocEncoding* LEncoding = AEncoding ? AEncoding : FEncoding;
+  int64_t LCount = 0;
+  for (int32_t i = 0; i < FCount; ++i)
+  {
+    const QString& LText = FList[i].TextLine;
+    if (!LText.isEmpty())
+      (void)LEncoding->GetBytes(Slice(LText, 0, LText.size()), LCount);
+  }
+  return LCount;
 }
 
 // --- Sorting -----------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QCollator;
+class QFile;
 class QIODevice;
 
 class EVellocLinesException : public Exception
@@ -33,6 +34,11 @@ struct TVellocStringRecord
 static_assert(sizeof(TVellocStringRecord) <= 48, "a line record must stay small");
 // The store moves records by their bytes when its array grows.
 static_assert(QTypeInfo<QString>::isRelocatable);
+
+// Writes all ASize bytes, or raises EVellocLinesException that names the
+// cause ("No space left on device"): a write cut short is repeated until the
+// device reports why it cannot go on.
+void WriteAllBytes(QIODevice& AStream, const char* AData, int64_t ASize);
 
 using TStringListChangeEvent = std::function<void(QObject* ASender, int32_t AIndex, int32_t ACount)>;
 
@@ -109,12 +115,20 @@ public:
   QString Text() { return GetTextStr(); }
   void SetText(const QString& AValue) { SetTextStr(AValue); }
   void LoadFromStrings(QStringList& AStrings);
+  // A missing file, a dangling link, a folder, a device, a FIFO or a socket
+  // raise EVellocLinesException: only a regular file is read.
   void LoadFromFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
+  // Opens AFile on AFileName for a load as LoadFromFile does, or raises.
+  static void OpenForReading(QFile& AFile, const QString& AFileName);
   void LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding = nullptr);
   // Writes through a temporary file renamed over the target, so a failed
-  // save leaves the old file as it was.
+  // save leaves the old file as it was; the new file keeps the old one's
+  // owner and group where that is allowed.
   void SaveToFile(const QString& AFileName, TVellocEncoding* AEncoding = nullptr);
   void SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding = nullptr);
+  // Characters that AEncoding (nullptr: Encoding) cannot hold and a save
+  // would write as "?", counted without writing.
+  int64_t CountEncodingErrors(TVellocEncoding* AEncoding = nullptr);
 
   // What the last load could not keep. LoadIncomplete: the load failed part
   // way and the store holds only the lines read so far; such a text must not
@@ -122,6 +136,8 @@ public:
   // be written back as they were read (bytes the encoding could not decode).
   bool LoadIncomplete() const { return FLoadIncomplete; }
   int64_t DecodingErrors() const { return FDecodingErrors; }
+  // Characters the last save wrote as "?" because its encoding cannot hold them.
+  int64_t EncodingErrors() const { return FEncodingErrors; }
 
   // Sorting.
   int CompareStrings(const QString& AS1, const QString& AS2) const;
@@ -193,7 +209,7 @@ private:
   void WriteBytes(QIODevice& AStream, const QByteArray& ABytes);
   void WriteRange(QIODevice& AStream, int32_t AFrom, int32_t ATo);
   void WriteLongLine(QIODevice& AStream, int32_t AIndex);
-  void ReadLines(QIODevice& AStream, const QByteArray& AFirstBlock, int64_t ABlockSize);
+  void ReadLines(QIODevice& AStream, QByteArray AFirstBlock, int64_t ABlockSize, qsizetype ASkip, bool ADecideLater);
   void SortRange(int32_t AL, int32_t AR, const std::function<int(int32_t, int32_t)>& ACompare,
                  const std::function<void(int32_t, int32_t)>& AExchange);
   void ExchangeItems(int32_t AIndex1, int32_t AIndex2);
@@ -225,6 +241,7 @@ private:
   int32_t FMaxTextChunk = CMaxTextChunk;
   bool FLoadIncomplete = false;
   int64_t FDecodingErrors = 0;
+  int64_t FEncodingErrors = 0;
   mutable std::unique_ptr<QCollator> FCollator;
   mutable TVellocSortOptions FCollatorOptions;
 };

@@ -147,6 +147,8 @@ TEST(VellocLinesTest, FixturesRoundTripByteForByte)
       {"utf8-bom.txt", TVellocEncoding::UTF8(), 4},
       {"utf16le-bom.txt", TVellocEncoding::Unicode(), 4},
       {"utf16be-bom.txt", TVellocEncoding::BigEndianUnicode(), 4},
+      {"utf16le.txt", TVellocEncoding::UnicodeWithoutBOM(), 5},
+      {"utf16be.txt", TVellocEncoding::BigEndianUnicodeWithoutBOM(), 5},
       {"ends-sub.txt", TVellocEncoding::ANSI(), 2},
       {"nuls.txt", TVellocEncoding::ANSI(), 3},
       {"no-final-break.txt", TVellocEncoding::ANSI(), 2},
@@ -162,7 +164,7 @@ TEST(VellocLinesTest, FixturesRoundTripByteForByte)
       EXPECT_EQ(LLines.DecodingErrors(), 0) << LCase.File;
       EXPECT_FALSE(LLines.LoadIncomplete());
       EXPECT_EQ(Save(LLines), LBytes) << LCase.File;
-      EXPECT_EQ(LLines.WriteBOM(), LCase.Encoding != GetUTF8WithoutBOM());
+      EXPECT_EQ(LLines.WriteBOM(), !LCase.Encoding->Preamble().isEmpty());
     }
 }
 
@@ -170,7 +172,8 @@ TEST(VellocLinesTest, ProbeRoundTripIsIdentical)
 {
   QTemporaryDir LDir;
   for (const char* LFile : {"breaks-mixed.txt", "all-bytes.bin", "utf8.txt", "utf8-bom.txt", "utf16le-bom.txt",
-                            "utf16be-bom.txt", "ends-sub.txt", "nuls.txt", "no-final-break.txt"})
+                            "utf16be-bom.txt", "utf16le.txt", "utf16be.txt", "ends-sub.txt", "nuls.txt",
+                            "no-final-break.txt"})
   {
     const QString LIn = FixturePath(QStringLiteral("editor-control/lines/") + LFile);
     const QString LOut = LDir.filePath(QString::fromLatin1(LFile));
@@ -325,13 +328,14 @@ TEST(VellocLinesTest, ByteOrderMarkRules)
                                      "caf\xC3\xA9"));
   EXPECT_TRUE(LLines.WriteBOM());
 
-  // A mark decides how the text is read, but the chosen encoding stays.
+  // A mark decides how the text is read, and so how it is written, also
+  // against the encoding asked for.
   Load(LLines,
        QByteArray("\xEF\xBB\xBF"
                   "caf\xC3\xA9"),
        TVellocEncoding::ANSI());
   EXPECT_EQ(LLines.Get(0), QString::fromUtf16(u"caf\u00E9"));
-  EXPECT_EQ(LLines.Encoding(), TVellocEncoding::ANSI());
+  EXPECT_EQ(LLines.Encoding(), TVellocEncoding::UTF8());
 
   Load(LLines, QByteArray("\xFF\xFE"
                           "a\x00",
@@ -520,9 +524,12 @@ TEST(VellocLinesTest, LoadingFiresChangingClearedAndChangeOnly)
 TEST(VellocLinesTest, SetTextSplitsAtEveryBreakAndKeepsNuls)
 {
   TVellocLines LLines;
+  // A final break is followed by an empty last line, as after a load, so
+  // that the text comes back whole.
   LLines.SetText(QStringLiteral("a\r\nb\r\n"));
-  EXPECT_EQ(Texts(LLines), QStringList({"a", "b"}));
+  EXPECT_EQ(Texts(LLines), QStringList({"a", "b", ""}));
   EXPECT_EQ(BreakText(LLines, 1), "CRLF");
+  EXPECT_EQ(LLines.GetTextStr(), QStringLiteral("a\r\nb\r\n"));
   LLines.SetText(QStringLiteral("a\r\rb"));
   EXPECT_EQ(Texts(LLines), QStringList({"a", "", "b"}));
   LLines.SetText(QString());
@@ -877,7 +884,7 @@ TEST(VellocLinesTest, FilesLoadAndSaveThroughAReplacement)
   QTemporaryDir LDir;
   const QString LName = LDir.filePath(QStringLiteral("doc.txt"));
   TVellocLines LLines;
-  LLines.LoadFromFile(LDir.filePath(QStringLiteral("missing.txt")));
+  EXPECT_THROW(LLines.LoadFromFile(LDir.filePath(QStringLiteral("missing.txt"))), EVellocLinesException);
   EXPECT_EQ(LLines.Count(), 1); // a missing file changes nothing
 
   {

@@ -82,6 +82,8 @@ int RunRoundTrip(const QStringList& AArguments)
     if (LLines.DecodingErrors() > 0)
       ProbeOut(QStringLiteral("decoding errors: %1\n").arg(LLines.DecodingErrors()));
     LLines.SaveToFile(LArguments.at(1));
+    if (LLines.EncodingErrors() > 0)
+      ProbeOut(QStringLiteral("encoding errors: %1\n").arg(LLines.EncodingErrors()));
   }
   catch (const Exception& E)
   {
