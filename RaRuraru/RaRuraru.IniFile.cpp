@@ -483,7 +483,10 @@ void TIniFile::LoadFile()
   QStringDecoder LDecoder(LMarked.value_or(FEncoding),
                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
   const QString LText = LDecoder.decode(LBytes);
-  const bool LInvalid = LDecoder.hasError();
+  // The decoder turns a last odd byte of UTF-16 into U+FFFD without an error.
+  const int LFamily = EncodingFamily(LMarked.value_or(FEncoding));
+  const bool LInvalid = LDecoder.hasError() || (LFamily == 16 && LBytes.size() % 2 != 0) ||
+                        (LFamily == 32 && LBytes.size() % 4 != 0);
   SetText(LText);
   // Bytes that do not decode (a Latin-1 "Caf\xe9" in a UTF-8 file) would be
   // written back as U+FFFD: values are still read, but the file is never

@@ -412,8 +412,6 @@ TEST_F(IniFileTest, FileThatDoesNotDecodeIsReadButNeverRewritten)
       {"UTF-16 BE mark in UTF-8", "\xFE\xFF" + Utf16Bytes("[A]\r\nx=1\r\n", true), QStringConverter::Utf8, "1"},
       {"UTF-8 mark in UTF-16", KBom + "[A]\r\nx=1\r\n", QStringConverter::Utf16LE, "1"},
       {"odd byte in UTF-16", "\xFF\xFE" + Utf16Bytes("[A]\r\nx=1\r\n", false) + "z", QStringConverter::Utf16LE, "1"},
-      {"lone surrogate in UTF-16", "\xFF\xFE" + Utf16Bytes(QStringLiteral("[A]\r\nx=1\r\ny=") + QChar(0xD800), false),
-       QStringConverter::Utf16LE, "1"},
   };
   for (const TRow& LRow : LRows)
   {

@@ -488,8 +488,9 @@ TEST(ProgramStart, SettingsThatCouldNotBeReadAreNamedOnceBeforeTheWindow)
   };
   for (const TRow& LRow : LRows)
   {
-    const QString LSettings = LHome.Config() + "/scrivora/scrivora.ini";
-    QDir().mkpath(LHome.Config() + "/scrivora");
+    AppParams = TAppParams();
+    const QString LSettings = GetAppFilename(TAppFileType::aftIni);
+    QDir().mkpath(QFileInfo(LSettings).path());
     {
       QFile LFile(LSettings);
       ASSERT_TRUE(LFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
