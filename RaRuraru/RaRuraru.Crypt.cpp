@@ -27,7 +27,12 @@ QString DecryptString(const QString& AInput)
   if (IsSealedSecret(AInput))
   {
     QByteArray LPlain;
-    return UnsealSecret(AInput, LPlain) ? QString::fromUtf8(LPlain) : QString();
+    QString LReason;
+    if (UnsealSecret(AInput, LPlain, &LReason))
+      return QString::fromUtf8(LPlain);
+    if (!LReason.isEmpty())
+      ReportErrorMessage(LReason);
+    return QString();
   }
   const auto LDecoded = QByteArray::fromBase64Encoding(AInput.trimmed().toLatin1(),
                                                        QByteArray::AbortOnBase64DecodingErrors);

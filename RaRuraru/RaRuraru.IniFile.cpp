@@ -2,6 +2,7 @@
 
 #include "RaRuraru.ErrorHook.h"
 #include "RaRuraru.FileUtils.h"
+#include "FileOwner.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -155,6 +157,47 @@ QByteArray ByteOrderMarkBytes(QStringConverter::Encoding AEncoding)
 {
   QStringEncoder LEncoder(AEncoding);
   return LEncoder.encode(QString(QChar(0xFEFF)));
+}
+
+// The encoding a byte-order mark at the start names (UTF-32 before UTF-16,
+// whose mark begins its own).
+std::optional<QStringConverter::Encoding> MarkedEncoding(const QByteArray& ABytes)
+{
+  using E = QStringConverter::Encoding;
+  if (ABytes.startsWith("\xEF\xBB\xBF"))
+    return E::Utf8;
+  if (ABytes.startsWith(QByteArray("\xFF\xFE\0\0", 4)))
+    return E::Utf32LE;
+  if (ABytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
+    return E::Utf32BE;
+  if (ABytes.startsWith("\xFF\xFE"))
+    return E::Utf16LE;
+  if (ABytes.startsWith("\xFE\xFF"))
+    return E::Utf16BE;
+  return std::nullopt;
+}
+
+// UTF-8, UTF-16 or UTF-32, whatever the byte order; other encodings are their
+// own family.
+int EncodingFamily(QStringConverter::Encoding AEncoding)
+{
+  using E = QStringConverter::Encoding;
+  switch (AEncoding)
+  {
+  case E::Utf8: return 8;
+  case E::Utf16:
+  case E::Utf16LE:
+  case E::Utf16BE: return 16;
+  case E::Utf32:
+  case E::Utf32LE:
+  case E::Utf32BE: return 32;
+  default: return 1000 + int(AEncoding);
+  }
+}
+
+bool SameEncodingFamily(QStringConverter::Encoding A, QStringConverter::Encoding B)
+{
+  return EncodingFamily(A) == EncodingFamily(B);
 }
 
 } // namespace
@@ -430,11 +473,37 @@ void TIniFile::LoadFile()
     FReadFailed = true;
     return;
   }
-  const QByteArray LBom = ByteOrderMarkBytes(FEncoding);
-  if (LBytes.startsWith(LBom))
-    LBytes.remove(0, LBom.size());
-  QStringDecoder LDecoder(FEncoding, QStringConverter::Flag::ConvertInitialBom);
-  SetText(LDecoder.decode(LBytes));
+  // A mark of another encoding wins for reading; the file is then not this
+  // store's to rewrite, since writing it in our encoding would change it.
+  const std::optional<QStringConverter::Encoding> LMarked = MarkedEncoding(LBytes);
+  const bool LForeignMark = LMarked && !SameEncodingFamily(*LMarked, FEncoding);
+  if (LMarked)
+    LBytes.remove(0, ByteOrderMarkBytes(*LMarked).size());
+  // Stateless, so that a sequence cut off at the end counts as an error.
+  QStringDecoder LDecoder(LMarked.value_or(FEncoding),
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  const QString LText = LDecoder.decode(LBytes);
+  // The decoder turns a last odd byte of UTF-16 into U+FFFD without an error.
+  const int LFamily = EncodingFamily(LMarked.value_or(FEncoding));
+  const bool LInvalid = LDecoder.hasError() || (LFamily == 16 && LBytes.size() % 2 != 0) ||
+                        (LFamily == 32 && LBytes.size() % 4 != 0);
+  SetText(LText);
+  // Bytes that do not decode (a Latin-1 "Caf\xe9" in a UTF-8 file) would be
+  // written back as U+FFFD: values are still read, but the file is never
+  // written over.
+  if (LForeignMark || LInvalid)
+  {
+    FReadFailed = true;
+    ReportErrorMessage(
+        QStringLiteral("The settings file \"%1\" is not valid %2 text; it is read as well as it can be, but not "
+                       "written, so that nothing in it is lost.")
+            .arg(FFileName, QString::fromLatin1(QStringConverter::nameForEncoding(FEncoding))));
+  }
+}
+
+bool TIniFile::ReadFailed() const
+{
+  return FReadFailed;
 }
 
 void TIniFile::SetText(const QString& AText)
@@ -930,7 +999,7 @@ void TIniFile::FlushBuffers(bool ASorted, bool AForce)
                        [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
       LText += u'[' + LSection + QStringLiteral("]\r\n");
       for (const QString& LValue : LValues)
-        LText += LValue + QStringLiteral("\r\n");
+        LText += LValue + (IsSectionHeader(LValue) ? QStringLiteral("\t\r\n") : QStringLiteral("\r\n"));
       LText += u"\r\n";
     }
     SetText(LText);
@@ -950,7 +1019,15 @@ QString TIniFile::LineText(const TIniItem& AItem)
 {
   switch (AItem.Kind)
   {
-  case TIniKeyType::ikIdent: return AItem.Name + u'=' + AItem.Value;
+  case TIniKeyType::ikIdent:
+  {
+    QString LText = AItem.Name + u'=' + AItem.Value;
+    // "[a=b]" would be read back as a section header: a trailing tab, which
+    // the reader trims from the value, keeps it a key.
+    if (IsSectionHeader(LText))
+      LText += u'\t';
+    return LText;
+  }
   case TIniKeyType::ikSection: return u'[' + AItem.Name + u']';
   default: return AItem.Name;
   }
@@ -968,7 +1045,10 @@ void TIniFile::WriteFile()
   const QByteArray LBytes = LEncoder.encode(LText);
   // A temporary file renamed over the old one: a failed write keeps it whole.
   QSaveFile LFile(FFileName);
-  if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAllBytes(LFile, LBytes) || !LFile.commit())
+  const bool LOpened = LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  if (LOpened)
+    KeepOwnerOf(FFileName, LFile);
+  if (!LOpened || !WriteAllBytes(LFile, LBytes) || !LFile.commit())
   {
     const QString LReason = LFile.errorString();
     LFile.cancelWriting();

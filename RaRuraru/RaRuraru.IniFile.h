@@ -100,6 +100,9 @@ public:
   void SetUseAnsiCompare(bool AValue);
   bool Modified() const { return FModified; }
   bool Loaded() const { return FLoaded; }
+  // The file could not be read, or not faithfully (bytes that are not valid
+  // in its encoding, a byte-order mark of another one): it is never written.
+  bool ReadFailed() const;
 
   bool SectionExists(const QString& ASection) override;
   QString ReadString(const QString& ASection, const QString& AIdent, const QString& ADefault) override;

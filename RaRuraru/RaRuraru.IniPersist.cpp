@@ -111,6 +111,10 @@ QString FromFloat(double AValue)
 
 QChar ToChar(const QString& AText)
 {
+  // A longer text is no character: cut to its first, it would be written
+  // back cut, losing what the user wrote.
+  if (AText.length() > 1)
+    throw EIniConvertError(QStringLiteral("'%1' is not a single character").arg(AText));
   return AText.isEmpty() ? QChar(0) : AText.front();
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace
 {
@@ -175,6 +176,27 @@ TMessageDialogFactory InstallMessageDialogs()
   return SetMessageDialogFactory(&CreateApplicationMessageDialog);
 }
 
+namespace
+{
+
+// Widths and precisions come from translations, which anyone can write: a
+// "%999999999s" must not ask for gigabytes.
+constexpr int MaxFormatWidth = 4096;
+
+// Reads the decimal digits at AIndex (moving past them), capped.
+int ReadFormatNumber(const QString& AFormat, qsizetype& AIndex)
+{
+  int LValue = 0;
+  while (AIndex < AFormat.size() && AFormat.at(AIndex) >= QLatin1Char('0') && AFormat.at(AIndex) <= QLatin1Char('9'))
+  {
+    LValue = std::min(LValue * 10 + (AFormat.at(AIndex).unicode() - u'0'), MaxFormatWidth);
+    ++AIndex;
+  }
+  return LValue;
+}
+
+} // namespace
+
 QString Format(const QString& AFormat, const QVariantList& AArgs)
 {
   QString LResult;
@@ -199,11 +221,10 @@ QString Format(const QString& AFormat, const QVariantList& AArgs)
     // [index:][-][width][.precision]type
     int LIndex = -1;
     qsizetype LDigitsStart = J;
-    while (J < AFormat.size() && AFormat.at(J).isDigit())
-      ++J;
+    const int LIndexValue = ReadFormatNumber(AFormat, J);
     if (J < AFormat.size() && AFormat.at(J) == QLatin1Char(':') && J > LDigitsStart)
     {
-      LIndex = AFormat.mid(LDigitsStart, J - LDigitsStart).toInt();
+      LIndex = LIndexValue;
       ++J;
     }
     else
@@ -211,17 +232,12 @@ QString Format(const QString& AFormat, const QVariantList& AArgs)
     const bool LLeft = J < AFormat.size() && AFormat.at(J) == QLatin1Char('-');
     if (LLeft)
       ++J;
-    qsizetype LWidthStart = J;
-    while (J < AFormat.size() && AFormat.at(J).isDigit())
-      ++J;
-    const int LWidth = AFormat.mid(LWidthStart, J - LWidthStart).toInt();
+    const int LWidth = ReadFormatNumber(AFormat, J);
     int LPrecision = -1;
     if (J < AFormat.size() && AFormat.at(J) == QLatin1Char('.'))
     {
-      const qsizetype LPrecisionStart = ++J;
-      while (J < AFormat.size() && AFormat.at(J).isDigit())
-        ++J;
-      LPrecision = AFormat.mid(LPrecisionStart, J - LPrecisionStart).toInt();
+      ++J;
+      LPrecision = ReadFormatNumber(AFormat, J);
     }
     const int LArg = LIndex >= 0 ? LIndex : LNext;
     if (J >= AFormat.size() || LArg >= AArgs.size())

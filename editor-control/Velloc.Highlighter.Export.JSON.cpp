@@ -1,6 +1,7 @@
 #include "Velloc.Highlighter.Export.JSON.h"
 
 #include "ColorNames.h"
+#include "FileOwner.h"
 #include "Velloc.Colors.h"
 #include "Velloc.EditorServices.h"
 #include "Velloc.Fonts.h"
@@ -77,6 +78,7 @@ void TVellocHighlighterExportJSON::SaveThemeToFile(const QString& AFileName) con
   // Unbuffered, so that a short write shows at once and is never committed.
   if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw EJSONExportException(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, LFile.errorString()));
+  KeepOwnerOf(AFileName, LFile);
   qint64 LWritten = 0;
   while (LWritten < LBytes.size())
   {

@@ -34,20 +34,55 @@ struct TKey
   ~TKey() { OPENSSL_cleanse(Bytes, sizeof(Bytes)); }
 };
 
+// The system's reason as a sentence: it ends every message it is part of.
 QString SystemError(int AError)
 {
-  return QString::fromLocal8Bit(std::strerror(AError));
+  QString LText = QString::fromLocal8Bit(std::strerror(AError));
+  if (!LText.endsWith(u'.'))
+    LText += u'.';
+  return LText;
 }
 
 // Reads the key; false when there is no key file yet.
 bool ReadKey(const QString& AFileName, TKey& AKey)
 {
-  const int LFile = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
+  // Checked as a private key is: never through a link, and only a regular
+  // file of this user that nobody else may read or write, since whoever can
+  // read or swap the key can open or forge every sealed secret.
+  const int LFile = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (LFile < 0)
   {
     if (errno == ENOENT)
       return false;
+    if (errno == ELOOP)
+      throw ESecretStoreError(
+          QStringLiteral("The key file \"%1\" is a symbolic link; it is not used. Put the key file itself there, "
+                         "owned by you with mode 600 (chmod 600 \"%1\").")
+              .arg(AFileName));
     throw ESecretStoreError(QStringLiteral("Cannot open the key file \"%1\". %2").arg(AFileName, SystemError(errno)));
+  }
+  struct stat LStat;
+  if (::fstat(LFile, &LStat) != 0)
+  {
+    const int LError = errno;
+    ::close(LFile);
+    throw ESecretStoreError(QStringLiteral("Cannot read the key file \"%1\". %2").arg(AFileName, SystemError(LError)));
+  }
+  if (!S_ISREG(LStat.st_mode) || LStat.st_uid != ::geteuid() || (LStat.st_mode & 077) != 0)
+  {
+    const bool LRegular = S_ISREG(LStat.st_mode);
+    ::close(LFile);
+    if (!LRegular)
+      throw ESecretStoreError(QStringLiteral("The key file \"%1\" is not a regular file; it is not used.").arg(AFileName));
+    if (LStat.st_uid != ::geteuid())
+      throw ESecretStoreError(
+          QStringLiteral("The key file \"%1\" belongs to another user; it is not used. The key file must be your own "
+                         "and readable by you alone (chmod 600 \"%1\").")
+              .arg(AFileName));
+    throw ESecretStoreError(
+        QStringLiteral("The key file \"%1\" can be read or written by other users (mode %2); it is not used. "
+                       "Make it private with: chmod 600 \"%1\"")
+            .arg(AFileName, QString::number(LStat.st_mode & 0777, 8).rightJustified(4, u'0')));
   }
   unsigned char LBuffer[KKeySize + 1];
   ssize_t LRead = 0;
@@ -167,7 +202,7 @@ QString SealSecret(const QByteArray& APlain)
   return QLatin1String(KPrefix) + QString::fromLatin1(LOut.toBase64());
 }
 
-bool UnsealSecret(const QString& ASealed, QByteArray& APlain)
+bool UnsealSecret(const QString& ASealed, QByteArray& APlain, QString* AReason)
 {
   APlain.clear();
   if (!IsSealedSecret(ASealed))
@@ -183,8 +218,10 @@ bool UnsealSecret(const QString& ASealed, QByteArray& APlain)
     if (!ReadKey(SecretKeyFilename(), LKey))
       return false;
   }
-  catch (const ESecretStoreError&)
+  catch (const ESecretStoreError& E)
   {
+    if (AReason)
+      *AReason = E.Message();
     return false;
   }
   const auto* LNonce = reinterpret_cast<const unsigned char*>(LBytes.constData());

@@ -18,12 +18,14 @@ public:
 // a prefix naming the form, then Base64 of nonce, cipher text and tag.
 
 // Seals the bytes; the key is created on first use. Raises ESecretStoreError
-// when the key file cannot be made or read.
+// when the key file cannot be made or read, or is refused: a link, not this
+// user's, or open to group or others.
 QString SealSecret(const QByteArray& APlain);
 
 // Opens a sealed text. False when it is not in the sealed form, was sealed
-// under another key, is damaged, or no key can be read.
-bool UnsealSecret(const QString& ASealed, QByteArray& APlain);
+// under another key, is damaged, or no key can be read; when a key file is
+// there but cannot be used (refused or unreadable), AReason gets why.
+bool UnsealSecret(const QString& ASealed, QByteArray& APlain, QString* AReason = nullptr);
 
 // Whether the text carries the sealed form's prefix.
 bool IsSealedSecret(const QString& AText);

@@ -22,9 +22,13 @@
 namespace
 {
 
+// The system's reason as a sentence: it ends every message it is part of.
 QString SystemError(int AError)
 {
-  return QString::fromLocal8Bit(std::strerror(AError));
+  QString LText = QString::fromLocal8Bit(std::strerror(AError));
+  if (!LText.endsWith(u'.'))
+    LText += u'.';
+  return LText;
 }
 
 void CloseSocket(int& ASocket)
@@ -97,6 +101,86 @@ QByteArray InstanceFrame::EncodeConnection(const QList<TInstanceMessage>& AMessa
                                                                   : Encode(ftText, LMessage.Text.toUtf8());
   LBytes += Encode(ftEnd);
   return LBytes;
+}
+
+InstanceFrame::TReader::TState InstanceFrame::TReader::Feed(QByteArrayView ABytes)
+{
+  if (FState != TState::rsMore)
+    return FState;
+  FTotal += ABytes.size();
+  if (FTotal > KMaxConnectionBytes)
+  {
+    FState = TState::rsBroken;
+    FBuffer.clear();
+    FMessages.clear();
+    return FState;
+  }
+  FBuffer.append(ABytes.data(), ABytes.size());
+  // Frames are consumed from an offset and the buffer shifted once, so many
+  // small frames cost no more than a few large ones.
+  qsizetype LOffset = 0;
+  while (FState == TState::rsMore && FBuffer.size() - LOffset >= 4)
+  {
+    const int64_t LLength = ReadBigEndian32(QByteArrayView(FBuffer).sliced(LOffset, 4));
+    if (LLength < 1 || LLength > int64_t(KMaxPayload) + 1)
+    {
+      FState = TState::rsBroken;
+      break;
+    }
+    if (FBuffer.size() - LOffset < 4 + LLength)
+      break;
+    const uint8_t LType = uint8_t(FBuffer[LOffset + 4]);
+    const QByteArrayView LPayload = QByteArrayView(FBuffer).sliced(LOffset + 5, LLength - 1);
+    LOffset += 4 + LLength;
+    if (!TakeFrame(LType, LPayload))
+      FState = TState::rsBroken;
+  }
+  if (FState == TState::rsMore)
+    FBuffer.remove(0, LOffset);
+  else
+    FBuffer.clear();
+  if (FState == TState::rsBroken)
+    FMessages.clear();
+  return FState;
+}
+
+// False when the frame breaks the protocol.
+bool InstanceFrame::TReader::TakeFrame(uint8_t AType, QByteArrayView APayload)
+{
+  if (!FHello)
+  {
+    if (AType != ftHello || APayload != QByteArray(KMagic) + char(KVersion))
+      return false;
+    FHello = true;
+    return true;
+  }
+  switch (AType)
+  {
+  case ftRestore:
+    if (!APayload.isEmpty())
+      return false;
+    FMessages.append(TInstanceMessage::Restore());
+    return true;
+  case ftText:
+  {
+    // A leading byte-order mark is part of the text, not eaten.
+    QStringDecoder LDecoder(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString LText = LDecoder.decode(APayload);
+    // A NUL would cut the file name or command where the receiver hands it
+    // to the system.
+    if (LDecoder.hasError() || LText.contains(QChar(0)))
+      return false;
+    FMessages.append(TInstanceMessage::FromText(LText));
+    return true;
+  }
+  case ftEnd:
+    if (!APayload.isEmpty())
+      return false;
+    FState = TState::rsComplete;
+    return true;
+  default: return false;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -431,18 +515,16 @@ public:
 private:
   void Read()
   {
+    using TState = InstanceFrame::TReader::TState;
     char LChunk[65536];
     for (;;)
     {
       const ssize_t LRead = ::recv(FSocket, LChunk, sizeof(LChunk), MSG_DONTWAIT);
       if (LRead > 0)
       {
-        FTotal += LRead;
-        if (FTotal > InstanceFrame::KMaxConnectionBytes)
-          return Finish(false);
-        FBuffer.append(LChunk, LRead);
-        if (!Parse())
-          return;
+        const TState LState = FReader.Feed(QByteArrayView(LChunk, LRead));
+        if (LState != TState::rsMore)
+          return Finish(LState == TState::rsComplete);
         continue;
       }
       if (LRead < 0 && errno == EINTR)
@@ -453,63 +535,6 @@ private:
       return Finish(false);
     }
     FIdle.start();
-  }
-
-  // False when the connection is finished.
-  bool Parse()
-  {
-    // Frames are consumed from an offset and the buffer shifted once, so many
-    // small frames cost no more than a few large ones.
-    qsizetype LOffset = 0;
-    bool LGoOn = true;
-    while (LGoOn && FBuffer.size() - LOffset >= 4)
-    {
-      const int64_t LLength = ReadBigEndian32(QByteArrayView(FBuffer).sliced(LOffset, 4));
-      if (LLength < 1 || LLength > int64_t(InstanceFrame::KMaxPayload) + 1)
-        return Finish(false), false;
-      if (FBuffer.size() - LOffset < 4 + LLength)
-        break;
-      const uint8_t LType = uint8_t(FBuffer[LOffset + 4]);
-      const QByteArrayView LPayload = QByteArrayView(FBuffer).sliced(LOffset + 5, LLength - 1);
-      LOffset += 4 + LLength;
-      LGoOn = TakeFrame(LType, LPayload);
-    }
-    if (!LGoOn)
-      return false;
-    FBuffer.remove(0, LOffset);
-    return true;
-  }
-
-  // False when the connection is finished.
-  bool TakeFrame(uint8_t AType, QByteArrayView APayload)
-  {
-    using namespace InstanceFrame;
-    if (!FHello)
-    {
-      if (AType != ftHello || APayload != QByteArray(KMagic) + char(KVersion))
-        return Finish(false), false;
-      FHello = true;
-      return true;
-    }
-    switch (AType)
-    {
-    case ftRestore:
-      if (!APayload.isEmpty())
-        return Finish(false), false;
-      FMessages.append(TInstanceMessage::Restore());
-      return true;
-    case ftText:
-    {
-      QStringDecoder LDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-      const QString LText = LDecoder.decode(APayload);
-      if (LDecoder.hasError())
-        return Finish(false), false;
-      FMessages.append(TInstanceMessage::FromText(LText));
-      return true;
-    }
-    case ftEnd: return Finish(true), false;
-    default: return Finish(false), false;
-    }
   }
 
   void Finish(bool AComplete)
@@ -528,7 +553,7 @@ private:
       while (LWritten < 0 && errno == EINTR);
     }
     CloseSocket(FSocket);
-    FServer->Finished(this, AComplete, FMessages);
+    FServer->Finished(this, AComplete, AComplete ? FReader.Messages() : QList<TInstanceMessage>());
     deleteLater();
   }
 
@@ -536,11 +561,8 @@ private:
   int FSocket;
   QSocketNotifier FNotifier;
   QTimer FIdle;
-  QByteArray FBuffer;
-  int64_t FTotal = 0;
-  bool FHello = false;
+  InstanceFrame::TReader FReader;
   bool FDone = false;
-  QList<TInstanceMessage> FMessages;
 };
 
 TInstanceServer::TInstanceServer(int AListeningSocket, QObject* AParent) : QObject(AParent), FSocket(AListeningSocket)

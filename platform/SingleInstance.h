@@ -54,6 +54,35 @@ QByteArray Encode(uint8_t AType, const QByteArray& APayload = QByteArray());
 QByteArray Hello();
 // Hello, one frame per message, end.
 QByteArray EncodeConnection(const QList<TInstanceMessage>& AMessages);
+
+// The server's reading of one connection, fed the bytes as they arrive in
+// pieces of any size. A connection that breaks a rule (a bad hello or frame,
+// a length over the cap, too many bytes, a text that is not UTF-8 or holds
+// NUL) is broken whole: none of its messages count.
+class TReader
+{
+public:
+  enum class TState : uint8_t
+  {
+    rsMore,     // waiting for more bytes
+    rsComplete, // the end frame came; bytes after it are ignored
+    rsBroken
+  };
+
+  TState Feed(QByteArrayView ABytes);
+  TState State() const { return FState; }
+  // The messages of a complete connection.
+  const QList<TInstanceMessage>& Messages() const { return FMessages; }
+
+private:
+  bool TakeFrame(uint8_t AType, QByteArrayView APayload);
+
+  QByteArray FBuffer;
+  int64_t FTotal = 0;
+  bool FHello = false;
+  TState FState = TState::rsMore;
+  QList<TInstanceMessage> FMessages;
+};
 } // namespace InstanceFrame
 
 // Where the lock file and the socket of this user and display lie.

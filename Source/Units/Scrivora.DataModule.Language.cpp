@@ -304,7 +304,17 @@ void TLanguageDataModule::Load(const QString& ALanguage)
     return;
   std::unique_ptr<TIniFile> LFile = OpenLanguageFile(ALanguage, QStringLiteral(".lng"));
   if (!LFile)
+  {
+    // English is built in: without a file of its own, choosing it still puts
+    // the English texts back.
+    if (ALanguage.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0)
+    {
+      Reset();
+      ResetReplaceableTexts();
+      SetReplaceableTexts();
+    }
     return;
+  }
   // Back to English first: a text the new file lacks must not keep the
   // previous language's translation.
   Reset();

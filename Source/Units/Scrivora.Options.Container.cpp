@@ -2,6 +2,7 @@
 
 #include "MyComponent.MultiStringHolder.h"
 #include "RaRuraru.Crypt.h"
+#include "RaRuraru.ErrorHook.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.BuiltInTexts.h"
@@ -9,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace
 {
@@ -320,11 +322,14 @@ void TOptionsContainer::WriteIniFile(const QString& AFilename)
 {
   const QString LFilename = SettingsFilename(AFilename);
   const bool LSameFile = !FUnreadKeys.isEmpty() && CanonicalName(LFilename) == FUnreadFilename;
+  const QStringList LUnsealed = SealAPIKeysForWriting();
   std::vector<TIniPersistMember> LMembers;
   QStringList LStillUnread;
   QStringList LStillUnreadTexts;
   for (const TIniPersistMember& LMember : IniPersistTable().Members())
   {
+    if (LUnsealed.contains(LMember.Attribute.Name()))
+      continue;
     const qsizetype LUnread = LSameFile ? FUnreadKeys.indexOf(LMember.Attribute.Name()) : -1;
     if (LUnread >= 0 && LMember.Get(this) == FUnreadTexts[LUnread])
     {
@@ -343,6 +348,25 @@ void TOptionsContainer::WriteIniFile(const QString& AFilename)
   }
 }
 
+namespace
+{
+
+// The key an older, merely Base64-encoded stored form holds. Keys are
+// printable ASCII, so a text that decodes to anything else (a plain key that
+// happens to be valid Base64) is not taken for that form.
+bool OlderFormKey(const QString& AStored, QString& AKey)
+{
+  const auto LDecoded =
+      QByteArray::fromBase64Encoding(AStored.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!LDecoded || LDecoded.decoded.isEmpty() ||
+      !std::all_of(LDecoded.decoded.begin(), LDecoded.decoded.end(), [](char C) { return C > 32 && C < 127; }))
+    return false;
+  AKey = QString::fromLatin1(LDecoded.decoded);
+  return true;
+}
+
+} // namespace
+
 void TOptionsContainer::SealStoredAPIKeys()
 {
   for (QString* LKey : {&FAIChatAPIKeyOpenAI, &FAIChatAPIKeyDeepSeek, &FAIChatAPIKeyAIML})
@@ -350,9 +374,9 @@ void TOptionsContainer::SealStoredAPIKeys()
     if (LKey->isEmpty() || IsSealedSecret(*LKey))
       continue;
     // An older, merely encoded form: sealed now, so the next save stores it
-    // sealed. A text that does not decode is left as it stands.
-    const QString LPlain = DecryptString(*LKey);
-    if (LPlain.isEmpty())
+    // sealed. A text that does not decode is left as it stands until then.
+    QString LPlain;
+    if (!OlderFormKey(*LKey, LPlain))
       continue;
     try
     {
@@ -363,6 +387,45 @@ void TOptionsContainer::SealStoredAPIKeys()
       // No key to seal with: keep the stored form rather than lose the key.
     }
   }
+}
+
+QStringList TOptionsContainer::SealAPIKeysForWriting()
+{
+  struct TKeyOption
+  {
+    QString* Field;
+    const char* Name;
+  };
+  const TKeyOption LKeys[] = {{&FAIChatAPIKeyOpenAI, "AIChatAPIKeyOpenAI"},
+                              {&FAIChatAPIKeyDeepSeek, "AIChatAPIKeyDeepSeek"},
+                              {&FAIChatAPIKeyAIML, "AIChatAPIKeyAIML"}};
+  QStringList LUnsealed;
+  QString LReason;
+  for (const TKeyOption& LKey : LKeys)
+  {
+    QString& LValue = *LKey.Field;
+    if (LValue.isEmpty() || IsSealedSecret(LValue))
+      continue;
+    // The older encoded form gives its key; anything else is a key handed
+    // over as it is.
+    QString LPlain;
+    if (!OlderFormKey(LValue, LPlain))
+      LPlain = LValue;
+    try
+    {
+      LValue = SealSecret(LPlain.toUtf8());
+    }
+    catch (const ESecretStoreError& E)
+    {
+      // Never written in the clear: the file keeps what it had, this session
+      // keeps the key.
+      LUnsealed.append(QString::fromLatin1(LKey.Name));
+      LReason = E.Message();
+    }
+  }
+  if (!LUnsealed.isEmpty())
+    ReportErrorMessage(QStringLiteral("The API key is not saved, since it cannot be sealed. %1").arg(LReason));
+  return LUnsealed;
 }
 
 void TOptionsContainer::CreateFileTypes()

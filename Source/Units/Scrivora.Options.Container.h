@@ -125,7 +125,8 @@ public:
 
   // The chosen chat provider: 0 "OpenAI", 1 "DeepSeek", 2 any other text.
   int32_t AIChatProvider() const;
-  // Key (in its stored, sealed form) and model of the chosen provider.
+  // Key (in its stored, sealed form) and model of the chosen provider. A key
+  // handed over in the clear is sealed when the options are written.
   QString AIChatAPIKey() const;
   void SetAIChatAPIKey(const QString& AValue);
   QString AIChatModel() const;
@@ -152,6 +153,9 @@ private:
   void CreateFileTypes();
   void ReadFileTypes();
   void SealStoredAPIKeys();
+  // Seals every key option not in the sealed form yet; gives the names of
+  // those that could not be sealed (reported), which are then not written.
+  QStringList SealAPIKeysForWriting();
   // The key and model options of the chosen chat provider.
   QString TOptionsContainer::*AIChatKeyField() const;
   QString TOptionsContainer::*AIChatModelField() const;

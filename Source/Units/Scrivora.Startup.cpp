@@ -5,7 +5,11 @@
 #include "RaRuraru.ErrorHook.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
+#include "RaRuraru.Messages.h"
+#include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Options.Container.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <cstdio>
@@ -140,6 +144,43 @@ void ReadAllowMultipleInstances()
   }
 }
 
+void ReadStartUpSettings()
+{
+  TOptionsContainer& LOptions = OptionsContainer();
+  try
+  {
+    if (AppParams.UseIni)
+      LOptions.ReadIniFile();
+    else
+      LOptions.NoIni();
+  }
+  catch (const Exception& E)
+  {
+    ReportErrorMessage(E.Message());
+    LOptions.NoIni();
+  }
+  LoadLanguage(LOptions.Language());
+}
+
+QString UnreadSettingsMessage(const QStringList& AKeys)
+{
+  return Format(LanguageDataModule().GetWarningMessage(QStringLiteral("SettingsNotRead")),
+                {AKeys.join(QStringLiteral(", "))});
+}
+
+void ShowUnreadSettings(const QStringList& AKeys)
+{
+  if (AKeys.isEmpty())
+    return;
+  const QString LText = UnreadSettingsMessage(AKeys);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+  {
+    WriteError(LText);
+    return;
+  }
+  ShowTranslatedMessageBox(LText, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+}
+
 bool IsShowCommandListRequest(const QStringList& AArguments)
 {
   return !AArguments.isEmpty() &&
@@ -185,6 +226,9 @@ int RunStartUp(const QStringList& AArguments, const TStartUpHooks& AHooks)
     LServer = std::make_unique<TInstanceServer>(LInstance->TakeListeningSocket());
   THandOffQueue LQueue(LServer.get());
   InstallErrorReport();
+  ReadStartUpSettings();
+  // Once, before the first window: the values stay in the file as written.
+  ShowUnreadSettings(OptionsContainer().UnreadKeys());
   return AHooks.RunFirstInstance ? AHooks.RunFirstInstance(LQueue) : 0;
 }
 

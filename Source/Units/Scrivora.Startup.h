@@ -70,6 +70,17 @@ constexpr int KHandOffTimeout = 5000;
 // that cannot be read leaves it off, with a warning on standard error.
 void ReadAllowMultipleInstances();
 
+// The first (or a separate) instance's settings: the options from the
+// settings file (their defaults under -noini) and the language they name.
+// A settings file that cannot be read is reported; the defaults stay.
+void ReadStartUpSettings();
+
+// The translated message naming the settings that could not be read.
+QString UnreadSettingsMessage(const QStringList& AKeys);
+// Shows it once, as a warning through the message dialogs (on standard
+// error where there are no windows); nothing for no keys.
+void ShowUnreadSettings(const QStringList& AKeys);
+
 // Whether the command line asks for the list of script commands (only as its
 // first argument, exactly).
 bool IsShowCommandListRequest(const QStringList& AArguments);
@@ -88,7 +99,8 @@ struct TStartUpHooks
 void InstallErrorReport();
 
 // The program's start-up: the command list, the switches, the election and
-// the hand-off. An application object must exist. Gives the exit code: 0
+// the hand-off; then, for the instance that runs, its settings (and the
+// message about values that could not be read). An application object must exist. Gives the exit code: 0
 // after a hand-off, 1 when the running instance did not take it.
 int RunStartUp(const QStringList& AArguments, const TStartUpHooks& AHooks);
 

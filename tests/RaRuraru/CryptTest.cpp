@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -94,7 +95,12 @@ TEST(CryptTest, DamagedKeyFileIsNeitherUsedNorReplaced)
     ASSERT_TRUE(LFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
     LFile.write("short");
   }
-  EXPECT_EQ(DecryptString(LStored), QString());
+  {
+    TErrorCollector LErrors;
+    EXPECT_EQ(DecryptString(LStored), QString());
+    ASSERT_EQ(LErrors.Messages.size(), 1);
+    EXPECT_TRUE(LErrors.Messages[0].contains("damaged"));
+  }
   {
     TErrorCollector LErrors;
     EXPECT_EQ(EncryptString("new"), QString());
@@ -103,6 +109,66 @@ TEST(CryptTest, DamagedKeyFileIsNeitherUsedNorReplaced)
   }
   EXPECT_EQ(QFileInfo(SecretKeyFilename()).size(), 5);
   EXPECT_THROW(SealSecret("x"), ESecretStoreError);
+}
+
+// The key file is taken only as a private key file is: a regular file of
+// this user with no rights for group or others, never through a link. A
+// refused key is reported (naming the mend) and left as it is.
+TEST(CryptTest, KeyFileOpenToOthersOrLinkedIsRefused)
+{
+  struct TRow
+  {
+    const char* Name;
+    mode_t Mode;
+    bool Link;
+    uid_t Owner; // -1: this user
+    const char* Reason;
+  };
+  const TRow LRows[] = {
+      {"0644", 0644, false, uid_t(-1), "chmod 600"},
+      {"0666", 0666, false, uid_t(-1), "chmod 600"},
+      {"0640", 0640, false, uid_t(-1), "chmod 600"},
+      {"0604", 0604, false, uid_t(-1), "chmod 600"},
+      {"a link to a private key", 0600, true, uid_t(-1), "symbolic link"},
+      {"another user's", 0600, false, 65534, "another user"},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    if (LRow.Owner != uid_t(-1) && ::geteuid() != 0)
+      continue;
+    TTempHome LHome;
+    const QString LStored = EncryptString("secret");
+    QString LKeyFile = SecretKeyFilename();
+    if (LRow.Link)
+    {
+      const QString LReal = LHome.Path() + "/real.key";
+      ASSERT_TRUE(QFile::rename(LKeyFile, LReal));
+      ASSERT_TRUE(QFile::link(LReal, LKeyFile));
+      LKeyFile = LReal;
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(LKeyFile).constData(), LRow.Mode), 0);
+    if (LRow.Owner != uid_t(-1))
+      ASSERT_EQ(::chown(QFile::encodeName(LKeyFile).constData(), LRow.Owner, LRow.Owner), 0);
+    QFile LFile(LKeyFile);
+    ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+    const QByteArray LKey = LFile.readAll();
+    LFile.close();
+    TErrorCollector LErrors;
+    EXPECT_EQ(DecryptString(LStored), QString()) << LRow.Name;
+    EXPECT_EQ(EncryptString("new"), QString()) << LRow.Name;
+    ASSERT_EQ(LErrors.Messages.size(), 2) << LRow.Name;
+    for (const QString& LMessage : LErrors.Messages)
+    {
+      EXPECT_TRUE(LMessage.contains(LRow.Reason)) << LRow.Name << ": " << LMessage.toStdString();
+      EXPECT_TRUE(LMessage.contains(SecretKeyFilename())) << LMessage.toStdString();
+    }
+    EXPECT_THROW(SealSecret("x"), ESecretStoreError) << LRow.Name;
+    // Left for the user to mend: neither replaced nor changed.
+    ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(LFile.readAll(), LKey) << LRow.Name;
+    EXPECT_EQ(ModeOf(LKeyFile), LRow.Mode) << LRow.Name;
+    EXPECT_EQ(QFileInfo(SecretKeyFilename()).isSymLink(), LRow.Link) << LRow.Name;
+  }
 }
 
 TEST(CryptTest, MimeCodingTakesEightBitCharacters)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -221,6 +223,26 @@ TEST_F(IniFileTest, EraseSectionMarksModifiedEvenWhenMissing)
   EXPECT_TRUE(LIni.Modified());
 }
 
+// A key whose name starts with "[" and whose value ends with "]" must not
+// come back as a section header after a rewrite.
+TEST_F(IniFileTest, KeyThatLooksLikeAHeaderStaysAKey)
+{
+  const QString LPath = Write("header.ini", "[S]\r\n[a=b]\x13\r\nx=1\r\n");
+  {
+    TIniFile LIni(LPath);
+    EXPECT_EQ(LIni.ReadString("S", "[a", "-"), "b]");
+    LIni.WriteString("S", "x", "2");
+    LIni.WriteString("S", "[new", "value]");
+  }
+  TIniFile LAgain(LPath);
+  QStringList LSections;
+  LAgain.ReadSections(LSections);
+  EXPECT_EQ(LSections, QStringList({"S"}));
+  EXPECT_EQ(LAgain.ReadString("S", "[a", "-"), "b]");
+  EXPECT_EQ(LAgain.ReadString("S", "x", "-"), "2");
+  EXPECT_EQ(LAgain.ReadString("S", "[new", "-"), "value]");
+}
+
 TEST_F(IniFileTest, SortedFlushOrdersSectionsAndKeysAndDropsComments)
 {
   const QString LPath = Write("sorted.ini", "; note\r\n[b]\r\nz=1\r\nA=2\r\n[A]\r\nk=v\r\n");
@@ -350,9 +372,98 @@ TEST_F(IniFileTest, EncodingIsTheInstancesAndNeverGuessed)
 
   TIniFile LNoBom(Write("nobom.ini", LText.toUtf8()));
   EXPECT_EQ(LNoBom.ReadString("Ü", "Key", "-"), "Wert €");
-  // A UTF-8 file opened as UTF-16 is decoded as UTF-16: no section is found.
+  // A UTF-8 file opened as UTF-16 is read by its mark, but is not the
+  // store's to rewrite (see below).
+  TErrorCollector LErrors;
   TIniFile LWrong(Write("wrong.ini", KBom + LText.toUtf8()), QStringConverter::Utf16LE);
-  EXPECT_FALSE(LWrong.SectionExists("Ü"));
+  EXPECT_EQ(LWrong.ReadString("Ü", "Key", "-"), "Wert €");
+  EXPECT_TRUE(LWrong.ReadFailed());
+}
+
+QByteArray Utf16Bytes(const QString& AText, bool ABigEndian)
+{
+  QByteArray LBytes;
+  for (const QChar LChar : AText)
+  {
+    const char LHigh = char(LChar.unicode() >> 8);
+    const char LLow = char(LChar.unicode() & 0xFF);
+    LBytes.append(ABigEndian ? LHigh : LLow).append(ABigEndian ? LLow : LHigh);
+  }
+  return LBytes;
+}
+
+// What the store could not read faithfully it never writes back: a rewrite
+// would turn undecodable bytes into U+FFFD or shred a file of another
+// encoding. Values still read; one message names the file.
+TEST_F(IniFileTest, FileThatDoesNotDecodeIsReadButNeverRewritten)
+{
+  struct TRow
+  {
+    const char* Name;
+    QByteArray Bytes;
+    QStringConverter::Encoding Encoding;
+    const char* Value; // of [A] x, as read
+  };
+  const TRow LRows[] = {
+      {"Latin-1 in UTF-8", "[A]\r\nx=1\r\nName=Caf\xe9\r\n", QStringConverter::Utf8, "1"},
+      {"Latin-1 after a UTF-8 mark", KBom + "[A]\r\nName=Caf\xe9\r\nx=1\r\n", QStringConverter::Utf8, "1"},
+      {"cut off at the end", "[A]\r\nx=1\r\nName=Caf\xc3", QStringConverter::Utf8, "1"},
+      {"UTF-16 LE mark in UTF-8", "\xFF\xFE" + Utf16Bytes("[A]\r\nx=1\r\n", false), QStringConverter::Utf8, "1"},
+      {"UTF-16 BE mark in UTF-8", "\xFE\xFF" + Utf16Bytes("[A]\r\nx=1\r\n", true), QStringConverter::Utf8, "1"},
+      {"UTF-8 mark in UTF-16", KBom + "[A]\r\nx=1\r\n", QStringConverter::Utf16LE, "1"},
+      {"odd byte in UTF-16", "\xFF\xFE" + Utf16Bytes("[A]\r\nx=1\r\n", false) + "z", QStringConverter::Utf16LE, "1"},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    const QString LPath = Write("undecodable.ini", LRow.Bytes);
+    TErrorCollector LErrors;
+    {
+      TIniFile LIni(LPath, LRow.Encoding);
+      EXPECT_EQ(LIni.ReadString("A", "x", "-"), LRow.Value) << LRow.Name;
+      EXPECT_TRUE(LIni.ReadFailed()) << LRow.Name;
+      LIni.WriteString("A", "x", "2");
+      LIni.WriteString("B", "new", "3");
+      LIni.UpdateFile();
+    }
+    EXPECT_EQ(Read(LPath), LRow.Bytes) << LRow.Name;
+    ASSERT_EQ(LErrors.Messages.size(), 1) << LRow.Name;
+    EXPECT_TRUE(LErrors.Messages[0].contains(LPath)) << LRow.Name;
+    EXPECT_TRUE(LErrors.Messages[0].contains("not written")) << LErrors.Messages[0].toStdString();
+  }
+}
+
+// A mark of the same encoding in the other byte order reads right and may be
+// written (in the store's own order): nothing is lost.
+TEST_F(IniFileTest, Utf16OfTheOtherByteOrderReadsAndWrites)
+{
+  const QString LPath = Write("be.ini", "\xFE\xFF" + Utf16Bytes(QStringLiteral("[Ü]\r\nKey=Wert €\r\n"), true));
+  TErrorCollector LErrors;
+  {
+    TIniFile LIni(LPath, QStringConverter::Utf16LE);
+    EXPECT_EQ(LIni.ReadString("Ü", "Key", "-"), "Wert €");
+    EXPECT_FALSE(LIni.ReadFailed());
+    LIni.WriteString("Ü", "Key", "neu");
+  }
+  EXPECT_EQ(Read(LPath), "\xFF\xFE" + Utf16Bytes(QStringLiteral("[Ü]\r\nKey=neu\r\n"), false));
+  EXPECT_TRUE(LErrors.Messages.isEmpty());
+}
+
+// Written by root over another user's settings, the file stays theirs.
+TEST_F(IniFileTest, WriteKeepsTheOwnerAndGroup)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "giving a file to another user needs root";
+  const QString LPath = Write("owned.ini", "[A]\r\nx=1\r\n");
+  ASSERT_EQ(::chown(QFile::encodeName(LPath).constData(), 65534, 65534), 0);
+  {
+    TIniFile LIni(LPath);
+    LIni.WriteString("A", "x", "2");
+  }
+  EXPECT_EQ(Read(LPath), KBom + "[A]\r\nx=2\r\n");
+  struct stat LStat;
+  ASSERT_EQ(::stat(QFile::encodeName(LPath).constData(), &LStat), 0);
+  EXPECT_EQ(LStat.st_uid, 65534u);
+  EXPECT_EQ(LStat.st_gid, 65534u);
 }
 
 TEST_F(IniFileTest, CaseRulesFollowTheComparisonInUse)

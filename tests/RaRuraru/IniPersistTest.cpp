@@ -153,6 +153,11 @@ TEST_F(IniPersistTest, BadValueFallsBackAndLaterMembersStillLoad)
                               "Visible=True\r\nParts=[paBody,paNope]\r\nOutline=#\r\n[Other]\r\nRatio=x\r\nBig=7\r\n");
   TTestOptions LOptions;
   EXPECT_EQ(TIniPersist::Load(LPath, LOptions), QStringList({"TabWidth", "Delay", "Layout", "Parts", "Ratio"}));
+  // A character option holding more than one character falls back too,
+  // rather than being cut to its first.
+  TTestOptions LLong;
+  EXPECT_EQ(TIniPersist::Load(Write("[Options]\r\nOutline=->\r\n"), LLong), QStringList({"Outline"}));
+  EXPECT_EQ(LLong.Outline, QChar(u'.'));
   EXPECT_FALSE(LOptions.Wrap);
   EXPECT_EQ(LOptions.TabWidth, 2);
   EXPECT_EQ(LOptions.Delay, 500u);

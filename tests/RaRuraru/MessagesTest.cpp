@@ -79,6 +79,34 @@ TEST(MessagesTest, FormatPlaceholders)
   EXPECT_EQ(Format(QStringLiteral("%-3s|%3d"), {QStringLiteral("a"), -5}), QStringLiteral("a  | -5"));
 }
 
+// Translations are outside input: a huge width or precision is capped at 4096
+// instead of asking for gigabytes.
+TEST(MessagesTest, FormatCapsWidthAndPrecision)
+{
+  struct TCase
+  {
+    const char* Format;
+    QVariant Arg;
+    qsizetype Length;
+  };
+  const TCase LCases[] = {
+      {"%9999999999s", QStringLiteral("a"), 4096},
+      {"%-2147483648s", QStringLiteral("a"), 4096},
+      {"%.999999999d", 5, 4096},
+      {"%.99999999999x", 255, 4096},
+      {"%4096s", QStringLiteral("a"), 4096},
+      {"%4097s", QStringLiteral("a"), 4096},
+      {"%4095s", QStringLiteral("a"), 4095},
+  };
+  for (const TCase& LCase : LCases)
+    EXPECT_EQ(Format(QString::fromLatin1(LCase.Format), {LCase.Arg}).size(), LCase.Length) << LCase.Format;
+  const QString LFloat = Format(QStringLiteral("%.999999999f"), {1.5});
+  EXPECT_TRUE(LFloat.startsWith(QStringLiteral("1.5")));
+  EXPECT_EQ(LFloat.size(), 2 + 4096);
+  // An index past every argument leaves the placeholder as it stands.
+  EXPECT_EQ(Format(QStringLiteral("%99999999999:s!"), {QStringLiteral("a")}), QStringLiteral("%99999999999:s!"));
+}
+
 // Clicks the button of the first message box that shows, from a timer.
 void ClickWhenShown(const QString& AButtonText, bool ACloseInstead = false)
 {

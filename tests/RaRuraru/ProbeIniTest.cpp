@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -49,6 +51,25 @@ TEST(ProbeIniTest, FailedWriteExitsNonZero)
   EXPECT_EQ(LSet.ExitCode, 1);
   EXPECT_TRUE(LSet.Error.startsWith("Cannot create file")) << LSet.Error.constData();
   EXPECT_EQ(RunProbe({"ini-get", "only-one"}).ExitCode, 2);
+}
+
+// A settings file written in Latin-1 is refused, not rewritten with its
+// "Café" turned into U+FFFD.
+TEST(ProbeIniTest, SetRefusesAFileThatIsNotUtf8)
+{
+  QTemporaryDir LDir;
+  const QString LPath = LDir.filePath("latin1.ini");
+  const QByteArray LBytes = ReadFixture(QStringLiteral("RaRuraru/latin1.ini"));
+  ASSERT_TRUE(LBytes.contains("Caf\xe9\r\n"));
+  QFile LFile(LPath);
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  LFile.write(LBytes);
+  LFile.close();
+  const TProbeResult LSet = RunProbe({"ini-set", LPath, "Options", "Layout", "2"});
+  EXPECT_EQ(LSet.ExitCode, 1);
+  EXPECT_TRUE(LSet.Error.contains("not valid UTF-8")) << LSet.Error.constData();
+  ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LFile.readAll(), LBytes);
 }
 
 } // namespace

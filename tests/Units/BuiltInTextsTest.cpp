@@ -127,9 +127,10 @@ TEST(BuiltInTexts, HolderCountsSectionsAndEnds)
        {u"OutOfResources", u"Out of system resources"}},
       {"MultiStringHolderWarningMessage",
        u"WarningMessage",
-       1,
+       2,
        {u"FileAccessError", u"File %s access error."},
-       {u"FileAccessError", u"File %s access error."}},
+       {u"SettingsNotRead", u"These settings could not be read and take their defaults for now; the settings file "
+                            u"keeps them as you wrote them: %s"}},
       {"MultiStringHolderDialogConstant",
        u"DialogConstant",
        19,

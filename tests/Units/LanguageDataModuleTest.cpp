@@ -3,6 +3,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "TestSupport.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace
@@ -76,6 +77,31 @@ TEST_F(LanguageDataModuleTest, SwitchingLanguagesLeavesNothingOfThePreviousOne)
   EXPECT_EQ(LanguageDataModule().GetConstant(QStringLiteral("No")), QStringLiteral("Non"));
   EXPECT_EQ(DialogText(TDialogText::dtYes), QStringLiteral("&Yes"));
   EXPECT_EQ(ReplaceableText(QStringLiteral("SearchStringNotFound")), QStringLiteral("Search string '%s' not found"));
+}
+
+// English needs no file: it is what the program carries.
+TEST_F(LanguageDataModuleTest, EnglishComesBackWithoutAnEnglishFile)
+{
+  UseLanguages(QStringLiteral("switch"));
+  ASSERT_FALSE(QFileInfo::exists(GetLanguagesPath() + QStringLiteral("English.lng")));
+  for (int LRound = 0; LRound < 2; ++LRound)
+  {
+    SCOPED_TRACE(LRound);
+    LoadLanguage(QStringLiteral("German"));
+    EXPECT_EQ(LanguageDataModule().GetConstant(QStringLiteral("Yes")), QStringLiteral("Ja"));
+    EXPECT_EQ(DialogText(TDialogText::dtYes), QStringLiteral("&Ja"));
+    EXPECT_EQ(ReplaceableText(QStringLiteral("SearchStringNotFound")), QStringLiteral("Suchtext '%s' nicht gefunden"));
+    LoadLanguage(LRound == 0 ? QStringLiteral("English") : QStringLiteral("english"));
+    EXPECT_EQ(LanguageDataModule().GetConstant(QStringLiteral("Yes")), QStringLiteral("Yes"));
+    EXPECT_EQ(LanguageDataModule().GetConstant(QStringLiteral("Confirmation")), QStringLiteral("Confirmation"));
+    EXPECT_EQ(DialogText(TDialogText::dtYes), QStringLiteral("&Yes"));
+    EXPECT_EQ(ReplaceableText(QStringLiteral("SearchStringNotFound")),
+              QStringLiteral("Search string '%s' not found"));
+  }
+  // Another language without a file leaves the texts as they are.
+  LoadLanguage(QStringLiteral("German"));
+  LoadLanguage(QStringLiteral("Klingon"));
+  EXPECT_EQ(LanguageDataModule().GetConstant(QStringLiteral("Yes")), QStringLiteral("Ja"));
 }
 
 TEST_F(LanguageDataModuleTest, LoadingSetsTheReplaceableTexts)

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace
 {
@@ -255,9 +256,11 @@ TEST_F(OptionsContainerTest, UnreadableValueTakesItsDefaultAndTheRestStillLoad)
 {
   WriteTextFile(FSettings, QStringLiteral("[Options]\r\nLayout=2\r\nShowCaret=maybe\r\nTabWidth=abc\r\n"
                                           "CodeFoldingDelayInterval=-1\r\nHexEditorCaretStyle=0\r\n"
-                                          "PrintFontName=Liberation Mono\r\nAIChatMaxTokensOfModel=1000\r\n"));
+                                          "PrintFontName=Liberation Mono\r\nAIChatMaxTokensOfModel=1000\r\n"
+                                          "TextFoldingOutlineCharacter=->\r\n"));
   TOptionsContainer LOptions;
   LOptions.ReadIniFile();
+  EXPECT_EQ(LOptions.TextFoldingOutlineCharacter(), QChar(u'.'));
   EXPECT_EQ(LOptions.Layout(), 2);
   EXPECT_TRUE(LOptions.ShowCaret());
   EXPECT_EQ(LOptions.TabWidth(), 2);
@@ -265,7 +268,8 @@ TEST_F(OptionsContainerTest, UnreadableValueTakesItsDefaultAndTheRestStillLoad)
   EXPECT_EQ(LOptions.HexEditorCaretStyle(), 0);
   EXPECT_EQ(LOptions.PrintFontName(), QStringLiteral("Liberation Mono"));
   EXPECT_EQ(LOptions.AIChatMaxTokensOfModel(), 1000);
-  EXPECT_EQ(LOptions.UnreadKeys(), QStringList({"ShowCaret", "CodeFoldingDelayInterval", "TabWidth"}));
+  EXPECT_EQ(LOptions.UnreadKeys(),
+            QStringList({"ShowCaret", "CodeFoldingDelayInterval", "TextFoldingOutlineCharacter", "TabWidth"}));
 
   // Saving keeps the user's texts of the untouched ones; a changed option is
   // written as usual.
@@ -275,6 +279,7 @@ TEST_F(OptionsContainerTest, UnreadableValueTakesItsDefaultAndTheRestStillLoad)
   EXPECT_EQ(LLines.size(), 646);
   EXPECT_TRUE(LLines.contains(QStringLiteral("TabWidth=abc")));
   EXPECT_TRUE(LLines.contains(QStringLiteral("CodeFoldingDelayInterval=-1")));
+  EXPECT_TRUE(LLines.contains(QStringLiteral("TextFoldingOutlineCharacter=->")));
   EXPECT_TRUE(LLines.contains(QStringLiteral("ShowCaret=False")));
   EXPECT_TRUE(LLines.contains(QStringLiteral("Layout=2")));
   LOptions.SetTabWidth(4);
@@ -495,6 +500,44 @@ TEST_F(OptionsContainerTest, KeysInTheOlderFormAreSealedAndNeverWrittenInTheClea
   TOptionsContainer LAgain;
   LAgain.ReadIniFile();
   EXPECT_EQ(LAgain.AIChatAPIKeyDeepSeek(), LSealed);
+}
+
+// Whatever form a key reaches the container in, the settings file only ever
+// holds it sealed; without a usable seal it is not written at all.
+TEST_F(OptionsContainerTest, KeysHandedOverInTheClearAreWrittenSealed)
+{
+  const QString LPlainKeys[] = {QStringLiteral("sk-proj-0123456789abcdef"), QStringLiteral("abcd1234"),
+                                QStringLiteral("not Base64 at all!")};
+  for (const QString& LPlain : LPlainKeys)
+  {
+    TOptionsContainer LOptions;
+    LOptions.ReadIniFile();
+    LOptions.SetAIChatAPI(QStringLiteral("OpenAI"));
+    LOptions.SetAIChatAPIKey(LPlain);
+    LOptions.WriteIniFile();
+    const QString LText = ReadTextFile(FSettings);
+    EXPECT_FALSE(LText.contains(LPlain)) << LText.toStdString();
+    EXPECT_TRUE(IsSealedSecret(LOptions.AIChatAPIKey()));
+    EXPECT_TRUE(LText.contains(QStringLiteral("AIChatAPIKeyOpenAI=") + LOptions.AIChatAPIKey()));
+    EXPECT_EQ(DecryptString(LOptions.AIChatAPIKey()), LPlain);
+    TOptionsContainer LAgain;
+    LAgain.ReadIniFile();
+    EXPECT_EQ(DecryptString(LAgain.AIChatAPIKeyOpenAI()), LPlain);
+  }
+  // A key file open to others is refused: the key is not written, and the
+  // user is told why.
+  ASSERT_EQ(::chmod(QFile::encodeName(SecretKeyFilename()).constData(), 0644), 0);
+  const QString LBefore = ReadTextFile(FSettings);
+  TErrorCollector LErrors;
+  TOptionsContainer LOptions;
+  LOptions.ReadIniFile();
+  LOptions.SetAIChatAPIKeyDeepSeek(QStringLiteral("sk-deepseek-plain"));
+  LOptions.WriteIniFile();
+  EXPECT_FALSE(ReadTextFile(FSettings).contains(QStringLiteral("sk-deepseek-plain")));
+  EXPECT_EQ(ReadTextFile(FSettings), LBefore);
+  ASSERT_EQ(LErrors.Messages.size(), 1);
+  EXPECT_TRUE(LErrors.Messages[0].contains(QStringLiteral("chmod 600"))) << LErrors.Messages[0].toStdString();
+  EXPECT_EQ(LOptions.AIChatAPIKeyDeepSeek(), QStringLiteral("sk-deepseek-plain"));
 }
 
 TEST_F(OptionsContainerTest, TranslatedTextsComeFromTheInstalledSource)

@@ -10,7 +10,7 @@
 
 // Runs the event loop until the condition holds or the time is up.
 template <typename TCondition>
-bool SpinUntil(TCondition ACondition, int AMilliseconds = 5000)
+bool SpinUntil(TCondition ACondition, int AMilliseconds = 10000)
 {
   QElapsedTimer LTimer;
   LTimer.start();

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace HighlighterTestSupport;
 
@@ -217,6 +219,24 @@ TEST(VellocHighlighterTheme, SaveReplacesTheFileOnlyWhenWritten)
   EXPECT_THROW(TVellocHighlighterExportJSON(&LEditor).SaveThemeToFile(LDir.filePath(QStringLiteral("no/such/t.json"))),
                EJSONExportException);
   EXPECT_EQ(QDir(LDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("theme.json")});
+}
+
+// Saved over another user's theme (as root), the file stays that user's.
+TEST(VellocHighlighterTheme, SaveKeepsTheOwnerOfTheOldFile)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "giving a file to another user needs root";
+  TFakeVellocEditor LEditor;
+  TVellocHighlighter LHighlighter(&LEditor);
+  QTemporaryDir LDir;
+  const QString LFile = LDir.filePath(QStringLiteral("theme.json"));
+  TVellocTheme(&LHighlighter).SetSave(LFile);
+  ASSERT_EQ(::chown(QFile::encodeName(LFile).constData(), 65534, 65534), 0);
+  TVellocTheme(&LHighlighter).SetSave(LFile);
+  struct stat LStat;
+  ASSERT_EQ(::stat(QFile::encodeName(LFile).constData(), &LStat), 0);
+  EXPECT_EQ(LStat.st_uid, 65534u);
+  EXPECT_EQ(LStat.st_gid, 65534u);
 }
 
 TEST(VellocHighlighterTheme, ProbeRoundTripKeepsTheColourSet)

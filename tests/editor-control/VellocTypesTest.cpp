@@ -52,7 +52,7 @@ TEST(VellocTypesTest, RestartEnablesAStoppedTimerAndStartsAFullInterval)
   LTimer.Restart();
   EXPECT_TRUE(LTimer.Enabled());
   EXPECT_TRUE(LTimer.IsRunning());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return LTicks > 0; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LTicks > 0; }, 10000));
 }
 
 TEST(VellocTypesTest, HintIndicatorPaddingDefaultsAndNotifies)

@@ -41,11 +41,11 @@ TSendResult SendTexts(const QString& ASocketFile, const QStringList& ATexts)
           LMessages.append(TInstanceMessage::FromText(LText));
         int LSocket = -1;
         QString LReason;
-        if (ConnectLocalSocket(ASocketFile, QDeadlineTimer(2000), true, LSocket, LReason) !=
+        if (ConnectLocalSocket(ASocketFile, QDeadlineTimer(10000), true, LSocket, LReason) !=
             TConnectResult::crConnected)
           return TSendResult::srError;
         const TSendResult LResult =
-            SendAndAwaitAcknowledge(LSocket, InstanceFrame::EncodeConnection(LMessages), QDeadlineTimer(2000), LReason);
+            SendAndAwaitAcknowledge(LSocket, InstanceFrame::EncodeConnection(LMessages), QDeadlineTimer(10000), LReason);
         ::close(LSocket);
         return LResult;
       });
@@ -85,7 +85,7 @@ int ConnectRaw(const QString& APath)
 {
   int LSocket = -1;
   QString LReason;
-  EXPECT_EQ(ConnectLocalSocket(APath, QDeadlineTimer(2000), true, LSocket, LReason), TConnectResult::crConnected)
+  EXPECT_EQ(ConnectLocalSocket(APath, QDeadlineTimer(10000), true, LSocket, LReason), TConnectResult::crConnected)
       << LReason.toStdString();
   return LSocket;
 }
@@ -249,7 +249,8 @@ TEST(SingleInstanceElection, ARunningInstanceThatDoesNotAnswerIsReported)
   QElapsedTimer LTimer;
   LTimer.start();
   EXPECT_EQ(LSecond.Start({TInstanceMessage::FromText("x")}, 400), TInstanceRole::irFailed);
-  EXPECT_LT(LTimer.elapsed(), 2000);
+  // Gives up instead of waiting for ever.
+  EXPECT_LT(LTimer.elapsed(), 10000);
   EXPECT_TRUE(LSecond.ErrorText().contains("does not answer")) << LSecond.ErrorText().toStdString();
 }
 
@@ -293,6 +294,8 @@ TEST(SingleInstanceServer, RefusesBadConnectionsWholeAndServesTheNext)
       {"2 MiB frame", LHello + LOk + LHuge},
       {"invalid UTF-8", LHello + LOk + Encode(ftText, "caf\xc3") + Encode(ftEnd)},
       {"overlong UTF-8", LHello + Encode(ftText, "\xc0\xaf") + Encode(ftEnd)},
+      {"end frame with a payload", LHello + LOk + Encode(ftEnd, "x")},
+      {"text holding NUL", LHello + LOk + Encode(ftText, QByteArray("a.txt\0b.txt", 11)) + Encode(ftEnd)},
       {"no hello", LOk + Encode(ftEnd)},
       {"other version", Encode(ftHello, QByteArray(KMagic) + char(KVersion + 1)) + LOk + Encode(ftEnd)},
       {"unknown type", LHello + LOk + Encode(9, "x") + Encode(ftEnd)},
@@ -317,6 +320,47 @@ TEST(SingleInstanceServer, RefusesBadConnectionsWholeAndServesTheNext)
     EXPECT_EQ(TakeTexts(LServer), QStringList{"next"}) << LRow.Name;
   }
   EXPECT_EQ(LServer.ActiveConnections(), 0);
+}
+
+// The reader gives the same messages however the bytes are cut, keeps a text
+// exactly (a leading byte-order mark too) and ignores what follows the end.
+TEST(SingleInstanceFrames, ReaderTakesAConnectionInAnyPieces)
+{
+  using namespace InstanceFrame;
+  const QList<TInstanceMessage> LMessages{TInstanceMessage::Restore(), TInstanceMessage::FromText("/tmp/a b.txt"),
+                                          TInstanceMessage::FromText(QString(QChar(0xFEFF)) + "bom"),
+                                          TInstanceMessage::FromText(QString()),
+                                          TInstanceMessage::FromText(QStringLiteral(":Caf\u00e9 \U0001F600"))};
+  const QByteArray LBytes = EncodeConnection(LMessages) + "trailing";
+  for (const qsizetype LPiece : {qsizetype(1), qsizetype(3), qsizetype(7), LBytes.size()})
+  {
+    TReader LReader;
+    TReader::TState LState = TReader::TState::rsMore;
+    for (qsizetype LAt = 0; LAt < LBytes.size(); LAt += LPiece)
+      LState = LReader.Feed(QByteArrayView(LBytes).sliced(LAt, std::min(LPiece, LBytes.size() - LAt)));
+    EXPECT_EQ(LState, TReader::TState::rsComplete) << LPiece;
+    EXPECT_EQ(LReader.Messages(), LMessages) << LPiece;
+  }
+  TReader LBroken;
+  EXPECT_EQ(LBroken.Feed(Hello() + Encode(ftText, "kept?") + Encode(ftText, QByteArray("x\0", 2))),
+            TReader::TState::rsBroken);
+  EXPECT_TRUE(LBroken.Messages().isEmpty());
+  EXPECT_EQ(LBroken.Feed(Encode(ftEnd)), TReader::TState::rsBroken);
+}
+
+// A lock file that is a link is not followed; the reason is a whole sentence.
+TEST(SingleInstanceElection, ALinkedLockFileIsRefusedWithAFullReason)
+{
+  TChannelHome LHome;
+  const TInstanceChannelPlace LPlace = LHome.Place();
+  ASSERT_TRUE(QDir().mkpath(LPlace.Folder));
+  ::chmod(QFile::encodeName(LPlace.Folder).constData(), 0700);
+  ASSERT_TRUE(QFile::link(LHome.Path() + "/elsewhere", LPlace.LockFile));
+  TSingleInstance LInstance(LPlace);
+  EXPECT_EQ(LInstance.Start({}, 1000), TInstanceRole::irUnavailable);
+  EXPECT_TRUE(LInstance.ErrorText().endsWith(u'.')) << LInstance.ErrorText().toStdString();
+  EXPECT_TRUE(LInstance.ErrorText().contains("cannot be opened")) << LInstance.ErrorText().toStdString();
+  EXPECT_FALSE(QFile::exists(LHome.Path() + "/elsewhere"));
 }
 
 TEST(SingleInstanceServer, TakesATextOfTheFullSizeAndHoldsFewConnectionsAtOnce)

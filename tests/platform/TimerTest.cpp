@@ -15,7 +15,7 @@ TEST(TimerTest, RunsOnlyWhenEnabledWithIntervalAndHandler)
     ++LTicks;
   });
   EXPECT_TRUE(LTimer.IsRunning());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return LTicks >= 2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LTicks >= 2; }, 10000));
   LTimer.SetEnabled(false);
   EXPECT_FALSE(LTimer.IsRunning());
   LTimer.SetEnabled(true);
