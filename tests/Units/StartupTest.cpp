@@ -2,8 +2,6 @@
 #include "ErrorBoundary.h"
 #include "Exception.h"
 
-#include "RaRuraru.ErrorHook.h"
-
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -205,7 +203,7 @@ TEST(HandOffQueue, HandsOnInOrderOnlyWhenReadyAndOneAtATime)
   int LDepth = 0;
   int LMaxDepth = 0;
   QStringList LErrors;
-  const TErrorMessageHandler LOld = SetErrorMessageHandler([&](const QString& AText) { LErrors.append(AText); });
+  const TErrorHook LOld = SetErrorHook([&](const QString& AText) { LErrors.append(AText); });
   LFirst.Receiver.OnText = [&](const QString& AText)
   {
     LMaxDepth = std::max(LMaxDepth, ++LDepth);
@@ -216,7 +214,7 @@ TEST(HandOffQueue, HandsOnInOrderOnlyWhenReadyAndOneAtATime)
   };
   LFirst.Receiver.Ready = true;
   LFirst.Queue->Deliver();
-  SetErrorMessageHandler(LOld);
+  SetErrorHook(LOld);
   EXPECT_EQ(LFirst.Receiver.Received,
             (QStringList{"<restore>", LHome.Work() + "/one", LHome.Work() + "/two", LHome.Work() + "/three"}));
   EXPECT_EQ(LMaxDepth, 1);
@@ -462,13 +460,16 @@ TEST(ProgramStart, StartsAtTheSameMomentElectExactlyOneFirstInstance)
   EXPECT_TRUE(LFirst->waitForFinished(5000));
 }
 
-TEST(ProgramStart, FailuresCaughtInControlEventsReachTheErrorReport)
+TEST(ProgramStart, FailuresCaughtInControlEventsAndReportedMessagesReachTheErrorBox)
 {
-  QStringList LReported;
-  const TErrorMessageHandler LOld = SetErrorMessageHandler([&](const QString& AText) { LReported << AText; });
+  TMessageDialogAnswerer LDialogs;
+  const TErrorHook LOld = SetErrorHook({});
   InstallErrorReport();
   ProtectEvent([] { throw Exception(QStringLiteral("Cannot read the file.")); });
-  SetErrorHook({});
-  SetErrorMessageHandler(LOld);
-  EXPECT_EQ(LReported, QStringList{QStringLiteral("Cannot read the file.")});
+  ReportErrorMessage(QStringLiteral("Cannot create file \"x\"."));
+  SetErrorHook(LOld);
+  ASSERT_EQ(LDialogs.Questions().size(), 2);
+  EXPECT_EQ(LDialogs.Questions()[0].Message, QStringLiteral("Cannot read the file."));
+  EXPECT_EQ(LDialogs.Questions()[0].DialogType, TMsgDlgType::mtError);
+  EXPECT_EQ(LDialogs.Questions()[1].Message, QStringLiteral("Cannot create file \"x\"."));
 }
