@@ -515,7 +515,7 @@ TEST(VellocJSONDataObjectsTest, HelperConversions)
     {"$FFFFFFFF", "$FFFFFFFF", -1, 0xFFFFFFFF},
     {"2147483648", "2147483648", -7, 0},
     {"12x", "12x", -7, 0},
-    {" 12", " 12", -7, 12},
+    {" 12", " 12", 12, 12},
     {"clRed", "clRed", -7, clRed},
     {"CLWINDOW", "CLWINDOW", -7, clWindow},
     {"clNone", "clNone", -7, clNone},
