@@ -1,6 +1,6 @@
 #include "RaRuraru.Crypt.h"
 
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 #include "SecretStore.h"
 
 #include <QByteArray>

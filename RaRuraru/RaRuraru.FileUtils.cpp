@@ -1,10 +1,13 @@
 #include "RaRuraru.FileUtils.h"
 
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 #include "ScrivoraVersion.h"
 #include "SecretStore.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +16,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -56,29 +58,44 @@ std::function<QString()>& VersionInfoNotFoundText()
   return LText;
 }
 
-TProcessStarter& ProcessStarter()
+QString& FileManagerBusAddress()
 {
-  static TProcessStarter LStarter;
-  return LStarter;
+  static QString LAddress;
+  return LAddress;
 }
 
-bool StartProcess(const QString& AProgram, const QStringList& AArguments)
+QDBusConnection FileManagerBus()
 {
-  if (ProcessStarter())
-    return ProcessStarter()(AProgram, AArguments);
-  return QProcess::startDetached(AProgram, AArguments);
+  if (FileManagerBusAddress().isEmpty())
+    return QDBusConnection::sessionBus();
+  return QDBusConnection::connectToBus(FileManagerBusAddress(), QStringLiteral("scrivora-file-manager"));
 }
 
-// Asks the desktop's file manager over its session-bus interface.
-bool CallFileManager(const QString& AMethod, const QString& AFileName)
+// Asks the desktop's file manager over its session-bus interface. The call
+// does not wait for the answer; AOnFailure runs on the GUI thread when the
+// bus or the file manager is not there or refuses.
+void CallFileManager(const QString& AMethod, const QString& AFileName, std::function<void()> AOnFailure)
 {
   const QString LUri = QUrl::fromLocalFile(QFileInfo(AFileName).absoluteFilePath()).toString(QUrl::FullyEncoded);
-  return StartProcess(QStringLiteral("dbus-send"),
-                      {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
-                       QStringLiteral("--dest=org.freedesktop.FileManager1"),
-                       QStringLiteral("/org/freedesktop/FileManager1"),
-                       QStringLiteral("org.freedesktop.FileManager1.") + AMethod,
-                       QStringLiteral("array:string:") + LUri, QStringLiteral("string:")});
+  const QDBusConnection LBus = FileManagerBus();
+  if (!LBus.isConnected())
+  {
+    if (AOnFailure)
+      AOnFailure();
+    return;
+  }
+  QDBusMessage LCall =
+    QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                   QStringLiteral("/org/freedesktop/FileManager1"),
+                                   QStringLiteral("org.freedesktop.FileManager1"), AMethod);
+  LCall << QStringList{LUri} << QString();
+  auto* LWatcher = new QDBusPendingCallWatcher(LBus.asyncCall(LCall), QCoreApplication::instance());
+  QObject::connect(LWatcher, &QDBusPendingCallWatcher::finished, LWatcher,
+                   [AOnFailure = std::move(AOnFailure)](QDBusPendingCallWatcher* AWatcher) {
+                     AWatcher->deleteLater();
+                     if (AWatcher->isError() && AOnFailure)
+                       AOnFailure();
+                   });
 }
 
 void WalkFolder(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter, QSet<QPair<quint64, quint64>>& AVisited,
@@ -201,19 +218,22 @@ QString GetAppFilename(TAppFileType AFileType, const QString& AName)
 
 QString GetLocalAppDataPath(const QString& ASubFolder, bool ACreate)
 {
-  return WithDelimiter(GetSpecialFolderPath(28, ASubFolder, ACreate));
+  return WithDelimiter(GetSpecialFolderPath(TSpecialFolder::sfLocalAppData, ASubFolder, ACreate));
 }
 
-QString GetSpecialFolderPath(int32_t ACSIDL, const QString& ASubFolder, bool ACreate)
+QString GetSpecialFolderPath(TSpecialFolder AFolder, const QString& ASubFolder, bool ACreate)
 {
   QString LPath;
-  switch (ACSIDL)
+  switch (AFolder)
   {
-  case 5: LPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
-  case 26:
-  case 28: LPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break;
-  case 35: LPath = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
-  default: break;
+  case TSpecialFolder::sfDocuments: LPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
+  case TSpecialFolder::sfAppData:
+  case TSpecialFolder::sfLocalAppData:
+    LPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    break;
+  case TSpecialFolder::sfCommonAppData:
+    LPath = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    break;
   }
   if (LPath.isEmpty())
     throw EFileUtilsError(QStringLiteral("Path is missing."));
@@ -235,15 +255,32 @@ QString GetAppPath()
   return WithDelimiter(QCoreApplication::applicationDirPath());
 }
 
+QString GetInstalledDataPath(const QString& AFolder)
+{
+  QStringList LCandidates;
+#ifdef SCRIVORA_DATA_FROM_BIN
+  LCandidates << GetAppPath() + QStringLiteral(SCRIVORA_DATA_FROM_BIN "/") + AFolder;
+#endif
+  const QString LLocated = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                  QStringLiteral("scrivora/") + AFolder, QStandardPaths::LocateDirectory);
+  if (!LLocated.isEmpty())
+    LCandidates << LLocated;
+#ifdef SCRIVORA_INSTALL_FULL_DATADIR
+  LCandidates << QStringLiteral(SCRIVORA_INSTALL_FULL_DATADIR "/") + AFolder;
+#endif
+  for (const QString& LCandidate : LCandidates)
+    if (QFileInfo(LCandidate).isDir())
+      return WithDelimiter(QDir::cleanPath(LCandidate));
+  return QString();
+}
+
 QString GetThemesPath()
 {
   const QString LBeside = GetAppPath() + QStringLiteral("Themes/");
   if (QFileInfo(LBeside).isDir())
     return LBeside;
-  const QString LInstalled =
-    QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("scrivora/Themes"),
-                           QStandardPaths::LocateDirectory);
-  return LInstalled.isEmpty() ? LBeside : WithDelimiter(LInstalled);
+  const QString LInstalled = GetInstalledDataPath(QStringLiteral("Themes"));
+  return LInstalled.isEmpty() ? LBeside : LInstalled;
 }
 
 QString GetFileVersion(const QString& AFileName)
@@ -315,26 +352,25 @@ int32_t GetClusterSize(const QString& APath)
   return int32_t(LStat.f_bsize);
 }
 
-TProcessStarter SetProcessStarter(TProcessStarter AStarter)
+void SetFileManagerBusAddress(const QString& AAddress)
 {
-  TProcessStarter LPrevious = std::move(ProcessStarter());
-  ProcessStarter() = std::move(AStarter);
-  return LPrevious;
+  if (!FileManagerBusAddress().isEmpty())
+    QDBusConnection::disconnectFromBus(QStringLiteral("scrivora-file-manager"));
+  FileManagerBusAddress() = AAddress;
 }
 
 void ShowFileProperties(const QString& AFileName)
 {
   if (AFileName.isEmpty())
     return;
-  CallFileManager(QStringLiteral("ShowItemProperties"), AFileName);
+  CallFileManager(QStringLiteral("ShowItemProperties"), AFileName, nullptr);
 }
 
 void ShowInExplorer(const QString& AFileName)
 {
-  if (CallFileManager(QStringLiteral("ShowItems"), AFileName))
-    return;
-  // No session bus tool: open the folder at least.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(AFileName).absolutePath()));
+  // Without a file manager on the bus, the folder is opened at least.
+  const QUrl LFolder = QUrl::fromLocalFile(QFileInfo(AFileName).absolutePath());
+  CallFileManager(QStringLiteral("ShowItems"), AFileName, [LFolder] { QDesktopServices::openUrl(LFolder); });
 }
 
 bool WriteAllBytes(QIODevice& ADevice, const QByteArray& ABytes)

@@ -49,13 +49,26 @@ QString GetAppFilename(TAppFileType AFileType, const QString& AName = QString())
 // ending in a delimiter. Raises EFileUtilsError when it cannot be created.
 QString GetLocalAppDataPath(const QString& ASubFolder, bool ACreate);
 
-// Special folders by their Windows folder number, mapped to the freedesktop
-// places: 5 documents, 26 and 28 the settings folder, 35 the shared data
-// folder. Without a trailing delimiter; created (mode 0700) when asked.
-QString GetSpecialFolderPath(int32_t ACSIDL, const QString& ASubFolder, bool ACreate);
+// The special folders the program asks for, with their Windows folder numbers,
+// mapped to the freedesktop places.
+enum class TSpecialFolder : int32_t
+{
+  sfDocuments = 5,       // the user's documents
+  sfAppData = 26,        // the settings folder
+  sfLocalAppData = 28,   // the settings folder as well: there is no roaming here
+  sfCommonAppData = 35,  // the user's data folder ($XDG_DATA_HOME)
+};
+
+// Without a trailing delimiter; created (mode 0700) when asked.
+QString GetSpecialFolderPath(TSpecialFolder AFolder, const QString& ASubFolder, bool ACreate);
 
 QString GetHotSavesPath();
 QString GetAppPath();
+// A folder of the installed data ("Themes", "Languages", ...), ending in a
+// delimiter; empty when none is installed. Looked up relative to the program
+// (<prefix>/bin/../share/scrivora), in the desktop's data folders, then under
+// the prefix the program was built for.
+QString GetInstalledDataPath(const QString& AFolder);
 // "Themes" beside the program, or in the installed data folder when the
 // program folder has none.
 QString GetThemesPath();
@@ -77,13 +90,14 @@ QDateTime GetFileTimeStamp(const QString& AFileName);
 // Block size of the file system that holds the path.
 int32_t GetClusterSize(const QString& APath = QStringLiteral("/"));
 
-// Starts a program with an argument vector (never through a shell). Tests
-// replace it; returns the handler it replaces, an empty one the default.
-using TProcessStarter = std::function<bool(const QString& AProgram, const QStringList& AArguments)>;
-TProcessStarter SetProcessStarter(TProcessStarter AStarter);
+// The file manager is asked over the session bus (its FileManager1
+// interface); tests hand the address of a private bus, empty restores the
+// session bus.
+void SetFileManagerBusAddress(const QString& AAddress);
 
 void ShowFileProperties(const QString& AFileName);
-// Opens the desktop's file manager with the file selected.
+// Opens the desktop's file manager with the file selected; without one on the
+// bus, the file's folder is opened.
 void ShowInExplorer(const QString& AFileName);
 
 // Writes all the bytes to a device opened unbuffered. Qt's buffered writes can

@@ -1,8 +1,9 @@
 #include "RaRuraru.IniFile.h"
 
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 #include "RaRuraru.FileUtils.h"
 #include "FileOwner.h"
+#include "IntegerText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,70 +42,6 @@ const THashTables& HashTables()
 {
   static const THashTables LTables;
   return LTables;
-}
-
-bool IsHexDigit(QChar C)
-{
-  return (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F');
-}
-
-// Shared by the 32- and 64-bit readers: AMax is the largest magnitude of a
-// decimal value, AHexMax the largest hexadecimal value (which may wrap).
-bool TryParseNumber(const QString& AText, uint64_t AMax, uint64_t AHexMax, bool& ANegative, uint64_t& AValue)
-{
-  int32_t LPos = 0;
-  const int32_t LLength = int32_t(AText.length());
-  while (LPos < LLength && AText[LPos] == u' ')
-    ++LPos;
-  ANegative = false;
-  if (LPos < LLength && (AText[LPos] == u'-' || AText[LPos] == u'+'))
-  {
-    ANegative = AText[LPos] == u'-';
-    ++LPos;
-  }
-  bool LHex = false;
-  if (LPos < LLength && AText[LPos] == u'$')
-  {
-    LHex = true;
-    ++LPos;
-  }
-  else if (LPos + 1 < LLength && AText[LPos] == u'0' && (AText[LPos + 1] == u'x' || AText[LPos + 1] == u'X'))
-  {
-    LHex = true;
-    LPos += 2;
-  }
-  if (LPos >= LLength)
-    return false;
-  uint64_t LValue = 0;
-  for (; LPos < LLength; ++LPos)
-  {
-    const QChar C = AText[LPos];
-    if (LHex)
-    {
-      if (!IsHexDigit(C))
-        return false;
-      const uint64_t LDigit = C <= u'9' ? C.unicode() - u'0' : (C.unicode() | 0x20) - u'a' + 10;
-      if (LValue > std::numeric_limits<uint64_t>::max() / 16)
-        return false;
-      LValue = LValue * 16 + LDigit;
-      if (LValue > AHexMax)
-        return false;
-    }
-    else
-    {
-      if (C < u'0' || C > u'9')
-        return false;
-      if (LValue > (std::numeric_limits<uint64_t>::max() - 9) / 10)
-        return false;
-      LValue = LValue * 10 + (C.unicode() - u'0');
-      if (LValue > AMax + 1)
-        return false;
-    }
-  }
-  if (!LHex && LValue > AMax + (ANegative ? 1 : 0))
-    return false;
-  AValue = LValue;
-  return true;
 }
 
 // Values are single-line texts: a break inside one would otherwise forge
@@ -204,25 +141,12 @@ bool SameEncodingFamily(QStringConverter::Encoding A, QStringConverter::Encoding
 
 bool IniTryStrToInt(const QString& AText, int32_t& AValue)
 {
-  bool LNegative;
-  uint64_t LValue;
-  if (!TryParseNumber(AText, uint64_t(std::numeric_limits<int32_t>::max()), 0xFFFFFFFFull, LNegative, LValue))
-    return false;
-  const int64_t LSigned = LValue > uint64_t(std::numeric_limits<int32_t>::max()) + 1 ? int64_t(int32_t(uint32_t(LValue)))
-                                                                                    : int64_t(LValue);
-  AValue = int32_t(LNegative ? -LSigned : LSigned);
-  return true;
+  return TryTextToInt32(AText, AValue);
 }
 
 bool IniTryStrToInt64(const QString& AText, int64_t& AValue)
 {
-  bool LNegative;
-  uint64_t LValue;
-  if (!TryParseNumber(AText, uint64_t(std::numeric_limits<int64_t>::max()), std::numeric_limits<uint64_t>::max(),
-                      LNegative, LValue))
-    return false;
-  AValue = LNegative ? int64_t(0 - LValue) : int64_t(LValue);
-  return true;
+  return TryTextToInt64(AText, AValue);
 }
 
 // TCustomIniFile

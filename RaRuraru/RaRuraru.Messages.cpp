@@ -1,6 +1,6 @@
 #include "RaRuraru.Messages.h"
 
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 #include "RaRuraru.ReplaceableTexts.h"
 
 #include <QAbstractButton>
@@ -172,7 +172,7 @@ std::unique_ptr<TMessageDialogForm> CreateApplicationMessageDialog(const QString
 
 TMessageDialogFactory InstallMessageDialogs()
 {
-  SetErrorMessageHandler([](const QString& AText) { ShowErrorMessage(AText); });
+  SetErrorHook([](const QString& AText) { ShowErrorMessage(AText); });
   return SetMessageDialogFactory(&CreateApplicationMessageDialog);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ColorNames.h"
 #include "HexDigits.h"
+#include "IntegerText.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -24,16 +25,6 @@ const QString SListIndexError = QStringLiteral("List index out of bounds (%1)");
 {
   throw EJSONCastException(
     QStringLiteral("Cannot cast %1 into %2").arg(JSONDataTypeName(AFrom), JSONDataTypeName(ATo)));
-}
-
-// Both containers grow the same way.
-int32_t GrownCapacity(int32_t ACapacity)
-{
-  if (ACapacity < 9)
-    return ACapacity + 4;
-  if (ACapacity <= 64)
-    return ACapacity + 16;
-  return ACapacity + ACapacity / 4;
 }
 
 QString TrimBlanks(const QString& AText)
@@ -65,7 +56,9 @@ enum class TJSONTokenKind : uint8_t
   jtkString,
   jtkTrue,
   jtkFalse,
-  jtkNull
+  jtkNull,
+  // Only the strict reader reads numbers; the lenient one has none.
+  jtkNumber
 };
 
 QString TokenKindName(TJSONTokenKind AKind)
@@ -98,6 +91,16 @@ class TJSONReader
 public:
   virtual ~TJSONReader() = default;
 
+  // One value and nothing after it, in strict form.
+  void ReadStrict(TJSONStrictHandler& AHandler, int32_t AMaxDepth)
+  {
+    FStrictMaxDepth = AMaxDepth;
+    Next();
+    StrictValue(AHandler, 0);
+    if (FLook.Kind != TJSONTokenKind::jtkEof)
+      RaiseAtToken(QStringLiteral("Unexpected text after the value"));
+  }
+
   void Read(TJSONBaseObject* AContainer)
   {
     Next();
@@ -127,11 +130,74 @@ protected:
     throw EJSONParserException(AMessage, FLineNum, LColumn, LPosition);
   }
 
+  // Where the look-ahead token starts, from the current position (0 or less).
+  virtual int64_t TokenOffset() const = 0;
+
+  [[noreturn]] void RaiseAtToken(const QString& AMessage) const { RaiseError(AMessage, TokenOffset()); }
+
   QString FPropName;
   TJSONToken FLook;
   int32_t FLineNum = 1;
+  bool FStrict = false;
 
 private:
+  int32_t FStrictMaxDepth = 0;
+
+  [[noreturn]] void StrictExpected(const QString& AWhat) const
+  {
+    if (FLook.Kind == TJSONTokenKind::jtkEof)
+      RaiseAtToken(QStringLiteral("Unexpected end of file where %1 was expected").arg(AWhat));
+    RaiseAtToken(QStringLiteral("Expected %1 but found %2").arg(AWhat, TokenKindName(FLook.Kind)));
+  }
+
+  void StrictValue(TJSONStrictHandler& AHandler, int32_t ADepth)
+  {
+    using enum TJSONTokenKind;
+    switch (FLook.Kind)
+    {
+    case jtkLBrace:
+    case jtkLBracket:
+    {
+      const bool LObject = FLook.Kind == jtkLBrace;
+      if (ADepth + 1 > FStrictMaxDepth)
+        RaiseAtToken(QStringLiteral("Nesting deeper than %1 levels").arg(FStrictMaxDepth));
+      const TJSONTokenKind LClose = LObject ? jtkRBrace : jtkRBracket;
+      LObject ? AHandler.BeginObject() : AHandler.BeginArray();
+      Next();
+      if (FLook.Kind != LClose)
+        for (;;)
+        {
+          if (LObject)
+          {
+            if (FLook.Kind != jtkString)
+              StrictExpected(QStringLiteral("a name in double quotes"));
+            AHandler.MemberName(FLook.Value);
+            Next();
+            if (FLook.Kind != jtkColon)
+              StrictExpected(TokenKindName(jtkColon));
+            Next();
+          }
+          StrictValue(AHandler, ADepth + 1);
+          if (FLook.Kind != jtkComma)
+            break;
+          Next();
+        }
+      if (FLook.Kind != LClose)
+        StrictExpected(QStringLiteral("\",\" or %1").arg(TokenKindName(LClose)));
+      LObject ? AHandler.EndObject() : AHandler.EndArray();
+      Next();
+      return;
+    }
+    case jtkString: AHandler.Scalar(TJSONScalarKind::jskString, FLook.Value); break;
+    case jtkNumber: AHandler.Scalar(TJSONScalarKind::jskNumber, FLook.Value); break;
+    case jtkTrue: AHandler.Scalar(TJSONScalarKind::jskTrue, QString()); break;
+    case jtkFalse: AHandler.Scalar(TJSONScalarKind::jskFalse, QString()); break;
+    case jtkNull: AHandler.Scalar(TJSONScalarKind::jskNull, QString()); break;
+    default: StrictExpected(TokenKindName(jtkValue));
+    }
+    Next();
+  }
+
   [[noreturn]] void ErrorExpected(TJSONTokenKind AExpected) const
   {
     if (FLook.Kind == TJSONTokenKind::jtkEof)
@@ -259,9 +325,10 @@ template <typename TChar>
 class TJSONTextReader : public TJSONReader
 {
 public:
-  TJSONTextReader(const TChar* AText, qsizetype ALength, bool ACountLines)
+  TJSONTextReader(const TChar* AText, qsizetype ALength, bool ACountLines, bool AStrict = false)
     : FStart(AText), FText(AText), FTextEnd(AText + ALength), FCountLines(ACountLines)
   {
+    FStrict = AStrict;
   }
 
 protected:
@@ -274,6 +341,8 @@ protected:
     APosition = int64_t(LAt - FStart);
   }
 
+  int64_t TokenOffset() const override { return int64_t(FTokenStart - FText); }
+
   static QString Decode(const TChar* AFrom, const TChar* ATo)
   {
     if constexpr (IsUtf8)
@@ -284,6 +353,8 @@ protected:
 
   void SkipBlanks()
   {
+    if (FStrict && FText == FStart && FText < FTextEnd && unsigned(*FText) == 0xFEFF)
+      ++FText;
     while (FText < FTextEnd)
     {
       const unsigned LChar = *FText;
@@ -300,7 +371,7 @@ protected:
         ++FLineNum;
         FLineStart = FText;
       }
-      else if (LChar == 32 || LChar == 9 || (!IsUtf8 && LChar < 33))
+      else if (LChar == 32 || LChar == 9 || (!IsUtf8 && !FStrict && LChar < 33))
         ++FText;
       else
         break;
@@ -311,6 +382,7 @@ protected:
   {
     using enum TJSONTokenKind;
     SkipBlanks();
+    FTokenStart = FText;
     FLook.Value.clear();
     if (FText >= FTextEnd)
     {
@@ -332,6 +404,11 @@ protected:
     if (IsIdentStart(LChar))
     {
       ReadIdent();
+      return;
+    }
+    if (FStrict && (LChar == '-' || (LChar >= '0' && LChar <= '9')))
+    {
+      ReadNumber();
       return;
     }
     FLook.Kind = jtkInvalidSymbol;
@@ -381,6 +458,72 @@ private:
 
   [[noreturn]] void RaiseAt(const TChar* AAt, const QString& AMessage) const { RaiseError(AMessage, AAt - FText); }
 
+  static bool IsDigit(const TChar* AAt, const TChar* AEnd) { return AAt < AEnd && *AAt >= '0' && *AAt <= '9'; }
+
+  // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, kept as written.
+  void ReadNumber()
+  {
+    const TChar* LFrom = FText;
+    const TChar* P = FText;
+    if (*P == '-')
+      ++P;
+    const auto LDigits = [&]
+    {
+      if (!IsDigit(P, FTextEnd))
+        RaiseAt(P, QStringLiteral("A digit is expected in the number"));
+      while (IsDigit(P, FTextEnd))
+        ++P;
+    };
+    if (P < FTextEnd && *P == '0')
+      ++P;
+    else
+      LDigits();
+    if (P < FTextEnd && *P == '.')
+    {
+      ++P;
+      LDigits();
+    }
+    if (P < FTextEnd && (*P == 'e' || *P == 'E'))
+    {
+      ++P;
+      if (P < FTextEnd && (*P == '+' || *P == '-'))
+        ++P;
+      LDigits();
+    }
+    FLook.Kind = TJSONTokenKind::jtkNumber;
+    FLook.Value = Decode(LFrom, P);
+    FText = P;
+  }
+
+  // Strict strings: every control character escaped, only the escapes of
+  // the standard, \u with four hexadecimal digits.
+  void CheckStrictChar(const TChar* P) const
+  {
+    if (unsigned(*P) < 0x20)
+      RaiseAt(P, QStringLiteral("Invalid character in string"));
+    if (*P != '\\')
+      return;
+    if (P + 1 >= FTextEnd)
+      return; // reported as a string that is not closed
+    switch (unsigned(P[1]))
+    {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't': return;
+    case 'u':
+      for (int I = 2; I < 6; ++I)
+        if (P + I >= FTextEnd || HexDigitValue(char16_t(P[I])) < 0)
+          RaiseAt(P + std::min<qsizetype>(I, FTextEnd - P), QStringLiteral("\\u must be followed by four hexadecimal digits"));
+      return;
+    default: RaiseAt(P + 1, QStringLiteral("Invalid escape in string"));
+    }
+  }
+
   // FText is on the opening quote.
   void ReadString()
   {
@@ -395,6 +538,8 @@ private:
       const unsigned LChar = *P;
       if (LChar == '"')
         break;
+      if (FStrict)
+        CheckStrictChar(P);
       if (LChar == 13 || LChar == 10)
         RaiseAt(P, QStringLiteral("Invalid character in string"));
       if (LChar == '\\')
@@ -477,6 +622,7 @@ private:
   const TChar* FText;
   const TChar* FTextEnd;
   const TChar* FLineStart = nullptr;
+  const TChar* FTokenStart = nullptr;
   bool FCountLines;
 };
 
@@ -492,8 +638,8 @@ public:
 class TJSONStringReader final : public TJSONTextReader<char16_t>
 {
 public:
-  TJSONStringReader(const QChar* AText, qsizetype ALength, bool ACountLines = false)
-    : TJSONTextReader(reinterpret_cast<const char16_t*>(AText), ALength, ACountLines)
+  TJSONStringReader(const QChar* AText, qsizetype ALength, bool ACountLines = false, bool AStrict = false)
+    : TJSONTextReader(reinterpret_cast<const char16_t*>(AText), ALength, ACountLines, AStrict)
   {
   }
 };
@@ -735,53 +881,18 @@ EJSONParserException::EJSONParserException(const QString& AMessage, int64_t ALin
                                            int64_t APosition)
   : EJSONException(ALineNum > 0 ? QStringLiteral("%1 (%2, %3)").arg(AMessage).arg(ALineNum).arg(AColumn)
                                 : AMessage),
-    FLineNum(ALineNum), FColumn(AColumn), FPosition(APosition)
+    FReason(AMessage), FLineNum(ALineNum), FColumn(AColumn), FPosition(APosition)
 {
+}
+
+void ReadStrictJSON(const QString& AText, TJSONStrictHandler& AHandler, int32_t AMaxDepth)
+{
+  TJSONStringReader(AText.constData(), AText.size(), true, true).ReadStrict(AHandler, AMaxDepth);
 }
 
 bool JSONTryStrToInt(const QString& AText, int32_t& AValue)
 {
-  QStringView LText(AText);
-  bool LNegative = false;
-  if (!LText.isEmpty() && (LText.front() == u'-' || LText.front() == u'+'))
-  {
-    LNegative = LText.front() == u'-';
-    LText = LText.mid(1);
-  }
-  int LBase = 10;
-  if (LText.startsWith(u'$'))
-  {
-    LBase = 16;
-    LText = LText.mid(1);
-  }
-  else if (LText.startsWith(u"0x", Qt::CaseInsensitive))
-  {
-    LBase = 16;
-    LText = LText.mid(2);
-  }
-  if (LText.isEmpty())
-    return false;
-  uint64_t LValue = 0;
-  for (QChar LChar : LText)
-  {
-    const int LDigit = HexDigitValue(LChar.unicode());
-    if (LDigit < 0 || LDigit >= LBase)
-      return false;
-    LValue = LValue * unsigned(LBase) + unsigned(LDigit);
-    if (LValue > 0xFFFFFFFFull)
-      return false;
-  }
-  if (LBase == 10)
-  {
-    if (LValue > (LNegative ? 0x80000000ull : 0x7FFFFFFFull))
-      return false;
-    AValue = LNegative ? int32_t(-int64_t(LValue)) : int32_t(LValue);
-    return true;
-  }
-  // Hexadecimal takes all 32 bits, as colour values need.
-  const auto LBits = uint32_t(LValue);
-  AValue = int32_t(LNegative ? uint32_t(0u - LBits) : LBits);
-  return true;
+  return TryTextToInt32(AText, AValue);
 }
 
 TColor JSONStringToColor(const QString& AText)
@@ -1294,35 +1405,15 @@ TJSONNameValuePair TJSONObjectEnumerator::Current() const
 
 TJSONArray::~TJSONArray() = default;
 
-void TJSONArray::Grow()
-{
-  SetCapacity(GrownCapacity(FCapacity));
-}
-
-void TJSONArray::SetCapacity(int32_t AValue)
-{
-  if (AValue < 0)
-    ListIndexError(AValue);
-  if (AValue < Count())
-    FItems.resize(size_t(AValue));
-  FCapacity = AValue;
-  if (size_t(AValue) > FItems.capacity())
-    FItems.reserve(size_t(AValue));
-}
-
 void TJSONArray::SetCount(int32_t AValue)
 {
   if (AValue < 0)
     ListIndexError(AValue);
-  if (AValue > FCapacity)
-    SetCapacity(AValue);
   FItems.resize(size_t(AValue));
 }
 
 TJSONDataValue& TJSONArray::AddItem()
 {
-  if (Count() == FCapacity)
-    Grow();
   return FItems.emplace_back();
 }
 
@@ -1330,8 +1421,6 @@ TJSONDataValue& TJSONArray::InsertItem(int32_t AIndex)
 {
   if (AIndex < 0 || AIndex > Count())
     ListIndexError(AIndex);
-  if (Count() == FCapacity)
-    Grow();
   return *FItems.emplace(FItems.begin() + AIndex);
 }
 
@@ -1438,7 +1527,6 @@ void TJSONArray::Clear()
 {
   FItems.clear();
   FItems.shrink_to_fit();
-  FCapacity = 0;
 }
 
 void TJSONArray::Assign(const TJSONArray* ASource)
@@ -1448,7 +1536,7 @@ void TJSONArray::Assign(const TJSONArray* ASource)
   Clear();
   if (!ASource)
     return;
-  SetCapacity(ASource->Count());
+  FItems.reserve(ASource->FItems.size());
   for (const TJSONDataValue& LItem : ASource->FItems)
     AddItem().Assign(LItem);
 }
@@ -1474,32 +1562,8 @@ void TJSONArray::InternToJSON(TJSONWriter& AWriter) const
 
 TJSONObject::~TJSONObject() = default;
 
-void TJSONObject::Grow()
-{
-  SetCapacity(GrownCapacity(FCapacity));
-}
-
-void TJSONObject::SetCapacity(int32_t AValue)
-{
-  if (AValue < 0)
-    ListIndexError(AValue);
-  if (AValue < Count())
-  {
-    FItems.resize(size_t(AValue));
-    FNames.resize(size_t(AValue));
-  }
-  FCapacity = AValue;
-  if (size_t(AValue) > FItems.capacity())
-  {
-    FItems.reserve(size_t(AValue));
-    FNames.reserve(size_t(AValue));
-  }
-}
-
 TJSONDataValue& TJSONObject::AddItem(const QString& AName)
 {
-  if (Count() == FCapacity)
-    Grow();
   FNames.push_back(AName);
   return FItems.emplace_back();
 }
@@ -1729,7 +1793,6 @@ void TJSONObject::Clear()
   FItems.shrink_to_fit();
   FNames.clear();
   FNames.shrink_to_fit();
-  FCapacity = 0;
 }
 
 void TJSONObject::Assign(const TJSONObject* ASource)
@@ -1739,7 +1802,8 @@ void TJSONObject::Assign(const TJSONObject* ASource)
   Clear();
   if (!ASource)
     return;
-  SetCapacity(ASource->Count());
+  FItems.reserve(ASource->FItems.size());
+  FNames.reserve(ASource->FNames.size());
   for (int32_t I = 0; I < ASource->Count(); ++I)
     AddItem(ASource->FNames[size_t(I)]).Assign(ASource->FItems[size_t(I)]);
 }

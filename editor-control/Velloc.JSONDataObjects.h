@@ -5,6 +5,9 @@
 // is read as a string, duplicate names and member order are kept, and control
 // characters other than line breaks may stand unescaped inside strings. There
 // are no numbers: every number in these files is written as a string.
+//
+// The same reader also reads strictly (ReadStrictJSON) for callers that take
+// JSON from anywhere, such as the XML converter.
 
 #include "Color.h"
 #include "Exception.h"
@@ -57,8 +60,11 @@ public:
   int64_t LineNum() const { return FLineNum; }
   int64_t Column() const { return FColumn; }
   int64_t Position() const { return FPosition; }
+  // The message without the place.
+  const QString& Reason() const { return FReason; }
 
 private:
+  QString FReason;
   int64_t FLineNum;
   int64_t FColumn;
   int64_t FPosition;
@@ -79,6 +85,31 @@ TColor JSONStringToColor(const QString& AText);
 // Integer conversion of a whole string: decimal, or hexadecimal after "$" or
 // "0x", with an optional sign. False when the text is not such a number.
 bool JSONTryStrToInt(const QString& AText, int32_t& AValue);
+
+enum class TJSONScalarKind : uint8_t { jskNull, jskFalse, jskTrue, jskNumber, jskString };
+
+// What the strict reader finds, in document order.
+class TJSONStrictHandler
+{
+public:
+  virtual ~TJSONStrictHandler() = default;
+  virtual void BeginObject() = 0;
+  virtual void MemberName(const QString& AName) = 0;
+  virtual void EndObject() = 0;
+  virtual void BeginArray() = 0;
+  virtual void EndArray() = 0;
+  // The text of a number as written, the value of a string, empty otherwise.
+  virtual void Scalar(TJSONScalarKind AKind, const QString& AText) = 0;
+};
+
+// Reads one value as RFC 8259 has it, with nothing but blanks around it (a
+// leading byte-order mark is allowed). What the lenient reader lets through
+// is refused: bare words, names that are no strings, unescaped control
+// characters and unknown escapes in strings, blanks other than space, tab and
+// line breaks; numbers are read in their strict form. Arrays and objects
+// nested deeper than AMaxDepth are refused too. Raises EJSONParserException,
+// its column and position at the start of the offending token.
+void ReadStrictJSON(const QString& AText, TJSONStrictHandler& AHandler, int32_t AMaxDepth);
 
 // The base of arrays and objects: parsing and writing.
 class TJSONBaseObject
@@ -238,10 +269,8 @@ public:
   ~TJSONArray() override;
 
   int32_t Count() const { return int32_t(FItems.size()); }
-  // A larger count fills with null values.
+  // A larger count fills with null values, a smaller one drops the last items.
   void SetCount(int32_t AValue);
-  int32_t Capacity() const { return FCapacity; }
-  void SetCapacity(int32_t AValue);
 
   // Positions are not checked: keep them within 0 .. Count - 1.
   TJSONDataValue* Items(int32_t AIndex) { return &FItems[size_t(AIndex)]; }
@@ -289,10 +318,8 @@ public:
 
 private:
   TJSONDataValue& InsertItem(int32_t AIndex);
-  void Grow();
 
   std::vector<TJSONDataValue> FItems;
-  int32_t FCapacity = 0;
 };
 
 struct TJSONNameValuePair
@@ -326,8 +353,6 @@ public:
   ~TJSONObject() override;
 
   int32_t Count() const { return int32_t(FItems.size()); }
-  int32_t Capacity() const { return FCapacity; }
-  void SetCapacity(int32_t AValue);
 
   // Positions are not checked: keep them within 0 .. Count - 1.
   TJSONDataValue* Items(int32_t AIndex) { return &FItems[size_t(AIndex)]; }
@@ -382,11 +407,8 @@ public:
   TJSONDataValue& RequireItem(const QString& AName);
 
 private:
-  void Grow();
-
   std::vector<TJSONDataValue> FItems;
   std::vector<QString> FNames;
-  int32_t FCapacity = 0;
 };
 
 // How deep arrays and objects may nest in a document that is read.

@@ -1,4 +1,5 @@
 #include "Velloc.Utils.h"
+#include "ClipboardData.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -405,37 +406,15 @@ TClipboardFormat GetHTMLClipboardFormat()
   return LFormat;
 }
 
+// Only for callers that ask for that format by name: the desktop clipboard
+// carries the plain HTML (ClipboardFormatToMimeData).
 QByteArray GetHTMLClipboardText(const QString& AFragment)
 {
-  static constexpr char Doctype[] = "<!DOCTYPE>";
-  static constexpr char Start[] = "<html><body><!--StartFragment-->";
+  static constexpr char Start[] = "<!DOCTYPE><html><body><!--StartFragment-->";
   static constexpr char End[] = "<!--EndFragment--></body></html>";
   const QByteArray LFragment = AFragment.toUtf8();
-
-  auto Line = [](const char* AKey, qsizetype ANumber) -> QByteArray {
-    return QByteArray(AKey) + QByteArray::number(ANumber).rightJustified(8, '0') + "\r\n";
-  };
-  const QByteArray LVersion = "Version:1.0\r\n";
-  // Every header line has a fixed length, so the header length is known first.
-  const qsizetype LHeaderLength = LVersion.size() + Line("StartHTML:", 0).size() + Line("EndHTML:", 0).size() +
-                                  Line("StartFragment:", 0).size() + Line("EndFragment:", 0).size();
-  const qsizetype LStartHTML = LHeaderLength;
-  const qsizetype LStartFragment = LStartHTML + qsizetype(sizeof(Doctype) - 1) + qsizetype(sizeof(Start) - 1);
-  const qsizetype LEndFragment = LStartFragment + LFragment.size();
-  const qsizetype LEndHTML = LEndFragment + qsizetype(sizeof(End) - 1);
-
-  QByteArray LResult;
-  LResult.reserve(LEndHTML);
-  LResult += LVersion;
-  LResult += Line("StartHTML:", LStartHTML);
-  LResult += Line("EndHTML:", LEndHTML);
-  LResult += Line("StartFragment:", LStartFragment);
-  LResult += Line("EndFragment:", LEndFragment);
-  LResult += Doctype;
-  LResult += Start;
-  LResult += LFragment;
-  LResult += End;
-  return LResult;
+  const qsizetype LFragmentStart = qsizetype(sizeof(Start) - 1);
+  return HTMLFormatText(QByteArray(Start) + LFragment + End, LFragmentStart, LFragmentStart + LFragment.size());
 }
 
 QString ControlCharacterName(QChar AChar)

@@ -3,7 +3,7 @@
 // Every other value must read as before; a file the store could not read
 // faithfully must be left byte for byte.
 
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 #include "RaRuraru.IniFile.h"
 
 #include <QByteArray>
@@ -59,7 +59,7 @@ QByteArray ReadBytes(const QString& AFileName)
 const QString& FileName()
 {
   static const QString LName = [] {
-    SetErrorMessageHandler([](const QString&) {});
+    SetErrorHook([](const QString&) {});
     // Memory-backed where there is such a folder: every run syncs a save.
     const QString LFolder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     return LFolder + QStringLiteral("/scrivora-fuzz-ini-%1.ini").arg(::getpid());

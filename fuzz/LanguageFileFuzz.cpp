@@ -5,7 +5,7 @@
 // is: the result stays bounded (no width or precision asks for more than
 // 4096 characters a placeholder) and a text without "%" comes back as it is.
 
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
 
@@ -24,7 +24,7 @@ namespace
 const QString& FileName()
 {
   static const QString LName = [] {
-    SetErrorMessageHandler([](const QString&) {});
+    SetErrorHook([](const QString&) {});
     // Memory-backed where there is such a folder: every run syncs a save.
     const QString LFolder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     return LFolder + QStringLiteral("/scrivora-fuzz-lng-%1.lng").arg(::getpid());

@@ -1,6 +1,7 @@
 #include "ColorNames.h"
 
 #include "HexDigits.h"
+#include "IntegerText.h"
 
 namespace
 {
@@ -93,53 +94,6 @@ bool HashToColor(QStringView AText, TColor& AColor)
   return true;
 }
 
-// A signed 32-bit integer as the run-time conversion reads it: leading blanks,
-// a sign, then decimal digits, or up to eight hexadecimal digits after "$",
-// "0x" or "x" (which may wrap into the negative range).
-bool TextToInteger(QStringView AText, int32_t& AValue)
-{
-  qsizetype LPos = 0;
-  while (LPos < AText.size() && AText[LPos] == u' ')
-    ++LPos;
-  bool LNegative = false;
-  if (LPos < AText.size() && (AText[LPos] == u'-' || AText[LPos] == u'+'))
-  {
-    LNegative = AText[LPos] == u'-';
-    ++LPos;
-  }
-  bool LHex = false;
-  if (LPos < AText.size() && AText[LPos] == u'$')
-  {
-    LHex = true;
-    ++LPos;
-  }
-  else if (LPos + 1 < AText.size() && AText[LPos] == u'0' && (AText[LPos + 1] == u'x' || AText[LPos + 1] == u'X'))
-  {
-    LHex = true;
-    LPos += 2;
-  }
-  else if (LPos < AText.size() && (AText[LPos] == u'x' || AText[LPos] == u'X'))
-  {
-    LHex = true;
-    ++LPos;
-  }
-  if (LPos >= AText.size())
-    return false;
-  uint64_t LValue = 0;
-  for (; LPos < AText.size(); ++LPos)
-  {
-    const int LDigit = HexDigitValue(AText[LPos].unicode());
-    if (LDigit < 0 || (!LHex && LDigit > 9))
-      return false;
-    LValue = LValue * (LHex ? 16 : 10) + uint64_t(LDigit);
-    if (LValue > (LHex ? 0xFFFFFFFFull : (LNegative ? 0x80000000ull : 0x7FFFFFFFull)))
-      return false;
-  }
-  const uint32_t LBits = static_cast<uint32_t>(LValue);
-  AValue = static_cast<int32_t>(LNegative ? uint32_t(0) - LBits : LBits);
-  return true;
-}
-
 } // namespace
 
 const QList<TColorIdent>& ColorIdents()
@@ -184,7 +138,7 @@ TColor StringToColor(const QString& AText)
   if (IdentToColor(AText, LColor) || HashToColor(AText, LColor))
     return LColor;
   int32_t LValue = 0;
-  if (TextToInteger(AText, LValue))
+  if (TryTextToInt32(AText, LValue))
     return static_cast<TColor>(LValue);
   throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(AText));
 }

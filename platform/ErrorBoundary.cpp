@@ -1,8 +1,10 @@
 #include "ErrorBoundary.h"
 
 #include "Exception.h"
+#include "MessageDialog.h"
 
-#include <QtGlobal>
+#include <QApplication>
+#include <cstdio>
 
 namespace
 {
@@ -18,6 +20,29 @@ TErrorHook SetErrorHook(TErrorHook AHook)
   TErrorHook LPrevious = std::move(Hook());
   Hook() = std::move(AHook);
   return LPrevious;
+}
+
+void ShowErrorMessageDefault(const QString& AText)
+{
+  // A tool without widgets cannot show a box.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+  {
+    const QByteArray LText = AText.toUtf8();
+    std::fprintf(stderr, "%s\n", LText.constData());
+    return;
+  }
+  CreateMessageDialogFormDefault(AText, TMsgDlgType::mtError, TMsgDlgButtons({TMsgDlgBtn::mbOK}), TMsgDlgBtn::mbOK)
+    ->ShowModal();
+}
+
+void ReportErrorMessage(const QString& AText)
+{
+  if (Hook())
+  {
+    Hook()(AText);
+    return;
+  }
+  ShowErrorMessageDefault(AText);
 }
 
 QString ExceptionMessage(const std::exception_ptr& AException)

@@ -72,9 +72,8 @@ QString GetLanguagesPath()
   const QString LBeside = GetAppPath() + QStringLiteral("Languages/");
   if (QFileInfo(LBeside).isDir())
     return LBeside;
-  const QString LInstalled = QStandardPaths::locate(
-      QStandardPaths::GenericDataLocation, QStringLiteral("scrivora/Languages"), QStandardPaths::LocateDirectory);
-  return LInstalled.isEmpty() ? LBeside : WithSlash(LInstalled);
+  const QString LInstalled = GetInstalledDataPath(QStringLiteral("Languages"));
+  return LInstalled.isEmpty() ? LBeside : LInstalled;
 }
 
 void SetLanguagesPath(const QString& APath)

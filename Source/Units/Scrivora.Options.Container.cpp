@@ -2,7 +2,7 @@
 
 #include "MyComponent.MultiStringHolder.h"
 #include "RaRuraru.Crypt.h"
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.BuiltInTexts.h"

@@ -2,7 +2,6 @@
 
 #include "Exception.h"
 #include "ErrorBoundary.h"
-#include "RaRuraru.ErrorHook.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
@@ -189,7 +188,7 @@ bool IsShowCommandListRequest(const QStringList& AArguments)
 
 void InstallErrorReport()
 {
-  SetErrorHook([](const QString& AMessage) { ReportErrorMessage(AMessage); });
+  SetErrorHook(&ShowErrorMessageDefault);
 }
 
 int RunStartUp(const QStringList& AArguments, const TStartUpHooks& AHooks)

@@ -94,8 +94,8 @@ struct TStartUpHooks
   std::function<int(THandOffQueue& AQueue)> RunFirstInstance;
 };
 
-// Failures caught at the event boundary of the controls are shown through
-// the application's error report (ReportErrorMessage).
+// Failures caught at the event boundary of the controls, and the messages the
+// libraries report, are shown in the application's error box.
 void InstallErrorReport();
 
 // The program's start-up: the command list, the switches, the election and

@@ -1,6 +1,7 @@
 #include "Scrivora.XML.Converter.h"
 
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace
@@ -189,6 +190,172 @@ struct TElementFrame
   }
 };
 
+// The stream reader checks an element's attributes for repeats against every
+// earlier one, which is quadratic: 100,000 attributes take many seconds. Start
+// tags with more attributes than this are read here instead: the repeats are
+// found through a hash, the values decoded by the reader in small batches, and
+// the reader is given the tag with its attributes blanked out (line breaks
+// kept, so that every position it reports stays the same). Only documents
+// without a DTD take this path: there no entity or declared default can add
+// elements or attributes the scan below does not see.
+constexpr qsizetype MaxReaderAttributes = 256;
+
+struct TWideTag
+{
+  QString Name;
+  QList<QPair<QString, QString>> Attributes;
+};
+
+bool IsXMLSpace(QChar AChar)
+{
+  const char16_t c = AChar.unicode();
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+class TWideTagScanner
+{
+public:
+  explicit TWideTagScanner(const QString& AText) : FText(AText) {}
+
+  // The start tags (by their number in document order) read here; ABlanked
+  // is the text for the stream reader. Stops quietly at anything it does not
+  // follow: the reader then reads the rest, and finds any error itself.
+  QHash<qsizetype, TWideTag> Scan(QString& ABlanked)
+  {
+    QHash<qsizetype, TWideTag> LTags;
+    qsizetype LOrdinal = -1;
+    qsizetype LPos = 0;
+    const QStringView LText(FText);
+    for (;;)
+    {
+      LPos = FText.indexOf(u'<', LPos);
+      if (LPos < 0)
+        break;
+      const QStringView LRest = LText.mid(LPos);
+      qsizetype LEnd = -1;
+      if (LRest.startsWith(u"<!--"))
+        LEnd = Skip(LPos + 4, u"-->");
+      else if (LRest.startsWith(u"<![CDATA["))
+        LEnd = Skip(LPos + 9, u"]]>");
+      else if (LRest.startsWith(u"<?"))
+        LEnd = Skip(LPos + 2, u"?>");
+      else if (LRest.startsWith(u"<!"))
+      {
+        // A DTD: the reader reads all of it, every tag as written.
+        ABlanked = FText;
+        return {};
+      }
+      else if (LRest.startsWith(u"</"))
+        LEnd = Skip(LPos + 2, u">");
+      else
+      {
+        ++LOrdinal;
+        LEnd = StartTag(LPos, LOrdinal, ABlanked, LTags);
+      }
+      if (LEnd < 0)
+        break;
+      LPos = LEnd;
+    }
+    return LTags;
+  }
+
+private:
+  qsizetype Skip(qsizetype AFrom, QStringView AClose) const
+  {
+    const qsizetype LAt = FText.indexOf(AClose, AFrom);
+    return LAt < 0 ? -1 : LAt + AClose.size();
+  }
+
+  // The position after the tag, -1 to stop.
+  qsizetype StartTag(qsizetype ATagStart, qsizetype AOrdinal, QString& ABlanked, QHash<qsizetype, TWideTag>& ATags)
+  {
+    const qsizetype LLength = FText.size();
+    qsizetype LPos = ATagStart + 1;
+    while (LPos < LLength && !IsXMLSpace(FText[LPos]) && FText[LPos] != u'/' && FText[LPos] != u'>')
+      ++LPos;
+    TWideTag LTag;
+    LTag.Name = FText.mid(ATagStart + 1, LPos - ATagStart - 1);
+    QList<QPair<qsizetype, qsizetype>> LRanges;
+    for (;;)
+    {
+      const qsizetype LBlankStart = LPos;
+      while (LPos < LLength && IsXMLSpace(FText[LPos]))
+        ++LPos;
+      if (LPos >= LLength)
+        return -1;
+      if (FText[LPos] == u'>' || (FText[LPos] == u'/' && LPos + 1 < LLength && FText[LPos + 1] == u'>'))
+        break;
+      if (LPos == LBlankStart)
+        return -1;
+      const qsizetype LStart = LPos;
+      while (LPos < LLength && FText[LPos] != u'=' && !IsXMLSpace(FText[LPos]) && FText[LPos] != u'>')
+        ++LPos;
+      while (LPos < LLength && IsXMLSpace(FText[LPos]))
+        ++LPos;
+      if (LPos >= LLength || FText[LPos] != u'=')
+        return -1;
+      ++LPos;
+      while (LPos < LLength && IsXMLSpace(FText[LPos]))
+        ++LPos;
+      if (LPos >= LLength || (FText[LPos] != u'"' && FText[LPos] != u'\''))
+        return -1;
+      const qsizetype LClose = FText.indexOf(FText[LPos], LPos + 1);
+      if (LClose < 0)
+        return -1;
+      LPos = LClose + 1;
+      LRanges.append({LStart, LPos});
+    }
+    const qsizetype LTagEnd = FText.indexOf(u'>', LPos) + 1;
+    if (LRanges.size() <= MaxReaderAttributes)
+      return LTagEnd;
+    if (!Decode(LRanges, LTag, LTagEnd))
+      return -1;
+    for (qsizetype i = LRanges.first().first; i < LRanges.last().second; ++i)
+      if (ABlanked[i] != u'\n' && ABlanked[i] != u'\r')
+        ABlanked[i] = u' ';
+    ATags.insert(AOrdinal, std::move(LTag));
+    return LTagEnd;
+  }
+
+  // The reader decodes the values, a batch at a time; false when a batch is
+  // refused (the reader then reports the fault in the whole document).
+  bool Decode(const QList<QPair<qsizetype, qsizetype>>& ARanges, TWideTag& ATag, qsizetype ATagEnd) const
+  {
+    QSet<QString> LNames;
+    LNames.reserve(ARanges.size());
+    for (qsizetype LFirst = 0; LFirst < ARanges.size(); LFirst += MaxReaderAttributes)
+    {
+      const qsizetype LLast = std::min(LFirst + MaxReaderAttributes, ARanges.size()) - 1;
+      const qsizetype LFrom = ARanges[LFirst].first;
+      QString LBatch = QStringLiteral("<x ");
+      LBatch.append(QStringView(FText).mid(LFrom, ARanges[LLast].second - LFrom)).append(QStringLiteral("/>"));
+      QXmlStreamReader LReader(LBatch);
+      LReader.setNamespaceProcessing(false);
+      while (!LReader.atEnd() && LReader.readNext() != QXmlStreamReader::StartElement)
+      {
+      }
+      if (LReader.hasError() || LReader.tokenType() != QXmlStreamReader::StartElement)
+        return false;
+      const QXmlStreamAttributes LAttributes = LReader.attributes();
+      if (LAttributes.size() != LLast - LFirst + 1)
+        return false;
+      for (const QXmlStreamAttribute& LAttribute : LAttributes)
+      {
+        const QString LName = LAttribute.qualifiedName().toString();
+        if (LNames.contains(LName))
+          // Where and how the reader itself reports it: at the end of the tag.
+          throw EXMLParseError(
+            MakeParseErrorInfo(FText, ATagEnd, QStringLiteral("Attribute '%1' redefined").arg(LName)));
+        LNames.insert(LName);
+        ATag.Attributes.append({LName, LAttribute.value().toString()});
+      }
+    }
+    return true;
+  }
+
+  const QString& FText;
+};
+
 } // namespace
 
 QString TXMLToJSONConverter::Convert(const QString& AXMLString) const
@@ -196,7 +363,10 @@ QString TXMLToJSONConverter::Convert(const QString& AXMLString) const
   if (TrimText(AXMLString).isEmpty())
     return QStringLiteral("{}");
 
-  QXmlStreamReader LReader(AXMLString);
+  QString LReaderText = AXMLString;
+  const QHash<qsizetype, TWideTag> LWideTags = TWideTagScanner(AXMLString).Scan(LReaderText);
+  qsizetype LOrdinal = -1;
+  QXmlStreamReader LReader(LReaderText);
   // Names as written, and namespace declarations as the attributes they are.
   LReader.setNamespaceProcessing(false);
   LReader.setEntityExpansionLimit(MaxEntityExpansion);
@@ -232,15 +402,25 @@ QString TXMLToJSONConverter::Convert(const QString& AXMLString) const
       TElementFrame LFrame;
       LFrame.Name = LReader.qualifiedName().toString();
       Spend(LFrame.Name.size() + 2);
-      const QXmlStreamAttributes LAttributes = LReader.attributes();
-      LFrame.HasAttributes = !LAttributes.isEmpty();
-      for (const QXmlStreamAttribute& LAttribute : LAttributes)
+      const auto AddAttribute = [&](const QString& AName, const QString& AValue)
       {
-        Spend(LAttribute.qualifiedName().size() + LAttribute.value().size() + 1);
+        Spend(AName.size() + AValue.size() + 1);
         if (FIncludeAttributes)
-          LFrame.AddPair(FAttributePrefix + LAttribute.qualifiedName().toString(),
-                         TJSONValue::String(TrimText(LAttribute.value().toString())));
+          LFrame.AddPair(FAttributePrefix + AName, TJSONValue::String(TrimText(AValue)));
+      };
+      const auto LWide = LWideTags.constFind(++LOrdinal);
+      if (LWide != LWideTags.cend())
+      {
+        // The scan and the reader must agree on which tag this is.
+        Assert(LWide->Name == LFrame.Name && LReader.attributes().isEmpty());
+        LFrame.HasAttributes = true;
+        for (const auto& LAttribute : LWide->Attributes)
+          AddAttribute(LAttribute.first, LAttribute.second);
       }
+      const QXmlStreamAttributes LAttributes = LReader.attributes();
+      LFrame.HasAttributes = LFrame.HasAttributes || !LAttributes.isEmpty();
+      for (const QXmlStreamAttribute& LAttribute : LAttributes)
+        AddAttribute(LAttribute.qualifiedName().toString(), LAttribute.value().toString());
       LStack.push_back(std::move(LFrame));
       break;
     }
@@ -388,7 +568,16 @@ QString TJSONToXMLConverter::Convert(const QString& AJSONString, const QString& 
   }
   if (FOptions.IncludeXMLDeclaration)
     WriteDeclaration();
-  WriteJSONValue(LValue, SanitizeName(ARootElementName), 0);
+  const QString LRoot = SanitizeName(ARootElementName);
+  if (LValue.Kind == TJSONKind::jkArray && !LValue.Items.empty())
+  {
+    // A document has one root element: the items become its children.
+    WriteTag(0, LRoot, QString(), false);
+    WriteJSONArray(LValue, QString(), 1);
+    WriteTag(0, LRoot, QString(), true);
+  }
+  else
+    WriteJSONValue(LValue, LRoot, 0);
   QString LResult = FBuilder;
   FBuilder.clear();
   return LResult;
@@ -516,7 +705,11 @@ void TJSONToXMLConverter::WriteJSONValue(const TJSONValue& AValue, const QString
 
 void TJSONToXMLConverter::WriteJSONArray(const TJSONValue& AArray, const QString& AName, int32_t ALevel)
 {
-  const QString& LName = AName.isEmpty() ? FOptions.ArrayItemName : AName;
+  // The item name is an element name like any other.
+  const QString LName = AName.isEmpty() ? SanitizeName(FOptions.ArrayItemName) : AName;
+  // An empty array still leaves its element, so that the key is not lost.
+  if (AArray.Items.empty())
+    WriteElement(ALevel, LName, QString(), QString());
   for (const TJSONValue& LItem : AArray.Items)
     WriteJSONValue(LItem, LName, ALevel);
 }

@@ -1,5 +1,5 @@
 #include "RaRuraru.Crypt.h"
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 #include "FoundationTestSupport.h"
 #include "SecretStore.h"
 

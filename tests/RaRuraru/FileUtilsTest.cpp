@@ -2,10 +2,14 @@
 #include "RaRuraru.FileUtils.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -154,6 +158,40 @@ TEST_F(FileUtilsTest, SettingsFolderThatCannotBeMadeRaises)
   }
 }
 
+TEST_F(FileUtilsTest, SpecialFoldersAreTheFreedesktopPlaces)
+{
+  TTempHome LHome;
+  const QString LDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const struct
+  {
+    TSpecialFolder Folder;
+    QString Expected;
+  } LRows[] = {
+    {TSpecialFolder::sfDocuments, LDocuments + "/sub"},
+    {TSpecialFolder::sfAppData, LHome.Config() + "/sub"},
+    {TSpecialFolder::sfLocalAppData, LHome.Config() + "/sub"},
+    {TSpecialFolder::sfCommonAppData, LHome.Data() + "/sub"},
+  };
+  for (const auto& LRow : LRows)
+  {
+    EXPECT_EQ(GetSpecialFolderPath(LRow.Folder, "sub/", false), LRow.Expected) << int(LRow.Folder);
+    EXPECT_FALSE(QFileInfo::exists(LRow.Expected));
+  }
+  const QString LMade = GetSpecialFolderPath(TSpecialFolder::sfCommonAppData, "made/deeper", true);
+  EXPECT_EQ(LMade, LHome.Data() + "/made/deeper");
+  EXPECT_TRUE(QFileInfo(LMade).isDir());
+  EXPECT_EQ(ModeOf(LMade), mode_t(0700));
+  EXPECT_EQ(GetLocalAppDataPath("app/", false), LHome.Config() + "/app/");
+}
+
+TEST_F(FileUtilsTest, InstalledDataIsFoundInTheDataFolders)
+{
+  TTempHome LHome;
+  EXPECT_EQ(GetInstalledDataPath("NoSuchFolder"), QString());
+  ASSERT_TRUE(QDir().mkpath(LHome.Data() + "/scrivora/Languages"));
+  EXPECT_EQ(GetInstalledDataPath("Languages"), LHome.Data() + "/scrivora/Languages/");
+}
+
 class GetFilesTest : public ::testing::Test
 {
 protected:
@@ -223,26 +261,77 @@ TEST_F(FileUtilsTest, TimeStampVersionAndClusterSize)
   EXPECT_EQ(GetAppPath(), QCoreApplication::applicationDirPath() + "/");
 }
 
-TEST_F(FileUtilsTest, FileManagerGetsTheNameAsOneUriArgument)
+// Stands for the desktop's file manager on a private session bus.
+class TFakeFileManager : public QObject
 {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+  QList<QPair<QString, QStringList>> Calls;
+
+public Q_SLOTS:
+  void ShowItems(const QStringList& AUris, const QString& AStartupId)
+  {
+    Calls.append({"ShowItems", AUris});
+    Q_UNUSED(AStartupId);
+  }
+  void ShowItemProperties(const QStringList& AUris, const QString& AStartupId)
+  {
+    Calls.append({"ShowItemProperties", AUris});
+    Q_UNUSED(AStartupId);
+  }
+};
+
+// A session bus of the test's own, so the desktop's file manager never opens.
+class TPrivateBus
+{
+public:
+  TPrivateBus()
+  {
+    FDaemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (FDaemon.waitForStarted(10000) && FDaemon.waitForReadyRead(10000))
+      FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();
+  }
+  ~TPrivateBus()
+  {
+    QDBusConnection::disconnectFromBus("test-file-manager");
+    FDaemon.kill();
+    FDaemon.waitForFinished(10000);
+  }
+  QString Address() const { return FAddress; }
+
+private:
+  QProcess FDaemon;
+  QString FAddress;
+};
+
+TEST_F(FileUtilsTest, FileManagerGetsTheNameAsOneUriOverTheSessionBus)
+{
+  TPrivateBus LBus;
+  ASSERT_FALSE(LBus.Address().isEmpty()) << "dbus-daemon did not start";
+  QDBusConnection LServer = QDBusConnection::connectToBus(LBus.Address(), "test-file-manager");
+  ASSERT_TRUE(LServer.isConnected());
+  TFakeFileManager LManager;
+  ASSERT_TRUE(LServer.registerObject("/org/freedesktop/FileManager1", &LManager, QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(LServer.registerService("org.freedesktop.FileManager1"));
+
   QTemporaryDir LDir;
   const QString LName = LDir.filePath("a\"; touch x; \".txt");
-  QList<QStringList> LCalls;
-  const TProcessStarter LPrevious = SetProcessStarter([&LCalls](const QString& AProgram, const QStringList& AArgs) {
-    LCalls.append(QStringList(AProgram) + AArgs);
-    return true;
-  });
+  SetFileManagerBusAddress(LBus.Address());
   ShowInExplorer(LName);
   ShowFileProperties(QString());
   ShowFileProperties(LName);
-  SetProcessStarter(LPrevious);
-  ASSERT_EQ(LCalls.size(), 2);
-  const QString LUri = "array:string:" + QUrl::fromLocalFile(LName).toString(QUrl::FullyEncoded);
-  EXPECT_EQ(LCalls[0].first(), "dbus-send");
-  EXPECT_TRUE(LCalls[0].contains("org.freedesktop.FileManager1.ShowItems"));
-  EXPECT_EQ(LCalls[0].filter(LUri).size(), 1);
-  EXPECT_FALSE(LCalls[0].join(' ').contains("touch x"));
-  EXPECT_TRUE(LCalls[1].contains("org.freedesktop.FileManager1.ShowItemProperties"));
+  QDeadlineTimer LGuard(10000);
+  while (LManager.Calls.size() < 2 && !LGuard.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  SetFileManagerBusAddress(QString());
+
+  const QStringList LUri{QUrl::fromLocalFile(LName).toString(QUrl::FullyEncoded)};
+  ASSERT_EQ(LManager.Calls.size(), 2);
+  EXPECT_EQ(LManager.Calls[0], qMakePair(QStringLiteral("ShowItems"), LUri));
+  EXPECT_EQ(LManager.Calls[1], qMakePair(QStringLiteral("ShowItemProperties"), LUri));
+  EXPECT_FALSE(QFileInfo::exists(LDir.filePath("x")));
 }
 
 // A tiny HTTP server on loopback: each path gives a fixed response.
@@ -346,3 +435,5 @@ TEST(DownloadTest, FailuresAreShownAndLeaveNoFile)
 }
 
 } // namespace
+
+#include "FileUtilsTest.moc"

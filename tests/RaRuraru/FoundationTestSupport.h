@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -66,15 +66,15 @@ class TErrorCollector
 {
 public:
   TErrorCollector()
-    : FPrevious(SetErrorMessageHandler([this](const QString& AText) { Messages.append(AText); }))
+    : FPrevious(SetErrorHook([this](const QString& AText) { Messages.append(AText); }))
   {
   }
-  ~TErrorCollector() { SetErrorMessageHandler(FPrevious); }
+  ~TErrorCollector() { SetErrorHook(FPrevious); }
   TErrorCollector(const TErrorCollector&) = delete;
   TErrorCollector& operator=(const TErrorCollector&) = delete;
 
   QStringList Messages;
 
 private:
-  TErrorMessageHandler FPrevious;
+  TErrorHook FPrevious;
 };

@@ -3,7 +3,6 @@
 #include "Exception.h"
 
 #include "../RaRuraru/FoundationTestSupport.h"
-#include "RaRuraru.ErrorHook.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.ReplaceableTexts.h"
 #include "Scrivora.DataModule.Language.h"
@@ -210,7 +209,7 @@ TEST(HandOffQueue, HandsOnInOrderOnlyWhenReadyAndOneAtATime)
   int LDepth = 0;
   int LMaxDepth = 0;
   QStringList LErrors;
-  const TErrorMessageHandler LOld = SetErrorMessageHandler([&](const QString& AText) { LErrors.append(AText); });
+  const TErrorHook LOld = SetErrorHook([&](const QString& AText) { LErrors.append(AText); });
   LFirst.Receiver.OnText = [&](const QString& AText)
   {
     LMaxDepth = std::max(LMaxDepth, ++LDepth);
@@ -221,7 +220,7 @@ TEST(HandOffQueue, HandsOnInOrderOnlyWhenReadyAndOneAtATime)
   };
   LFirst.Receiver.Ready = true;
   LFirst.Queue->Deliver();
-  SetErrorMessageHandler(LOld);
+  SetErrorHook(LOld);
   EXPECT_EQ(LFirst.Receiver.Received,
             (QStringList{"<restore>", LHome.Work() + "/one", LHome.Work() + "/two", LHome.Work() + "/three"}));
   EXPECT_EQ(LMaxDepth, 1);
@@ -525,13 +524,16 @@ TEST(ProgramStart, SettingsThatCouldNotBeReadAreNamedOnceBeforeTheWindow)
   OptionsContainer().NoIni();
 }
 
-TEST(ProgramStart, FailuresCaughtInControlEventsReachTheErrorReport)
+TEST(ProgramStart, FailuresCaughtInControlEventsAndReportedMessagesReachTheErrorBox)
 {
-  QStringList LReported;
-  const TErrorMessageHandler LOld = SetErrorMessageHandler([&](const QString& AText) { LReported << AText; });
+  TMessageDialogAnswerer LDialogs;
+  const TErrorHook LOld = SetErrorHook({});
   InstallErrorReport();
   ProtectEvent([] { throw Exception(QStringLiteral("Cannot read the file.")); });
-  SetErrorHook({});
-  SetErrorMessageHandler(LOld);
-  EXPECT_EQ(LReported, QStringList{QStringLiteral("Cannot read the file.")});
+  ReportErrorMessage(QStringLiteral("Cannot create file \"x\"."));
+  SetErrorHook(LOld);
+  ASSERT_EQ(LDialogs.Questions().size(), 2);
+  EXPECT_EQ(LDialogs.Questions()[0].Message, QStringLiteral("Cannot read the file."));
+  EXPECT_EQ(LDialogs.Questions()[0].DialogType, TMsgDlgType::mtError);
+  EXPECT_EQ(LDialogs.Questions()[1].Message, QStringLiteral("Cannot create file \"x\"."));
 }

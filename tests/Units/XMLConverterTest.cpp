@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -298,7 +299,7 @@ TEST(JSONToXMLConverterTest, InvalidJSONGivesTheErrorDocumentAndWhere)
   }
   catch (const EJSONParseError& E)
   {
-    EXPECT_EQ(E.Message(), "Invalid JSON at line 2, column 5: ',' or ']' is expected.");
+    EXPECT_EQ(E.Message(), "Invalid JSON at line 2, column 5: Expected \",\" or \"]\" but found identifier.");
   }
 
   // The converter can be used again after an error.
@@ -345,7 +346,7 @@ TEST(JSONModelTest, NestingIsLimited)
 {
   const QString LDeepest = Nested(MaxNestingDepth, QStringLiteral("["), QStringLiteral("]"), QStringLiteral("7"));
   const QString LXML = JSONToXML(LDeepest);
-  EXPECT_EQ(LXML, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root>7</root>\r\n");
+  EXPECT_EQ(LXML, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root>\r\n  <item>7</item>\r\n</root>\r\n");
   const QString LObjects = Nested(MaxNestingDepth, QStringLiteral("{\"a\":"), QStringLiteral("}"), QStringLiteral("1"));
   EXPECT_EQ(JSONToXML(LObjects).count(QStringLiteral("</a>")), MaxNestingDepth);
 
@@ -391,4 +392,135 @@ TEST(ConvertersTest, JSONFromXMLConvertsBack)
             "  </order>\r\n"
             "  <order id=\"2\"/>\r\n"
             "</orders>\r\n");
+}
+
+namespace
+{
+
+// The names of the elements in document order, or the reader's error.
+QStringList ElementsOf(const QString& AXML)
+{
+  QStringList LNames;
+  QXmlStreamReader LReader(AXML);
+  int LDepth = 0;
+  while (!LReader.atEnd())
+  {
+    const QXmlStreamReader::TokenType LToken = LReader.readNext();
+    if (LToken == QXmlStreamReader::StartElement)
+      LNames << QString(LDepth++, u'.') + LReader.name().toString();
+    else if (LToken == QXmlStreamReader::EndElement)
+      --LDepth;
+  }
+  if (LReader.hasError())
+    return {QStringLiteral("error: ") + LReader.errorString()};
+  return LNames;
+}
+
+} // namespace
+
+TEST(JSONToXMLConverterTest, EveryDocumentHasOneRootAndKeepsEmptyArrays)
+{
+  const struct
+  {
+    const char* JSON;
+    QStringList Elements;
+  } LCases[] = {
+      {"[]", {"root"}},
+      {"[1,2]", {"root", ".item", ".item"}},
+      {"[[]]", {"root", ".item"}},
+      {"[[1,2],[]]", {"root", ".item", ".item", ".item"}},
+      {"[{\"a\":[]}]", {"root", ".item", "..a"}},
+      {"{\"a\":[],\"b\":1}", {"root", ".a", ".b"}},
+      {"{\"a\":[[],[]]}", {"root", ".a", ".a"}},
+      {"{\"a\":[{\"b\":[]}]}", {"root", ".a", "..b"}},
+  };
+  for (const auto& LCase : LCases)
+    for (const bool LPretty : {true, false})
+    {
+      const QString LXML = JSONToXML(QString::fromUtf8(LCase.JSON), [&](TJSONToXMLOptions& O) { O.PrettyPrint = LPretty; });
+      EXPECT_EQ(ElementsOf(LXML), LCase.Elements) << LCase.JSON << "\n" << LXML.toStdString();
+    }
+  // The item name is the option's.
+  EXPECT_EQ(ElementsOf(JSONToXML("[1]", [](TJSONToXMLOptions& O) { O.ArrayItemName = "entry"; })),
+            (QStringList{"root", ".entry"}));
+}
+
+namespace
+{
+
+// An element with ACount attributes, values with references and blanks that
+// the reader normalises.
+QString WideElement(const QString& AName, int ACount, const QString& AExtra = QString())
+{
+  QString LXML = QStringLiteral("<") + AName;
+  for (int I = 0; I < ACount; ++I)
+    LXML += (I % 7 == 0 ? QStringLiteral("\n  a%1='x&amp;&#x41;\t%1'") : QStringLiteral(" a%1=\"&lt;%1>\"")).arg(I);
+  return LXML + AExtra + QStringLiteral(">t</") + AName + QStringLiteral(">");
+}
+
+} // namespace
+
+TEST(XMLToJSONConverterTest, ElementsWithManyAttributesConvertAsSmallOnesDo)
+{
+  // A DOCTYPE makes the converter leave every tag to the stream reader: the
+  // results must be the same either way.
+  const QString LBody = QStringLiteral("<r><!-- <c b='1' b='1'> --><![CDATA[<d e='1'>]]><?p <f/>?>") +
+                        WideElement("w", 1000) + QStringLiteral("<s k='v'/>") + WideElement("w", 300) +
+                        QStringLiteral("</r>");
+  const QString LFast = TXMLToJSONConverter().Convert(LBody);
+  const QString LPlain = TXMLToJSONConverter().Convert(QStringLiteral("<!DOCTYPE r>") + LBody);
+  EXPECT_EQ(LFast, LPlain);
+  EXPECT_TRUE(LFast.contains(QStringLiteral("\"@a0\":\"x&A 0\"")));
+  EXPECT_TRUE(LFast.contains(QStringLiteral("\"@a999\":\"<999>\"")));
+  EXPECT_TRUE(LFast.contains(QStringLiteral("\"@k\":\"v\"")));
+  EXPECT_EQ(LFast.count(QStringLiteral("\"@a299\"")), 2);
+
+  TXMLToJSONConverter LWithout;
+  LWithout.SetIncludeAttributes(false);
+  EXPECT_EQ(LWithout.Convert(WideElement("w", 1000)), QStringLiteral("{\"#text\":\"t\"}"));
+}
+
+TEST(XMLToJSONConverterTest, FaultsInElementsWithManyAttributesAreRefusedWhereTheReaderWould)
+{
+  const struct
+  {
+    QString Extra;
+    std::string Reason;
+  } LCases[] = {
+    {QStringLiteral(" a500=\"again\""), "Attribute 'a500' redefined"},
+    {QStringLiteral(" b=unquoted"), ""},
+    {QStringLiteral(" b=\"<\""), ""},
+    {QStringLiteral(" b=\"&undeclared;\""), ""},
+    {QStringLiteral(" 1b=\"x\""), ""},
+    {QStringLiteral("b=\"x\""), ""},
+  };
+  for (const auto& LCase : LCases)
+  {
+    const QString LXML = QStringLiteral("<r>\n") + WideElement("w", 1000, LCase.Extra) + QStringLiteral("</r>");
+    const std::string LFast = XMLRefusal(LXML);
+    EXPECT_NE(LFast, "converted") << LCase.Extra.toStdString();
+    if (!LCase.Reason.empty())
+    {
+      EXPECT_EQ(LFast, LCase.Reason);
+    }
+  }
+  // The repeat is reported at the place the reader itself names.
+  const QString LTag = WideElement("w", 1000, QStringLiteral(" a3=\"x\""));
+  const auto Where = [](const QString& AXML)
+  {
+    try
+    {
+      TXMLToJSONConverter().Convert(AXML);
+    }
+    catch (const EXMLParseError& E)
+    {
+      return std::make_pair(E.Info().Line, E.Info().Column);
+    }
+    return std::make_pair(int64_t(0), int64_t(0));
+  };
+  const auto LFast = Where(LTag);
+  const auto LPlain = Where(QStringLiteral("<!DOCTYPE w>\n") + LTag);
+  EXPECT_GT(LFast.first, 1);
+  EXPECT_EQ(LFast.first + 1, LPlain.first);
+  EXPECT_EQ(LFast.second, LPlain.second);
 }

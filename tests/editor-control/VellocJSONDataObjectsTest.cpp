@@ -515,7 +515,7 @@ TEST(VellocJSONDataObjectsTest, HelperConversions)
     {"$FFFFFFFF", "$FFFFFFFF", -1, 0xFFFFFFFF},
     {"2147483648", "2147483648", -7, 0},
     {"12x", "12x", -7, 0},
-    {" 12", " 12", -7, 12},
+    {" 12", " 12", 12, 12},
     {"clRed", "clRed", -7, clRed},
     {"CLWINDOW", "CLWINDOW", -7, clWindow},
     {"clNone", "clNone", -7, clNone},
@@ -578,34 +578,28 @@ TEST(VellocJSONDataObjectsTest, ArrayEditing)
 
   LCopy.Assign(nullptr);
   EXPECT_EQ(LCopy.Count(), 0);
-  EXPECT_EQ(LCopy.Capacity(), 0);
 }
 
-TEST(VellocJSONDataObjectsTest, ContainersGrowInSteps)
+TEST(VellocJSONDataObjectsTest, ContainersKeepManyItemsInOrderAndArraysResize)
 {
   TJSONArray LArray;
   TJSONObject LObject;
-  QList<int32_t> LArraySteps;
-  QList<int32_t> LObjectSteps;
   for (int I = 0; I < 100; ++I)
   {
-    LArray.AddNull();
-    LObject.SetValueNull(QString::number(I));
-    if (LArraySteps.isEmpty() || LArraySteps.back() != LArray.Capacity())
-      LArraySteps << LArray.Capacity();
-    if (LObjectSteps.isEmpty() || LObjectSteps.back() != LObject.Capacity())
-      LObjectSteps << LObject.Capacity();
+    LArray.Add(QString::number(I));
+    LObject.SetValueString(QString::number(I), QString::number(I * 2));
   }
-  const QList<int32_t> LExpected = {4, 8, 12, 28, 44, 60, 76, 95, 118};
-  EXPECT_EQ(LArraySteps, LExpected);
-  EXPECT_EQ(LObjectSteps, LExpected);
+  ASSERT_EQ(LArray.Count(), 100);
+  ASSERT_EQ(LObject.Count(), 100);
+  EXPECT_EQ(LArray.ValueString(99), QStringLiteral("99"));
+  EXPECT_EQ(LObject.Names(57), QStringLiteral("57"));
+  EXPECT_EQ(LObject.ValueString(QStringLiteral("57")), QStringLiteral("114"));
 
-  LObject.SetCapacity(3);
-  EXPECT_EQ(LObject.Count(), 3);
-  EXPECT_EQ(LObject.Names(2), QStringLiteral("2"));
-  EXPECT_EQ(LObject.IndexOf("3"), -1);
-  LArray.SetCapacity(2);
-  EXPECT_EQ(LArray.Count(), 2);
+  LArray.SetCount(2);
+  EXPECT_EQ(LArray.ToJSON(), QStringLiteral("[\"0\",\"1\"]"));
+  LArray.SetCount(4);
+  EXPECT_EQ(LArray.ToJSON(), QStringLiteral("[\"0\",\"1\",null,null]"));
+  EXPECT_THROW(LArray.SetCount(-1), EListError);
 }
 
 TEST(VellocJSONDataObjectsTest, ExtractHandsOverContainers)
@@ -741,4 +735,107 @@ TEST(VellocJSONDataObjectsTest, ProbeFormatsAFileOrReportsItsError)
   EXPECT_EQ(LProcess.exitCode(), 1);
   EXPECT_EQ(LProcess.readAllStandardOutput(), QByteArray());
   EXPECT_EQ(LProcess.readAllStandardError(), QByteArray("Expected value but found invalid symbol (2, 7)\n"));
+}
+
+namespace
+{
+
+// Records what the strict reader finds as compact text.
+class TStrictRecorder final : public TJSONStrictHandler
+{
+public:
+  QString Text;
+  void BeginObject() override { Text += u'{'; }
+  void MemberName(const QString& AName) override { Text += QStringLiteral("<%1>").arg(AName); }
+  void EndObject() override { Text += u'}'; }
+  void BeginArray() override { Text += u'['; }
+  void EndArray() override { Text += u']'; }
+  void Scalar(TJSONScalarKind AKind, const QString& AText) override
+  {
+    static const char* const CKinds[] = {"null", "false", "true", "n:", "s:"};
+    Text += QString::fromLatin1(CKinds[int(AKind)]) + AText + u' ';
+  }
+};
+
+QString ReadStrict(const QString& AText, int32_t AMaxDepth = 100)
+{
+  TStrictRecorder LRecorder;
+  ReadStrictJSON(AText, LRecorder, AMaxDepth);
+  return LRecorder.Text;
+}
+
+} // namespace
+
+TEST(VellocJSONDataObjectsTest, StrictReadingTakesStandardJSONWithNumbersAndScalars)
+{
+  const struct
+  {
+    const char* JSON;
+    const char* Events;
+  } LRows[] = {
+    {"1", "n:1 "},
+    {" -0.5e+10 ", "n:-0.5e+10 "},
+    {"\"a\\u00e9\\n\\/\"", "s:a\xC3\xA9\n/ "},
+    {"null", "null "},
+    {"\xEF\xBB\xBF[true,false]", "[true false ]"},
+    {"{\"a\":{\"\":[]},\"a\":12345678901234567890}", "{<a>{<>[]}<a>n:12345678901234567890 }"},
+    {"\r\n\t[ 1 , 2 ]\n", "[n:1 n:2 ]"},
+  };
+  for (const auto& LRow : LRows)
+    EXPECT_EQ(ReadStrict(QString::fromUtf8(LRow.JSON)), QString::fromUtf8(LRow.Events)) << LRow.JSON;
+}
+
+TEST(VellocJSONDataObjectsTest, StrictReadingRefusesWhatTheLenientReaderLetsThrough)
+{
+  const struct
+  {
+    const char* JSON;
+    int64_t Line;
+    int64_t Column;
+  } LRows[] = {
+    // Read by the lenient reader, refused by the strict one.
+    {"{a: \"x\"}", 1, 2},
+    {"{\"a\": bare}", 1, 7},
+    {"{true: \"x\"}", 1, 2},
+    {"[\"tab\there\"]", 1, 6},
+    {"[\"\\q\"]", 1, 4},
+    {"[\"\\u12\"]", 1, 7},
+    {"\x0B[]", 1, 1},
+    // Refused by both.
+    {"[1,]", 1, 4},
+    {"{\"a\":1,}", 1, 8},
+    {"01", 1, 2},
+    {"1.", 1, 3},
+    {"-", 1, 2},
+    {"1e+", 1, 4},
+    {"+1", 1, 1},
+    {"NaN", 1, 1},
+    {"[1] 2", 1, 5},
+    {"", 1, 1},
+    {"{\n  \"a\": 1,\n}", 3, 1},
+    {"\"open", 1, 1},
+  };
+  for (const auto& LRow : LRows)
+  {
+    try
+    {
+      ReadStrict(QString::fromUtf8(LRow.JSON));
+      ADD_FAILURE() << "read: " << LRow.JSON;
+    }
+    catch (const EJSONParserException& E)
+    {
+      EXPECT_EQ(E.LineNum(), LRow.Line) << LRow.JSON << ": " << E.Message().toStdString();
+      EXPECT_EQ(E.Column(), LRow.Column) << LRow.JSON << ": " << E.Message().toStdString();
+      EXPECT_FALSE(E.Reason().isEmpty());
+    }
+  }
+  // The lenient reader still takes its own forms.
+  EXPECT_NO_THROW(TJSONBaseObject::Parse(QStringLiteral("{a: \"x\", \"b\": bare, true: \"t\tab\", \"q\": \"\\q\"}")));
+}
+
+TEST(VellocJSONDataObjectsTest, StrictReadingLimitsNesting)
+{
+  EXPECT_EQ(ReadStrict(QStringLiteral("[[[]]]"), 3), QStringLiteral("[[[]]]"));
+  EXPECT_THROW(ReadStrict(QStringLiteral("[[[[]]]]"), 3), EJSONParserException);
+  EXPECT_THROW(ReadStrict(QStringLiteral("{\"a\":").repeated(100000), 1000), EJSONParserException);
 }

@@ -1,6 +1,7 @@
 #include "ErrorBoundary.h"
 #include "Exception.h"
 #include "RecordingErrorHook.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,5 +35,24 @@ TEST(ErrorBoundaryTest, WithoutAHookTheFailureIsOnlyLogged)
   const TErrorHook LPrevious = SetErrorHook(nullptr);
   EXPECT_NO_THROW(ProtectEvent([] { throw Exception(QStringLiteral("logged")); }));
   SetErrorHook(LPrevious);
+}
+TEST(ErrorBoundaryTest, ReportedMessagesAndCaughtFailuresShareOneHook)
+{
+  TRecordingErrorHook LHook;
+  ReportErrorMessage(QStringLiteral("Cannot create file \"a\"."));
+  ProtectEvent([] { throw Exception(QStringLiteral("caught")); });
+  EXPECT_EQ(LHook.Messages, (QStringList{QStringLiteral("Cannot create file \"a\"."), QStringLiteral("caught")}));
+}
+
+TEST(ErrorBoundaryTest, WithoutAHookAReportedMessageIsShownAsAnError)
+{
+  TMessageDialogAnswerer LDialogs;
+  const TErrorHook LPrevious = SetErrorHook(nullptr);
+  ReportErrorMessage(QStringLiteral("shown"));
+  SetErrorHook(LPrevious);
+  ASSERT_EQ(LDialogs.Questions().size(), 1);
+  EXPECT_EQ(LDialogs.Questions()[0].Message, QStringLiteral("shown"));
+  EXPECT_EQ(LDialogs.Questions()[0].DialogType, TMsgDlgType::mtError);
+  EXPECT_EQ(LDialogs.Questions()[0].Buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK}));
 }
 } // namespace

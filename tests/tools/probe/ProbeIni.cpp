@@ -1,6 +1,6 @@
 #include "Probe.h"
 
-#include "RaRuraru.ErrorHook.h"
+#include "ErrorBoundary.h"
 #include "RaRuraru.IniFile.h"
 
 namespace
@@ -47,7 +47,7 @@ int RunSet(const QStringList& AArguments)
     return 2;
   }
   bool LFailed = false;
-  const TErrorMessageHandler LPrevious = SetErrorMessageHandler([&LFailed](const QString& AText) {
+  const TErrorHook LPrevious = SetErrorHook([&LFailed](const QString& AText) {
     ProbeError(AText + u'\n');
     LFailed = true;
   });
@@ -56,7 +56,7 @@ int RunSet(const QStringList& AArguments)
     LIniFile.WriteString(LArguments[1], LArguments[2], LArguments[3]);
     LIniFile.UpdateFile();
   }
-  SetErrorMessageHandler(LPrevious);
+  SetErrorHook(LPrevious);
   return LFailed ? 1 : 0;
 }
 
