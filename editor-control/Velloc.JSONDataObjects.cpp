@@ -2,6 +2,7 @@
 
 #include "ColorNames.h"
 #include "HexDigits.h"
+#include "TrimBlanks.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -34,17 +35,6 @@ int32_t GrownCapacity(int32_t ACapacity)
   if (ACapacity <= 64)
     return ACapacity + 16;
   return ACapacity + ACapacity / 4;
-}
-
-QString TrimBlanks(const QString& AText)
-{
-  qsizetype LFirst = 0;
-  qsizetype LLast = AText.size() - 1;
-  while (LFirst <= LLast && AText[LFirst].unicode() <= 32)
-    ++LFirst;
-  while (LLast >= LFirst && AText[LLast].unicode() <= 32)
-    --LLast;
-  return AText.mid(LFirst, LLast - LFirst + 1);
 }
 
 // ---------------------------------------------------------------------------
