@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace
 {
@@ -16,6 +17,11 @@ struct TExecutingGuard
 struct TCancelled
 {
 };
+
+// How far the search of a range goes before it asks whether the cost bound
+// is certain to be reached, and lines are added or appended per report.
+constexpr int32_t KDiscardCheckCost = 256;
+constexpr int32_t KRowsPerReport = 4096;
 
 } // namespace
 
@@ -34,6 +40,7 @@ void TDiff::Clear()
   FCompareList.clear();
   FCompareList.shrink_to_fit();
   FLastCompareRec = TCompareRec();
+  FPairRunListSize = 0;
   FInts1 = {};
   FInts2 = {};
 }
@@ -205,11 +212,14 @@ void TDiff::CompareRange(const TRange& ARange)
   const int32_t N = R.Len1, M = R.Len2;
   const int32_t LDelta = N - M;
   const bool LOdd = (LDelta & 1) != 0;
+  const int32_t LCheckAt = FMaxCost > 0 ? std::min(FMaxCost, KDiscardCheckCost) : -1;
   for (int32_t D = 0;; ++D)
   {
     // Progress and cancel are asked here; window events are never processed.
     if (D % 1024 == 1023 && !ReportProgress())
       throw TCancelled();
+    if (D == LCheckAt && CompareWithoutUnmatchedLines(R))
+      return;
     if (FMaxCost > 0 && D > FMaxCost)
     {
       FCostBoundReached = true;
@@ -252,6 +262,92 @@ void TDiff::CompareRange(const TRange& ARange)
         return;
       }
     }
+  }
+}
+
+bool TDiff::CompareWithoutUnmatchedLines(const TRange& R)
+{
+  // Only where the bound is sure to be reached: below it the search's own
+  // choice among equally short alignments is kept. No alignment can match
+  // more lines of a key than the smaller side has, which bounds the cost
+  // from below.
+  const int32_t N = R.Len1, M = R.Len2;
+  const int32_t* L1 = FInts1.data() + R.Offset1;
+  const int32_t* L2 = FInts2.data() + R.Offset2;
+  std::unordered_map<int32_t, std::pair<int32_t, int32_t>> LCounts;
+  LCounts.reserve(size_t(N) + size_t(M));
+  for (int32_t i = 0; i < N; ++i)
+    ++LCounts[L1[i]].first;
+  for (int32_t j = 0; j < M; ++j)
+    ++LCounts[L2[j]].second;
+  int64_t LCommon = 0;
+  for (const auto& LCount : LCounts)
+    LCommon += std::min(LCount.second.first, LCount.second.second);
+  const int64_t LLeastCost = int64_t(N) + M - 2 * LCommon;
+  // The two searches meet after half the least cost, rounded up.
+  if ((LLeastCost + 1) / 2 <= FMaxCost)
+    return false;
+
+  // A line whose key the other side lacks is added or deleted in every
+  // alignment; leaving those out keeps the longest common part, and the
+  // search of what remains is much cheaper (for unrelated files, nothing).
+  std::vector<int32_t> LAt1, LAt2, LKeys1, LKeys2;
+  for (int32_t i = 0; i < N; ++i)
+    if (LCounts[L1[i]].second > 0)
+    {
+      LAt1.push_back(i);
+      LKeys1.push_back(L1[i]);
+    }
+  for (int32_t j = 0; j < M; ++j)
+    if (LCounts[L2[j]].first > 0)
+    {
+      LAt2.push_back(j);
+      LKeys2.push_back(L2[j]);
+    }
+  if (int32_t(LAt1.size()) == N && int32_t(LAt2.size()) == M)
+    return false;
+  LCounts = {};
+  TDiff LRest;
+  LRest.SetMaxCost(FMaxCost);
+  LRest.OnProgress = [this](QObject*, int64_t, int64_t) { return ReportProgress(); };
+  if (!LRest.Execute(LKeys1, LKeys2))
+    throw TCancelled();
+  FCostBoundReached = FCostBoundReached || LRest.CostBoundReached();
+
+  // The remaining search's equal rows are the matches; around them every
+  // line is deleted or added, which pairs into modifications as anywhere.
+  int32_t LNext1 = 0, LNext2 = 0;
+  const auto LChangesUpTo = [&](int32_t ATo1, int32_t ATo2)
+  {
+    AppendChangesReporting(R.Offset1 + LNext1, ATo1 - LNext1, TChangeKind::ckDelete);
+    AppendChangesReporting(R.Offset1 + ATo1, ATo2 - LNext2, TChangeKind::ckAdd);
+  };
+  for (const TCompareRec& LRow : LRest.Rows())
+    if (LRow.Kind == TChangeKind::ckNone)
+    {
+      const int32_t i = LAt1[size_t(LRow.OldIndex1)], j = LAt2[size_t(LRow.OldIndex2)];
+      LChangesUpTo(i, j);
+      AppendChanges(R.Offset1 + i, 1, TChangeKind::ckNone);
+      LNext1 = i + 1;
+      LNext2 = j + 1;
+    }
+  LChangesUpTo(N, M);
+  return true;
+}
+
+void TDiff::AppendChangesReporting(int32_t AOffset1, int32_t ACount, TChangeKind AKind)
+{
+  for (;;)
+  {
+    const int32_t LPart = std::min(ACount, KRowsPerReport);
+    AppendChanges(AOffset1, LPart, AKind);
+    ACount -= LPart;
+    if (ACount == 0)
+      return;
+    if (AKind == TChangeKind::ckDelete)
+      AOffset1 += LPart;
+    if (!ReportProgress())
+      throw TCancelled();
   }
 }
 
@@ -326,9 +422,21 @@ void TDiff::AppendChanges(int32_t AOffset1, int32_t ACount, TChangeKind AKind)
     if (FLastCompareRec.Kind == LOpposite)
     {
       // Pair with the first row of the trailing run of the opposite kind.
-      size_t LIndex = FCompareList.size() - 1;
-      while (LIndex > 0 && FCompareList[LIndex - 1].Kind == LOpposite)
-        --LIndex;
+      // Pairing walks that run forward one row at a time, so the start found
+      // last time is kept while no row was appended: a long run of deletions
+      // followed by as many additions stays linear.
+      size_t LIndex;
+      if (FPairRunListSize == FCompareList.size() && FPairRunKind == LOpposite)
+        LIndex = FPairRunStart;
+      else
+      {
+        LIndex = FCompareList.size() - 1;
+        while (LIndex > 0 && FCompareList[LIndex - 1].Kind == LOpposite)
+          --LIndex;
+      }
+      FPairRunListSize = FCompareList.size();
+      FPairRunKind = LOpposite;
+      FPairRunStart = LIndex + 1;
       TCompareRec& LRow = FCompareList[LIndex];
       LRow.Kind = TChangeKind::ckModify;
       if (LAdd)

@@ -83,6 +83,10 @@ private:
   void CompareRange(const TRange& ARange);
   void Split(const TRange& ARange, int32_t AX, int32_t AY);
   void SplitAtFurthestPoint(const TRange& ARange, int32_t ACost);
+  // A range sure to exceed the bound, compared without the lines whose key
+  // the other side lacks; false (nothing done) when none or not sure.
+  bool CompareWithoutUnmatchedLines(const TRange& ARange);
+  void AppendChangesReporting(int32_t AOffset1, int32_t ACount, TChangeKind AKind);
   void AppendChanges(int32_t AOffset1, int32_t ACount, TChangeKind AKind);
   void AppendMatch();
   int32_t& F(int32_t AK) { return FDiagF[size_t(int64_t(AK) + FDiagBase)]; }
@@ -100,6 +104,10 @@ private:
   std::vector<int32_t> FInts1;
   std::vector<int32_t> FInts2;
   TCompareRec FLastCompareRec;
+  // Where the next pairing starts, valid while the list has this size.
+  size_t FPairRunListSize = 0;
+  size_t FPairRunStart = 0;
+  TChangeKind FPairRunKind = TChangeKind::ckNone;
   int32_t FMaxCost = 4096;
   bool FCostBoundReached = false;
 };

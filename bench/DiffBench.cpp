@@ -75,4 +75,33 @@ void BM_DiffUnrelated(benchmark::State& AState)
 }
 BENCHMARK(BM_DiffUnrelated)->Args({100000, 4096})->Args({100000, 1024})->Unit(benchmark::kMillisecond);
 
+// Two unrelated files of about 1 MB each (37,603 and 39,062 lines of some 26
+// bytes), with the given share in tenths of lines both have ("}" and empty
+// lines, as unrelated source files share). To compare with the system's diff
+// on files of the same make.
+void BM_DiffUnrelatedFiles(benchmark::State& AState)
+{
+  std::mt19937 LGenerator(1);
+  const int LShared = int(AState.range(0));
+  std::vector<int32_t> A, B;
+  auto Fill = [&](std::vector<int32_t>& AKeys, int32_t ALines, int32_t AFirstKey)
+  {
+    for (int32_t i = 0; i < ALines; ++i)
+    {
+      const int LPick = int(LGenerator() % 10);
+      AKeys.push_back(LPick < LShared ? 1 + LPick % 2 : AFirstKey + i);
+    }
+  };
+  Fill(A, 37603, 10);
+  Fill(B, 39062, 100000);
+  TDiff LDiff;
+  for (auto _ : AState)
+  {
+    LDiff.Execute(A, B);
+    benchmark::DoNotOptimize(LDiff.Count());
+  }
+  AState.counters["bounded"] = LDiff.CostBoundReached();
+}
+BENCHMARK(BM_DiffUnrelatedFiles)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -32,4 +32,23 @@ void BM_HighlightLineColors(benchmark::State& AState)
 }
 BENCHMARK(BM_HighlightLineColors)->Arg(60)->Arg(1000);
 
+// A rule that backtracks without end ((a+)+$ on 10,000 "a" and a "b") is cut
+// off by the match limit: one line must cost well under a millisecond.
+void BM_HighlightLineRunawayRule(benchmark::State& AState)
+{
+  TVellocHighlightLine LHighlightLine;
+  LHighlightLine.SetActive(true);
+  LHighlightLine.SetMaxLineLength(20000);
+  LHighlightLine.Items().Add()->SetPattern(QStringLiteral("(a+)+$"));
+  const QString LLine = QString(10000, QLatin1Char('a')) + QLatin1Char('b');
+  for (auto _ : AState)
+  {
+    TColor LForeground = clNone;
+    TColor LBackground = clNone;
+    benchmark::DoNotOptimize(LHighlightLine.GetLineColors(LLine, LForeground, LBackground));
+  }
+  AState.SetItemsProcessed(AState.iterations());
+}
+BENCHMARK(BM_HighlightLineRunawayRule)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "MyComponent.MultiStringHolder.h"
 
+#include "TrimBlanks.h"
+
 #include <algorithm>
 
 namespace
@@ -11,18 +13,6 @@ bool SameName(const QString& A, const QString& B)
   return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-// Blanks and control characters, as names typed in a designer or read from a
-// file may carry them; other white space (such as no-break spaces) is kept.
-QString TrimName(const QString& AValue)
-{
-  qsizetype LFirst = 0;
-  qsizetype LLast = AValue.length() - 1;
-  while (LFirst <= LLast && AValue[LFirst].unicode() <= u' ')
-    ++LFirst;
-  while (LLast >= LFirst && AValue[LLast].unicode() <= u' ')
-    --LLast;
-  return AValue.mid(LFirst, LLast - LFirst + 1);
-}
 } // namespace
 
 // --- TMyMultiStringHolderCollectionItem ---
@@ -34,7 +24,7 @@ TMyMultiStringHolderCollectionItem::TMyMultiStringHolderCollectionItem(TMyMultiS
 
 void TMyMultiStringHolderCollectionItem::SetName(const QString& AValue)
 {
-  const QString LName = TrimName(AValue);
+  const QString LName = TrimBlanks(AValue);
   if (!LName.isEmpty() && FCollection && FCollection->IsNameTakenByOther(LName, this))
     throw EBCMultiStringHolderException(QStringLiteral("String list does not allow duplicates"));
   FName = LName;

@@ -19,9 +19,9 @@ class TVellocWordWrap;
 enum class TVellocThemeOption : uint8_t { eoLoadColors, eoLoadFontNames, eoLoadFontSizes, eoLoadFontStyles };
 
 // What the non-visual parts of the editor control ask of the editing view.
-// The control implements it; tests use a fake. The parts that definition and
-// theme files write into have defaults so that an editor without them simply
-// skips those parts.
+// The control implements it; tests use a fake. Every member is pure, so an
+// implementation that forgets one does not compile into a silent no-op; an
+// editor without some parts (no fonts, no folding) returns null for them.
 class IVellocEditorServices
 {
 public:
@@ -43,31 +43,24 @@ public:
   virtual bool ReplaceSelectedText(const QString& AReplaceText, const QString& ASearchText,
                                    TVellocReplaceTextAction AAction) = 0;
 
-  // Another definition by name, owned by the caller; none when there is none.
-  virtual std::unique_ptr<QIODevice> CreateHighlighterStream(const QString& AName)
-  {
-    (void)AName;
-    return nullptr;
-  }
+  // Another definition by name, owned by the caller; null when there is none.
+  virtual std::unique_ptr<QIODevice> CreateHighlighterStream(const QString& AName) = 0;
   // Inside a form designer every part of a theme is applied.
-  virtual bool IsDesigning() const { return false; }
-  virtual bool ThemeOption(TVellocThemeOption AOption) const
-  {
-    (void)AOption;
-    return true;
-  }
+  virtual bool IsDesigning() const = 0;
+  virtual bool ThemeOption(TVellocThemeOption AOption) const = 0;
 
-  virtual TVellocColors* Colors() const { return nullptr; }
-  virtual TVellocFonts* Fonts() const { return nullptr; }
-  virtual TVellocFontStyles* FontStyles() const { return nullptr; }
-  virtual TVellocCodeFolding* CodeFolding() const { return nullptr; }
-  virtual TVellocHighlightLine* HighlightLine() const { return nullptr; }
-  virtual TVellocWordWrap* WordWrap() const { return nullptr; }
+  // Parts that definition and theme files write into; null skips that part.
+  virtual TVellocColors* Colors() const = 0;
+  virtual TVellocFonts* Fonts() const = 0;
+  virtual TVellocFontStyles* FontStyles() const = 0;
+  virtual TVellocCodeFolding* CodeFolding() const = 0;
+  virtual TVellocHighlightLine* HighlightLine() const = 0;
+  virtual TVellocWordWrap* WordWrap() const = 0;
 
-  virtual void SetURIOpener(bool AValue) { (void)AValue; }
+  virtual void SetURIOpener(bool AValue) = 0;
   // Applies the colour set to the view and its fonts.
-  virtual void UpdateColors() {}
-  virtual void ClearMinimapBuffer() {}
-  virtual void SizeOrFontChanged(bool AFontChanged) { (void)AFontChanged; }
-  virtual void Invalidate() {}
+  virtual void UpdateColors() = 0;
+  virtual void ClearMinimapBuffer() = 0;
+  virtual void SizeOrFontChanged(bool AFontChanged) = 0;
+  virtual void Invalidate() = 0;
 };

@@ -1,9 +1,21 @@
 #include "Velloc.HighlightLine.h"
 
+#include "ErrorBoundary.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <QCoreApplication>
 #include <algorithm>
+
+namespace
+{
+// A rule runs on every painted line, so a pattern that backtracks without end
+// ((a+)+$ on a long line) must give up after a bounded amount of work. The
+// limits stay far above what an ordinary rule needs on a line.
+constexpr uint32_t KMatchLimit = 100000;
+constexpr uint32_t KDepthLimit = 5000;
+} // namespace
 
 TVellocHighlightLineItem::TVellocHighlightLineItem(QObject* AOwner) : QObject(AOwner) {}
 
@@ -14,6 +26,7 @@ void TVellocHighlightLineItem::Assign(const TVellocHighlightLineItem& ASource)
   FOptions = ASource.FOptions;
   FPattern = ASource.FPattern;
   FCompiled.reset();
+  FLimitReported = false;
 }
 
 TVellocHighlightLine::TVellocHighlightLine(QObject* AOwner) : QObject(AOwner) {}
@@ -54,6 +67,7 @@ struct TVellocCompiledPattern
 {
   pcre2_code_16* Code = nullptr;
   pcre2_match_data_16* MatchData = nullptr;
+  pcre2_match_context_16* MatchContext = nullptr;
   QString Error;
 
   TVellocCompiledPattern() = default;
@@ -61,6 +75,7 @@ struct TVellocCompiledPattern
   TVellocCompiledPattern& operator=(const TVellocCompiledPattern&) = delete;
   ~TVellocCompiledPattern()
   {
+    pcre2_match_context_free_16(MatchContext);
     pcre2_match_data_free_16(MatchData);
     pcre2_code_free_16(Code);
   }
@@ -71,7 +86,10 @@ TVellocHighlightLineItem::~TVellocHighlightLineItem() = default;
 void TVellocHighlightLineItem::SetOptions(TVellocHighlightLineItemOptions AValue)
 {
   if (SetIfChanged(FOptions, AValue))
+  {
     FCompiled.reset();
+    FLimitReported = false;
+  }
 }
 
 void TVellocHighlightLineItem::SetOption(TVellocHighlightLineItemOption AOption, bool AEnabled)
@@ -82,7 +100,10 @@ void TVellocHighlightLineItem::SetOption(TVellocHighlightLineItemOption AOption,
 void TVellocHighlightLineItem::SetPattern(const QString& AValue)
 {
   if (SetIfChanged(FPattern, AValue))
+  {
     FCompiled.reset();
+    FLimitReported = false;
+  }
 }
 
 QString TVellocHighlightLineItem::DisplayName() const
@@ -116,16 +137,41 @@ const TVellocCompiledPattern& TVellocHighlightLineItem::Compiled() const
   }
   pcre2_jit_compile_16(FCompiled->Code, PCRE2_JIT_COMPLETE); // falls back to the interpreter
   FCompiled->MatchData = pcre2_match_data_create_from_pattern_16(FCompiled->Code, nullptr);
+  FCompiled->MatchContext = pcre2_match_context_create_16(nullptr);
+  if (FCompiled->MatchContext)
+  {
+    pcre2_set_match_limit_16(FCompiled->MatchContext, KMatchLimit);
+    pcre2_set_depth_limit_16(FCompiled->MatchContext, KDepthLimit);
+  }
   return *FCompiled;
 }
 
 bool TVellocHighlightLineItem::Matches(QStringView AText) const
 {
   const TVellocCompiledPattern& LCompiled = Compiled();
-  if (!LCompiled.Code || !LCompiled.MatchData)
+  if (!LCompiled.Code || !LCompiled.MatchData || !LCompiled.MatchContext)
     return false;
   const int LResult = pcre2_match_16(LCompiled.Code, reinterpret_cast<PCRE2_SPTR16>(AText.utf16()),
-                                     PCRE2_SIZE(AText.length()), 0, 0, LCompiled.MatchData, nullptr);
+                                     PCRE2_SIZE(AText.length()), 0, 0, LCompiled.MatchData, LCompiled.MatchContext);
+  if (LResult == PCRE2_ERROR_MATCHLIMIT || LResult == PCRE2_ERROR_DEPTHLIMIT || LResult == PCRE2_ERROR_HEAPLIMIT)
+  {
+    // The line is left uncoloured by this rule; saying so on every paint
+    // would flood the user, so once per pattern is enough. The report waits
+    // for the event loop: a message box must not open inside a paint.
+    if (!FLimitReported)
+    {
+      FLimitReported = true;
+      auto LReport = [LException = std::make_exception_ptr(EVellocHighlightLineException(
+                          QStringLiteral("The line highlighting rule \"%1\" was stopped: it takes too long to "
+                                         "match a line.")
+                              .arg(DisplayName())))] { HandleException(LException); };
+      if (QCoreApplication* LApplication = QCoreApplication::instance())
+        QMetaObject::invokeMethod(LApplication, LReport, Qt::QueuedConnection);
+      else
+        LReport();
+    }
+    return false;
+  }
   return LResult >= 0;
 }
 

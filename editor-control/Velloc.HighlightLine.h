@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exception.h"
 #include "Velloc.Glyph.h"
 #include <QStringView>
 
@@ -12,6 +13,12 @@ enum class TVellocHighlightLineItemOption : uint8_t
 using TVellocHighlightLineItemOptions = TSet<TVellocHighlightLineItemOption, uint8_t>;
 
 struct TVellocCompiledPattern;
+
+class EVellocHighlightLineException : public Exception
+{
+public:
+  using Exception::Exception;
+};
 
 // A rule that colours every line its regular expression matches.
 class TVellocHighlightLineItem : public QObject
@@ -34,8 +41,12 @@ public:
   QString DisplayName() const;
   // Whether the pattern matches the text. The pattern is compiled on first
   // use and kept until it or the options change; a pattern that does not
-  // compile never matches and leaves its reason in ErrorMessage.
+  // compile never matches and leaves its reason in ErrorMessage. A match that
+  // runs past the step or depth limit counts as no match; the first such
+  // line of a pattern is reported to the error hook.
   bool Matches(QStringView AText) const;
+  // Whether a match of this pattern ran past the limit.
+  bool LimitReported() const { return FLimitReported; }
   // Empty while the pattern compiles.
   QString ErrorMessage() const;
 
@@ -54,6 +65,7 @@ private:
   const TVellocCompiledPattern& Compiled() const;
 
   mutable std::unique_ptr<TVellocCompiledPattern> FCompiled;
+  mutable bool FLimitReported = false;
 
   TColor FBackground = clNone;
   TColor FForeground = clNone;

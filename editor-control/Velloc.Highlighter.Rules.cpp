@@ -87,22 +87,25 @@ void TVellocRange::SetDelimiters(const TVellocCharSet& AValue)
     LRange->SetDelimiters(AValue);
 }
 
-void TVellocRange::AddRange(std::unique_ptr<TVellocRange> ARange)
+TVellocRange* TVellocRange::AddRange(std::unique_ptr<TVellocRange> ARange)
 {
   ARange->SetParent(this);
   FRanges.push_back(std::move(ARange));
+  return FRanges.back().get();
 }
 
-void TVellocRange::AddKeyList(std::unique_ptr<TVellocKeyList> AKeyList)
+TVellocKeyList* TVellocRange::AddKeyList(std::unique_ptr<TVellocKeyList> AKeyList)
 {
   AKeyList->SetParent(this);
   FKeyList.push_back(std::move(AKeyList));
+  return FKeyList.back().get();
 }
 
-void TVellocRange::AddSet(std::unique_ptr<TVellocSet> ASet)
+TVellocSet* TVellocRange::AddSet(std::unique_ptr<TVellocSet> ASet)
 {
   ASet->SetParent(this);
   FSets.push_back(std::move(ASet));
+  return FSets.back().get();
 }
 
 void TVellocRange::AddTokenRange(const QString& AOpenSymbol, TVellocBreakType AOpenBreakType,

@@ -208,13 +208,11 @@ public:
   const TVellocAbstractParserArray& SymbolList() const { return FSymbolList; }
   TVellocToken* DefaultToken() const { return FDefaultToken.get(); }
 
-  // Rules are owned by the range and get it as their parent.
-  void AddRange(std::unique_ptr<TVellocRange> ARange);
-  void AddKeyList(std::unique_ptr<TVellocKeyList> AKeyList);
-  void AddSet(std::unique_ptr<TVellocSet> ASet);
-  TVellocRange* AddRange(TVellocRange* ARange) { AddRange(std::unique_ptr<TVellocRange>(ARange)); return ARange; }
-  TVellocKeyList* AddKeyList(TVellocKeyList* AKeyList) { AddKeyList(std::unique_ptr<TVellocKeyList>(AKeyList)); return AKeyList; }
-  TVellocSet* AddSet(TVellocSet* ASet) { AddSet(std::unique_ptr<TVellocSet>(ASet)); return ASet; }
+  // Rules are owned by the range and get it as their parent; the pointer
+  // returned stays the range's.
+  TVellocRange* AddRange(std::unique_ptr<TVellocRange> ARange);
+  TVellocKeyList* AddKeyList(std::unique_ptr<TVellocKeyList> AKeyList);
+  TVellocSet* AddSet(std::unique_ptr<TVellocSet> ASet);
   int32_t RangeCount() const { return int32_t(FRanges.size()); }
   int32_t KeyListCount() const { return int32_t(FKeyList.size()); }
   int32_t SetCount() const { return int32_t(FSets.size()); }

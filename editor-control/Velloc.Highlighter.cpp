@@ -1,6 +1,7 @@
 #include "Velloc.Highlighter.h"
 
 #include "Velloc.Highlighter.Import.JSON.h"
+#include "TrimBlanks.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Utils.h"
 
@@ -15,18 +16,6 @@ namespace
 bool IsRightToLeft(char16_t AChar)
 {
   return (AChar >= 0x0590 && AChar <= 0x06FF) || (AChar >= 0x0750 && AChar <= 0x077F);
-}
-
-// Blanks and control characters at both ends.
-QString TrimBlanks(const QString& AText)
-{
-  qsizetype LFrom = 0;
-  qsizetype LTo = AText.size();
-  while (LFrom < LTo && AText[LFrom].unicode() <= 32)
-    ++LFrom;
-  while (LTo > LFrom && AText[LTo - 1].unicode() <= 32)
-    --LTo;
-  return AText.mid(LFrom, LTo - LFrom);
 }
 
 std::unique_ptr<TVellocKeyList> NewReservedWords()

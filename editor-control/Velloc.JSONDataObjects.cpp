@@ -3,6 +3,7 @@
 #include "ColorNames.h"
 #include "HexDigits.h"
 #include "IntegerText.h"
+#include "TrimBlanks.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -25,17 +26,6 @@ const QString SListIndexError = QStringLiteral("List index out of bounds (%1)");
 {
   throw EJSONCastException(
     QStringLiteral("Cannot cast %1 into %2").arg(JSONDataTypeName(AFrom), JSONDataTypeName(ATo)));
-}
-
-QString TrimBlanks(const QString& AText)
-{
-  qsizetype LFirst = 0;
-  qsizetype LLast = AText.size() - 1;
-  while (LFirst <= LLast && AText[LFirst].unicode() <= 32)
-    ++LFirst;
-  while (LLast >= LFirst && AText[LLast].unicode() <= 32)
-    --LLast;
-  return AText.mid(LFirst, LLast - LFirst + 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -619,6 +619,7 @@ public:
                            TVellocReplaceTextAction AAction) override;
   std::unique_ptr<QIODevice> CreateHighlighterStream(const QString& AName) override;
   bool ThemeOption(TVellocThemeOption AOption) const override;
+  bool IsDesigning() const override { return false; }
   void ClearMinimapBuffer() override;
   void Invalidate() override;
 

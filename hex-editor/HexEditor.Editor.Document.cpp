@@ -509,6 +509,18 @@ int32_t THexEditorDocument::Replace(const void* ABuffer, int32_t APosition, int3
   if (APosition < 0 || APosition > DataSize() || AOldCount < 0 || ANewCount < 0 || (!ABuffer && ANewCount > 0))
     RaiseHexEditor(ERR_DATA_BOUNDS);
   const int32_t LRemaining = DataSize() - APosition;
+  if (LRemaining == 0 && ANewCount > 0)
+  {
+    // Nothing left to overwrite (empty data, or the position is the end):
+    // the bytes are inserted, or refused when the size may not change, rather
+    // than dropped while a step says something was replaced.
+    if (FixedFileSize())
+      RaiseHexEditor(ERR_FIXED_FILESIZE);
+    InsertBuffer(ABuffer, ANewCount, APosition, AUndoDesc, false);
+    if (AMoveCursor)
+      MoveCursor(APosition, FState.InCharField, false);
+    return ANewCount;
+  }
   if (LRemaining < AOldCount)
   {
     if (AOldCount == ANewCount)
@@ -517,16 +529,15 @@ int32_t THexEditorDocument::Replace(const void* ABuffer, int32_t APosition, int3
   }
   if (FixedFileSize())
     AOldCount = ANewCount = std::min(AOldCount, ANewCount);
+  if (AOldCount == 0 && ANewCount == 0)
+    return 0; // nothing to replace: no step, no change
   if (int64_t(DataSize()) - AOldCount + ANewCount > THexEditorMemoryStream::MaxSize)
     RaiseHexEditor(ERR_DATA_BOUNDS);
   RecordUndo(ufKindReplace, APosition, ANewCount, AOldCount, AUndoDesc);
   if (!AMoveCursor && FUndoStorage->UpdateCount() == 0)
     FUndoStorage->AddSelection(APosition, AOldCount);
   if (AOldCount == ANewCount)
-  {
-    if (ANewCount > 0)
-      FDataStorage.WriteBufferAt(ABuffer, APosition, ANewCount);
-  }
+    FDataStorage.WriteBufferAt(ABuffer, APosition, ANewCount);
   else
     InternalReplace(APosition, AOldCount, ABuffer, ANewCount);
   DropMarksFrom(APosition);

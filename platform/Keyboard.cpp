@@ -1,6 +1,7 @@
 #include "Keyboard.h"
 
 #include <QKeyEvent>
+#include <iterator>
 
 namespace
 {
@@ -140,6 +141,31 @@ constexpr TQtKey KQtPadKeys[] = {
     {Qt::Key_Period, vkDecimal},    {Qt::Key_Comma, vkDecimal}, {Qt::Key_Slash, vkDivide},
 };
 
+// Keys of the main block by position: X11 key codes (evdev + 8, as both the
+// X11 and the Wayland platforms report them) and the key a US layout has
+// there. The keymap's defaults are US keys, so Ctrl+1 must stay Ctrl+1 where
+// the key types "&" (AZERTY) and Shift+Ctrl+7 where it types "/" (German).
+constexpr uint16_t KPositionKeys[] = {
+    // 10..21: the digit row, then "-" and "="
+    '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', vkMinus, vkEqual,
+    0, 0, // 22 BkSp, 23 Tab
+    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', vkLeftBracket, vkRightBracket,
+    0, 0, // 36 Enter, 37 Ctrl
+    'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', vkSemicolon, vkQuote, vkTilde,
+    0, // 50 Shift
+    vkBackslash, 'Z', 'X', 'C', 'V', 'B', 'N', 'M', vkComma, vkPeriod, vkSlash};
+constexpr quint32 KFirstPositionCode = 10;
+constexpr quint32 KLessGreaterCode = 94; // the extra key of ISO keyboards
+
+uint16_t PositionKey(quint32 AScanCode)
+{
+  if (AScanCode == KLessGreaterCode)
+    return vkOem102;
+  if (AScanCode < KFirstPositionCode || AScanCode >= KFirstPositionCode + std::size(KPositionKeys))
+    return 0;
+  return KPositionKeys[AScanCode - KFirstPositionCode];
+}
+
 QString ModifierText(TShortCut AShortCut)
 {
   QString LText;
@@ -270,9 +296,27 @@ TMouseButton QtButtonToMouseButton(Qt::MouseButton AButton)
   }
 }
 
+uint16_t QtKeyToVirtualKey(int AQtKey, Qt::KeyboardModifiers AModifiers, quint32 ANativeScanCode)
+{
+  const bool LLetter = AQtKey >= Qt::Key_A && AQtKey <= Qt::Key_Z;
+  if (!AModifiers.testFlag(Qt::KeypadModifier) && !LLetter)
+    if (const uint16_t LKey = PositionKey(ANativeScanCode))
+    {
+      // A letter key typing punctuation (the "," of AZERTY) keeps the
+      // punctuation; one typing a letter outside A to Z gives the US letter.
+      const bool LLetterPosition = LKey >= vkA && LKey <= vkA + 25;
+      if (!LLetterPosition)
+        return LKey;
+      if (const uint16_t LCharKey = QtKeyToVirtualKey(AQtKey, AModifiers))
+        return LCharKey;
+      return LKey;
+    }
+  return QtKeyToVirtualKey(AQtKey, AModifiers);
+}
+
 bool KeyEventToKeyStroke(const QKeyEvent& AEvent, uint16_t& AKey, TShiftState& AShift)
 {
-  AKey = QtKeyToVirtualKey(AEvent.key(), AEvent.modifiers());
+  AKey = QtKeyToVirtualKey(AEvent.key(), AEvent.modifiers(), AEvent.nativeScanCode());
   AShift = QtModifiersToShiftState(AEvent.modifiers());
   return AKey != 0;
 }

@@ -92,6 +92,7 @@ constexpr uint16_t vkLeftBracket = 0xDB;  // "[{"
 constexpr uint16_t vkBackslash = 0xDC;    // "\|"
 constexpr uint16_t vkRightBracket = 0xDD; // "]}"
 constexpr uint16_t vkQuote = 0xDE;        // "'\""
+constexpr uint16_t vkOem102 = 0xE2;       // the extra key left of Z on ISO keyboards
 
 // The short cut of a key stroke; 0 when the key does not fit in a byte. Only
 // Shift, Ctrl and Alt are encoded.
@@ -108,11 +109,16 @@ TShortCut TextToShortCut(const QString& AText);
 QString KeyToText(uint16_t AKey);
 
 // Qt to virtual keys. Qt reports the character a key produces, not the
-// physical key, so punctuation is mapped as a US layout places it: Shift+1
-// arrives as "!" and becomes the key "1" with Shift. On other layouts a
-// character is mapped to the US key that carries it (a German "/" typed with
-// Shift+7 becomes the "/?" key with Shift), and a letter outside A to Z gives 0.
+// physical key, so without a key position punctuation is mapped as a US
+// layout places it: Shift+1 arrives as "!" and becomes the key "1" with
+// Shift, and a letter outside A to Z gives 0.
 uint16_t QtKeyToVirtualKey(int AQtKey, Qt::KeyboardModifiers AModifiers);
+// With the key's position (the native scan code of a key event, an X11 key
+// code; 0 for none), the digit row and the punctuation keys are the US keys
+// at that position whatever the layout types there, so "&" of an AZERTY
+// layout is the key "1" and the German "ö" the ";:" key. Letters A to Z
+// follow the layout, as their shortcuts follow the key caps.
+uint16_t QtKeyToVirtualKey(int AQtKey, Qt::KeyboardModifiers AModifiers, quint32 ANativeScanCode);
 TShiftState QtModifiersToShiftState(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons = Qt::NoButton);
 TMouseButton QtButtonToMouseButton(Qt::MouseButton AButton);
 // The key stroke of a key event; false when the key has no virtual-key code.

@@ -3,6 +3,7 @@
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.ReplaceableTexts.h"
 #include "Scrivora.BuiltInData.h"
+#include "TrimBlanks.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,18 +29,6 @@ QString& ThemesPathOverride()
 QString WithSlash(const QString& APath)
 {
   return APath.endsWith(QLatin1Char('/')) ? APath : APath + QLatin1Char('/');
-}
-
-// Blanks and control characters off both ends.
-QString TrimText(const QString& AText)
-{
-  qsizetype LStart = 0;
-  qsizetype LEnd = AText.size();
-  while (LStart < LEnd && AText.at(LStart).unicode() <= 32)
-    ++LStart;
-  while (LEnd > LStart && AText.at(LEnd - 1).unicode() <= 32)
-    --LEnd;
-  return AText.mid(LStart, LEnd - LStart);
 }
 
 QStringConverter::Encoding EncodingOfLanguageFile(const QString& AFileName)
@@ -118,14 +107,14 @@ TLanguageDataModule::~TLanguageDataModule() = default;
 
 QString TLanguageDataModule::ItemText(const TMyMultiStringHolder& AHolder, const QString& AName)
 {
-  return TrimText(AHolder.GetStringByName(AName));
+  return TrimBlanks(AHolder.GetStringByName(AName));
 }
 
 QString TLanguageDataModule::ItemText(const TMyMultiStringHolder& AHolder, int AIndex)
 {
   if (AIndex < 0 || AIndex >= AHolder.MultipleStrings().Count())
     return QString();
-  return TrimText(AHolder.MultipleStrings().GetItem(AIndex)->Text());
+  return TrimBlanks(AHolder.MultipleStrings().GetItem(AIndex)->Text());
 }
 
 QString TLanguageDataModule::GetYesOrNoMessage(const QString& AName) const
@@ -173,7 +162,7 @@ QString TLanguageDataModule::GetGoogleLanguageNameByIndex(int AIndex) const
   const TMyMultiStringHolderCollection& LItems = MultiStringHolderGoogleLanguages->MultipleStrings();
   if (AIndex < 0 || AIndex >= LItems.Count())
     return QString();
-  return TrimText(LItems.GetItem(AIndex)->Name());
+  return TrimBlanks(LItems.GetItem(AIndex)->Name());
 }
 
 QString TLanguageDataModule::GetGoogleLanguageByIndex(int AIndex) const

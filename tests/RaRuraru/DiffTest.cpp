@@ -307,3 +307,104 @@ TEST(DiffTest, KeysAreCopiedSoTheCallerMayFreeThem)
   }
   EXPECT_EQ(LDiff.GetCompare(1).Int2, 'X');
 }
+
+namespace
+{
+
+bool SameRows(const TDiff& A, const TDiff& B)
+{
+  if (A.Count() != B.Count())
+    return false;
+  for (int32_t i = 0; i < A.Count(); ++i)
+  {
+    const TCompareRec L = A.GetCompare(i), R = B.GetCompare(i);
+    if (L.Kind != R.Kind || L.OldIndex1 != R.OldIndex1 || L.OldIndex2 != R.OldIndex2 || L.Int1 != R.Int1 ||
+        L.Int2 != R.Int2)
+      return false;
+  }
+  return true;
+}
+
+// Lines of which about one in APerTen is a line both files share ("}" or an
+// empty line); the rest are the file's own.
+QStringList UnrelatedLines(int ACount, const QString& ATag, int APerTen, std::mt19937& AGenerator)
+{
+  QStringList LLines;
+  for (int i = 0; i < ACount; ++i)
+  {
+    const int LPick = int(AGenerator() % 10);
+    LLines << (LPick < APerTen ? (LPick % 2 ? QStringLiteral("}") : QString())
+                               : QStringLiteral("%1 %2 %3").arg(ATag).arg(i).arg(AGenerator()));
+  }
+  return LLines;
+}
+
+} // namespace
+
+TEST(DiffTest, UnrelatedFilesGetTheMinimalAlignmentWithoutReachingTheBound)
+{
+  struct TCase
+  {
+    int Lines1, Lines2, SharedPerTen, MaxCost;
+  };
+  const TCase LCases[] = {
+    {20000, 21000, 0, 4096}, // nothing in common
+    {1200, 1000, 2, 256},    // a few lines in common
+    {3000, 2800, 1, 128},
+  };
+  std::mt19937 LGenerator(78);
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Lines1);
+    const QStringList A = UnrelatedLines(LCase.Lines1, QStringLiteral("a"), LCase.SharedPerTen, LGenerator);
+    const QStringList B = UnrelatedLines(LCase.Lines2, QStringLiteral("b"), LCase.SharedPerTen, LGenerator);
+    QHash<QString, int32_t> LKeys;
+    const auto KA = InternLines(A, LKeys), KB = InternLines(B, LKeys);
+    TDiff LDiff;
+    LDiff.SetMaxCost(LCase.MaxCost);
+    ASSERT_TRUE(LDiff.Execute(KA, KB));
+    EXPECT_FALSE(LDiff.CostBoundReached());
+    const int64_t LChanged = CheckAlignment(LDiff, KA, KB);
+    if (LCase.SharedPerTen == 0)
+      EXPECT_EQ(LChanged, LCase.Lines1 + LCase.Lines2);
+    else
+      EXPECT_EQ(LChanged, GnuDiffCount(A, B));
+  }
+}
+
+TEST(DiffTest, RowsBelowTheBoundAreThoseOfTheUnboundedSearch)
+{
+  // Costs from a handful to far past the bound; wherever the search stays
+  // below it, the rows are exactly those of the search without a bound.
+  std::mt19937 LGenerator(1215);
+  int LBelow = 0;
+  for (int LRound = 0; LRound < 80; ++LRound)
+  {
+    QStringList A;
+    const int LLength = 50 + int(LGenerator() % 400);
+    for (int i = 0; i < LLength; ++i)
+      A << QStringLiteral("line %1").arg(LGenerator() % (LRound % 2 ? 30 : 3000));
+    const QStringList B = RandomEdit(A, LGenerator, int(LGenerator() % 300));
+    QHash<QString, int32_t> LKeys;
+    const auto KA = InternLines(A, LKeys), KB = InternLines(B, LKeys);
+    TDiff LUnbounded, LBounded;
+    LUnbounded.SetMaxCost(0);
+    LBounded.SetMaxCost(48);
+    ASSERT_TRUE(LUnbounded.Execute(KA, KB));
+    ASSERT_TRUE(LBounded.Execute(KA, KB));
+    const int64_t LLeast = CheckAlignment(LUnbounded, KA, KB);
+    const int64_t LChanged = CheckAlignment(LBounded, KA, KB);
+    EXPECT_GE(LChanged, LLeast);
+    if ((LLeast + 1) / 2 <= 48)
+    {
+      ++LBelow;
+      EXPECT_TRUE(SameRows(LUnbounded, LBounded)) << "round " << LRound;
+    }
+    if (!LBounded.CostBoundReached())
+    {
+      EXPECT_EQ(LChanged, LLeast) << "round " << LRound;
+    }
+  }
+  EXPECT_GT(LBelow, 10);
+  EXPECT_LT(LBelow, 80);
+}

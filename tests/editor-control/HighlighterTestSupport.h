@@ -77,6 +77,8 @@ public:
   TVellocWordWrap* WordWrap() const override { return FWordWrap.get(); }
   void SetURIOpener(bool AValue) override { URIOpener = AValue; }
   void UpdateColors() override { Calls << QStringLiteral("UpdateColors"); }
+  void ClearMinimapBuffer() override { Calls << QStringLiteral("ClearMinimapBuffer"); }
+  void SizeOrFontChanged(bool) override { Calls << QStringLiteral("SizeOrFontChanged"); }
   void Invalidate() override { Calls << QStringLiteral("Invalidate"); }
 
   QStringList Calls;
@@ -106,7 +108,7 @@ inline TVellocCharSet Digits()
 inline TVellocRange* AddRange(TVellocRange* AParent, const QString& AOpen, const QString& AClose,
                               TVellocRangeType AType, const QString& AElement)
 {
-  auto* LRange = AParent->AddRange(new TVellocRange());
+  auto* LRange = AParent->AddRange(std::make_unique<TVellocRange>());
   LRange->OpenToken()->Clear();
   LRange->CloseToken()->Clear();
   LRange->AddTokenRange(AOpen, TVellocBreakType::btUnspecified, AClose, TVellocBreakType::btUnspecified);
@@ -118,7 +120,7 @@ inline TVellocRange* AddRange(TVellocRange* AParent, const QString& AOpen, const
 inline TVellocKeyList* AddKeyList(TVellocRange* ARange, const QStringList& AWords, const QString& AElement,
                                   TVellocRangeType AType = TVellocRangeType::ttReservedWord)
 {
-  auto* LKeyList = ARange->AddKeyList(new TVellocKeyList());
+  auto* LKeyList = ARange->AddKeyList(std::make_unique<TVellocKeyList>());
   LKeyList->SetTokenType(AType);
   LKeyList->Attribute()->SetElement(AElement);
   for (const QString& LWord : AWords)
@@ -166,7 +168,7 @@ inline void BuildCLikeDefinition(TVellocHighlighter& AHighlighter)
   LDirective->SetCloseOnEndOfLine(true);
   LDirective->SetOpenBeginningOfLine(true);
   AddKeyList(LMain, CKeywords(), QStringLiteral("ReservedWord"));
-  auto* LNumbers = LMain->AddSet(new TVellocSet(Digits() + TVellocCharSet{u'.'}));
+  auto* LNumbers = LMain->AddSet(std::make_unique<TVellocSet>(Digits() + TVellocCharSet{u'.'}));
   LNumbers->SetTokenType(TVellocRangeType::ttNumber);
   LNumbers->Attribute()->SetElement(QStringLiteral("Number"));
   AHighlighter.Comments()->AddBlockComment(QStringLiteral("/*"), QStringLiteral("*/"));

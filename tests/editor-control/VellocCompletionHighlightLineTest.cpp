@@ -1,7 +1,10 @@
+#include "RecordingErrorHook.h"
 #include "VellocOptionsTestSupport.h"
 
 #include "Velloc.CompletionProposal.h"
 #include "Velloc.HighlightLine.h"
+
+#include <QCoreApplication>
 
 using namespace OptionsTest;
 
@@ -230,6 +233,36 @@ TEST(VellocHighlightLineTest, AnInvalidPatternIsReportedAndNeverMatches)
   LBad->SetPattern(QStringLiteral("\\(unclosed"));
   EXPECT_TRUE(LBad->ErrorMessage().isEmpty());
   EXPECT_TRUE(LBad->Matches(u"(unclosed"));
+}
+
+TEST(VellocHighlightLineTest, ARuleThatRunsPastTheLimitStopsForTheLineAndIsReportedOnce)
+{
+  TRecordingErrorHook LHook;
+  TVellocHighlightLine LHighlightLine;
+  LHighlightLine.SetActive(true);
+  LHighlightLine.SetMaxLineLength(20000);
+  AddRule(LHighlightLine, QStringLiteral("^a"), clBlue, clNone);
+  TVellocHighlightLineItem* LRunaway = AddRule(LHighlightLine, QStringLiteral("(a+)+$"), clRed, clNone);
+  const QString LLine = QString(10000, QLatin1Char('a')) + QLatin1Char('b');
+  TColor LForeground = clNone;
+  TColor LBackground = clNone;
+  for (int LPass = 0; LPass < 3; ++LPass)
+  {
+    // The earlier rule still colours the line once the later one gives up.
+    EXPECT_TRUE(LHighlightLine.GetLineColors(LLine, LForeground, LBackground));
+    EXPECT_EQ(LForeground, clBlue);
+  }
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(LHook.Messages.size(), 1);
+  EXPECT_TRUE(LHook.Messages.first().contains(QStringLiteral("(a+)+$")));
+  EXPECT_TRUE(LRunaway->LimitReported());
+  // Lines it can decide are still matched, and a new pattern is reported anew.
+  EXPECT_TRUE(LRunaway->Matches(u"aaaa"));
+  LRunaway->SetPattern(QStringLiteral("(?:a+)+$"));
+  EXPECT_FALSE(LRunaway->LimitReported());
+  EXPECT_FALSE(LRunaway->Matches(LLine));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(LHook.Messages.size(), 2);
 }
 
 TEST(VellocHighlightLineTest, LinesWithLoneSurrogatesAreMatchedSafely)

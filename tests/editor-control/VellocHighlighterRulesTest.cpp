@@ -71,7 +71,7 @@ TEST(VellocHighlighterRules, TokensFollowTheBreakRules)
 TEST(VellocHighlighterRules, SetRunsEndOnADelimiter)
 {
   TVellocRange LRange;
-  LRange.AddSet(new TVellocSet(Digits()));
+  LRange.AddSet(std::make_unique<TVellocSet>(Digits()));
   LRange.Prepare();
   const TRead LNumber = ReadAt(LRange, QStringLiteral("123+"));
   EXPECT_TRUE(LNumber.Found);
@@ -149,7 +149,7 @@ TEST(VellocHighlighterRules, PrepareFillsEveryEntryAndResetEmptiesThem)
   TVellocRange LMain;
   AddRange(&LMain, QStringLiteral("{"), QStringLiteral("}"), TVellocRangeType::ttBlockComment, QStringLiteral("C"));
   AddKeyList(&LMain, {QStringLiteral("if")}, QStringLiteral("R"));
-  LMain.AddSet(new TVellocSet(Digits()));
+  LMain.AddSet(std::make_unique<TVellocSet>(Digits()));
   LMain.Prepare();
   EXPECT_TRUE(LMain.Prepared());
   EXPECT_TRUE(LMain.GetRange(0)->Prepared());
@@ -200,7 +200,7 @@ TEST(VellocHighlighterRules, TokensAreSortedByCodeUnitAndUnique)
 TEST(VellocHighlighterRules, ShortCloseListFailsToPrepare)
 {
   TVellocRange LMain;
-  auto* LRange = LMain.AddRange(new TVellocRange());
+  auto* LRange = LMain.AddRange(std::make_unique<TVellocRange>());
   LRange->OpenToken()->AddSymbol(QStringLiteral("<"));
   EXPECT_THROW(LMain.Prepare(), EListError);
 }

@@ -24,7 +24,7 @@ TEST(VellocHighlighter, WorkedLineScansIntoItsTokens)
   TVellocHighlighter LHighlighter;
   TVellocRange* LMain = LHighlighter.MainRules();
   auto* LKeys = AddKeyList(LMain, {QStringLiteral("begin"), QStringLiteral("end")}, QStringLiteral("ReservedWord"));
-  auto* LDigits = LMain->AddSet(new TVellocSet(Digits()));
+  auto* LDigits = LMain->AddSet(std::make_unique<TVellocSet>(Digits()));
   auto* LString = AddRange(LMain, QStringLiteral("\""), QStringLiteral("\""), TVellocRangeType::ttString,
                            QStringLiteral("String"));
   LString->Attribute()->SetEscapeChar(QLatin1Char('\\'));
@@ -202,7 +202,7 @@ TEST(VellocHighlighter, NoRuleReadsPastTheLineOrLoops)
   TVellocHighlighter LHighlighter;
   TVellocRange* LMain = LHighlighter.MainRules();
   TVellocCharSet LAll = TVellocCharSet::Range(0, 255);
-  LMain->AddSet(new TVellocSet(LAll));
+  LMain->AddSet(std::make_unique<TVellocSet>(LAll));
   auto* LAllowed = AddRange(LMain, QStringLiteral("@"), QString(), TVellocRangeType::ttSymbol, QStringLiteral("S"));
   LAllowed->SetAllowedCharacters(LAll);
   auto* LEmptyClose = AddRange(LMain, QStringLiteral("%"), QString(), TVellocRangeType::ttSymbol, QStringLiteral("S"));

@@ -1,9 +1,11 @@
 #include "Velloc.KeyCommands.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSet>
 #include <QTest>
 #include <QWidget>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -415,4 +417,116 @@ TEST(VellocKeyCommandsTest, HookedHandlerEqualsComparesCodeAndObjectNotData)
   EXPECT_TRUE(LHandler.Equals(TVellocHookedCommandEvent::Make(&LFirst, &THookOwner::Hook)));
   EXPECT_FALSE(LHandler.Equals(TVellocHookedCommandEvent::Make(&LSecond, &THookOwner::Hook)));
   EXPECT_FALSE(LHandler.Equals(TVellocHookedCommandEvent::Make(&LFirst, &THookOwner::OtherHook)));
+}
+
+namespace
+{
+
+// X11 key codes of a US keyboard: the main block by rows, then the keys the
+// default keymap uses outside it.
+quint32 USKeyCode(uint16_t AKey)
+{
+  static const struct
+  {
+    const char* Keys;
+    quint32 First;
+  } KRows[] = {{"1234567890", 10}, {"QWERTYUIOP", 24}, {"ASDFGHJKL", 38}, {"ZXCVBNM", 52}};
+  for (const auto& LRow : KRows)
+    if (const char* LAt = std::strchr(LRow.Keys, AKey); AKey && LAt)
+      return LRow.First + quint32(LAt - LRow.Keys);
+  switch (AKey)
+  {
+  case vkBack: return 22;
+  case vkTab: return 23;
+  case vkReturn: return 36;
+  case vkSlash: return 61;
+  case vkF1 + 1: return 68;
+  case vkF1 + 2: return 69;
+  case vkHome: return 110;
+  case vkUp: return 111;
+  case vkPrior: return 112;
+  case vkLeft: return 113;
+  case vkRight: return 114;
+  case vkEnd: return 115;
+  case vkDown: return 116;
+  case vkNext: return 117;
+  case vkInsert: return 118;
+  case vkDelete: return 119;
+  }
+  return 0;
+}
+
+TVellocCommand CommandOfNativeKey(TKeymapWidget& AWidget, int AQtKey, Qt::KeyboardModifiers AModifiers,
+                                  quint32 AScanCode, quint32 AKeysym)
+{
+  QKeyEvent LEvent(QEvent::KeyPress, AQtKey, AModifiers, AScanCode, AKeysym, 0);
+  QCoreApplication::sendEvent(&AWidget, &LEvent);
+  return AWidget.LastCommand;
+}
+
+} // namespace
+
+TEST(VellocKeyCommandsTest, EveryDefaultStrokeWithUSKeyPositionsFindsItsCommand)
+{
+  TVellocKeyCommands LCommands;
+  LCommands.ResetDefaults();
+  TKeymapWidget LWidget(LCommands);
+  for (const TKeymapRow& LRow : KDefaultKeymap)
+  {
+    const quint32 LCode = USKeyCode(LRow.Key);
+    ASSERT_NE(LCode, 0u) << LRow.Command;
+    const quint32 LKeysym = LRow.QtKey < 0x80 ? quint32(QChar(LRow.QtKey).toLower().unicode()) : 0;
+    EXPECT_EQ(CommandCodeToText(CommandOfNativeKey(LWidget, LRow.QtKey, QtModifiersOf(LRow.Shift), LCode, LKeysym)),
+              QString("TKeyCommands.") + LRow.Command)
+      << LRow.Shift << " " << ShortCutToText(ShortCut(LRow.Key, ShiftOf(LRow.Shift))).toStdString();
+  }
+}
+
+TEST(VellocKeyCommandsTest, BookmarkAndCommentKeysFollowTheKeyPositionOnFrenchAndGermanLayouts)
+{
+  struct TCase
+  {
+    const char* What;
+    int QtKey;
+    Qt::KeyboardModifiers Modifiers;
+    quint32 ScanCode;
+    quint32 Keysym;
+    TVellocCommand Command;
+  };
+  const Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers ShiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+  const TCase LCases[] = {
+    {"fr Ctrl+&", Qt::Key_Ampersand, Ctrl, 10, 0x26, TKeyCommands::GoToBookmark1},
+    {"fr Ctrl+é", Qt::Key_Eacute, Ctrl, 11, 0xE9, TKeyCommands::GoToBookmark2},
+    {"fr Ctrl+(", Qt::Key_ParenLeft, Ctrl, 14, 0x28, TKeyCommands::GoToBookmark5},
+    {"fr Ctrl+ç", Qt::Key_Ccedilla, Ctrl, 18, 0xE7, TKeyCommands::GoToBookmark9},
+    {"fr Shift+Ctrl+1", Qt::Key_1, ShiftCtrl, 10, 0x31, TKeyCommands::SetBookmark1},
+    {"fr Shift+Ctrl+7", Qt::Key_7, ShiftCtrl, 16, 0x37, TKeyCommands::SetBookmark7},
+    {"fr Ctrl+A", Qt::Key_A, Ctrl, 24, 0x61, TKeyCommands::SelectAll},
+    {"fr Ctrl+Z", Qt::Key_Z, Ctrl, 25, 0x7A, TKeyCommands::Undo},
+    {"fr Ctrl+!", Qt::Key_Exclam, Ctrl, 61, 0x21, TKeyCommands::LineComment},
+    {"de Ctrl+1", Qt::Key_1, Ctrl, 10, 0x31, TKeyCommands::GoToBookmark1},
+    {"de Shift+Ctrl+7", Qt::Key_Slash, ShiftCtrl, 16, 0x2F, TKeyCommands::SetBookmark7},
+    {"de Shift+Ctrl+9", Qt::Key_ParenRight, ShiftCtrl, 18, 0x29, TKeyCommands::SetBookmark9},
+    {"de Ctrl+Z", Qt::Key_Z, Ctrl, 29, 0x7A, TKeyCommands::Undo},
+    {"de Ctrl+Y", Qt::Key_Y, Ctrl, 52, 0x79, TKeyCommands::DeleteLine},
+    {"de Ctrl+-", Qt::Key_Minus, Ctrl, 61, 0x2D, TKeyCommands::LineComment},
+    {"de Shift+Ctrl+_", Qt::Key_Underscore, ShiftCtrl, 61, 0x5F, TKeyCommands::BlockComment},
+  };
+  TVellocKeyCommands LCommands;
+  LCommands.ResetDefaults();
+  TKeymapWidget LWidget(LCommands);
+  for (const TCase& LCase : LCases)
+    EXPECT_EQ(CommandCodeToText(CommandOfNativeKey(LWidget, LCase.QtKey, LCase.Modifiers, LCase.ScanCode, LCase.Keysym)),
+              CommandCodeToText(LCase.Command))
+      << LCase.What;
+}
+
+TEST(VellocKeyCommandsTest, ALetterOutsideAToZCanBeBound)
+{
+  TVellocKeyCommands LCommands;
+  LCommands.Add(TKeyCommands::UserFirst, {ssCtrl}, vkSemicolon);
+  TKeymapWidget LWidget(LCommands);
+  // German Ctrl+Ö, on the key a US keyboard has ";:" on.
+  EXPECT_EQ(CommandOfNativeKey(LWidget, Qt::Key_Odiaeresis, Qt::ControlModifier, 47, 0xF6), TKeyCommands::UserFirst);
 }

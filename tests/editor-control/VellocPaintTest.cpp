@@ -248,6 +248,36 @@ TEST(VellocPaint, InvalidHighlightLinePatternLeavesTheRowPainted)
   EXPECT_FALSE(LBroken->ErrorMessage().isEmpty());
 }
 
+TEST(VellocPaint, ARunawayHighlightLineRuleIsStoppedAndReportedOnce)
+{
+  TRecordingErrorHook LHook;
+  const QString LRunaway = QString(10000, QLatin1Char('a')) + QLatin1Char('b');
+  TPaintFixture F(QStringLiteral("int x;\n") + LRunaway + QStringLiteral("\nint y;\n") + LRunaway);
+  TVellocHighlightLine* H = F.Edit->HighlightLine();
+  H->SetActive(true);
+  H->SetMaxLineLength(20000);
+  TVellocHighlightLineItem* LValid = H->Items().Add();
+  LValid->SetPattern(QStringLiteral("^int"));
+  LValid->SetBackground(RGB(0, 200, 0));
+  TVellocHighlightLineItem* LRunawayRule = H->Items().Add();
+  LRunawayRule->SetPattern(QStringLiteral("(a+)+$"));
+  LRunawayRule->SetBackground(RGB(200, 0, 0));
+  const QImage LImage = F.Grab();
+  // The report is queued, not shown from inside the paint.
+  EXPECT_TRUE(LHook.Messages.isEmpty());
+  QCoreApplication::sendPostedEvents();
+  F.Grab();
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(LHook.Messages.size(), 1) << LHook.Messages.join(u'|').toStdString();
+  EXPECT_TRUE(LHook.Messages.first().contains(QStringLiteral("(a+)+$")));
+  EXPECT_TRUE(LRunawayRule->LimitReported());
+  // The stopped rule colours nothing; the other rows are painted as always.
+  EXPECT_EQ(F.CellBackground(LImage, 0, 1), QColor(0, 200, 0));
+  EXPECT_EQ(F.CellBackground(LImage, 2, 1), QColor(0, 200, 0));
+  EXPECT_EQ(F.CellBackground(LImage, 1, 1), Rgb(F.Edit->Colors()->EditorBackground()));
+  EXPECT_EQ(F.CellBackground(LImage, 3, 1), Rgb(F.Edit->Colors()->EditorBackground()));
+}
+
 TEST(VellocPaint, SearchHitsAreHighlighted)
 {
   TPaintFixture F;

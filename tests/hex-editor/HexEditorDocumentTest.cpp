@@ -231,6 +231,48 @@ TEST(HexEditorDocument, ReplaceAndReplaceSelection)
   EXPECT_EQ(LDoc.Bytes(), Bytes({0, 0xAA, 0xBB, 3, 4, 5, 6, 7})) << "cut to the selection";
 }
 
+TEST(HexEditorDocument, ReplaceWithNothingLeftToOverwriteInsertsOrRefuses)
+{
+  const char LNew[] = "\xAA\xBB\xCC";
+  struct TCase
+  {
+    const char* What;
+    QByteArray Before;
+    int32_t Position, OldCount, NewCount;
+    bool Fixed;
+    QByteArray After;
+    int32_t Result;
+    const char* Error;
+  };
+  const QByteArray LTwo = Bytes({1, 2});
+  const TCase LCases[] = {
+    {"empty data", QByteArray(), 0, 3, 3, false, Bytes({0xAA, 0xBB, 0xCC}), 3, nullptr},
+    {"empty data, other counts", QByteArray(), 0, 1, 2, false, Bytes({0xAA, 0xBB}), 2, nullptr},
+    {"at the end", LTwo, 2, 2, 2, false, Bytes({1, 2, 0xAA, 0xBB}), 2, nullptr},
+    {"at the end, fixed size", LTwo, 2, 2, 2, true, LTwo, 0, HexEditorConsts::ERR_FIXED_FILESIZE},
+    {"empty data, fixed size", QByteArray(), 0, 1, 1, true, QByteArray(), 0, HexEditorConsts::ERR_FIXED_FILESIZE},
+    {"nothing at all", LTwo, 2, 0, 0, false, LTwo, 0, nullptr},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.What);
+    THexEditorDocument LDoc;
+    LDoc.LoadFromBytes(LCase.Before);
+    LDoc.SetFixedFileSize(LCase.Fixed);
+    int32_t LResult = 0;
+    const QString LError = HexErrorOf([&] { LResult = LDoc.Replace(LNew, LCase.Position, LCase.OldCount, LCase.NewCount); });
+    EXPECT_EQ(LError, LCase.Error ? QString::fromLatin1(LCase.Error) : QString());
+    EXPECT_EQ(LResult, LCase.Result);
+    EXPECT_EQ(LDoc.Bytes().toHex(), LCase.After.toHex());
+    // A change is one undoable step; nothing done leaves no step and no mark.
+    EXPECT_EQ(LDoc.UndoStorage().Count(), LCase.After == LCase.Before ? 0 : 1);
+    EXPECT_EQ(LDoc.Modified(), LCase.After != LCase.Before);
+    while (LDoc.CanUndo())
+      LDoc.Undo();
+    EXPECT_EQ(LDoc.Bytes().toHex(), LCase.Before.toHex());
+  }
+}
+
 TEST(HexEditorDocument, ConvertRangeThroughTheCustomTranslation)
 {
   THexEditorCustomTranslation& LTables = HexEditorCustomTranslation();

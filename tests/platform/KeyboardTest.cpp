@@ -1,5 +1,6 @@
 #include "Keyboard.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -178,5 +179,82 @@ TEST(KeyboardTest, KeyEventsOfAWidgetBecomeKeyStrokes)
     QTest::keyClick(&LWidget, LCase.QtKey, LCase.Modifiers);
     EXPECT_EQ(LWidget.Key, LCase.Key) << LCase.QtKey;
     EXPECT_EQ(LWidget.Shift, LCase.Shift) << LCase.QtKey;
+  }
+}
+
+namespace
+{
+
+// A key event as the X11 and Wayland platforms deliver it: the key's code
+// (its position) as native scan code and the layout's keysym as native key.
+void SendNativeKey(QWidget& AWidget, int AQtKey, Qt::KeyboardModifiers AModifiers, quint32 AScanCode,
+                   quint32 AKeysym)
+{
+  QKeyEvent LEvent(QEvent::KeyPress, AQtKey, AModifiers, AScanCode, AKeysym, 0);
+  QCoreApplication::sendEvent(&AWidget, &LEvent);
+}
+
+} // namespace
+
+TEST(KeyboardTest, DigitRowAndPunctuationFollowTheKeyPositionOnOtherLayouts)
+{
+  struct TCase
+  {
+    const char* What;
+    int QtKey;
+    Qt::KeyboardModifiers Modifiers;
+    quint32 ScanCode;
+    quint32 Keysym;
+    uint16_t Key;
+  };
+  const Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers ShiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+  const TCase LCases[] = {
+    // French AZERTY
+    {"fr Ctrl+&", Qt::Key_Ampersand, Ctrl, 10, 0x26, '1'},
+    {"fr Shift+Ctrl+1", Qt::Key_1, ShiftCtrl, 10, 0x31, '1'},
+    {"fr Ctrl+é", Qt::Key_Eacute, Ctrl, 11, 0xE9, '2'},
+    {"fr Ctrl+(", Qt::Key_ParenLeft, Ctrl, 14, 0x28, '5'},
+    {"fr Ctrl+-", Qt::Key_Minus, Ctrl, 15, 0x2D, '6'},
+    {"fr Ctrl+à", Qt::Key_Agrave, Ctrl, 19, 0xE0, '0'},
+    {"fr )", Qt::Key_ParenRight, Qt::NoModifier, 20, 0x29, vkMinus},
+    {"fr dead ^", Qt::Key_Dead_Circumflex, Qt::NoModifier, 34, 0xFE52, vkLeftBracket},
+    {"fr Ctrl+A", Qt::Key_A, Ctrl, 24, 0x61, 'A'},
+    {"fr Ctrl+Z", Qt::Key_Z, Ctrl, 25, 0x7A, 'Z'},
+    {"fr Ctrl+Q", Qt::Key_Q, Ctrl, 38, 0x71, 'Q'},
+    {"fr Ctrl+M", Qt::Key_M, Ctrl, 47, 0x6D, 'M'},
+    {"fr Ctrl+ù", Qt::Key_Ugrave, Ctrl, 48, 0xF9, vkQuote},
+    {"fr Ctrl+W", Qt::Key_W, Ctrl, 52, 0x77, 'W'},
+    {"fr Ctrl+,", Qt::Key_Comma, Ctrl, 58, 0x2C, vkComma},
+    {"fr Ctrl+!", Qt::Key_Exclam, Ctrl, 61, 0x21, vkSlash},
+    {"fr <", Qt::Key_Less, Qt::NoModifier, 94, 0x3C, vkOem102},
+    {"fr Num 1", Qt::Key_1, Qt::KeypadModifier, 87, 0xFFB1, vkNumpad0 + 1},
+    // German QWERTZ
+    {"de Shift+Ctrl+7", Qt::Key_Slash, ShiftCtrl, 16, 0x2F, '7'},
+    {"de Shift+Ctrl+0", Qt::Key_Equal, ShiftCtrl, 19, 0x3D, '0'},
+    {"de Ctrl+ß", Qt::Key_ssharp, Ctrl, 20, 0xDF, vkMinus},
+    {"de Ctrl+Z", Qt::Key_Z, Ctrl, 29, 0x7A, 'Z'},
+    {"de Ctrl+Y", Qt::Key_Y, Ctrl, 52, 0x79, 'Y'},
+    {"de Ctrl+ü", Qt::Key_Udiaeresis, Ctrl, 34, 0xFC, vkLeftBracket},
+    {"de Ctrl++", Qt::Key_Plus, Ctrl, 35, 0x2B, vkRightBracket},
+    {"de Ctrl+ö", Qt::Key_Odiaeresis, Ctrl, 47, 0xF6, vkSemicolon},
+    {"de Ctrl+ä", Qt::Key_Adiaeresis, Ctrl, 48, 0xE4, vkQuote},
+    {"de #", Qt::Key_NumberSign, Qt::NoModifier, 51, 0x23, vkBackslash},
+    {"de Ctrl+-", Qt::Key_Minus, Ctrl, 61, 0x2D, vkSlash},
+    // Russian: a Cyrillic letter is the US letter of its key
+    {"ru Ctrl+с", 0x0421, Ctrl, 54, 0x6D3, 'C'},
+    // Keys outside the main block keep their own codes
+    {"Home", Qt::Key_Home, Qt::NoModifier, 110, 0xFF50, vkHome},
+    {"Space", Qt::Key_Space, Ctrl, 65, 0x20, vkSpace},
+    // Without a position the character decides, as before
+    {"no position Ctrl+&", Qt::Key_Ampersand, Ctrl, 0, 0, '7'},
+  };
+  TKeyCatcher LWidget;
+  for (const TCase& LCase : LCases)
+  {
+    LWidget.Key = 0xFFFF;
+    SendNativeKey(LWidget, LCase.QtKey, LCase.Modifiers, LCase.ScanCode, LCase.Keysym);
+    EXPECT_EQ(LWidget.Key, LCase.Key) << LCase.What;
+    EXPECT_EQ(QtKeyToVirtualKey(LCase.QtKey, LCase.Modifiers, LCase.ScanCode), LCase.Key) << LCase.What;
   }
 }
