@@ -148,7 +148,9 @@ TEST(CryptTest, KeyFileOpenToOthersOrLinkedIsRefused)
     }
     ASSERT_EQ(::chmod(QFile::encodeName(LKeyFile).constData(), LRow.Mode), 0);
     if (LRow.Owner != uid_t(-1))
+    {
       ASSERT_EQ(::chown(QFile::encodeName(LKeyFile).constData(), LRow.Owner, LRow.Owner), 0);
+    }
     QFile LFile(LKeyFile);
     ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
     const QByteArray LKey = LFile.readAll();
