@@ -9,6 +9,7 @@
 #include "Velloc.Fonts.h"
 #include "Velloc.HighlightLine.h"
 #include "Velloc.Highlighter.h"
+#include "Velloc.Lines.h"
 #include "Velloc.WordWrap.h"
 
 #include <QBuffer>
@@ -202,6 +203,29 @@ inline std::vector<TScannedToken> ScanTokens(TVellocHighlighter& AHighlighter, c
     AHighlighter.Next();
   }
   return LTokens;
+}
+
+// The end range of every line, scanned from the top.
+inline std::vector<void*> FullScan(TVellocHighlighter& AHighlighter, const TVellocLines& ALines)
+{
+  std::vector<void*> LRanges;
+  AHighlighter.ResetRange();
+  for (int32_t i = 0; i < ALines.Count(); ++i)
+  {
+    AHighlighter.SetLine(ALines.GetTextLines(i));
+    AHighlighter.NextToEndOfLine();
+    LRanges.push_back(AHighlighter.Range());
+  }
+  return LRanges;
+}
+
+// The end range the store keeps for every line.
+inline std::vector<void*> StoredRanges(const TVellocLines& ALines)
+{
+  std::vector<void*> LRanges;
+  for (int32_t i = 0; i < ALines.Count(); ++i)
+    LRanges.push_back(ALines.GetRanges(i));
+  return LRanges;
 }
 
 // Generated C-like text with multi-line comments and strings.

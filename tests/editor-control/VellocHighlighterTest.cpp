@@ -328,28 +328,6 @@ TEST(VellocHighlighter, ClearEmptiesTheDefinition)
   EXPECT_TRUE(LEditor.Calls.contains(QStringLiteral("ClearHighlightLine")));
 }
 
-// The end range of every line, scanned from the top.
-std::vector<void*> FullScan(TVellocHighlighter& AHighlighter, const TVellocLines& ALines)
-{
-  std::vector<void*> LRanges;
-  AHighlighter.ResetRange();
-  for (int32_t i = 0; i < ALines.Count(); ++i)
-  {
-    AHighlighter.SetLine(ALines.GetTextLines(i));
-    AHighlighter.NextToEndOfLine();
-    LRanges.push_back(AHighlighter.Range());
-  }
-  return LRanges;
-}
-
-std::vector<void*> StoredRanges(const TVellocLines& ALines)
-{
-  std::vector<void*> LRanges;
-  for (int32_t i = 0; i < ALines.Count(); ++i)
-    LRanges.push_back(ALines.GetRanges(i));
-  return LRanges;
-}
-
 TEST(VellocHighlighter, IncrementalRescanEqualsFullRescan)
 {
   TVellocHighlighter LHighlighter;

@@ -17,27 +17,6 @@ namespace
 
 using namespace HighlighterTestSupport;
 
-std::vector<void*> FullScan(TVellocHighlighter& AHighlighter, const TVellocLines& ALines)
-{
-  std::vector<void*> LRanges;
-  AHighlighter.ResetRange();
-  for (int32_t i = 0; i < ALines.Count(); ++i)
-  {
-    AHighlighter.SetLine(ALines.GetTextLines(i));
-    AHighlighter.NextToEndOfLine();
-    LRanges.push_back(AHighlighter.Range());
-  }
-  return LRanges;
-}
-
-std::vector<void*> StoredRanges(const TVellocLines& ALines)
-{
-  std::vector<void*> LRanges;
-  for (int32_t i = 0; i < ALines.Count(); ++i)
-    LRanges.push_back(ALines.GetRanges(i));
-  return LRanges;
-}
-
 struct TLayoutCase
 {
   const char* Name;

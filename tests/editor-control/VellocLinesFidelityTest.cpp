@@ -5,6 +5,7 @@
 #include "Velloc.h"
 
 #include "TestSupport.h"
+#include "VellocLinesTestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -27,24 +28,8 @@
 namespace
 {
 
-void Load(TVellocLines& ALines, const QByteArray& ABytes, TVellocEncoding* AEncoding = nullptr,
-          int32_t ABufferSize = TVellocLines::CDefaultBufferSize)
-{
-  QByteArray LBytes = ABytes;
-  QBuffer LBuffer(&LBytes);
-  LBuffer.open(QIODevice::ReadOnly);
-  ALines.SetBufferSize(ABufferSize);
-  ALines.LoadFromStream(LBuffer, AEncoding);
-}
-
-QByteArray Save(TVellocLines& ALines, TVellocEncoding* AEncoding = nullptr)
-{
-  QByteArray LBytes;
-  QBuffer LBuffer(&LBytes);
-  LBuffer.open(QIODevice::WriteOnly);
-  ALines.SaveToStream(LBuffer, AEncoding);
-  return LBytes;
-}
+using VellocLinesTestSupport::Load;
+using VellocLinesTestSupport::Save;
 
 QByteArray ReadAll(const QString& AFileName)
 {

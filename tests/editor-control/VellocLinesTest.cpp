@@ -1,6 +1,7 @@
 #include "Velloc.Lines.h"
 
 #include "TestSupport.h"
+#include "VellocLinesTestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,24 +23,8 @@ using enum TVellocStringFlag;
 
 constexpr char16_t GenuineSub = 0xF81A;
 
-void Load(TVellocLines& ALines, const QByteArray& ABytes, TVellocEncoding* AEncoding = nullptr,
-          int32_t ABufferSize = TVellocLines::CDefaultBufferSize)
-{
-  QByteArray LBytes = ABytes;
-  QBuffer LBuffer(&LBytes);
-  LBuffer.open(QIODevice::ReadOnly);
-  ALines.SetBufferSize(ABufferSize);
-  ALines.LoadFromStream(LBuffer, AEncoding);
-}
-
-QByteArray Save(TVellocLines& ALines, TVellocEncoding* AEncoding = nullptr)
-{
-  QByteArray LBytes;
-  QBuffer LBuffer(&LBytes);
-  LBuffer.open(QIODevice::WriteOnly);
-  ALines.SaveToStream(LBuffer, AEncoding);
-  return LBytes;
-}
+using VellocLinesTestSupport::Load;
+using VellocLinesTestSupport::Save;
 
 QStringList Texts(const TVellocLines& ALines)
 {
