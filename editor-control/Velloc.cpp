@@ -162,7 +162,6 @@ void TCustomVelloc::BuildControl()
   FScrollHelper.HorizontalPosition = 0;
   FScrollHelper.LastHorizontalPosition = -1;
   FScrollHelper.LastVerticalPosition = -1;
-  FScrollHelper.Shadow.BlendFunction = {TBlendFunction::AC_SRC_OVER, 0, 255, TBlendFunction::AC_SRC_ALPHA};
 
   FScrollHelper.Timer = std::make_unique<TVellocTimer>(this);
   FScrollHelper.Timer->SetEnabled(false);
@@ -188,8 +187,6 @@ void TCustomVelloc::BuildControl()
   FScroll->SetOnChange([this](QObject* ASender) { ScrollChanged(ASender); });
   UpdateScrollShadow();
 
-  FMinimapHelper.Indicator.BlendFunction = {TBlendFunction::AC_SRC_OVER, 0, 255, 0};
-  FMinimapHelper.Shadow.BlendFunction = {TBlendFunction::AC_SRC_OVER, 0, 255, TBlendFunction::AC_SRC_ALPHA};
   FMinimap = std::make_unique<TVellocMinimap>(this);
   FMinimap->SetOnChange([this](QObject* ASender) { MinimapChanged(ASender); });
   FActiveLine = std::make_unique<TVellocActiveLine>(this);

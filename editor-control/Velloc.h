@@ -108,18 +108,6 @@ struct TVellocMatchingPairMatch
   TVellocHighlighterAttribute* TokenAttribute = nullptr;
 };
 
-// How a shadow or indicator bitmap is blended onto the view.
-struct TBlendFunction
-{
-  static constexpr uint8_t AC_SRC_OVER = 0;
-  static constexpr uint8_t AC_SRC_ALPHA = 1;
-
-  uint8_t BlendOp = AC_SRC_OVER;
-  uint8_t BlendFlags = 0;
-  uint8_t SourceConstantAlpha = 255;
-  uint8_t AlphaFormat = 0;
-};
-
 struct TVellocReplaceTextParams
 {
   bool AddLineBreak = false;
@@ -368,7 +356,6 @@ public:
   struct TVellocMinimapIndicatorHelper
   {
     std::unique_ptr<QImage> Bitmap;
-    TBlendFunction BlendFunction;
   };
 
   struct TVellocShadowHelper
@@ -377,7 +364,6 @@ public:
     std::vector<uint8_t> AlphaByteArray;
     int32_t AlphaByteArrayLength = 0;
     std::unique_ptr<QImage> Bitmap;
-    TBlendFunction BlendFunction;
   };
   using TVellocMinimapShadowHelper = TVellocShadowHelper;
   using TVellocScrollShadowHelper = TVellocShadowHelper;
