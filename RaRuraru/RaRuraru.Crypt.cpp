@@ -34,8 +34,8 @@ QString DecryptString(const QString& AInput)
       ReportErrorMessage(LReason);
     return QString();
   }
-  const auto LDecoded = QByteArray::fromBase64Encoding(AInput.trimmed().toLatin1(),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
+  const auto LDecoded =
+      QByteArray::fromBase64Encoding(AInput.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   return LDecoded ? QString::fromLatin1(LDecoded.decoded) : QString();
 }
 

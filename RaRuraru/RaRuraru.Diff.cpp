@@ -25,10 +25,7 @@ constexpr int32_t KRowsPerReport = 4096;
 
 } // namespace
 
-TDiff::TDiff(QObject* AOwner)
-  : QObject(AOwner)
-{
-}
+TDiff::TDiff(QObject* AOwner) : QObject(AOwner) {}
 
 TDiff::~TDiff()
 {
@@ -178,8 +175,7 @@ void TDiff::CompareRange(const TRange& ARange)
     --R.Len1;
     --R.Len2;
   }
-  while (R.Len1 > 0 && R.Len2 > 0 &&
-         FInts1[size_t(R.Offset1 + R.Len1 - 1)] == FInts2[size_t(R.Offset2 + R.Len2 - 1)])
+  while (R.Len1 > 0 && R.Len2 > 0 && FInts1[size_t(R.Offset1 + R.Len1 - 1)] == FInts2[size_t(R.Offset2 + R.Len2 - 1)])
   {
     --R.Len1;
     --R.Len2;

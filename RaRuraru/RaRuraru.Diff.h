@@ -8,7 +8,13 @@
 #include <functional>
 #include <vector>
 
-enum class TChangeKind : uint8_t { ckNone, ckAdd, ckDelete, ckModify };
+enum class TChangeKind : uint8_t
+{
+  ckNone,
+  ckAdd,
+  ckDelete,
+  ckModify
+};
 
 // One aligned row. ckNone and ckModify consume a line of each sequence, ckAdd
 // one of sequence 2, ckDelete one of sequence 1. OldIndex1/2 is the line of

@@ -49,8 +49,8 @@ QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
   return (LDot > 0 ? AFileName.left(LDot) : AFileName) + AExtension;
 }
 
-const char* const KEndings[] = {".aichat", ".chatgpt", ".ini", ".out", "Uni.ini", ".json", ".history",
-                                ".statements", ".snippets", ".bookmarks"};
+const char* const KEndings[] = {".aichat", ".chatgpt", ".ini",        ".out",      "Uni.ini",
+                                ".json",   ".history", ".statements", ".snippets", ".bookmarks"};
 
 std::function<QString()>& VersionInfoNotFoundText()
 {
@@ -84,22 +84,22 @@ void CallFileManager(const QString& AMethod, const QString& AFileName, std::func
       AOnFailure();
     return;
   }
-  QDBusMessage LCall =
-    QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                   QStringLiteral("/org/freedesktop/FileManager1"),
-                                   QStringLiteral("org.freedesktop.FileManager1"), AMethod);
+  QDBusMessage LCall = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                      QStringLiteral("/org/freedesktop/FileManager1"),
+                                                      QStringLiteral("org.freedesktop.FileManager1"), AMethod);
   LCall << QStringList{LUri} << QString();
   auto* LWatcher = new QDBusPendingCallWatcher(LBus.asyncCall(LCall), QCoreApplication::instance());
   QObject::connect(LWatcher, &QDBusPendingCallWatcher::finished, LWatcher,
-                   [AOnFailure = std::move(AOnFailure)](QDBusPendingCallWatcher* AWatcher) {
+                   [AOnFailure = std::move(AOnFailure)](QDBusPendingCallWatcher* AWatcher)
+                   {
                      AWatcher->deleteLater();
                      if (AWatcher->isError() && AOnFailure)
                        AOnFailure();
                    });
 }
 
-void WalkFolder(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter, QSet<QPair<quint64, quint64>>& AVisited,
-                QStringList& AResult)
+void WalkFolder(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter,
+                QSet<QPair<quint64, quint64>>& AVisited, QStringList& AResult)
 {
   struct stat LStat;
   if (::stat(QFile::encodeName(AFolder).constData(), &LStat) == 0)
@@ -142,8 +142,8 @@ void ReadAppParams(const QStringList& AArguments, const QString& AProgramFile)
   if (!LProgram.isEmpty())
   {
     const QFileInfo LInfo(LProgram);
-    AppParams.ApplicationIniPath = QFileInfo::exists(WithDelimiter(LInfo.path()) +
-                                                     ChangeFileExt(LInfo.fileName(), QStringLiteral(".ini")));
+    AppParams.ApplicationIniPath =
+        QFileInfo::exists(WithDelimiter(LInfo.path()) + ChangeFileExt(LInfo.fileName(), QStringLiteral(".ini")));
   }
   struct TValueSwitch
   {
@@ -167,7 +167,8 @@ void ReadAppParams(const QStringList& AArguments, const QString& AProgramFile)
                                          {u"-inifilename=", u"-if=", &TAppParams::ApplicationIniFilename},
                                          {u"-search=", u"-s=", &TAppParams::SearchText}};
   static const TWordSwitch LWords2[] = {{u"-combine", u"-c", &TAppParams::Combine, true}};
-  auto LMatchWord = [](const QString& AArgument, const TWordSwitch& ASwitch) {
+  auto LMatchWord = [](const QString& AArgument, const TWordSwitch& ASwitch)
+  {
     return AArgument.compare(QStringView(ASwitch.Long), Qt::CaseInsensitive) == 0 ||
            AArgument.compare(QStringView(ASwitch.Short), Qt::CaseInsensitive) == 0;
   };
@@ -261,8 +262,8 @@ QString GetInstalledDataPath(const QString& AFolder)
 #ifdef SCRIVORA_DATA_FROM_BIN
   LCandidates << GetAppPath() + QStringLiteral(SCRIVORA_DATA_FROM_BIN "/") + AFolder;
 #endif
-  const QString LLocated = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                  QStringLiteral("scrivora/") + AFolder, QStandardPaths::LocateDirectory);
+  const QString LLocated = QStandardPaths::locate(
+      QStandardPaths::GenericDataLocation, QStringLiteral("scrivora/") + AFolder, QStandardPaths::LocateDirectory);
   if (!LLocated.isEmpty())
     LCandidates << LLocated;
 #ifdef SCRIVORA_INSTALL_FULL_DATADIR
@@ -309,15 +310,17 @@ QStringList GetFiles(const QString& AFolder, const QString& AMasks, bool ARecurs
   }
   if (LMasks.isEmpty())
     return GetFilesInternal(AFolder, ARecursive, nullptr);
-  return GetFilesInternal(AFolder, ARecursive, [&LMasks](const QString&, const QFileInfo* AEntry) {
-    if (!AEntry)
-      return false;
-    const QString LName = AEntry->fileName();
-    for (const QRegularExpression& LMask : LMasks)
-      if (LMask.match(LName).hasMatch())
-        return true;
-    return false;
-  });
+  return GetFilesInternal(AFolder, ARecursive,
+                          [&LMasks](const QString&, const QFileInfo* AEntry)
+                          {
+                            if (!AEntry)
+                              return false;
+                            const QString LName = AEntry->fileName();
+                            for (const QRegularExpression& LMask : LMasks)
+                              if (LMask.match(LName).hasMatch())
+                                return true;
+                            return false;
+                          });
 }
 
 QStringList GetFilesInternal(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter)
@@ -411,32 +414,36 @@ bool DownloadURLToFile(const QString& AURL, const QString& AFileName, const TRec
   bool LAborted = false;
   bool LWriteFailed = false;
   QEventLoop LLoop;
-  QObject::connect(LReply, &QNetworkReply::readyRead, &LLoop, [&] {
-    const QByteArray LData = LReply->readAll();
-    if (!LWriteFailed && !WriteAllBytes(LFile, LData))
-    {
-      LWriteFailed = true;
-      LReply->abort();
-    }
-  });
-  QObject::connect(LReply, &QNetworkReply::downloadProgress, &LLoop, [&](qint64 AReceived, qint64 ATotal) {
-    if (!AOnReceiveData || LAborted)
-      return;
-    bool LAbort = false;
-    try
-    {
-      AOnReceiveData(ATotal, AReceived, LAbort);
-    }
-    catch (...)
-    {
-      LAbort = true;
-    }
-    if (LAbort)
-    {
-      LAborted = true;
-      LReply->abort();
-    }
-  });
+  QObject::connect(LReply, &QNetworkReply::readyRead, &LLoop,
+                   [&]
+                   {
+                     const QByteArray LData = LReply->readAll();
+                     if (!LWriteFailed && !WriteAllBytes(LFile, LData))
+                     {
+                       LWriteFailed = true;
+                       LReply->abort();
+                     }
+                   });
+  QObject::connect(LReply, &QNetworkReply::downloadProgress, &LLoop,
+                   [&](qint64 AReceived, qint64 ATotal)
+                   {
+                     if (!AOnReceiveData || LAborted)
+                       return;
+                     bool LAbort = false;
+                     try
+                     {
+                       AOnReceiveData(ATotal, AReceived, LAbort);
+                     }
+                     catch (...)
+                     {
+                       LAbort = true;
+                     }
+                     if (LAbort)
+                     {
+                       LAborted = true;
+                       LReply->abort();
+                     }
+                   });
   QObject::connect(LReply, &QNetworkReply::finished, &LLoop, &QEventLoop::quit);
   if (!LReply->isFinished())
     LLoop.exec();

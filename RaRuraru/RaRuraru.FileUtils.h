@@ -33,7 +33,16 @@ extern TAppParams AppParams;
 
 enum class TAppFileType : uint8_t
 {
-  aftAIChat, aftChatGPT, aftIni, aftOutput, aftUniIni, aftJSON, aftHistory, aftStatements, aftSnippets, aftBookmarks
+  aftAIChat,
+  aftChatGPT,
+  aftIni,
+  aftOutput,
+  aftUniIni,
+  aftJSON,
+  aftHistory,
+  aftStatements,
+  aftSnippets,
+  aftBookmarks
 };
 
 // Fills AppParams from the process's command line.
@@ -53,10 +62,10 @@ QString GetLocalAppDataPath(const QString& ASubFolder, bool ACreate);
 // mapped to the freedesktop places.
 enum class TSpecialFolder : int32_t
 {
-  sfDocuments = 5,       // the user's documents
-  sfAppData = 26,        // the settings folder
-  sfLocalAppData = 28,   // the settings folder as well: there is no roaming here
-  sfCommonAppData = 35,  // the user's data folder ($XDG_DATA_HOME)
+  sfDocuments = 5,      // the user's documents
+  sfAppData = 26,       // the settings folder
+  sfLocalAppData = 28,  // the settings folder as well: there is no roaming here
+  sfCommonAppData = 35, // the user's data folder ($XDG_DATA_HOME)
 };
 
 // Without a trailing delimiter; created (mode 0700) when asked.

@@ -1,9 +1,9 @@
 #include "RaRuraru.IniFile.h"
 
 #include "ErrorBoundary.h"
-#include "RaRuraru.FileUtils.h"
 #include "FileOwner.h"
 #include "IntegerText.h"
+#include "RaRuraru.FileUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -151,10 +151,7 @@ bool IniTryStrToInt64(const QString& AText, int64_t& AValue)
 
 // TCustomIniFile
 
-TCustomIniFile::TCustomIniFile(const QString& AFileName)
-  : FFileName(AFileName)
-{
-}
+TCustomIniFile::TCustomIniFile(const QString& AFileName) : FFileName(AFileName) {}
 
 TCustomIniFile::~TCustomIniFile() = default;
 
@@ -271,14 +268,12 @@ bool TCustomIniFile::ValueExist(const QString& ASection, const QString& AIdent)
 
 // TIniFile
 
-TIniFile::TIniFile(const QString& AFileName)
-  : TCustomIniFile(AFileName)
+TIniFile::TIniFile(const QString& AFileName) : TCustomIniFile(AFileName)
 {
   Init(AFileName, QStringConverter::Utf8);
 }
 
-TIniFile::TIniFile(const QString& AFileName, QStringConverter::Encoding AEncoding)
-  : TCustomIniFile(AFileName)
+TIniFile::TIniFile(const QString& AFileName, QStringConverter::Encoding AEncoding) : TCustomIniFile(AFileName)
 {
   Init(AFileName, AEncoding);
 }
@@ -409,8 +404,8 @@ void TIniFile::LoadFile()
   const QString LText = LDecoder.decode(LBytes);
   // The decoder turns a last odd byte of UTF-16 into U+FFFD without an error.
   const int LFamily = EncodingFamily(LMarked.value_or(FEncoding));
-  const bool LInvalid = LDecoder.hasError() || (LFamily == 16 && LBytes.size() % 2 != 0) ||
-                        (LFamily == 32 && LBytes.size() % 4 != 0);
+  const bool LInvalid =
+      LDecoder.hasError() || (LFamily == 16 && LBytes.size() % 2 != 0) || (LFamily == 32 && LBytes.size() % 4 != 0);
   SetText(LText);
   // Bytes that do not decode (a Latin-1 "Caf\xe9" in a UTF-8 file) would be
   // written back as U+FFFD: values are still read, but the file is never
@@ -652,8 +647,7 @@ void TIniFile::WriteString(const QString& ASection, const QString& AIdent, const
 
 bool TIniFile::ReadBoolean(const QString& ASection, const QString& AIdent, bool ADefault)
 {
-  const QString LText =
-    ReadString(ASection, AIdent, ADefault ? QStringLiteral("True") : QStringLiteral("False"));
+  const QString LText = ReadString(ASection, AIdent, ADefault ? QStringLiteral("True") : QStringLiteral("False"));
   if (LText == u"0")
     return false;
   if (LText == u"1")

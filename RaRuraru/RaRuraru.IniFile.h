@@ -70,9 +70,23 @@ protected:
   QString FFileName;
 };
 
-enum class TIniKeyType : uint8_t { ikIdent, ikEmptyIdent, ikRawIdent, ikSection, ikBlank };
+enum class TIniKeyType : uint8_t
+{
+  ikIdent,
+  ikEmptyIdent,
+  ikRawIdent,
+  ikSection,
+  ikBlank
+};
 
-enum class TInsertPosition : uint8_t { ipAppend, ipBeforeSection, ipAfterSection, ipBeforeIdent, ipAfterIdent };
+enum class TInsertPosition : uint8_t
+{
+  ipAppend,
+  ipBeforeSection,
+  ipAfterSection,
+  ipBeforeIdent,
+  ipAfterIdent
+};
 
 // One line of the file.
 struct TIniItem

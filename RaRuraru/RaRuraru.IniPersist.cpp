@@ -5,16 +5,13 @@
 #include <QLocale>
 
 IniValueAttribute::IniValueAttribute(const QString& ASection, const QString& AName, const QString& ADefaultValue)
-  : FName(AName), FDefaultValue(ADefaultValue), FSection(ASection),
-    FBooleanValue(ADefaultValue.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
-                  ADefaultValue.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+    : FName(AName), FDefaultValue(ADefaultValue), FSection(ASection),
+      FBooleanValue(ADefaultValue.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+                    ADefaultValue.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
 {
 }
 
-EIniPersist::EIniPersist()
-  : Exception(QStringLiteral("Type not Supported"))
-{
-}
+EIniPersist::EIniPersist() : Exception(QStringLiteral("Type not Supported")) {}
 
 namespace IniPersistText
 {
@@ -157,7 +154,7 @@ QStringList TIniPersist::Load(const QString& AFilename, void* Obj, const std::ve
     CheckSupported(LMember);
     const IniValueAttribute& LAttribute = LMember.Attribute;
     const QString LText =
-      StoredText(LMember, LIniFile.ReadString(LAttribute.Section(), LAttribute.Name(), LAttribute.DefaultValue()));
+        StoredText(LMember, LIniFile.ReadString(LAttribute.Section(), LAttribute.Name(), LAttribute.DefaultValue()));
     try
     {
       LMember.Set(Obj, LText);

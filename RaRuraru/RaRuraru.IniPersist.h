@@ -45,7 +45,17 @@ public:
   using Exception::Exception;
 };
 
-enum class TTypeKind : uint8_t { tkUnknown, tkInteger, tkInt64, tkEnumeration, tkFloat, tkSet, tkChar, tkString };
+enum class TTypeKind : uint8_t
+{
+  tkUnknown,
+  tkInteger,
+  tkInt64,
+  tkEnumeration,
+  tkFloat,
+  tkSet,
+  tkChar,
+  tkString
+};
 
 // One persisted member: its attribute, the kind of its type, and how its
 // value is given as text and taken from text (raising EIniConvertError).
@@ -71,18 +81,15 @@ QString FromFloat(double AValue);
 QChar ToChar(const QString& AText);
 QString FromChar(QChar AValue);
 
-template <typename>
-struct TIsSet : std::false_type
+template <typename> struct TIsSet : std::false_type
 {
 };
-template <typename E, typename TBits>
-struct TIsSet<TSet<E, TBits>> : std::true_type
+template <typename E, typename TBits> struct TIsSet<TSet<E, TBits>> : std::true_type
 {
 };
 
 // Kind of a member type, and its conversions to and from text.
-template <typename V>
-constexpr TTypeKind KindOf()
+template <typename V> constexpr TTypeKind KindOf()
 {
   if constexpr (std::is_same_v<V, bool> || std::is_enum_v<V>)
     return TTypeKind::tkEnumeration;
@@ -102,8 +109,7 @@ constexpr TTypeKind KindOf()
     return TTypeKind::tkUnknown;
 }
 
-template <typename V>
-V FromText(const QString& AText, const QStringList& ANames)
+template <typename V> V FromText(const QString& AText, const QStringList& ANames)
 {
   if constexpr (std::is_same_v<V, bool>)
     return ToEnumeration(AText, {QStringLiteral("False"), QStringLiteral("True")}) == 1;
@@ -127,8 +133,7 @@ V FromText(const QString& AText, const QStringList& ANames)
     throw EIniPersist();
 }
 
-template <typename V>
-QString ToText(const V& AValue, const QStringList& ANames)
+template <typename V> QString ToText(const V& AValue, const QStringList& ANames)
 {
   if constexpr (std::is_same_v<V, bool>)
     return AValue ? QStringLiteral("True") : QStringLiteral("False");
@@ -152,8 +157,7 @@ QString ToText(const V& AValue, const QStringList& ANames)
 // The persisted members of a class, declared once each, in the order they are
 // visited: the class's own properties, those it inherits, then its fields.
 // Enumerations and sets name their members in ordinal order.
-template <typename T>
-class TIniPersistTable
+template <typename T> class TIniPersistTable
 {
 public:
   // A data member.
@@ -162,44 +166,37 @@ public:
                         const QStringList& ANames = {})
   {
     FMembers.push_back({IniValueAttribute(ASection, AName, ADefault), IniPersistText::KindOf<V>(),
-                        [AField, ANames](const void* AObject) {
-                          return IniPersistText::ToText<V>(static_cast<const T*>(AObject)->*AField, ANames);
-                        },
-                        [AField, ANames](void* AObject, const QString& AText) {
-                          static_cast<T*>(AObject)->*AField = IniPersistText::FromText<V>(AText, ANames);
-                        }});
+                        [AField, ANames](const void* AObject)
+                        { return IniPersistText::ToText<V>(static_cast<const T*>(AObject)->*AField, ANames); },
+                        [AField, ANames](void* AObject, const QString& AText)
+                        { static_cast<T*>(AObject)->*AField = IniPersistText::FromText<V>(AText, ANames); }});
     return *this;
   }
 
   // A property with a getter and a setter, so accessors shape what is stored.
   template <typename R, typename A>
-  TIniPersistTable& Add(const QString& ASection, const QString& AName, const QString& ADefault,
-                        R (T::*AGetter)() const, void (T::*ASetter)(A), const QStringList& ANames = {})
+  TIniPersistTable& Add(const QString& ASection, const QString& AName, const QString& ADefault, R (T::*AGetter)() const,
+                        void (T::*ASetter)(A), const QStringList& ANames = {})
   {
     using V = std::decay_t<R>;
     FMembers.push_back({IniValueAttribute(ASection, AName, ADefault), IniPersistText::KindOf<V>(),
-                        [AGetter, ANames](const void* AObject) {
-                          return IniPersistText::ToText<V>((static_cast<const T*>(AObject)->*AGetter)(), ANames);
-                        },
-                        [ASetter, ANames](void* AObject, const QString& AText) {
-                          (static_cast<T*>(AObject)->*ASetter)(IniPersistText::FromText<V>(AText, ANames));
-                        }});
+                        [AGetter, ANames](const void* AObject)
+                        { return IniPersistText::ToText<V>((static_cast<const T*>(AObject)->*AGetter)(), ANames); },
+                        [ASetter, ANames](void* AObject, const QString& AText)
+                        { (static_cast<T*>(AObject)->*ASetter)(IniPersistText::FromText<V>(AText, ANames)); }});
     return *this;
   }
 
   // The members of a base class, visited where this call stands.
-  template <typename B>
-  TIniPersistTable& Inherit(const TIniPersistTable<B>& ABase)
+  template <typename B> TIniPersistTable& Inherit(const TIniPersistTable<B>& ABase)
   {
     static_assert(std::is_base_of_v<B, T>);
     for (const TIniPersistMember& LMember : ABase.Members())
       FMembers.push_back({LMember.Attribute, LMember.Kind,
-                          [LGet = LMember.Get](const void* AObject) {
-                            return LGet(static_cast<const B*>(static_cast<const T*>(AObject)));
-                          },
-                          [LSet = LMember.Set](void* AObject, const QString& AText) {
-                            LSet(static_cast<B*>(static_cast<T*>(AObject)), AText);
-                          }});
+                          [LGet = LMember.Get](const void* AObject)
+                          { return LGet(static_cast<const B*>(static_cast<const T*>(AObject))); },
+                          [LSet = LMember.Set](void* AObject, const QString& AText)
+                          { LSet(static_cast<B*>(static_cast<T*>(AObject)), AText); }});
     return *this;
   }
 
@@ -221,19 +218,13 @@ public:
   static void Save(const QString& AFilename, const void* Obj, const std::vector<TIniPersistMember>& AMembers);
   static void NoIniFile(void* Obj, const std::vector<TIniPersistMember>& AMembers);
 
-  template <typename T>
-  static QStringList Load(const QString& AFilename, T& Obj)
+  template <typename T> static QStringList Load(const QString& AFilename, T& Obj)
   {
     return Load(AFilename, &Obj, T::IniPersistTable().Members());
   }
-  template <typename T>
-  static void Save(const QString& AFilename, const T& Obj)
+  template <typename T> static void Save(const QString& AFilename, const T& Obj)
   {
     Save(AFilename, &Obj, T::IniPersistTable().Members());
   }
-  template <typename T>
-  static void NoIniFile(T& Obj)
-  {
-    NoIniFile(&Obj, T::IniPersistTable().Members());
-  }
+  template <typename T> static void NoIniFile(T& Obj) { NoIniFile(&Obj, T::IniPersistTable().Members()); }
 };

@@ -29,20 +29,21 @@ QStringView RightTrimmed(const QString& AText)
 
 bool AsciiCaseEqual(const QString& A, const QString& B)
 {
-  return A.compare(B, Qt::CaseSensitive) == 0 ||
-         (A.size() == B.size() && [&] {
-           for (qsizetype I = 0; I < A.size(); ++I)
-           {
-             char16_t LA = A.at(I).unicode(), LB = B.at(I).unicode();
-             if (LA >= u'a' && LA <= u'z')
-               LA = char16_t(LA - 32);
-             if (LB >= u'a' && LB <= u'z')
-               LB = char16_t(LB - 32);
-             if (LA != LB)
-               return false;
-           }
-           return true;
-         }());
+  return A.compare(B, Qt::CaseSensitive) == 0 || (A.size() == B.size() &&
+                                                  [&]
+                                                  {
+                                                    for (qsizetype I = 0; I < A.size(); ++I)
+                                                    {
+                                                      char16_t LA = A.at(I).unicode(), LB = B.at(I).unicode();
+                                                      if (LA >= u'a' && LA <= u'z')
+                                                        LA = char16_t(LA - 32);
+                                                      if (LB >= u'a' && LB <= u'z')
+                                                        LB = char16_t(LB - 32);
+                                                      if (LA != LB)
+                                                        return false;
+                                                    }
+                                                    return true;
+                                                  }());
 }
 
 // Dialects in which an unquoted name means the same in any ASCII case.
@@ -142,7 +143,8 @@ QString IndentWithTabs(const QString& AText, const QString& AIndent, TDatabase A
 const TIniPersistTable<TSQLFormatterOptionsContainer>& TSQLFormatterOptionsContainer::IniPersistTable()
 {
   using C = TSQLFormatterOptionsContainer;
-  static const TIniPersistTable<C> LTable = [] {
+  static const TIniPersistTable<C> LTable = []
+  {
     TIniPersistTable<C> L;
     const QString T = QStringLiteral("True"), F = QStringLiteral("False");
     L.Add(GSection, QStringLiteral("AlwaysVisible"), F, &C::AlwaysVisible)
@@ -254,8 +256,7 @@ bool SQLTokensEquivalent(const QString& AInput, const QString& AOutput, TDatabas
   return SQLTokensEquivalent(*LInputTokenizer.Execute(AInput), AOutput, ADatabase, AMismatch);
 }
 
-bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TDatabase ADatabase,
-                         QString& AMismatch)
+bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TDatabase ADatabase, QString& AMismatch)
 {
   const TSQLKeywordList LKeywords(ADatabase);
   const bool LFolds = FoldsNameCase(ADatabase);
@@ -264,7 +265,7 @@ bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TD
   const auto SourceChar = [](const TSQLToken& AToken, const QString& ASource)
   {
     return AToken.SourceStart() >= 0 && AToken.SourceStart() < ASource.size() ? ASource.at(AToken.SourceStart())
-                                                                             : QChar();
+                                                                              : QChar();
   };
   const auto Same = [&](const TSQLToken& A, const TSQLToken& B)
   {

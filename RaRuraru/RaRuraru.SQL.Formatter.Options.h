@@ -73,5 +73,4 @@ QString FormatSQL(const QString& ASQL, TDatabase ADatabase, const TDBObjectList&
 // their case) without regard to ASCII case. A leading parse-error header
 // line is left out on both sides. AMismatch describes the first difference.
 bool SQLTokensEquivalent(const QString& AInput, const QString& AOutput, TDatabase ADatabase, QString& AMismatch);
-bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TDatabase ADatabase,
-                         QString& AMismatch);
+bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TDatabase ADatabase, QString& AMismatch);

@@ -552,8 +552,8 @@ void TSQLTokenParser::AppendToken(const TSQLToken& AToken, TNodeType AWordNodeTy
   if (LType == ttOtherNode)
     FTree->SaveNewElement(AWordNodeType, AToken.Value(), AContainer);
   else if (LType == ttSingleLineComment || LType == ttMultiLineComment)
-    MarkCommentForm(AToken, FTree->SaveNewElement(TokenTypeToNodeType(LType), CommentText(LType, AToken.Value()),
-                                                  AContainer));
+    MarkCommentForm(AToken,
+                    FTree->SaveNewElement(TokenTypeToNodeType(LType), CommentText(LType, AToken.Value()), AContainer));
   else
     FTree->SaveNewElement(TokenTypeToNodeType(LType), AToken.Value(), AContainer);
 }

@@ -348,8 +348,7 @@ private:
   {
     const char16_t U = C.unicode();
     return (U == '-' && PeekIs('-')) || (U == '/' && PeekIs('*')) || (U == '#' && R.HashComments) ||
-           (U == '{' && R.BraceComments) ||
-           (U == '\\' && R.MetaCommands && AtCommandStart());
+           (U == '{' && R.BraceComments) || (U == '\\' && R.MetaCommands && AtCommandStart());
   }
 
   bool IsWordTerminator(QChar C) const

@@ -215,8 +215,7 @@ int32_t TSQLFormattingState::CurrentLineLength() const
 
 void TSQLFormattingState::PartialAppend(const QString& AValue, bool ABreakExpected)
 {
-  const QString LPadding =
-      Blanks(ABreakExpected ? IndentLevel * FIndentLength : CurrentLineLength());
+  const QString LPadding = Blanks(ABreakExpected ? IndentLevel * FIndentLength : CurrentLineLength());
   QString LText;
   LText.reserve(AValue.size() + 2 * (LPadding.size() + 2));
   if (ABreakExpected)
@@ -305,7 +304,8 @@ QString TSQLFormatter::FormatKeyword(const QString& AText, int32_t ACase) const
 
 QString TSQLFormatter::FormatName(const QString& AText) const
 {
-  return FormatKeyword(AText, static_cast<uint8_t>(AText.startsWith(u':') ? FOptions.CaseParameter : FOptions.CaseLabel));
+  return FormatKeyword(AText,
+                       static_cast<uint8_t>(AText.startsWith(u':') ? FOptions.CaseParameter : FOptions.CaseLabel));
 }
 
 void TSQLFormatter::ProcessNodeList(const TNode::TNodes& AList, TSQLFormattingState& AState)
@@ -606,8 +606,7 @@ void TSQLFormatter::ProcessNodeByType(const TNode& ANode, TSQLFormattingState& A
   case ntMonetaryValue:
   {
     QString LName = FormatName(LText);
-    if (FOptions.ExpandCommaLists() && FOptions.RightPadColumnNames() && AState.PadColumn &&
-        AState.ColumnMaxWidth > 0)
+    if (FOptions.ExpandCommaLists() && FOptions.RightPadColumnNames() && AState.PadColumn && AState.ColumnMaxWidth > 0)
     {
       LName += Blanks(AState.ColumnMaxWidth - static_cast<int32_t>(LName.size()));
       AState.PadColumn = false;
@@ -935,15 +934,14 @@ void TSQLFormatter::ProcessComma(const TNode& ANode, TSQLFormattingState& AState
   AState.PadColumn = AState.ColumnMaxWidth > 0;
   const TNode* LParent = ANode.Parent();
   const QString& LLast = AState.LastKeyword;
-  const auto LParentIs = [LParent](std::initializer_list<TNodeType> ATypes) {
-    return LParent && std::find(ATypes.begin(), ATypes.end(), LParent->NodeType()) != ATypes.end();
-  };
+  const auto LParentIs = [LParent](std::initializer_list<TNodeType> ATypes)
+  { return LParent && std::find(ATypes.begin(), ATypes.end(), LParent->NodeType()) != ATypes.end(); };
   const bool LTrailing = FOptions.TrailingCommas();
-  const bool LExcluded = LTrailing ? LParentIs({ntDDLDetailParens, ntDDLForSelectBlock, ntFunctionParens, ntInParens,
-                                                ntPermissionsDetail})
-                                   : LParentIs({ntDDLDetailParens, ntFunctionParens, ntInParens});
-  const bool LListed = FOptions.ExpandCommaLists() && LLast != u"GROUP" && LLast != u"ORDER" &&
-                       !AState.ExpandCommaInto && !LExcluded;
+  const bool LExcluded =
+      LTrailing ? LParentIs({ntDDLDetailParens, ntDDLForSelectBlock, ntFunctionParens, ntInParens, ntPermissionsDetail})
+                : LParentIs({ntDDLDetailParens, ntFunctionParens, ntInParens});
+  const bool LListed =
+      FOptions.ExpandCommaLists() && LLast != u"GROUP" && LLast != u"ORDER" && !AState.ExpandCommaInto && !LExcluded;
   const bool LForced = (FOptions.ExpandInLists() && LParentIs({ntInParens})) ||
                        (LLast == u"GROUP" && FOptions.ExpandGroupByClause()) ||
                        (LLast == u"ORDER" && FOptions.ExpandOrderByClause());
@@ -1045,8 +1043,8 @@ void TSQLFormatter::ProcessBody(const TNode& ANode, TSQLFormattingState& AState)
   if (ANode.NodeType() == ntContainerSingleStatementBody && IsType(ANode.Parent(), ntIfStatement) &&
       AState.LastKeyword != u"ELSE")
   {
-    const TNode* LStatement = ANode.ChildrenByName(ntSQLStatement).empty() ? nullptr
-                                                                           : ANode.ChildrenByName(ntSQLStatement).front();
+    const TNode* LStatement =
+        ANode.ChildrenByName(ntSQLStatement).empty() ? nullptr : ANode.ChildrenByName(ntSQLStatement).front();
     const TNode* LClause = LStatement && !LStatement->ChildrenByName(ntSQLClause).empty()
                                ? LStatement->ChildrenByName(ntSQLClause).front()
                                : nullptr;

@@ -25,9 +25,12 @@ void MakeVersions(int64_t ALines, int APerMille, std::vector<int32_t>& A, std::v
     }
     switch (LGenerator() % 3)
     {
-    case 0: B.push_back(LNew++); break;                    // changed
-    case 1: break;                                         // deleted
-    default: B.push_back(LKey); B.push_back(LNew++); break; // inserted after
+    case 0: B.push_back(LNew++); break; // changed
+    case 1: break;                      // deleted
+    default:
+      B.push_back(LKey);
+      B.push_back(LNew++);
+      break; // inserted after
     }
   }
 }
@@ -50,12 +53,12 @@ void BM_Diff(benchmark::State& AState)
   AState.counters["changed"] = double(LChanged);
 }
 BENCHMARK(BM_Diff)
-  ->Args({1000000, 10, 4096})
-  ->Args({1000000, 10, 0})
-  ->Args({100000, 10, 4096})
-  ->Args({100000, 100, 4096})
-  ->Args({100000, 1000, 4096})
-  ->Unit(benchmark::kMillisecond);
+    ->Args({1000000, 10, 4096})
+    ->Args({1000000, 10, 0})
+    ->Args({100000, 10, 4096})
+    ->Args({100000, 100, 4096})
+    ->Args({100000, 1000, 4096})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DiffUnrelated(benchmark::State& AState)
 {

@@ -25,10 +25,10 @@ constexpr int SwitchCount = 1000000;
 
 // Token runs alternate between the styles of their highlighter elements.
 const TFontStyles Styles[4] = {
-  TFontStyles(),
-  TFontStyles{TFontStyle::fsBold},
-  TFontStyles{TFontStyle::fsItalic},
-  TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic},
+    TFontStyles(),
+    TFontStyles{TFontStyle::fsBold},
+    TFontStyles{TFontStyle::fsItalic},
+    TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic},
 };
 
 TFont& TextFont()

@@ -14,8 +14,8 @@ TVellocLines& HundredMegabytes()
   static TVellocLines* GLines = []
   {
     const QString LWords = QStringLiteral(
-      "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor running incididunt ut labore "
-      "et dolore magna aliqua string caf\u00E9 na\u00EFve r\u00E9sum\u00E9 singing along the winding road ");
+        "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor running incididunt ut labore "
+        "et dolore magna aliqua string caf\u00E9 na\u00EFve r\u00E9sum\u00E9 singing along the winding road ");
     constexpr int64_t CLines = 1500000;
     constexpr int CLength = 66;
     QString LText;

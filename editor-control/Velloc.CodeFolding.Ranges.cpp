@@ -5,8 +5,7 @@
 #include <algorithm>
 
 TVellocCodeFoldingRange* TVellocCodeFoldingRanges::Add(TVellocAllCodeFoldingRanges* AAllCodeFoldingRanges,
-                                                       int32_t AFromLine, int32_t AIndentLevel,
-                                                       int32_t AFoldRangeLevel,
+                                                       int32_t AFromLine, int32_t AIndentLevel, int32_t AFoldRangeLevel,
                                                        TVellocCodeFoldingRegionItem* ARegionItem, int32_t AToLine)
 {
   auto LRange = std::make_unique<TVellocCodeFoldingRange>(AAllCodeFoldingRanges, this);
@@ -30,8 +29,8 @@ void TVellocCodeFoldingRanges::Remove(TVellocCodeFoldingRange* ARange)
 
 TVellocCodeFoldingRange::TVellocCodeFoldingRange(TVellocAllCodeFoldingRanges* AAllCodeFoldingRanges,
                                                  TVellocCodeFoldingRanges* AParentLevel)
-  : FSubCodeFoldingRanges(std::make_unique<TVellocCodeFoldingRanges>(this)),
-    FAllCodeFoldingRanges(AAllCodeFoldingRanges), FParentLevel(AParentLevel)
+    : FSubCodeFoldingRanges(std::make_unique<TVellocCodeFoldingRanges>(this)),
+      FAllCodeFoldingRanges(AAllCodeFoldingRanges), FParentLevel(AParentLevel)
 {
 }
 

@@ -20,8 +20,8 @@ public:
 
   // A new range on this level, owned by the flat list of AAllCodeFoldingRanges.
   TVellocCodeFoldingRange* Add(TVellocAllCodeFoldingRanges* AAllCodeFoldingRanges, int32_t AFromLine,
-                               int32_t AIndentLevel, int32_t AFoldRangeLevel,
-                               TVellocCodeFoldingRegionItem* ARegionItem, int32_t AToLine);
+                               int32_t AIndentLevel, int32_t AFoldRangeLevel, TVellocCodeFoldingRegionItem* ARegionItem,
+                               int32_t AToLine);
   void Clear() { FList.clear(); }
   int32_t Count() const { return int32_t(FList.size()); }
   TVellocCodeFoldingRange* GetItem(int32_t AIndex) const { return FList[size_t(AIndex)]; }

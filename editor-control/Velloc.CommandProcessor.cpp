@@ -324,7 +324,7 @@ void TCustomVelloc::DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, co
 }
 
 void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, [[maybe_unused]] QChar AChar,
-                                  const TVellocCommandData& AData)
+                                   const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
   FState.ExecutingSelectionCommand = ACommand >= 100 && ACommand <= 122;

@@ -16,7 +16,13 @@ class TVellocHighlightLine;
 class TVellocWordWrap;
 
 // The editor options that decide which parts of a colour theme are applied.
-enum class TVellocThemeOption : uint8_t { eoLoadColors, eoLoadFontNames, eoLoadFontSizes, eoLoadFontStyles };
+enum class TVellocThemeOption : uint8_t
+{
+  eoLoadColors,
+  eoLoadFontNames,
+  eoLoadFontSizes,
+  eoLoadFontStyles
+};
 
 // What the non-visual parts of the editor control ask of the editing view.
 // The control implements it; tests use a fake. Every member is pure, so an

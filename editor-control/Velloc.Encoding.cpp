@@ -306,7 +306,9 @@ public:
       : TVellocEncoding(ABigEndian ? 1201 : 1200,
                         QString(ABigEndian ? QStringLiteral("UTF-16BE") : QStringLiteral("UTF-16LE")) +
                             (AWithBOM ? QString() : QStringLiteral(" without BOM")),
-                        !AWithBOM ? QByteArray() : ABigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2),
+                        !AWithBOM    ? QByteArray()
+                        : ABigEndian ? QByteArray("\xFE\xFF", 2)
+                                     : QByteArray("\xFF\xFE", 2),
                         false),
         FEncoding(ABigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE)
   {

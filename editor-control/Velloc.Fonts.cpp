@@ -12,8 +12,9 @@ struct TFontInfo
 };
 
 constexpr TFontInfo FontInfos[TVellocFonts::Count] = {
-  {u"CodeFoldingHint", 8}, {u"CompletionProposal", 9}, {u"LineNumbers", 8},
-  {u"Minimap", 1},         {u"Ruler", 8},              {u"Text", 9},
+    {u"CodeFoldingHint", 8}, {u"CompletionProposal", 9},
+    {u"LineNumbers", 8},     {u"Minimap", 1},
+    {u"Ruler", 8},           {u"Text", 9},
 };
 
 constexpr TFontStyles Bold{TFontStyle::fsBold};
@@ -26,32 +27,31 @@ struct TFontStyleInfo
 };
 
 constexpr TFontStyleInfo FontStyleInfos[TVellocFontStyles::Count] = {
-  {u"AssemblerComment", Italic},
-  {u"AssemblerReservedWord", Bold},
-  {u"Attribute", {}},
-  {u"Character", {}},
-  {u"Comment", Italic},
-  {u"Directive", {}},
-  {u"Editor", {}},
-  {u"HexNumber", {}},
-  {u"HighlightedBlock", {}},
-  {u"HighlightedBlockSymbol", {}},
-  {u"LogicalOperator", Bold},
-  {u"Method", Bold},
-  {u"MethodItalic", Italic},
-  {u"NameOfMethod", {}},
-  {u"Number", {}},
-  {u"ReservedWord", Bold},
-  {u"StringOfCharacters", {}},
-  {u"Symbol", {}},
-  {u"Value", Bold},
-  {u"WebLink", {}},
+    {u"AssemblerComment", Italic},
+    {u"AssemblerReservedWord", Bold},
+    {u"Attribute", {}},
+    {u"Character", {}},
+    {u"Comment", Italic},
+    {u"Directive", {}},
+    {u"Editor", {}},
+    {u"HexNumber", {}},
+    {u"HighlightedBlock", {}},
+    {u"HighlightedBlockSymbol", {}},
+    {u"LogicalOperator", Bold},
+    {u"Method", Bold},
+    {u"MethodItalic", Italic},
+    {u"NameOfMethod", {}},
+    {u"Number", {}},
+    {u"ReservedWord", Bold},
+    {u"StringOfCharacters", {}},
+    {u"Symbol", {}},
+    {u"Value", Bold},
+    {u"WebLink", {}},
 };
 
 } // namespace
 
-TVellocFonts::TVellocFonts(QObject* AOwner)
-  : QObject(AOwner)
+TVellocFonts::TVellocFonts(QObject* AOwner) : QObject(AOwner)
 {
   for (TFont*& LFont : FFonts)
     LFont = new TFont(this);

@@ -10,7 +10,15 @@
 #include <cstdint>
 #include <optional>
 
-enum class TVellocFontId : uint8_t { CodeFoldingHint, CompletionProposal, LineNumbers, Minimap, Ruler, Text };
+enum class TVellocFontId : uint8_t
+{
+  CodeFoldingHint,
+  CompletionProposal,
+  LineNumbers,
+  Minimap,
+  Ruler,
+  Text
+};
 
 // The six fonts with which the control draws its parts.
 class TVellocFonts : public QObject

@@ -11,8 +11,14 @@ QChar HighlighterCaseUpper(QChar AChar)
     return CaseUpper(AChar);
   switch (C)
   {
-  case u'\u00C7': case u'\u00E7': case u'\u011E': case u'\u011F': case u'\u0130': case u'\u0131':
-  case u'\u015E': case u'\u015F': return CaseUpper(AChar);
+  case u'\u00C7':
+  case u'\u00E7':
+  case u'\u011E':
+  case u'\u011F':
+  case u'\u0130':
+  case u'\u0131':
+  case u'\u015E':
+  case u'\u015F': return CaseUpper(AChar);
   default: break;
   }
   const QChar LUpper = AChar.toUpper();
@@ -39,7 +45,8 @@ TVellocKeyList::TVellocKeyList()
 
 void TVellocKeyList::AddKey(const QString& AWord)
 {
-  const auto LIt = std::lower_bound(FKeyList.begin(), FKeyList.end(), AWord, [](const QString& A, const QString& B)
+  const auto LIt = std::lower_bound(FKeyList.begin(), FKeyList.end(), AWord,
+                                    [](const QString& A, const QString& B)
                                     { return QString::compare(A, B, Qt::CaseInsensitive) < 0; });
   if (LIt != FKeyList.end() && QString::compare(*LIt, AWord, Qt::CaseInsensitive) == 0)
     return;
@@ -48,7 +55,8 @@ void TVellocKeyList::AddKey(const QString& AWord)
 
 bool TVellocKeyList::ContainsKey(QStringView AWord) const
 {
-  const auto LIt = std::lower_bound(FKeyList.begin(), FKeyList.end(), AWord, [](const QString& A, QStringView B)
+  const auto LIt = std::lower_bound(FKeyList.begin(), FKeyList.end(), AWord,
+                                    [](const QString& A, QStringView B)
                                     { return QStringView(A).compare(B, Qt::CaseInsensitive) < 0; });
   return LIt != FKeyList.end() && QStringView(*LIt).compare(AWord, Qt::CaseInsensitive) == 0;
 }
@@ -60,7 +68,7 @@ TVellocSet::TVellocSet(const TVellocCharSet& ACharSet) : FCharSet(ACharSet)
 }
 
 TVellocRange::TVellocRange(const QString& AOpenSymbol, const QString& ACloseSymbol)
-  : FOpenToken(std::make_unique<TVellocMultiToken>()), FCloseToken(std::make_unique<TVellocMultiToken>())
+    : FOpenToken(std::make_unique<TVellocMultiToken>()), FCloseToken(std::make_unique<TVellocMultiToken>())
 {
   AddTokenRange(AOpenSymbol, TVellocBreakType::btUnspecified, ACloseSymbol, TVellocBreakType::btUnspecified);
   SetCaseSensitive(false);
@@ -166,11 +174,10 @@ void TVellocRange::Prepare()
   {
     for (int32_t i = 0; i < LRange->OpenToken()->SymbolCount(); ++i)
     {
-      TVellocToken* LOpen =
-        RegisterToken(std::make_unique<TVellocToken>(*LRange->OpenToken(), i), LRange->Attribute());
+      TVellocToken* LOpen = RegisterToken(std::make_unique<TVellocToken>(*LRange->OpenToken(), i), LRange->Attribute());
       LOpen->SetOpenRule(LRange.get());
       TVellocToken* LClose =
-        LRange->RegisterToken(std::make_unique<TVellocToken>(*LRange->CloseToken(), i), LRange->Attribute());
+          LRange->RegisterToken(std::make_unique<TVellocToken>(*LRange->CloseToken(), i), LRange->Attribute());
       LOpen->SetClosingToken(LClose);
     }
     LRange->Prepare();
@@ -200,20 +207,19 @@ void TVellocRange::Prepare()
     if (FDelimiters.Contains(LSymbol[0]))
       LBreakType = TVellocBreakType::btAny;
     else
-      LBreakType = LToken->BreakType() == TVellocBreakType::btUnspecified ? TVellocBreakType::btTerm
-                                                                           : LToken->BreakType();
+      LBreakType =
+          LToken->BreakType() == TVellocBreakType::btUnspecified ? TVellocBreakType::btTerm : LToken->BreakType();
     const char16_t LSlot = FCaseFunct(LSymbol[0]).unicode();
     // Entry 0 stays the end-of-line parser, so no scan reads past the line.
     if (LSlot >= 256 || LSlot == 0)
       continue;
     if (!FParsers[LSlot])
     {
-      FParsers[LSlot] = std::make_unique<TVellocParser>(LSymbol[0].unicode(), LLength == 1 ? LToken : FDefaultToken.get(),
-                                                        LBreakType);
+      FParsers[LSlot] = std::make_unique<TVellocParser>(LSymbol[0].unicode(),
+                                                        LLength == 1 ? LToken : FDefaultToken.get(), LBreakType);
       FSymbolList[LSlot] = FParsers[LSlot].get();
     }
-    else if (LLength == 1 && FParsers[LSlot]->HeadNode() &&
-             FParsers[LSlot]->HeadNode()->Token() == FDefaultToken.get())
+    else if (LLength == 1 && FParsers[LSlot]->HeadNode() && FParsers[LSlot]->HeadNode()->Token() == FDefaultToken.get())
     {
       // A one-character word must not be lost behind a longer one that sorted first.
       FParsers[LSlot]->HeadNode()->SetToken(LToken);
@@ -247,8 +253,8 @@ void TVellocRange::Prepare()
   for (int i = 0; i < 256; ++i)
     if (!FSymbolList[size_t(i)])
       FSymbolList[size_t(i)] = FDelimiters.Contains(char16_t(i))
-                                 ? static_cast<TVellocAbstractParser*>(FDefaultTermSymbol.get())
-                                 : static_cast<TVellocAbstractParser*>(FDefaultSymbols.get());
+                                   ? static_cast<TVellocAbstractParser*>(FDefaultTermSymbol.get())
+                                   : static_cast<TVellocAbstractParser*>(FDefaultSymbols.get());
   FPrepared = true;
 }
 
@@ -301,7 +307,7 @@ void TVellocRange::ClearReservedWords()
 }
 
 TVellocParser::TVellocParser(char16_t AChar, TVellocToken* AToken, TVellocBreakType ABreakType)
-  : FHeadNode(std::make_unique<TVellocTokenNode>(AChar, AToken, ABreakType))
+    : FHeadNode(std::make_unique<TVellocTokenNode>(AChar, AToken, ABreakType))
 {
 }
 

@@ -13,9 +13,26 @@
 // The kinds of highlighted text; stored in one byte.
 enum class TVellocRangeType : uint8_t
 {
-  ttUnspecified, ttAddress, ttAssemblerComment, ttAssemblerReservedWord, ttAttribute, ttBlockComment, ttCharacter,
-  ttDirective, ttHexNumber, ttHighlightedBlock, ttHighlightedBlockSymbol, ttLineComment, ttMailtoLink, ttMethod,
-  ttMethodName, ttNumber, ttReservedWord, ttString, ttSymbol, ttWebLink
+  ttUnspecified,
+  ttAddress,
+  ttAssemblerComment,
+  ttAssemblerReservedWord,
+  ttAttribute,
+  ttBlockComment,
+  ttCharacter,
+  ttDirective,
+  ttHexNumber,
+  ttHighlightedBlock,
+  ttHighlightedBlockSymbol,
+  ttLineComment,
+  ttMailtoLink,
+  ttMethod,
+  ttMethodName,
+  ttNumber,
+  ttReservedWord,
+  ttString,
+  ttSymbol,
+  ttWebLink
 };
 
 // A set of the code units 0 to 255; a code unit of 256 or more is in no set.

@@ -11,7 +11,12 @@ class TVellocHighlighterAttribute;
 
 // btAny: a token may be followed by any character; btTerm: only by a
 // delimiter of the current range.
-enum class TVellocBreakType : uint8_t { btUnspecified, btAny, btTerm };
+enum class TVellocBreakType : uint8_t
+{
+  btUnspecified,
+  btAny,
+  btTerm
+};
 
 class TVellocAbstractToken
 {
@@ -94,7 +99,7 @@ class TVellocTokenNode
 public:
   explicit TVellocTokenNode(char16_t AChar) : FChar(AChar) {}
   TVellocTokenNode(char16_t AChar, TVellocToken* AToken, TVellocBreakType ABreakType)
-    : FChar(AChar), FBreakType(ABreakType), FToken(AToken)
+      : FChar(AChar), FBreakType(ABreakType), FToken(AToken)
   {
   }
 

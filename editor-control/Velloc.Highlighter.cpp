@@ -1,7 +1,7 @@
 #include "Velloc.Highlighter.h"
 
-#include "Velloc.Highlighter.Import.JSON.h"
 #include "TrimBlanks.h"
+#include "Velloc.Highlighter.Import.JSON.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Utils.h"
 
@@ -59,10 +59,11 @@ bool TVellocHighlighter::HasImportFunction()
 }
 
 TVellocHighlighter::TVellocHighlighter(IVellocEditorServices* AEditor)
-  : FEditor(AEditor), FMainRules(std::make_unique<TVellocRange>()),
-    FColors(std::make_unique<TVellocHighlighterColors>(this)), FComments(std::make_unique<TVellocHighlighterComments>()),
-    FCompletionProposalSkipRegions(std::make_unique<TVellocSkipRegions>()),
-    FAllDelimiters(DefaultDelimiters + AbsoluteDelimiters)
+    : FEditor(AEditor), FMainRules(std::make_unique<TVellocRange>()),
+      FColors(std::make_unique<TVellocHighlighterColors>(this)),
+      FComments(std::make_unique<TVellocHighlighterComments>()),
+      FCompletionProposalSkipRegions(std::make_unique<TVellocSkipRegions>()),
+      FAllDelimiters(DefaultDelimiters + AbsoluteDelimiters)
 {
   FMainRules->SetParent(FMainRules.get());
 }
@@ -101,7 +102,8 @@ void TVellocHighlighter::AddCodeFoldingVoidElement(const QString& AName)
 {
   CreateCodeFoldingVoidElements();
   QStringList& LList = *FCodeFoldingVoidElements;
-  const auto LIt = std::lower_bound(LList.begin(), LList.end(), AName, [](const QString& A, const QString& B)
+  const auto LIt = std::lower_bound(LList.begin(), LList.end(), AName,
+                                    [](const QString& A, const QString& B)
                                     { return QString::compare(A, B, Qt::CaseInsensitive) < 0; });
   if (LIt != LList.end() && QString::compare(*LIt, AName, Qt::CaseInsensitive) == 0)
     return;
@@ -145,7 +147,8 @@ void TVellocHighlighter::SetLoad(const QString& AFileName)
 {
   QFile LFile(AFileName);
   if (!LFile.open(QIODevice::ReadOnly))
-    throw EVellocHighlighterException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
+    throw EVellocHighlighterException(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
   SetJSON(QString::fromUtf8(LFile.readAll()));
 }
 
@@ -217,7 +220,8 @@ void TVellocHighlighter::LoadFromStream(QIODevice& AStream, const QString& AName
     if (FEditor)
     {
       QStringList LKeywords;
-      if (FEditor->DoAdditionalKeywords(FName, LKeywords) && !TrimBlanks(LKeywords.join(QStringLiteral("\r\n"))).isEmpty())
+      if (FEditor->DoAdditionalKeywords(FName, LKeywords) &&
+          !TrimBlanks(LKeywords.join(QStringLiteral("\r\n"))).isEmpty())
         AddKeywords(LKeywords);
     }
     UpdateAttributes();
@@ -276,7 +280,8 @@ void TVellocHighlighter::LoadFromFile(const QString& AFileName)
 {
   QFile LFile(AFileName);
   if (!LFile.open(QIODevice::ReadOnly))
-    throw EVellocHighlighterException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
+    throw EVellocHighlighterException(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, LFile.errorString()));
   LoadFromStream(LFile, QFileInfo(AFileName).completeBaseName(), AFileName);
 }
 
@@ -500,9 +505,12 @@ void TVellocHighlighter::Next()
     else
       switch (C)
       {
-      case u'\u011E': case u'\u011F': LParser = R->SymbolList()[u'G']; break;
-      case u'\u0130': case u'\u0131': LParser = R->SymbolList()[u'I']; break;
-      case u'\u015E': case u'\u015F': LParser = R->SymbolList()[u'S']; break;
+      case u'\u011E':
+      case u'\u011F': LParser = R->SymbolList()[u'G']; break;
+      case u'\u0130':
+      case u'\u0131': LParser = R->SymbolList()[u'I']; break;
+      case u'\u015E':
+      case u'\u015F': LParser = R->SymbolList()[u'S']; break;
       default:
         // No token begins with such a code unit, and no set holds one: plain
         // text, so a trie or set of the 'a' entry cannot claim it.

@@ -25,10 +25,20 @@ public:
   using Exception::Exception;
 };
 
-enum class TVellocHighlighterOption : uint8_t { hoExecuteBeforePrepare, hoMultiHighlighter };
+enum class TVellocHighlighterOption : uint8_t
+{
+  hoExecuteBeforePrepare,
+  hoMultiHighlighter
+};
 using TVellocHighlighterOptions = TSet<TVellocHighlighterOption, uint8_t>;
 using TVellocHighlighterPrepare = std::function<void()>;
-enum class TVellocKeyCharType : uint8_t { ctFoldOpen, ctFoldClose, ctSkipOpen, ctSkipClose };
+enum class TVellocKeyCharType : uint8_t
+{
+  ctFoldOpen,
+  ctFoldClose,
+  ctSkipOpen,
+  ctSkipClose
+};
 
 struct TVellocMatchingPairToken
 {
@@ -71,7 +81,10 @@ public:
   TVellocSkipRegions* CompletionProposalSkipRegions() const { return FCompletionProposalSkipRegions.get(); }
   int32_t CodeFoldingRangeCount() const { return int32_t(FCodeFoldingRegions.size()); }
   void SetCodeFoldingRangeCount(int32_t AValue);
-  TVellocCodeFoldingRegion* CodeFoldingRegions(int32_t AIndex) const { return FCodeFoldingRegions[size_t(AIndex)].get(); }
+  TVellocCodeFoldingRegion* CodeFoldingRegions(int32_t AIndex) const
+  {
+    return FCodeFoldingRegions[size_t(AIndex)].get();
+  }
   void SetCodeFoldingRegion(int32_t AIndex, std::unique_ptr<TVellocCodeFoldingRegion> ARegion);
   QStringList* CodeFoldingVoidElements() const { return FCodeFoldingVoidElements.get(); }
   void CreateCodeFoldingVoidElements();

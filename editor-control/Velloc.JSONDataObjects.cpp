@@ -25,7 +25,7 @@ const QString SListIndexError = QStringLiteral("List index out of bounds (%1)");
 [[noreturn]] void CastError(TJSONDataType AFrom, TJSONDataType ATo)
 {
   throw EJSONCastException(
-    QStringLiteral("Cannot cast %1 into %2").arg(JSONDataTypeName(AFrom), JSONDataTypeName(ATo)));
+      QStringLiteral("Cannot cast %1 into %2").arg(JSONDataTypeName(AFrom), JSONDataTypeName(ATo)));
 }
 
 // ---------------------------------------------------------------------------
@@ -192,8 +192,7 @@ private:
   {
     if (FLook.Kind == TJSONTokenKind::jtkEof)
       RaiseError(QStringLiteral("Unexpected end of file where %1 was expected").arg(TokenKindName(AExpected)));
-    RaiseError(
-      QStringLiteral("Expected %1 but found %2").arg(TokenKindName(AExpected), TokenKindName(FLook.Kind)));
+    RaiseError(QStringLiteral("Expected %1 but found %2").arg(TokenKindName(AExpected), TokenKindName(FLook.Kind)));
   }
 
   void Accept(TJSONTokenKind AKind)
@@ -311,12 +310,11 @@ private:
 // The token scanner over UTF-8 bytes (uint8_t) or UTF-16 text (char16_t).
 // Only the UTF-8 form counts lines, unless ACountLines asks for it (UTF-16
 // files, whose errors must name their real line).
-template <typename TChar>
-class TJSONTextReader : public TJSONReader
+template <typename TChar> class TJSONTextReader : public TJSONReader
 {
 public:
   TJSONTextReader(const TChar* AText, qsizetype ALength, bool ACountLines, bool AStrict = false)
-    : FStart(AText), FText(AText), FTextEnd(AText + ALength), FCountLines(ACountLines)
+      : FStart(AText), FText(AText), FTextEnd(AText + ALength), FCountLines(ACountLines)
   {
     FStrict = AStrict;
   }
@@ -382,12 +380,30 @@ protected:
     const unsigned LChar = *FText;
     switch (LChar)
     {
-    case '{': FLook.Kind = jtkLBrace; ++FText; return;
-    case '}': FLook.Kind = jtkRBrace; ++FText; return;
-    case '[': FLook.Kind = jtkLBracket; ++FText; return;
-    case ']': FLook.Kind = jtkRBracket; ++FText; return;
-    case ',': FLook.Kind = jtkComma; ++FText; return;
-    case ':': FLook.Kind = jtkColon; ++FText; return;
+    case '{':
+      FLook.Kind = jtkLBrace;
+      ++FText;
+      return;
+    case '}':
+      FLook.Kind = jtkRBrace;
+      ++FText;
+      return;
+    case '[':
+      FLook.Kind = jtkLBracket;
+      ++FText;
+      return;
+    case ']':
+      FLook.Kind = jtkRBracket;
+      ++FText;
+      return;
+    case ',':
+      FLook.Kind = jtkComma;
+      ++FText;
+      return;
+    case ':':
+      FLook.Kind = jtkColon;
+      ++FText;
+      return;
     case '"': ReadString(); return;
     default: break;
     }
@@ -412,10 +428,7 @@ protected:
 private:
   static bool IsLetter(unsigned AChar) { return (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z'); }
   static bool IsIdentStart(unsigned AChar) { return IsLetter(AChar) || AChar == '_' || AChar == '$'; }
-  static bool IsIdentChar(unsigned AChar)
-  {
-    return IsLetter(AChar) || (AChar >= '0' && AChar <= '9') || AChar == '_';
-  }
+  static bool IsIdentChar(unsigned AChar) { return IsLetter(AChar) || (AChar >= '0' && AChar <= '9') || AChar == '_'; }
 
   static bool Equals(const TChar* AFrom, qsizetype ALength, const char* AWord)
   {
@@ -508,7 +521,8 @@ private:
     case 'u':
       for (int I = 2; I < 6; ++I)
         if (P + I >= FTextEnd || HexDigitValue(char16_t(P[I])) < 0)
-          RaiseAt(P + std::min<qsizetype>(I, FTextEnd - P), QStringLiteral("\\u must be followed by four hexadecimal digits"));
+          RaiseAt(P + std::min<qsizetype>(I, FTextEnd - P),
+                  QStringLiteral("\\u must be followed by four hexadecimal digits"));
       return;
     default: RaiseAt(P + 1, QStringLiteral("Invalid escape in string"));
     }
@@ -620,7 +634,7 @@ class TJSONUTF8Reader final : public TJSONTextReader<uint8_t>
 {
 public:
   TJSONUTF8Reader(const char* AText, qsizetype ALength)
-    : TJSONTextReader(reinterpret_cast<const uint8_t*>(AText), ALength, true)
+      : TJSONTextReader(reinterpret_cast<const uint8_t*>(AText), ALength, true)
   {
   }
 };
@@ -629,14 +643,13 @@ class TJSONStringReader final : public TJSONTextReader<char16_t>
 {
 public:
   TJSONStringReader(const QChar* AText, qsizetype ALength, bool ACountLines = false, bool AStrict = false)
-    : TJSONTextReader(reinterpret_cast<const char16_t*>(AText), ALength, ACountLines, AStrict)
+      : TJSONTextReader(reinterpret_cast<const char16_t*>(AText), ALength, ACountLines, AStrict)
   {
   }
 };
 
 // The document kind from the first character above blank; none when there is none.
-template <typename TChar>
-std::unique_ptr<TJSONBaseObject> NewContainerFor(const TChar* AText, qsizetype ALength)
+template <typename TChar> std::unique_ptr<TJSONBaseObject> NewContainerFor(const TChar* AText, qsizetype ALength)
 {
   qsizetype I = 0;
   while (I < ALength && unsigned(AText[I]) <= 32)
@@ -648,8 +661,7 @@ std::unique_ptr<TJSONBaseObject> NewContainerFor(const TChar* AText, qsizetype A
   return std::make_unique<TJSONObject>();
 }
 
-template <typename TChar>
-bool IsBlankText(const TChar* AText, qsizetype ALength)
+template <typename TChar> bool IsBlankText(const TChar* AText, qsizetype ALength)
 {
   return std::all_of(AText, AText + ALength, [](TChar C) { return unsigned(C) <= 32; });
 }
@@ -664,8 +676,7 @@ std::unique_ptr<TJSONBaseObject> ParseUtf8(const char* AText, qsizetype ALength)
 
 std::unique_ptr<TJSONBaseObject> ParseUtf16(const QChar* AText, qsizetype ALength, bool ACountLines)
 {
-  std::unique_ptr<TJSONBaseObject> LResult =
-    NewContainerFor(reinterpret_cast<const char16_t*>(AText), ALength);
+  std::unique_ptr<TJSONBaseObject> LResult = NewContainerFor(reinterpret_cast<const char16_t*>(AText), ALength);
   if (LResult)
     TJSONStringReader(AText, ALength, ACountLines).Read(LResult.get());
   return LResult;
@@ -696,7 +707,12 @@ void StreamBytes(QIODevice& AStream, QByteArray& ABuffer, const char*& AData, qs
   ALength = ABuffer.size();
 }
 
-enum class TStreamEncoding : uint8_t { seUtf8, seUtf16LE, seUtf16BE };
+enum class TStreamEncoding : uint8_t
+{
+  seUtf8,
+  seUtf16LE,
+  seUtf16BE
+};
 
 // Skips a byte-order mark. UTF-32 marks are refused.
 TStreamEncoding DetectStreamEncoding(const char*& AData, qsizetype& ALength)
@@ -730,7 +746,7 @@ TStreamEncoding DetectStreamEncoding(const char*& AData, qsizetype& ALength)
 QString DecodeUtf16(const char* AData, qsizetype ALength, TStreamEncoding AEncoding)
 {
   QStringDecoder LDecoder(AEncoding == TStreamEncoding::seUtf16LE ? QStringConverter::Utf16LE
-                                                                   : QStringConverter::Utf16BE,
+                                                                  : QStringConverter::Utf16BE,
                           QStringConverter::Flag::Stateless);
   return LDecoder.decode(QByteArrayView(AData, ALength));
 }
@@ -869,9 +885,8 @@ QString JSONDataTypeName(TJSONDataType AType)
 
 EJSONParserException::EJSONParserException(const QString& AMessage, int64_t ALineNum, int64_t AColumn,
                                            int64_t APosition)
-  : EJSONException(ALineNum > 0 ? QStringLiteral("%1 (%2, %3)").arg(AMessage).arg(ALineNum).arg(AColumn)
-                                : AMessage),
-    FReason(AMessage), FLineNum(ALineNum), FColumn(AColumn), FPosition(APosition)
+    : EJSONException(ALineNum > 0 ? QStringLiteral("%1 (%2, %3)").arg(AMessage).arg(ALineNum).arg(AColumn) : AMessage),
+      FReason(AMessage), FLineNum(ALineNum), FColumn(AColumn), FPosition(APosition)
 {
 }
 
@@ -1126,27 +1141,22 @@ void TJSONDataValue::InternToJSON(TJSONWriter& AWriter) const
 // ---------------------------------------------------------------------------
 // TJSONDataValueHelper
 
-TJSONDataValueHelper::TJSONDataValueHelper(const QString& AValue)
-  : DataType(TJSONDataType::jdtString), Value(AValue)
-{
-}
+TJSONDataValueHelper::TJSONDataValueHelper(const QString& AValue) : DataType(TJSONDataType::jdtString), Value(AValue) {}
 
 TJSONDataValueHelper::TJSONDataValueHelper(const char* AValue)
-  : DataType(TJSONDataType::jdtString), Value(QString::fromUtf8(AValue))
+    : DataType(TJSONDataType::jdtString), Value(QString::fromUtf8(AValue))
 {
 }
 
-TJSONDataValueHelper::TJSONDataValueHelper(bool AValue) : DataType(TJSONDataType::jdtBool), BoolValue(AValue)
-{
-}
+TJSONDataValueHelper::TJSONDataValueHelper(bool AValue) : DataType(TJSONDataType::jdtBool), BoolValue(AValue) {}
 
 TJSONDataValueHelper::TJSONDataValueHelper(TJSONArray* AValue)
-  : DataType(AValue ? TJSONDataType::jdtArray : TJSONDataType::jdtNone), ObjectValue(AValue)
+    : DataType(AValue ? TJSONDataType::jdtArray : TJSONDataType::jdtNone), ObjectValue(AValue)
 {
 }
 
 TJSONDataValueHelper::TJSONDataValueHelper(TJSONObject* AValue)
-  : DataType(AValue ? TJSONDataType::jdtObject : TJSONDataType::jdtNone), ObjectValue(AValue)
+    : DataType(AValue ? TJSONDataType::jdtObject : TJSONDataType::jdtNone), ObjectValue(AValue)
 {
 }
 
@@ -1219,11 +1229,10 @@ namespace
 
 template <typename TContainer>
 constexpr TJSONDataType ContainerType =
-  std::is_same_v<TContainer, TJSONArray> ? TJSONDataType::jdtArray : TJSONDataType::jdtObject;
+    std::is_same_v<TContainer, TJSONArray> ? TJSONDataType::jdtArray : TJSONDataType::jdtObject;
 
 // The container of a value; a null value gets a new empty one.
-template <typename TContainer>
-TContainer* RequireContainer(TJSONDataValue& AData)
+template <typename TContainer> TContainer* RequireContainer(TJSONDataValue& AData)
 {
   constexpr bool LIsArray = ContainerType<TContainer> == TJSONDataType::jdtArray;
   TContainer* LResult = nullptr;
@@ -1242,8 +1251,7 @@ TContainer* RequireContainer(TJSONDataValue& AData)
   return LResult;
 }
 
-template <typename TContainer>
-TContainer* PlainContainer(TJSONDataType AType, TJSONBaseObject* AValue)
+template <typename TContainer> TContainer* PlainContainer(TJSONDataType AType, TJSONBaseObject* AValue)
 {
   if (AType != ContainerType<TContainer> && AType != TJSONDataType::jdtNone)
     CastError(AType, ContainerType<TContainer>);
@@ -1362,9 +1370,7 @@ bool StepIndex(int32_t& AIndex, int32_t ACount)
 
 } // namespace
 
-TJSONArrayEnumerator::TJSONArrayEnumerator(TJSONArray* AArray) : FArray(AArray)
-{
-}
+TJSONArrayEnumerator::TJSONArrayEnumerator(TJSONArray* AArray) : FArray(AArray) {}
 
 bool TJSONArrayEnumerator::MoveNext()
 {
@@ -1376,9 +1382,7 @@ TJSONDataValueHelper TJSONArrayEnumerator::Current() const
   return FArray->Values(FIndex);
 }
 
-TJSONObjectEnumerator::TJSONObjectEnumerator(TJSONObject* AObject) : FObject(AObject)
-{
-}
+TJSONObjectEnumerator::TJSONObjectEnumerator(TJSONObject* AObject) : FObject(AObject) {}
 
 bool TJSONObjectEnumerator::MoveNext()
 {
@@ -1744,9 +1748,8 @@ TJSONDataValueHelper TJSONObject::GetPath(const QString& ANamePath)
         InvalidPath(ANamePath, std::min(I + 1, LLength));
       ++I;
       if (LItemIndex >= LArray->Count())
-        throw EJSONPathException(QStringLiteral("JSON path index out of bounds (%1) \"%2\"")
-                                   .arg(LArray->Count())
-                                   .arg(ANamePath.left(I)));
+        throw EJSONPathException(
+            QStringLiteral("JSON path index out of bounds (%1) \"%2\"").arg(LArray->Count()).arg(ANamePath.left(I)));
       LValue = LArray->Items(int32_t(LItemIndex));
       if (I == LLength)
         return TJSONDataValueHelper::FromData(LValue);

@@ -24,7 +24,14 @@ class TJSONArray;
 class TJSONObject;
 class TJSONWriter;
 
-enum class TJSONDataType : uint8_t { jdtNone, jdtString, jdtBool, jdtArray, jdtObject };
+enum class TJSONDataType : uint8_t
+{
+  jdtNone,
+  jdtString,
+  jdtBool,
+  jdtArray,
+  jdtObject
+};
 
 // The kind names used in messages: "null", "String", "Bool", "Array", "Object".
 QString JSONDataTypeName(TJSONDataType AType);
@@ -86,7 +93,14 @@ TColor JSONStringToColor(const QString& AText);
 // "0x", with an optional sign. False when the text is not such a number.
 bool JSONTryStrToInt(const QString& AText, int32_t& AValue);
 
-enum class TJSONScalarKind : uint8_t { jskNull, jskFalse, jskTrue, jskNumber, jskString };
+enum class TJSONScalarKind : uint8_t
+{
+  jskNull,
+  jskFalse,
+  jskTrue,
+  jskNumber,
+  jskString
+};
 
 // What the strict reader finds, in document order.
 class TJSONStrictHandler

@@ -269,8 +269,7 @@ bool TCustomVelloc::RowMapFollows(int32_t ALineCountBefore) const
     return true;
   // A map of wrapped rows is followed only while it can be measured as built.
   return !isHidden() && !FSimpleMode && FLineNumbers.WrapWidth > 0 &&
-         FWordWrapLine.Length.size() == FLineNumbers.Cache.size() &&
-         GetWordWrapWidth() == FLineNumbers.WrapWidth;
+         FWordWrapLine.Length.size() == FLineNumbers.Cache.size() && GetWordWrapWidth() == FLineNumbers.WrapWidth;
 }
 
 void TCustomVelloc::SplitLines(int32_t AFirst, int32_t ALast, TVellocRowTables& ARows)

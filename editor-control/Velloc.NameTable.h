@@ -17,8 +17,7 @@ std::optional<TId> FindIdByName(const TInfo (&AInfos)[N], const QString& AName)
   return std::nullopt;
 }
 
-template <typename TInfo, size_t N>
-QStringList AllNames(const TInfo (&AInfos)[N])
+template <typename TInfo, size_t N> QStringList AllNames(const TInfo (&AInfos)[N])
 {
   QStringList LNames;
   LNames.reserve(qsizetype(N));

@@ -196,7 +196,7 @@ void TVellocFontStock::CreateCurrentFont(TFontStyles AStyle)
   // The cell height Qt's own text layout and TextHeight use.
   FPCurrentFontData->CharHeight = QFontMetrics(*LFont).height();
   FPCurrentFontData->FixedSize =
-    LMetrics.horizontalAdvance(QStringLiteral("W")) == LMetrics.horizontalAdvance(QStringLiteral("!"));
+      LMetrics.horizontalAdvance(QStringLiteral("W")) == LMetrics.horizontalAdvance(QStringLiteral("!"));
   FPCurrentFontData->Handle = std::move(LFont);
   FCurrentFont = FPCurrentFontData->Handle.get();
 }
@@ -241,7 +241,7 @@ int TVellocStockBitmap::TextHeight(const QString& AText) const
 }
 
 TVellocPaintHelper::TVellocPaintHelper(TFontStyles ABaseStyle, const TFont* ABaseFont)
-  : FCalcExtentBaseStyle(ABaseStyle)
+    : FCalcExtentBaseStyle(ABaseStyle)
 {
   FFontStock = std::make_unique<TVellocFontStock>(ABaseFont);
   FStockBitmap = std::make_unique<TVellocStockBitmap>(*FFontStock);

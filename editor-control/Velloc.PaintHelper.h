@@ -120,10 +120,7 @@ private:
 class TVellocStockBitmap
 {
 public:
-  explicit TVellocStockBitmap(const TVellocFontStock& AStock)
-    : FStock(AStock)
-  {
-  }
+  explicit TVellocStockBitmap(const TVellocFontStock& AStock) : FStock(AStock) {}
 
   QFont Font() const;
   QColor BrushColor() const { return Qt::white; }

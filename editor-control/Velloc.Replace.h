@@ -9,13 +9,27 @@
 
 enum class TVellocReplaceOption : uint8_t
 {
-  roBackwards, roCaseSensitive, roEntireScope, roPrompt, roReplaceAll, roSelectedOnly, roWholeWordsOnly
+  roBackwards,
+  roCaseSensitive,
+  roEntireScope,
+  roPrompt,
+  roReplaceAll,
+  roSelectedOnly,
+  roWholeWordsOnly
 };
 using TVellocReplaceOptions = TSet<TVellocReplaceOption, uint8_t>;
 
-enum class TVellocReplaceTextAction : uint8_t { rtaAddLineBreak, rtaDeleteLine, rtaReplace };
+enum class TVellocReplaceTextAction : uint8_t
+{
+  rtaAddLineBreak,
+  rtaDeleteLine,
+  rtaReplace
+};
 
-enum class TVellocReplaceChanges : uint8_t { rcEngineUpdate };
+enum class TVellocReplaceChanges : uint8_t
+{
+  rcEngineUpdate
+};
 using TVellocReplaceChangeEvent = std::function<void(TVellocReplaceChanges AEvent)>;
 
 // The replace options of one editor.

@@ -7,11 +7,25 @@
 #include <cstdint>
 #include <functional>
 
-enum class TVellocSearchChanges : uint8_t { scRefresh, scSearch, scEngineUpdate, scInSelectionActive, scVisible };
+enum class TVellocSearchChanges : uint8_t
+{
+  scRefresh,
+  scSearch,
+  scEngineUpdate,
+  scInSelectionActive,
+  scVisible
+};
 using TVellocSearchChangeEvent = std::function<void(TVellocSearchChanges AEvent)>;
 
-enum class TVellocSearchMapAlign : uint8_t { saLeft, saRight };
-enum class TVellocSearchMapOption : uint8_t { moShowActiveLine };
+enum class TVellocSearchMapAlign : uint8_t
+{
+  saLeft,
+  saRight
+};
+enum class TVellocSearchMapOption : uint8_t
+{
+  moShowActiveLine
+};
 using TVellocSearchMapOptions = TSet<TVellocSearchMapOption, uint8_t>;
 
 // The strip beside the scroll bar that marks where the search results are.

@@ -56,7 +56,8 @@ void SearchLowerCase(QString& AText)
     auto* LBlock = reinterpret_cast<__m128i*>(LData + i);
     const __m128i LChars = _mm_loadu_si128(LBlock);
     // Signed compares: units from 0x8000 are negative, so test both ends.
-    const __m128i LWide = _mm_or_si128(_mm_cmpgt_epi16(LChars, LAsciiMax), _mm_cmplt_epi16(LChars, _mm_setzero_si128()));
+    const __m128i LWide =
+        _mm_or_si128(_mm_cmpgt_epi16(LChars, LAsciiMax), _mm_cmplt_epi16(LChars, _mm_setzero_si128()));
     if (_mm_movemask_epi8(LWide) != 0)
     {
       LowerUnits(LData, i, i + 8);
@@ -70,7 +71,7 @@ void SearchLowerCase(QString& AText)
 }
 
 TVellocNormalSearch::TVellocNormalSearch(bool AExtended, const QString& ALineBreak)
-  : FExtended(AExtended), FLineBreak(ALineBreak)
+    : FExtended(AExtended), FLineBreak(ALineBreak)
 {
 }
 
@@ -193,14 +194,13 @@ int32_t TVellocNormalSearch::Next()
       const __m128i LHeads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + LStart));
       const __m128i LTails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + LStart + n - 1));
       unsigned LMask = unsigned(_mm_movemask_epi8(
-                         _mm_and_si128(_mm_cmpeq_epi16(LHeads, LFirstChar), _mm_cmpeq_epi16(LTails, LLastChar)))) &
+                           _mm_and_si128(_mm_cmpeq_epi16(LHeads, LFirstChar), _mm_cmpeq_epi16(LTails, LLastChar)))) &
                        0x5555u;
       while (LMask != 0)
       {
         const qsizetype LFirst = LStart + (__builtin_ctz(LMask) >> 1);
         LMask &= LMask - 1;
-        if (std::equal(P + 1, P + n - 1, T + LFirst + 1) &&
-            (!FWholeWordsOnly || IsWholeWord(LFirst, LFirst + n)))
+        if (std::equal(P + 1, P + n - 1, T + LFirst + 1) && (!FWholeWordsOnly || IsWholeWord(LFirst, LFirst + n)))
         {
           FRun = LFirst + n - 1;
           ++FCount;

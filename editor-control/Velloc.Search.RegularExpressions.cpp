@@ -59,9 +59,7 @@ struct TVellocRegex::TImpl
   }
 };
 
-TVellocRegex::TVellocRegex() : FImpl(std::make_unique<TImpl>()), FMatchLimit(CDefaultMatchLimit)
-{
-}
+TVellocRegex::TVellocRegex() : FImpl(std::make_unique<TImpl>()), FMatchLimit(CDefaultMatchLimit) {}
 
 TVellocRegex::~TVellocRegex() = default;
 
@@ -85,7 +83,8 @@ bool TVellocRegex::Compile(const QString& APattern, TVellocRegexOptions AOptions
   pcre2_set_newline_16(LContext, PCRE2_NEWLINE_ANYCRLF);
   int LError = 0;
   PCRE2_SIZE LErrorOffset = 0;
-  const auto* LPattern = reinterpret_cast<PCRE2_SPTR16>(APattern.isNull() ? CEmpty : reinterpret_cast<const char16_t*>(APattern.utf16()));
+  const auto* LPattern =
+      reinterpret_cast<PCRE2_SPTR16>(APattern.isNull() ? CEmpty : reinterpret_cast<const char16_t*>(APattern.utf16()));
   FImpl->Code = pcre2_compile_16(LPattern, APattern.size(), LOptions, &LError, &LErrorOffset, LContext);
   pcre2_compile_context_free_16(LContext);
   if (!FImpl->Code)
@@ -124,15 +123,15 @@ int32_t TVellocRegex::NameToNumber(const QString& AName) const
 {
   if (!FImpl->Code)
     return -1;
-  const int LNumber =
-    pcre2_substring_number_from_name_16(FImpl->Code, reinterpret_cast<PCRE2_SPTR16>(AName.utf16()));
+  const int LNumber = pcre2_substring_number_from_name_16(FImpl->Code, reinterpret_cast<PCRE2_SPTR16>(AName.utf16()));
   return LNumber < 0 ? -1 : LNumber;
 }
 
 bool TVellocRegex::MatchAll(QStringView AText, const TMatchEvent& AOnMatch, QString& AError)
 {
   Assert(FImpl->Code != nullptr);
-  const auto* LSubject = reinterpret_cast<PCRE2_SPTR16>(AText.isNull() ? CEmpty : reinterpret_cast<const char16_t*>(AText.utf16()));
+  const auto* LSubject =
+      reinterpret_cast<PCRE2_SPTR16>(AText.isNull() ? CEmpty : reinterpret_cast<const char16_t*>(AText.utf16()));
   const size_t LLength = AText.size();
   const uint32_t LMatchOptions = FOptions.Contains(TVellocRegexOption::rxNotEmpty) ? PCRE2_NOTEMPTY : 0;
   pcre2_set_match_limit_16(FImpl->MatchContext, FMatchLimit);
@@ -150,11 +149,10 @@ bool TVellocRegex::MatchAll(QStringView AText, const TMatchEvent& AOnMatch, QStr
     const size_t LLimit = std::min(LStart + CStartWindow, LLength);
     pcre2_set_offset_limit_16(FImpl->MatchContext, LLimit);
     // The JIT entry skips the argument checks, which hold for every call.
-    const int LResult =
-      FImpl->Jit ? pcre2_jit_match_16(FImpl->Code, LSubject, LLength, LStart, LMatchOptions, FImpl->MatchData,
-                                      FImpl->MatchContext)
-                 : pcre2_match_16(FImpl->Code, LSubject, LLength, LStart, LMatchOptions, FImpl->MatchData,
-                                  FImpl->MatchContext);
+    const int LResult = FImpl->Jit ? pcre2_jit_match_16(FImpl->Code, LSubject, LLength, LStart, LMatchOptions,
+                                                        FImpl->MatchData, FImpl->MatchContext)
+                                   : pcre2_match_16(FImpl->Code, LSubject, LLength, LStart, LMatchOptions,
+                                                    FImpl->MatchData, FImpl->MatchContext);
     if (LResult == PCRE2_ERROR_NOMATCH)
     {
       if (LLimit >= LLength)
@@ -177,8 +175,7 @@ bool TVellocRegex::MatchAll(QStringView AText, const TMatchEvent& AOnMatch, QStr
   return true;
 }
 
-TVellocRegexSearch::TVellocRegexSearch()
-  : FOptions{TVellocRegexOption::rxMultiLine, TVellocRegexOption::rxNotEmpty}
+TVellocRegexSearch::TVellocRegexSearch() : FOptions{TVellocRegexOption::rxMultiLine, TVellocRegexOption::rxNotEmpty}
 {
   CaseSensitiveChanged();
 }
@@ -215,13 +212,13 @@ int32_t TVellocRegexSearch::SearchText(QStringView AText)
     QString LError;
     if (!LRegex.Compile(FPattern, FOptions, LError) ||
         !LRegex.MatchAll(
-          AText,
-          [this](qsizetype AOffset, qsizetype ALength, const size_t*, int)
-          {
-            FResults.append(static_cast<int32_t>(AOffset + 1));
-            FLengths.append(static_cast<int32_t>(ALength));
-          },
-          LError))
+            AText,
+            [this](qsizetype AOffset, qsizetype ALength, const size_t*, int)
+            {
+              FResults.append(static_cast<int32_t>(AOffset + 1));
+              FLengths.append(static_cast<int32_t>(ALength));
+            },
+            LError))
       FStatus = LError;
   }
   catch (const Exception& E)
@@ -292,8 +289,8 @@ int GroupByReference(const TVellocRegex& ARegex, const QString& AReference)
 
 } // namespace
 
-QString RegexReplace(const QString& AText, const QString& APattern, const QString& AReplacement,
-                     bool ACaseSensitive, QString& AError)
+QString RegexReplace(const QString& AText, const QString& APattern, const QString& AReplacement, bool ACaseSensitive,
+                     QString& AError)
 {
   using enum TVellocRegexOption;
   AError.clear();
@@ -312,57 +309,57 @@ QString RegexReplace(const QString& AText, const QString& APattern, const QStrin
     LResult += QStringView(AText).sliced(AVector[2 * AGroup], AVector[2 * AGroup + 1] - AVector[2 * AGroup]);
   };
   const bool LOk = LRegex.MatchAll(
-    AText,
-    [&](qsizetype AOffset, qsizetype ALength, const size_t* AVector, int ACount)
-    {
-      LResult += QStringView(AText).sliced(LCopied, AOffset - LCopied);
-      LCopied = AOffset + ALength;
-      const QString& R = AReplacement;
-      for (qsizetype i = 0; i < R.size();)
+      AText,
+      [&](qsizetype AOffset, qsizetype ALength, const size_t* AVector, int ACount)
       {
-        const QChar C = R[i];
-        if ((C == u'$' || C == u'\\') && i + 1 < R.size())
+        LResult += QStringView(AText).sliced(LCopied, AOffset - LCopied);
+        LCopied = AOffset + ALength;
+        const QString& R = AReplacement;
+        for (qsizetype i = 0; i < R.size();)
         {
-          const QChar D = R[i + 1];
-          if (D == C)
+          const QChar C = R[i];
+          if ((C == u'$' || C == u'\\') && i + 1 < R.size())
           {
-            LResult += C;
-            i += 2;
-            continue;
-          }
-          qsizetype LPos = i + 1;
-          const int LNumber = ReadGroupNumber(R, LPos, LCaptures);
-          if (LNumber >= 0)
-          {
-            LAppendGroup(LNumber, AVector, ACount);
-            i = LPos;
-            continue;
-          }
-          if (C == u'$' && D == u'&')
-          {
-            LAppendGroup(0, AVector, ACount);
-            i += 2;
-            continue;
-          }
-          const bool LBraces = C == u'$' && D == u'{';
-          const bool LAngles = C == u'\\' && D == u'g' && i + 2 < R.size() && R[i + 2] == u'<';
-          if (LBraces || LAngles)
-          {
-            const qsizetype LOpen = i + (LBraces ? 2 : 3);
-            const qsizetype LClose = R.indexOf(LBraces ? u'}' : u'>', LOpen);
-            if (LClose > LOpen)
+            const QChar D = R[i + 1];
+            if (D == C)
             {
-              LAppendGroup(GroupByReference(LRegex, R.mid(LOpen, LClose - LOpen)), AVector, ACount);
-              i = LClose + 1;
+              LResult += C;
+              i += 2;
               continue;
             }
+            qsizetype LPos = i + 1;
+            const int LNumber = ReadGroupNumber(R, LPos, LCaptures);
+            if (LNumber >= 0)
+            {
+              LAppendGroup(LNumber, AVector, ACount);
+              i = LPos;
+              continue;
+            }
+            if (C == u'$' && D == u'&')
+            {
+              LAppendGroup(0, AVector, ACount);
+              i += 2;
+              continue;
+            }
+            const bool LBraces = C == u'$' && D == u'{';
+            const bool LAngles = C == u'\\' && D == u'g' && i + 2 < R.size() && R[i + 2] == u'<';
+            if (LBraces || LAngles)
+            {
+              const qsizetype LOpen = i + (LBraces ? 2 : 3);
+              const qsizetype LClose = R.indexOf(LBraces ? u'}' : u'>', LOpen);
+              if (LClose > LOpen)
+              {
+                LAppendGroup(GroupByReference(LRegex, R.mid(LOpen, LClose - LOpen)), AVector, ACount);
+                i = LClose + 1;
+                continue;
+              }
+            }
           }
+          LResult += C;
+          ++i;
         }
-        LResult += C;
-        ++i;
-      }
-    },
-    AError);
+      },
+      AError);
   if (!LOk)
     return AText;
   LResult += QStringView(AText).sliced(LCopied);

@@ -7,7 +7,12 @@
 #include <functional>
 #include <memory>
 
-enum class TVellocRegexOption : uint8_t { rxIgnoreCase, rxMultiLine, rxNotEmpty };
+enum class TVellocRegexOption : uint8_t
+{
+  rxIgnoreCase,
+  rxMultiLine,
+  rxNotEmpty
+};
 using TVellocRegexOptions = TSet<TVellocRegexOption, uint8_t>;
 
 // A compiled pattern (16-bit code units, JIT when the platform has it) that
@@ -74,5 +79,5 @@ private:
 // "\g<name>" stand for captures, and "$$" and "\\" for "$" and "\". Multi-line,
 // no empty matches, caseless unless ACaseSensitive. On a pattern or matching
 // error AText comes back unchanged and AError holds the message.
-QString RegexReplace(const QString& AText, const QString& APattern, const QString& AReplacement,
-                     bool ACaseSensitive, QString& AError);
+QString RegexReplace(const QString& AText, const QString& APattern, const QString& AReplacement, bool ACaseSensitive,
+                     QString& AError);

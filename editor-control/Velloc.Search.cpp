@@ -8,9 +8,11 @@ bool SearchPositionBefore(const TVellocTextPosition& A, const TVellocTextPositio
 }
 
 TVellocSearch::TVellocSearch(QObject* AParent)
-  : QObject(AParent), FInSelection(new TVellocSearchInSelection(this)), FMap(new TVellocSearchMap(this)),
-    FOptions{TVellocSearchOption::soBeepIfStringNotFound, TVellocSearchOption::soHighlightResults,
-             TVellocSearchOption::soSearchOnTyping, TVellocSearchOption::soShowSearchMatchNotFound}
+    : QObject(AParent), FInSelection(new TVellocSearchInSelection(this)),
+      FMap(new TVellocSearchMap(this)), FOptions{TVellocSearchOption::soBeepIfStringNotFound,
+                                                 TVellocSearchOption::soHighlightResults,
+                                                 TVellocSearchOption::soSearchOnTyping,
+                                                 TVellocSearchOption::soShowSearchMatchNotFound}
 {
 }
 

@@ -12,13 +12,26 @@
 
 enum class TVellocSearchOption : uint8_t
 {
-  soBeepIfStringNotFound, soCaseSensitive, soEntireScope, soHighlightResults, soIgnoreComments, soSearchOnTyping,
-  soShowSearchStringNotFound, soShowSearchMatchNotFound, soWholeWordsOnly, soWrapAround
+  soBeepIfStringNotFound,
+  soCaseSensitive,
+  soEntireScope,
+  soHighlightResults,
+  soIgnoreComments,
+  soSearchOnTyping,
+  soShowSearchStringNotFound,
+  soShowSearchMatchNotFound,
+  soWholeWordsOnly,
+  soWrapAround
 };
 using TVellocSearchOptions = TSet<TVellocSearchOption, uint16_t>;
 
 // Where the control scrolls a found match.
-enum class TVellocResultPosition : uint8_t { rpBottom, rpMiddle, rpTop };
+enum class TVellocResultPosition : uint8_t
+{
+  rpBottom,
+  rpMiddle,
+  rpTop
+};
 
 // The search options of one editor and its list of results (filled by the
 // control in ascending text order), with the navigation over them.

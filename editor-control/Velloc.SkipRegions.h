@@ -8,7 +8,11 @@
 
 enum class TVellocSkipRegionItemType : uint8_t
 {
-  ritUnspecified, ritMultiLineString, ritSingleLineString, ritMultiLineComment, ritSingleLineComment
+  ritUnspecified,
+  ritMultiLineString,
+  ritSingleLineString,
+  ritMultiLineComment,
+  ritSingleLineComment
 };
 
 // A region that folding and completion do not look into (strings, comments).

@@ -79,7 +79,7 @@ bool CompletionProposalItemExists(const TVellocCompletionProposalItems& AItems,
 {
   const QString LKeyword = AItem.Keyword.trimmed();
   const QString LDescription = AItem.Description.trimmed();
-  return std::any_of(AItems.cbegin(), AItems.cend(), [&](const TVellocCompletionProposalItem& LItem) {
-    return LItem.Keyword.trimmed() == LKeyword && LItem.Description.trimmed() == LDescription;
-  });
+  return std::any_of(AItems.cbegin(), AItems.cend(),
+                     [&](const TVellocCompletionProposalItem& LItem)
+                     { return LItem.Keyword.trimmed() == LKeyword && LItem.Description.trimmed() == LDescription; });
 }

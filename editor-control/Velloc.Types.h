@@ -44,48 +44,135 @@ struct TVellocCompletionProposalItem
 };
 using TVellocCompletionProposalItems = QList<TVellocCompletionProposalItem>;
 
-enum class TVellocLineBreak : uint8_t { lbCRLF, lbLF, lbCR };
+enum class TVellocLineBreak : uint8_t
+{
+  lbCRLF,
+  lbLF,
+  lbCR
+};
 
-enum class TVellocSelectionMode : uint8_t { smColumn, smNormal };
+enum class TVellocSelectionMode : uint8_t
+{
+  smColumn,
+  smNormal
+};
 
 enum class TVellocChangeReason : uint8_t
 {
-  crInsert, crPaste, crDragDropInsert, crDelete, crLineBreak, crIndent, crUnindent, crCaret, crMultiCaret,
-  crSelection, crNothing, crGroupBreak
+  crInsert,
+  crPaste,
+  crDragDropInsert,
+  crDelete,
+  crLineBreak,
+  crIndent,
+  crUnindent,
+  crCaret,
+  crMultiCaret,
+  crSelection,
+  crNothing,
+  crGroupBreak
 };
 
 enum class TVellocStringFlag : uint8_t
 {
-  sfHasTabs, sfHasNoTabs, sfExpandedLengthUnknown, sfEmptyLine, sfModify, sfLineBreakCR, sfLineBreakLF,
-  sfLineStateNormal, sfLineStateModified
+  sfHasTabs,
+  sfHasNoTabs,
+  sfExpandedLengthUnknown,
+  sfEmptyLine,
+  sfModify,
+  sfLineBreakCR,
+  sfLineBreakLF,
+  sfLineStateNormal,
+  sfLineStateModified
 };
 using TVellocStringFlags = TSet<TVellocStringFlag, uint16_t>;
 
-enum class TVellocLineState : uint8_t { lsNone, lsNormal, lsModified };
+enum class TVellocLineState : uint8_t
+{
+  lsNone,
+  lsNormal,
+  lsModified
+};
 
-enum class TVellocSortOption : uint8_t { soAsc, soDesc, soIgnoreCase, soNatural, soRandom };
+enum class TVellocSortOption : uint8_t
+{
+  soAsc,
+  soDesc,
+  soIgnoreCase,
+  soNatural,
+  soRandom
+};
 using TVellocSortOptions = TSet<TVellocSortOption, uint8_t>;
 
-enum class TVellocTrimStyle : uint8_t { tsBoth, tsLeft, tsRight };
+enum class TVellocTrimStyle : uint8_t
+{
+  tsBoth,
+  tsLeft,
+  tsRight
+};
 
-enum class TVellocProgressType : uint8_t { ptNone, ptProcessing, ptLoading };
+enum class TVellocProgressType : uint8_t
+{
+  ptNone,
+  ptProcessing,
+  ptLoading
+};
 
-enum class TVellocSearchEngine : uint8_t { seNormal, seExtended, seRegularExpression, seWildcard };
+enum class TVellocSearchEngine : uint8_t
+{
+  seNormal,
+  seExtended,
+  seRegularExpression,
+  seWildcard
+};
 
 enum class TVellocCoding : uint8_t
 {
-  eASCIIDecimal, eBase32, eBase64, eBase85, eBase91, eBase128, eBase256, eBase1024, eBase4096,
-  eBase64WithLineBreaks, eBinary, eHex, eHexWithoutSpaces, eHTML, eOctal, eRotate5, eRotate13, eRotate18,
-  eRotate47, eURL, eNone
+  eASCIIDecimal,
+  eBase32,
+  eBase64,
+  eBase85,
+  eBase91,
+  eBase128,
+  eBase256,
+  eBase1024,
+  eBase4096,
+  eBase64WithLineBreaks,
+  eBinary,
+  eHex,
+  eHexWithoutSpaces,
+  eHTML,
+  eOctal,
+  eRotate5,
+  eRotate13,
+  eRotate18,
+  eRotate47,
+  eURL,
+  eNone
 };
 
-enum class TVellocEmptySpace : uint8_t { esNone, esControlCharacter, esSpace, esNull, esTab, esZeroWidthSpace };
+enum class TVellocEmptySpace : uint8_t
+{
+  esNone,
+  esControlCharacter,
+  esSpace,
+  esNull,
+  esTab,
+  esZeroWidthSpace
+};
 
-enum class TVellocMoveDirection : uint8_t { mdNone, mdUp, mdDown, mdLeft, mdRight };
+enum class TVellocMoveDirection : uint8_t
+{
+  mdNone,
+  mdUp,
+  mdDown,
+  mdLeft,
+  mdRight
+};
 
 using TVellocKeyPressWEvent = std::function<void(QObject* ASender, QChar& AKey)>;
 using TVellocMouseCursorEvent =
-  std::function<void(QObject* ASender, const TVellocTextPosition& ALineCharPos, TCursor& ACursor)>;
+    std::function<void(QObject* ASender, const TVellocTextPosition& ALineCharPos, TCursor& ACursor)>;
 
 // The control's timers: Restart starts a full interval anew whether the timer
 // was running or stopped.

@@ -165,10 +165,31 @@ bool IsCP1252Char(QChar AChar)
 {
   switch (AChar.unicode())
   {
-  case 0x0152: case 0x0153: case 0x0160: case 0x0161: case 0x0178: case 0x017D: case 0x017E:
-  case 0x0192: case 0x02C6: case 0x02DC: case 0x2013: case 0x2014: case 0x2018: case 0x2019:
-  case 0x201C: case 0x201D: case 0x201E: case 0x2020: case 0x2021: case 0x2022: case 0x2030:
-  case 0x2039: case 0x203A: case 0x20AC: case 0x2122: return true;
+  case 0x0152:
+  case 0x0153:
+  case 0x0160:
+  case 0x0161:
+  case 0x0178:
+  case 0x017D:
+  case 0x017E:
+  case 0x0192:
+  case 0x02C6:
+  case 0x02DC:
+  case 0x2013:
+  case 0x2014:
+  case 0x2018:
+  case 0x2019:
+  case 0x201C:
+  case 0x201D:
+  case 0x201E:
+  case 0x2020:
+  case 0x2021:
+  case 0x2022:
+  case 0x2030:
+  case 0x2039:
+  case 0x203A:
+  case 0x20AC:
+  case 0x2122: return true;
   default: return false;
   }
 }
@@ -194,7 +215,8 @@ bool IsUTF8(const char* ABytes, int64_t ASize, bool& AWithBOM, bool ABlockIsSamp
   }
 
   // The run of continuation bytes from AFrom, counted up to four.
-  auto Run = [&](int64_t AFrom) {
+  auto Run = [&](int64_t AFrom)
+  {
     int LCount = 0;
     while (LCount < 4 && AFrom + LCount < ASize && LBytes[AFrom + LCount] >= 0x80 && LBytes[AFrom + LCount] <= 0xBF)
       ++LCount;
@@ -213,8 +235,8 @@ bool IsUTF8(const char* ABytes, int64_t ASize, bool& AWithBOM, bool ABlockIsSamp
       ++i;
       continue;
     }
-    int LFirstOffset = 1; // where the counted run starts
-    int LNeeded = 0;      // its length
+    int LFirstOffset = 1;              // where the counted run starts
+    int LNeeded = 0;                   // its length
     uint8_t LLow = 0x80, LHigh = 0xBF; // range of the byte after the lead, when restricted
     bool LRestricted = false;
     if (LLead >= 0xC2 && LLead <= 0xDF)
@@ -263,10 +285,10 @@ QString ColorToHex(TColor AColor)
 {
   const TColor LColor = ColorToRGB(AColor);
   return QStringLiteral("#%1%2%3")
-    .arg(GetRValue(LColor), 2, 16, QLatin1Char('0'))
-    .arg(GetGValue(LColor), 2, 16, QLatin1Char('0'))
-    .arg(GetBValue(LColor), 2, 16, QLatin1Char('0'))
-    .toUpper();
+      .arg(GetRValue(LColor), 2, 16, QLatin1Char('0'))
+      .arg(GetGValue(LColor), 2, 16, QLatin1Char('0'))
+      .arg(GetBValue(LColor), 2, 16, QLatin1Char('0'))
+      .toUpper();
 }
 
 TColor MiddleColor(TColor AColor1, TColor AColor2)
@@ -309,8 +331,7 @@ void ResizeBitmap(QImage& ABitmap, int AWidth, int AHeight)
     ABitmap = QImage();
     return;
   }
-  const QImage::Format LFormat =
-    ABitmap.isNull() ? QImage::Format_ARGB32_Premultiplied : ABitmap.format();
+  const QImage::Format LFormat = ABitmap.isNull() ? QImage::Format_ARGB32_Premultiplied : ABitmap.format();
   if (ABitmap.isNull())
   {
     ABitmap = QImage(AWidth, AHeight, LFormat);
@@ -331,7 +352,7 @@ TModalResult ShowMessageDialog(const QString& AMessage, TMsgDlgType ADialogType,
                                TMsgDlgBtn ADefaultButton)
 {
   std::unique_ptr<TMessageDialogForm> LForm =
-    CreateMessageDialogFormDefault(AMessage, ADialogType, AButtons, ADefaultButton);
+      CreateMessageDialogFormDefault(AMessage, ADialogType, AButtons, ADefaultButton);
   LForm->SetHelpContext(0);
   LForm->SetHelpFile(QString());
   LForm->SetCenterOnMainWindow(true);

@@ -62,16 +62,14 @@ int TextHeight(const QFont& AFont, const QString& AText);
 void ResizeBitmap(QImage& ABitmap, int AWidth, int AHeight);
 
 // Frees the entries from the last to the first, then empties the list.
-template <typename T>
-void ClearList(std::vector<std::unique_ptr<T>>& AList)
+template <typename T> void ClearList(std::vector<std::unique_ptr<T>>& AList)
 {
   for (auto LIt = AList.rbegin(); LIt != AList.rend(); ++LIt)
     LIt->reset();
   AList.clear();
 }
 
-template <typename T>
-void FreeList(std::unique_ptr<std::vector<std::unique_ptr<T>>>& AList)
+template <typename T> void FreeList(std::unique_ptr<std::vector<std::unique_ptr<T>>>& AList)
 {
   if (AList)
     ClearList(*AList);

@@ -7,8 +7,8 @@
 #include "Set.h"
 #include "Velloc.ActiveLine.h"
 #include "Velloc.Caret.h"
-#include "Velloc.CodeFolding.h"
 #include "Velloc.CodeFolding.Ranges.h"
+#include "Velloc.CodeFolding.h"
 #include "Velloc.Colors.h"
 #include "Velloc.CompletionProposal.h"
 #include "Velloc.EditorServices.h"
@@ -27,15 +27,15 @@
 #include "Velloc.RightMargin.h"
 #include "Velloc.Ruler.h"
 #include "Velloc.Scroll.h"
-#include "Velloc.Search.h"
 #include "Velloc.Search.Base.h"
+#include "Velloc.Search.h"
 #include "Velloc.Selection.h"
 #include "Velloc.SpecialChars.h"
 #include "Velloc.SyncEdit.h"
 #include "Velloc.Tabs.h"
 #include "Velloc.Types.h"
-#include "Velloc.Undo.h"
 #include "Velloc.Undo.List.h"
+#include "Velloc.Undo.h"
 #include "Velloc.UnknownChars.h"
 #include "Velloc.WordWrap.h"
 
@@ -65,9 +65,21 @@ class TVellocSpellCheck;
 // The 16 editor options; stored in 16 bits.
 enum class TVellocOption : uint8_t
 {
-  eoAddHTMLCodeToClipboard, eoAutoIndent, eoDragDropEditing, eoDropFiles, eoLoadColors, eoLoadFontNames,
-  eoLoadFontSizes, eoLoadFontStyles, eoShowControlCharacters, eoShowLineNumbersInHTMLExport,
-  eoShowNonBreakingSpaceAsSpace, eoShowNullCharacters, eoSpellCheck, eoShowZeroWidthSpaces, eoTrimTrailingSpaces,
+  eoAddHTMLCodeToClipboard,
+  eoAutoIndent,
+  eoDragDropEditing,
+  eoDropFiles,
+  eoLoadColors,
+  eoLoadFontNames,
+  eoLoadFontSizes,
+  eoLoadFontStyles,
+  eoShowControlCharacters,
+  eoShowLineNumbersInHTMLExport,
+  eoShowNonBreakingSpaceAsSpace,
+  eoShowNullCharacters,
+  eoSpellCheck,
+  eoShowZeroWidthSpaces,
+  eoTrimTrailingSpaces,
   eoTrailingLineBreak
 };
 using TVellocOptions = TSet<TVellocOption, uint16_t>;
@@ -76,27 +88,71 @@ constexpr uint16_t CVellocDefaultOptions = 2550;
 // The control's transient state flags.
 enum class TVellocStateFlag : uint8_t
 {
-  sfCaretChanged, sfLinesChanging, sfIgnoreNextChar, sfCaretVisible, sfDblClicked, sfWaitForDragging,
-  sfCodeFoldingCollapseMarkClicked, sfInSelection, sfDragging
+  sfCaretChanged,
+  sfLinesChanging,
+  sfIgnoreNextChar,
+  sfCaretVisible,
+  sfDblClicked,
+  sfWaitForDragging,
+  sfCodeFoldingCollapseMarkClicked,
+  sfInSelection,
+  sfDragging
 };
 using TVellocStateFlags = TSet<TVellocStateFlag, uint16_t>;
 
-enum class TVellocOvertypeMode : uint8_t { omInsert, omOverwrite };
-enum class TBorderStyle : uint8_t { bsNone, bsSingle };
-enum class TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+enum class TVellocOvertypeMode : uint8_t
+{
+  omInsert,
+  omOverwrite
+};
+enum class TBorderStyle : uint8_t
+{
+  bsNone,
+  bsSingle
+};
+enum class TScrollBarKind : uint8_t
+{
+  sbHorizontal,
+  sbVertical
+};
 // What a scroll bar asks for; for the horizontal bar "up" is left and "top"
 // is the left end.
 enum class TScrollCode : uint8_t
 {
-  scLineUp, scLineDown, scPageUp, scPageDown, scThumbPosition, scThumbTrack, scTop, scBottom, scEndScroll
+  scLineUp,
+  scLineDown,
+  scPageUp,
+  scPageDown,
+  scThumbPosition,
+  scThumbTrack,
+  scTop,
+  scBottom,
+  scEndScroll
 };
-enum class TVellocUnderline : uint8_t { ulNone, ulDoubleUnderline, ulUnderline, ulWaveLine, ulWavyZigzag };
-enum class TVellocReplaceAction : uint8_t { raCancel, raSkip, raReplace, raReplaceAll };
+enum class TVellocUnderline : uint8_t
+{
+  ulNone,
+  ulDoubleUnderline,
+  ulUnderline,
+  ulWaveLine,
+  ulWavyZigzag
+};
+enum class TVellocReplaceAction : uint8_t
+{
+  raCancel,
+  raSkip,
+  raReplace,
+  raReplaceAll
+};
 
 // Results of the matching-token lookup.
 enum class TVellocMatchingTokenResult : uint8_t
 {
-  trCloseAndOpenTokenFound, trCloseTokenFound, trNotFound, trOpenTokenFound, trOpenAndCloseTokenFound
+  trCloseAndOpenTokenFound,
+  trCloseTokenFound,
+  trNotFound,
+  trOpenTokenFound,
+  trOpenAndCloseTokenFound
 };
 
 struct TVellocMatchingPairMatch
@@ -143,46 +199,46 @@ struct TCompletionProposalParams
 };
 
 using TVellocAdditionalKeywordsEvent =
-  std::function<void(QObject* ASender, const QString& AHighlighterName, QStringList& AKeywords)>;
+    std::function<void(QObject* ASender, const QString& AHighlighterName, QStringList& AKeywords)>;
 using TVellocBookmarkPlacedEvent = std::function<void(QObject* ASender, int32_t AIndex, int32_t AImageIndex,
                                                       const TVellocTextPosition& ATextPosition)>;
 using TVellocLoadFromStreamEvent =
-  std::function<void(QObject* ASender, QIODevice* AStream, TVellocEncoding* AEncoding)>;
+    std::function<void(QObject* ASender, QIODevice* AStream, TVellocEncoding* AEncoding)>;
 using TVellocBookmarkDeletedEvent = std::function<void(QObject* ASender, TVellocMark* ABookmark)>;
 using TVellocLinePaintEvent = std::function<void(QObject* ASender, QPainter* ACanvas, const QRect& ARect,
                                                  int32_t ALineNumber, bool AIsMinimapLine)>;
-using TVellocMarkPanelPaintEvent = std::function<void(QObject* ASender, QPainter* ACanvas, const QRect& ARect,
-                                                      int32_t AFirstLine, int32_t ALastLine)>;
-using TVellocSaveToFileEvent = std::function<void(QObject* ASender, const QString& AFileName,
-                                                  TVellocEncoding*& AEncoding, bool& ACancel)>;
+using TVellocMarkPanelPaintEvent =
+    std::function<void(QObject* ASender, QPainter* ACanvas, const QRect& ARect, int32_t AFirstLine, int32_t ALastLine)>;
+using TVellocSaveToFileEvent =
+    std::function<void(QObject* ASender, const QString& AFileName, TVellocEncoding*& AEncoding, bool& ACancel)>;
 using TVellocCaretChangedEvent = std::function<void(QObject* ASender, int32_t X, int32_t Y, int32_t AOffset)>;
 using TVellocChangeScaleEvent =
-  std::function<void(QObject* ASender, int32_t AMultiplier, int32_t ADivider, bool AIsDpiChange)>;
+    std::function<void(QObject* ASender, int32_t AMultiplier, int32_t ADivider, bool AIsDpiChange)>;
 using TOnCompletionProposalExecute = std::function<void(QObject* ASender, TCompletionProposalParams& AParams)>;
 using TVellocCreateHighlighterStreamEvent =
-  std::function<void(QObject* ASender, const QString& AName, std::unique_ptr<QIODevice>& AStream)>;
-using TVellocCustomLineColorsEvent = std::function<void(QObject* ASender, int32_t ALine, bool& AUseColors,
-                                                        TColor& AForeground, TColor& ABackground)>;
+    std::function<void(QObject* ASender, const QString& AName, std::unique_ptr<QIODevice>& AStream)>;
+using TVellocCustomLineColorsEvent =
+    std::function<void(QObject* ASender, int32_t ALine, bool& AUseColors, TColor& AForeground, TColor& ABackground)>;
 using TVellocCustomTokenAttributeEvent = std::function<void(
-  QObject* ASender, const QString& AText, int32_t ALine, int32_t AChar, TColor& AForeground, TColor& ABackground,
-  TFontStyles& AStyles, TVellocUnderline& AUnderline, TColor& AUnderlineColor)>;
+    QObject* ASender, const QString& AText, int32_t ALine, int32_t AChar, TColor& AForeground, TColor& ABackground,
+    TFontStyles& AStyles, TVellocUnderline& AUnderline, TColor& AUnderlineColor)>;
 using TVellocDropFilesEvent = std::function<void(QObject* ASender, const QPoint& APos, const QStringList& AFiles)>;
 using TLeftMarginClickEvent = std::function<void(QObject* ASender, TMouseButton AButton, int32_t X, int32_t Y,
                                                  int32_t ALine, TVellocMark* AMark)>;
 using TVellocLinkClickEvent = std::function<void(QObject* ASender, const QString& AURI)>;
 using TVellocMarkPanelLinePaintEvent =
-  std::function<void(QObject* ASender, QPainter* ACanvas, const QRect& ARect, int32_t ALineNumber)>;
+    std::function<void(QObject* ASender, QPainter* ACanvas, const QRect& ARect, int32_t ALineNumber)>;
 using TVellocPaintEvent = std::function<void(QObject* ASender, QPainter* ACanvas)>;
 using TVellocReplaceSearchCountEvent = std::function<void(QObject* ASender, int32_t ACount, int32_t APageIndex)>;
-using TVellocReplaceTextEvent = std::function<void(QObject* ASender, const TVellocReplaceTextParams& AParams,
-                                                   TVellocReplaceAction& AAction)>;
+using TVellocReplaceTextEvent =
+    std::function<void(QObject* ASender, const TVellocReplaceTextParams& AParams, TVellocReplaceAction& AAction)>;
 using TVellocScrollEvent = std::function<void(QObject* ASender, TScrollBarKind AScrollBar)>;
 
 // The control's own input events, run before its handler chains and its own
 // behaviour: a key set to 0 by OnKeyDown is not processed further.
 using TKeyEvent = std::function<void(QObject* ASender, uint16_t& AKey, TShiftState AShift)>;
 using TMouseEvent =
-  std::function<void(QObject* ASender, TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)>;
+    std::function<void(QObject* ASender, TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)>;
 using TMouseMoveEvent = std::function<void(QObject* ASender, TShiftState AShift, int32_t X, int32_t Y)>;
 
 // The hint window that every editor of the process shares (scroll, ruler and
@@ -725,11 +781,10 @@ private:
   int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;
 
   std::vector<TVellocLayoutStop> FLayoutStops; // scratch of the measuring routines
-  int32_t FLineNumbersLineCount = -1;           // line count the row map was built for
-  int32_t FLayoutTabWidth = 4;                  // tab width the view columns are counted in
+  int32_t FLineNumbersLineCount = -1;          // line count the row map was built for
+  int32_t FLayoutTabWidth = 4;                 // tab width the view columns are counted in
 
 public:
-
   // Layout and scrolling.
   void SizeOrFontChanged(bool AFontChanged) override;
   void UpdateScrollBars();
@@ -836,7 +891,6 @@ private:
   void MoveCaretByWord(TVellocCommand ACommand, bool ARight);
 
 public:
-
   // Property setters.
   void SetActiveLine(const TVellocActiveLine& AValue);
   void SetBorderStyle(TBorderStyle AValue);
@@ -913,7 +967,6 @@ private:
   void ReplaceSelectionWith(const QString& AChangeString);
 
 public:
-
   // The undo recording of the editing routines; they keep the cached
   // character count in step.
   void AddUndoDelete(const TVellocTextPosition& ACaretPosition, const TVellocTextPosition& ASelectionBeginPosition,
@@ -957,7 +1010,6 @@ private:
   bool FReadOnlyAfterFailedLoad = false;
 
 public:
-
   // Whether the control's window exists (it has been shown).
   bool HandleAllocated() const;
   // The rectangle of the text area and margins, in viewport coordinates.
@@ -1039,7 +1091,6 @@ private:
   friend struct TVellocCommandTestAccess;
 
 public:
-
   // Tick handlers of the timers, reachable for tests.
   void CodeFoldingDelayTimerTick();
   void ScrollTimerTick();
@@ -1282,7 +1333,6 @@ private:
   std::shared_ptr<TVellocPaintGlyphCache> FPaintGlyphs;
 
 protected:
-
 private:
   friend struct TVellocCoreTestAccess;
 

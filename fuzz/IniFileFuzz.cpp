@@ -58,7 +58,8 @@ QByteArray ReadBytes(const QString& AFileName)
 
 const QString& FileName()
 {
-  static const QString LName = [] {
+  static const QString LName = []
+  {
     SetErrorHook([](const QString&) {});
     // Memory-backed where there is such a folder: every run syncs a save.
     const QString LFolder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();

@@ -7,8 +7,8 @@
 #include <QBuffer>
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace

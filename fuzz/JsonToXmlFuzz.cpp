@@ -52,24 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
   // The first characters name the root and the array items too, so that odd
   // names are tried.
   const QString LName = LJSON.left(6);
-  Check(LJSON, [](TJSONToXMLOptions&) {}, QStringLiteral("root"));
   Check(
-    LJSON,
-    [&](TJSONToXMLOptions& O)
-    {
-      O.PrettyPrint = false;
-      O.EmptyElementStyle = TEmptyElementStyle::esLongTag;
-      O.IncludeXMLDeclaration = false;
-      O.ArrayItemName = LName;
-    },
-    LName);
+      LJSON, [](TJSONToXMLOptions&) {}, QStringLiteral("root"));
   Check(
-    LJSON,
-    [](TJSONToXMLOptions& O)
-    {
-      O.AttributePrefix.clear();
-      O.TextContentKey = QStringLiteral("a");
-    },
-    QString());
+      LJSON,
+      [&](TJSONToXMLOptions& O)
+      {
+        O.PrettyPrint = false;
+        O.EmptyElementStyle = TEmptyElementStyle::esLongTag;
+        O.IncludeXMLDeclaration = false;
+        O.ArrayItemName = LName;
+      },
+      LName);
+  Check(
+      LJSON,
+      [](TJSONToXMLOptions& O)
+      {
+        O.AttributePrefix.clear();
+        O.TextContentKey = QStringLiteral("a");
+      },
+      QString());
   return 0;
 }

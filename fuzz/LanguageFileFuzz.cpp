@@ -23,7 +23,8 @@ namespace
 
 const QString& FileName()
 {
-  static const QString LName = [] {
+  static const QString LName = []
+  {
     SetErrorHook([](const QString&) {});
     // Memory-backed where there is such a folder: every run syncs a save.
     const QString LFolder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();

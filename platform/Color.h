@@ -67,11 +67,23 @@ constexpr TColor clGradientInactiveCaption = clSystemColor | 28;
 constexpr TColor clMenuHighlight = clSystemColor | 29;
 constexpr TColor clMenuBar = clSystemColor | 30;
 
-constexpr bool IsSystemColor(TColor AColor) { return (AColor & 0xFF000000u) == clSystemColor; }
+constexpr bool IsSystemColor(TColor AColor)
+{
+  return (AColor & 0xFF000000u) == clSystemColor;
+}
 
-constexpr uint8_t GetRValue(TColor AColor) { return static_cast<uint8_t>(AColor & 0xFF); }
-constexpr uint8_t GetGValue(TColor AColor) { return static_cast<uint8_t>((AColor >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(TColor AColor) { return static_cast<uint8_t>((AColor >> 16) & 0xFF); }
+constexpr uint8_t GetRValue(TColor AColor)
+{
+  return static_cast<uint8_t>(AColor & 0xFF);
+}
+constexpr uint8_t GetGValue(TColor AColor)
+{
+  return static_cast<uint8_t>((AColor >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(TColor AColor)
+{
+  return static_cast<uint8_t>((AColor >> 16) & 0xFF);
+}
 constexpr TColor RGB(uint8_t ARed, uint8_t AGreen, uint8_t ABlue)
 {
   return TColor(ARed) | (TColor(AGreen) << 8) | (TColor(ABlue) << 16);

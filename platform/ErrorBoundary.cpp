@@ -32,7 +32,7 @@ void ShowErrorMessageDefault(const QString& AText)
     return;
   }
   CreateMessageDialogFormDefault(AText, TMsgDlgType::mtError, TMsgDlgButtons({TMsgDlgBtn::mbOK}), TMsgDlgBtn::mbOK)
-    ->ShowModal();
+      ->ShowModal();
 }
 
 void ReportErrorMessage(const QString& AText)

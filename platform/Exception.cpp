@@ -1,9 +1,6 @@
 #include "Exception.h"
 
-Exception::Exception(const QString& AMessage)
-  : FMessage(AMessage), FUtf8(AMessage.toUtf8())
-{
-}
+Exception::Exception(const QString& AMessage) : FMessage(AMessage), FUtf8(AMessage.toUtf8()) {}
 
 Exception::~Exception() = default;
 
@@ -18,12 +15,6 @@ const char* Exception::what() const noexcept
   return FUtf8.constData();
 }
 
-EAssertionFailed::EAssertionFailed()
-  : Exception(QStringLiteral("Assertion failure"))
-{
-}
+EAssertionFailed::EAssertionFailed() : Exception(QStringLiteral("Assertion failure")) {}
 
-EAssertionFailed::EAssertionFailed(const QString& AMessage)
-  : Exception(AMessage)
-{
-}
+EAssertionFailed::EAssertionFailed(const QString& AMessage) : Exception(AMessage) {}

@@ -18,10 +18,7 @@ int32_t MulDiv(int32_t A, int32_t B, int32_t C)
   return static_cast<int32_t>(LSigned);
 }
 
-TFont::TFont(QObject* AOwner)
-  : QObject(AOwner)
-{
-}
+TFont::TFont(QObject* AOwner) : QObject(AOwner) {}
 
 TFont::~TFont() = default;
 

@@ -11,7 +11,13 @@
 
 // The four style flags of a font; the set read as a number is the style index
 // (bit 0 bold, bit 1 italic, bit 2 underline, bit 3 strike-out).
-enum class TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+enum class TFontStyle : uint8_t
+{
+  fsBold,
+  fsItalic,
+  fsUnderline,
+  fsStrikeOut
+};
 using TFontStyles = TSet<TFontStyle, uint8_t>;
 
 // A × B ÷ C on 64 bits, rounded half away from zero, as screen scaling rounds;

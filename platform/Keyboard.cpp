@@ -147,13 +147,13 @@ constexpr TQtKey KQtPadKeys[] = {
 // the key types "&" (AZERTY) and Shift+Ctrl+7 where it types "/" (German).
 constexpr uint16_t KPositionKeys[] = {
     // 10..21: the digit row, then "-" and "="
-    '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', vkMinus, vkEqual,
-    0, 0, // 22 BkSp, 23 Tab
-    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', vkLeftBracket, vkRightBracket,
-    0, 0, // 36 Enter, 37 Ctrl
-    'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', vkSemicolon, vkQuote, vkTilde,
+    '1',         '2', '3', '4', '5', '6', '7', '8', '9',     '0',         vkMinus,       vkEqual,
+    0,           0, // 22 BkSp, 23 Tab
+    'Q',         'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O',     'P',         vkLeftBracket, vkRightBracket,
+    0,           0, // 36 Enter, 37 Ctrl
+    'A',         'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L',     vkSemicolon, vkQuote,       vkTilde,
     0, // 50 Shift
-    vkBackslash, 'Z', 'X', 'C', 'V', 'B', 'N', 'M', vkComma, vkPeriod, vkSlash};
+    vkBackslash, 'Z', 'X', 'C', 'V', 'B', 'N', 'M', vkComma, vkPeriod,    vkSlash};
 constexpr quint32 KFirstPositionCode = 10;
 constexpr quint32 KLessGreaterCode = 94; // the extra key of ISO keyboards
 

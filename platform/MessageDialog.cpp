@@ -38,9 +38,9 @@ QMessageBox::Icon MessageBoxIcon(TMsgDlgType ADialogType)
   return QMessageBox::NoIcon;
 }
 
-TMessageDialogForm::TMessageDialogForm(const QString& AMessage, TMsgDlgType ADialogType,
-                                       TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton)
-  : FMessage(AMessage), FDialogType(ADialogType), FButtons(AButtons), FDefaultButton(ADefaultButton)
+TMessageDialogForm::TMessageDialogForm(const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons,
+                                       TMsgDlgBtn ADefaultButton)
+    : FMessage(AMessage), FDialogType(ADialogType), FButtons(AButtons), FDefaultButton(ADefaultButton)
 {
 }
 
@@ -67,20 +67,20 @@ public:
       QMessageBox::StandardButton Standard;
     };
     static constexpr TButtonText LButtons[] = {
-      {TMsgDlgBtn::mbYes, QMessageBox::Yes},           {TMsgDlgBtn::mbNo, QMessageBox::No},
-      {TMsgDlgBtn::mbOK, QMessageBox::Ok},             {TMsgDlgBtn::mbCancel, QMessageBox::Cancel},
-      {TMsgDlgBtn::mbAbort, QMessageBox::Abort},       {TMsgDlgBtn::mbRetry, QMessageBox::Retry},
-      {TMsgDlgBtn::mbIgnore, QMessageBox::Ignore},     {TMsgDlgBtn::mbAll, QMessageBox::NoButton},
-      {TMsgDlgBtn::mbNoToAll, QMessageBox::NoToAll},   {TMsgDlgBtn::mbYesToAll, QMessageBox::YesToAll},
-      {TMsgDlgBtn::mbHelp, QMessageBox::Help},         {TMsgDlgBtn::mbClose, QMessageBox::Close},
+        {TMsgDlgBtn::mbYes, QMessageBox::Yes},         {TMsgDlgBtn::mbNo, QMessageBox::No},
+        {TMsgDlgBtn::mbOK, QMessageBox::Ok},           {TMsgDlgBtn::mbCancel, QMessageBox::Cancel},
+        {TMsgDlgBtn::mbAbort, QMessageBox::Abort},     {TMsgDlgBtn::mbRetry, QMessageBox::Retry},
+        {TMsgDlgBtn::mbIgnore, QMessageBox::Ignore},   {TMsgDlgBtn::mbAll, QMessageBox::NoButton},
+        {TMsgDlgBtn::mbNoToAll, QMessageBox::NoToAll}, {TMsgDlgBtn::mbYesToAll, QMessageBox::YesToAll},
+        {TMsgDlgBtn::mbHelp, QMessageBox::Help},       {TMsgDlgBtn::mbClose, QMessageBox::Close},
     };
     QList<QPair<QAbstractButton*, TMsgDlgBtn>> LMap;
     for (const TButtonText& LButton : LButtons)
       if (Buttons().Contains(LButton.Button))
       {
         QPushButton* LPush = LButton.Standard == QMessageBox::NoButton
-                               ? LBox.addButton(QMessageBox::tr("All"), QMessageBox::AcceptRole)
-                               : LBox.addButton(LButton.Standard);
+                                 ? LBox.addButton(QMessageBox::tr("All"), QMessageBox::AcceptRole)
+                                 : LBox.addButton(LButton.Standard);
         LMap.append({LPush, LButton.Button});
         if (LButton.Button == DefaultButton())
           LBox.setDefaultButton(LPush);
@@ -108,10 +108,8 @@ TMessageDialogFactory SetMessageDialogFactory(TMessageDialogFactory AFactory)
   return LOld;
 }
 
-std::unique_ptr<TMessageDialogForm> CreateMessageDialogFormDefault(const QString& AMessage,
-                                                                   TMsgDlgType ADialogType,
-                                                                   TMsgDlgButtons AButtons,
-                                                                   TMsgDlgBtn ADefaultButton)
+std::unique_ptr<TMessageDialogForm> CreateMessageDialogFormDefault(const QString& AMessage, TMsgDlgType ADialogType,
+                                                                   TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton)
 {
   if (Factory())
     return Factory()(AMessage, ADialogType, AButtons, ADefaultButton);

@@ -8,11 +8,29 @@
 #include <functional>
 #include <memory>
 
-enum class TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TMsgDlgType : uint8_t
+{
+  mtWarning,
+  mtError,
+  mtInformation,
+  mtConfirmation,
+  mtCustom
+};
 
 enum class TMsgDlgBtn : uint8_t
 {
-  mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp,
+  mbClose
 };
 using TMsgDlgButtons = TSet<TMsgDlgBtn, uint16_t>;
 
@@ -73,7 +91,7 @@ private:
 };
 
 using TMessageDialogFactory = std::function<std::unique_ptr<TMessageDialogForm>(
-  const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton)>;
+    const QString& AMessage, TMsgDlgType ADialogType, TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton)>;
 
 // The application's message dialog: the message-box unit installs its own
 // look; tests install an answerer so that no test waits on a modal loop.
@@ -81,7 +99,5 @@ using TMessageDialogFactory = std::function<std::unique_ptr<TMessageDialogForm>(
 TMessageDialogFactory SetMessageDialogFactory(TMessageDialogFactory AFactory);
 
 // Creates, and does not show, the application's message dialog.
-std::unique_ptr<TMessageDialogForm> CreateMessageDialogFormDefault(const QString& AMessage,
-                                                                   TMsgDlgType ADialogType,
-                                                                   TMsgDlgButtons AButtons,
-                                                                   TMsgDlgBtn ADefaultButton);
+std::unique_ptr<TMessageDialogForm> CreateMessageDialogFormDefault(const QString& AMessage, TMsgDlgType ADialogType,
+                                                                   TMsgDlgButtons AButtons, TMsgDlgBtn ADefaultButton);

@@ -3,14 +3,12 @@
 #include <cstring>
 #include <utility>
 
-template <typename Signature>
-class TMethodRef;
+template <typename Signature> class TMethodRef;
 
 // A method pointer that can be compared: an object and one of its member
 // functions (or a free function). Handler lists that remove or refuse
 // handlers by identity hold these instead of std::function.
-template <typename R, typename... A>
-class TMethodRef<R(A...)>
+template <typename R, typename... A> class TMethodRef<R(A...)>
 {
   // Large enough for a member-function pointer of any class on this ABI.
   struct Storage
@@ -21,14 +19,14 @@ class TMethodRef<R(A...)>
 public:
   TMethodRef() = default;
 
-  template <typename C, typename M>
-  static TMethodRef Make(C* AObject, M AMethod)
+  template <typename C, typename M> static TMethodRef Make(C* AObject, M AMethod)
   {
     static_assert(sizeof(M) <= sizeof(Storage), "member pointer too large");
     TMethodRef LRef;
     LRef.FObject = const_cast<void*>(static_cast<const void*>(AObject));
     std::memcpy(LRef.FMethod.Bytes, &AMethod, sizeof(M));
-    LRef.FInvoke = [](void* AObj, const Storage& AStorage, A... AArgs) -> R {
+    LRef.FInvoke = [](void* AObj, const Storage& AStorage, A... AArgs) -> R
+    {
       M LMethod;
       std::memcpy(&LMethod, AStorage.Bytes, sizeof(M));
       return (static_cast<C*>(AObj)->*LMethod)(std::forward<A>(AArgs)...);
@@ -40,7 +38,8 @@ public:
   {
     TMethodRef LRef;
     std::memcpy(LRef.FMethod.Bytes, &AFunction, sizeof(AFunction));
-    LRef.FInvoke = [](void*, const Storage& AStorage, A... AArgs) -> R {
+    LRef.FInvoke = [](void*, const Storage& AStorage, A... AArgs) -> R
+    {
       R (*LFunction)(A...);
       std::memcpy(&LFunction, AStorage.Bytes, sizeof(LFunction));
       return LFunction(std::forward<A>(AArgs)...);
@@ -69,8 +68,7 @@ private:
 };
 
 // Shorthand: MakeMethod<void(int)>(this, &Foo::Bar).
-template <typename Signature, typename C, typename M>
-TMethodRef<Signature> MakeMethod(C* AObject, M AMethod)
+template <typename Signature, typename C, typename M> TMethodRef<Signature> MakeMethod(C* AObject, M AMethod)
 {
   return TMethodRef<Signature>::Make(AObject, AMethod);
 }

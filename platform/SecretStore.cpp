@@ -73,7 +73,8 @@ bool ReadKey(const QString& AFileName, TKey& AKey)
     const bool LRegular = S_ISREG(LStat.st_mode);
     ::close(LFile);
     if (!LRegular)
-      throw ESecretStoreError(QStringLiteral("The key file \"%1\" is not a regular file; it is not used.").arg(AFileName));
+      throw ESecretStoreError(
+          QStringLiteral("The key file \"%1\" is not a regular file; it is not used.").arg(AFileName));
     if (LStat.st_uid != ::geteuid())
       throw ESecretStoreError(
           QStringLiteral("The key file \"%1\" belongs to another user; it is not used. The key file must be your own "
@@ -147,7 +148,8 @@ void CreateKey(const QString& AFileName, TKey& AKey)
   if (LExists && ReadKey(AFileName, AKey))
     return;
   if (!LOk)
-    throw ESecretStoreError(QStringLiteral("Cannot create the key file \"%1\". %2").arg(AFileName, SystemError(LError)));
+    throw ESecretStoreError(
+        QStringLiteral("Cannot create the key file \"%1\". %2").arg(AFileName, SystemError(LError)));
 }
 
 } // namespace
@@ -189,14 +191,14 @@ QString SealSecret(const QByteArray& APlain)
   const auto* LAad = reinterpret_cast<const unsigned char*>(KPrefix);
   unsigned char* LCipherText = LNonce + KNonceSize;
   const bool LOk =
-    LContext && EVP_EncryptInit_ex(LContext.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-    EVP_CIPHER_CTX_ctrl(LContext.get(), EVP_CTRL_GCM_SET_IVLEN, KNonceSize, nullptr) == 1 &&
-    EVP_EncryptInit_ex(LContext.get(), nullptr, nullptr, LKey.Bytes, LNonce) == 1 &&
-    EVP_EncryptUpdate(LContext.get(), nullptr, &LLength, LAad, int(std::strlen(KPrefix))) == 1 &&
-    EVP_EncryptUpdate(LContext.get(), LCipherText, &LLength,
-                      reinterpret_cast<const unsigned char*>(APlain.constData()), int(APlain.size())) == 1 &&
-    EVP_EncryptFinal_ex(LContext.get(), LCipherText + LLength, &LFinal) == 1 &&
-    EVP_CIPHER_CTX_ctrl(LContext.get(), EVP_CTRL_GCM_GET_TAG, KTagSize, LCipherText + APlain.size()) == 1;
+      LContext && EVP_EncryptInit_ex(LContext.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(LContext.get(), EVP_CTRL_GCM_SET_IVLEN, KNonceSize, nullptr) == 1 &&
+      EVP_EncryptInit_ex(LContext.get(), nullptr, nullptr, LKey.Bytes, LNonce) == 1 &&
+      EVP_EncryptUpdate(LContext.get(), nullptr, &LLength, LAad, int(std::strlen(KPrefix))) == 1 &&
+      EVP_EncryptUpdate(LContext.get(), LCipherText, &LLength,
+                        reinterpret_cast<const unsigned char*>(APlain.constData()), int(APlain.size())) == 1 &&
+      EVP_EncryptFinal_ex(LContext.get(), LCipherText + LLength, &LFinal) == 1 &&
+      EVP_CIPHER_CTX_ctrl(LContext.get(), EVP_CTRL_GCM_GET_TAG, KTagSize, LCipherText + APlain.size()) == 1;
   if (!LOk)
     throw ESecretStoreError(QStringLiteral("The secret could not be sealed."));
   return QLatin1String(KPrefix) + QString::fromLatin1(LOut.toBase64());
@@ -233,14 +235,14 @@ bool UnsealSecret(const QString& ASealed, QByteArray& APlain, QString* AReason)
   const auto* LAad = reinterpret_cast<const unsigned char*>(KPrefix);
   QByteArray LTag = LBytes.right(KTagSize);
   const bool LOk =
-    LContext && EVP_DecryptInit_ex(LContext.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-    EVP_CIPHER_CTX_ctrl(LContext.get(), EVP_CTRL_GCM_SET_IVLEN, KNonceSize, nullptr) == 1 &&
-    EVP_DecryptInit_ex(LContext.get(), nullptr, nullptr, LKey.Bytes, LNonce) == 1 &&
-    EVP_DecryptUpdate(LContext.get(), nullptr, &LLength, LAad, int(std::strlen(KPrefix))) == 1 &&
-    EVP_DecryptUpdate(LContext.get(), reinterpret_cast<unsigned char*>(LPlain.data()), &LLength, LNonce + KNonceSize,
-                      LTextSize) == 1 &&
-    EVP_CIPHER_CTX_ctrl(LContext.get(), EVP_CTRL_GCM_SET_TAG, KTagSize, LTag.data()) == 1 &&
-    EVP_DecryptFinal_ex(LContext.get(), reinterpret_cast<unsigned char*>(LPlain.data()) + LLength, &LFinal) == 1;
+      LContext && EVP_DecryptInit_ex(LContext.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(LContext.get(), EVP_CTRL_GCM_SET_IVLEN, KNonceSize, nullptr) == 1 &&
+      EVP_DecryptInit_ex(LContext.get(), nullptr, nullptr, LKey.Bytes, LNonce) == 1 &&
+      EVP_DecryptUpdate(LContext.get(), nullptr, &LLength, LAad, int(std::strlen(KPrefix))) == 1 &&
+      EVP_DecryptUpdate(LContext.get(), reinterpret_cast<unsigned char*>(LPlain.data()), &LLength, LNonce + KNonceSize,
+                        LTextSize) == 1 &&
+      EVP_CIPHER_CTX_ctrl(LContext.get(), EVP_CTRL_GCM_SET_TAG, KTagSize, LTag.data()) == 1 &&
+      EVP_DecryptFinal_ex(LContext.get(), reinterpret_cast<unsigned char*>(LPlain.data()) + LLength, &LFinal) == 1;
   if (!LOk)
   {
     OPENSSL_cleanse(LPlain.data(), size_t(LPlain.size()));

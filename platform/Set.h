@@ -7,8 +7,7 @@
 // A set of enumeration values: bit n stands for the member with value n.
 // TBits is the stored width, so a set can be kept in as few bits as its file
 // format or record needs.
-template <typename E, typename TBits = uint32_t>
-class TSet
+template <typename E, typename TBits = uint32_t> class TSet
 {
   static_assert(std::is_enum_v<E>, "TSet needs an enumeration");
   static_assert(std::is_unsigned_v<TBits>, "TSet stores unsigned bits");
@@ -65,10 +64,7 @@ public:
   constexpr bool IsSubsetOf(TSet A) const { return (FBits & ~A.FBits) == 0; }
 
 private:
-  static constexpr TBits Bit(E AValue)
-  {
-    return static_cast<TBits>(TBits(1) << static_cast<unsigned>(AValue));
-  }
+  static constexpr TBits Bit(E AValue) { return static_cast<TBits>(TBits(1) << static_cast<unsigned>(AValue)); }
 
   TBits FBits = 0;
 };

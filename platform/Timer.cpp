@@ -1,12 +1,13 @@
 #include "Timer.h"
 
-TTimer::TTimer(QObject* AOwner)
-  : QObject(AOwner)
+TTimer::TTimer(QObject* AOwner) : QObject(AOwner)
 {
-  connect(&FTimer, &QTimer::timeout, this, [this] {
-    if (FOnTimer)
-      FOnTimer(this);
-  });
+  connect(&FTimer, &QTimer::timeout, this,
+          [this]
+          {
+            if (FOnTimer)
+              FOnTimer(this);
+          });
 }
 
 TTimer::~TTimer() = default;

@@ -1,8 +1,8 @@
 #include "Scrivora.Options.Container.h"
 
+#include "ErrorBoundary.h"
 #include "MyComponent.MultiStringHolder.h"
 #include "RaRuraru.Crypt.h"
-#include "ErrorBoundary.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.BuiltInTexts.h"
@@ -519,8 +519,8 @@ int32_t TOptionsContainer::GetFilterIndex(const QString& AFileExt, const QString
       // The name must end where the entry's name ends or at a blank, so "C"
       // does not take the "C#" or "C++" type.
       const bool LBeginsWithName =
-          LEntry.startsWith(LName) && (LEntry.size() == LName.size() || LEntry[LName.size()] == u'=' ||
-                                       LEntry[LName.size()] == u' ');
+          LEntry.startsWith(LName) &&
+          (LEntry.size() == LName.size() || LEntry[LName.size()] == u'=' || LEntry[LName.size()] == u' ');
       if ((LName.startsWith(QLatin1String("SQL")) && LEntry.contains(LName)) || LBeginsWithName)
       {
         LResult = int32_t(I + 2);

@@ -1,7 +1,7 @@
 #include "Scrivora.Startup.h"
 
-#include "Exception.h"
 #include "ErrorBoundary.h"
+#include "Exception.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"

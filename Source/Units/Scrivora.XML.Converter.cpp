@@ -345,7 +345,7 @@ private:
         if (LNames.contains(LName))
           // Where and how the reader itself reports it: at the end of the tag.
           throw EXMLParseError(
-            MakeParseErrorInfo(FText, ATagEnd, QStringLiteral("Attribute '%1' redefined").arg(LName)));
+              MakeParseErrorInfo(FText, ATagEnd, QStringLiteral("Attribute '%1' redefined").arg(LName)));
         LNames.insert(LName);
         ATag.Attributes.append({LName, LAttribute.value().toString()});
       }

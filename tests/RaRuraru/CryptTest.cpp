@@ -1,6 +1,6 @@
-#include "RaRuraru.Crypt.h"
 #include "ErrorBoundary.h"
 #include "FoundationTestSupport.h"
+#include "RaRuraru.Crypt.h"
 #include "SecretStore.h"
 
 #include <QDir>

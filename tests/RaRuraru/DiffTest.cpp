@@ -80,7 +80,8 @@ int64_t CheckAlignment(const TDiff& ADiff, const std::vector<int32_t>& A, const 
 int64_t GnuDiffCount(const QStringList& A, const QStringList& B)
 {
   QTemporaryDir LDir;
-  auto Write = [&](const QString& AName, const QStringList& ALines) {
+  auto Write = [&](const QString& AName, const QStringList& ALines)
+  {
     QFile LFile(LDir.filePath(AName));
     EXPECT_TRUE(LFile.open(QIODevice::WriteOnly));
     for (const QString& LLine : ALines)
@@ -150,15 +151,15 @@ TEST(DiffTest, RowsOfSmallCases)
     std::vector<TRowExpectation> Rows;
   };
   const TCase LCases[] = {
-    {"ABC", "ABC", {{ckNone, 'A', 'A'}, {ckNone, 'B', 'B'}, {ckNone, 'C', 'C'}}},
-    {"", "ABC", {{ckAdd, 0, 'A'}, {ckAdd, 0, 'B'}, {ckAdd, 0, 'C'}}},
-    {"ABC", "", {{ckDelete, 'A', 0}, {ckDelete, 'B', 0}, {ckDelete, 'C', 0}}},
-    {"ABC", "AXC", {{ckNone, 'A', 'A'}, {ckModify, 'B', 'X'}, {ckNone, 'C', 'C'}}},
-    {"ABCD", "AXD", {{ckNone, 'A', 'A'}, {ckModify, 'B', 'X'}, {ckDelete, 'C', 0}, {ckNone, 'D', 'D'}}},
-    {"AB", "BA", {{ckAdd, 0, 'B'}, {ckNone, 'A', 'A'}, {ckDelete, 'B', 0}}},
-    {"", "", {}},
-    {"A", "B", {{ckModify, 'A', 'B'}}},
-    {"AXYD", "AD", {{ckNone, 'A', 'A'}, {ckDelete, 'X', 0}, {ckDelete, 'Y', 0}, {ckNone, 'D', 'D'}}},
+      {"ABC", "ABC", {{ckNone, 'A', 'A'}, {ckNone, 'B', 'B'}, {ckNone, 'C', 'C'}}},
+      {"", "ABC", {{ckAdd, 0, 'A'}, {ckAdd, 0, 'B'}, {ckAdd, 0, 'C'}}},
+      {"ABC", "", {{ckDelete, 'A', 0}, {ckDelete, 'B', 0}, {ckDelete, 'C', 0}}},
+      {"ABC", "AXC", {{ckNone, 'A', 'A'}, {ckModify, 'B', 'X'}, {ckNone, 'C', 'C'}}},
+      {"ABCD", "AXD", {{ckNone, 'A', 'A'}, {ckModify, 'B', 'X'}, {ckDelete, 'C', 0}, {ckNone, 'D', 'D'}}},
+      {"AB", "BA", {{ckAdd, 0, 'B'}, {ckNone, 'A', 'A'}, {ckDelete, 'B', 0}}},
+      {"", "", {}},
+      {"A", "B", {{ckModify, 'A', 'B'}}},
+      {"AXYD", "AD", {{ckNone, 'A', 'A'}, {ckDelete, 'X', 0}, {ckDelete, 'Y', 0}, {ckNone, 'D', 'D'}}},
   };
   for (const TCase& LCase : LCases)
   {
@@ -227,8 +228,11 @@ TEST(DiffTest, RandomEditsRebuildTheSecondSequenceWithTheMinimalCount)
 TEST(DiffTest, RealFilesMatchTheMinimalCount)
 {
   const QString LDir = QStringLiteral("/usr/share/common-licenses/");
-  const std::pair<const char*, const char*> LPairs[] = {
-    {"GPL-2", "GPL-3"}, {"LGPL-2", "LGPL-2.1"}, {"LGPL-2.1", "LGPL-3"}, {"GFDL-1.2", "GFDL-1.3"}, {"MPL-1.1", "MPL-2.0"}};
+  const std::pair<const char*, const char*> LPairs[] = {{"GPL-2", "GPL-3"},
+                                                        {"LGPL-2", "LGPL-2.1"},
+                                                        {"LGPL-2.1", "LGPL-3"},
+                                                        {"GFDL-1.2", "GFDL-1.3"},
+                                                        {"MPL-1.1", "MPL-2.0"}};
   int LCompared = 0;
   for (const auto& [LFirst, LSecond] : LPairs)
   {
@@ -257,7 +261,8 @@ TEST(DiffTest, ExecuteWhileRunningReturnsFalseAndCancelStops)
   TDiff LDiff;
   bool LNestedResult = true;
   int LCalls = 0;
-  LDiff.OnProgress = [&](QObject* ASender, int64_t, int64_t) {
+  LDiff.OnProgress = [&](QObject* ASender, int64_t, int64_t)
+  {
     EXPECT_EQ(ASender, &LDiff);
     if (++LCalls == 1)
       LNestedResult = LDiff.Execute(A, A);
@@ -348,9 +353,9 @@ TEST(DiffTest, UnrelatedFilesGetTheMinimalAlignmentWithoutReachingTheBound)
     int Lines1, Lines2, SharedPerTen, MaxCost;
   };
   const TCase LCases[] = {
-    {20000, 21000, 0, 4096}, // nothing in common
-    {1200, 1000, 2, 256},    // a few lines in common
-    {3000, 2800, 1, 128},
+      {20000, 21000, 0, 4096}, // nothing in common
+      {1200, 1000, 2, 256},    // a few lines in common
+      {3000, 2800, 1, 128},
   };
   std::mt19937 LGenerator(78);
   for (const TCase& LCase : LCases)

@@ -10,9 +10,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -53,31 +53,32 @@ TEST_F(FileUtilsTest, SwitchTable)
     std::function<bool(const TAppParams&)> Check;
   };
   const TCase LCases[] = {
-    {{}, [](const TAppParams& P) {
-       return P.UseIni && P.SkinActive && !P.Combine && !P.AllowMultipleInstances && !P.ApplicationIniPath &&
-              P.IniPath.isEmpty() && P.ApplicationIniFilename.isEmpty() && P.SearchText.isEmpty();
-     }},
-    {{"-IP=/tmp/a=b"}, [](const TAppParams& P) { return P.IniPath == "/tmp/a=b"; }},
-    {{"-inipath=/x", "-ip="}, [](const TAppParams& P) { return P.IniPath.isEmpty(); }},
-    {{"-inipath"}, [](const TAppParams& P) { return P.IniPath.isEmpty(); }},
-    {{"-NOINI"}, [](const TAppParams& P) { return !P.UseIni; }},
-    {{"-Ni"}, [](const TAppParams& P) { return !P.UseIni; }},
-    {{"-noini2"}, [](const TAppParams& P) { return P.UseIni; }},
-    {{"-combine"}, [](const TAppParams& P) { return P.Combine; }},
-    {{"-C"}, [](const TAppParams& P) { return P.Combine; }},
-    {{"-ci"}, [](const TAppParams& P) { return !P.Combine; }},
-    {{"-MI"}, [](const TAppParams& P) { return P.AllowMultipleInstances; }},
-    {{"-m"}, [](const TAppParams& P) { return P.AllowMultipleInstances; }},
-    {{"-NoSkin"}, [](const TAppParams& P) { return !P.SkinActive; }},
-    {{"-ns"}, [](const TAppParams& P) { return !P.SkinActive; }},
-    {{"-AppIniPath"}, [](const TAppParams& P) { return P.ApplicationIniPath; }},
-    {{"-a"}, [](const TAppParams& P) { return P.ApplicationIniPath; }},
-    {{"-IF=/x/custom.cfg"}, [](const TAppParams& P) { return P.ApplicationIniFilename == "/x/custom.cfg"; }},
-    {{"-inifilename=c.ini"}, [](const TAppParams& P) { return P.ApplicationIniFilename == "c.ini"; }},
-    {{"-s=one", "-SEARCH=two=2"}, [](const TAppParams& P) { return P.SearchText == "two=2"; }},
-    {{"notes.txt", "-runcommand", "-s"}, [](const TAppParams& P) {
-       return P.SearchText.isEmpty() && P.UseIni && !P.Combine;
-     }},
+      {{},
+       [](const TAppParams& P)
+       {
+         return P.UseIni && P.SkinActive && !P.Combine && !P.AllowMultipleInstances && !P.ApplicationIniPath &&
+                P.IniPath.isEmpty() && P.ApplicationIniFilename.isEmpty() && P.SearchText.isEmpty();
+       }},
+      {{"-IP=/tmp/a=b"}, [](const TAppParams& P) { return P.IniPath == "/tmp/a=b"; }},
+      {{"-inipath=/x", "-ip="}, [](const TAppParams& P) { return P.IniPath.isEmpty(); }},
+      {{"-inipath"}, [](const TAppParams& P) { return P.IniPath.isEmpty(); }},
+      {{"-NOINI"}, [](const TAppParams& P) { return !P.UseIni; }},
+      {{"-Ni"}, [](const TAppParams& P) { return !P.UseIni; }},
+      {{"-noini2"}, [](const TAppParams& P) { return P.UseIni; }},
+      {{"-combine"}, [](const TAppParams& P) { return P.Combine; }},
+      {{"-C"}, [](const TAppParams& P) { return P.Combine; }},
+      {{"-ci"}, [](const TAppParams& P) { return !P.Combine; }},
+      {{"-MI"}, [](const TAppParams& P) { return P.AllowMultipleInstances; }},
+      {{"-m"}, [](const TAppParams& P) { return P.AllowMultipleInstances; }},
+      {{"-NoSkin"}, [](const TAppParams& P) { return !P.SkinActive; }},
+      {{"-ns"}, [](const TAppParams& P) { return !P.SkinActive; }},
+      {{"-AppIniPath"}, [](const TAppParams& P) { return P.ApplicationIniPath; }},
+      {{"-a"}, [](const TAppParams& P) { return P.ApplicationIniPath; }},
+      {{"-IF=/x/custom.cfg"}, [](const TAppParams& P) { return P.ApplicationIniFilename == "/x/custom.cfg"; }},
+      {{"-inifilename=c.ini"}, [](const TAppParams& P) { return P.ApplicationIniFilename == "c.ini"; }},
+      {{"-s=one", "-SEARCH=two=2"}, [](const TAppParams& P) { return P.SearchText == "two=2"; }},
+      {{"notes.txt", "-runcommand", "-s"},
+       [](const TAppParams& P) { return P.SearchText.isEmpty() && P.UseIni && !P.Combine; }},
   };
   for (const TCase& LCase : LCases)
   {
@@ -167,10 +168,10 @@ TEST_F(FileUtilsTest, SpecialFoldersAreTheFreedesktopPlaces)
     TSpecialFolder Folder;
     QString Expected;
   } LRows[] = {
-    {TSpecialFolder::sfDocuments, LDocuments + "/sub"},
-    {TSpecialFolder::sfAppData, LHome.Config() + "/sub"},
-    {TSpecialFolder::sfLocalAppData, LHome.Config() + "/sub"},
-    {TSpecialFolder::sfCommonAppData, LHome.Data() + "/sub"},
+      {TSpecialFolder::sfDocuments, LDocuments + "/sub"},
+      {TSpecialFolder::sfAppData, LHome.Config() + "/sub"},
+      {TSpecialFolder::sfLocalAppData, LHome.Config() + "/sub"},
+      {TSpecialFolder::sfCommonAppData, LHome.Data() + "/sub"},
   };
   for (const auto& LRow : LRows)
   {
@@ -238,9 +239,10 @@ TEST_F(GetFilesTest, MasksAndRecursionAndCounts)
   EXPECT_EQ(GetFiles(FDir.path(), "", false).size(), 6);
   EXPECT_EQ(GetFiles(FDir.path(), "[ab].*", false).size(), 3);
   EXPECT_EQ(GetFileCount(FDir.path() + "/sub;" + FDir.path() + "/sub/deeper", "*.txt"), 3);
-  const QStringList LWithFilter = GetFilesInternal(FDir.path(), false, [](const QString& AFolder, const QFileInfo* AEntry) {
-    return AEntry && AEntry->fileName().startsWith('c') && !AFolder.isEmpty();
-  });
+  const QStringList LWithFilter =
+      GetFilesInternal(FDir.path(), false,
+                       [](const QString& AFolder, const QFileInfo* AEntry)
+                       { return AEntry && AEntry->fileName().startsWith('c') && !AFolder.isEmpty(); });
   EXPECT_EQ(LWithFilter, QStringList({Path("c.doc")}));
 }
 
@@ -341,13 +343,16 @@ public:
   THttpServer()
   {
     EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost));
-    QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* LSocket = FServer.nextPendingConnection())
-      {
-        QObject::connect(LSocket, &QTcpSocket::readyRead, LSocket, [this, LSocket] { Serve(LSocket); });
-        QObject::connect(LSocket, &QTcpSocket::disconnected, LSocket, &QObject::deleteLater);
-      }
-    });
+    QObject::connect(&FServer, &QTcpServer::newConnection,
+                     [this]
+                     {
+                       while (QTcpSocket* LSocket = FServer.nextPendingConnection())
+                       {
+                         QObject::connect(LSocket, &QTcpSocket::readyRead, LSocket,
+                                          [this, LSocket] { Serve(LSocket); });
+                         QObject::connect(LSocket, &QTcpSocket::disconnected, LSocket, &QObject::deleteLater);
+                       }
+                     });
   }
   QString Url(const QString& APath) const
   {
@@ -389,10 +394,12 @@ TEST(DownloadTest, WholeBodyWithStatus200ReachesTheFile)
   const QString LTarget = LDir.filePath("new/folder/file.bin");
   int64_t LLast = 0;
   TErrorCollector LErrors;
-  EXPECT_TRUE(DownloadURLToFile(LServer.Url("/ok"), LTarget, [&LLast](int64_t ALength, int64_t ARead, bool&) {
-    EXPECT_EQ(ALength, 300000);
-    LLast = ARead;
-  }));
+  EXPECT_TRUE(DownloadURLToFile(LServer.Url("/ok"), LTarget,
+                                [&LLast](int64_t ALength, int64_t ARead, bool&)
+                                {
+                                  EXPECT_EQ(ALength, 300000);
+                                  LLast = ARead;
+                                }));
   EXPECT_EQ(LErrors.Messages, QStringList());
   EXPECT_EQ(Read(LTarget), LServer.Body);
   EXPECT_EQ(LLast, 300000);
@@ -424,7 +431,8 @@ TEST(DownloadTest, FailuresAreShownAndLeaveNoFile)
     TErrorCollector LErrors;
     int LCalls = 0;
     EXPECT_FALSE(DownloadURLToFile(LServer.Url("/ok"), LDir.filePath("aborted.bin"),
-                                   [&LCalls](int64_t, int64_t, bool& AAbort) {
+                                   [&LCalls](int64_t, int64_t, bool& AAbort)
+                                   {
                                      ++LCalls;
                                      AAbort = true;
                                    }));

@@ -4,9 +4,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QStringList>
-#include <QString>
 #include <QFile>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Points the settings and data folders at a fresh temporary folder while it
@@ -15,8 +15,8 @@ class TTempHome
 {
 public:
   TTempHome()
-    : FOldConfig(qgetenv("XDG_CONFIG_HOME")), FOldData(qgetenv("XDG_DATA_HOME")),
-      FHadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), FHadData(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+      : FOldConfig(qgetenv("XDG_CONFIG_HOME")), FOldData(qgetenv("XDG_DATA_HOME")),
+        FHadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), FHadData(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
   {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(Data()));
@@ -65,10 +65,7 @@ inline QDateTime SetOldModificationTime(const QString& APath)
 class TErrorCollector
 {
 public:
-  TErrorCollector()
-    : FPrevious(SetErrorHook([this](const QString& AText) { Messages.append(AText); }))
-  {
-  }
+  TErrorCollector() : FPrevious(SetErrorHook([this](const QString& AText) { Messages.append(AText); })) {}
   ~TErrorCollector() { SetErrorHook(FPrevious); }
   TErrorCollector(const TErrorCollector&) = delete;
   TErrorCollector& operator=(const TErrorCollector&) = delete;

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +35,10 @@ protected:
     QFile LFile(APath);
     return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
   }
-  QString Fixture() { return Write(QStringLiteral("hand-edited.ini"), ReadFixture(QStringLiteral("RaRuraru/hand-edited.ini"))); }
+  QString Fixture()
+  {
+    return Write(QStringLiteral("hand-edited.ini"), ReadFixture(QStringLiteral("RaRuraru/hand-edited.ini")));
+  }
 
   QTemporaryDir FDir;
 };
@@ -280,18 +283,18 @@ TEST_F(IniFileTest, TypedReads)
     bool Default;
     bool Expected;
   };
-  for (const TBoolCase& LCase : {TBoolCase{"T1", false, true}, TBoolCase{"T2", true, false}, TBoolCase{"T3", false, true},
-                                 TBoolCase{"T4", true, false}, TBoolCase{"Missing", true, true},
-                                 TBoolCase{"Missing", false, false}})
+  for (const TBoolCase& LCase :
+       {TBoolCase{"T1", false, true}, TBoolCase{"T2", true, false}, TBoolCase{"T3", false, true},
+        TBoolCase{"T4", true, false}, TBoolCase{"Missing", true, true}, TBoolCase{"Missing", false, false}})
     EXPECT_EQ(LIni.ReadBoolean("T", LCase.Key, LCase.Default), LCase.Expected) << LCase.Key;
   struct TIntCase
   {
     const char* Key;
     int32_t Expected;
   };
-  for (const TIntCase& LCase : {TIntCase{"H1", 31}, TIntCase{"H2", 31}, TIntCase{"H3", 7}, TIntCase{"H4", 7},
-                                TIntCase{"H5", -12}, TIntCase{"H6", -1}, TIntCase{"H7", 7}, TIntCase{"H8", 31},
-                                TIntCase{"Missing", 7}})
+  for (const TIntCase& LCase :
+       {TIntCase{"H1", 31}, TIntCase{"H2", 31}, TIntCase{"H3", 7}, TIntCase{"H4", 7}, TIntCase{"H5", -12},
+        TIntCase{"H6", -1}, TIntCase{"H7", 7}, TIntCase{"H8", 31}, TIntCase{"Missing", 7}})
     EXPECT_EQ(LIni.ReadInteger("T", LCase.Key, 7), LCase.Expected) << LCase.Key;
   EXPECT_EQ(LIni.ReadInt64("T", "H7", 0), 99999999999LL);
   struct TInt64Case
@@ -300,13 +303,11 @@ TEST_F(IniFileTest, TypedReads)
     bool Valid;
     int64_t Expected;
   };
-  for (const TInt64Case& LCase : {TInt64Case{"9223372036854775807", true, INT64_MAX},
-                                  TInt64Case{"-9223372036854775808", true, INT64_MIN},
-                                  TInt64Case{"9223372036854775808", false, 0},
-                                  TInt64Case{"90000000000000000000", false, 0},
-                                  TInt64Case{"$FFFFFFFFFFFFFFFF", true, -1},
-                                  TInt64Case{"$10000000000000000", false, 0}, TInt64Case{" 12", true, 12},
-                                  TInt64Case{"12 ", false, 0}, TInt64Case{"", false, 0}})
+  for (const TInt64Case& LCase :
+       {TInt64Case{"9223372036854775807", true, INT64_MAX}, TInt64Case{"-9223372036854775808", true, INT64_MIN},
+        TInt64Case{"9223372036854775808", false, 0}, TInt64Case{"90000000000000000000", false, 0},
+        TInt64Case{"$FFFFFFFFFFFFFFFF", true, -1}, TInt64Case{"$10000000000000000", false, 0},
+        TInt64Case{" 12", true, 12}, TInt64Case{"12 ", false, 0}, TInt64Case{"", false, 0}})
   {
     int64_t LValue = 0;
     EXPECT_EQ(IniTryStrToInt64(LCase.Text, LValue), LCase.Valid) << LCase.Text;
@@ -550,7 +551,8 @@ TEST_F(IniFileTest, FileThatFailsToReadIsNeverWrittenOver)
     LIni.UpdateFile();
   }
   ASSERT_EQ(LErrors.Messages.size(), 1);
-  EXPECT_TRUE(LErrors.Messages[0].startsWith("Cannot read file \"" + LPath + "\". ")) << LErrors.Messages[0].toStdString();
+  EXPECT_TRUE(LErrors.Messages[0].startsWith("Cannot read file \"" + LPath + "\". "))
+      << LErrors.Messages[0].toStdString();
 }
 
 TEST_F(IniFileTest, WriteKeepsALinkedFileAndItsMode)
@@ -565,8 +567,8 @@ TEST_F(IniFileTest, WriteKeepsALinkedFileAndItsMode)
   }
   EXPECT_TRUE(QFileInfo(LLink).isSymLink());
   EXPECT_EQ(Read(LReal), KBom + "[A]\r\nx=2\r\n");
-  const QFileDevice::Permissions LOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                           QFileDevice::WriteOther;
+  const QFileDevice::Permissions LOthers =
+      QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
   EXPECT_EQ(QFile::permissions(LReal) & LOthers, QFileDevice::Permissions());
   EXPECT_TRUE(QFile::permissions(LReal) & QFileDevice::WriteOwner);
 }

@@ -10,8 +10,18 @@
 namespace
 {
 
-enum class TLayout : uint8_t { loNone, loLeft, loRight };
-enum class TPart : uint8_t { paHeader, paBody, paFooter };
+enum class TLayout : uint8_t
+{
+  loNone,
+  loLeft,
+  loRight
+};
+enum class TPart : uint8_t
+{
+  paHeader,
+  paBody,
+  paFooter
+};
 using TParts = TSet<TPart, uint8_t>;
 
 class TBaseOptions
@@ -22,7 +32,7 @@ public:
   static const TIniPersistTable<TBaseOptions>& IniPersistTable()
   {
     static const TIniPersistTable<TBaseOptions> LTable =
-      TIniPersistTable<TBaseOptions>().Add("Options", "Font", "Consolas", &TBaseOptions::Font);
+        TIniPersistTable<TBaseOptions>().Add("Options", "Font", "Consolas", &TBaseOptions::Font);
     return LTable;
   }
 };
@@ -50,19 +60,19 @@ public:
     static const QStringList LLayouts({"loNone", "loLeft", "loRight"});
     static const QStringList LParts({"paHeader", "paBody", "paFooter"});
     static const TIniPersistTable<TTestOptions> LTable =
-      TIniPersistTable<TTestOptions>()
-        .Add("Options", "Highlighter", "Text", &TTestOptions::Highlighter, &TTestOptions::SetHighlighter)
-        .Inherit(TBaseOptions::IniPersistTable())
-        .Add("Options", "Wrap", "True", &TTestOptions::Wrap)
-        .Add("Options", "TabWidth", "2", &TTestOptions::TabWidth)
-        .Add("Options", "Delay", "500", &TTestOptions::Delay)
-        .Add("Options", "Layout", "loLeft", &TTestOptions::Layout, LLayouts)
-        .Add("Options", "Visible", "False", &TTestOptions::Visible)
-        .Add("Options", "Parts", "[paHeader,paFooter]", &TTestOptions::Parts, LParts)
-        .Add("Options", "Outline", ".", &TTestOptions::Outline)
-        .Add("Other", "Ratio", "0.5", &TTestOptions::Ratio)
-        .Add("Other", "Big", "0", &TTestOptions::Big)
-        .Add("Other", "Empty", "", &TTestOptions::Empty);
+        TIniPersistTable<TTestOptions>()
+            .Add("Options", "Highlighter", "Text", &TTestOptions::Highlighter, &TTestOptions::SetHighlighter)
+            .Inherit(TBaseOptions::IniPersistTable())
+            .Add("Options", "Wrap", "True", &TTestOptions::Wrap)
+            .Add("Options", "TabWidth", "2", &TTestOptions::TabWidth)
+            .Add("Options", "Delay", "500", &TTestOptions::Delay)
+            .Add("Options", "Layout", "loLeft", &TTestOptions::Layout, LLayouts)
+            .Add("Options", "Visible", "False", &TTestOptions::Visible)
+            .Add("Options", "Parts", "[paHeader,paFooter]", &TTestOptions::Parts, LParts)
+            .Add("Options", "Outline", ".", &TTestOptions::Outline)
+            .Add("Other", "Ratio", "0.5", &TTestOptions::Ratio)
+            .Add("Other", "Big", "0", &TTestOptions::Big)
+            .Add("Other", "Empty", "", &TTestOptions::Empty);
     return LTable;
   }
 
@@ -121,22 +131,24 @@ TEST_F(IniPersistTest, StoredTextsConvertByKind)
     std::function<bool(const TTestOptions&)> Check;
   };
   const TCase LCases[] = {
-    {"Wrap", "0", [](const TTestOptions& O) { return !O.Wrap; }},
-    {"Wrap", "FALSE", [](const TTestOptions& O) { return !O.Wrap; }},
-    {"Visible", "1", [](const TTestOptions& O) { return O.Visible; }},
-    {"Visible", "true", [](const TTestOptions& O) { return O.Visible; }},
-    {"TabWidth", "0x1F", [](const TTestOptions& O) { return O.TabWidth == 31; }},
-    {"TabWidth", "$10", [](const TTestOptions& O) { return O.TabWidth == 16; }},
-    {"TabWidth", "True", [](const TTestOptions& O) { return O.TabWidth == 1; }},
-    {"TabWidth", "-3", [](const TTestOptions& O) { return O.TabWidth == -3; }},
-    {"Delay", "4294967295", [](const TTestOptions& O) { return O.Delay == 4294967295u; }},
-    {"Layout", "LORIGHT", [](const TTestOptions& O) { return O.Layout == TLayout::loRight; }},
-    {"Parts", "paBody", [](const TTestOptions& O) { return O.Parts == TParts({TPart::paBody}); }},
-    {"Parts", "[ paBody , paHeader ]",
-     [](const TTestOptions& O) { return O.Parts == TParts({TPart::paBody, TPart::paHeader}); }},
-    {"Parts", "[]", [](const TTestOptions& O) { return O.Parts.IsEmpty(); }},
-    {"Outline", "#", [](const TTestOptions& O) { return O.Outline == QChar(u'#'); }},
-    {"Highlighter", "MS-DOS Batch", [](const TTestOptions& O) { return O.Highlighter() == "Batch"; }},
+      {"Wrap", "0", [](const TTestOptions& O) { return !O.Wrap; }},
+      {"Wrap", "FALSE", [](const TTestOptions& O) { return !O.Wrap; }},
+      {"Visible", "1", [](const TTestOptions& O) { return O.Visible; }},
+      {"Visible", "true", [](const TTestOptions& O) { return O.Visible; }},
+      {"TabWidth", "0x1F", [](const TTestOptions& O) { return O.TabWidth == 31; }},
+      {"TabWidth", "$10", [](const TTestOptions& O) { return O.TabWidth == 16; }},
+      {"TabWidth", "True", [](const TTestOptions& O) { return O.TabWidth == 1; }},
+      {"TabWidth", "-3", [](const TTestOptions& O) { return O.TabWidth == -3; }},
+      {"Delay", "4294967295", [](const TTestOptions& O) { return O.Delay == 4294967295u; }},
+      {"Layout", "LORIGHT", [](const TTestOptions& O) { return O.Layout == TLayout::loRight; }},
+      {"Parts", "paBody", [](const TTestOptions& O) { return O.Parts == TParts({TPart::paBody}); }},
+      {"Parts", "[ paBody , paHeader ]",
+       [](const TTestOptions& O) {
+         return O.Parts == TParts({TPart::paBody, TPart::paHeader});
+       }},
+      {"Parts", "[]", [](const TTestOptions& O) { return O.Parts.IsEmpty(); }},
+      {"Outline", "#", [](const TTestOptions& O) { return O.Outline == QChar(u'#'); }},
+      {"Highlighter", "MS-DOS Batch", [](const TTestOptions& O) { return O.Highlighter() == "Batch"; }},
   };
   for (const TCase& LCase : LCases)
   {

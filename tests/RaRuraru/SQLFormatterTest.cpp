@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TGoldenCase{"bad-options", TDatabase::dbStandard}, TGoldenCase{"joins", TDatabase::dbStandard},
                     TGoldenCase{"insert-update", TDatabase::dbStandard},
                     TGoldenCase{"comments-after-union-and-parens", TDatabase::dbPostgreSQL}),
-    [](const testing::TestParamInfo<TGoldenCase>& AInfo) {
+    [](const testing::TestParamInfo<TGoldenCase>& AInfo)
+    {
       std::string LName = AInfo.param.Name;
       std::replace(LName.begin(), LName.end(), '-', '_');
       return LName;
@@ -191,8 +192,8 @@ TEST(SQLFormatterOptions, AZeroIndentWritesNoTabs)
   const TSQLFormatterOptionsContainer C =
       ContainerFrom(QStringLiteral("[SQLFormatter]\nIndentLength=0\nIndentUseTab=True\n"));
   QString LError;
-  const QString LOutput = Format(QStringLiteral("SELECT a, b FROM t WHERE a = 1 AND b = 2"), TDatabase::dbStandard,
-                                 C, LError);
+  const QString LOutput =
+      Format(QStringLiteral("SELECT a, b FROM t WHERE a = 1 AND b = 2"), TDatabase::dbStandard, C, LError);
   EXPECT_TRUE(LError.isEmpty()) << LError.toStdString();
   EXPECT_FALSE(LOutput.contains(u'\t'));
   EXPECT_TRUE(LOutput.contains(QStringLiteral("\r\n  FROM t\r\n WHERE"))) << LOutput.toStdString();
@@ -265,9 +266,9 @@ TEST(FormatSQL, RefusesWhatWouldChangeTheSQL)
   // Table names are case-sensitive there; an unfinished string; a nesting
   // too deep to write.
   QString LDeep = QStringLiteral("SELECT ") + QString(5000, u'(') + u'1' + QString(5000, u')');
-  for (const TCase& LCase : {TCase{TDatabase::dbMySQL, u"SELECT MyCol FROM MyTable"},
-                             TCase{TDatabase::dbStandard, u"SELECT 'abc FROM t"},
-                             TCase{TDatabase::dbStandard, reinterpret_cast<const char16_t*>(LDeep.utf16())}})
+  for (const TCase& LCase :
+       {TCase{TDatabase::dbMySQL, u"SELECT MyCol FROM MyTable"}, TCase{TDatabase::dbStandard, u"SELECT 'abc FROM t"},
+        TCase{TDatabase::dbStandard, reinterpret_cast<const char16_t*>(LDeep.utf16())}})
   {
     const QString LSQL = QString::fromUtf16(LCase.SQL);
     QString LError;

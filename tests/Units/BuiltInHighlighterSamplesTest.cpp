@@ -209,14 +209,15 @@ TEST_P(BuiltInHighlighterSamplesTest, PiecesComeOutAsTheirElements)
     std::optional<TExpectedEntry> LEntry;
     if (!ParseLine(LExpectedLines[i], LEntry, LError))
     {
-      ADD_FAILURE_AT(LExpectedPath.c_str(), LSourceLine) << LError.toStdString() << ": " << LExpectedLines[i].toStdString();
+      ADD_FAILURE_AT(LExpectedPath.c_str(), LSourceLine)
+          << LError.toStdString() << ": " << LExpectedLines[i].toStdString();
       continue;
     }
     if (!LEntry)
       continue;
     ++LEntries;
-    const std::string LWhat = LEntry->Text.isEmpty() ? "column " + std::to_string(LEntry->Column)
-                                                     : "\"" + LEntry->Text.toStdString() + "\"";
+    const std::string LWhat =
+        LEntry->Text.isEmpty() ? "column " + std::to_string(LEntry->Column) : "\"" + LEntry->Text.toStdString() + "\"";
     if (LEntry->Line > LSampleLines.size())
     {
       ADD_FAILURE_AT(LExpectedPath.c_str(), LSourceLine)

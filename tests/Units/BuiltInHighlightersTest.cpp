@@ -70,13 +70,12 @@ TEST(BuiltInHighlightersTest, EveryDefinitionLoadsThroughTheImportWithItsSample)
 
 TEST(BuiltInHighlightersTest, MainRulesHoldRangesOrKeywords)
 {
-  const char* const CWithRanges[] = {"Python", "Perl",     "Ruby",     "Rust",     "Lua",        "Kotlin",
-                                     "Scala",  "PHP",      "PowerShell", "Makefile", "Markdown", "LaTex",
-                                     "Log file", "Object Pascal", "Free Pascal", "Delphi Form Module"};
-  const char* const CWithRangesOrKeywords[] = {"Bash",       "Batch", "C",    "C#",   "C++",
-                                               "CMake",      "CSS",   "Diff", "Git Ignore", "Go",
-                                               "HTML with Scripts", "INI", "Java", "JavaScript", "JSON",
-                                               "JSON5"};
+  const char* const CWithRanges[] = {
+      "Python",     "Perl",     "Ruby",     "Rust",  "Lua",      "Kotlin",        "Scala",       "PHP",
+      "PowerShell", "Makefile", "Markdown", "LaTex", "Log file", "Object Pascal", "Free Pascal", "Delphi Form Module"};
+  const char* const CWithRangesOrKeywords[] = {
+      "Bash", "Batch", "C",          "C#",   "C++",  "CMake", "CSS", "Diff", "Git Ignore", "Go", "HTML with Scripts",
+      "INI",  "Java",  "JavaScript", "JSON", "JSON5"};
   for (const char* LName : CWithRanges)
   {
     SCOPED_TRACE(LName);
@@ -96,13 +95,43 @@ TEST(BuiltInHighlightersTest, MainRulesHoldRangesOrKeywords)
 // The preview text shows the language's colours, not the editor's alone.
 TEST(BuiltInHighlightersTest, PreviewSamplesShowTheLanguagesColours)
 {
-  const char* const CNames[] = {
-      "Bash",          "Batch",       "C",         "C#",       "C++",          "CMake",      "CSS",
-      "Diff",          "Git Ignore",  "Go",        "HTML with Scripts",       "INI",        "Java",
-      "JavaScript",    "JSON",        "JSON5",     "Objeck",   "Objective-C",  "Objective-C++",
-      "OCaml",         "Odin",        "PureBasic", "R",        "Racket",       "Red",        "Rich Text Format",
-      "Solidity",      "Structured Text",          "TclTk",    "UnrealScript", "V",          "VBScript",
-      "Visual Basic",  "Visual FoxPro",            "VRCalc++", "VTL",          "Zig"};
+  const char* const CNames[] = {"Bash",
+                                "Batch",
+                                "C",
+                                "C#",
+                                "C++",
+                                "CMake",
+                                "CSS",
+                                "Diff",
+                                "Git Ignore",
+                                "Go",
+                                "HTML with Scripts",
+                                "INI",
+                                "Java",
+                                "JavaScript",
+                                "JSON",
+                                "JSON5",
+                                "Objeck",
+                                "Objective-C",
+                                "Objective-C++",
+                                "OCaml",
+                                "Odin",
+                                "PureBasic",
+                                "R",
+                                "Racket",
+                                "Red",
+                                "Rich Text Format",
+                                "Solidity",
+                                "Structured Text",
+                                "TclTk",
+                                "UnrealScript",
+                                "V",
+                                "VBScript",
+                                "Visual Basic",
+                                "Visual FoxPro",
+                                "VRCalc++",
+                                "VTL",
+                                "Zig"};
   for (const char* LName : CNames)
   {
     SCOPED_TRACE(LName);
@@ -117,11 +146,27 @@ TEST(BuiltInHighlightersTest, PreviewSamplesShowTheLanguagesColours)
 
 TEST(BuiltInHighlightersTest, PreviewSamplesShowCommentsKeywordsAndNumbersWithoutGaps)
 {
-  const char* const CNames[] = {"ABAP",         "ActionScript", "Ada",    "Apex",         "Arduino",
-                                "ASP",          "Assembler - 6502",       "Assembler - 68HC11", "AutoHotkey",
-                                "AutoIt v3",    "AWK",          "Carbon", "Chapel",       "Clojure",
-                                "CoffeeScript", "Component Pascal",       "Command File", "D",
-                                "Dart",         "DWScript",     "Eiffel"};
+  const char* const CNames[] = {"ABAP",
+                                "ActionScript",
+                                "Ada",
+                                "Apex",
+                                "Arduino",
+                                "ASP",
+                                "Assembler - 6502",
+                                "Assembler - 68HC11",
+                                "AutoHotkey",
+                                "AutoIt v3",
+                                "AWK",
+                                "Carbon",
+                                "Chapel",
+                                "Clojure",
+                                "CoffeeScript",
+                                "Component Pascal",
+                                "Command File",
+                                "D",
+                                "Dart",
+                                "DWScript",
+                                "Eiffel"};
   for (const char* LName : CNames)
   {
     SCOPED_TRACE(LName);
@@ -172,11 +217,27 @@ bool Contains(const std::vector<QString>& AList, const QString& AValue)
 // Comment toggling needs to know the language's comments.
 TEST(BuiltInHighlightersTest, CommentsAreKnownForTogglingThem)
 {
-  const char* const CWithSomeComment[] = {"ABAP",         "ActionScript", "Ada",    "Apex",         "Arduino",
-                                          "ASP",          "Assembler - 6502",       "Assembler - 68HC11",
-                                          "AutoHotkey",   "AutoIt v3",    "AWK",    "Carbon",       "Chapel",
-                                          "Clojure",      "CoffeeScript", "Component Pascal",       "Command File",
-                                          "D",            "Dart",         "DWScript",               "Eiffel"};
+  const char* const CWithSomeComment[] = {"ABAP",
+                                          "ActionScript",
+                                          "Ada",
+                                          "Apex",
+                                          "Arduino",
+                                          "ASP",
+                                          "Assembler - 6502",
+                                          "Assembler - 68HC11",
+                                          "AutoHotkey",
+                                          "AutoIt v3",
+                                          "AWK",
+                                          "Carbon",
+                                          "Chapel",
+                                          "Clojure",
+                                          "CoffeeScript",
+                                          "Component Pascal",
+                                          "Command File",
+                                          "D",
+                                          "Dart",
+                                          "DWScript",
+                                          "Eiffel"};
   for (const char* LName : CWithSomeComment)
   {
     SCOPED_TRACE(LName);
@@ -340,10 +401,27 @@ TEST(BuiltInHighlightersTest, FoldTokensAreStoredInUpperCase)
 // A bracket folds also where a word touches it, as in 'else{' or '(define'.
 TEST(BuiltInHighlightersTest, BracketsFoldAlsoWhereAWordTouchesThem)
 {
-  const char* const CNames[] = {"Objeck",       "Objective-C", "Objective-C++",   "OCaml",  "Odin",     "PureBasic",
-                                "R",            "Racket",      "Red",             "Rich Text Format",   "Solidity",
-                                "Structured Text",             "TclTk",           "UnrealScript",       "V",
-                                "VBScript",     "Visual Basic", "Visual FoxPro",  "VRCalc++", "VTL",    "Zig"};
+  const char* const CNames[] = {"Objeck",
+                                "Objective-C",
+                                "Objective-C++",
+                                "OCaml",
+                                "Odin",
+                                "PureBasic",
+                                "R",
+                                "Racket",
+                                "Red",
+                                "Rich Text Format",
+                                "Solidity",
+                                "Structured Text",
+                                "TclTk",
+                                "UnrealScript",
+                                "V",
+                                "VBScript",
+                                "Visual Basic",
+                                "Visual FoxPro",
+                                "VRCalc++",
+                                "VTL",
+                                "Zig"};
   for (const char* LName : CNames)
   {
     SCOPED_TRACE(LName);

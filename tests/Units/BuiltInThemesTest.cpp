@@ -140,14 +140,30 @@ TEST(BuiltInThemesTest, EveryThemeLoadsAndIsLightOrDarkAsNamed)
     bool Dark;
   };
   const TCase LCases[] = {
-      {"Blue", false},          {"Classic", false},          {"Darcula", true},
-      {"Dark Icon", true},      {"Dark", true},              {"Darker", true},
-      {"Default", false},       {"Dracula", true},           {"Fluent Night", true},
-      {"GitHub Dark", true},    {"Monokai Distilled", true}, {"Monokai", true},
-      {"Oblivion", true},       {"Obsidian", true},          {"Ocean", true},
-      {"Oceanic", true},        {"Okaidia", true},           {"Purple", false},
-      {"Tokyo Light", false},   {"Tokyo Night", true},       {"Twilight", true},
-      {"Visual Studio Dark", true}, {"Visual Studio", false}, {"Windows 11 Dark", true},
+      {"Blue", false},
+      {"Classic", false},
+      {"Darcula", true},
+      {"Dark Icon", true},
+      {"Dark", true},
+      {"Darker", true},
+      {"Default", false},
+      {"Dracula", true},
+      {"Fluent Night", true},
+      {"GitHub Dark", true},
+      {"Monokai Distilled", true},
+      {"Monokai", true},
+      {"Oblivion", true},
+      {"Obsidian", true},
+      {"Ocean", true},
+      {"Oceanic", true},
+      {"Okaidia", true},
+      {"Purple", false},
+      {"Tokyo Light", false},
+      {"Tokyo Night", true},
+      {"Twilight", true},
+      {"Visual Studio Dark", true},
+      {"Visual Studio", false},
+      {"Windows 11 Dark", true},
   };
   QStringList LCovered;
   for (const TCase& LCase : LCases)
@@ -167,8 +183,8 @@ TEST(BuiltInThemesTest, EveryThemeLoadsAndIsLightOrDarkAsNamed)
     EXPECT_GT(std::abs(Luminance(LColors->LeftMarginLineNumbers()) - Luminance(LColors->LeftMarginBackground())), 0.15);
     EXPECT_NE(LColors->SelectionBackground(), LColors->EditorBackground());
     EXPECT_EQ(LHighlighter.Colors()->Elements().size(), 20);
-    for (auto LElement = LHighlighter.Colors()->Elements().cbegin(); LElement != LHighlighter.Colors()->Elements().cend();
-         ++LElement)
+    for (auto LElement = LHighlighter.Colors()->Elements().cbegin();
+         LElement != LHighlighter.Colors()->Elements().cend(); ++LElement)
       EXPECT_NE(LElement->Foreground, LElement->Background) << LElement.key().toStdString();
     EXPECT_FALSE(LEditor.Fonts()->Text()->Name().trimmed().isEmpty());
   }
@@ -264,7 +280,8 @@ TEST(BuiltInHighlighterDataTest, DataFolderHoldsExactlyTheListedHighlighters)
   for (const QString& LName : LNames)
   {
     const QJsonObject LDocument = QJsonDocument::fromJson(BuiltInHighlighterDocument(LName)).object();
-    for (const QJsonValue& LRange : LDocument.value(QStringLiteral("CodeFolding")).toObject().value(QStringLiteral("Ranges")).toArray())
+    for (const QJsonValue& LRange :
+         LDocument.value(QStringLiteral("CodeFolding")).toObject().value(QStringLiteral("Ranges")).toArray())
       for (const QJsonValue& LRegion : LRange.toObject().value(QStringLiteral("FoldRegion")).toArray())
         for (const char* LKey : {"OpenToken", "CloseToken"})
         {

@@ -12,7 +12,10 @@ TEST(HashTest, HashesOfLines)
   EXPECT_NE(HashLine("a b", false, false), HashLine("ab", false, false));
   EXPECT_EQ(HashLine("ABC", true, false), HashLine("abc", true, false));
   EXPECT_NE(HashLine("ABC", false, false), HashLine("abc", false, false));
-  EXPECT_EQ(HashLine(QString::fromUtf8("a\xC2\xA0" "b\u2028c"), false, true), HashString("abc"));
+  EXPECT_EQ(HashLine(QString::fromUtf8("a\xC2\xA0"
+                                       "b\u2028c"),
+                     false, true),
+            HashString("abc"));
   EXPECT_NE(HashString("A"), HashString(QString::fromUtf8("\xC5\x81")));
 }
 

@@ -87,7 +87,8 @@ const char* const CReferencePython = "/usr/bin/python3";
 // Every regular file under the roots by name, walked once for all languages.
 const QStringList& AllFiles()
 {
-  static const QStringList LFiles = [] {
+  static const QStringList LFiles = []
+  {
     QStringList L;
     for (const char* LRoot : CRoots)
     {
@@ -175,9 +176,8 @@ QStringList OurClasses(TVellocHighlighter& AHighlighter, const QString& AText)
     {
       const TVellocHighlighterAttribute* LAttribute = AHighlighter.TokenAttribute();
       const QChar LClass = LAttribute ? ClassOfElement(LAttribute->Element()) : QChar(u'.');
-      for (int32_t k = AHighlighter.TokenPosition(); k < AHighlighter.TokenPosition() + AHighlighter.TokenLength() &&
-                                                     k < LClasses.size();
-           ++k)
+      for (int32_t k = AHighlighter.TokenPosition();
+           k < AHighlighter.TokenPosition() + AHighlighter.TokenLength() && k < LClasses.size(); ++k)
         LClasses[k] = LClass;
       AHighlighter.Next();
     }
@@ -306,8 +306,7 @@ TEST(HighlighterAgreement, EveryLanguageFoundAgreesWithTheReference)
       ++LFileCount;
     }
     const double LShare = LAgreement.Counted ? 100.0 * double(LAgreement.Same) / double(LAgreement.Counted) : 100.0;
-    std::printf("%-20s %6d %10lld %9.1f%%\n", LLanguage.Highlighter, LFileCount, qlonglong(LAgreement.Counted),
-                LShare);
+    std::printf("%-20s %6d %10lld %9.1f%%\n", LLanguage.Highlighter, LFileCount, qlonglong(LAgreement.Counted), LShare);
     std::fflush(stdout);
     ++LMeasured;
     // YAML opens strings inside plain and block scalars, where the reference

@@ -95,8 +95,7 @@ TEST_F(LanguageDataModuleTest, EnglishComesBackWithoutAnEnglishFile)
     EXPECT_EQ(LanguageDataModule().GetConstant(QStringLiteral("Yes")), QStringLiteral("Yes"));
     EXPECT_EQ(LanguageDataModule().GetConstant(QStringLiteral("Confirmation")), QStringLiteral("Confirmation"));
     EXPECT_EQ(DialogText(TDialogText::dtYes), QStringLiteral("&Yes"));
-    EXPECT_EQ(ReplaceableText(QStringLiteral("SearchStringNotFound")),
-              QStringLiteral("Search string '%s' not found"));
+    EXPECT_EQ(ReplaceableText(QStringLiteral("SearchStringNotFound")), QStringLiteral("Search string '%s' not found"));
   }
   // Another language without a file leaves the texts as they are.
   LoadLanguage(QStringLiteral("German"));

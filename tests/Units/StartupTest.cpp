@@ -1,6 +1,6 @@
-#include "Scrivora.Startup.h"
 #include "ErrorBoundary.h"
 #include "Exception.h"
+#include "Scrivora.Startup.h"
 
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "RaRuraru.FileUtils.h"
@@ -25,7 +25,6 @@
 
 namespace
 {
-
 
 QString ProgramPath()
 {

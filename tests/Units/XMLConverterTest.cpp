@@ -437,7 +437,8 @@ TEST(JSONToXMLConverterTest, EveryDocumentHasOneRootAndKeepsEmptyArrays)
   for (const auto& LCase : LCases)
     for (const bool LPretty : {true, false})
     {
-      const QString LXML = JSONToXML(QString::fromUtf8(LCase.JSON), [&](TJSONToXMLOptions& O) { O.PrettyPrint = LPretty; });
+      const QString LXML =
+          JSONToXML(QString::fromUtf8(LCase.JSON), [&](TJSONToXMLOptions& O) { O.PrettyPrint = LPretty; });
       EXPECT_EQ(ElementsOf(LXML), LCase.Elements) << LCase.JSON << "\n" << LXML.toStdString();
     }
   // The item name is the option's.
@@ -487,12 +488,12 @@ TEST(XMLToJSONConverterTest, FaultsInElementsWithManyAttributesAreRefusedWhereTh
     QString Extra;
     std::string Reason;
   } LCases[] = {
-    {QStringLiteral(" a500=\"again\""), "Attribute 'a500' redefined"},
-    {QStringLiteral(" b=unquoted"), ""},
-    {QStringLiteral(" b=\"<\""), ""},
-    {QStringLiteral(" b=\"&undeclared;\""), ""},
-    {QStringLiteral(" 1b=\"x\""), ""},
-    {QStringLiteral("b=\"x\""), ""},
+      {QStringLiteral(" a500=\"again\""), "Attribute 'a500' redefined"},
+      {QStringLiteral(" b=unquoted"), ""},
+      {QStringLiteral(" b=\"<\""), ""},
+      {QStringLiteral(" b=\"&undeclared;\""), ""},
+      {QStringLiteral(" 1b=\"x\""), ""},
+      {QStringLiteral("b=\"x\""), ""},
   };
   for (const auto& LCase : LCases)
   {

@@ -27,7 +27,7 @@ class TAnsweredForm final : public TMessageDialogForm
 public:
   TAnsweredForm(const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons, TMsgDlgBtn ADefault,
                 TModalResult AResult)
-    : TMessageDialogForm(AMessage, AType, AButtons, ADefault), FResult(AResult)
+      : TMessageDialogForm(AMessage, AType, AButtons, ADefault), FResult(AResult)
   {
   }
   TModalResult ShowModal() override { return FResult; }
@@ -40,12 +40,14 @@ private:
 
 TMessageDialogAnswerer::TMessageDialogAnswerer()
 {
-  FPrevious = SetMessageDialogFactory([this](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
-                                             TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
-    FQuestions.append(TQuestion{AMessage, AType, AButtons, ADefault});
-    const TModalResult LResult = FAnswers.isEmpty() ? ModalResultOfButton(ADefault) : FAnswers.takeFirst();
-    return std::make_unique<TAnsweredForm>(AMessage, AType, AButtons, ADefault, LResult);
-  });
+  FPrevious = SetMessageDialogFactory(
+      [this](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
+             TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm>
+      {
+        FQuestions.append(TQuestion{AMessage, AType, AButtons, ADefault});
+        const TModalResult LResult = FAnswers.isEmpty() ? ModalResultOfButton(ADefault) : FAnswers.takeFirst();
+        return std::make_unique<TAnsweredForm>(AMessage, AType, AButtons, ADefault, LResult);
+      });
 }
 
 TMessageDialogAnswerer::~TMessageDialogAnswerer()
@@ -55,9 +57,11 @@ TMessageDialogAnswerer::~TMessageDialogAnswerer()
 
 void InstallFailingMessageDialog()
 {
-  SetMessageDialogFactory([](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
-                             TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
-    ADD_FAILURE() << "unanswered message dialog: " << AMessage.toStdString();
-    return std::make_unique<TAnsweredForm>(AMessage, AType, AButtons, ADefault, mrCancel);
-  });
+  SetMessageDialogFactory(
+      [](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
+         TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm>
+      {
+        ADD_FAILURE() << "unanswered message dialog: " << AMessage.toStdString();
+        return std::make_unique<TAnsweredForm>(AMessage, AType, AButtons, ADefault, mrCancel);
+      });
 }

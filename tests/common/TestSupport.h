@@ -9,8 +9,7 @@
 #include <QString>
 
 // Runs the event loop until the condition holds or the time is up.
-template <typename TCondition>
-bool SpinUntil(TCondition ACondition, int AMilliseconds = 10000)
+template <typename TCondition> bool SpinUntil(TCondition ACondition, int AMilliseconds = 10000)
 {
   QElapsedTimer LTimer;
   LTimer.start();

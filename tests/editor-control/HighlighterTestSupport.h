@@ -132,15 +132,15 @@ inline TVellocKeyList* AddKeyList(TVellocRange* ARange, const QStringList& AWord
 inline QStringList CKeywords()
 {
   return QStringLiteral(
-           "alignas alignof and asm auto bitand bitor bool break case catch char char16_t char32_t char8_t class "
-           "compl concept const consteval constexpr constinit const_cast continue co_await co_return co_yield "
-           "decltype default delete do double dynamic_cast else enum explicit export extern false float for friend "
-           "goto if inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private "
-           "protected public register reinterpret_cast requires return short signed sizeof static static_assert "
-           "static_cast struct switch template this thread_local throw true try typedef typeid typename union "
-           "unsigned using virtual void volatile wchar_t while xor xor_eq int8_t int16_t int32_t int64_t uint8_t "
-           "uint16_t uint32_t uint64_t size_t override final")
-    .split(QLatin1Char(' '));
+             "alignas alignof and asm auto bitand bitor bool break case catch char char16_t char32_t char8_t class "
+             "compl concept const consteval constexpr constinit const_cast continue co_await co_return co_yield "
+             "decltype default delete do double dynamic_cast else enum explicit export extern false float for friend "
+             "goto if inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private "
+             "protected public register reinterpret_cast requires return short signed sizeof static static_assert "
+             "static_cast struct switch template this thread_local throw true try typedef typeid typename union "
+             "unsigned using virtual void volatile wchar_t while xor xor_eq int8_t int16_t int32_t int64_t uint8_t "
+             "uint16_t uint32_t uint64_t size_t override final")
+      .split(QLatin1Char(' '));
 }
 
 // A C-like definition: about a hundred case-sensitive keywords, block and
@@ -155,8 +155,8 @@ inline void BuildCLikeDefinition(TVellocHighlighter& AHighlighter)
   auto* LBlock = AddRange(LMain, QStringLiteral("/*"), QStringLiteral("*/"), TVellocRangeType::ttBlockComment,
                           QStringLiteral("Comment"));
   LBlock->SetCaseSensitive(true);
-  auto* LLine = AddRange(LMain, QStringLiteral("//"), QString(), TVellocRangeType::ttLineComment,
-                         QStringLiteral("Comment"));
+  auto* LLine =
+      AddRange(LMain, QStringLiteral("//"), QString(), TVellocRangeType::ttLineComment, QStringLiteral("Comment"));
   LLine->SetCloseOnEndOfLine(true);
   for (const QString& LQuote : {QStringLiteral("\""), QStringLiteral("'")})
   {
@@ -164,8 +164,8 @@ inline void BuildCLikeDefinition(TVellocHighlighter& AHighlighter)
     LString->Attribute()->SetEscapeChar(QLatin1Char('\\'));
     LString->SetCloseOnEndOfLine(true);
   }
-  auto* LDirective = AddRange(LMain, QStringLiteral("#"), QString(), TVellocRangeType::ttDirective,
-                              QStringLiteral("Directive"));
+  auto* LDirective =
+      AddRange(LMain, QStringLiteral("#"), QString(), TVellocRangeType::ttDirective, QStringLiteral("Directive"));
   LDirective->SetCloseOnEndOfLine(true);
   LDirective->SetOpenBeginningOfLine(true);
   AddKeyList(LMain, CKeywords(), QStringLiteral("ReservedWord"));
@@ -232,20 +232,20 @@ inline std::vector<void*> StoredRanges(const TVellocLines& ALines)
 inline QStringList GenerateCLikeLines(int32_t ACount, uint32_t ASeed)
 {
   static const char* const CLines[] = {
-    "int main(int argc, char** argv)",
-    "{",
-    "  for (size_t i = 0; i < 1024; ++i) { total += values[i] * 3.25; }",
-    "  const char* text = \"a string with \\\"escapes\\\" and // no comment\";",
-    "  /* a block comment that spans",
-    "     more than one line */",
-    "  if (flags & 0x40) return static_cast<uint32_t>(count); // trailing comment",
-    "#include <vector>",
-    "  std::vector<int32_t> list{1, 2, 3, 42, 1000000};",
-    "  while (x != 'q') x = next(x, \"value\");",
-    "  switch (kind) { case 1: break; default: continue; }",
-    "}",
-    "",
-    "  virtual void paint(QPainter& painter) const override final;",
+      "int main(int argc, char** argv)",
+      "{",
+      "  for (size_t i = 0; i < 1024; ++i) { total += values[i] * 3.25; }",
+      "  const char* text = \"a string with \\\"escapes\\\" and // no comment\";",
+      "  /* a block comment that spans",
+      "     more than one line */",
+      "  if (flags & 0x40) return static_cast<uint32_t>(count); // trailing comment",
+      "#include <vector>",
+      "  std::vector<int32_t> list{1, 2, 3, 42, 1000000};",
+      "  while (x != 'q') x = next(x, \"value\");",
+      "  switch (kind) { case 1: break; default: continue; }",
+      "}",
+      "",
+      "  virtual void paint(QPainter& painter) const override final;",
   };
   constexpr int CCount = int(sizeof(CLines) / sizeof(CLines[0]));
   QStringList LLines;

@@ -55,29 +55,31 @@ TEST(ProbeSearchTest, FindsWhatGrepFindsInRealText)
 {
   const QStringList LFiles = {"gpl-3.txt", "apache-2.0.txt", "mpl-2.0.txt", "mixed-utf8.txt"};
   const TComparison LComparisons[] = {
-    {"plain", "the", {}, {"-F", "-i"}},
-    {"plain", "The", {"--case"}, {"-F"}},
-    {"plain", "license", {"--whole-word"}, {"-F", "-i", "-w"}},
-    {"plain", "Work", {"--case", "--whole-word"}, {"-F", "-w"}},
-    {"plain", "ing ", {}, {"-F", "-i"}},
-    {"plain", "(c)", {}, {"-F", "-i"}},
-    {"plain", "Straße", {"--case"}, {"-F"}},
-    {"plain", "привет", {}, {"-F", "-i"}},
-    {"regex", "\\b\\w+ing\\b", {}, {"-P", "-i"}},
-    {"regex", "^[ \\t]*\\d+\\.", {"--case"}, {"-P"}},
-    {"regex", "[Ll]icen[cs]e[sd]?", {"--case"}, {"-P"}},
-    {"regex", "copy\\w*", {}, {"-P", "-i"}},
-    {"regex", "\\(\\w\\)", {"--case"}, {"-P"}},
-    {"regex", "[a-z]+[.!]$", {"--case"}, {"-P"}},
-    {"regex", "😀", {"--case"}, {"-P"}},
+      {"plain", "the", {}, {"-F", "-i"}},
+      {"plain", "The", {"--case"}, {"-F"}},
+      {"plain", "license", {"--whole-word"}, {"-F", "-i", "-w"}},
+      {"plain", "Work", {"--case", "--whole-word"}, {"-F", "-w"}},
+      {"plain", "ing ", {}, {"-F", "-i"}},
+      {"plain", "(c)", {}, {"-F", "-i"}},
+      {"plain", "Straße", {"--case"}, {"-F"}},
+      {"plain", "привет", {}, {"-F", "-i"}},
+      {"regex", "\\b\\w+ing\\b", {}, {"-P", "-i"}},
+      {"regex", "^[ \\t]*\\d+\\.", {"--case"}, {"-P"}},
+      {"regex", "[Ll]icen[cs]e[sd]?", {"--case"}, {"-P"}},
+      {"regex", "copy\\w*", {}, {"-P", "-i"}},
+      {"regex", "\\(\\w\\)", {"--case"}, {"-P"}},
+      {"regex", "[a-z]+[.!]$", {"--case"}, {"-P"}},
+      {"regex", "😀", {"--case"}, {"-P"}},
   };
   for (const QString& LFile : LFiles)
   {
     const QString LPath = FixturePath("editor-control/search/" + LFile);
     for (const TComparison& C : LComparisons)
     {
-      const TOutput LProbe = RunProgram(SCRIVORA_PROBE_PATH, QStringList{"search", C.Engine, C.Pattern, LPath} + C.ProbeFlags);
-      const TOutput LGrep = RunProgram("grep", QStringList{"-o", "-n"} + C.GrepFlags + QStringList{"--", C.Pattern, LPath});
+      const TOutput LProbe =
+          RunProgram(SCRIVORA_PROBE_PATH, QStringList{"search", C.Engine, C.Pattern, LPath} + C.ProbeFlags);
+      const TOutput LGrep =
+          RunProgram("grep", QStringList{"-o", "-n"} + C.GrepFlags + QStringList{"--", C.Pattern, LPath});
       const std::string LWhat = (LFile + ": " + C.Engine + " " + C.Pattern).toStdString();
       ASSERT_EQ(LProbe.ExitCode, 0) << LWhat;
       ASSERT_FALSE(LProbe.Lines.isEmpty()) << LWhat;

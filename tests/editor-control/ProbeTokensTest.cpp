@@ -20,7 +20,7 @@ TEST(ProbeTokensTest, PrintsTokensWithTheirElementsAcrossLines)
 {
   int LExitCode = -1;
   const QStringList LLines =
-    RunProbe({"tokens", "c-like", FixturePath("editor-control/highlighter/comments.c")}, LExitCode);
+      RunProbe({"tokens", "c-like", FixturePath("editor-control/highlighter/comments.c")}, LExitCode);
   EXPECT_EQ(LExitCode, 0);
   EXPECT_EQ(LLines.first(), "1\t0\t3\tReservedWord\tint");
   EXPECT_TRUE(LLines.contains("1\t8\t1\tNumber\t1"));
@@ -39,8 +39,8 @@ TEST(ProbeTokensTest, ReadsADefinitionFileIntoTheReviewedTokenTable)
                                        FixturePath("editor-control/highlighters/sample.c")},
                                       LExitCode);
   EXPECT_EQ(LExitCode, 0);
-  const QStringList LExpected = QString::fromUtf8(ReadFixture("editor-control/highlighters/sample.c.tokens"))
-                                  .split('\n', Qt::SkipEmptyParts);
+  const QStringList LExpected =
+      QString::fromUtf8(ReadFixture("editor-control/highlighters/sample.c.tokens")).split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(LLines, LExpected);
 }
 
@@ -61,8 +61,7 @@ TEST(ProbeTokensTest, FailsOnAMissingDefinitionOrFile)
   int LExitCode = 0;
   RunProbe({"tokens", "c-like"}, LExitCode);
   EXPECT_NE(LExitCode, 0);
-  RunProbe({"tokens", "/nonexistent/definition.json", FixturePath("editor-control/highlighter/comments.c")},
-           LExitCode);
+  RunProbe({"tokens", "/nonexistent/definition.json", FixturePath("editor-control/highlighter/comments.c")}, LExitCode);
   EXPECT_NE(LExitCode, 0);
   RunProbe({"tokens", "c-like", "/nonexistent/file.c"}, LExitCode);
   EXPECT_NE(LExitCode, 0);

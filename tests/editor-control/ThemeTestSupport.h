@@ -10,7 +10,7 @@ inline void ExpectSameTheme(const HighlighterTestSupport::TFakeVellocEditor& A,
 {
   for (int i = 0; i < TVellocColors::Count; ++i)
     EXPECT_EQ(A.Colors()->Get(TVellocColorId(i)), B.Colors()->Get(TVellocColorId(i)))
-      << TVellocColors::Name(TVellocColorId(i)).toStdString();
+        << TVellocColors::Name(TVellocColorId(i)).toStdString();
   for (const QString& LName : TVellocFonts::Names())
   {
     EXPECT_EQ(A.Fonts()->FontByName(LName)->Name(), B.Fonts()->FontByName(LName)->Name()) << LName.toStdString();
@@ -18,5 +18,5 @@ inline void ExpectSameTheme(const HighlighterTestSupport::TFakeVellocEditor& A,
   }
   for (int i = 0; i < TVellocFontStyles::Count; ++i)
     EXPECT_EQ(A.FontStyles()->Get(TVellocFontStyleId(i)).Raw(), B.FontStyles()->Get(TVellocFontStyleId(i)).Raw())
-      << TVellocFontStyles::Name(TVellocFontStyleId(i)).toStdString();
+        << TVellocFontStyles::Name(TVellocFontStyleId(i)).toStdString();
 }

@@ -152,10 +152,10 @@ TEST_F(VellocCommandProcessorTest, TheCommandDataReachesEveryStepAsGiven)
     QString Shown;
     TVellocTextPosition Caret;
   } LCases[] = {
-    {K::GoToXY, {}, QString(), GetPosition(1, 0)},
-    {K::GoToXY, GetPosition(2, 1), QStringLiteral(" at 2,1"), GetPosition(2, 1)},
-    {K::GoToXY, QStringLiteral("text"), QStringLiteral(" 'text'"), GetPosition(2, 1)},
-    {K::SelectionGoToXY, GetPosition(4, 1), QStringLiteral(" at 4,1"), GetPosition(4, 1)},
+      {K::GoToXY, {}, QString(), GetPosition(1, 0)},
+      {K::GoToXY, GetPosition(2, 1), QStringLiteral(" at 2,1"), GetPosition(2, 1)},
+      {K::GoToXY, QStringLiteral("text"), QStringLiteral(" 'text'"), GetPosition(2, 1)},
+      {K::SelectionGoToXY, GetPosition(4, 1), QStringLiteral(" at 4,1"), GetPosition(4, 1)},
   };
   for (const auto& LCase : LCases)
   {

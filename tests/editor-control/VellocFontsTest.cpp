@@ -13,8 +13,7 @@ struct TFontRow
 
 // The six fonts and their default sizes in points, as documented.
 const TFontRow FontRows[] = {
-  {"CodeFoldingHint", 8}, {"CompletionProposal", 9}, {"LineNumbers", 8},
-  {"Minimap", 1},         {"Ruler", 8},              {"Text", 9},
+    {"CodeFoldingHint", 8}, {"CompletionProposal", 9}, {"LineNumbers", 8}, {"Minimap", 1}, {"Ruler", 8}, {"Text", 9},
 };
 
 const TFontStyles None;
@@ -28,26 +27,26 @@ struct TStyleRow
 };
 
 const TStyleRow StyleRows[] = {
-  {"AssemblerComment", Italic},
-  {"AssemblerReservedWord", Bold},
-  {"Attribute", None},
-  {"Character", None},
-  {"Comment", Italic},
-  {"Directive", None},
-  {"Editor", None},
-  {"HexNumber", None},
-  {"HighlightedBlock", None},
-  {"HighlightedBlockSymbol", None},
-  {"LogicalOperator", Bold},
-  {"Method", Bold},
-  {"MethodItalic", Italic},
-  {"NameOfMethod", None},
-  {"Number", None},
-  {"ReservedWord", Bold},
-  {"StringOfCharacters", None},
-  {"Symbol", None},
-  {"Value", Bold},
-  {"WebLink", None},
+    {"AssemblerComment", Italic},
+    {"AssemblerReservedWord", Bold},
+    {"Attribute", None},
+    {"Character", None},
+    {"Comment", Italic},
+    {"Directive", None},
+    {"Editor", None},
+    {"HexNumber", None},
+    {"HighlightedBlock", None},
+    {"HighlightedBlockSymbol", None},
+    {"LogicalOperator", Bold},
+    {"Method", Bold},
+    {"MethodItalic", Italic},
+    {"NameOfMethod", None},
+    {"Number", None},
+    {"ReservedWord", Bold},
+    {"StringOfCharacters", None},
+    {"Symbol", None},
+    {"Value", Bold},
+    {"WebLink", None},
 };
 
 } // namespace

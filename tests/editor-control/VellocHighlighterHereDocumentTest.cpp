@@ -15,13 +15,13 @@ TEST(VellocHighlighterHereDocument, TerminatorClosesOnlyAtTheStartOfALine)
 {
   TVellocHighlighter LHighlighter;
   TVellocRange* LMain = LHighlighter.MainRules();
-  TVellocRange* LHere = AddRange(LMain, QStringLiteral("<<EOT"), QStringLiteral("EOT"),
-                                 TVellocRangeType::ttString, QStringLiteral("String"));
+  TVellocRange* LHere = AddRange(LMain, QStringLiteral("<<EOT"), QStringLiteral("EOT"), TVellocRangeType::ttString,
+                                 QStringLiteral("String"));
   LHere->SetCaseSensitive(true);
   LHere->SetHereDocument(true);
   // The same close word in an ordinary range closes it anywhere.
-  TVellocRange* LPlain = AddRange(LMain, QStringLiteral("<<EOS"), QStringLiteral("EOS"),
-                                  TVellocRangeType::ttString, QStringLiteral("String"));
+  TVellocRange* LPlain = AddRange(LMain, QStringLiteral("<<EOS"), QStringLiteral("EOS"), TVellocRangeType::ttString,
+                                  QStringLiteral("String"));
   LPlain->SetCaseSensitive(true);
 
   struct TCase
@@ -31,15 +31,11 @@ TEST(VellocHighlighterHereDocument, TerminatorClosesOnlyAtTheStartOfALine)
     TVellocRange* End;
   };
   const TCase CCases[] = {
-      {"print <<EOT;", LMain, LHere},
-      {"text that says EOT in passing", LHere, LHere},
-      {"x EOT", LHere, LHere},
-      {"EOT", LHere, LMain},
-      {"  EOT", LHere, LMain}, // an indented terminator
-      {"EOT;", LHere, LMain},
-      {"EOTX", LHere, LHere}, // not the whole word
-      {"print <<EOS;", LMain, LPlain},
-      {"x EOS y", LPlain, LMain},
+      {"print <<EOT;", LMain, LHere},  {"text that says EOT in passing", LHere, LHere},
+      {"x EOT", LHere, LHere},         {"EOT", LHere, LMain},
+      {"  EOT", LHere, LMain},                                 // an indented terminator
+      {"EOT;", LHere, LMain},          {"EOTX", LHere, LHere}, // not the whole word
+      {"print <<EOS;", LMain, LPlain}, {"x EOS y", LPlain, LMain},
   };
   for (const TCase& LCase : CCases)
   {
@@ -56,8 +52,8 @@ TEST(VellocHighlighterHereDocument, DISABLED_TextAfterTheTerminatorBelongsToTheP
 {
   TVellocHighlighter LHighlighter;
   TVellocRange* LMain = LHighlighter.MainRules();
-  TVellocRange* LHere = AddRange(LMain, QStringLiteral("<<EOT"), QStringLiteral("EOT"),
-                                 TVellocRangeType::ttString, QStringLiteral("String"));
+  TVellocRange* LHere = AddRange(LMain, QStringLiteral("<<EOT"), QStringLiteral("EOT"), TVellocRangeType::ttString,
+                                 QStringLiteral("String"));
   LHere->SetCaseSensitive(true);
   LHere->SetHereDocument(true);
   const auto LTokens = ScanTokens(LHighlighter, QStringLiteral("EOT x"), LHere);

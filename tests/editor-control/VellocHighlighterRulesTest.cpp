@@ -50,9 +50,9 @@ TEST(VellocHighlighterRules, TokensFollowTheBreakRules)
     const char16_t* Symbol;
   };
   const TCase CCases[] = {
-    {u"and(", 0, true, 3, u"and"},   {u"and ", 0, true, 3, u"and"},   {u"and", 0, true, 3, u"and"},
-    {u"AND ", 0, true, 3, u"and"},   {u"andy", 0, false, 1, nullptr}, {u"and_x", 0, false, 1, nullptr},
-    {u"a<=b", 1, true, 3, u"<="},    {u"end.x", 0, true, 4, u"end."},
+      {u"and(", 0, true, 3, u"and"}, {u"and ", 0, true, 3, u"and"},   {u"and", 0, true, 3, u"and"},
+      {u"AND ", 0, true, 3, u"and"}, {u"andy", 0, false, 1, nullptr}, {u"and_x", 0, false, 1, nullptr},
+      {u"a<=b", 1, true, 3, u"<="},  {u"end.x", 0, true, 4, u"end."},
   };
   for (const TCase& LCase : CCases)
   {

@@ -25,8 +25,8 @@ TEST(VellocHighlighter, WorkedLineScansIntoItsTokens)
   TVellocRange* LMain = LHighlighter.MainRules();
   auto* LKeys = AddKeyList(LMain, {QStringLiteral("begin"), QStringLiteral("end")}, QStringLiteral("ReservedWord"));
   auto* LDigits = LMain->AddSet(std::make_unique<TVellocSet>(Digits()));
-  auto* LString = AddRange(LMain, QStringLiteral("\""), QStringLiteral("\""), TVellocRangeType::ttString,
-                           QStringLiteral("String"));
+  auto* LString =
+      AddRange(LMain, QStringLiteral("\""), QStringLiteral("\""), TVellocRangeType::ttString, QStringLiteral("String"));
   LString->Attribute()->SetEscapeChar(QLatin1Char('\\'));
 
   const auto LTokens = ScanTokens(LHighlighter, QStringLiteral("begin x := \"a\\\"b\" 12;"));
@@ -39,11 +39,21 @@ TEST(VellocHighlighter, WorkedLineScansIntoItsTokens)
   TVellocHighlighterAttribute* LMainLook = LMain->Attribute();
   TVellocHighlighterAttribute* LStringLook = LString->Attribute();
   const TExpected CExpected[] = {
-    {"begin", LKeys->Attribute(), LMain}, {" ", LMainLook, LMain},       {"x", LMainLook, LMain},
-    {" ", LMainLook, LMain},              {":", LMainLook, LMain},       {"=", LMainLook, LMain},
-    {" ", LMainLook, LMain},              {"\"", LStringLook, LString},  {"a", LStringLook, LString},
-    {"\\", LStringLook, LString},         {"\"b", LStringLook, LString}, {"\"", LStringLook, LMain},
-    {" ", LMainLook, LMain},              {"12", LDigits->Attribute(), LMain}, {";", LMainLook, LMain},
+      {"begin", LKeys->Attribute(), LMain},
+      {" ", LMainLook, LMain},
+      {"x", LMainLook, LMain},
+      {" ", LMainLook, LMain},
+      {":", LMainLook, LMain},
+      {"=", LMainLook, LMain},
+      {" ", LMainLook, LMain},
+      {"\"", LStringLook, LString},
+      {"a", LStringLook, LString},
+      {"\\", LStringLook, LString},
+      {"\"b", LStringLook, LString},
+      {"\"", LStringLook, LMain},
+      {" ", LMainLook, LMain},
+      {"12", LDigits->Attribute(), LMain},
+      {";", LMainLook, LMain},
   };
   ASSERT_EQ(LTokens.size(), std::size(CExpected));
   for (size_t i = 0; i < LTokens.size(); ++i)
@@ -80,12 +90,8 @@ TEST(VellocHighlighter, RangeStateCarriesFromLineToLine)
     TVellocRange* End;
   };
   const TCase CCases[] = {
-    {"x = 1; /* open", LMain, LBlock},
-    {"still inside", LBlock, LBlock},
-    {"done */ y", LBlock, LMain},
-    {"a // comment", LMain, LMain},
-    {"\"unclosed string", LMain, LMain},
-    {"  #define X", LMain, LMain},
+      {"x = 1; /* open", LMain, LBlock}, {"still inside", LBlock, LBlock},    {"done */ y", LBlock, LMain},
+      {"a // comment", LMain, LMain},    {"\"unclosed string", LMain, LMain}, {"  #define X", LMain, LMain},
   };
   for (const TCase& LCase : CCases)
   {
@@ -124,13 +130,15 @@ TEST(VellocHighlighter, PlainTextRuns)
     std::vector<QString> Texts;
   };
   const TCase CCases[] = {
-    {QString(600, QLatin1Char('w')), {QString(501, QLatin1Char('w')), QString(99, QLatin1Char('w'))}},
-    {QString::fromUtf16(u"abc\u0434\u0435\u0444"), {QStringLiteral("abc"), QString::fromUtf16(u"\u0434\u0435\u0444")}},
-    {LHebrew + QStringLiteral("   word"), {LHebrew, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
-                                          QStringLiteral("word")}},
-    // A code unit above 255 is no start of 'and', and no digit run begins with one.
-    {QString::fromUtf16(u"\u0434nd \u04341"), {QString::fromUtf16(u"\u0434"), QStringLiteral("nd"), QStringLiteral(" "),
-                                                 QString::fromUtf16(u"\u0434"), QStringLiteral("1")}},
+      {QString(600, QLatin1Char('w')), {QString(501, QLatin1Char('w')), QString(99, QLatin1Char('w'))}},
+      {QString::fromUtf16(u"abc\u0434\u0435\u0444"),
+       {QStringLiteral("abc"), QString::fromUtf16(u"\u0434\u0435\u0444")}},
+      {LHebrew + QStringLiteral("   word"),
+       {LHebrew, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("word")}},
+      // A code unit above 255 is no start of 'and', and no digit run begins with one.
+      {QString::fromUtf16(u"\u0434nd \u04341"),
+       {QString::fromUtf16(u"\u0434"), QStringLiteral("nd"), QStringLiteral(" "), QString::fromUtf16(u"\u0434"),
+        QStringLiteral("1")}},
   };
   for (const TCase& LCase : CCases)
   {
@@ -173,8 +181,8 @@ TEST(VellocHighlighter, CloseRulesOfRanges)
   LVariable->SetCloseOnTerm(true);
   auto* LHex = AddRange(LMain, QStringLiteral("0x"), QString(), TVellocRangeType::ttHexNumber, QStringLiteral("H"));
   LHex->SetAllowedCharacters(Digits() + TVellocCharSet::Range(u'a', u'f'));
-  auto* LAlt = AddRange(LMain, QStringLiteral("<<"), QStringLiteral(">>"), TVellocRangeType::ttString,
-                        QStringLiteral("S"));
+  auto* LAlt =
+      AddRange(LMain, QStringLiteral("<<"), QStringLiteral(">>"), TVellocRangeType::ttString, QStringLiteral("S"));
   LAlt->SetAlternativeCloseArrayCount(1);
   LAlt->AlternativeCloseArray()[0] = QStringLiteral("END");
 
@@ -212,8 +220,8 @@ TEST(VellocHighlighter, NoRuleReadsPastTheLineOrLoops)
   AddKeyList(LMain, {QString(QChar(0)) + QStringLiteral("x"), QStringLiteral("a\u0000")}, QStringLiteral("R"));
 
   QRandomGenerator LRandom(7);
-  const char16_t CAlphabet[] = {u'a', u'x', u'@', u'%', u' ', u'\t', u'1', u'"', u'\u05D0', u'\u0434', u'\u001A',
-                                u'\u00FF', u'\u0130'};
+  const char16_t CAlphabet[] = {u'a', u'x',      u'@',      u'%',      u' ',      u'\t',    u'1',
+                                u'"', u'\u05D0', u'\u0434', u'\u001A', u'\u00FF', u'\u0130'};
   for (int LRound = 0; LRound < 2000; ++LRound)
   {
     QString LLine;
@@ -247,7 +255,8 @@ TEST(VellocHighlighter, YamlKeysBecomeReservedWords)
   EXPECT_FALSE(LHighlighter.Options().Contains(TVellocHighlighterOption::hoExecuteBeforePrepare));
   ASSERT_EQ(LHighlighter.MainRules()->KeyListCount(), 1);
   const auto& LWords = LHighlighter.MainRules()->GetKeyList(0)->KeyList();
-  EXPECT_EQ(LWords, (std::vector<QString>{QStringLiteral("key :"), QStringLiteral("name:"), QStringLiteral("quoted:")}));
+  EXPECT_EQ(LWords,
+            (std::vector<QString>{QStringLiteral("key :"), QStringLiteral("name:"), QStringLiteral("quoted:")}));
   EXPECT_EQ(LHighlighter.GetToken(), QStringLiteral("name:"));
   EXPECT_EQ(LHighlighter.TokenType(), TVellocRangeType::ttReservedWord);
 }
@@ -257,8 +266,8 @@ TEST(VellocHighlighter, AttributesTakeThemeElements)
   TVellocHighlighter LHighlighter;
   BuildCLikeDefinition(LHighlighter);
   LHighlighter.Colors()->Elements().insert(QStringLiteral("Editor"), {clWhite, {}, clBlack, QStringLiteral("Editor")});
-  LHighlighter.Colors()->Elements().insert(
-    QStringLiteral("ReservedWord"), {clYellow, TFontStyles{TFontStyle::fsBold}, clBlue, QStringLiteral("ReservedWord")});
+  LHighlighter.Colors()->Elements().insert(QStringLiteral("ReservedWord"), {clYellow, TFontStyles{TFontStyle::fsBold},
+                                                                            clBlue, QStringLiteral("ReservedWord")});
   TVellocRange* LMain = LHighlighter.MainRules();
   TVellocHighlighterAttribute* LKeys = LMain->GetKeyList(0)->Attribute();
   LKeys->SetParentBackground(true);
@@ -279,12 +288,13 @@ TEST(VellocHighlighter, LoadRunsTheImportAndAsksTheEditor)
   LEditor.HasAdditionalKeywords = true;
   LEditor.AdditionalKeywords = QStringList{QStringLiteral(" extra\t")};
   TVellocHighlighter LHighlighter(&LEditor);
-  TVellocHighlighter::SetImportFunction([](TVellocHighlighter& AHighlighter, QIODevice& AStream)
-                                        {
-                                          if (AStream.readAll() == "bad")
-                                            throw EVellocHighlighterException(QStringLiteral("bad definition"));
-                                          BuildCLikeDefinition(AHighlighter);
-                                        });
+  TVellocHighlighter::SetImportFunction(
+      [](TVellocHighlighter& AHighlighter, QIODevice& AStream)
+      {
+        if (AStream.readAll() == "bad")
+          throw EVellocHighlighterException(QStringLiteral("bad definition"));
+        BuildCLikeDefinition(AHighlighter);
+      });
   QByteArray LBytes("{}");
   QBuffer LBuffer(&LBytes);
   LBuffer.open(QIODevice::ReadOnly);
@@ -339,7 +349,7 @@ TEST(VellocHighlighter, IncrementalRescanEqualsFullRescan)
   ASSERT_EQ(StoredRanges(LLines), FullScan(LHighlighter, LLines));
 
   const QString CPieces[] = {QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("\""), QStringLiteral("'"),
-                             QStringLiteral("//"), QStringLiteral("\\"), QStringLiteral("x"), QStringLiteral("#")};
+                             QStringLiteral("//"), QStringLiteral("\\"), QStringLiteral("x"),  QStringLiteral("#")};
   QRandomGenerator LRandom(20261215);
   for (int LEdit = 0; LEdit < 300; ++LEdit)
   {

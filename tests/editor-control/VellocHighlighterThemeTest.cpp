@@ -1,6 +1,6 @@
 #include "HighlighterTestSupport.h"
-#include "ThemeTestSupport.h"
 #include "TestSupport.h"
+#include "ThemeTestSupport.h"
 
 #include "Velloc.Highlighter.Export.JSON.h"
 #include "Velloc.Highlighter.Import.JSON.h"

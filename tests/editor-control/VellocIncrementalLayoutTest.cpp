@@ -54,9 +54,11 @@ TEST_P(VellocIncrementalLayoutTest, EditsLeaveWhatAFullRescanAndLayoutGive)
   ASSERT_EQ(StoredRanges(*FEditor->Lines()), FullScan(*FEditor->Highlighter(), *FEditor->Lines()));
   FEditor->CreateLineNumbersCache(false);
 
-  const QString CPieces[] = {QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("\""),
-                             QStringLiteral("x"), QStringLiteral("\n"), QStringLiteral("a b c d e f g h i j k l"),
-                             QStringLiteral("//"), QStringLiteral("\n/* two\nlines */\n"), QStringLiteral("\t")};
+  const QString CPieces[] = {QStringLiteral("/*"), QStringLiteral("*/"),
+                             QStringLiteral("\""), QStringLiteral("x"),
+                             QStringLiteral("\n"), QStringLiteral("a b c d e f g h i j k l"),
+                             QStringLiteral("//"), QStringLiteral("\n/* two\nlines */\n"),
+                             QStringLiteral("\t")};
   QRandomGenerator LRandom(20261215);
   TVellocLines& LLines = *FEditor->Lines();
   for (int LEdit = 0; LEdit < 300; ++LEdit)

@@ -55,8 +55,7 @@ std::unique_ptr<TJSONObject> ParseObject(const QString& AText)
   return std::unique_ptr<TJSONObject>(LObject);
 }
 
-template <typename F>
-QString ErrorOf(F AAction)
+template <typename F> QString ErrorOf(F AAction)
 {
   try
   {
@@ -87,48 +86,48 @@ TEST(VellocJSONDataObjectsTest, ReadsDocumentsOrReportsErrorsWhereTheyStand)
     const char* Expected;
   };
   const TCase LCases[] = {
-    {"{ }", "{}"},
-    {"[]", "[]"},
-    {" \t[ ] ", "[]"},
-    {"", "none"},
-    {"  \t ", "none"},
-    {"x", "error: Expected \"{\" but found identifier (1, 2)"},
-    {"{\"a\": 1}", "error: Expected value but found invalid symbol (1, 8)"},
-    {"{\"a\": -1}", "error: Expected value but found invalid symbol (1, 8)"},
-    {"[1]", "error: Expected value but found invalid symbol (1, 3)"},
-    {"{\"a\": abc}", "{\"a\":\"abc\"}"},
-    {"{\"a\": True, \"b\": NULL}", "{\"a\":\"True\",\"b\":\"NULL\"}"},
-    {"{$x_1: _y2}", "{\"$x_1\":\"_y2\"}"},
-    {"{\"a\": \"x\", \"a\": \"y\"}", "{\"a\":\"x\",\"a\":\"y\"}"},
-    {"{\"a\": \"b\",}", "error: Expected value but found \"}\" (1, 12)"},
-    {"{,}", "error: Expected value but found \",\" (1, 3)"},
-    {"[,]", "error: Expected value but found \",\" (1, 3)"},
-    {"[\"a\",]", "error: Expected value but found \"]\" (1, 7)"},
-    {"{\"a\" \"b\"}", "error: Expected \":\" but found value (1, 9)"},
-    {"{\"a\": \"b\" \"c\"}", "error: Expected \"}\" but found value (1, 14)"},
-    {"[\"a\" \"b\"]", "error: Expected \"]\" but found value (1, 9)"},
-    {"{\"a\": }", "error: Expected value but found \"}\" (1, 8)"},
-    {"{\"a\": \"b\"", "error: Unexpected end of file where \"}\" was expected (1, 10)"},
-    {"{\"a\":", "error: Unexpected end of file where value was expected (1, 6)"},
-    {"{", "error: Unexpected end of file where value was expected (1, 2)"},
-    {"[[]", "error: Unexpected end of file where \"]\" was expected (1, 4)"},
-    {"{\"a\": [true, false, null, {\"b\": x}, []]}", "{\"a\":[true,false,null,{\"b\":\"x\"},[]]}"},
-    {"{true: \"t\", null: \"n\"}", "{\"\":\"t\",\"\":\"n\"}"},
-    {"{\"a\": \"b\"} trailing 1 2 ]", "{\"a\":\"b\"}"},
-    {"[] \"open", "error: String not closed (1, 4)"},
-    {"{\"a\": \"abc", "error: String not closed (1, 7)"},
-    {"{\"a\": \"abc\\\"}", "error: String not closed (1, 7)"},
-    {"{\"a\": \"x\ty\x01\"}", "{\"a\":\"x\\ty\\u0001\"}"},
-    {"{\"a\": \"x\ny\"}", "error: Invalid character in string (1, 9)"},
-    {"{\"a\": \"x\ry\"}", "error: Invalid character in string (1, 9)"},
-    {"{\"a\": \"x\\\ny\"}", "error: Invalid character in string (1, 10)"},
-    {"{\"a\": \"\\q\\'\"}", "{\"a\":\"q'\"}"},
-    {"{\"a\": \"\\\"\\\\\\/\\b\\f\\n\\r\\t\"}", "{\"a\":\"\\\"\\\\/\\b\\f\\n\\r\\t\"}"},
-    {"{\"a\": \"\\u0041\\u00e9\\u00C9\"}", "{\"a\":\"A\xC3\xA9\xC3\x89\"}"},
-    {"{\"a\": \"\\u12\"}", "{\"a\":\"12\"}"},
-    {"{\"a\": \"x\\u\"}", "{\"a\":\"x\"}"},
-    {"{\"a\": \"\\u12G4\"}", "error: Invalid hex number \"G\" (1, 12)"},
-    {"{\"\\u0061\": null}", "{\"a\":null}"},
+      {"{ }", "{}"},
+      {"[]", "[]"},
+      {" \t[ ] ", "[]"},
+      {"", "none"},
+      {"  \t ", "none"},
+      {"x", "error: Expected \"{\" but found identifier (1, 2)"},
+      {"{\"a\": 1}", "error: Expected value but found invalid symbol (1, 8)"},
+      {"{\"a\": -1}", "error: Expected value but found invalid symbol (1, 8)"},
+      {"[1]", "error: Expected value but found invalid symbol (1, 3)"},
+      {"{\"a\": abc}", "{\"a\":\"abc\"}"},
+      {"{\"a\": True, \"b\": NULL}", "{\"a\":\"True\",\"b\":\"NULL\"}"},
+      {"{$x_1: _y2}", "{\"$x_1\":\"_y2\"}"},
+      {"{\"a\": \"x\", \"a\": \"y\"}", "{\"a\":\"x\",\"a\":\"y\"}"},
+      {"{\"a\": \"b\",}", "error: Expected value but found \"}\" (1, 12)"},
+      {"{,}", "error: Expected value but found \",\" (1, 3)"},
+      {"[,]", "error: Expected value but found \",\" (1, 3)"},
+      {"[\"a\",]", "error: Expected value but found \"]\" (1, 7)"},
+      {"{\"a\" \"b\"}", "error: Expected \":\" but found value (1, 9)"},
+      {"{\"a\": \"b\" \"c\"}", "error: Expected \"}\" but found value (1, 14)"},
+      {"[\"a\" \"b\"]", "error: Expected \"]\" but found value (1, 9)"},
+      {"{\"a\": }", "error: Expected value but found \"}\" (1, 8)"},
+      {"{\"a\": \"b\"", "error: Unexpected end of file where \"}\" was expected (1, 10)"},
+      {"{\"a\":", "error: Unexpected end of file where value was expected (1, 6)"},
+      {"{", "error: Unexpected end of file where value was expected (1, 2)"},
+      {"[[]", "error: Unexpected end of file where \"]\" was expected (1, 4)"},
+      {"{\"a\": [true, false, null, {\"b\": x}, []]}", "{\"a\":[true,false,null,{\"b\":\"x\"},[]]}"},
+      {"{true: \"t\", null: \"n\"}", "{\"\":\"t\",\"\":\"n\"}"},
+      {"{\"a\": \"b\"} trailing 1 2 ]", "{\"a\":\"b\"}"},
+      {"[] \"open", "error: String not closed (1, 4)"},
+      {"{\"a\": \"abc", "error: String not closed (1, 7)"},
+      {"{\"a\": \"abc\\\"}", "error: String not closed (1, 7)"},
+      {"{\"a\": \"x\ty\x01\"}", "{\"a\":\"x\\ty\\u0001\"}"},
+      {"{\"a\": \"x\ny\"}", "error: Invalid character in string (1, 9)"},
+      {"{\"a\": \"x\ry\"}", "error: Invalid character in string (1, 9)"},
+      {"{\"a\": \"x\\\ny\"}", "error: Invalid character in string (1, 10)"},
+      {"{\"a\": \"\\q\\'\"}", "{\"a\":\"q'\"}"},
+      {"{\"a\": \"\\\"\\\\\\/\\b\\f\\n\\r\\t\"}", "{\"a\":\"\\\"\\\\/\\b\\f\\n\\r\\t\"}"},
+      {"{\"a\": \"\\u0041\\u00e9\\u00C9\"}", "{\"a\":\"A\xC3\xA9\xC3\x89\"}"},
+      {"{\"a\": \"\\u12\"}", "{\"a\":\"12\"}"},
+      {"{\"a\": \"x\\u\"}", "{\"a\":\"x\"}"},
+      {"{\"a\": \"\\u12G4\"}", "error: Invalid hex number \"G\" (1, 12)"},
+      {"{\"\\u0061\": null}", "{\"a\":null}"},
   };
   for (const TCase& LCase : LCases)
   {
@@ -147,17 +146,17 @@ TEST(VellocJSONDataObjectsTest, CountsLinesInUtf8AndColumnsInBytesOrUnits)
     const char* Utf16;
   };
   const TCase LCases[] = {
-    {"{\n\"a\": \"b\",\n\"c\" 1}", "Expected \":\" but found invalid symbol (3, 6)",
-     "Expected \":\" but found invalid symbol (1, 18)"},
-    {"{\r\n\"a\": \"b\",\r\n\t\"c\": 1}", "Expected value but found invalid symbol (3, 8)",
-     "Expected value but found invalid symbol (1, 22)"},
-    {"{\r\r\"a\" 1}", "Expected \":\" but found invalid symbol (3, 6)",
-     "Expected \":\" but found invalid symbol (1, 9)"},
-    {"{\n\"a\": \"b\"\n\"c\": \"d\"}", "Expected \"}\" but found value (3, 4)",
-     "Expected \"}\" but found value (1, 15)"},
-    // A two-byte letter is two columns in bytes, one in units.
-    {"{\"\xC3\xA9\": \xC3\xA9}", "Expected value but found invalid symbol (1, 10)",
-     "Expected value but found invalid symbol (1, 8)"},
+      {"{\n\"a\": \"b\",\n\"c\" 1}", "Expected \":\" but found invalid symbol (3, 6)",
+       "Expected \":\" but found invalid symbol (1, 18)"},
+      {"{\r\n\"a\": \"b\",\r\n\t\"c\": 1}", "Expected value but found invalid symbol (3, 8)",
+       "Expected value but found invalid symbol (1, 22)"},
+      {"{\r\r\"a\" 1}", "Expected \":\" but found invalid symbol (3, 6)",
+       "Expected \":\" but found invalid symbol (1, 9)"},
+      {"{\n\"a\": \"b\"\n\"c\": \"d\"}", "Expected \"}\" but found value (3, 4)",
+       "Expected \"}\" but found value (1, 15)"},
+      // A two-byte letter is two columns in bytes, one in units.
+      {"{\"\xC3\xA9\": \xC3\xA9}", "Expected value but found invalid symbol (1, 10)",
+       "Expected value but found invalid symbol (1, 8)"},
   };
   // Other control characters are blanks to the UTF-16 reader only.
   EXPECT_EQ(OutcomeUtf8("\x01{}"), QStringLiteral("error: Expected \"{\" but found invalid symbol (1, 2)"));
@@ -165,8 +164,7 @@ TEST(VellocJSONDataObjectsTest, CountsLinesInUtf8AndColumnsInBytesOrUnits)
   for (const TCase& LCase : LCases)
   {
     EXPECT_EQ(OutcomeUtf8(LCase.Text), "error: " + QString::fromUtf8(LCase.Utf8)) << LCase.Text;
-    EXPECT_EQ(OutcomeUtf16(QString::fromUtf8(LCase.Text)), "error: " + QString::fromUtf8(LCase.Utf16))
-      << LCase.Text;
+    EXPECT_EQ(OutcomeUtf16(QString::fromUtf8(LCase.Text)), "error: " + QString::fromUtf8(LCase.Utf16)) << LCase.Text;
   }
 }
 
@@ -246,18 +244,18 @@ TEST(VellocJSONDataObjectsTest, StreamsHonourByteOrderMarks)
   auto Utf16LE = [](const QString& AText)
   { return QByteArray(reinterpret_cast<const char*>(AText.utf16()), AText.size() * 2); };
   const TCase LCases[] = {
-    {"\xEF\xBB\xBF" + LGood.toUtf8(), "{\"a\":\"\xC3\xA9\xF0\x9F\x98\x80\"}"},
-    {"\xFF\xFE" + Utf16LE(LGood), "{\"a\":\"\xC3\xA9\xF0\x9F\x98\x80\"}"},
-    {"\xFE\xFF" + Utf16BE(LGood), "{\"a\":\"\xC3\xA9\xF0\x9F\x98\x80\"}"},
-    // Errors in UTF-16 files name their real line; columns count units.
-    {"\xFF\xFE" + Utf16LE(LText), "error: Expected \":\" but found invalid symbol (3, 6)"},
-    {"\xFE\xFF" + Utf16BE(LText), "error: Expected \":\" but found invalid symbol (3, 6)"},
-    {"\xEF\xBB\xBF" + LText.toUtf8(), "error: Expected \":\" but found invalid symbol (3, 6)"},
-    {QByteArray("\xFF\xFE\x00\x00", 4) + "{}", "error: File encoding is not supported"},
-    {QByteArray("\x00\x00\xFE\xFF", 4) + "{}", "error: File encoding is not supported"},
-    {"\xEF\xBB\xBF", "none"},
-    {"\xFF\xFE", "none"},
-    {"{", "error: Unexpected end of file where value was expected (1, 2)"},
+      {"\xEF\xBB\xBF" + LGood.toUtf8(), "{\"a\":\"\xC3\xA9\xF0\x9F\x98\x80\"}"},
+      {"\xFF\xFE" + Utf16LE(LGood), "{\"a\":\"\xC3\xA9\xF0\x9F\x98\x80\"}"},
+      {"\xFE\xFF" + Utf16BE(LGood), "{\"a\":\"\xC3\xA9\xF0\x9F\x98\x80\"}"},
+      // Errors in UTF-16 files name their real line; columns count units.
+      {"\xFF\xFE" + Utf16LE(LText), "error: Expected \":\" but found invalid symbol (3, 6)"},
+      {"\xFE\xFF" + Utf16BE(LText), "error: Expected \":\" but found invalid symbol (3, 6)"},
+      {"\xEF\xBB\xBF" + LText.toUtf8(), "error: Expected \":\" but found invalid symbol (3, 6)"},
+      {QByteArray("\xFF\xFE\x00\x00", 4) + "{}", "error: File encoding is not supported"},
+      {QByteArray("\x00\x00\xFE\xFF", 4) + "{}", "error: File encoding is not supported"},
+      {"\xEF\xBB\xBF", "none"},
+      {"\xFF\xFE", "none"},
+      {"{", "error: Unexpected end of file where value was expected (1, 2)"},
   };
   for (const TCase& LCase : LCases)
   {
@@ -265,7 +263,7 @@ TEST(VellocJSONDataObjectsTest, StreamsHonourByteOrderMarks)
     QBuffer LBuffer(&LBytes);
     LBuffer.open(QIODevice::ReadOnly);
     EXPECT_EQ(Outcome([&] { return TJSONBaseObject::ParseFromStream(LBuffer); }), QString::fromUtf8(LCase.Expected))
-      << LCase.Bytes.toHex().toStdString();
+        << LCase.Bytes.toHex().toStdString();
     EXPECT_TRUE(LBuffer.atEnd());
 
     // A file stream goes through a buffer of its own.
@@ -274,7 +272,7 @@ TEST(VellocJSONDataObjectsTest, StreamsHonourByteOrderMarks)
     LFile.write(LCase.Bytes);
     LFile.seek(0);
     EXPECT_EQ(Outcome([&] { return TJSONBaseObject::ParseFromStream(LFile); }), QString::fromUtf8(LCase.Expected))
-      << LCase.Bytes.toHex().toStdString();
+        << LCase.Bytes.toHex().toStdString();
   }
 }
 
@@ -332,7 +330,7 @@ TEST(VellocJSONDataObjectsTest, WritesIndentedWithTabsAndCrLf)
   EXPECT_EQ(LObject.ToString(), LObject.ToJSON(true));
 
   std::unique_ptr<TJSONBaseObject> LNested =
-    TJSONBaseObject::Parse(QStringLiteral("[[\"x\"], {}, [], {\"b\": {\"c\": false}}]"));
+      TJSONBaseObject::Parse(QStringLiteral("[[\"x\"], {}, [], {\"b\": {\"c\": false}}]"));
   EXPECT_EQ(LNested->ToJSON(false), QStringLiteral("[\r\n"
                                                    "\t[\r\n"
                                                    "\t\t\"x\"\r\n"
@@ -372,8 +370,8 @@ TEST(VellocJSONDataObjectsTest, ContainerlessValuesAreWrittenAsEmptyArrayOrNull)
 TEST(VellocJSONDataObjectsTest, ValuesReadAsEachKind)
 {
   std::unique_ptr<TJSONObject> LObject =
-    ParseObject(QStringLiteral("{\"n\": null, \"s\": \"true\", \"S\": \"True\", \"t\": true, \"f\": false, "
-                               "\"a\": [], \"o\": {}}"));
+      ParseObject(QStringLiteral("{\"n\": null, \"s\": \"true\", \"S\": \"True\", \"t\": true, \"f\": false, "
+                                 "\"a\": [], \"o\": {}}"));
   ASSERT_TRUE(LObject);
   struct TCase
   {
@@ -385,16 +383,17 @@ TEST(VellocJSONDataObjectsTest, ValuesReadAsEachKind)
     const char* AsObject;
   };
   const TCase LCases[] = {
-    {"n", TJSONDataType::jdtNone, "", "false", "none", "none"},
-    {"s", TJSONDataType::jdtString, "true", "true", "Cannot cast String into Array", "Cannot cast String into Object"},
-    {"S", TJSONDataType::jdtString, "True", "false", "Cannot cast String into Array",
-     "Cannot cast String into Object"},
-    {"t", TJSONDataType::jdtBool, "true", "true", "Cannot cast Bool into Array", "Cannot cast Bool into Object"},
-    {"f", TJSONDataType::jdtBool, "false", "false", "Cannot cast Bool into Array", "Cannot cast Bool into Object"},
-    {"a", TJSONDataType::jdtArray, "Cannot cast Array into String", "Cannot cast Array into Bool", "container",
-     "Cannot cast Array into Object"},
-    {"o", TJSONDataType::jdtObject, "Cannot cast Object into String", "Cannot cast Object into Bool",
-     "Cannot cast Object into Array", "container"},
+      {"n", TJSONDataType::jdtNone, "", "false", "none", "none"},
+      {"s", TJSONDataType::jdtString, "true", "true", "Cannot cast String into Array",
+       "Cannot cast String into Object"},
+      {"S", TJSONDataType::jdtString, "True", "false", "Cannot cast String into Array",
+       "Cannot cast String into Object"},
+      {"t", TJSONDataType::jdtBool, "true", "true", "Cannot cast Bool into Array", "Cannot cast Bool into Object"},
+      {"f", TJSONDataType::jdtBool, "false", "false", "Cannot cast Bool into Array", "Cannot cast Bool into Object"},
+      {"a", TJSONDataType::jdtArray, "Cannot cast Array into String", "Cannot cast Array into Bool", "container",
+       "Cannot cast Array into Object"},
+      {"o", TJSONDataType::jdtObject, "Cannot cast Object into String", "Cannot cast Object into Bool",
+       "Cannot cast Object into Array", "container"},
   };
   auto Text = [](auto AGet) -> QString
   {
@@ -414,13 +413,13 @@ TEST(VellocJSONDataObjectsTest, ValuesReadAsEachKind)
     EXPECT_EQ(Text([&] { return LValue->ValueString(); }), QString::fromUtf8(LCase.AsString)) << LCase.Name;
     EXPECT_EQ(Text([&] { return QString::fromLatin1(LValue->ValueBoolean() ? "true" : "false"); }),
               QString::fromUtf8(LCase.AsBoolean))
-      << LCase.Name;
+        << LCase.Name;
     EXPECT_EQ(Text([&] { return QString::fromLatin1(LValue->ValueArray() ? "container" : "none"); }),
               QString::fromUtf8(LCase.AsArray))
-      << LCase.Name;
+        << LCase.Name;
     EXPECT_EQ(Text([&] { return QString::fromLatin1(LValue->ValueObject() ? "container" : "none"); }),
               QString::fromUtf8(LCase.AsObject))
-      << LCase.Name;
+        << LCase.Name;
   }
   EXPECT_EQ(JSONDataTypeName(TJSONDataType::jdtNone), QStringLiteral("null"));
 }
@@ -428,7 +427,7 @@ TEST(VellocJSONDataObjectsTest, ValuesReadAsEachKind)
 TEST(VellocJSONDataObjectsTest, AccessByNameAddsOnlyContainers)
 {
   std::unique_ptr<TJSONObject> LObject =
-    ParseObject(QStringLiteral("{\"a\": \"x\", \"a\": \"y\", \"n\": null, \"c\": True}"));
+      ParseObject(QStringLiteral("{\"a\": \"x\", \"a\": \"y\", \"n\": null, \"c\": True}"));
   ASSERT_TRUE(LObject);
   EXPECT_EQ(LObject->ValueString("a"), QStringLiteral("x"));
   EXPECT_EQ(LObject->ValueString("c"), QStringLiteral("True"));
@@ -450,7 +449,8 @@ TEST(VellocJSONDataObjectsTest, AccessByNameAddsOnlyContainers)
   EXPECT_EQ(LObject->ValueObject("obj"), LAdded);
   EXPECT_NE(LObject->Values("arr").ValueArray(), nullptr);
   EXPECT_NE(LObject->ValueArray("n"), nullptr);
-  EXPECT_EQ(LObject->ToJSON(), QStringLiteral("{\"a\":\"x\",\"a\":\"y\",\"n\":[],\"c\":\"True\",\"obj\":{},\"arr\":[]}"));
+  EXPECT_EQ(LObject->ToJSON(),
+            QStringLiteral("{\"a\":\"x\",\"a\":\"y\",\"n\":[],\"c\":\"True\",\"obj\":{},\"arr\":[]}"));
 
   // Writing replaces the first member or appends one.
   LObject->SetValueString("a", "z");
@@ -505,23 +505,23 @@ TEST(VellocJSONDataObjectsTest, HelperConversions)
     TColor Color;
   };
   const TCase LCases[] = {
-    {"", "default", -7, clDefault},
-    {"  ", "default", -7, clDefault},
-    {" x ", " x ", -7, 0},
-    {"12", "12", 12, 12},
-    {"-12", "-12", -12, TColor(-12)},
-    {"$10", "$10", 16, 16},
-    {"0x1F", "0x1F", 31, 31},
-    {"$FFFFFFFF", "$FFFFFFFF", -1, 0xFFFFFFFF},
-    {"2147483648", "2147483648", -7, 0},
-    {"12x", "12x", -7, 0},
-    {" 12", " 12", 12, 12},
-    {"clRed", "clRed", -7, clRed},
-    {"CLWINDOW", "CLWINDOW", -7, clWindow},
-    {"clNone", "clNone", -7, clNone},
-    {"#FF8000", "#FF8000", -7, 0x0080FF},
-    {"#f80", "#f80", -7, 0x0088FF},
-    {"$00FF8000", "$00FF8000", 0xFF8000, 0xFF8000},
+      {"", "default", -7, clDefault},
+      {"  ", "default", -7, clDefault},
+      {" x ", " x ", -7, 0},
+      {"12", "12", 12, 12},
+      {"-12", "-12", -12, TColor(-12)},
+      {"$10", "$10", 16, 16},
+      {"0x1F", "0x1F", 31, 31},
+      {"$FFFFFFFF", "$FFFFFFFF", -1, 0xFFFFFFFF},
+      {"2147483648", "2147483648", -7, 0},
+      {"12x", "12x", -7, 0},
+      {" 12", " 12", 12, 12},
+      {"clRed", "clRed", -7, clRed},
+      {"CLWINDOW", "CLWINDOW", -7, clWindow},
+      {"clNone", "clNone", -7, clNone},
+      {"#FF8000", "#FF8000", -7, 0x0080FF},
+      {"#f80", "#f80", -7, 0x0088FF},
+      {"$00FF8000", "$00FF8000", 0xFF8000, 0xFF8000},
   };
   for (const TCase& LCase : LCases)
   {
@@ -605,7 +605,7 @@ TEST(VellocJSONDataObjectsTest, ContainersKeepManyItemsInOrderAndArraysResize)
 TEST(VellocJSONDataObjectsTest, ExtractHandsOverContainers)
 {
   std::unique_ptr<TJSONObject> LObject =
-    ParseObject(QStringLiteral("{\"a\": [\"x\"], \"o\": {\"k\": \"v\"}, \"s\": \"text\", \"n\": null}"));
+      ParseObject(QStringLiteral("{\"a\": [\"x\"], \"o\": {\"k\": \"v\"}, \"s\": \"text\", \"n\": null}"));
   ASSERT_TRUE(LObject);
   EXPECT_EQ(ErrorOf([&] { LObject->ExtractObject("a"); }), QStringLiteral("Cannot cast Array into Object"));
   EXPECT_EQ(ErrorOf([&] { LObject->ExtractArray("o"); }), QStringLiteral("Cannot cast Object into Array"));
@@ -639,24 +639,24 @@ TEST(VellocJSONDataObjectsTest, PathsWalkAndAddNames)
   const char* LDocument = "{\"a\": {\"b\": [\"0\", \"1\", {\"c\": \"deep\"}]}, \"n\": null, \"s\": \"text\", "
                           "\"m\": [[\"x\", \"y\"]]}";
   const TCase LCases[] = {
-    {"a.b[2].c", "deep"},
-    {"a.b[1]", "1"},
-    {"m[0][1]", "y"},
-    {"s", "text"},
-    {"a.missing", ""},
-    {"a..b", "error: Invalid JSON path \"a..\""},
-    {".a", "error: Invalid JSON path \".\""},
-    {"a.", "error: Invalid JSON path \"a.\""},
-    {"a.b[1", "error: Invalid JSON path \"a.b[1\""},
-    {"a.b[]", "error: Invalid JSON path \"a.b[]\""},
-    {"a.b[x]", "error: Invalid JSON path \"a.b[x\""},
-    {"a.b[1]x", "error: Invalid JSON path \"a.b[1]x\""},
-    {"a.b[3]", "error: JSON path index out of bounds (3) \"a.b[3]\""},
-    {"a.b[99999999999999]", "error: JSON path index out of bounds (3) \"a.b[99999999999999]\""},
-    {"n.x", "error: JSON path contains null value (\"n\")"},
-    {"s.x", "error: Cannot cast String into Object"},
-    {"s[0]", "error: Cannot cast String into Array"},
-    {"a[0]", "error: Cannot cast Object into Array"},
+      {"a.b[2].c", "deep"},
+      {"a.b[1]", "1"},
+      {"m[0][1]", "y"},
+      {"s", "text"},
+      {"a.missing", ""},
+      {"a..b", "error: Invalid JSON path \"a..\""},
+      {".a", "error: Invalid JSON path \".\""},
+      {"a.", "error: Invalid JSON path \"a.\""},
+      {"a.b[1", "error: Invalid JSON path \"a.b[1\""},
+      {"a.b[]", "error: Invalid JSON path \"a.b[]\""},
+      {"a.b[x]", "error: Invalid JSON path \"a.b[x\""},
+      {"a.b[1]x", "error: Invalid JSON path \"a.b[1]x\""},
+      {"a.b[3]", "error: JSON path index out of bounds (3) \"a.b[3]\""},
+      {"a.b[99999999999999]", "error: JSON path index out of bounds (3) \"a.b[99999999999999]\""},
+      {"n.x", "error: JSON path contains null value (\"n\")"},
+      {"s.x", "error: Cannot cast String into Object"},
+      {"s[0]", "error: Cannot cast String into Array"},
+      {"a[0]", "error: Cannot cast Object into Array"},
   };
   for (const TCase& LCase : LCases)
   {
@@ -679,7 +679,8 @@ TEST(VellocJSONDataObjectsTest, PathsWalkAndAddNames)
   TJSONObject LObject;
   EXPECT_EQ(LObject.GetPath("x.y.z").ValueString(), QString());
   EXPECT_EQ(LObject.ToJSON(), QStringLiteral("{\"x\":{\"y\":{}}}"));
-  EXPECT_EQ(ErrorOf([&] { LObject.GetPath("list[0]"); }), QStringLiteral("JSON path index out of bounds (0) \"list[0]\""));
+  EXPECT_EQ(ErrorOf([&] { LObject.GetPath("list[0]"); }),
+            QStringLiteral("JSON path index out of bounds (0) \"list[0]\""));
   EXPECT_EQ(LObject.ToJSON(), QStringLiteral("{\"x\":{\"y\":{}},\"list\":[]}"));
   LObject.SetPath("x.y.z", TJSONDataValueHelper("set"));
   LObject.ValueArray("list")->AddObject();
@@ -773,13 +774,13 @@ TEST(VellocJSONDataObjectsTest, StrictReadingTakesStandardJSONWithNumbersAndScal
     const char* JSON;
     const char* Events;
   } LRows[] = {
-    {"1", "n:1 "},
-    {" -0.5e+10 ", "n:-0.5e+10 "},
-    {"\"a\\u00e9\\n\\/\"", "s:a\xC3\xA9\n/ "},
-    {"null", "null "},
-    {"\xEF\xBB\xBF[true,false]", "[true false ]"},
-    {"{\"a\":{\"\":[]},\"a\":12345678901234567890}", "{<a>{<>[]}<a>n:12345678901234567890 }"},
-    {"\r\n\t[ 1 , 2 ]\n", "[n:1 n:2 ]"},
+      {"1", "n:1 "},
+      {" -0.5e+10 ", "n:-0.5e+10 "},
+      {"\"a\\u00e9\\n\\/\"", "s:a\xC3\xA9\n/ "},
+      {"null", "null "},
+      {"\xEF\xBB\xBF[true,false]", "[true false ]"},
+      {"{\"a\":{\"\":[]},\"a\":12345678901234567890}", "{<a>{<>[]}<a>n:12345678901234567890 }"},
+      {"\r\n\t[ 1 , 2 ]\n", "[n:1 n:2 ]"},
   };
   for (const auto& LRow : LRows)
     EXPECT_EQ(ReadStrict(QString::fromUtf8(LRow.JSON)), QString::fromUtf8(LRow.Events)) << LRow.JSON;
@@ -793,27 +794,27 @@ TEST(VellocJSONDataObjectsTest, StrictReadingRefusesWhatTheLenientReaderLetsThro
     int64_t Line;
     int64_t Column;
   } LRows[] = {
-    // Read by the lenient reader, refused by the strict one.
-    {"{a: \"x\"}", 1, 2},
-    {"{\"a\": bare}", 1, 7},
-    {"{true: \"x\"}", 1, 2},
-    {"[\"tab\there\"]", 1, 6},
-    {"[\"\\q\"]", 1, 4},
-    {"[\"\\u12\"]", 1, 7},
-    {"\x0B[]", 1, 1},
-    // Refused by both.
-    {"[1,]", 1, 4},
-    {"{\"a\":1,}", 1, 8},
-    {"01", 1, 2},
-    {"1.", 1, 3},
-    {"-", 1, 2},
-    {"1e+", 1, 4},
-    {"+1", 1, 1},
-    {"NaN", 1, 1},
-    {"[1] 2", 1, 5},
-    {"", 1, 1},
-    {"{\n  \"a\": 1,\n}", 3, 1},
-    {"\"open", 1, 1},
+      // Read by the lenient reader, refused by the strict one.
+      {"{a: \"x\"}", 1, 2},
+      {"{\"a\": bare}", 1, 7},
+      {"{true: \"x\"}", 1, 2},
+      {"[\"tab\there\"]", 1, 6},
+      {"[\"\\q\"]", 1, 4},
+      {"[\"\\u12\"]", 1, 7},
+      {"\x0B[]", 1, 1},
+      // Refused by both.
+      {"[1,]", 1, 4},
+      {"{\"a\":1,}", 1, 8},
+      {"01", 1, 2},
+      {"1.", 1, 3},
+      {"-", 1, 2},
+      {"1e+", 1, 4},
+      {"+1", 1, 1},
+      {"NaN", 1, 1},
+      {"[1] 2", 1, 5},
+      {"", 1, 1},
+      {"{\n  \"a\": 1,\n}", 3, 1},
+      {"\"open", 1, 1},
   };
   for (const auto& LRow : LRows)
   {

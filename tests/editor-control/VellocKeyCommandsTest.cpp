@@ -115,7 +115,8 @@ const TKeymapRow KDefaultKeymap[] = {
     {"FoldingCollapseLine", 910, "A+C", 37, Qt::Key_Left},
     {"FoldingExpandLine", 911, "A+C", 39, Qt::Key_Right},
     {"FoldingGoToNext", 912, "A+C", 40, Qt::Key_Down},
-    {"FoldingGoToPrevious", 913, "A+C", 38, Qt::Key_Up},};
+    {"FoldingGoToPrevious", 913, "A+C", 38, Qt::Key_Up},
+};
 
 TShiftState ShiftOf(const char* AText)
 {
@@ -195,12 +196,21 @@ TEST(VellocKeyCommandsTest, CommandNamesAndTexts)
     const char* Text;
   };
   const TCase LCases[] = {
-    {0, "TKeyCommands.None"},           {12, "TKeyCommands.PageRight"},      {117, "TKeyCommands.SelectionGoToXY"},
-    {122, "TKeyCommands.SelectAll"},    {314, "TKeyCommands.GoToBookmark5"}, {328, "TKeyCommands.SetBookmark9"},
-    {514, "TKeyCommands.Char"},         {550, "TKeyCommands.ImeStr"},        {627, "TKeyCommands.AlternatingCaseBlock"},
-    {913, "TKeyCommands.FoldingGoToPrevious"}, {1001, "TKeyCommands.UserFirst"},
-    {999, "999"},                       {18, "18"},                          {1002, "1002"},
-    {65535, "65535"},
+      {0, "TKeyCommands.None"},
+      {12, "TKeyCommands.PageRight"},
+      {117, "TKeyCommands.SelectionGoToXY"},
+      {122, "TKeyCommands.SelectAll"},
+      {314, "TKeyCommands.GoToBookmark5"},
+      {328, "TKeyCommands.SetBookmark9"},
+      {514, "TKeyCommands.Char"},
+      {550, "TKeyCommands.ImeStr"},
+      {627, "TKeyCommands.AlternatingCaseBlock"},
+      {913, "TKeyCommands.FoldingGoToPrevious"},
+      {1001, "TKeyCommands.UserFirst"},
+      {999, "999"},
+      {18, "18"},
+      {1002, "1002"},
+      {65535, "65535"},
   };
   for (const TCase& LCase : LCases)
     EXPECT_EQ(CommandCodeToText(LCase.Code), LCase.Text);
@@ -217,14 +227,14 @@ TEST(VellocKeyCommandsTest, IdentifiersMatchIgnoringAsciiCaseOnly)
     TVellocCommand Code;
   };
   const TCase LCases[] = {
-    {"tkeycommands.selectall", true, 122},
-    {"TKEYCOMMANDS.SELECTALL", true, 122},
-    {"TKeyCommands.Right", true, 2},
-    {QString("TKeyCommands.R") + QChar(0x0131) + "ght", false, 0}, // dotless i
-    {QString("T") + QChar(0x212A) + "eyCommands.Right", false, 0}, // Kelvin sign for K
-    {"SelectAll", false, 0},
-    {"TKeyCommands.SelectAll ", false, 0},
-    {"", false, 0},
+      {"tkeycommands.selectall", true, 122},
+      {"TKEYCOMMANDS.SELECTALL", true, 122},
+      {"TKeyCommands.Right", true, 2},
+      {QString("TKeyCommands.R") + QChar(0x0131) + "ght", false, 0}, // dotless i
+      {QString("T") + QChar(0x212A) + "eyCommands.Right", false, 0}, // Kelvin sign for K
+      {"SelectAll", false, 0},
+      {"TKeyCommands.SelectAll ", false, 0},
+      {"", false, 0},
   };
   for (const TCase& LCase : LCases)
   {
@@ -267,7 +277,7 @@ TEST(VellocKeyCommandsTest, EveryDefaultStrokeTypedOnAWidgetFindsItsCommand)
   {
     QTest::keyClick(&LWidget, LRow.QtKey, QtModifiersOf(LRow.Shift));
     EXPECT_EQ(CommandCodeToText(LWidget.LastCommand), QString("TKeyCommands.") + LRow.Command)
-      << LRow.Shift << " " << ShortCutToText(ShortCut(LRow.Key, ShiftOf(LRow.Shift))).toStdString();
+        << LRow.Shift << " " << ShortCutToText(ShortCut(LRow.Key, ShiftOf(LRow.Shift))).toStdString();
   }
   QTest::keyClick(&LWidget, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(LWidget.LastCommand, TKeyCommands::None);
@@ -284,11 +294,11 @@ TEST(VellocKeyCommandsTest, Lookups)
     TVellocCommand Expected;
   };
   const TCase LCases[] = {
-    {vkDelete, {ssShift}, TKeyCommands::Cut},
-    {vkF1 + 1, {}, TKeyCommands::GoToNextBookmark},
-    {vkLeft, {ssAlt}, TKeyCommands::SelectionLeft},
-    {vkSlash, {ssCtrl}, TKeyCommands::LineComment},
-    {'5', {ssShift, ssCtrl}, TKeyCommands::SetBookmark5},
+      {vkDelete, {ssShift}, TKeyCommands::Cut},
+      {vkF1 + 1, {}, TKeyCommands::GoToNextBookmark},
+      {vkLeft, {ssAlt}, TKeyCommands::SelectionLeft},
+      {vkSlash, {ssCtrl}, TKeyCommands::LineComment},
+      {'5', {ssShift, ssCtrl}, TKeyCommands::SetBookmark5},
   };
   for (const TCase& LCase : LCases)
   {
@@ -409,8 +419,9 @@ TEST(VellocKeyCommandsTest, HookedHandlerEqualsComparesCodeAndObjectNotData)
   THookOwner LFirst;
   THookOwner LSecond;
   int LData = 0;
-  const TVellocHookedCommandEvent LEvent = MakeMethod<void(QObject*, bool, bool&, TVellocCommand&, QChar&, const TVellocCommandData&)>(
-    &LFirst, &THookOwner::Hook);
+  const TVellocHookedCommandEvent LEvent =
+      MakeMethod<void(QObject*, bool, bool&, TVellocCommand&, QChar&, const TVellocCommandData&)>(&LFirst,
+                                                                                                  &THookOwner::Hook);
   TVellocHookedCommandHandler LHandler(LEvent, &LData);
   EXPECT_EQ(LHandler.Data, &LData);
   EXPECT_TRUE(LHandler.Equals(LEvent));
@@ -478,7 +489,7 @@ TEST(VellocKeyCommandsTest, EveryDefaultStrokeWithUSKeyPositionsFindsItsCommand)
     const quint32 LKeysym = LRow.QtKey < 0x80 ? quint32(QChar(LRow.QtKey).toLower().unicode()) : 0;
     EXPECT_EQ(CommandCodeToText(CommandOfNativeKey(LWidget, LRow.QtKey, QtModifiersOf(LRow.Shift), LCode, LKeysym)),
               QString("TKeyCommands.") + LRow.Command)
-      << LRow.Shift << " " << ShortCutToText(ShortCut(LRow.Key, ShiftOf(LRow.Shift))).toStdString();
+        << LRow.Shift << " " << ShortCutToText(ShortCut(LRow.Key, ShiftOf(LRow.Shift))).toStdString();
   }
 }
 
@@ -496,30 +507,31 @@ TEST(VellocKeyCommandsTest, BookmarkAndCommentKeysFollowTheKeyPositionOnFrenchAn
   const Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
   const Qt::KeyboardModifiers ShiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
   const TCase LCases[] = {
-    {"fr Ctrl+&", Qt::Key_Ampersand, Ctrl, 10, 0x26, TKeyCommands::GoToBookmark1},
-    {"fr Ctrl+é", Qt::Key_Eacute, Ctrl, 11, 0xE9, TKeyCommands::GoToBookmark2},
-    {"fr Ctrl+(", Qt::Key_ParenLeft, Ctrl, 14, 0x28, TKeyCommands::GoToBookmark5},
-    {"fr Ctrl+ç", Qt::Key_Ccedilla, Ctrl, 18, 0xE7, TKeyCommands::GoToBookmark9},
-    {"fr Shift+Ctrl+1", Qt::Key_1, ShiftCtrl, 10, 0x31, TKeyCommands::SetBookmark1},
-    {"fr Shift+Ctrl+7", Qt::Key_7, ShiftCtrl, 16, 0x37, TKeyCommands::SetBookmark7},
-    {"fr Ctrl+A", Qt::Key_A, Ctrl, 24, 0x61, TKeyCommands::SelectAll},
-    {"fr Ctrl+Z", Qt::Key_Z, Ctrl, 25, 0x7A, TKeyCommands::Undo},
-    {"fr Ctrl+!", Qt::Key_Exclam, Ctrl, 61, 0x21, TKeyCommands::LineComment},
-    {"de Ctrl+1", Qt::Key_1, Ctrl, 10, 0x31, TKeyCommands::GoToBookmark1},
-    {"de Shift+Ctrl+7", Qt::Key_Slash, ShiftCtrl, 16, 0x2F, TKeyCommands::SetBookmark7},
-    {"de Shift+Ctrl+9", Qt::Key_ParenRight, ShiftCtrl, 18, 0x29, TKeyCommands::SetBookmark9},
-    {"de Ctrl+Z", Qt::Key_Z, Ctrl, 29, 0x7A, TKeyCommands::Undo},
-    {"de Ctrl+Y", Qt::Key_Y, Ctrl, 52, 0x79, TKeyCommands::DeleteLine},
-    {"de Ctrl+-", Qt::Key_Minus, Ctrl, 61, 0x2D, TKeyCommands::LineComment},
-    {"de Shift+Ctrl+_", Qt::Key_Underscore, ShiftCtrl, 61, 0x5F, TKeyCommands::BlockComment},
+      {"fr Ctrl+&", Qt::Key_Ampersand, Ctrl, 10, 0x26, TKeyCommands::GoToBookmark1},
+      {"fr Ctrl+é", Qt::Key_Eacute, Ctrl, 11, 0xE9, TKeyCommands::GoToBookmark2},
+      {"fr Ctrl+(", Qt::Key_ParenLeft, Ctrl, 14, 0x28, TKeyCommands::GoToBookmark5},
+      {"fr Ctrl+ç", Qt::Key_Ccedilla, Ctrl, 18, 0xE7, TKeyCommands::GoToBookmark9},
+      {"fr Shift+Ctrl+1", Qt::Key_1, ShiftCtrl, 10, 0x31, TKeyCommands::SetBookmark1},
+      {"fr Shift+Ctrl+7", Qt::Key_7, ShiftCtrl, 16, 0x37, TKeyCommands::SetBookmark7},
+      {"fr Ctrl+A", Qt::Key_A, Ctrl, 24, 0x61, TKeyCommands::SelectAll},
+      {"fr Ctrl+Z", Qt::Key_Z, Ctrl, 25, 0x7A, TKeyCommands::Undo},
+      {"fr Ctrl+!", Qt::Key_Exclam, Ctrl, 61, 0x21, TKeyCommands::LineComment},
+      {"de Ctrl+1", Qt::Key_1, Ctrl, 10, 0x31, TKeyCommands::GoToBookmark1},
+      {"de Shift+Ctrl+7", Qt::Key_Slash, ShiftCtrl, 16, 0x2F, TKeyCommands::SetBookmark7},
+      {"de Shift+Ctrl+9", Qt::Key_ParenRight, ShiftCtrl, 18, 0x29, TKeyCommands::SetBookmark9},
+      {"de Ctrl+Z", Qt::Key_Z, Ctrl, 29, 0x7A, TKeyCommands::Undo},
+      {"de Ctrl+Y", Qt::Key_Y, Ctrl, 52, 0x79, TKeyCommands::DeleteLine},
+      {"de Ctrl+-", Qt::Key_Minus, Ctrl, 61, 0x2D, TKeyCommands::LineComment},
+      {"de Shift+Ctrl+_", Qt::Key_Underscore, ShiftCtrl, 61, 0x5F, TKeyCommands::BlockComment},
   };
   TVellocKeyCommands LCommands;
   LCommands.ResetDefaults();
   TKeymapWidget LWidget(LCommands);
   for (const TCase& LCase : LCases)
-    EXPECT_EQ(CommandCodeToText(CommandOfNativeKey(LWidget, LCase.QtKey, LCase.Modifiers, LCase.ScanCode, LCase.Keysym)),
-              CommandCodeToText(LCase.Command))
-      << LCase.What;
+    EXPECT_EQ(
+        CommandCodeToText(CommandOfNativeKey(LWidget, LCase.QtKey, LCase.Modifiers, LCase.ScanCode, LCase.Keysym)),
+        CommandCodeToText(LCase.Command))
+        << LCase.What;
 }
 
 TEST(VellocKeyCommandsTest, ALetterOutsideAToZCanBeBound)

@@ -112,8 +112,8 @@ TEST(VellocKeyboardHandlerTest, MouseChainsCallEveryHandler)
   LHandler.ExecuteMouseUp(nullptr, TMouseButton::mbLeft, {}, 5, 6);
   TCursor LCursor = crDefault;
   LHandler.ExecuteMouseCursor(nullptr, GetPosition(1, 7), LCursor);
-  EXPECT_EQ(LLog, QStringList({"B:3,4", "A:3,4", "A:5,6", QString("B:%1").arg(crDefault),
-                               QString("A:%1").arg(crHandPoint)}));
+  EXPECT_EQ(LLog,
+            QStringList({"B:3,4", "A:3,4", "A:5,6", QString("B:%1").arg(crDefault), QString("A:%1").arg(crHandPoint)}));
   EXPECT_EQ(LCursor, crHandPoint);
 }
 
@@ -125,7 +125,8 @@ TEST(VellocKeyboardHandlerTest, AChainDoesNotReenterItself)
   LHandler.AddKeyPressHandler(A.KeyPressHandler());
   LHandler.AddKeyDownHandler(B.KeyHandler());
   // A sends another key press, and a key down, while the key-press chain runs.
-  A.Action = [&] {
+  A.Action = [&]
+  {
     QChar LInner('i');
     LHandler.ExecuteKeyPress(nullptr, LInner);
     uint16_t LKey = 9;
@@ -187,27 +188,28 @@ TEST(VellocKeyboardHandlerTest, HandlersRemovedDuringTheWalk)
     QStringList ExpectedNext;
   };
   const TCase LCases[] = {
-    {"itself",
-     [](TVellocKeyboardHandler& H, TWatcher&, TWatcher& B, TWatcher&) { H.RemoveKeyDownHandler(B.KeyHandler()); },
-     {"C:1", "B:1", "A:1"},
-     {"C:1", "A:1"}},
-    {"one still to come",
-     [](TVellocKeyboardHandler& H, TWatcher& A, TWatcher&, TWatcher&) { H.RemoveKeyDownHandler(A.KeyHandler()); },
-     {"C:1", "B:1"},
-     {"C:1", "B:1"}},
-    {"one already called",
-     [](TVellocKeyboardHandler& H, TWatcher&, TWatcher&, TWatcher& C) { H.RemoveKeyDownHandler(C.KeyHandler()); },
-     {"C:1", "B:1", "A:1"},
-     {"B:1", "A:1"}},
-    {"all, and adds itself again",
-     [](TVellocKeyboardHandler& H, TWatcher& A, TWatcher& B, TWatcher& C) {
-       H.RemoveKeyDownHandler(A.KeyHandler());
-       H.RemoveKeyDownHandler(B.KeyHandler());
-       H.RemoveKeyDownHandler(C.KeyHandler());
-       H.AddKeyDownHandler(B.KeyHandler());
-     },
-     {"C:1", "B:1"},
-     {"B:1"}},
+      {"itself",
+       [](TVellocKeyboardHandler& H, TWatcher&, TWatcher& B, TWatcher&) { H.RemoveKeyDownHandler(B.KeyHandler()); },
+       {"C:1", "B:1", "A:1"},
+       {"C:1", "A:1"}},
+      {"one still to come",
+       [](TVellocKeyboardHandler& H, TWatcher& A, TWatcher&, TWatcher&) { H.RemoveKeyDownHandler(A.KeyHandler()); },
+       {"C:1", "B:1"},
+       {"C:1", "B:1"}},
+      {"one already called",
+       [](TVellocKeyboardHandler& H, TWatcher&, TWatcher&, TWatcher& C) { H.RemoveKeyDownHandler(C.KeyHandler()); },
+       {"C:1", "B:1", "A:1"},
+       {"B:1", "A:1"}},
+      {"all, and adds itself again",
+       [](TVellocKeyboardHandler& H, TWatcher& A, TWatcher& B, TWatcher& C)
+       {
+         H.RemoveKeyDownHandler(A.KeyHandler());
+         H.RemoveKeyDownHandler(B.KeyHandler());
+         H.RemoveKeyDownHandler(C.KeyHandler());
+         H.AddKeyDownHandler(B.KeyHandler());
+       },
+       {"C:1", "B:1"},
+       {"B:1"}},
   };
   for (const TCase& LCase : LCases)
   {
@@ -218,7 +220,8 @@ TEST(VellocKeyboardHandlerTest, HandlersRemovedDuringTheWalk)
     LHandler.AddKeyDownHandler(B.KeyHandler());
     LHandler.AddKeyDownHandler(C.KeyHandler());
     bool LDone = false;
-    B.Action = [&] {
+    B.Action = [&]
+    {
       if (!LDone)
         LCase.Action(LHandler, A, B, C);
       LDone = true;

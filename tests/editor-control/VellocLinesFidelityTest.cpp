@@ -247,9 +247,12 @@ TEST(VellocLinesFidelityTest, DuplicateCodesOfDoubleByteCodePagesAreReported)
     QByteArray Bytes;
     int64_t Errors;
   } LCases[] = {
-      {932, QByteArray("\x82\xA0 \x93\xFA\x96\x7B"), 0},          // kana and kanji of the JIS rows
-      {932, QByteArray("a\xED\x40" "b"), 1},                       // NEC-selected IBM extension
-      {932, QByteArray("\x87\x90\x87\x40\xFA\x5C"), 1},            // NEC row 13: only the one that has a JIS twin
+      {932, QByteArray("\x82\xA0 \x93\xFA\x96\x7B"), 0}, // kana and kanji of the JIS rows
+      {932,
+       QByteArray("a\xED\x40"
+                  "b"),
+       1},                                              // NEC-selected IBM extension
+      {932, QByteArray("\x87\x90\x87\x40\xFA\x5C"), 1}, // NEC row 13: only the one that has a JIS twin
       {932, QByteArray("\x81\x40\xED\x40\xEE\xEC\x81\x40"), 2},
       {950, QByteArray("\xA2\xCC\xA4\x40"), 1},
       {936, QByteArray("\xD6\xD0\xCE\xC4"), 0},
@@ -280,7 +283,7 @@ TEST(VellocLinesFidelityTest, CharactersTheEncodingCannotHoldAreCounted)
   } LCases[] = {
       {TVellocEncoding::GetEncoding(1251), 4}, // two CJK, the emoji, é
       {TVellocEncoding::GetEncoding(1252), 5},
-      {TVellocEncoding::GetEncoding(932), 2},  // the emoji and é
+      {TVellocEncoding::GetEncoding(932), 2}, // the emoji and é
       {TVellocEncoding::ASCII(), 6},
       {TVellocEncoding::UTF8WithoutBOM(), 0},
       {TVellocEncoding::BigEndianUnicode(), 0},
@@ -395,8 +398,12 @@ TEST(VellocLinesFidelityTest, SettingTheTextToItsOwnTextChangesNoByte)
     const char* Name;
     QByteArray Bytes;
   } LCases[] = {
-      {"NUL", QByteArray("a\x00" "b\r\n\x00\x00", 7)},
-      {"genuine SUB", QByteArray("a\x00" "b\x1A", 4)},
+      {"NUL", QByteArray("a\x00"
+                         "b\r\n\x00\x00",
+                         7)},
+      {"genuine SUB", QByteArray("a\x00"
+                                 "b\x1A",
+                                 4)},
       {"SUB and NUL on lines", QByteArray("\x1A\n\x00\n\x1A\x00\x1A", 7)},
       {"lone CR", QByteArray("a\rb\r")},
       {"mixed breaks", QByteArray("a\nb\r\nc\rd\n")},
@@ -493,7 +500,11 @@ TEST(VellocLinesFidelityTest, UTF16WithoutAMarkIsFoundByItsZeroBytes)
       {"all-bytes.bin", ReadFixture(QStringLiteral("editor-control/lines/all-bytes.bin")), TVellocEncoding::ANSI()},
       {"UTF-32", QByteArray("a\0\0\0b\0\0\0\n\0\0\0", 12), TVellocEncoding::ANSI()},
       {"odd length", QByteArray("a\0b\0c\0d\0e", 9), TVellocEncoding::ANSI()},
-      {"lone surrogate", QByteArray("a\0b\0\x00\xDC" "c\0d\0", 10), TVellocEncoding::ANSI()},
+      {"lone surrogate",
+       QByteArray("a\0b\0\x00\xDC"
+                  "c\0d\0",
+                  10),
+       TVellocEncoding::ANSI()},
       {"little-endian numbers", QByteArray("\x01\0\x02\0\x03\0\x04\0", 8), TVellocEncoding::ANSI()},
       {"too short to tell", QByteArray("a\0b\x1A", 4), TVellocEncoding::ANSI()},
   };

@@ -12,8 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace
@@ -156,9 +156,9 @@ TEST(VellocLinesTest, FixturesRoundTripByteForByte)
 TEST(VellocLinesTest, ProbeRoundTripIsIdentical)
 {
   QTemporaryDir LDir;
-  for (const char* LFile : {"breaks-mixed.txt", "all-bytes.bin", "utf8.txt", "utf8-bom.txt", "utf16le-bom.txt",
-                            "utf16be-bom.txt", "utf16le.txt", "utf16be.txt", "ends-sub.txt", "nuls.txt",
-                            "no-final-break.txt"})
+  for (const char* LFile :
+       {"breaks-mixed.txt", "all-bytes.bin", "utf8.txt", "utf8-bom.txt", "utf16le-bom.txt", "utf16be-bom.txt",
+        "utf16le.txt", "utf16be.txt", "ends-sub.txt", "nuls.txt", "no-final-break.txt"})
   {
     const QString LIn = FixturePath(QStringLiteral("editor-control/lines/") + LFile);
     const QString LOut = LDir.filePath(QString::fromLatin1(LFile));

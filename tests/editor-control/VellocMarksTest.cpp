@@ -76,7 +76,8 @@ TEST(VellocMarksTest, EveryChangeNotifiesOnce)
 {
   TVellocMarkList LList;
   int LChanges = 0;
-  LList.OnChange = [&](QObject* ASender) {
+  LList.OnChange = [&](QObject* ASender)
+  {
     EXPECT_EQ(ASender, &LList);
     ++LChanges;
   };
@@ -87,15 +88,35 @@ TEST(VellocMarksTest, EveryChangeNotifiesOnce)
     int Expected;
   };
   const TStep LSteps[] = {
-    {"add", [&] { LList.Add(MakeMark(1)); }, 1},
-    {"insert", [&] { LList.Insert(0, MakeMark(2)); }, 1},
-    {"add more", [&] { LList.Add(MakeMark(3)); LList.Add(MakeMark(4)); }, 2},
-    {"delete", [&] { LList.Delete(0); }, 1},
-    {"extract", [&] { auto LMark = LList.Extract(LList.Items(0)); }, 1},
-    {"remove", [&] { EXPECT_EQ(LList.Remove(LList.Items(0)), 0); }, 1},
-    {"remove a stranger", [&] { TVellocMark LOther; EXPECT_EQ(LList.Remove(&LOther), -1); }, 0},
-    {"replace", [&] { LList.SetItems(0, MakeMark(9)); }, 2},
-    {"clear", [&] { LList.Add(MakeMark(5)); LList.Add(MakeMark(6)); LChanges = 0; LList.Clear(); }, 3},
+      {"add", [&] { LList.Add(MakeMark(1)); }, 1},
+      {"insert", [&] { LList.Insert(0, MakeMark(2)); }, 1},
+      {"add more",
+       [&]
+       {
+         LList.Add(MakeMark(3));
+         LList.Add(MakeMark(4));
+       },
+       2},
+      {"delete", [&] { LList.Delete(0); }, 1},
+      {"extract", [&] { auto LMark = LList.Extract(LList.Items(0)); }, 1},
+      {"remove", [&] { EXPECT_EQ(LList.Remove(LList.Items(0)), 0); }, 1},
+      {"remove a stranger",
+       [&]
+       {
+         TVellocMark LOther;
+         EXPECT_EQ(LList.Remove(&LOther), -1);
+       },
+       0},
+      {"replace", [&] { LList.SetItems(0, MakeMark(9)); }, 2},
+      {"clear",
+       [&]
+       {
+         LList.Add(MakeMark(5));
+         LList.Add(MakeMark(6));
+         LChanges = 0;
+         LList.Clear();
+       },
+       3},
   };
   for (const TStep& LStep : LSteps)
   {
@@ -127,7 +148,8 @@ TEST(VellocMarksTest, ClearLineSurvivesAHandlerThatDeletesToo)
   TVellocMarkList LList;
   for (int32_t LLine : {5, 1, 5, 2, 5})
     LList.Add(MakeMark(LLine));
-  LList.OnChange = [&](QObject*) {
+  LList.OnChange = [&](QObject*)
+  {
     if (LList.Count() == 4)
       LList.Delete(0); // also takes a line-5 mark away
   };
@@ -229,15 +251,16 @@ TEST(VellocMarksTest, PlaceFiresTheEditorsEventsAroundAdding)
   };
   int LLive = 0;
   const TCase LCases[] = {
-    {"kept", nullptr, 1, 4, 1},
-    {"refused", [](TVellocMark*& AMark) { AMark = nullptr; }, 0, -1, 0},
-    {"replaced",
-     [&](TVellocMark*& AMark) {
-       auto* LOther = new TCountedMark(LLive);
-       LOther->SetLine(9);
-       AMark = LOther;
-     },
-     1, 9, 1},
+      {"kept", nullptr, 1, 4, 1},
+      {"refused", [](TVellocMark*& AMark) { AMark = nullptr; }, 0, -1, 0},
+      {"replaced",
+       [&](TVellocMark*& AMark)
+       {
+         auto* LOther = new TCountedMark(LLive);
+         LOther->SetLine(9);
+         AMark = LOther;
+       },
+       1, 9, 1},
   };
   for (const TCase& LCase : LCases)
   {
@@ -245,11 +268,13 @@ TEST(VellocMarksTest, PlaceFiresTheEditorsEventsAroundAdding)
     TMarkOwner LOwner;
     TVellocMarkList LList(&LOwner);
     int LChanges = 0;
-    LList.OnChange = [&](QObject*) {
+    LList.OnChange = [&](QObject*)
+    {
       ++LChanges;
       LOwner.Events.append("change");
     };
-    LOwner.OnBeforeMarkPlaced = [&](QObject* ASender, TVellocMark*& AMark) {
+    LOwner.OnBeforeMarkPlaced = [&](QObject* ASender, TVellocMark*& AMark)
+    {
       EXPECT_EQ(ASender, &LOwner);
       if (LCase.Handler)
         LCase.Handler(AMark);

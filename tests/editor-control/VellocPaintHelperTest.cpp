@@ -25,8 +25,7 @@ int EntryCount()
   return FontsInfoManager().Count();
 }
 
-template <typename E>
-void ExpectThrowWithMessage(const std::function<void()>& AAction, const QString& AMessage)
+template <typename E> void ExpectThrowWithMessage(const std::function<void()>& AAction, const QString& AMessage)
 {
   try
   {
@@ -83,17 +82,17 @@ TEST(VellocPaintHelperTest, OnlyItalicUnderlineAndStrikeOutShareAnEntry)
     bool Shared;
   };
   TRow LRows[] = {
-    {MakeFont(QStringLiteral("DejaVu Sans"), 10, {TFontStyle::fsItalic, TFontStyle::fsUnderline}), true},
-    {MakeFont(QStringLiteral("DejaVu Sans"), 10, {TFontStyle::fsStrikeOut}), true},
-    {MakeFont(QStringLiteral("DejaVu Sans"), 10, Bold), false},
-    {MakeFont(QStringLiteral("DejaVu Sans"), 11), false},
-    {MakeFont(QStringLiteral("DejaVu Serif"), 10), false},
+      {MakeFont(QStringLiteral("DejaVu Sans"), 10, {TFontStyle::fsItalic, TFontStyle::fsUnderline}), true},
+      {MakeFont(QStringLiteral("DejaVu Sans"), 10, {TFontStyle::fsStrikeOut}), true},
+      {MakeFont(QStringLiteral("DejaVu Sans"), 10, Bold), false},
+      {MakeFont(QStringLiteral("DejaVu Sans"), 11), false},
+      {MakeFont(QStringLiteral("DejaVu Serif"), 10), false},
   };
   for (TRow& LRow : LRows)
   {
     const TVellocFontStock LOther(LRow.Font.get());
     EXPECT_EQ(LOther.SharedFontsInfo() == LStock.SharedFontsInfo(), LRow.Shared)
-      << LRow.Font->Name().toStdString() << " " << LRow.Font->Size() << " " << int(LRow.Font->Style().Raw());
+        << LRow.Font->Name().toStdString() << " " << LRow.Font->Size() << " " << int(LRow.Font->Style().Raw());
   }
   EXPECT_EQ(LStock.SharedFontsInfo()->RefCount, 1);
 }
@@ -241,8 +240,7 @@ TEST(VellocPaintHelperTest, UnbalancedDrawingAndBadStylesAreContractViolations)
   ExpectThrowWithMessage<EAssertionFailed>([&] { LHelper.BeginDrawing(&LOtherPainter); }, LMessage);
   EXPECT_EQ(LHelper.Handle(), &LPainter);
   LHelper.EndDrawing();
-  ExpectThrowWithMessage<EAssertionFailed>([&] { LHelper.FontStock()->SetStyle(TFontStyles::FromRaw(16)); },
-                                           LMessage);
+  ExpectThrowWithMessage<EAssertionFailed>([&] { LHelper.FontStock()->SetStyle(TFontStyles::FromRaw(16)); }, LMessage);
 }
 
 TEST(VellocPaintHelperTest, ReleasedHandlesAreFreedByTheLastUserAndMadeAgain)

@@ -721,7 +721,8 @@ TEST(VellocPaint, WrappedCollapsedSummaryShowsItsCloseToken)
   // "d {..}" on the third row, "z();" after it.
   const int LLeft = LFolded.F.Edit->GetLeftMarginWidth();
   EXPECT_TRUE(SameRows(A, B, 0, 3 * h, LLeft, A.width()));
-  const QImage C = [&] {
+  const QImage C = [&]
+  {
     TPaintFixture LLast(QStringLiteral("z();"), 200, 240);
     LLast.Edit->CodeFolding()->SetVisible(true);
     LLast.Edit->SizeOrFontChanged(true);
@@ -747,8 +748,7 @@ TEST(VellocPaint, CollapseIndicatorFollowsTheSummaryAfterATab)
   // "\tif (x) {..}": the tab takes 4 columns, the rest 11; the indicator
   // starts one blank column after the text.
   const TVellocCodeFoldingHintIndicator* LIndicator = F.Edit->CodeFolding()->Hint()->Indicator();
-  const int LExpected =
-      F.Edit->GetLeftMarginWidth() + (4 + 11 + 1) * F.CharWidth() - LIndicator->Padding()->Left();
+  const int LExpected = F.Edit->GetLeftMarginWidth() + (4 + 11 + 1) * F.CharWidth() - LIndicator->Padding()->Left();
   EXPECT_EQ(LRange->CollapseMarkRect().left() - F.Edit->GetLeftMarginWidth(), LExpected);
 }
 

@@ -282,9 +282,8 @@ TEST_F(VellocQueriesTest, PreviousWordStartsAtTheWordBeforeTheCaret)
     TVellocTextPosition From;
     TVellocTextPosition Expected;
   };
-  for (const TCase& LCase : {TCase{{5, 1}, {4, 1}}, TCase{{4, 1}, {1, 1}}, TCase{{3, 2}, {1, 2}},
-                             TCase{{2, 2}, {1, 2}}, TCase{{1, 2}, {5, 1}}, TCase{{3, 3}, {1, 2}},
-                             TCase{{2, 4}, {1, 4}}})
+  for (const TCase& LCase : {TCase{{5, 1}, {4, 1}}, TCase{{4, 1}, {1, 1}}, TCase{{3, 2}, {1, 2}}, TCase{{2, 2}, {1, 2}},
+                             TCase{{1, 2}, {5, 1}}, TCase{{3, 3}, {1, 2}}, TCase{{2, 4}, {1, 4}}})
     EXPECT_EQ(Editor.PreviousWordPosition(LCase.From), LCase.Expected) << LCase.From.Char << ":" << LCase.From.Line;
 }
 

@@ -33,7 +33,7 @@ std::vector<TMatch> Matches(TVellocSearchBase& AEngine)
 }
 
 std::vector<TMatch> Search(TVellocSearchBase& AEngine, const QString& AText, const QString& APattern,
-                        bool ACase = false, bool AWholeWords = false)
+                           bool ACase = false, bool AWholeWords = false)
 {
   TVellocLines LLines;
   LLines.SetTextStr(AText);
@@ -58,26 +58,39 @@ TEST(VellocNormalSearch, FindsEveryMatchAsOffsetsInCodeUnits)
 {
   const QString LEmoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two code units
   const TCase LCases[] = {
-    {"no overlap", "aaaa", "aa", false, false, {{1, 2}, {3, 2}}},
-    {"whole words", "cat concat cat_x (cat)", "cat", false, true, {{1, 3}, {19, 3}}},
-    {"not whole words", "cat concat cat_x (cat)", "cat", false, false, {{1, 3}, {8, 3}, {12, 3}, {19, 3}}},
-    {"case folded", "Foo fOO foo", "FOO", false, false, {{1, 3}, {5, 3}, {9, 3}}},
-    {"case kept", "Foo fOO foo", "foo", true, false, {{9, 3}}},
-    {"after non-BMP", LEmoji + "ab" + LEmoji + "ab", "ab", false, false, {{3, 2}, {7, 2}}},
-    {"non-BMP letter joins a word", QString::fromUtf8("\xF0\x9D\x90\x80") + "ab ab", "ab", false, true, {{6, 2}}},
-    {"emoji breaks a word", LEmoji + "ab", "ab", false, true, {{3, 2}}},
-    {"digits join a word", "1ab ab2 ab", "ab", false, true, {{9, 2}}},
-    {"over a line break", "ab\r\ncd", "b\r\nc", false, false, {{2, 4}}},
-    {"German sharp s keeps its length", QString::fromUtf8("STRASSE stra\xC3\x9F" "e"),
-     QString::fromUtf8("\xC3\x9F"), false, false, {{13, 1}}},
-    {"Cyrillic folds", QString::fromUtf8("\xD0\x9F\xD0\xA0\xD0\x98 \xD0\xBF\xD1\x80\xD0\xB8"),
-     QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8"), false, false, {{1, 3}, {5, 3}}},
-    {"pattern longer than text", "ab", "abc", false, false, {}},
-    {"pattern as long as text", "abc", "abc", false, false, {{1, 3}}},
-    {"last character repeats", "xabab abab", "abab", false, false, {{2, 4}, {7, 4}}},
-    {"match at the very end", "zzzzzzzzq", "zq", false, false, {{8, 2}}},
-    {"pattern with units above 255", QString::fromUtf8("\xC4\x80\xC5\x80\xC4\x80"), QString::fromUtf8("\xC4\x80"),
-     true, false, {{1, 1}, {3, 1}}},
+      {"no overlap", "aaaa", "aa", false, false, {{1, 2}, {3, 2}}},
+      {"whole words", "cat concat cat_x (cat)", "cat", false, true, {{1, 3}, {19, 3}}},
+      {"not whole words", "cat concat cat_x (cat)", "cat", false, false, {{1, 3}, {8, 3}, {12, 3}, {19, 3}}},
+      {"case folded", "Foo fOO foo", "FOO", false, false, {{1, 3}, {5, 3}, {9, 3}}},
+      {"case kept", "Foo fOO foo", "foo", true, false, {{9, 3}}},
+      {"after non-BMP", LEmoji + "ab" + LEmoji + "ab", "ab", false, false, {{3, 2}, {7, 2}}},
+      {"non-BMP letter joins a word", QString::fromUtf8("\xF0\x9D\x90\x80") + "ab ab", "ab", false, true, {{6, 2}}},
+      {"emoji breaks a word", LEmoji + "ab", "ab", false, true, {{3, 2}}},
+      {"digits join a word", "1ab ab2 ab", "ab", false, true, {{9, 2}}},
+      {"over a line break", "ab\r\ncd", "b\r\nc", false, false, {{2, 4}}},
+      {"German sharp s keeps its length",
+       QString::fromUtf8("STRASSE stra\xC3\x9F"
+                         "e"),
+       QString::fromUtf8("\xC3\x9F"),
+       false,
+       false,
+       {{13, 1}}},
+      {"Cyrillic folds",
+       QString::fromUtf8("\xD0\x9F\xD0\xA0\xD0\x98 \xD0\xBF\xD1\x80\xD0\xB8"),
+       QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8"),
+       false,
+       false,
+       {{1, 3}, {5, 3}}},
+      {"pattern longer than text", "ab", "abc", false, false, {}},
+      {"pattern as long as text", "abc", "abc", false, false, {{1, 3}}},
+      {"last character repeats", "xabab abab", "abab", false, false, {{2, 4}, {7, 4}}},
+      {"match at the very end", "zzzzzzzzq", "zq", false, false, {{8, 2}}},
+      {"pattern with units above 255",
+       QString::fromUtf8("\xC4\x80\xC5\x80\xC4\x80"),
+       QString::fromUtf8("\xC4\x80"),
+       true,
+       false,
+       {{1, 1}, {3, 1}}},
   };
   for (const TCase& C : LCases)
   {
@@ -125,7 +138,7 @@ TEST(VellocNormalSearch, AgreesWithANaiveSearchOnLongerTexts)
     }
     TVellocNormalSearch LEngine(false, QStringLiteral("\n"));
     EXPECT_EQ(Search(LEngine, LText, LPattern, LCase, LWhole), LExpected)
-      << LText.toStdString() << " / " << LPattern.toStdString() << " whole " << LWhole;
+        << LText.toStdString() << " / " << LPattern.toStdString() << " whole " << LWhole;
   }
 }
 
@@ -177,9 +190,9 @@ TEST(VellocNormalSearch, ExtendedEscapes)
     std::vector<TMatch> Expected;
   };
   const TEscape LCases[] = {
-    {"tab", "a\tb\tc", "\\t", {{2, 1}, {4, 1}}},
-    {"line break", "ab\r\ncd", "b\\nc", {{2, 4}}},
-    {"literal backslash n stays out of plain search", "a\\nb", "\\n", {}},
+      {"tab", "a\tb\tc", "\\t", {{2, 1}, {4, 1}}},
+      {"line break", "ab\r\ncd", "b\\nc", {{2, 4}}},
+      {"literal backslash n stays out of plain search", "a\\nb", "\\n", {}},
   };
   for (const TEscape& C : LCases)
   {
@@ -193,7 +206,9 @@ TEST(VellocNormalSearch, ExtendedEscapes)
 TEST(VellocNormalSearch, ExtendedZeroFindsTheNulOfALoadedFile)
 {
   QByteArray LBytes("ab\0cd\0", 6);
-  LBytes.append("\x1A" "e", 2); // a genuine SUB is no NUL
+  LBytes.append("\x1A"
+                "e",
+                2); // a genuine SUB is no NUL
   QBuffer LBuffer(&LBytes);
   LBuffer.open(QIODevice::ReadOnly);
   TVellocLines LLines;
@@ -208,20 +223,24 @@ TEST(VellocRegexSearch, Table)
 {
   const QString LEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");
   const TCase LCases[] = {
-    {"multi-line caret", "a\r\nb", "^b", false, false, {{4, 1}}},
-    {"multi-line dollar before CR LF", "ab\r\ncb", "b$", false, false, {{2, 1}, {6, 1}}},
-    {"LF and CR breaks too", "ab\ncb\rdb", "b$", false, false, {{2, 1}, {5, 1}, {8, 1}}},
-    {"no empty matches", "abc", "x*", false, false, {}},
-    {"empty alternatives skipped", "axxb", "x*", false, false, {{2, 2}}},
-    {"caseless", "Abc aBC", "abc", false, false, {{1, 3}, {5, 3}}},
-    {"case kept", "Abc aBC abc", "abc", true, false, {{9, 3}}},
-    {"caseless beyond ASCII", QString::fromUtf8("\xC3\x84pfel \xC3\xA4pfel"), QString::fromUtf8("\xC3\xA4pfel"), false,
-     false, {{1, 5}, {7, 5}}},
-    {"dot takes a whole non-BMP character", LEmoji + "x", ".x", false, false, {{1, 3}}},
-    {"offsets after non-BMP", LEmoji + "ab", "b", false, false, {{4, 1}}},
-    {"spans lines", "ab\r\ncd", "b\\R+c", false, false, {{2, 4}}},
-    {"word boundaries", "going sing singer", "\\b\\w+ing\\b", false, false, {{1, 5}, {7, 4}}},
-    {"whole words do not apply", "cat concat", "cat", false, true, {{1, 3}, {8, 3}}},
+      {"multi-line caret", "a\r\nb", "^b", false, false, {{4, 1}}},
+      {"multi-line dollar before CR LF", "ab\r\ncb", "b$", false, false, {{2, 1}, {6, 1}}},
+      {"LF and CR breaks too", "ab\ncb\rdb", "b$", false, false, {{2, 1}, {5, 1}, {8, 1}}},
+      {"no empty matches", "abc", "x*", false, false, {}},
+      {"empty alternatives skipped", "axxb", "x*", false, false, {{2, 2}}},
+      {"caseless", "Abc aBC", "abc", false, false, {{1, 3}, {5, 3}}},
+      {"case kept", "Abc aBC abc", "abc", true, false, {{9, 3}}},
+      {"caseless beyond ASCII",
+       QString::fromUtf8("\xC3\x84pfel \xC3\xA4pfel"),
+       QString::fromUtf8("\xC3\xA4pfel"),
+       false,
+       false,
+       {{1, 5}, {7, 5}}},
+      {"dot takes a whole non-BMP character", LEmoji + "x", ".x", false, false, {{1, 3}}},
+      {"offsets after non-BMP", LEmoji + "ab", "b", false, false, {{4, 1}}},
+      {"spans lines", "ab\r\ncd", "b\\R+c", false, false, {{2, 4}}},
+      {"word boundaries", "going sing singer", "\\b\\w+ing\\b", false, false, {{1, 5}, {7, 4}}},
+      {"whole words do not apply", "cat concat", "cat", false, true, {{1, 3}, {8, 3}}},
   };
   for (const TCase& C : LCases)
   {
@@ -304,22 +323,22 @@ TEST(VellocRegexReplace, BackReferencesAndEscapes)
     QString Expected;
   };
   const TReplace LCases[] = {
-    {"john smith", "(\\w+) (\\w+)", "$2, $1", false, "smith, john"},
-    {"john smith", "(\\w+) (\\w+)", "\\2 \\1", false, "smith john"},
-    {"ab ab", "(?<x>a)b", "${x}-\\g<x>-$&-\\0", false, "a-a-ab-ab a-a-ab-ab"},
-    {"a1", "a(1)", "$10", false, "10"},
-    {"cost", "cost", "$$5 \\\\ $", false, "$5 \\ $"},
-    {"Ab ab", "ab", "x", true, "Ab x"},
-    {"Ab ab", "ab", "x", false, "x x"},
-    {"a\r\nb", "^b", "c", false, "a\r\nc"},
-    {"abc", "x*", "-", false, "abc"},
-    {"ab", "(a)|b", "[$1]", false, "[a][]"},
+      {"john smith", "(\\w+) (\\w+)", "$2, $1", false, "smith, john"},
+      {"john smith", "(\\w+) (\\w+)", "\\2 \\1", false, "smith john"},
+      {"ab ab", "(?<x>a)b", "${x}-\\g<x>-$&-\\0", false, "a-a-ab-ab a-a-ab-ab"},
+      {"a1", "a(1)", "$10", false, "10"},
+      {"cost", "cost", "$$5 \\\\ $", false, "$5 \\ $"},
+      {"Ab ab", "ab", "x", true, "Ab x"},
+      {"Ab ab", "ab", "x", false, "x x"},
+      {"a\r\nb", "^b", "c", false, "a\r\nc"},
+      {"abc", "x*", "-", false, "abc"},
+      {"ab", "(a)|b", "[$1]", false, "[a][]"},
   };
   for (const TReplace& C : LCases)
   {
     QString LError;
     EXPECT_EQ(RegexReplace(C.Text, C.Pattern, C.Replacement, C.CaseSensitive, LError), C.Expected)
-      << C.Pattern.toStdString() << " -> " << C.Replacement.toStdString();
+        << C.Pattern.toStdString() << " -> " << C.Replacement.toStdString();
     EXPECT_TRUE(LError.isEmpty());
   }
   QString LError;
@@ -330,8 +349,8 @@ TEST(VellocRegexReplace, BackReferencesAndEscapes)
 TEST(VellocWildcardSearch, ConvertsAndMatches)
 {
   const std::pair<QString, QString> LConversions[] = {
-    {"a*.txt", "a.*[.]txt"},   {"f?o", "f.?o"},      {"#x", "[0-9]x"},       {"a\\b", "a\\\\b"},
-    {"(a|b)", "\\(a\\|b\\)"}, {"^x$", "\\^x\\$"}, {"[ab]+{", "[ab]+{"},
+      {"a*.txt", "a.*[.]txt"},  {"f?o", "f.?o"},    {"#x", "[0-9]x"},     {"a\\b", "a\\\\b"},
+      {"(a|b)", "\\(a\\|b\\)"}, {"^x$", "\\^x\\$"}, {"[ab]+{", "[ab]+{"},
   };
   for (const auto& [LFrom, LTo] : LConversions)
   {

@@ -59,12 +59,19 @@ TEST(VellocSearch, NextAndPreviousResult)
     int32_t Next, Previous;
   };
   const TStep LSteps[] = {
-    {GetPosition(5, 0), false, 0, -1},  {GetPosition(6, 0), false, 1, -1}, {GetPosition(1, 3), true, 0, 1},
-    {GetPosition(1, 3), false, -1, 1},  {GetPosition(1, 1), false, 1, 0},  {GetPosition(2, 0), true, 0, 1},
-    {GetPosition(2, 0), false, 0, -1},  {GetPosition(5, 2), false, -1, 1},
-    // At the end of a result, that result lies before the position; the last
-    // one too.
-    {GetPosition(8, 0), false, 1, 0},   {GetPosition(4, 2), false, -1, 1}, {GetPosition(1, 2), false, 1, 0},
+      {GetPosition(5, 0), false, 0, -1},
+      {GetPosition(6, 0), false, 1, -1},
+      {GetPosition(1, 3), true, 0, 1},
+      {GetPosition(1, 3), false, -1, 1},
+      {GetPosition(1, 1), false, 1, 0},
+      {GetPosition(2, 0), true, 0, 1},
+      {GetPosition(2, 0), false, 0, -1},
+      {GetPosition(5, 2), false, -1, 1},
+      // At the end of a result, that result lies before the position; the last
+      // one too.
+      {GetPosition(8, 0), false, 1, 0},
+      {GetPosition(4, 2), false, -1, 1},
+      {GetPosition(1, 2), false, 1, 0},
   };
   for (const TStep& S : LSteps)
   {
@@ -93,8 +100,8 @@ TEST(VellocSearch, ChangeEvents)
   LSearch.Map()->SetWidth(5);
   LSearch.InSelection()->SetActive(true);
   LSearch.InSelection()->SetActive(true);
-  EXPECT_EQ(LRecorder.Events, (std::vector<TVellocSearchChanges>{scSearch, scSearch, scSearch, scEngineUpdate, scVisible,
-                                                                 scSearch, scInSelectionActive}));
+  EXPECT_EQ(LRecorder.Events, (std::vector<TVellocSearchChanges>{scSearch, scSearch, scSearch, scEngineUpdate,
+                                                                 scVisible, scSearch, scInSelectionActive}));
 }
 
 TEST(VellocSearch, AssignCopiesTheOptionsButNotTheResults)
@@ -174,9 +181,9 @@ TEST(VellocReplace, EngineNotifiesAndAssignIsSilent)
 TEST(VellocReplace, ExtendedReplacementEscapes)
 {
   const std::pair<QString, QString> LCases[] = {
-    {"a\\nb", "a\r\nb"},         {"a\\tb", "a\tb"},   {"a\\0b", QString("a") + QChar(0x1A) + "b"},
-    {"a\\\\nb", "a\\nb"},        {"\\\\t\\t", "\\t\t"}, {"\\\\0", "\\0"},
-    {"plain \\x", "plain \\x"},
+      {"a\\nb", "a\r\nb"},        {"a\\tb", "a\tb"},     {"a\\0b", QString("a") + QChar(0x1A) + "b"},
+      {"a\\\\nb", "a\\nb"},       {"\\\\t\\t", "\\t\t"}, {"\\\\0", "\\0"},
+      {"plain \\x", "plain \\x"},
   };
   for (const auto& [LFrom, LTo] : LCases)
     EXPECT_EQ(ExpandExtendedReplaceText(LFrom, "\r\n"), LTo) << LFrom.toStdString();

@@ -46,13 +46,13 @@ TEST(VellocUndoListTest, BlockNumbering)
     std::vector<int32_t> Expected;
   };
   const TCase LCases[] = {
-    {"a", {0}},
-    {"BaEBaE", {11, 12}},
-    {"FaEBaE", {500, 11}},          // a fixed number does not use up an automatic one
-    {"BaBaEaEa", {11, 11, 11, 0}},  // nested blocks share the outer number
-    {"FBaEaE", {500, 500}},         // a nested automatic block takes no new number
-    {"BfaE", {7, 11}},              // an item's own number wins over the block's
-    {"BaBaEEBaE", {11, 11, 12}},
+      {"a", {0}},
+      {"BaEBaE", {11, 12}},
+      {"FaEBaE", {500, 11}},         // a fixed number does not use up an automatic one
+      {"BaBaEaEa", {11, 11, 11, 0}}, // nested blocks share the outer number
+      {"FBaEaE", {500, 500}},        // a nested automatic block takes no new number
+      {"BfaE", {7, 11}},             // an item's own number wins over the block's
+      {"BaBaEEBaE", {11, 11, 12}},
   };
   for (const TCase& LCase : LCases)
     EXPECT_EQ(BlockNumbersOf(LCase.Script), LCase.Expected) << LCase.Script;
@@ -100,9 +100,9 @@ TEST(VellocUndoListTest, ChangedAndChangeCountFollowTextChangingReasons)
     bool TextChanging;
   };
   const TCase LCases[] = {
-    {crInsert, true},  {crPaste, true},      {crDragDropInsert, true}, {crDelete, true},
-    {crLineBreak, true}, {crIndent, true},   {crUnindent, true},       {crCaret, false},
-    {crMultiCaret, false}, {crSelection, false}, {crNothing, false},   {crGroupBreak, false},
+      {crInsert, true},      {crPaste, true},      {crDragDropInsert, true}, {crDelete, true},
+      {crLineBreak, true},   {crIndent, true},     {crUnindent, true},       {crCaret, false},
+      {crMultiCaret, false}, {crSelection, false}, {crNothing, false},       {crGroupBreak, false},
   };
   for (const TCase& LCase : LCases)
   {
@@ -173,11 +173,11 @@ TEST(VellocUndoListTest, GroupBreaks)
     int32_t ExpectedItems;
   };
   const TCase LCases[] = {
-    {"empty list", [](TVellocUndoList&) {}, 1},
-    {"twice", [](TVellocUndoList& L) { L.AddGroupBreak(); }, 1},
-    {"after a block item", [](TVellocUndoList& L) { Add(L, crInsert, 11); }, 1},
-    {"after a plain item", [](TVellocUndoList& L) { Add(L, crInsert); }, 2},
-    {"locked", [](TVellocUndoList& L) { L.Lock(); }, 0},
+      {"empty list", [](TVellocUndoList&) {}, 1},
+      {"twice", [](TVellocUndoList& L) { L.AddGroupBreak(); }, 1},
+      {"after a block item", [](TVellocUndoList& L) { Add(L, crInsert, 11); }, 1},
+      {"after a plain item", [](TVellocUndoList& L) { Add(L, crInsert); }, 2},
+      {"locked", [](TVellocUndoList& L) { L.Lock(); }, 0},
   };
   for (const TCase& LCase : LCases)
   {
@@ -219,7 +219,8 @@ TEST(VellocUndoListTest, OnAddedUndoFiresForEveryItemButGroupBreaks)
   TVellocUndoList LList;
   int LCalls = 0;
   QObject* LSender = nullptr;
-  LList.OnAddedUndo = [&](QObject* ASender) {
+  LList.OnAddedUndo = [&](QObject* ASender)
+  {
     ++LCalls;
     LSender = ASender;
   };

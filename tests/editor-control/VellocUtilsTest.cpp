@@ -27,19 +27,19 @@ TEST(VellocUtilsTest, TrimsStopAtTheSubstituteCharacter)
     QString Expected;
   };
   const TCase LCases[] = {
-    {TextTrim, " " + Sub + " ", Sub},
-    {TextTrim, Sub + " ", Sub},
-    {TextTrim, "   ", ""},
-    {TextTrim, "", ""},
-    {TextTrim, "\t a b \r\n", "a b"},
-    {TextTrim, " " + Sub + "x" + Sub + " ", Sub + "x" + Sub},
-    {TextTrimRight, "ab ", "ab"},
-    {TextTrimRight, " ", ""},
-    {TextTrimRight, " ab", " ab"},
-    {TextTrimRight, "a " + Sub + " ", "a " + Sub},
-    {TextTrimLeft, "\t\tx", "x"},
-    {TextTrimLeft, "x ", "x "},
-    {TextTrimLeft, " " + Sub + " x", Sub + " x"},
+      {TextTrim, " " + Sub + " ", Sub},
+      {TextTrim, Sub + " ", Sub},
+      {TextTrim, "   ", ""},
+      {TextTrim, "", ""},
+      {TextTrim, "\t a b \r\n", "a b"},
+      {TextTrim, " " + Sub + "x" + Sub + " ", Sub + "x" + Sub},
+      {TextTrimRight, "ab ", "ab"},
+      {TextTrimRight, " ", ""},
+      {TextTrimRight, " ab", " ab"},
+      {TextTrimRight, "a " + Sub + " ", "a " + Sub},
+      {TextTrimLeft, "\t\tx", "x"},
+      {TextTrimLeft, "x ", "x "},
+      {TextTrimLeft, " " + Sub + " x", Sub + " x"},
   };
   for (const TCase& LCase : LCases)
     EXPECT_EQ(LCase.Trim(LCase.Text), LCase.Expected) << LCase.Text.toStdString();
@@ -72,21 +72,17 @@ TEST(VellocUtilsTest, ConvertTabs)
     bool HasTabs;
   };
   const TCase LCases[] = {
-    {"a\tb", 4, true, "a   b", true},
-    {"a\tb", 4, false, "a    b", true},
-    {"\ta", 4, true, "    a", true},
-    {"ab\t\tc", 4, true, "ab      c", true},
-    {"abcd\te", 4, true, "abcd    e", true},
-    {"a\tb\tc", 3, true, "a  b  c", true},
-    {"plain", 4, true, "plain", false},
-    {"", 4, true, "", false},
-    {"a\tb", 0, true, "a b", true},
+      {"a\tb", 4, true, "a   b", true},        {"a\tb", 4, false, "a    b", true},
+      {"\ta", 4, true, "    a", true},         {"ab\t\tc", 4, true, "ab      c", true},
+      {"abcd\te", 4, true, "abcd    e", true}, {"a\tb\tc", 3, true, "a  b  c", true},
+      {"plain", 4, true, "plain", false},      {"", 4, true, "", false},
+      {"a\tb", 0, true, "a b", true},
   };
   for (const TCase& LCase : LCases)
   {
     bool LHasTabs = !LCase.HasTabs;
     EXPECT_EQ(ConvertTabs(LCase.Text, LCase.Width, LHasTabs, LCase.Columns), LCase.Expected)
-      << LCase.Text.toStdString() << " width " << LCase.Width;
+        << LCase.Text.toStdString() << " width " << LCase.Width;
     EXPECT_EQ(LHasTabs, LCase.HasTabs);
   }
 }
@@ -100,24 +96,18 @@ TEST(VellocUtilsTest, IsUTF8)
     bool WithBOM;
   };
   const TCase LCases[] = {
-    {"48C3A9", true, false},
-    {"48E920", false, false},
-    {"E0A4B9", true, false},       // Devanagari
-    {"E08080", false, false},      // overlong
-    {"EDA080", false, false},      // a surrogate
-    {"F09F9880", true, false},     // an emoji
-    {"4142", false, false},        // ASCII only
-    {"EFBBBF", true, true},        // the mark alone
-    {"", false, false},
-    {"48C3A9E9", false, false},    // valid first, then a Latin-1 byte
-    {"C3A9C3", false, false},      // cut off by the end
-    {"C3A9A9", false, false},      // one continuation too many
-    {"80", false, false},          // continuation without a lead
-    {"C0AF", false, false},
-    {"F5808080", false, false},
-    {"F4908080", false, false},    // beyond U+10FFFF
-    {"F48F8080", true, false},
-    {"41C3A942E282AC", true, false},
+      {"48C3A9", true, false},   {"48E920", false, false},        {"E0A4B9", true, false}, // Devanagari
+      {"E08080", false, false},                                                            // overlong
+      {"EDA080", false, false},                                                            // a surrogate
+      {"F09F9880", true, false},                                                           // an emoji
+      {"4142", false, false},                                                              // ASCII only
+      {"EFBBBF", true, true},                                                              // the mark alone
+      {"", false, false},        {"48C3A9E9", false, false}, // valid first, then a Latin-1 byte
+      {"C3A9C3", false, false},                              // cut off by the end
+      {"C3A9A9", false, false},                              // one continuation too many
+      {"80", false, false},                                  // continuation without a lead
+      {"C0AF", false, false},    {"F5808080", false, false},      {"F4908080", false, false}, // beyond U+10FFFF
+      {"F48F8080", true, false}, {"41C3A942E282AC", true, false},
   };
   for (const TCase& LCase : LCases)
   {
@@ -154,7 +144,9 @@ TEST(VellocUtilsTest, CharacterClasses)
   EXPECT_TRUE(IsCP1252Char(QChar(0x20AC)));
   EXPECT_FALSE(IsCP1252Char(QChar(0x201A)));
   EXPECT_FALSE(IsCP1252Char(QChar(0x2026)));
-  EXPECT_EQ(RemoveWhiteSpace(QString::fromUtf8("a b\t\xC2\xA0" "c\n")), "abc");
+  EXPECT_EQ(RemoveWhiteSpace(QString::fromUtf8("a b\t\xC2\xA0"
+                                               "c\n")),
+            "abc");
   EXPECT_TRUE(CharInString('b', "abc"));
   EXPECT_FALSE(CharInString('z', "abc"));
 }

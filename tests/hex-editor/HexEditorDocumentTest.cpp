@@ -246,12 +246,12 @@ TEST(HexEditorDocument, ReplaceWithNothingLeftToOverwriteInsertsOrRefuses)
   };
   const QByteArray LTwo = Bytes({1, 2});
   const TCase LCases[] = {
-    {"empty data", QByteArray(), 0, 3, 3, false, Bytes({0xAA, 0xBB, 0xCC}), 3, nullptr},
-    {"empty data, other counts", QByteArray(), 0, 1, 2, false, Bytes({0xAA, 0xBB}), 2, nullptr},
-    {"at the end", LTwo, 2, 2, 2, false, Bytes({1, 2, 0xAA, 0xBB}), 2, nullptr},
-    {"at the end, fixed size", LTwo, 2, 2, 2, true, LTwo, 0, HexEditorConsts::ERR_FIXED_FILESIZE},
-    {"empty data, fixed size", QByteArray(), 0, 1, 1, true, QByteArray(), 0, HexEditorConsts::ERR_FIXED_FILESIZE},
-    {"nothing at all", LTwo, 2, 0, 0, false, LTwo, 0, nullptr},
+      {"empty data", QByteArray(), 0, 3, 3, false, Bytes({0xAA, 0xBB, 0xCC}), 3, nullptr},
+      {"empty data, other counts", QByteArray(), 0, 1, 2, false, Bytes({0xAA, 0xBB}), 2, nullptr},
+      {"at the end", LTwo, 2, 2, 2, false, Bytes({1, 2, 0xAA, 0xBB}), 2, nullptr},
+      {"at the end, fixed size", LTwo, 2, 2, 2, true, LTwo, 0, HexEditorConsts::ERR_FIXED_FILESIZE},
+      {"empty data, fixed size", QByteArray(), 0, 1, 1, true, QByteArray(), 0, HexEditorConsts::ERR_FIXED_FILESIZE},
+      {"nothing at all", LTwo, 2, 0, 0, false, LTwo, 0, nullptr},
   };
   for (const TCase& LCase : LCases)
   {
@@ -260,7 +260,8 @@ TEST(HexEditorDocument, ReplaceWithNothingLeftToOverwriteInsertsOrRefuses)
     LDoc.LoadFromBytes(LCase.Before);
     LDoc.SetFixedFileSize(LCase.Fixed);
     int32_t LResult = 0;
-    const QString LError = HexErrorOf([&] { LResult = LDoc.Replace(LNew, LCase.Position, LCase.OldCount, LCase.NewCount); });
+    const QString LError =
+        HexErrorOf([&] { LResult = LDoc.Replace(LNew, LCase.Position, LCase.OldCount, LCase.NewCount); });
     EXPECT_EQ(LError, LCase.Error ? QString::fromLatin1(LCase.Error) : QString());
     EXPECT_EQ(LResult, LCase.Result);
     EXPECT_EQ(LDoc.Bytes().toHex(), LCase.After.toHex());

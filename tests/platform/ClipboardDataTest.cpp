@@ -13,7 +13,8 @@ TClipboardFormat HTMLFormat()
 // The fragment an "HTML Format" text names by its offsets.
 QByteArray FragmentOf(const QByteArray& AText)
 {
-  const auto Number = [&](const char* AKey) {
+  const auto Number = [&](const char* AKey)
+  {
     const qsizetype LAt = AText.indexOf(AKey) + qsizetype(qstrlen(AKey));
     return AText.mid(LAt, 8).toLongLong();
   };
@@ -39,10 +40,10 @@ TEST(ClipboardDataTest, PlainHTMLFromTheClipboardGetsAHeaderNamingItsFragment)
     QByteArray Html;
     QByteArray Fragment;
   } LRows[] = {
-    {"<p>x<!--StartFragment-->marked<!--EndFragment-->y</p>", "marked"},
-    {"<HTML><BODY class=\"a\">in the body</BODY></HTML>", "in the body"},
-    {"<i>no body at all</i>", "<i>no body at all</i>"},
-    {"", ""},
+      {"<p>x<!--StartFragment-->marked<!--EndFragment-->y</p>", "marked"},
+      {"<HTML><BODY class=\"a\">in the body</BODY></HTML>", "in the body"},
+      {"<i>no body at all</i>", "<i>no body at all</i>"},
+      {"", ""},
   };
   for (const auto& LRow : LRows)
   {

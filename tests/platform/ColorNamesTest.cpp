@@ -10,27 +10,27 @@ TEST(ColorNamesTest, TextsReadAsColours)
     TColor Color;
   };
   const TRow LRows[] = {
-    {"clBlack", clBlack},
-    {"clwindow", clWindow},
-    {"CLHIGHLIGHTTEXT", clHighlightText},
-    {"clNone", clNone},
-    {"clDefault", clDefault},
-    {"clMoneyGreen", 0xC0DCC0},
-    {"cl3DDkShadow", 0xFF000015},
-    {"$00FF8000", 0x00FF8000},
-    {"$ff000005", clWindow},
-    {"0x00E6FAFF", 0x00E6FAFF},
-    {"0XFF", 0xFF},
-    {"x10", 0x10},
-    {"255", 255},
-    {"-16777211", clWindow},
-    {"+7", 7},
-    {"  42", 42},
-    {"#FF8000", 0x000080FF},
-    {"#ffaa78", 0x0078AAFF},
-    // The short form doubles each digit.
-    {"#F80", 0x000088FF},
-    {"#000", clBlack},
+      {"clBlack", clBlack},
+      {"clwindow", clWindow},
+      {"CLHIGHLIGHTTEXT", clHighlightText},
+      {"clNone", clNone},
+      {"clDefault", clDefault},
+      {"clMoneyGreen", 0xC0DCC0},
+      {"cl3DDkShadow", 0xFF000015},
+      {"$00FF8000", 0x00FF8000},
+      {"$ff000005", clWindow},
+      {"0x00E6FAFF", 0x00E6FAFF},
+      {"0XFF", 0xFF},
+      {"x10", 0x10},
+      {"255", 255},
+      {"-16777211", clWindow},
+      {"+7", 7},
+      {"  42", 42},
+      {"#FF8000", 0x000080FF},
+      {"#ffaa78", 0x0078AAFF},
+      // The short form doubles each digit.
+      {"#F80", 0x000088FF},
+      {"#000", clBlack},
   };
   for (const TRow& LRow : LRows)
     EXPECT_EQ(StringToColor(QString::fromLatin1(LRow.Text)), LRow.Color) << LRow.Text;

@@ -5,7 +5,13 @@
 namespace
 {
 
-enum class TFruit : uint8_t { fApple, fPear, fPlum, fFig };
+enum class TFruit : uint8_t
+{
+  fApple,
+  fPear,
+  fPlum,
+  fFig
+};
 using TFruits = TSet<TFruit, uint8_t>;
 
 } // namespace

@@ -22,7 +22,6 @@ namespace
 
 constexpr uid_t KNobody = 65534;
 
-
 // Runs a blocking client call on another thread while this one serves.
 template <typename TCall> auto ServeWhile(TCall ACall)
 {
@@ -44,8 +43,8 @@ TSendResult SendTexts(const QString& ASocketFile, const QStringList& ATexts)
         if (ConnectLocalSocket(ASocketFile, QDeadlineTimer(10000), true, LSocket, LReason) !=
             TConnectResult::crConnected)
           return TSendResult::srError;
-        const TSendResult LResult =
-            SendAndAwaitAcknowledge(LSocket, InstanceFrame::EncodeConnection(LMessages), QDeadlineTimer(10000), LReason);
+        const TSendResult LResult = SendAndAwaitAcknowledge(LSocket, InstanceFrame::EncodeConnection(LMessages),
+                                                            QDeadlineTimer(10000), LReason);
         ::close(LSocket);
         return LResult;
       });

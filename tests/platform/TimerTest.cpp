@@ -10,10 +10,12 @@ TEST(TimerTest, RunsOnlyWhenEnabledWithIntervalAndHandler)
   EXPECT_FALSE(LTimer.IsRunning()); // no handler yet
   int LTicks = 0;
   LTimer.SetInterval(5);
-  LTimer.SetOnTimer([&](QObject* ASender) {
-    EXPECT_EQ(ASender, &LTimer);
-    ++LTicks;
-  });
+  LTimer.SetOnTimer(
+      [&](QObject* ASender)
+      {
+        EXPECT_EQ(ASender, &LTimer);
+        ++LTicks;
+      });
   EXPECT_TRUE(LTimer.IsRunning());
   EXPECT_TRUE(QTest::qWaitFor([&] { return LTicks >= 2; }, 10000));
   LTimer.SetEnabled(false);

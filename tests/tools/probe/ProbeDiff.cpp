@@ -82,11 +82,11 @@ int Run(const QStringList& AArguments)
       LCount2 += LKind != TChangeKind::ckDelete;
     }
     ProbeOut(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
-               .arg(QString::fromLatin1(KindName(LKind)))
-               .arg(LLine1)
-               .arg(LCount1)
-               .arg(LLine2)
-               .arg(LCount2));
+                 .arg(QString::fromLatin1(KindName(LKind)))
+                 .arg(LLine1)
+                 .arg(LCount1)
+                 .arg(LLine2)
+                 .arg(LCount2));
     LLine1 += LCount1;
     LLine2 += LCount2;
     if (LKind == TChangeKind::ckAdd)
@@ -100,7 +100,7 @@ int Run(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GRegistration(
-  {"diff", "FILE1 FILE2 [--ignore-case] [--ignore-blanks]", "compares two files line by line", Run});
+const TProbeRegistration GRegistration({"diff", "FILE1 FILE2 [--ignore-case] [--ignore-blanks]",
+                                        "compares two files line by line", Run});
 
 } // namespace

@@ -47,10 +47,12 @@ int RunSet(const QStringList& AArguments)
     return 2;
   }
   bool LFailed = false;
-  const TErrorHook LPrevious = SetErrorHook([&LFailed](const QString& AText) {
-    ProbeError(AText + u'\n');
-    LFailed = true;
-  });
+  const TErrorHook LPrevious = SetErrorHook(
+      [&LFailed](const QString& AText)
+      {
+        ProbeError(AText + u'\n');
+        LFailed = true;
+      });
   {
     TIniFile LIniFile(LArguments[0], LEncoding);
     LIniFile.WriteString(LArguments[1], LArguments[2], LArguments[3]);
@@ -62,7 +64,6 @@ int RunSet(const QStringList& AArguments)
 
 const TProbeRegistration GGet({"ini-get", "[--utf16] FILE SECTION KEY", "prints a value of a settings file", RunGet});
 const TProbeRegistration GSet({"ini-set", "[--utf16] FILE SECTION KEY VALUE",
-                               "writes a value into a settings file (the file is rewritten only on a change)",
-                               RunSet});
+                               "writes a value into a settings file (the file is rewritten only on a change)", RunSet});
 
 } // namespace

@@ -36,6 +36,6 @@ int Run(const QStringList& AArguments)
 }
 
 const TProbeRegistration GRegistration(
-  {"json-format", "FILE", "reads a JSON file as highlighters and themes are read and writes it back indented", Run});
+    {"json-format", "FILE", "reads a JSON file as highlighters and themes are read and writes it back indented", Run});
 
 } // namespace

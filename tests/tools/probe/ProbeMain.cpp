@@ -25,11 +25,13 @@ void PrintHelp()
   ProbeOut(QStringLiteral("usage: probe <subcommand> [arguments]\n\nsubcommands:\n"));
   for (const TProbeCommand& LCommand : LSorted)
     ProbeOut(QStringLiteral("  %1 %2\n      %3\n")
-               .arg(QString::fromUtf8(LCommand.Name), QString::fromUtf8(LCommand.Usage),
-                    QString::fromUtf8(LCommand.Summary)));
+                 .arg(QString::fromUtf8(LCommand.Name), QString::fromUtf8(LCommand.Usage),
+                      QString::fromUtf8(LCommand.Summary)));
 }
 
-const TProbeRegistration GHelp({"help", "", "lists the subcommands", [](const QStringList&) {
+const TProbeRegistration GHelp({"help", "", "lists the subcommands",
+                                [](const QStringList&)
+                                {
                                   PrintHelp();
                                   return 0;
                                 }});

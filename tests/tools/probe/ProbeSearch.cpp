@@ -35,7 +35,8 @@ int Run(const QStringList& AArguments)
   const bool LWholeWord = LArguments.removeAll(QStringLiteral("--whole-word")) > 0;
   if (LArguments.size() != 3)
   {
-    ProbeError(QStringLiteral("usage: probe search plain|extended|regex|wildcard PATTERN FILE [--case] [--whole-word]\n"));
+    ProbeError(
+        QStringLiteral("usage: probe search plain|extended|regex|wildcard PATTERN FILE [--case] [--whole-word]\n"));
     return 2;
   }
   const QString& LPath = LArguments.at(2);

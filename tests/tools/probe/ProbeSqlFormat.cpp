@@ -29,8 +29,8 @@ int Run(const QStringList& AArguments)
   {
     // Without a file the defaults of the settings apply.
     TSQLFormatterOptionsContainer LContainer;
-    for (const QString& LKey : LContainer.ReadIniFile(LOptionsFile.isEmpty() ? QStringLiteral("/nonexistent/none.ini")
-                                                                              : LOptionsFile))
+    for (const QString& LKey :
+         LContainer.ReadIniFile(LOptionsFile.isEmpty() ? QStringLiteral("/nonexistent/none.ini") : LOptionsFile))
       ProbeError(QStringLiteral("option %1: unusable value, default taken\n").arg(LKey));
     const auto LOptions = CreateSQLFormatterOptions(LContainer);
     TDBObjectList LObjects;

@@ -48,10 +48,10 @@ int Run(const QStringList& AArgs)
     {
       const TVellocHighlighterAttribute* LAttribute = LHighlighter.TokenAttribute();
       LOut += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
-                .arg(i + 1)
-                .arg(LHighlighter.TokenPosition())
-                .arg(LHighlighter.TokenLength())
-                .arg(LAttribute ? LAttribute->Element() : QString(), LHighlighter.GetToken());
+                  .arg(i + 1)
+                  .arg(LHighlighter.TokenPosition())
+                  .arg(LHighlighter.TokenLength())
+                  .arg(LAttribute ? LAttribute->Element() : QString(), LHighlighter.GetToken());
       LHighlighter.Next();
     }
     if (LOut.size() > 1 << 20)
