@@ -45,10 +45,9 @@ TEST(VellocHighlighterHereDocument, TerminatorClosesOnlyAtTheStartOfALine)
   }
 }
 
-// Off until the terminator hands the rest of its line back to the enclosing
-// range in the merged engine: the token after it still takes the range's
-// attribute.
-TEST(VellocHighlighterHereDocument, DISABLED_TextAfterTheTerminatorBelongsToTheParent)
+// A range knows its closing token only once an open token has opened it, as
+// in a scan from the top of a document.
+TEST(VellocHighlighterHereDocument, TextAfterTheTerminatorBelongsToTheParent)
 {
   TVellocHighlighter LHighlighter;
   TVellocRange* LMain = LHighlighter.MainRules();
@@ -56,6 +55,8 @@ TEST(VellocHighlighterHereDocument, DISABLED_TextAfterTheTerminatorBelongsToTheP
                                  QStringLiteral("String"));
   LHere->SetCaseSensitive(true);
   LHere->SetHereDocument(true);
+  ScanTokens(LHighlighter, QStringLiteral("<<EOT"));
+  ASSERT_EQ(LHighlighter.Range(), LHere);
   const auto LTokens = ScanTokens(LHighlighter, QStringLiteral("EOT x"), LHere);
   ASSERT_GE(LTokens.size(), 3u);
   EXPECT_EQ(LTokens[0].Text, QStringLiteral("EOT"));
