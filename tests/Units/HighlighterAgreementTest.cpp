@@ -309,11 +309,7 @@ TEST(HighlighterAgreement, EveryLanguageFoundAgreesWithTheReference)
     std::printf("%-20s %6d %10lld %9.1f%%\n", LLanguage.Highlighter, LFileCount, qlonglong(LAgreement.Counted), LShare);
     std::fflush(stdout);
     ++LMeasured;
-    // YAML opens strings inside plain and block scalars, where the reference
-    // sees plain text; it is held to what it reaches today until a string
-    // opens only where a scalar starts.
-    const double LBar = qstrcmp(LLanguage.Highlighter, "YAML") == 0 ? 75.0 : 90.0;
-    EXPECT_GE(LShare, LBar) << "over " << LFileCount << " files, " << LAgreement.Counted << " characters";
+    EXPECT_GE(LShare, 90.0) << "over " << LFileCount << " files, " << LAgreement.Counted << " characters";
   }
   // This machine ships files of several languages at least (its own headers
   // and scripts), so an empty run means the sampling broke.
