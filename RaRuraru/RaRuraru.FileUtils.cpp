@@ -1,6 +1,7 @@
 #include "RaRuraru.FileUtils.h"
 
 #include "ErrorBoundary.h"
+#include "ProcessStarter.h"
 #include "ScrivoraVersion.h"
 #include "SecretStore.h"
 
@@ -8,7 +9,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
@@ -98,7 +98,7 @@ void CallFileManager(const QString& AMethod, const QString& AFileName, std::func
                    });
 }
 
-void WalkFolder(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter,
+void WalkFolder(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter, bool ASkipHidden,
                 QSet<QPair<quint64, quint64>>& AVisited, QStringList& AResult)
 {
   struct stat LStat;
@@ -116,11 +116,13 @@ void WalkFolder(const QString& AFolder, bool ARecursive, const TFileFilter& AFil
   {
     LIterator.next();
     const QFileInfo LEntry = LIterator.fileInfo();
+    if (ASkipHidden && LEntry.fileName().startsWith(u'.'))
+      continue;
     if (LEntry.isDir())
     {
       // Linked folders are not entered: a link to a parent would never end.
       if (ARecursive && !LEntry.isSymLink())
-        WalkFolder(LPrefix + LEntry.fileName(), ARecursive, AFilter, AVisited, AResult);
+        WalkFolder(LPrefix + LEntry.fileName(), ARecursive, AFilter, ASkipHidden, AVisited, AResult);
       continue;
     }
     if (!AFilter || AFilter(AFolder, &LEntry))
@@ -275,13 +277,23 @@ QString GetInstalledDataPath(const QString& AFolder)
   return QString();
 }
 
-QString GetThemesPath()
+QString GetProgramFolderPath(const QString& AFolder)
 {
-  const QString LBeside = GetAppPath() + QStringLiteral("Themes/");
+  const QString LBeside = GetAppPath() + AFolder + u'/';
   if (QFileInfo(LBeside).isDir())
     return LBeside;
-  const QString LInstalled = GetInstalledDataPath(QStringLiteral("Themes"));
+  const QString LInstalled = GetInstalledDataPath(AFolder);
   return LInstalled.isEmpty() ? LBeside : LInstalled;
+}
+
+QString GetUserProgramFolderPath(const QString& AFolder)
+{
+  return WithDelimiter(QFileInfo(GetAppFilename(TAppFileType::aftIni)).path()) + AFolder + u'/';
+}
+
+QString GetThemesPath()
+{
+  return GetProgramFolderPath(QStringLiteral("Themes"));
 }
 
 QString GetFileVersion(const QString& AFileName)
@@ -323,11 +335,11 @@ QStringList GetFiles(const QString& AFolder, const QString& AMasks, bool ARecurs
                           });
 }
 
-QStringList GetFilesInternal(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter)
+QStringList GetFilesInternal(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter, bool ASkipHidden)
 {
   QStringList LResult;
   QSet<QPair<quint64, quint64>> LVisited;
-  WalkFolder(WithoutDelimiter(AFolder), ARecursive, AFilter, LVisited, LResult);
+  WalkFolder(WithoutDelimiter(AFolder), ARecursive, AFilter, ASkipHidden, LVisited, LResult);
   return LResult;
 }
 
@@ -372,8 +384,9 @@ void ShowFileProperties(const QString& AFileName)
 void ShowInExplorer(const QString& AFileName)
 {
   // Without a file manager on the bus, the folder is opened at least.
-  const QUrl LFolder = QUrl::fromLocalFile(QFileInfo(AFileName).absolutePath());
-  CallFileManager(QStringLiteral("ShowItems"), AFileName, [LFolder] { QDesktopServices::openUrl(LFolder); });
+  const QString LFolder = QFileInfo(AFileName).absolutePath();
+  CallFileManager(QStringLiteral("ShowItems"), AFileName,
+                  [LFolder] { StartProcess(QStringLiteral("xdg-open"), {LFolder}); });
 }
 
 bool WriteAllBytes(QIODevice& ADevice, const QByteArray& ABytes)

@@ -78,6 +78,13 @@ QString GetAppPath();
 // (<prefix>/bin/../share/scrivora), in the desktop's data folders, then under
 // the prefix the program was built for.
 QString GetInstalledDataPath(const QString& AFolder);
+// A program folder ("Themes", "Languages", "Dictionaries", ...) ending in a
+// delimiter: beside the program when it is there, else the installed one;
+// when neither exists, the place beside the program.
+QString GetProgramFolderPath(const QString& AFolder);
+// The user's own copy of a program folder, for the folders the program
+// writes: beside the settings file, ending in a delimiter; not created.
+QString GetUserProgramFolderPath(const QString& AFolder);
 // "Themes" beside the program, or in the installed data folder when the
 // program folder has none.
 QString GetThemesPath();
@@ -92,7 +99,10 @@ void SetVersionInfoNotFoundText(std::function<QString()> AText);
 using TFileFilter = std::function<bool(const QString& AFolder, const QFileInfo* AEntry)>;
 
 QStringList GetFiles(const QString& AFolder, const QString& AMasks, bool ARecursive);
-QStringList GetFilesInternal(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter);
+// The filter sees files only. With ASkipHidden the dot-files and dot-folders
+// are neither listed nor walked.
+QStringList GetFilesInternal(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter,
+                             bool ASkipHidden = false);
 int32_t GetFileCount(const QString& AFolders, const QString& AMasks);
 // Last-write time in local time; an invalid value for a missing file.
 QDateTime GetFileTimeStamp(const QString& AFileName);
@@ -106,7 +116,7 @@ void SetFileManagerBusAddress(const QString& AAddress);
 
 void ShowFileProperties(const QString& AFileName);
 // Opens the desktop's file manager with the file selected; without one on the
-// bus, the file's folder is opened.
+// bus, the file's folder is opened with xdg-open (through the process starter).
 void ShowInExplorer(const QString& AFileName);
 
 // Writes all the bytes to a device opened unbuffered. Qt's buffered writes can

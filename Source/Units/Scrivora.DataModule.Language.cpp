@@ -58,11 +58,7 @@ QString GetLanguagesPath()
 {
   if (!LanguagesPathOverride().isEmpty())
     return LanguagesPathOverride();
-  const QString LBeside = GetAppPath() + QStringLiteral("Languages/");
-  if (QFileInfo(LBeside).isDir())
-    return LBeside;
-  const QString LInstalled = GetInstalledDataPath(QStringLiteral("Languages"));
-  return LInstalled.isEmpty() ? LBeside : LInstalled;
+  return GetProgramFolderPath(QStringLiteral("Languages"));
 }
 
 void SetLanguagesPath(const QString& APath)

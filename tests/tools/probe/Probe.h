@@ -14,6 +14,9 @@ struct TProbeCommand
   // Runs under a QApplication on the offscreen platform, for subcommands
   // that create widgets.
   bool Widgets = false;
+  // With Widgets: keep the platform the environment names (QT_QPA_PLATFORM,
+  // DISPLAY), for subcommands that talk to other programs through it.
+  bool OwnPlatform = false;
 };
 
 // Registers a subcommand; use one static TProbeRegistration per file.

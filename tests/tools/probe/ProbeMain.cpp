@@ -58,10 +58,14 @@ void ProbeError(const QString& AText)
 int main(int argc, char** argv)
 {
   bool LWidgets = false;
+  bool LOwnPlatform = false;
   for (const TProbeCommand& LCommand : Commands())
     if (argc > 1 && qstrcmp(argv[1], LCommand.Name) == 0)
+    {
       LWidgets = LCommand.Widgets;
-  if (LWidgets)
+      LOwnPlatform = LCommand.OwnPlatform;
+    }
+  if (LWidgets && !LOwnPlatform)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::unique_ptr<QCoreApplication> LApplication =
       LWidgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
