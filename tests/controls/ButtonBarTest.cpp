@@ -347,3 +347,45 @@ TEST_F(ButtonBarTest, ArrowsScrollABarThatDoesNotFit)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ButtonBarTest, ClosingTheMenuOtherwiseLeavesTheNextClickAlone)
+{
+  QMenu LMenu;
+  LMenu.addAction(QStringLiteral("Entry"));
+  TButtonBarCollectionItem* LItem = AddButton(QStringLiteral("Menu"));
+  LItem->SetDropdownMenu(&LMenu);
+  LItem->Dropdown().SetVisible(true);
+  FBar->Loaded();
+  TButtonBarControl* LButton = LItem->Button();
+  QTest::mouseClick(LButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  ASSERT_TRUE(LMenu.isVisible());
+  QTest::keyClick(&LMenu, Qt::Key_Escape);
+  EXPECT_FALSE(LMenu.isVisible());
+  EXPECT_FALSE(LButton->SkipDropdown());
+  QTest::mouseClick(LButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_TRUE(LMenu.isVisible());
+  LMenu.hide();
+}
+
+TEST_F(ButtonBarTest, ADeletedActionLeavesTheItemWithItsValues)
+{
+  auto LAction = std::make_unique<TAction>(QStringLiteral("Print"));
+  LAction->setObjectName(QStringLiteral("ActionFilePrint"));
+  TButtonBarCollectionItem* LItem = FBar->Items().Add();
+  LItem->SetAction(LAction.get());
+  FBar->Loaded();
+  LAction.reset();
+  EXPECT_EQ(LItem->Action(), nullptr);
+  EXPECT_EQ(LItem->Button()->Action(), nullptr);
+  EXPECT_EQ(LItem->Caption(), QStringLiteral("Print"));
+  EXPECT_EQ(LItem->Name(), QStringLiteral("FilePrint"));
+  // Without its action the item takes its own values again.
+  LItem->SetCaption(QStringLiteral("Print now"));
+  FBar->SetOptions({TButtonBarOption::opShowCaptions});
+  EXPECT_EQ(LItem->Button()->text(), QStringLiteral("Print now"));
+}
+
+} // namespace
