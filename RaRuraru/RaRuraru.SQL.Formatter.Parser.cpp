@@ -238,7 +238,10 @@ void TSQLTokenParser::ProcessColon(const TSQLToken& AToken)
     FTree->SaveNewElement(ntScopeResolutionOperator, AToken.Value() + LNext->Value());
     ++FIndex;
   }
-  else if (LNext && LNext->TokenType() == ttOtherNode)
+  // Only a name right after the colon is a parameter: the tokenizer drops a
+  // line break between them, which must not join ":" to the next statement's
+  // first word when the text is read again.
+  else if (LNext && LNext->TokenType() == ttOtherNode && IsAdjacent(FIndex + 1))
   {
     FTree->SaveNewElement(ntOtherNode, AToken.Value() + LNext->Value());
     ++FIndex;

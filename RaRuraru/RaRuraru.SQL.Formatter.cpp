@@ -213,6 +213,11 @@ int32_t TSQLFormattingState::CurrentLineLength() const
   return static_cast<int32_t>(FOutput.size() - FLineStart);
 }
 
+bool TSQLFormattingState::CurrentLineIsEmpty() const
+{
+  return IsBlank(QStringView(FOutput).mid(FLineStart).toString());
+}
+
 void TSQLFormattingState::PartialAppend(const QString& AValue, bool ABreakExpected)
 {
   const QString LPadding = Blanks(ABreakExpected ? IndentLevel * FIndentLength : CurrentLineLength());
@@ -581,7 +586,9 @@ void TSQLFormatter::ProcessNodeByType(const TNode& ANode, TSQLFormattingState& A
   case ntSemicolon:
   {
     const QString LRecent = AState.GetRecentKeyword();
-    AState.WordSeparatorExpected = LType == ntSemicolon;
+    // The terminator after SET TERM keeps a blank after it: joined to the next
+    // text it would read as a longer terminator.
+    AState.WordSeparatorExpected = LType == ntSemicolon || (LType == ntCircumflex && AState.LastKeyword == u"TERM");
     if (LRecent == u"SET")
       AState.AddOutputSpace();
     WhiteSpaceBreakIfExpected(AState);
@@ -783,6 +790,15 @@ void TSQLFormatter::ProcessKeyword(const TNode& ANode, TSQLFormattingState& ASta
   const bool LInFunction = IsType(ANode.Parent(), ntFunctionParens);
   const int32_t LFor = AState.ForStatement ? 4 : 0;
 
+  // A GO that is no batch separator must not stand alone on a line, where it
+  // would read as one: it stays behind the text before it.
+  if (K == u"GO" && !IsType(ANode.Parent(), ntBatchSeparator) &&
+      (AState.BreakExpected || AState.CurrentLineIsEmpty()) && AState.RetractToContentLine())
+  {
+    AState.BreakExpected = false;
+    AState.WordSeparatorExpected = true;
+  }
+
   AState.StartOfBeginEndBlock = K == u"BEGIN";
   if (AState.StartOfBeginEndBlock)
     ++AState.BeginCount;
@@ -880,6 +896,34 @@ static bool IsTrailingComment(const TNode& ANode)
   return false;
 }
 
+// A comment that began its own line right after other text: written after
+// that text, it reads as a trailing comment when formatted again.
+static bool FollowsTextAcrossBreak(const TNode& ANode)
+{
+  bool LBreak = false;
+  for (const TNode* LPrevious = ANode.PreviousSibling(); LPrevious; LPrevious = LPrevious->PreviousSibling())
+  {
+    const TNodeType LType = LPrevious->NodeType();
+    if (LType == ntDoubleLineBreak || LType == ntLineBreak)
+      return false;
+    if (LType != ntWhitespace)
+      return LBreak && (!IsCommentNodeType(LType) || LType == ntMultiLineComment);
+    if (LPrevious->TextValue().contains(u'\r') || LPrevious->TextValue().contains(u'\n'))
+      LBreak = true;
+  }
+  return false;
+}
+
+// More text follows the comment on its line.
+static bool IsFollowedOnItsLine(const TNode& ANode)
+{
+  const TNode* LNext = ANode.NextSibling();
+  if (!LNext || LNext->NodeType() == ntDoubleLineBreak || LNext->NodeType() == ntLineBreak)
+    return false;
+  return LNext->NodeType() != ntWhitespace ||
+         !(LNext->TextValue().contains(u'\r') || LNext->TextValue().contains(u'\n'));
+}
+
 void TSQLFormatter::ProcessComment(const TNode& ANode, TSQLFormattingState& AState)
 {
   if (ANode.GetAttributeValue(QStringLiteral("metaCommand")) == u"1")
@@ -903,6 +947,12 @@ void TSQLFormatter::ProcessComment(const TNode& ANode, TSQLFormattingState& ASta
   {
     AState.AddOutputLineBreak();
     AState.Indent(AState.BeginCount);
+  }
+  else if (ANode.NodeType() == ntMultiLineComment && FollowsTextAcrossBreak(ANode) && IsFollowedOnItsLine(ANode))
+  {
+    // Written after that text it would read as a trailing comment next time,
+    // and the text behind it would move to a line of its own.
+    AState.WhiteSpaceBreakToNextLine();
   }
   else
     WhiteSpaceSpaceIfExpected(AState);

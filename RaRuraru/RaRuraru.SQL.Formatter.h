@@ -56,6 +56,8 @@ public:
   // (dropping one line break after it); false when that is not possible.
   bool RetractToContentLine();
   int32_t CurrentLineLength() const;
+  // Only blanks stand on the last line of the output.
+  bool CurrentLineIsEmpty() const;
   void PartialAppend(const QString& AValue, bool ABreakExpected);
   void SetRecentKeyword(const QString& AName);
   QString GetRecentKeyword() const;

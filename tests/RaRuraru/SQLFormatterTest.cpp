@@ -403,6 +403,46 @@ TEST(FormatSQL, CommentsAndClientCommandsKeepTheirText)
   }
 }
 
+// Layouts that once read differently when formatted again. Each output must
+// format to itself, and the line given must stand in it.
+TEST(FormatSQL, FormatsItsOwnOutputToItself)
+{
+  struct TCase
+  {
+    TDatabase Database;
+    const char* Input;
+    const char* Line; // a line of the output, with LF breaks
+  };
+  const TCase LCases[] = {
+      // A colon at the end of a line is no parameter marker of the next word.
+      {TDatabase::dbFirebird, "SELECT a FROM t; /: no /* nesting */\n", "  / :"},
+      {TDatabase::dbTransact, "SELECT :\nname FROM t", nullptr},
+      // A comment that began its own line, with text behind it on that line.
+      {TDatabase::dbFirebird, "SELECT a FROM t WHERE c !> d0\n/* outer /* inner */ still */ GO\n", " WHERE c !> d0"},
+      {TDatabase::dbPostgreSQL, "SELECT a FROM t WHERE c > d\n/* outer /* inner */ still */ x\n",
+       "  /* outer /* inner */ still */ x"},
+      // A GO that is no batch separator stays behind the text before it.
+      {TDatabase::dbTransact, "SELECT 1; GO\n", "SELECT 1; GO"},
+      {TDatabase::dbPostgreSQL, "SELECT a FROM t WHERE d;/* c */ GO\n", nullptr},
+      // The terminator after SET TERM is not joined to what follows it.
+      {TDatabase::dbFirebird, "SET TERM ^ {\nCREATE PROCEDURE p AS BEGIN SUSPEND; END^\nSET TERM ; ^", "SET TERM ^ {"},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Input);
+    QString LError;
+    const QString LOutput = FormatWithDefaults(QString::fromUtf8(LCase.Input), LCase.Database, LError);
+    ASSERT_TRUE(LError.isEmpty()) << LError.toStdString();
+    if (LCase.Line)
+    {
+      EXPECT_TRUE(Lf(LOutput).split(QLatin1Char('\n')).contains(QString::fromUtf8(LCase.Line)))
+          << LOutput.toStdString();
+    }
+    EXPECT_EQ(FormatWithDefaults(LOutput, LCase.Database, LError).toStdString(), LOutput.toStdString());
+    EXPECT_TRUE(LError.isEmpty()) << LError.toStdString();
+  }
+}
+
 // The scripts that the database server ships, its extensions and its own
 // catalog scripts: each one formats (or is refused with a reason), keeps its
 // tokens, and formats to itself.
