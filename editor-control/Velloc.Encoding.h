@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ColorNames.h"
+#include "Velloc.Types.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QLocale>
@@ -119,3 +122,101 @@ TVellocEncoding* GetUTF8WithoutBOM();
 
 // The ANSI code page for a locale, as Windows would choose it.
 int32_t AnsiCodePageForLocale(const QLocale& ALocale);
+
+// A text that a coder cannot turn into the other form: a character outside
+// the alphabet, a group cut off, a character the coding has no room for. The
+// octal decoder raises it with the integer-conversion message.
+class ETextCoderError : public EConvertError
+{
+public:
+  using EConvertError::EConvertError;
+};
+
+// Turns a text into another text and back. Coders hold no state: one shared
+// object of each serves every thread.
+class TTextCoder
+{
+public:
+  virtual ~TTextCoder();
+  TTextCoder(const TTextCoder&) = delete;
+  TTextCoder& operator=(const TTextCoder&) = delete;
+
+  virtual QString Encode(const QString& AText) const = 0;
+  virtual QString Decode(const QString& AText) const = 0;
+
+protected:
+  TTextCoder() = default;
+};
+
+#define VELLOC_TEXT_CODER(AName)                                                                                       \
+  class AName final : public TTextCoder                                                                                \
+  {                                                                                                                    \
+  public:                                                                                                              \
+    QString Encode(const QString& AText) const override;                                                               \
+    QString Decode(const QString& AText) const override;                                                               \
+  }
+
+// Each code unit as a decimal number; the numbers separated by blanks.
+VELLOC_TEXT_CODER(TASCIIDecimalEncoding);
+// Each code unit as eight binary digits; one above 255 is refused.
+VELLOC_TEXT_CODER(TBinaryEncoding);
+// The UTF-8 bytes as hexadecimal pairs, each followed by a blank.
+VELLOC_TEXT_CODER(THexEncoding);
+// Each code unit as four hexadecimal digits, in the byte order of the name.
+VELLOC_TEXT_CODER(THexBigEndianEncoding);
+VELLOC_TEXT_CODER(THexLittleEndianEncoding);
+// The same forms with nothing between the digits.
+VELLOC_TEXT_CODER(THexWithoutSpacesEncoding);
+VELLOC_TEXT_CODER(THexBigEndianWithoutSpacesEncoding);
+VELLOC_TEXT_CODER(THexLittleEndianWithoutSpacesEncoding);
+// Each code unit in octal digits.
+VELLOC_TEXT_CODER(TOctalEncoding);
+// Rotations: digits by 5, ASCII letters by 13, both, or "!" to "~" by 47.
+// Encoding and decoding are the same operation.
+VELLOC_TEXT_CODER(TRotate5Encoding);
+VELLOC_TEXT_CODER(TRotate13Encoding);
+VELLOC_TEXT_CODER(TRotate18Encoding);
+VELLOC_TEXT_CODER(TRotate47Encoding);
+// The UTF-8 bytes of the text in base N. 32 and 64 are RFC 4648 with "="
+// padding and no line breaks, 85 is Ascii85 without the "z" abbreviation
+// and without the "<~" "~>" frame, 91 is basE91. 128, 256, 1024 and 4096
+// are our own; their alphabets and blocks are described with the code.
+VELLOC_TEXT_CODER(TBase32Encoding);
+VELLOC_TEXT_CODER(TBase64NoLineBreaksEncoding);
+VELLOC_TEXT_CODER(TBase85Encoding);
+VELLOC_TEXT_CODER(TBase91Encoding);
+VELLOC_TEXT_CODER(TBase128Encoding);
+VELLOC_TEXT_CODER(TBase256Encoding);
+VELLOC_TEXT_CODER(TBase1024Encoding);
+VELLOC_TEXT_CODER(TBase4096Encoding);
+
+#undef VELLOC_TEXT_CODER
+
+// The shared coder objects, created on first use.
+TTextCoder* GetASCIIDecimalEncoding();
+TTextCoder* GetBinaryEncoding();
+TTextCoder* GetHexEncoding();
+TTextCoder* GetHexBigEndianEncoding();
+TTextCoder* GetHexLittleEndianEncoding();
+TTextCoder* GetHexWithoutSpacesEncoding();
+TTextCoder* GetHexBigEndianWithoutSpacesEncoding();
+TTextCoder* GetHexLittleEndianWithoutSpacesEncoding();
+TTextCoder* GetOctalEncoding();
+TTextCoder* GetRotate5Encoding();
+TTextCoder* GetRotate13Encoding();
+TTextCoder* GetRotate18Encoding();
+TTextCoder* GetRotate47Encoding();
+TTextCoder* GetBase32Encoding();
+TTextCoder* GetBase64NoLineBreaksEncoding();
+TTextCoder* GetBase85Encoding();
+TTextCoder* GetBase91Encoding();
+TTextCoder* GetBase128Encoding();
+TTextCoder* GetBase256Encoding();
+TTextCoder* GetBase1024Encoding();
+TTextCoder* GetBase4096Encoding();
+
+// The coder of a coding. The hexadecimal forms follow the byte order of a
+// document in UTF-16 (AEncoding, with or without its mark). nullptr for
+// eBase64WithLineBreaks, eHTML and eURL, which work on the document's bytes
+// rather than on its text, and for eNone.
+TTextCoder* GetTextCoder(TVellocCoding ACoding, const TVellocEncoding* AEncoding);

@@ -1,0 +1,229 @@
+#include "Scrivora.Utils.Text.h"
+#include "Scrivora.XML.Validator.h"
+#include "Velloc.JSONDataObjects.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString ReadText(const QString& APath)
+{
+  QFile LFile(APath);
+  EXPECT_TRUE(LFile.open(QIODevice::ReadOnly)) << APath.toStdString();
+  return QString::fromUtf8(LFile.readAll());
+}
+
+QStringList Lines(const QString& AText)
+{
+  return AText.split(QLatin1Char('\n'));
+}
+
+void WriteText(const QString& APath, const QByteArray& AText)
+{
+  QFile LFile(APath);
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  LFile.write(AText);
+}
+
+// Every element name, attribute and non-blank text of a document in order.
+QStringList XmlContent(const QString& AText)
+{
+  QXmlStreamReader LReader(AText);
+  QStringList LContent;
+  while (!LReader.atEnd())
+  {
+    LReader.readNext();
+    if (LReader.isStartElement())
+    {
+      LContent.append(QLatin1Char('<') + LReader.qualifiedName().toString());
+      for (const QXmlStreamAttribute& LAttribute : LReader.attributes())
+        LContent.append(LAttribute.qualifiedName().toString() + QLatin1Char('=') + LAttribute.value().toString());
+    }
+    else if (LReader.isCharacters() && !LReader.isWhitespace())
+      LContent.append(LReader.text().toString());
+  }
+  EXPECT_FALSE(LReader.hasError()) << LReader.errorString().toStdString();
+  return LContent;
+}
+
+} // namespace
+
+TEST(TextFormatTest, FormatJSONCases)
+{
+  struct TCase
+  {
+    QString Text;
+    int32_t Indent;
+    QString Expected;
+  };
+  const TCase LCases[] = {
+      {R"({"a":[1,2],"b":"x,y"})", 2, "{\r\n  \"a\": [\r\n    1,\r\n    2\r\n  ],\r\n  \"b\": \"x,y\"\r\n}"},
+      {"{ \"a\" : [ 1 ,\r\n 2 ], \"b c\" : \" x\ty \" }", 0, "{\"a\":[1,2],\"b c\":\" x\ty \"}"},
+      {"{ \"a\" : [ 1 , 2 ] }", -1, "{\"a\":[1,2]}"},
+      {"[]", 2, "[\r\n  \r\n]"},
+      {R"({"a":"q\"{,}","b":"\\"})", 0, R"({"a":"q\"{,}","b":"\\"})"},
+      {R"(["\\",1])", 2, "[\r\n  \"\\\\\",\r\n  1\r\n]"},
+      // A NUL does not end the text.
+      {QStringLiteral("[1,") + QChar(0) + QStringLiteral(",2]"), 0, QStringLiteral("[1,") + QChar(0) + ",2]"},
+      // Unbalanced brackets give no indentation below zero.
+      {"]]", 2, "\r\n]\r\n]"},
+  };
+  for (const TCase& LCase : LCases)
+    EXPECT_EQ(FormatJSON(LCase.Text, LCase.Indent, "\r\n"), LCase.Expected) << LCase.Text.toStdString();
+}
+
+// JSON files that Debian ships keep their data when formatted.
+TEST(TextFormatTest, FormatJSONKeepsTheDataOfRealFiles)
+{
+  const QStringList LFiles = QDir(QStringLiteral("/usr/share/iso-codes/json"))
+                                 .entryList({QStringLiteral("iso_3166-1.json"), QStringLiteral("iso_639-3.json"),
+                                             QStringLiteral("iso_4217.json")});
+  ASSERT_FALSE(LFiles.isEmpty()) << "the iso-codes package is needed";
+  for (const QString& LName : LFiles)
+  {
+    const QString LText = ReadText(QStringLiteral("/usr/share/iso-codes/json/") + LName);
+    const QString LOriginal = TJSONBaseObject::Parse(LText)->ToJSON(true);
+    for (const int32_t LIndent : {2, 0})
+      EXPECT_EQ(TJSONBaseObject::Parse(FormatJSON(LText, LIndent, "\r\n"))->ToJSON(true), LOriginal)
+          << LName.toStdString() << " " << LIndent;
+  }
+}
+
+TEST(TextFormatTest, FormatXMLChangesOnlyTheLayout)
+{
+  const QString LText =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ELEMENT r ANY>]>\n<!-- c --><r a=\"1\">\n   <x>text &amp; "
+      "<b>bold</b> <i>it</i></x>\n\n  <y><![CDATA[ <raw> ]]></y><z/><?pi data?><p xml:space=\"preserve\">  <q/>  "
+      "</p></r>";
+  QString LResult;
+  QString LError;
+  ASSERT_TRUE(TryFormatXML(LText, LResult, LError)) << LError.toStdString();
+  EXPECT_EQ(LResult, "<?xml version=\"1.0\"?>\r\n<!DOCTYPE r [<!ELEMENT r ANY>]>\r\n<!-- c -->\r\n<r a=\"1\">\r\n  "
+                     "<x>text &amp; <b>bold</b> <i>it</i></x>\r\n  <y><![CDATA[ <raw> ]]></y>\r\n  <z/>\r\n  <?pi "
+                     "data?>\r\n  <p xml:space=\"preserve\">  <q/>  </p>\r\n</r>\r\n");
+
+  for (const char* LBad :
+       {"<r><x></r>", "", "<r>&e;</r>", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>"})
+  {
+    EXPECT_FALSE(TryFormatXML(LBad, LResult, LError)) << LBad;
+    EXPECT_EQ(LResult, LBad);
+    EXPECT_FALSE(LError.isEmpty());
+    EXPECT_FALSE(LError.contains("root:")) << LError.toStdString();
+  }
+}
+
+TEST(TextFormatTest, FormatXMLKeepsEveryElementAttributeAndTextOfARealFile)
+{
+  const QString LText = ReadText(QStringLiteral("/usr/share/xml/iso-codes/iso_639-3.xml"));
+  ASSERT_FALSE(LText.isEmpty()) << "the iso-codes package is needed";
+  QString LResult;
+  QString LError;
+  ASSERT_TRUE(TryFormatXML(LText, LResult, LError)) << LError.toStdString();
+  EXPECT_EQ(XmlContent(LResult), XmlContent(LText));
+  EXPECT_NE(LResult, LText);
+}
+
+TEST(TextFormatTest, MinifyXML)
+{
+  EXPECT_EQ(MinifyXML("<root>a</root>\r\n<!-- c -->\r\n  tail  "), "<root>a</root><!-- c -->tail");
+  EXPECT_EQ(MinifyXML("<a>\n  x\n  y\n</a>"), "<a>x   y</a>");
+}
+
+TEST(TextFormatTest, CuttingRoutines)
+{
+  EXPECT_EQ(GetStringBetween("Text files (*.txt;*.ini)", "(", ")"), "*.txt;*.ini");
+  EXPECT_EQ(GetStringBetween("abc", "x", "c"), "ab");
+  EXPECT_EQ(GetStringBetween("a(b", "(", ")"), "");
+  EXPECT_EQ(GetStringAfter(";", "a;b;c"), "b;c");
+  EXPECT_EQ(GetStringAfter(";", "abc"), "");
+  EXPECT_EQ(GetStringAfter("::", "a::b"), "b");
+  EXPECT_EQ(GetStringBefore(";", "a;b;c"), "a");
+  EXPECT_EQ(GetStringBefore(";", "abc"), "abc");
+  EXPECT_EQ(GetStringAfterChar(';', "a;b;c"), "b;c");
+  EXPECT_EQ(GetStringAfterChar(';', "abc"), "abc");
+  EXPECT_TRUE(MatchString("Text", {"xml", "TEXT"}, false));
+  EXPECT_FALSE(MatchString("Text", {"xml", "TEXT"}, true));
+  EXPECT_TRUE(MatchString("Text", {"Text"}, true));
+}
+
+TEST(TextFormatTest, ValidateXmlOnRealFiles)
+{
+  TXMLValidator LValidator;
+  const QString LValid = QStringLiteral("/usr/share/xml/iso-codes/iso_3166-1.xml");
+  ASSERT_TRUE(QFile::exists(LValid)) << "the iso-codes package is needed";
+  EXPECT_TRUE(LValidator.ValidateXml(Lines(ReadText(LValid)), LValid)) << LValidator.Reason().toStdString();
+
+  // The unescaped "&" of iso_3166-2.xml, on the line xmllint names.
+  const QString LInvalid = QStringLiteral("/usr/share/xml/iso-codes/iso_3166-2.xml");
+  const QStringList LLines = Lines(ReadText(LInvalid));
+  EXPECT_FALSE(LValidator.ValidateXml(LLines, LInvalid));
+  ASSERT_GT(LValidator.Line(), 0);
+  EXPECT_TRUE(LLines[LValidator.Line() - 1].contains(" & ")) << LLines[LValidator.Line() - 1].toStdString();
+  QProcess LLint;
+  LLint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), LInvalid});
+  if (LLint.waitForFinished(30000))
+  {
+    EXPECT_TRUE(
+        LLint.readAllStandardError().startsWith((LInvalid + ':' + QString::number(LValidator.Line()) + ':').toUtf8()));
+  }
+}
+
+// No network, no local files through entities, no expansion bombs.
+TEST(TextFormatTest, ValidateXmlRefusesExternalReferences)
+{
+  QTemporaryDir LDir;
+  const QByteArray LLaughs =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE l [<!ENTITY a \"lol\">"
+      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+      "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+      "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+      "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>\n<l>&i;</l>\n";
+  struct TCase
+  {
+    const char* Name;
+    QByteArray Text;
+    bool Valid;
+    QString Reason;
+  };
+  const TCase LCases[] = {
+      {"net.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"http://127.0.0.1:9/x.dtd\">\n<r/>\n", false,
+       "The external entity \"http://127.0.0.1:9/x.dtd\" is not loaded: only a DTD file beside the document is read."},
+      {"passwd.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n<r>&e;</r>\n",
+       false, "The external entity \"file:///etc/passwd\" is not loaded: only a DTD file beside the document is read."},
+      {"laughs.xml", LLaughs, false, QString()},
+      {"local.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"beside.dtd\">\n<r/>\n", true, QString()},
+      {"local-bad.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"beside.dtd\">\n<r><q/></r>\n", false,
+       "No declaration for element q"},
+      {"plain.xml", "<r><q/></r>", true, QString()},
+      {"broken.xml", "<r>\n<q></r>", false, QString()},
+  };
+  WriteText(LDir.filePath("beside.dtd"), "<!ELEMENT r EMPTY>");
+  for (const TCase& LCase : LCases)
+  {
+    const QString LFile = LDir.filePath(QString::fromLatin1(LCase.Name));
+    WriteText(LFile, LCase.Text);
+    TXMLValidator LValidator;
+    QElapsedTimer LTimer;
+    LTimer.start();
+    EXPECT_EQ(LValidator.ValidateXml(Lines(QString::fromUtf8(LCase.Text)), LFile), LCase.Valid) << LCase.Name;
+    EXPECT_LT(LTimer.elapsed(), 10000) << LCase.Name; // a hang guard, not a speed goal
+    if (!LCase.Reason.isEmpty())
+    {
+      EXPECT_EQ(LValidator.Reason(), LCase.Reason) << LCase.Name;
+    }
+    EXPECT_FALSE(LValidator.Reason().contains("root:")) << LCase.Name;
+    if (!LCase.Valid)
+    {
+      EXPECT_FALSE(LValidator.Reason().isEmpty()) << LCase.Name;
+    }
+  }
+}
