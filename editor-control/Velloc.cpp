@@ -730,6 +730,7 @@ void TCustomVelloc::LinesCleared(QObject*)
   FMarkList->Clear();
   FUndoList->Clear();
   FRedoList->Clear();
+  FLayoutCache->Clear();
   FLineNumbers.ResetCache = true;
   SetModified(false);
   ScheduleScrollBarUpdate();
@@ -749,7 +750,9 @@ void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
 {
   if (FDestroying)
     return;
+  FLayoutCache->LinesDeleted(AIndex, ACount);
   const int32_t LLast = FDocument->ShareChangedExtent(RescanChangedHighlighterRanges(AIndex, 0));
+  FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesDeleted(AIndex, ACount);
   RowMapLinesChanged(AIndex, LLast);
   ScheduleScrollBarUpdate();
@@ -760,7 +763,9 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
 {
   if (FDestroying)
     return;
+  FLayoutCache->LinesInserted(AIndex, ACount);
   const int32_t LLast = FDocument->ShareChangedExtent(RescanChangedHighlighterRanges(AIndex, ACount));
+  FLayoutCache->LinesChanged(AIndex + ACount, LLast);
   RowMapLinesInserted(AIndex, ACount);
   RowMapLinesChanged(AIndex + ACount, LLast);
   ScheduleScrollBarUpdate();
@@ -772,6 +777,7 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
   if (FDestroying)
     return;
   const int32_t LLast = FDocument->ShareChangedExtent(RescanChangedHighlighterRanges(AIndex, ACount));
+  FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesChanged(AIndex, LLast);
   ScheduleScrollBarUpdate();
   Invalidate();

@@ -19,6 +19,7 @@
 #include "Velloc.KeyCommands.h"
 #include "Velloc.KeyboardHandler.h"
 #include "Velloc.LeftMargin.h"
+#include "Velloc.LineLayout.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
 #include "Velloc.MatchingPairs.h"
@@ -658,14 +659,7 @@ public:
   // Position mapping and measurement.
 public:
   // One place in a measured line where a caret may stand.
-  struct TVellocLayoutStop
-  {
-    int32_t Char;     // characters before it, from 0
-    int32_t Column;   // columns before it, tabs expanded
-    int32_t X;        // pixels from the line's start, in reading order
-    bool Break;       // a highlighter token begins here
-    bool RightToLeft; // inside a right-to-left token, or at its start
-  };
+  using TVellocLayoutStop = ::TVellocLayoutStop;
 
   // The row map: rows after collapsed ranges are hidden and word wrap has
   // split the lines. Rebuilt when AReset or when marked for rebuild.
@@ -749,8 +743,7 @@ private:
     std::vector<int32_t>& Width;
   };
   TVellocRowTables RowTables();
-  void SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth,
-                     TVellocRowTables& ARows);
+  void AddWrappedRows(TVellocRowTables& ARows, int32_t ALine, const TVellocLineLayout& ALayout);
   static void AddWrappedRow(TVellocRowTables& ARows, int32_t ALine, const TVellocLayoutStop& AFrom,
                             const TVellocLayoutStop& ATo);
   // The row map follows an edit of the store in place where it can (no
@@ -770,9 +763,20 @@ private:
   // The wheel-click scroll direction of a point of the viewport.
   int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;
 
-  std::vector<TVellocLayoutStop> FLayoutStops; // scratch of the measuring routines
-  int32_t FLineNumbersLineCount = -1;          // line count the row map was built for
-  int32_t FLayoutTabWidth = 4;                 // tab width the view columns are counted in
+  // The one layout of each line in use: painting, hit-testing and word wrap
+  // all read their x positions and rows from it.
+  const TVellocLineLayout& LineLayout(int32_t ALine, const QString& AText, const TVellocMeasureLimit& ALimit);
+  // The rows word wrap cuts the line into at AWidth, as stops that end them.
+  const TVellocLineLayout& WrappedLineLayout(int32_t ALine, const QString& AText, int32_t AWidth);
+  // Forgets the layouts when what they depend on changed.
+  void RefreshLayoutKey();
+  void MeasureLineStops(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
+                        const TVellocMeasureLimit& ALimit);
+  static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds);
+  std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
+  TVellocLineLayout FScratchLayout;   // a text that is not the store's line
+  int32_t FLineNumbersLineCount = -1; // line count the row map was built for
+  int32_t FLayoutTabWidth = 4;        // tab width the view columns are counted in
 
 public:
   // Layout and scrolling.
@@ -1203,6 +1207,7 @@ protected:
 
 private:
   friend struct TVellocPaintTestAccess;
+  friend struct TVellocLayoutTestAccess;
 
   // The glyphs of one font, for text laid out on the cell grid, and all of
   // them (defined with the run drawing).
@@ -1210,6 +1215,13 @@ private:
   struct TVellocPaintGlyphCache;
   TVellocPaintGlyphs& PaintGlyphCache(const QFont& AFont);
   bool DrawPaintGlyphs(int32_t AX, double ABaseline, const QString& AText);
+  // Text of the line drawn glyph by glyph at the layout's positions.
+  bool DrawLaidOutText(double ABaseline, const QString& AText);
+  // The x of the caret stop before AChar in the row's layout, from the
+  // line's start; false beyond what the layout holds.
+  bool PaintLayoutX(int32_t AChar, int32_t& AX) const;
+  // Where each glyph of the line is drawn, for tests.
+  std::function<void(int32_t ALine, int32_t AChar, double AX)> FPaintGlyphHook;
 
   // What one call of the text painter shares between its steps.
   struct TVellocPaintTextState
@@ -1274,6 +1286,14 @@ private:
 
     int32_t SearchIndex = -1;
     int32_t SpellCheckIndex = -1;
+
+    // The row's line layout, where the painted text is the store's line:
+    // run widths and glyph positions come from it. LayoutOrigin is the x of
+    // the line's start; DrawChar the line's character the text drawn begins
+    // with, -1 for text that is no part of the line.
+    const TVellocLineLayout* Layout = nullptr;
+    int32_t LayoutOrigin = 0;
+    int32_t DrawChar = -1;
 
     int32_t RunCount = 0;
     int32_t TextOutCount = 0;
