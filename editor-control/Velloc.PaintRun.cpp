@@ -159,6 +159,10 @@ bool TCustomVelloc::DrawPaintGlyphs(int32_t AX, double ABaseline, const QString&
     LIndexes[i] = LIndex;
     LPositions[i] = QPointF(AX + double(i) * LCell, ABaseline);
   }
+  if (FPaintGlyphHook && S.DrawChar >= 0 && !S.Minimap &&
+      (S.Run.EmptySpace == TVellocEmptySpace::esNone || S.Run.EmptySpace == TVellocEmptySpace::esSpace))
+    for (qsizetype i = 0; i < LCount; ++i)
+      FPaintGlyphHook(S.Line, S.DrawChar + int32_t(i), LPositions[i].x());
   QGlyphRun LRun;
   LRun.setRawFont(LGlyphs->RawFont);
   LRun.setGlyphIndexes(LIndexes);

@@ -323,8 +323,13 @@ void TCustomVelloc::PaintTextRows()
         S.LineLength + (ClientWidth() + FScrollHelper.HorizontalPosition) / std::max(1, FPaintHelper->CharWidth()) + 1;
     // Laid out before the highlighter walks the line for painting: laying a
     // line out walks it too.
+    // Text of a fixed-pitch font below U+0100 stands on the cell grid, where
+    // the layout has it too: only other lines are drawn from their layout.
     S.Layout = nullptr;
-    if (!S.Minimap && !LCollapsed)
+    bool LCellsOnly = FPaintHelper->FixedSizeFont();
+    for (qsizetype i = 0; LCellsOnly && i < S.LineText.size(); ++i)
+      LCellsOnly = S.LineText.at(i).unicode() < 0x100;
+    if (!S.Minimap && !LCollapsed && !LCellsOnly)
     {
       TVellocMeasureLimit LLimit;
       if (!LRowWrapped)
