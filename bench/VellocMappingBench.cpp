@@ -35,20 +35,30 @@ QString DocumentText()
   return LLines.join(QLatin1Char('\n'));
 }
 
-void BuildRowMap(benchmark::State& AState, bool AWordWrap)
+// An editor of the document in a shown window; null without a widget
+// application.
+TVelloc* ShownEditor(benchmark::State& AState, QWidget& AParent, bool AWordWrap)
 {
   if (!GApplication)
   {
     AState.SkipWithError("no widget application");
-    return;
+    return nullptr;
   }
-  QWidget LParent;
-  LParent.resize(800, 600);
-  auto* LEditor = new TVelloc(&LParent);
+  AParent.resize(800, 600);
+  auto* LEditor = new TVelloc(&AParent);
   LEditor->setGeometry(0, 0, 800, 600);
-  LParent.show();
+  AParent.show();
   LEditor->Lines()->SetTextStr(DocumentText());
   LEditor->WordWrap()->SetActive(AWordWrap);
+  return LEditor;
+}
+
+void BuildRowMap(benchmark::State& AState, bool AWordWrap)
+{
+  QWidget LParent;
+  TVelloc* LEditor = ShownEditor(AState, LParent, AWordWrap);
+  if (!LEditor)
+    return;
   for (auto _ : AState)
   {
     LEditor->CreateLineNumbersCache(true);
@@ -70,18 +80,10 @@ void BM_VellocRowMapWordWrap(benchmark::State& AState)
 // text position under the point, as a mouse press asks for it.
 void HitTest(benchmark::State& AState, bool AWordWrap)
 {
-  if (!GApplication)
-  {
-    AState.SkipWithError("no widget application");
-    return;
-  }
   QWidget LParent;
-  LParent.resize(800, 600);
-  auto* LEditor = new TVelloc(&LParent);
-  LEditor->setGeometry(0, 0, 800, 600);
-  LParent.show();
-  LEditor->Lines()->SetTextStr(DocumentText());
-  LEditor->WordWrap()->SetActive(AWordWrap);
+  TVelloc* LEditor = ShownEditor(AState, LParent, AWordWrap);
+  if (!LEditor)
+    return;
   LEditor->CreateLineNumbersCache(true);
   LEditor->SetTopLine(LEditor->LineNumbersCount() / 2);
   const int LLeft = LEditor->GetLeftMarginWidth();

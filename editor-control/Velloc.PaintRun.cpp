@@ -96,6 +96,20 @@ struct TCustomVelloc::TVellocPaintGlyphs
   bool StrikeOut = false;
   std::array<quint32, 256> Indexes{};
   std::array<bool, 256> Known{};
+
+  // The glyph of a character below U+0100, looked up once.
+  quint32 Index(char16_t ACode)
+  {
+    quint32& LIndex = Indexes[ACode];
+    if (LIndex == 0 && !Known[ACode])
+    {
+      const QChar LChar(ACode);
+      int LFound = 1;
+      RawFont.glyphIndexesForChars(&LChar, 1, &LIndex, &LFound);
+      Known[ACode] = true;
+    }
+    return LIndex;
+  }
 };
 
 struct TCustomVelloc::TVellocPaintGlyphCache
@@ -148,15 +162,7 @@ bool TCustomVelloc::DrawPaintGlyphs(int32_t AX, double ABaseline, const QString&
     const char16_t LCode = AText.at(i).unicode();
     if (LCode >= 256)
       return false;
-    quint32& LIndex = LGlyphs->Indexes[LCode];
-    if (LIndex == 0 && !LGlyphs->Known[LCode])
-    {
-      const QChar LChar(LCode);
-      int LFound = 1;
-      LGlyphs->RawFont.glyphIndexesForChars(&LChar, 1, &LIndex, &LFound);
-      LGlyphs->Known[LCode] = true;
-    }
-    LIndexes[i] = LIndex;
+    LIndexes[i] = LGlyphs->Index(LCode);
     LPositions[i] = QPointF(AX + double(i) * LCell, ABaseline);
   }
   if (FPaintGlyphHook && S.DrawChar >= 0 && !S.Minimap &&
@@ -219,15 +225,7 @@ bool TCustomVelloc::DrawLaidOutText(double ABaseline, const QString& AText)
     const char16_t LCode = AText.at(i).unicode();
     if (LCells && LEnd == i + 1 && LCode < 256)
     {
-      quint32& LIndex = LGlyphs->Indexes[LCode];
-      if (LIndex == 0 && !LGlyphs->Known[LCode])
-      {
-        const QChar LChar(LCode);
-        int LFound = 1;
-        LGlyphs->RawFont.glyphIndexesForChars(&LChar, 1, &LIndex, &LFound);
-        LGlyphs->Known[LCode] = true;
-      }
-      LIndexes.append(LIndex);
+      LIndexes.append(LGlyphs->Index(LCode));
       LPositions.append(QPointF(X, ABaseline));
     }
     else
