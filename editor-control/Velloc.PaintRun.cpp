@@ -110,6 +110,17 @@ struct TCustomVelloc::TVellocPaintGlyphs
     }
     return LIndex;
   }
+
+  void Draw(QPainter& ACanvas, const QList<quint32>& AIndexes, const QList<QPointF>& APositions) const
+  {
+    QGlyphRun LRun;
+    LRun.setRawFont(RawFont);
+    LRun.setGlyphIndexes(AIndexes);
+    LRun.setPositions(APositions);
+    LRun.setUnderline(Underline);
+    LRun.setStrikeOut(StrikeOut);
+    ACanvas.drawGlyphRun(QPointF(0, 0), LRun);
+  }
 };
 
 struct TCustomVelloc::TVellocPaintGlyphCache
@@ -169,13 +180,7 @@ bool TCustomVelloc::DrawPaintGlyphs(int32_t AX, double ABaseline, const QString&
       (S.Run.EmptySpace == TVellocEmptySpace::esNone || S.Run.EmptySpace == TVellocEmptySpace::esSpace))
     for (qsizetype i = 0; i < LCount; ++i)
       FPaintGlyphHook(S.Line, S.DrawChar + int32_t(i), LPositions[i].x());
-  QGlyphRun LRun;
-  LRun.setRawFont(LGlyphs->RawFont);
-  LRun.setGlyphIndexes(LIndexes);
-  LRun.setPositions(LPositions);
-  LRun.setUnderline(LGlyphs->Underline);
-  LRun.setStrikeOut(LGlyphs->StrikeOut);
-  FPaintHelper->Handle()->drawGlyphRun(QPointF(0, 0), LRun);
+  LGlyphs->Draw(*FPaintHelper->Handle(), LIndexes, LPositions);
   return true;
 }
 
@@ -202,13 +207,7 @@ bool TCustomVelloc::DrawLaidOutText(double ABaseline, const QString& AText)
   {
     if (LIndexes.isEmpty())
       return;
-    QGlyphRun LRun;
-    LRun.setRawFont(LGlyphs->RawFont);
-    LRun.setGlyphIndexes(LIndexes);
-    LRun.setPositions(LPositions);
-    LRun.setUnderline(LGlyphs->Underline);
-    LRun.setStrikeOut(LGlyphs->StrikeOut);
-    LCanvas->drawGlyphRun(QPointF(0, 0), LRun);
+    LGlyphs->Draw(*LCanvas, LIndexes, LPositions);
     LIndexes.clear();
     LPositions.clear();
   };
