@@ -196,6 +196,7 @@ void TCustomVelloc::NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCo
 void TCustomVelloc::CommandProcessor(TVellocCommand ACommand, QChar AChar, const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
+  const TVellocDocument::TEditScope LEditing(*FDocument, this);
   TVellocCommand LCommand = ACommand;
   QChar LChar = AChar;
   DoOnProcessCommand(LCommand, LChar, AData);

@@ -21,7 +21,7 @@ void TCustomVelloc::LoadFromFile(const QString& AFileName, TVellocEncoding* AEnc
 void TCustomVelloc::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding)
 {
   ResetCharacterCount();
-  FFile.Loaded = false;
+  FDocument->File().Loaded = false;
   const bool LWordWrap = FWordWrap->Active();
   FWordWrap->SetActive(false);
   const bool LHasParent = parentWidget() != nullptr;
@@ -31,9 +31,9 @@ void TCustomVelloc::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncodin
     ClearCodeFolding();
     ClearBookmarks();
   }
-  FLines->SetBufferSize(FFile.MaxReadBufferSize);
+  FLines->SetBufferSize(FDocument->File().MaxReadBufferSize);
   const int64_t LSize = AStream.size();
-  const bool LShowProgress = LSize > FFile.MinShowProgressSize;
+  const bool LShowProgress = LSize > FDocument->File().MinShowProgressSize;
   FLines->SetShowProgress(LShowProgress);
   if (LShowProgress)
   {
@@ -43,12 +43,18 @@ void TCustomVelloc::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncodin
   }
   FLines->SetTrailingLineBreak(FOptions.Contains(TVellocOption::eoTrailingLineBreak));
   // Progress ends and the scroll bars follow also when the read fails.
+  // The other views of the document hear of the load when it is done.
+  FReadingDocument = true;
   try
   {
     ReadDocument(AStream, AEncoding, LWordWrap && !LShowProgress, LHasParent);
+    FReadingDocument = false;
+    FDocument->NotifyLoaded();
   }
   catch (...)
   {
+    FReadingDocument = false;
+    FDocument->NotifyLoaded();
     // Only the lines read so far are left: saving them would cut the file
     // short, so the document is opened read-only.
     if (FLines->LoadIncomplete())
@@ -95,7 +101,7 @@ void TCustomVelloc::ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding,
   SizeOrFontChanged(true);
   if (FHighlighter->BeforePrepare)
     FHighlighter->SetOption(TVellocHighlighterOption::hoExecuteBeforePrepare, true);
-  FFile.Loaded = true;
+  FDocument->File().Loaded = true;
 }
 
 bool TCustomVelloc::SaveToFile(const QString& AFileName, TVellocEncoding* AEncoding)
@@ -150,33 +156,27 @@ void TCustomVelloc::DocumentSaved()
   FUndoList->SetChanged(false);
   if (!FUndo->Options().Contains(TVellocUndoOption::uoUndoAfterSave))
     FUndoList->Clear();
-  FFile.Saved = true;
+  FDocument->File().Saved = true;
 }
 
 void TCustomVelloc::SetFullFilename(const QString& AValue)
 {
-  FFile.FullName = AValue;
-  const qsizetype LDelimiter = AValue.lastIndexOf(QLatin1Char('/'));
-  FFile.Path = AValue.left(LDelimiter + 1);
-  FFile.Name = AValue.mid(LDelimiter + 1);
+  FDocument->SetFullFilename(AValue);
 }
 
+// Every view of the document hears the change (and fires its OnModified when
+// it becomes modified); the view that marks it unmodified closes the group.
 void TCustomVelloc::SetModified(bool AValue)
 {
-  if (FState.Modified == AValue)
+  if (FDocument->Modified() == AValue)
     return;
-  FState.Modified = AValue;
+  FDocument->SetModified(AValue);
   if (AValue)
-  {
-    if (FEvents.OnModified)
-      FEvents.OnModified(this);
     return;
-  }
   if (FUndo->Options().Contains(TVellocUndoOption::uoGroupUndo) && FUndoList->CanUndo())
     FUndoList->AddGroupBreak();
   if (FLines->Count() > 0)
     FLines->SetLineStates(0, FLines->Count() - 1, TVellocLineState::lsNormal);
-  Invalidate();
 }
 
 void TCustomVelloc::ClearBookmarks()

@@ -173,6 +173,7 @@ void TCustomVelloc::DeleteSelectionForInsert(TVellocTextPosition& ABegin, TVello
 void TCustomVelloc::DoInsertText(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
                                  const TVellocTextPosition& APosition, int32_t AChangeBlockNumber)
 {
+  const TVellocDocument::TEditScope LEditing(*FDocument, this);
   BeginUpdate();
   TVellocTextPosition LPosition = APosition;
   // The caret is placed and the update ended also when the insertion fails.
@@ -352,6 +353,7 @@ void TCustomVelloc::InsertTextAtCaret(const QString& AText)
 
 void TCustomVelloc::SetSelectedText(const QString& AValue)
 {
+  const TVellocDocument::TEditScope LEditing(*FDocument, this);
   ClearCodeFolding();
   const auto LFolding = qScopeGuard([this] { InitCodeFolding(); });
   const TVellocTextPosition LCaret = TextPosition();

@@ -138,7 +138,7 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
   FLineNumbers.WrapWidth = LWrapWidth;
   TVellocRowTables LRows = RowTables();
   int32_t LEmptyLines = 0;
-  std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
+  RefreshLayoutKey();
   // Word wrap that cannot measure gives no rows: nothing to walk for.
   const int32_t LWalkTo = LWordWrap && !LSplit && !LCompareMode ? 0 : LCount;
   for (int32_t LLine = 1; LLine <= LWalkTo; ++LLine)
@@ -149,8 +149,8 @@ void TCustomVelloc::CreateLineNumbersCache(bool AReset)
       LCache.push_back(LLine);
     else if (LSplit)
     {
-      MeasureLine(LLine - 1, FLines->GetTextLines(LLine - 1), LStops);
-      SplitIntoRows(LLine, LStops, LWrapWidth, LRows);
+      const TVellocLineLayout& LLayout = WrappedLineLayout(LLine - 1, FLines->GetTextLines(LLine - 1), LWrapWidth);
+      AddWrappedRows(LRows, LLine, LLayout);
     }
     if (LCompareMode)
     {
@@ -180,17 +180,18 @@ void TCustomVelloc::AddWrappedRow(TVellocRowTables& ARows, int32_t ALine, const 
   ARows.Width.push_back(ATo.X - AFrom.X);
 }
 
-// Splits one measured line into rows of at most AWidth pixels, at token
+// Cuts one measured line into rows of at most AWidth pixels, at token
 // boundaries where it can, inside a token only where the token alone is wider.
 // A row always holds at least one character (with its marks, a surrogate pair
-// whole).
-void TCustomVelloc::SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth,
-                                  TVellocRowTables& ARows)
+// whole). AEnds gets the stop that ends each row.
+void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth,
+                                std::vector<int32_t>& AEnds)
 {
+  AEnds.clear();
   const size_t LLast = AStops.size() - 1;
   if (LLast == 0)
   {
-    AddWrappedRow(ARows, ALine, AStops[0], AStops[0]);
+    AEnds.push_back(0);
     return;
   }
   size_t LRowStart = 0;
@@ -212,7 +213,7 @@ void TCustomVelloc::SplitIntoRows(int32_t ALine, const std::vector<TVellocLayout
       // Starts the next row, where it fits.
       if (LTokenStart > LRowStart)
       {
-        AddWrappedRow(ARows, ALine, AStops[LRowStart], AStops[LTokenStart]);
+        AEnds.push_back(int32_t(LTokenStart));
         LRowStart = LTokenStart;
       }
       else
@@ -228,13 +229,23 @@ void TCustomVelloc::SplitIntoRows(int32_t ALine, const std::vector<TVellocLayout
       LTaken = LRowStart + 1;
     if (LTaken > LRowStart)
     {
-      AddWrappedRow(ARows, ALine, AStops[LRowStart], AStops[LTaken]);
+      AEnds.push_back(int32_t(LTaken));
       LRowStart = LTaken;
     }
     LTokenStart = LTaken;
   }
   if (LRowStart < LLast)
-    AddWrappedRow(ARows, ALine, AStops[LRowStart], AStops[LLast]);
+    AEnds.push_back(int32_t(LLast));
+}
+
+void TCustomVelloc::AddWrappedRows(TVellocRowTables& ARows, int32_t ALine, const TVellocLineLayout& ALayout)
+{
+  int32_t LFrom = 0;
+  for (const int32_t LEnd : ALayout.RowEnds)
+  {
+    AddWrappedRow(ARows, ALine, ALayout.Stops[size_t(LFrom)], ALayout.Stops[size_t(LEnd)]);
+    LFrom = LEnd;
+  }
 }
 
 // ---- Following edits ----
@@ -274,11 +285,9 @@ bool TCustomVelloc::RowMapFollows(int32_t ALineCountBefore) const
 
 void TCustomVelloc::SplitLines(int32_t AFirst, int32_t ALast, TVellocRowTables& ARows)
 {
+  RefreshLayoutKey();
   for (int32_t LLine = AFirst; LLine <= ALast; ++LLine)
-  {
-    MeasureLine(LLine - 1, FLines->GetTextLines(LLine - 1), FLayoutStops);
-    SplitIntoRows(LLine, FLayoutStops, FLineNumbers.WrapWidth, ARows);
-  }
+    AddWrappedRows(ARows, LLine, WrappedLineLayout(LLine - 1, FLines->GetTextLines(LLine - 1), FLineNumbers.WrapWidth));
 }
 
 void TCustomVelloc::RowMapLinesInserted(int32_t AIndex, int32_t ACount)
@@ -383,6 +392,110 @@ int32_t TCustomVelloc::TabColumns(int32_t AColumn) const
 // start in reading order; the pixel conversions mirror them.
 void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
                                 const TVellocMeasureLimit& ALimit)
+{
+  RefreshLayoutKey();
+  const std::vector<TVellocLayoutStop>& LStops = LineLayout(ALine, AText, ALimit).Stops;
+  // As far as asked: the layout may reach further.
+  size_t LEnd = 1;
+  while (LEnd < LStops.size())
+  {
+    const TVellocLayoutStop& LStop = LStops[LEnd++];
+    if (!LStop.RightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
+      break;
+  }
+  AStops.assign(LStops.begin(), LStops.begin() + ptrdiff_t(std::min(LEnd, LStops.size())));
+}
+
+namespace
+{
+
+// Whether a layout made so far answers a measure as far as ALimit.
+bool LayoutCovers(const TVellocLineLayout& ALayout, const TCustomVelloc::TVellocMeasureLimit& ALimit)
+{
+  if (ALayout.Complete)
+    return true;
+  const TVellocLayoutStop& LLast = ALayout.Stops.back();
+  return LLast.Char >= ALimit.Char || LLast.Column > ALimit.Column || LLast.X > ALimit.X;
+}
+
+int32_t Grown(int32_t AAsked, int32_t AHad, int32_t AAtLeast)
+{
+  if (AAsked == INT32_MAX)
+    return AAsked;
+  const int64_t LGrown = std::max<int64_t>({int64_t(AAsked), int64_t(AHad) * 2, int64_t(AAtLeast)});
+  return int32_t(std::min<int64_t>(LGrown, INT32_MAX));
+}
+
+} // namespace
+
+void TCustomVelloc::RefreshLayoutKey()
+{
+  TVellocLayoutKey LKey;
+  if (const TFont* LBase = FPaintHelper->FontStock()->BaseFont())
+    LKey.Font = LBase->ToQFont();
+  LKey.CharWidth = FPaintHelper->CharWidth();
+  LKey.FixedSize = FPaintHelper->FixedSizeFont();
+  LKey.TabWidth = FLayoutTabWidth;
+  LKey.Columns = FLines->Columns();
+  using enum TVellocOption;
+  LKey.Options = uint32_t(FOptions.Contains(eoShowControlCharacters)) |
+                 uint32_t(FOptions.Contains(eoShowNullCharacters)) << 1 |
+                 uint32_t(FOptions.Contains(eoShowZeroWidthSpaces)) << 2;
+  LKey.Highlighter = FHighlighter.get();
+  uint64_t LStyles = FHighlighter->Loaded() ? 1 : 0;
+  for (int32_t i = 0; i < FHighlighter->AttributeCount(); ++i)
+    if (const TVellocHighlighterAttribute* LAttribute = FHighlighter->GetAttribute(i))
+      LStyles = LStyles * 31 + uint64_t(LAttribute->FontStyles().Raw()) + 1;
+  LKey.Styles = LStyles;
+  FLayoutCache->SetKey(LKey);
+}
+
+const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString& AText,
+                                                   const TVellocMeasureLimit& ALimit)
+{
+  const bool LStored = ALine >= 0 && ALine < FLines->Count();
+  const void* LRange = ALine > 0 && ALine <= FLines->Count() ? FLines->GetRanges(ALine - 1) : nullptr;
+  TVellocMeasureLimit LLimit = ALimit;
+  if (LStored)
+  {
+    if (TVellocLineLayout* LKept = FLayoutCache->Find(ALine, AText, LRange))
+    {
+      if (LayoutCovers(*LKept, ALimit))
+        return *LKept;
+      // A long line is laid out further in steps that double.
+      const TVellocLayoutStop& LLast = LKept->Stops.back();
+      LLimit.Char = Grown(ALimit.Char, LLast.Char, 4096);
+      LLimit.Column = Grown(ALimit.Column, LLast.Column, 4096);
+      LLimit.X = Grown(ALimit.X, LLast.X, 32768);
+    }
+  }
+  TVellocLineLayout& LLayout = LStored ? FLayoutCache->Make(ALine) : FScratchLayout;
+  if (!LStored)
+  {
+    LLayout.WrapWidth = -1;
+    LLayout.RowEnds.clear();
+  }
+  LLayout.Text = AText;
+  LLayout.Range = LRange;
+  MeasureLineStops(ALine, AText, LLayout.Stops, LLimit);
+  LLayout.Complete = LLayout.Stops.back().Char >= int32_t(AText.size());
+  return LLayout;
+}
+
+const TVellocLineLayout& TCustomVelloc::WrappedLineLayout(int32_t ALine, const QString& AText, int32_t AWidth)
+{
+  const TVellocLineLayout& LMeasured = LineLayout(ALine, AText, TVellocMeasureLimit());
+  auto& LLayout = const_cast<TVellocLineLayout&>(LMeasured);
+  if (LLayout.WrapWidth != AWidth)
+  {
+    CutIntoRows(LLayout.Stops, AWidth, LLayout.RowEnds);
+    LLayout.WrapWidth = AWidth;
+  }
+  return LLayout;
+}
+
+void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
+                                     const TVellocMeasureLimit& ALimit)
 {
   AStops.clear();
   AStops.push_back({0, 0, 0, true, false});
@@ -747,11 +860,11 @@ QPoint TCustomVelloc::ViewPositionToPixels(const TVellocViewPosition& AViewPosit
   const QString LText = RowLineText(LLine, ALineText);
   const TVellocRowSpan LSpan = GetRowSpan(AViewPosition.Row, int32_t(LText.size()));
   const int32_t LColumn = std::max(AViewPosition.Column, 1) - 1; // columns from the row's start
-  std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
   TVellocMeasureLimit LLimit;
   LLimit.Char = LSpan.FirstChar + LSpan.Length;
   LLimit.Column = LSpan.FirstColumn + LColumn;
-  MeasureLine(LLine - 1, LText, LStops, LLimit);
+  RefreshLayoutKey();
+  const std::vector<TVellocLayoutStop>& LStops = LineLayout(LLine - 1, LText, LLimit).Stops;
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;
@@ -786,12 +899,12 @@ TVellocViewPosition TCustomVelloc::PixelAndRowToViewPosition(int32_t X, int32_t 
   const int32_t LLine = GetViewTextLineNumber(ARow);
   const QString LText = RowLineText(LLine, ALineText);
   const TVellocRowSpan LSpan = GetRowSpan(ARow, int32_t(LText.size()));
-  std::vector<TVellocLayoutStop>& LStops = FLayoutStops;
   TVellocMeasureLimit LLimit;
   LLimit.Char = LSpan.FirstChar + LSpan.Length;
   if (LSpan.FirstChar == 0)
     LLimit.X = std::max(D + 1, 0);
-  MeasureLine(LLine - 1, LText, LStops, LLimit);
+  RefreshLayoutKey();
+  const std::vector<TVellocLayoutStop>& LStops = LineLayout(LLine - 1, LText, LLimit).Stops;
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;

@@ -74,7 +74,14 @@ void TCustomVelloc::DrawPaintText(int32_t AX, int32_t AY, const QString& AText, 
     LCanvas->setClipRect(ARect.ToQRect(), Qt::IntersectClip);
   }
   const double LBaseline = AY + S.TextAscent;
-  if (!DrawPaintGlyphs(AX, LBaseline, AText))
+  // Text of the line stands where its layout puts each caret stop; tabs are
+  // drawn as blanks of their own length, control characters as names in
+  // boxes, right-to-left text as one piece.
+  const bool LLaidOut =
+      S.Layout && S.DrawChar >= 0 &&
+      (S.Run.EmptySpace == TVellocEmptySpace::esNone || S.Run.EmptySpace == TVellocEmptySpace::esSpace) &&
+      !S.Run.RightToLeftToken && !S.Minimap;
+  if (LLaidOut ? !DrawLaidOutText(LBaseline, AText) : !DrawPaintGlyphs(AX, LBaseline, AText))
     LCanvas->drawText(QPointF(AX, LBaseline), AText);
   if (AClip)
     LCanvas->restore();
@@ -89,6 +96,31 @@ struct TCustomVelloc::TVellocPaintGlyphs
   bool StrikeOut = false;
   std::array<quint32, 256> Indexes{};
   std::array<bool, 256> Known{};
+
+  // The glyph of a character below U+0100, looked up once.
+  quint32 Index(char16_t ACode)
+  {
+    quint32& LIndex = Indexes[ACode];
+    if (LIndex == 0 && !Known[ACode])
+    {
+      const QChar LChar(ACode);
+      int LFound = 1;
+      RawFont.glyphIndexesForChars(&LChar, 1, &LIndex, &LFound);
+      Known[ACode] = true;
+    }
+    return LIndex;
+  }
+
+  void Draw(QPainter& ACanvas, const QList<quint32>& AIndexes, const QList<QPointF>& APositions) const
+  {
+    QGlyphRun LRun;
+    LRun.setRawFont(RawFont);
+    LRun.setGlyphIndexes(AIndexes);
+    LRun.setPositions(APositions);
+    LRun.setUnderline(Underline);
+    LRun.setStrikeOut(StrikeOut);
+    ACanvas.drawGlyphRun(QPointF(0, 0), LRun);
+  }
 };
 
 struct TCustomVelloc::TVellocPaintGlyphCache
@@ -141,24 +173,75 @@ bool TCustomVelloc::DrawPaintGlyphs(int32_t AX, double ABaseline, const QString&
     const char16_t LCode = AText.at(i).unicode();
     if (LCode >= 256)
       return false;
-    quint32& LIndex = LGlyphs->Indexes[LCode];
-    if (LIndex == 0 && !LGlyphs->Known[LCode])
-    {
-      const QChar LChar(LCode);
-      int LFound = 1;
-      LGlyphs->RawFont.glyphIndexesForChars(&LChar, 1, &LIndex, &LFound);
-      LGlyphs->Known[LCode] = true;
-    }
-    LIndexes[i] = LIndex;
+    LIndexes[i] = LGlyphs->Index(LCode);
     LPositions[i] = QPointF(AX + double(i) * LCell, ABaseline);
   }
-  QGlyphRun LRun;
-  LRun.setRawFont(LGlyphs->RawFont);
-  LRun.setGlyphIndexes(LIndexes);
-  LRun.setPositions(LPositions);
-  LRun.setUnderline(LGlyphs->Underline);
-  LRun.setStrikeOut(LGlyphs->StrikeOut);
-  FPaintHelper->Handle()->drawGlyphRun(QPointF(0, 0), LRun);
+  if (FPaintGlyphHook && S.DrawChar >= 0 && !S.Minimap &&
+      (S.Run.EmptySpace == TVellocEmptySpace::esNone || S.Run.EmptySpace == TVellocEmptySpace::esSpace))
+    for (qsizetype i = 0; i < LCount; ++i)
+      FPaintGlyphHook(S.Line, S.DrawChar + int32_t(i), LPositions[i].x());
+  LGlyphs->Draw(*FPaintHelper->Handle(), LIndexes, LPositions);
+  return true;
+}
+
+bool TCustomVelloc::DrawLaidOutText(double ABaseline, const QString& AText)
+{
+  TVellocPaintTextState& S = FPaint;
+  const int32_t LFirst = S.DrawChar;
+  const qsizetype LCount = AText.size();
+  const std::vector<TVellocLayoutStop>& LStops = S.Layout->Stops;
+  auto LStop = std::lower_bound(LStops.begin(), LStops.end(), LFirst,
+                                [](const TVellocLayoutStop& AStop, int32_t AValue) { return AStop.Char < AValue; });
+  if (LStop == LStops.end() || LStop->Char != LFirst)
+    return false;
+  QPainter* LCanvas = FPaintHelper->Handle();
+  TVellocPaintGlyphs* LGlyphs = S.TextGlyphs;
+  const bool LCells = LGlyphs && LGlyphs->RawFont.isValid() && FPaintHelper->FixedSizeFont();
+  QList<quint32>& LIndexes = FPaintGlyphs->Indexes;
+  QList<QPointF>& LPositions = FPaintGlyphs->Positions;
+  LIndexes.clear();
+  LPositions.clear();
+  // Single glyphs of the first 256 characters go out as one glyph run; any
+  // other cluster is shaped on its own at its stop.
+  const auto LFlush = [&]
+  {
+    if (LIndexes.isEmpty())
+      return;
+    LGlyphs->Draw(*LCanvas, LIndexes, LPositions);
+    LIndexes.clear();
+    LPositions.clear();
+  };
+  qsizetype i = 0;
+  while (i < LCount)
+  {
+    if (LStop == LStops.end() || LStop->Char != LFirst + i)
+      break; // beyond the layout made: the rest goes out in one piece
+    auto LNext = std::next(LStop);
+    const qsizetype LEnd = LNext == LStops.end() ? LCount : std::min<qsizetype>(LNext->Char - LFirst, LCount);
+    const double X = S.LayoutOrigin + LStop->X;
+    if (FPaintGlyphHook)
+      FPaintGlyphHook(S.Line, LFirst + int32_t(i), X);
+    const char16_t LCode = AText.at(i).unicode();
+    if (LCells && LEnd == i + 1 && LCode < 256)
+    {
+      LIndexes.append(LGlyphs->Index(LCode));
+      LPositions.append(QPointF(X, ABaseline));
+    }
+    else
+    {
+      LFlush();
+      LCanvas->drawText(QPointF(X, ABaseline), AText.mid(i, LEnd - i));
+    }
+    i = std::max(LEnd, i + 1);
+    LStop = LNext;
+  }
+  LFlush();
+  if (i < LCount)
+  {
+    int32_t LX = 0;
+    if (PaintLayoutX(LFirst + int32_t(i), LX))
+      LCanvas->drawText(QPointF(S.LayoutOrigin + LX, ABaseline), AText.mid(i));
+  }
   return true;
 }
 

@@ -155,8 +155,11 @@ void TCustomVelloc::PaintTextLines(const TVellocPaintRect& ARect, int32_t AFirst
       }
   }
 
+  if (!AMinimap)
+    RefreshLayoutKey();
   if (ALastRow >= AFirstRow)
     PaintTextRows();
+  S.Layout = nullptr;
 
   int32_t y;
   if (AMinimap)
@@ -318,6 +321,21 @@ void TCustomVelloc::PaintTextRows()
     // selection treats every column up to there as the row's.
     const int32_t LVisibleChars =
         S.LineLength + (ClientWidth() + FScrollHelper.HorizontalPosition) / std::max(1, FPaintHelper->CharWidth()) + 1;
+    // Laid out before the highlighter walks the line for painting: laying a
+    // line out walks it too.
+    // Text of a fixed-pitch font below U+0100 stands on the cell grid, where
+    // the layout has it too: only other lines are drawn from their layout.
+    S.Layout = nullptr;
+    bool LCellsOnly = FPaintHelper->FixedSizeFont();
+    for (qsizetype i = 0; LCellsOnly && i < S.LineText.size(); ++i)
+      LCellsOnly = S.LineText.at(i).unicode() < 0x100;
+    if (!S.Minimap && !LCollapsed && !LCellsOnly)
+    {
+      TVellocMeasureLimit LLimit;
+      if (!LRowWrapped)
+        LLimit.X = FScrollHelper.HorizontalPosition + ClientWidth() + 1;
+      S.Layout = &LineLayout(S.Line, S.LineText, LLimit);
+    }
     if (S.Line == 0)
       FHighlighter->ResetRange();
     else if (auto* LRange = static_cast<TVellocRange*>(FLines->GetRanges(S.Line - 1)))
@@ -362,6 +380,12 @@ void TCustomVelloc::PaintTextRows()
       if (FEvents.OnCustomLineColors)
         FEvents.OnCustomLineColors(this, S.Line, S.CustomLineColors, S.CustomForeground, S.CustomBackground);
 
+      if (S.Layout)
+      {
+        int32_t LRowX = 0;
+        PaintLayoutX(LRowStart, LRowX);
+        S.LayoutOrigin = S.LineRect.Left - LRowX;
+      }
       S.RunRect = S.LineRect;
       S.LineBreakRect = S.LineRect;
       if (!S.LineText.isEmpty())
@@ -681,11 +705,35 @@ void TCustomVelloc::PaintToken(QString AText, int32_t APosition, int32_t ALength
   S.ColumnCount = ExpandedColumnAfter(AText, ALength, S.ColumnCount);
 }
 
+bool TCustomVelloc::PaintLayoutX(int32_t AChar, int32_t& AX) const
+{
+  const std::vector<TVellocLayoutStop>& LStops = FPaint.Layout->Stops;
+  const auto LFound =
+      std::lower_bound(LStops.begin(), LStops.end(), AChar,
+                       [](const TVellocLayoutStop& AStop, int32_t AValue) { return AStop.Char < AValue; });
+  if (LFound == LStops.end())
+  {
+    if (!FPaint.Layout->Complete)
+      return false;
+    AX = LStops.back().X;
+    return true;
+  }
+  AX = LFound->X;
+  return true;
+}
+
 int32_t TCustomVelloc::PaintRunWidth(int32_t AFrom, int32_t ALength) const
 {
   const TVellocTokenHelper& LRun = FPaint.Run;
   if (ALength <= 0)
     return 0;
+  // Runs are as wide as the layout has them, so that each run, and each
+  // glyph, begins where the caret before it stands.
+  int32_t LLeft = 0;
+  int32_t LRight = 0;
+  if (FPaint.Layout && PaintLayoutX(LRun.CharsBefore + AFrom, LLeft) &&
+      PaintLayoutX(LRun.CharsBefore + AFrom + ALength, LRight))
+    return LRight - LLeft;
   const int32_t LColumn = ExpandedColumnAfter(LRun.Text, AFrom, LRun.ExpandedCharsBefore);
   return GetTokenWidth(LRun.Text.constData() + AFrom, ALength, LColumn, FPaint.Minimap, LRun.RightToLeftToken);
 }
@@ -741,11 +789,14 @@ void TCustomVelloc::PaintPendingRun(bool AFill)
     TVellocPaintRect LKeptRect;
     QString LKeptText;
     int32_t LKeptLength = 0;
+    int32_t LKeptChar = -1;
     if (!LPartial)
     {
       SetPaintDrawingColors(LSelected, LForeground, LBackground);
       S.RunRect.Right = S.RunRect.Left + PaintRunWidth(0, LRun.Length);
+      S.DrawChar = LRun.CharsBefore;
       PaintRun(LRun.Text, LRun.Length, false);
+      S.DrawChar = -1;
     }
     else if (LRun.RightToLeftToken)
     {
@@ -774,10 +825,13 @@ void TCustomVelloc::PaintPendingRun(bool AFill)
       {
         SetPaintDrawingColors(false, LForeground, LBackground);
         S.RunRect.Right = S.RunRect.Left + PaintRunWidth(0, LSelFrom);
+        S.DrawChar = LRun.CharsBefore;
         PaintRun(LRun.Text.left(LSelFrom), LSelFrom, false);
+        S.DrawChar = -1;
       }
       LKeptRect = S.RunRect;
       LKeptRect.Right = LKeptRect.Left + PaintRunWidth(LSelFrom, LSelTo - LSelFrom);
+      LKeptChar = LRun.CharsBefore + LSelFrom;
       LKeptText = LRun.Text.mid(LSelFrom, LSelTo - LSelFrom);
       LKeptLength = LSelTo - LSelFrom;
       S.KeptColumn = ExpandedColumnAfter(LRun.Text, LSelFrom, LRun.ExpandedCharsBefore);
@@ -786,7 +840,9 @@ void TCustomVelloc::PaintPendingRun(bool AFill)
       {
         SetPaintDrawingColors(false, LForeground, LBackground);
         S.RunRect.Right = S.RunRect.Left + PaintRunWidth(LSelTo, LRun.Length - LSelTo);
+        S.DrawChar = LRun.CharsBefore + LSelTo;
         PaintRun(LRun.Text.mid(LSelTo), LRun.Length - LSelTo, false);
+        S.DrawChar = -1;
       }
     }
 
@@ -809,7 +865,9 @@ void TCustomVelloc::PaintPendingRun(bool AFill)
       LRun.Length = LKeptLength;
       LRun.ExpandedCharsBefore = S.KeptColumn;
       S.KeptPartFollowed = LKeptRect.Right < LAfterRect.Left;
+      S.DrawChar = LKeptChar;
       PaintRun(LKeptText, LKeptLength, false);
+      S.DrawChar = -1;
       S.KeptPartFollowed = false;
       LRun = LSaved;
       S.RunRect = LAfterRect;

@@ -529,12 +529,12 @@ void TCustomVelloc::SetBorderStyle(TBorderStyle AValue)
 
 void TCustomVelloc::SetFileMaxReadBufferSize(int32_t AValue)
 {
-  FFile.MaxReadBufferSize = qMax(AValue, 1024);
+  FDocument->File().MaxReadBufferSize = qMax(AValue, 1024);
 }
 
 void TCustomVelloc::SetFileMinShowProgressSize(int64_t AValue)
 {
-  FFile.MinShowProgressSize = qMax<int64_t>(AValue, 1024);
+  FDocument->File().MinShowProgressSize = qMax<int64_t>(AValue, 1024);
 }
 
 void TCustomVelloc::SetKeyCommands(const TVellocKeyCommands* AValue)
@@ -659,7 +659,7 @@ void TCustomVelloc::SetSimpleMode(bool AValue)
   if (FSimpleMode == AValue)
     return;
   FSimpleMode = AValue;
-  if (FFile.Loaded)
+  if (FDocument->File().Loaded)
   {
     if (FSimpleMode)
       ClearCodeFolding();

@@ -55,10 +55,6 @@ void TCustomVelloc::BuildControl()
   setAttribute(Qt::WA_InputMethodEnabled);
 
   FState.CanChangeSize = true;
-  FFile.Loaded = false;
-  FFile.Saved = false;
-  FFile.MaxReadBufferSize = 524288;
-  FFile.MinShowProgressSize = 4194304;
   FSystemMetrics.HorizontalDrag = QApplication::startDragDistance();
   FSystemMetrics.VerticalDrag = QApplication::startDragDistance();
   FSystemMetrics.VerticalScroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -96,23 +92,7 @@ void TCustomVelloc::BuildControl()
   FCaret = std::make_unique<TVellocCaret>(this);
   FCaret->SetOnChange([this](QObject* ASender) { CaretChanged(ASender); });
 
-  FOriginal.Lines = std::make_unique<TVellocLines>(this);
-  FLines = FOriginal.Lines.get();
-  FLines->PaintProgress = [this](QObject*)
-  {
-    if (!FDestroying)
-      viewport()->repaint();
-  };
-  FLines->OnBeforeSetText = [this](QObject* ASender) { LinesBeforeSetText(ASender); };
-  FLines->OnAfterSetText = [this](QObject* ASender) { LinesAfterSetText(ASender); };
-  FLines->OnChanging = [this](QObject* ASender) { LinesChanging(ASender); };
-  FLines->OnChange = [this](QObject* ASender) { LinesChanged(ASender); };
-  FLines->OnCleared = [this](QObject* ASender) { LinesCleared(ASender); };
-  FLines->OnDeleted = [this](QObject* ASender, int32_t AIndex, int32_t ACount)
-  { LinesDeleted(ASender, AIndex, ACount); };
-  FLines->OnInserted = [this](QObject* ASender, int32_t AIndex, int32_t ACount)
-  { LinesInserted(ASender, AIndex, ACount); };
-  FLines->OnPutted = [this](QObject* ASender, int32_t AIndex, int32_t ACount) { LinesPutted(ASender, AIndex, ACount); };
+  AttachDocument(std::make_shared<TVellocDocument>());
 
   FState.UnknownChars = std::make_unique<TVellocUnknownChars>(this);
   FState.UnknownChars->OnChange = [this](QObject* ASender) { UnknownCharsChanged(ASender); };
@@ -127,19 +107,9 @@ void TCustomVelloc::BuildControl()
   FParentFont = false;
 
   FUndo = std::make_unique<TVellocUndo>(this);
-  FOriginal.UndoList = std::make_unique<TVellocUndoList>(this);
-  FUndoList = FOriginal.UndoList.get();
-  FUndoList->OnAddedUndo = [this](QObject* ASender) { UndoAdded(ASender); };
-  FOriginal.RedoList = std::make_unique<TVellocUndoList>(this);
-  FRedoList = FOriginal.RedoList.get();
-  FRedoList->OnAddedUndo = [this](QObject* ASender) { UndoAdded(ASender); };
 
   FSelection = std::make_unique<TVellocSelection>(this);
   FSelection->SetOnChange([this](QObject* ASender) { SelectionChanged(ASender); });
-  FBookmarkList = std::make_unique<TVellocMarkList>(this);
-  FBookmarkList->OnChange = [this](QObject* ASender) { BookmarkListChanged(ASender); };
-  FMarkList = std::make_unique<TVellocMarkList>(this);
-  FMarkList->OnChange = [this](QObject* ASender) { MarkListChanged(ASender); };
   FRightMargin = std::make_unique<TVellocRightMargin>(this);
   FRightMargin->SetOnChange([this](QObject* ASender) { RightMarginChanged(ASender); });
   FRuler = std::make_unique<TVellocRuler>(this);
@@ -215,15 +185,18 @@ void TCustomVelloc::BuildControl()
 
 void TCustomVelloc::FreeOwnedObjects()
 {
-  // Unchain first, so that only this control's own store and lists are freed.
+  // Unchain first, so that only this control's own document is let go; the
+  // document itself goes with the last view that shows it.
   if (FChainedEditor)
   {
     FChainedEditor = nullptr;
-    FLines = FOriginal.Lines.get();
-    FUndoList = FOriginal.UndoList.get();
-    FRedoList = FOriginal.RedoList.get();
+    FLines = FDocument ? FDocument->Lines() : nullptr;
+    FUndoList = FDocument ? FDocument->UndoList() : nullptr;
+    FRedoList = FDocument ? FDocument->RedoList() : nullptr;
   }
-  if (FOriginal.Lines)
+  if (FDocument)
+    FDocument->RemoveWatcher(this);
+  if (FLines)
     ClearCodeFolding();
   FCodeFolding.reset();
   FCodeFoldings.DelayTimer.reset();
@@ -242,34 +215,19 @@ void TCustomVelloc::FreeOwnedObjects()
   FCompletionProposalPopupWindow = nullptr;
   FCompletionProposalTimer.reset();
   FHookedCommandHandlers.reset();
-  FBookmarkList.reset();
-  FMarkList.reset();
+  FBookmarkList = nullptr;
+  FMarkList = nullptr;
   FKeyCommands.reset();
   FKeyboardHandler.reset();
   FSelection.reset();
   FUndoList = nullptr;
   FRedoList = nullptr;
-  FOriginal.UndoList.reset();
-  FOriginal.RedoList.reset();
   FLeftMargin.reset();
   FMinimap.reset();
   FRuler.reset();
   FWordWrap.reset();
-  if (FOriginal.Lines)
-  {
-    // The store's notifications must not reach a control in tear-down.
-    FOriginal.Lines->OnBeforeSetText = nullptr;
-    FOriginal.Lines->OnAfterSetText = nullptr;
-    FOriginal.Lines->OnChanging = nullptr;
-    FOriginal.Lines->OnChange = nullptr;
-    FOriginal.Lines->OnCleared = nullptr;
-    FOriginal.Lines->OnDeleted = nullptr;
-    FOriginal.Lines->OnInserted = nullptr;
-    FOriginal.Lines->OnPutted = nullptr;
-    FOriginal.Lines->PaintProgress = nullptr;
-  }
   FLines = nullptr;
-  FOriginal.Lines.reset();
+  FDocument.reset();
   FScrollHelper.Shadow.Bitmap.reset();
   FMinimapHelper.BufferBitmap.reset();
   FMinimapHelper.Shadow.Bitmap.reset();
@@ -772,6 +730,7 @@ void TCustomVelloc::LinesCleared(QObject*)
   FMarkList->Clear();
   FUndoList->Clear();
   FRedoList->Clear();
+  FLayoutCache->Clear();
   FLineNumbers.ResetCache = true;
   SetModified(false);
   ScheduleScrollBarUpdate();
@@ -791,7 +750,9 @@ void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
 {
   if (FDestroying)
     return;
-  const int32_t LLast = RescanChangedHighlighterRanges(AIndex, 0);
+  FLayoutCache->LinesDeleted(AIndex, ACount);
+  const int32_t LLast = FDocument->ShareChangedExtent(RescanChangedHighlighterRanges(AIndex, 0));
+  FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesDeleted(AIndex, ACount);
   RowMapLinesChanged(AIndex, LLast);
   ScheduleScrollBarUpdate();
@@ -802,7 +763,9 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
 {
   if (FDestroying)
     return;
-  const int32_t LLast = RescanChangedHighlighterRanges(AIndex, ACount);
+  FLayoutCache->LinesInserted(AIndex, ACount);
+  const int32_t LLast = FDocument->ShareChangedExtent(RescanChangedHighlighterRanges(AIndex, ACount));
+  FLayoutCache->LinesChanged(AIndex + ACount, LLast);
   RowMapLinesInserted(AIndex, ACount);
   RowMapLinesChanged(AIndex + ACount, LLast);
   ScheduleScrollBarUpdate();
@@ -813,7 +776,8 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
 {
   if (FDestroying)
     return;
-  const int32_t LLast = RescanChangedHighlighterRanges(AIndex, ACount);
+  const int32_t LLast = FDocument->ShareChangedExtent(RescanChangedHighlighterRanges(AIndex, ACount));
+  FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesChanged(AIndex, LLast);
   ScheduleScrollBarUpdate();
   Invalidate();
@@ -849,31 +813,7 @@ void TCustomVelloc::FontChanged(QObject*)
   Invalidate();
 }
 
-void TCustomVelloc::UndoAdded(QObject* ASender)
-{
-  if (FDestroying || !FUndoList)
-    return;
-  if (FUndoList->Changed())
-    SetModified(true);
-  if (ASender == FUndoList && !FUndoList->InsideRedo())
-  {
-    const TVellocChangeReason LReason = FUndoList->LastChangeReason();
-    if (LReason != TVellocChangeReason::crCaret && LReason != TVellocChangeReason::crGroupBreak)
-      FRedoList->Clear();
-  }
-}
-
 void TCustomVelloc::SelectionChanged(QObject*)
-{
-  Invalidate();
-}
-
-void TCustomVelloc::BookmarkListChanged(QObject*)
-{
-  Invalidate();
-}
-
-void TCustomVelloc::MarkListChanged(QObject*)
 {
   Invalidate();
 }
@@ -899,7 +839,7 @@ void TCustomVelloc::RulerChanged(QObject*)
 {
   if (FDestroying)
     return;
-  if (FFile.Loaded)
+  if (FDocument->File().Loaded)
     SizeOrFontChanged(false);
   Invalidate();
 }
@@ -1209,4 +1149,154 @@ void TCustomVelloc::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X,
   if (FEvents.OnMouseUp)
     FEvents.OnMouseUp(this, AButton, AShift, X, Y);
   FKeyboardHandler->ExecuteMouseUp(this, AButton, AShift, X, Y);
+}
+
+// ---- The document ----
+
+void TCustomVelloc::AttachDocument(std::shared_ptr<TVellocDocument> ADocument)
+{
+  FDocument = std::move(ADocument);
+  FLines = FDocument->Lines();
+  FUndoList = FDocument->UndoList();
+  FRedoList = FDocument->RedoList();
+  FBookmarkList = FDocument->Bookmarks();
+  FMarkList = FDocument->Marks();
+  FDocument->AddWatcher(this);
+  if (FHighlighter)
+    FHighlighter->SetLines(FLines);
+}
+
+void TCustomVelloc::DetachDocument()
+{
+  if (FDocument)
+    FDocument->RemoveWatcher(this);
+  FLines = nullptr;
+  FUndoList = nullptr;
+  FRedoList = nullptr;
+  FBookmarkList = nullptr;
+  FMarkList = nullptr;
+}
+
+void TCustomVelloc::SetDocument(std::shared_ptr<TVellocDocument> ADocument)
+{
+  if (!ADocument)
+    ADocument = std::make_shared<TVellocDocument>();
+  if (ADocument == FDocument)
+    return;
+  // Folding ranges, matches and extra carets belong to the old text.
+  ClearMatchingPair();
+  ClearCodeFolding();
+  EndMultiEdit();
+  FChainedEditor = nullptr;
+  DetachDocument();
+  AttachDocument(std::move(ADocument));
+  MoveCaretToBeginning();
+  FLineNumbers.ResetCache = true;
+  if (FHighlighter->Loaded() && !FHighlighter->Loading())
+    RescanHighlighterRanges();
+  InitCodeFolding();
+  SizeOrFontChanged(false);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomVelloc::DocumentLinesInserted(int32_t AIndex, int32_t ACount)
+{
+  LinesInserted(nullptr, AIndex, ACount);
+  FollowOtherViewEdit(AIndex, ACount, true);
+}
+
+void TCustomVelloc::DocumentLinesDeleted(int32_t AIndex, int32_t ACount)
+{
+  LinesDeleted(nullptr, AIndex, ACount);
+  FollowOtherViewEdit(AIndex, ACount, false);
+}
+
+// Another view changed the lines: this view's caret and selection stay on
+// their text. A store changed directly moves no caret of a single view.
+void TCustomVelloc::FollowOtherViewEdit(int32_t AIndex, int32_t ACount, bool AInserted)
+{
+  const QObject* LEditor = FDocument->EditingView();
+  if (FDestroying || LEditor == this || (!LEditor && FDocument->WatcherCount() < 2))
+    return;
+  const int32_t LLastLine = std::max(FLines->Count() - 1, 0);
+  const auto LFollow = [&](TVellocTextPosition& APosition)
+  {
+    if (LEditor && AInserted && APosition.Line >= AIndex)
+      APosition.Line += ACount;
+    else if (LEditor && !AInserted && APosition.Line >= AIndex + ACount)
+      APosition.Line -= ACount;
+    else if (LEditor && !AInserted && APosition.Line >= AIndex)
+      APosition = GetPosition(1, AIndex);
+    APosition.Line = std::clamp(APosition.Line, 0, LLastLine);
+  };
+  TVellocTextPosition LCaret = ViewToTextPosition(FViewPosition);
+  LFollow(LCaret);
+  LFollow(FPosition.SelectionStart);
+  LFollow(FPosition.SelectionEnd);
+  FPosition.Text = LCaret;
+  FViewPosition = TextToViewPosition(LCaret);
+}
+
+void TCustomVelloc::DocumentLinesChanged(int32_t AIndex, int32_t ACount)
+{
+  LinesPutted(nullptr, AIndex, ACount);
+}
+
+void TCustomVelloc::DocumentModified(bool AModified)
+{
+  if (FDestroying)
+    return;
+  if (!AModified)
+    Invalidate();
+  else if (FEvents.OnModified)
+    FEvents.OnModified(this);
+}
+
+void TCustomVelloc::DocumentLoaded()
+{
+  // The view that read the text has laid itself out already.
+  if (FDestroying || FReadingDocument)
+    return;
+  FLineNumbers.ResetCache = true;
+  if (parentWidget())
+    InitCodeFolding();
+  ScheduleScrollBarUpdate();
+  Invalidate();
+}
+
+void TCustomVelloc::DocumentChanging()
+{
+  LinesChanging(nullptr);
+}
+
+void TCustomVelloc::DocumentChanged()
+{
+  LinesChanged(nullptr);
+}
+
+void TCustomVelloc::DocumentCleared()
+{
+  LinesCleared(nullptr);
+}
+
+void TCustomVelloc::DocumentBeforeSetText()
+{
+  LinesBeforeSetText(nullptr);
+}
+
+void TCustomVelloc::DocumentAfterSetText()
+{
+  LinesAfterSetText(nullptr);
+}
+
+void TCustomVelloc::DocumentProgress()
+{
+  if (!FDestroying)
+    viewport()->repaint();
+}
+
+void TCustomVelloc::DocumentMarksChanged()
+{
+  Invalidate();
 }

@@ -11,6 +11,7 @@
 #include "Velloc.CodeFolding.h"
 #include "Velloc.Colors.h"
 #include "Velloc.CompletionProposal.h"
+#include "Velloc.Document.h"
 #include "Velloc.EditorServices.h"
 #include "Velloc.Fonts.h"
 #include "Velloc.HighlightLine.h"
@@ -18,6 +19,7 @@
 #include "Velloc.KeyCommands.h"
 #include "Velloc.KeyboardHandler.h"
 #include "Velloc.LeftMargin.h"
+#include "Velloc.LineLayout.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
 #include "Velloc.MatchingPairs.h"
@@ -247,7 +249,7 @@ THintWindow* GetHintWindow();
 
 // The editing control: shows and edits the text of one line store. It paints
 // its viewport itself, margins included.
-class TCustomVelloc : public QAbstractScrollArea, public IVellocEditorServices
+class TCustomVelloc : public QAbstractScrollArea, public IVellocEditorServices, private IVellocDocumentWatcher
 {
   Q_OBJECT
 
@@ -346,18 +348,8 @@ public:
     TNotifyEvent OnExit;
   };
 
-  struct TVellocFile
-  {
-    QDateTime DateTime;
-    QString FullName;
-    QString HotName;
-    bool Loaded = false;
-    int32_t MaxReadBufferSize = 524288;
-    int64_t MinShowProgressSize = 4194304;
-    QString Name;
-    QString Path;
-    bool Saved = false;
-  };
+  // The file lives with the document.
+  using TVellocFile = TVellocDocumentFile;
 
   struct TVellocItalic
   {
@@ -456,13 +448,6 @@ public:
     std::unique_ptr<TVellocTimer> Timer;
   };
 
-  struct TVellocOriginal
-  {
-    std::unique_ptr<TVellocLines> Lines;
-    std::unique_ptr<TVellocUndoList> RedoList;
-    std::unique_ptr<TVellocUndoList> UndoList;
-  };
-
   struct TVellocPosition
   {
     TVellocViewPosition CompletionProposal;
@@ -494,7 +479,6 @@ public:
     bool CanChangeSize = false;
     bool ExecutingSelectionCommand = false;
     TVellocStateFlags Flags;
-    bool Modified = false;
     bool ReadOnly = false;
     bool ReplaceCanceled = false;
     std::unique_ptr<TVellocUnknownChars> UnknownChars;
@@ -535,6 +519,13 @@ public:
   TVellocEvents& Events() { return FEvents; }
   const TVellocEvents& Events() const { return FEvents; }
 
+  // The document shown: the store, the undo and redo lists, the bookmarks
+  // and marks, the modified state and the file. Views that share one
+  // document show every edit made in any of them.
+  const std::shared_ptr<TVellocDocument>& Document() const { return FDocument; }
+  // An empty pointer gives the view a new empty document.
+  void SetDocument(std::shared_ptr<TVellocDocument> ADocument);
+
   // Owned objects.
   TVellocLines* Lines() const { return FLines; }
   TVellocUndoList* UndoList() const { return FUndoList; }
@@ -549,8 +540,8 @@ public:
   TVellocKeyboardHandler* KeyboardHandler() const { return FKeyboardHandler.get(); }
   TVellocMacroRecorder* MacroRecorder() const { return FMacroRecorder; }
   void SetMacroRecorder(TVellocMacroRecorder* AValue) { FMacroRecorder = AValue; }
-  TVellocMarkList* Bookmarks() const { return FBookmarkList.get(); }
-  TVellocMarkList* Marks() const { return FMarkList.get(); }
+  TVellocMarkList* Bookmarks() const { return FBookmarkList; }
+  TVellocMarkList* Marks() const { return FMarkList; }
   TVellocActiveLine* ActiveLine() const { return FActiveLine.get(); }
   TVellocCaret* Caret() const { return FCaret.get(); }
   TVellocCodeFolding* CodeFolding() const override { return FCodeFolding.get(); }
@@ -586,18 +577,18 @@ public:
   void SetColor(TColor AValue);
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor AValue);
-  const QDateTime& FileDateTime() const { return FFile.DateTime; }
-  void SetFileDateTime(const QDateTime& AValue) { FFile.DateTime = AValue; }
-  int32_t FileMaxReadBufferSize() const { return FFile.MaxReadBufferSize; }
-  int64_t FileMinShowProgressSize() const { return FFile.MinShowProgressSize; }
-  const QString& FilePath() const { return FFile.Path; }
-  void SetFilePath(const QString& AValue) { FFile.Path = AValue; }
-  const QString& Filename() const { return FFile.Name; }
-  void SetFilename(const QString& AValue) { FFile.Name = AValue; }
-  const QString& FullFilename() const { return FFile.FullName; }
+  const QDateTime& FileDateTime() const { return FDocument->File().DateTime; }
+  void SetFileDateTime(const QDateTime& AValue) { FDocument->File().DateTime = AValue; }
+  int32_t FileMaxReadBufferSize() const { return FDocument->File().MaxReadBufferSize; }
+  int64_t FileMinShowProgressSize() const { return FDocument->File().MinShowProgressSize; }
+  const QString& FilePath() const { return FDocument->File().Path; }
+  void SetFilePath(const QString& AValue) { FDocument->File().Path = AValue; }
+  const QString& Filename() const { return FDocument->File().Name; }
+  void SetFilename(const QString& AValue) { FDocument->File().Name = AValue; }
+  const QString& FullFilename() const { return FDocument->File().FullName; }
   void SetFullFilename(const QString& AValue);
-  const QString& HotFilename() const { return FFile.HotName; }
-  void SetHotFilename(const QString& AValue) { FFile.HotName = AValue; }
+  const QString& HotFilename() const { return FDocument->File().HotName; }
+  void SetHotFilename(const QString& AValue) { FDocument->File().HotName = AValue; }
   bool FoldingExists() const { return FCodeFoldings.Exists; }
   int32_t HorizontalScrollPosition() const { return FScrollHelper.HorizontalPosition; }
   bool IsScrolling() const { return FScrollHelper.IsScrolling; }
@@ -606,7 +597,7 @@ public:
   void SetLineSpacing(int32_t AValue) { FLineSpacing = AValue; }
   int32_t MaxLength() const { return FMaxLength; }
   void SetMaxLength(int32_t AValue) { FMaxLength = AValue; }
-  bool Modified() const { return FState.Modified; }
+  bool Modified() const { return FDocument->Modified(); }
   TVellocOptions Options() const { return FOptions; }
   TVellocOvertypeMode OvertypeMode() const { return FOvertypeMode; }
   int32_t PaintLock() const { return FPaintLock; }
@@ -668,14 +659,7 @@ public:
   // Position mapping and measurement.
 public:
   // One place in a measured line where a caret may stand.
-  struct TVellocLayoutStop
-  {
-    int32_t Char;     // characters before it, from 0
-    int32_t Column;   // columns before it, tabs expanded
-    int32_t X;        // pixels from the line's start, in reading order
-    bool Break;       // a highlighter token begins here
-    bool RightToLeft; // inside a right-to-left token, or at its start
-  };
+  using TVellocLayoutStop = ::TVellocLayoutStop;
 
   // The row map: rows after collapsed ranges are hidden and word wrap has
   // split the lines. Rebuilt when AReset or when marked for rebuild.
@@ -759,8 +743,7 @@ private:
     std::vector<int32_t>& Width;
   };
   TVellocRowTables RowTables();
-  void SplitIntoRows(int32_t ALine, const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth,
-                     TVellocRowTables& ARows);
+  void AddWrappedRows(TVellocRowTables& ARows, int32_t ALine, const TVellocLineLayout& ALayout);
   static void AddWrappedRow(TVellocRowTables& ARows, int32_t ALine, const TVellocLayoutStop& AFrom,
                             const TVellocLayoutStop& ATo);
   // The row map follows an edit of the store in place where it can (no
@@ -780,9 +763,20 @@ private:
   // The wheel-click scroll direction of a point of the viewport.
   int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;
 
-  std::vector<TVellocLayoutStop> FLayoutStops; // scratch of the measuring routines
-  int32_t FLineNumbersLineCount = -1;          // line count the row map was built for
-  int32_t FLayoutTabWidth = 4;                 // tab width the view columns are counted in
+  // The one layout of each line in use: painting, hit-testing and word wrap
+  // all read their x positions and rows from it.
+  const TVellocLineLayout& LineLayout(int32_t ALine, const QString& AText, const TVellocMeasureLimit& ALimit);
+  // The rows word wrap cuts the line into at AWidth, as stops that end them.
+  const TVellocLineLayout& WrappedLineLayout(int32_t ALine, const QString& AText, int32_t AWidth);
+  // Forgets the layouts when what they depend on changed.
+  void RefreshLayoutKey();
+  void MeasureLineStops(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
+                        const TVellocMeasureLimit& ALimit);
+  static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds);
+  std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
+  TVellocLineLayout FScratchLayout;   // a text that is not the store's line
+  int32_t FLineNumbersLineCount = -1; // line count the row map was built for
+  int32_t FLayoutTabWidth = 4;        // tab width the view columns are counted in
 
 public:
   // Layout and scrolling.
@@ -992,9 +986,9 @@ public:
   // With AChangeModified the document counts as saved.
   void SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding, bool AChangeModified);
   // The last load finished in a control with a parent window.
-  bool FileLoaded() const { return FFile.Loaded; }
+  bool FileLoaded() const { return FDocument->File().Loaded; }
   // A save has marked the document unmodified at least once.
-  bool FileSaved() const { return FFile.Saved; }
+  bool FileSaved() const { return FDocument->File().Saved; }
   // False asks the undo list for a group break and sets every line state to
   // normal; true fires OnModified.
   void SetModified(bool AValue);
@@ -1213,6 +1207,7 @@ protected:
 
 private:
   friend struct TVellocPaintTestAccess;
+  friend struct TVellocLayoutTestAccess;
 
   // The glyphs of one font, for text laid out on the cell grid, and all of
   // them (defined with the run drawing).
@@ -1220,6 +1215,13 @@ private:
   struct TVellocPaintGlyphCache;
   TVellocPaintGlyphs& PaintGlyphCache(const QFont& AFont);
   bool DrawPaintGlyphs(int32_t AX, double ABaseline, const QString& AText);
+  // Text of the line drawn glyph by glyph at the layout's positions.
+  bool DrawLaidOutText(double ABaseline, const QString& AText);
+  // The x of the caret stop before AChar in the row's layout, from the
+  // line's start; false beyond what the layout holds.
+  bool PaintLayoutX(int32_t AChar, int32_t& AX) const;
+  // Where each glyph of the line is drawn, for tests.
+  std::function<void(int32_t ALine, int32_t AChar, double AX)> FPaintGlyphHook;
 
   // What one call of the text painter shares between its steps.
   struct TVellocPaintTextState
@@ -1285,6 +1287,14 @@ private:
     int32_t SearchIndex = -1;
     int32_t SpellCheckIndex = -1;
 
+    // The row's line layout, where the painted text is the store's line:
+    // run widths and glyph positions come from it. LayoutOrigin is the x of
+    // the line's start; DrawChar the line's character the text drawn begins
+    // with, -1 for text that is no part of the line.
+    const TVellocLineLayout* Layout = nullptr;
+    int32_t LayoutOrigin = 0;
+    int32_t DrawChar = -1;
+
     int32_t RunCount = 0;
     int32_t TextOutCount = 0;
 
@@ -1349,12 +1359,25 @@ private:
   void LinesDeleted(QObject* ASender, int32_t AIndex, int32_t ACount);
   void LinesInserted(QObject* ASender, int32_t AIndex, int32_t ACount);
   void LinesPutted(QObject* ASender, int32_t AIndex, int32_t ACount);
+  // What the document tells its views.
+  void DocumentLinesInserted(int32_t AIndex, int32_t ACount) override;
+  void DocumentLinesDeleted(int32_t AIndex, int32_t ACount) override;
+  void DocumentLinesChanged(int32_t AIndex, int32_t ACount) override;
+  void DocumentModified(bool AModified) override;
+  void DocumentLoaded() override;
+  void DocumentChanging() override;
+  void DocumentChanged() override;
+  void DocumentCleared() override;
+  void DocumentBeforeSetText() override;
+  void DocumentAfterSetText() override;
+  void DocumentProgress() override;
+  void DocumentMarksChanged() override;
+  void AttachDocument(std::shared_ptr<TVellocDocument> ADocument);
+  void FollowOtherViewEdit(int32_t AIndex, int32_t ACount, bool AInserted);
+  void DetachDocument();
   void UnknownCharsChanged(QObject* ASender);
   void FontChanged(QObject* ASender);
-  void UndoAdded(QObject* ASender);
   void SelectionChanged(QObject* ASender);
-  void BookmarkListChanged(QObject* ASender);
-  void MarkListChanged(QObject* ASender);
   void RightMarginChanged(QObject* ASender);
   void RulerChanged(QObject* ASender);
   void TabsChanged(QObject* ASender);
@@ -1382,8 +1405,9 @@ private:
   void ApplyCursor();
   void ApplyBorderStyle();
 
+  std::shared_ptr<TVellocDocument> FDocument;
+  // The document's parts; a chained editor shows another control's.
   TVellocLines* FLines = nullptr;
-  TVellocOriginal FOriginal;
   TCustomVelloc* FChainedEditor = nullptr;
   TVellocUndoList* FUndoList = nullptr;
   TVellocUndoList* FRedoList = nullptr;
@@ -1399,8 +1423,8 @@ private:
   std::unique_ptr<TVellocKeyboardHandler> FKeyboardHandler;
   std::unique_ptr<std::vector<std::unique_ptr<TVellocHookedCommandHandler>>> FHookedCommandHandlers;
   TVellocMacroRecorder* FMacroRecorder = nullptr;
-  std::unique_ptr<TVellocMarkList> FBookmarkList;
-  std::unique_ptr<TVellocMarkList> FMarkList;
+  TVellocMarkList* FBookmarkList = nullptr;
+  TVellocMarkList* FMarkList = nullptr;
   // Not built yet; never owned here.
   TVellocInternalImage* FImagesBookmark = nullptr;
   std::unique_ptr<TVellocActiveLine> FActiveLine;
@@ -1430,7 +1454,6 @@ private:
   TVellocCompletionProposalPopupWindow* FCompletionProposalPopupWindow = nullptr;
   std::unique_ptr<TVellocTimer> FCompletionProposalTimer;
   TVellocEvents FEvents;
-  TVellocFile FFile;
   TVellocState FState;
   TVellocPosition FPosition;
   TVellocViewPosition FViewPosition;
@@ -1478,6 +1501,8 @@ private:
   bool FScrollBarUpdateQueued = false;
   bool FLeftMarginAutoSizing = false;
   bool FDestroying = false;
+  // This view is reading the document's text in; the others hear it loaded.
+  bool FReadingDocument = false;
   TSharedHintWindowUser FHintWindowUser;
 };
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// One place in a measured line where a caret may stand.
+struct TVellocLayoutStop
+{
+  int32_t Char;     // characters before it, from 0
+  int32_t Column;   // columns before it, tabs expanded
+  int32_t X;        // pixels from the line's start, in reading order
+  bool Break;       // a highlighter token begins here
+  bool RightToLeft; // inside a right-to-left token, or at its start
+};
+
+// What every line's layout depends on besides its own text and the
+// highlighter state before it.
+struct TVellocLayoutKey
+{
+  QFont Font;
+  int32_t CharWidth = 0;
+  bool FixedSize = false;
+  int32_t TabWidth = 0;
+  bool Columns = false;
+  uint32_t Options = 0; // the special characters shown with a width
+  const void* Highlighter = nullptr;
+  uint64_t Styles = 0; // the font styles of the highlighter's attributes
+
+  bool operator==(const TVellocLayoutKey& AOther) const = default;
+};
+
+// The layout of one line: the pixel offset of every caret stop, and the rows
+// that word wrap cuts it into at one width. A long line may be laid out only
+// as far as it was needed; its stops are then the first of the full line.
+struct TVellocLineLayout
+{
+  QString Text;                // the text laid out, shared with the store
+  const void* Range = nullptr; // the highlighter state before the line
+  std::vector<TVellocLayoutStop> Stops;
+  bool Complete = false;
+  int32_t WrapWidth = -1;       // the width RowEnds were cut for; -1 none
+  std::vector<int32_t> RowEnds; // the stop that ends each row
+};
+
+// The layouts of the lines in use (the rows in view, the lines just
+// measured), kept until a line, the font, the tabs, the special characters
+// or the highlighter change. Line indexes are the store's, from 0.
+class TVellocLineLayoutCache
+{
+public:
+  explicit TVellocLineLayoutCache(size_t ACapacity = 4096) : FCapacity(ACapacity) {}
+
+  // Forgets every layout when the key is another than before.
+  void SetKey(const TVellocLayoutKey& AKey);
+  // The layout kept for the line, if it was made from this text and state.
+  TVellocLineLayout* Find(int32_t ALine, const QString& AText, const void* ARange);
+  // A place for the line's layout, emptied.
+  TVellocLineLayout& Make(int32_t ALine);
+
+  void LinesInserted(int32_t AIndex, int32_t ACount);
+  void LinesDeleted(int32_t AIndex, int32_t ACount);
+  void LinesChanged(int32_t AFirst, int32_t ALast);
+  void Clear() { FLines.clear(); }
+  int32_t Count() const { return int32_t(FLines.size()); }
+
+private:
+  void Shift(int32_t AFrom, int32_t ADelta, int32_t ADropTo);
+
+  size_t FCapacity;
+  TVellocLayoutKey FKey;
+  std::unordered_map<int32_t, TVellocLineLayout> FLines;
+};

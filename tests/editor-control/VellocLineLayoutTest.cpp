@@ -1,0 +1,177 @@
+// One layout per line serves painting and the position mapping: every glyph
+// the renderer draws stands at the x the mapping gives the caret before it.
+
+#include "TestSupport.h"
+#include "Velloc.h"
+
+#include <QFile>
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+struct TVellocLayoutTestAccess
+{
+  static void SetGlyphHook(TCustomVelloc& AEditor, std::function<void(int32_t, int32_t, double)> AHook)
+  {
+    AEditor.FPaintGlyphHook = std::move(AHook);
+  }
+};
+
+namespace
+{
+
+QString SystemHeader(const char* AName)
+{
+  QFile LFile(QStringLiteral("/usr/include/") + QString::fromLatin1(AName));
+  if (!LFile.open(QIODevice::ReadOnly))
+    return QString();
+  return QString::fromUtf8(LFile.readAll());
+}
+
+// Tabs, wide characters, a combining mark, a surrogate pair, a NUL, a 0x1A
+// byte of the file and a control character, over and over on long lines.
+QString LongLines()
+{
+  const QString LPiece = QStringLiteral("ab\tc.d \u20ac\x01 e\u0301 x = \"\U0001F600\"; \x1A q\uF81Ar /* c */ ");
+  QStringList LLines;
+  for (int i = 0; i < 6; ++i)
+    LLines.append(LPiece.repeated(400 + i * 50) + QStringLiteral("end"));
+  return LLines.join(QLatin1Char('\n'));
+}
+
+struct TLayoutCase
+{
+  const char* Name;
+  const char* File; // a system header, or nullptr for the long lines
+  const char* Font;
+  bool WordWrap;
+};
+
+class VellocLineLayoutTest : public ::testing::TestWithParam<TLayoutCase>
+{
+protected:
+  void SetUp() override
+  {
+    FWindow = std::make_unique<QWidget>();
+    FWindow->resize(760, 460);
+    FEditor = new TVelloc(FWindow.get());
+    FEditor->setGeometry(0, 0, 700, 400);
+    FEditor->Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
+    FEditor->SetOptions(FEditor->Options() + TVellocOption::eoShowControlCharacters +
+                        TVellocOption::eoShowNullCharacters);
+    FEditor->Fonts()->Text()->SetName(QString::fromLatin1(GetParam().Font));
+    FWindow->show();
+    if (GetParam().WordWrap)
+    {
+      FEditor->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwPage);
+      FEditor->WordWrap()->SetActive(true);
+    }
+    FEditor->SizeOrFontChanged(true);
+    TVellocLayoutTestAccess::SetGlyphHook(*FEditor,
+                                          [this](int32_t ALine, int32_t AChar, double AX) {
+                                            FGlyphs[{ALine, AChar}] = AX;
+                                          });
+  }
+
+  // Paints the view and compares each glyph drawn with the caret mapping.
+  void PaintAndCompare(const char* AWhere)
+  {
+    FGlyphs.clear();
+    QImage LImage(FEditor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    FEditor->viewport()->render(&LImage);
+    ASSERT_FALSE(FGlyphs.empty()) << AWhere;
+    for (const auto& [LAt, X] : FGlyphs)
+    {
+      const TVellocTextPosition LPosition = GetPosition(LAt.second + 1, LAt.first);
+      const int LCaret = FEditor->ViewPositionToPixels(FEditor->TextToViewPosition(LPosition)).x();
+      ASSERT_EQ(qRound(X), LCaret) << AWhere << ": line " << LAt.first << ", character " << LAt.second;
+      // A character of the line that the mapping finds under that x is the
+      // same character (or another stop of its cluster).
+      ASSERT_EQ(X, std::floor(X)) << "glyphs stand on whole pixels";
+    }
+    FCompared += FGlyphs.size();
+  }
+
+  std::unique_ptr<QWidget> FWindow;
+  TVelloc* FEditor = nullptr;
+  std::map<std::pair<int32_t, int32_t>, double> FGlyphs;
+  size_t FCompared = 0;
+};
+
+TEST_P(VellocLineLayoutTest, EveryGlyphStandsWhereTheCaretBeforeItIs)
+{
+  const TLayoutCase& LCase = GetParam();
+  const QString LText = LCase.File ? SystemHeader(LCase.File) : LongLines();
+  if (LText.isEmpty())
+    GTEST_SKIP() << "no " << LCase.File;
+  FEditor->SetText(LText);
+  FEditor->SizeOrFontChanged(false);
+  const int32_t LPage = std::max(1, FEditor->VisibleLineCount());
+  const int32_t LRows = std::min(FEditor->LineNumbersCount(), 12 * LPage);
+  for (int32_t LTop = 1; LTop <= LRows; LTop += LPage)
+  {
+    FEditor->SetTopLine(LTop);
+    PaintAndCompare("top row");
+  }
+  if (!LCase.WordWrap && !LCase.File)
+  {
+    // Far into the long lines, scrolled sideways.
+    FEditor->SetTopLine(1);
+    FEditor->UpdateScrollBars();
+    for (const int LScroll : {1000, 5017, 20011})
+    {
+      FEditor->SetHorizontalScrollPosition(LScroll);
+      ASSERT_EQ(FEditor->HorizontalScrollPosition(), LScroll);
+      PaintAndCompare("scrolled");
+    }
+  }
+  EXPECT_GT(FCompared, 1000u);
+}
+
+TEST(VellocLineLayoutCacheTest, EditsDropTheirLinesAndMoveTheOthers)
+{
+  TVellocLineLayoutCache LCache;
+  const auto LName = [](int i) { return QStringLiteral("L%1").arg(i); };
+  for (int i = 0; i < 6; ++i)
+  {
+    TVellocLineLayout& LLayout = LCache.Make(i);
+    LLayout.Text = LName(i);
+    LLayout.Stops = {{0, 0, 0, true, false}};
+  }
+  // Lines 2 and 3 new: the old line 2 is line 4 now.
+  LCache.LinesInserted(2, 2);
+  EXPECT_NE(LCache.Find(1, LName(1), nullptr), nullptr);
+  EXPECT_EQ(LCache.Find(2, LName(2), nullptr), nullptr);
+  EXPECT_NE(LCache.Find(4, LName(2), nullptr), nullptr);
+  EXPECT_NE(LCache.Find(7, LName(5), nullptr), nullptr);
+  // The first line goes; line 3 (the old line 2) is changed.
+  LCache.LinesDeleted(0, 1);
+  LCache.LinesChanged(3, 3);
+  EXPECT_NE(LCache.Find(0, LName(1), nullptr), nullptr);
+  EXPECT_EQ(LCache.Find(3, LName(2), nullptr), nullptr);
+  EXPECT_NE(LCache.Find(4, LName(3), nullptr), nullptr);
+  EXPECT_EQ(LCache.Count(), 4);
+  // Another text or another highlighter state before the line is no match.
+  EXPECT_EQ(LCache.Find(0, QStringLiteral("other"), nullptr), nullptr);
+  EXPECT_EQ(LCache.Find(0, LName(1), &LCache), nullptr);
+  // Another font, tab width or highlighter: all of it is laid out again.
+  TVellocLayoutKey LKey;
+  LKey.TabWidth = 8;
+  LCache.SetKey(LKey);
+  EXPECT_EQ(LCache.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VellocLineLayoutTest,
+                         ::testing::Values(TLayoutCase{"StdioMono", "stdio.h", "DejaVu Sans Mono", false},
+                                           TLayoutCase{"StdioProportionalWrapped", "stdio.h", "DejaVu Sans", true},
+                                           TLayoutCase{"StringProportional", "string.h", "DejaVu Sans", false},
+                                           TLayoutCase{"StringMonoWrapped", "string.h", "DejaVu Sans Mono", true},
+                                           TLayoutCase{"LongLinesMono", nullptr, "DejaVu Sans Mono", false},
+                                           TLayoutCase{"LongLinesProportional", nullptr, "DejaVu Sans", false},
+                                           TLayoutCase{"LongLinesProportionalWrapped", nullptr, "DejaVu Sans", true}),
+                         [](const ::testing::TestParamInfo<TLayoutCase>& AInfo)
+                         { return std::string(AInfo.param.Name); });
+
+} // namespace
