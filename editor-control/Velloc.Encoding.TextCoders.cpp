@@ -1,5 +1,6 @@
 #include "HexDigits.h"
 #include "IntegerText.h"
+#include "Velloc.Encoding.Names.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.Utils.h"
 
@@ -921,4 +922,32 @@ TTextCoder* GetTextCoder(TVellocCoding ACoding, const TVellocEncoding* AEncoding
   case eNone: break;
   }
   return nullptr;
+}
+
+const std::vector<TNamedTextCoder>& NamedTextCoders()
+{
+  static const std::vector<TNamedTextCoder> LCoders = {
+      {"ASCIIDecimal", GetASCIIDecimalEncoding},
+      {"Binary", GetBinaryEncoding},
+      {"Hex", GetHexEncoding},
+      {"HexBigEndian", GetHexBigEndianEncoding},
+      {"HexLittleEndian", GetHexLittleEndianEncoding},
+      {"HexWithoutSpaces", GetHexWithoutSpacesEncoding},
+      {"HexBigEndianWithoutSpaces", GetHexBigEndianWithoutSpacesEncoding},
+      {"HexLittleEndianWithoutSpaces", GetHexLittleEndianWithoutSpacesEncoding},
+      {"Octal", GetOctalEncoding},
+      {"Rotate5", GetRotate5Encoding},
+      {"Rotate13", GetRotate13Encoding},
+      {"Rotate18", GetRotate18Encoding},
+      {"Rotate47", GetRotate47Encoding},
+      {"Base32", GetBase32Encoding},
+      {"Base64NoLineBreaks", GetBase64NoLineBreaksEncoding},
+      {"Base85", GetBase85Encoding},
+      {"Base91", GetBase91Encoding},
+      {"Base128", GetBase128Encoding},
+      {"Base256", GetBase256Encoding},
+      {"Base1024", GetBase1024Encoding},
+      {"Base4096", GetBase4096Encoding},
+  };
+  return LCoders;
 }

@@ -1,3 +1,4 @@
+#include "Velloc.Encoding.Names.h"
 #include "Velloc.Encoding.h"
 
 #include "TestSupport.h"
@@ -17,35 +18,7 @@ static void PrintTo(const QString& AText, std::ostream* AStream)
 namespace
 {
 
-struct TNamedCoder
-{
-  const char* Name;
-  TTextCoder* (*Getter)();
-};
-
-const TNamedCoder CCoders[] = {
-    {"ASCIIDecimal", GetASCIIDecimalEncoding},
-    {"Binary", GetBinaryEncoding},
-    {"Hex", GetHexEncoding},
-    {"HexBigEndian", GetHexBigEndianEncoding},
-    {"HexLittleEndian", GetHexLittleEndianEncoding},
-    {"HexWithoutSpaces", GetHexWithoutSpacesEncoding},
-    {"HexBigEndianWithoutSpaces", GetHexBigEndianWithoutSpacesEncoding},
-    {"HexLittleEndianWithoutSpaces", GetHexLittleEndianWithoutSpacesEncoding},
-    {"Octal", GetOctalEncoding},
-    {"Rotate5", GetRotate5Encoding},
-    {"Rotate13", GetRotate13Encoding},
-    {"Rotate18", GetRotate18Encoding},
-    {"Rotate47", GetRotate47Encoding},
-    {"Base32", GetBase32Encoding},
-    {"Base64NoLineBreaks", GetBase64NoLineBreaksEncoding},
-    {"Base85", GetBase85Encoding},
-    {"Base91", GetBase91Encoding},
-    {"Base128", GetBase128Encoding},
-    {"Base256", GetBase256Encoding},
-    {"Base1024", GetBase1024Encoding},
-    {"Base4096", GetBase4096Encoding},
-};
+const std::vector<TNamedTextCoder>& CCoders = NamedTextCoders();
 
 QString U(const char* AUtf8)
 {
@@ -269,7 +242,7 @@ TEST(VellocTextCodersTest, BadInputGivesAClearError)
 TEST(VellocTextCodersTest, DecodingUndoesEncodingForRandomTexts)
 {
   std::mt19937 LRandom(61);
-  for (const TNamedCoder& LNamed : CCoders)
+  for (const TNamedTextCoder& LNamed : CCoders)
   {
     TTextCoder* LCoder = LNamed.Getter();
     const bool LEightBit = LCoder == GetBinaryEncoding();
@@ -351,14 +324,14 @@ TEST(VellocTextCodersTest, TheHexFormFollowsTheDocumentsByteOrder)
 
 TEST(VellocTextCodersTest, EachCoderIsOneObjectForAllThreads)
 {
-  std::set<TTextCoder*> LSeen[std::size(CCoders)];
+  std::vector<std::set<TTextCoder*>> LSeen(CCoders.size());
   std::mutex LMutex;
   std::vector<std::unique_ptr<QThread>> LThreads;
   for (int t = 0; t < 8; ++t)
     LThreads.emplace_back(QThread::create(
         [&]
         {
-          for (size_t i = 0; i < std::size(CCoders); ++i)
+          for (size_t i = 0; i < CCoders.size(); ++i)
           {
             TTextCoder* LCoder = CCoders[i].Getter();
             const std::lock_guard<std::mutex> LLock(LMutex);
@@ -370,13 +343,13 @@ TEST(VellocTextCodersTest, EachCoderIsOneObjectForAllThreads)
   for (auto& LThread : LThreads)
     ASSERT_TRUE(LThread->wait(10000));
   std::set<TTextCoder*> LAll;
-  for (size_t i = 0; i < std::size(CCoders); ++i)
+  for (size_t i = 0; i < CCoders.size(); ++i)
   {
     EXPECT_EQ(LSeen[i].size(), 1u) << CCoders[i].Name;
     LAll.insert(*LSeen[i].begin());
     EXPECT_EQ(CCoders[i].Getter(), *LSeen[i].begin());
   }
-  EXPECT_EQ(LAll.size(), std::size(CCoders));
+  EXPECT_EQ(LAll.size(), CCoders.size());
 }
 
 TEST(VellocTextCodersTest, ProbeCodesStandardInput)

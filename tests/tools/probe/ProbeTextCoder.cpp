@@ -1,5 +1,6 @@
 #include "Probe.h"
 
+#include "Velloc.Encoding.Names.h"
 #include "Velloc.Encoding.h"
 
 #include <QFile>
@@ -7,36 +8,6 @@
 
 namespace
 {
-
-struct TCoderName
-{
-  const char* Name;
-  TTextCoder* (*Getter)();
-};
-
-constexpr TCoderName CCoders[] = {
-    {"ASCIIDecimal", GetASCIIDecimalEncoding},
-    {"Binary", GetBinaryEncoding},
-    {"Hex", GetHexEncoding},
-    {"HexBigEndian", GetHexBigEndianEncoding},
-    {"HexLittleEndian", GetHexLittleEndianEncoding},
-    {"HexWithoutSpaces", GetHexWithoutSpacesEncoding},
-    {"HexBigEndianWithoutSpaces", GetHexBigEndianWithoutSpacesEncoding},
-    {"HexLittleEndianWithoutSpaces", GetHexLittleEndianWithoutSpacesEncoding},
-    {"Octal", GetOctalEncoding},
-    {"Rotate5", GetRotate5Encoding},
-    {"Rotate13", GetRotate13Encoding},
-    {"Rotate18", GetRotate18Encoding},
-    {"Rotate47", GetRotate47Encoding},
-    {"Base32", GetBase32Encoding},
-    {"Base64NoLineBreaks", GetBase64NoLineBreaksEncoding},
-    {"Base85", GetBase85Encoding},
-    {"Base91", GetBase91Encoding},
-    {"Base128", GetBase128Encoding},
-    {"Base256", GetBase256Encoding},
-    {"Base1024", GetBase1024Encoding},
-    {"Base4096", GetBase4096Encoding},
-};
 
 // Codes standard input with one of the editor's text coders, UTF-8 in and out.
 int Run(const QStringList& AArguments)
@@ -48,13 +19,13 @@ int Run(const QStringList& AArguments)
     return 2;
   }
   TTextCoder* LCoder = nullptr;
-  for (const TCoderName& LEntry : CCoders)
+  for (const TNamedTextCoder& LEntry : NamedTextCoders())
     if (AArguments[0] == QLatin1String(LEntry.Name))
       LCoder = LEntry.Getter();
   if (!LCoder)
   {
     QStringList LNames;
-    for (const TCoderName& LEntry : CCoders)
+    for (const TNamedTextCoder& LEntry : NamedTextCoders())
       LNames.append(QString::fromLatin1(LEntry.Name));
     ProbeError(QStringLiteral("unknown coder \"%1\"; one of: %2\n").arg(AArguments[0], LNames.join(QLatin1Char(' '))));
     return 2;
