@@ -9,6 +9,7 @@
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileIconProvider>
@@ -494,7 +495,8 @@ int32_t GetSysImageIndex(const QString& AFileName)
 
 int32_t GetIconIndex(const QString& APath, uint32_t AAttributes, uint32_t AFlags)
 {
-  if (APath.isEmpty() || !HasGui())
+  // Icons and the style's fallback icons need the widget application.
+  if (APath.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
     return -1;
   const QMimeDatabase LDatabase;
   const bool LOpen = AFlags & SHGFI_OPENICON;
