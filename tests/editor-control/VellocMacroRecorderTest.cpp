@@ -181,6 +181,34 @@ TEST_F(VellocMacroRecorderTest, AnAttachedRecorderDrivenByItsOwnCommandsRecordsE
   EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 0);
 }
 
+TEST_F(VellocMacroRecorderTest, BookmarksKeepTheCaretAndUserCommandsTheirOwnEvents)
+{
+  TVellocMacroRecorder LRecorder;
+  LRecorder.SetEditor(&Editor);
+  LRecorder.SetSaveMarkerPos(true);
+  LRecorder.OnUserCommand = [](QObject*, TVellocCommand ACommand, std::unique_ptr<TVellocMacroEvent>& AEvent)
+  {
+    if (ACommand == 2000)
+    {
+      auto LEvent = std::make_unique<TVellocTextEvent>();
+      LEvent->Value = QStringLiteral("from the handler");
+      AEvent = std::move(LEvent);
+    }
+  };
+  Editor.SetText(QStringLiteral("one\ntwo"));
+  Editor.SetTextPosition(TVellocTextPosition{3, 1});
+  LRecorder.RecordMacro(&Editor);
+  Editor.CommandProcessor(K::SetBookmark1);
+  Editor.CommandProcessor(K::SetBookmark2, QChar(), TVellocTextPosition{2, 0});
+  Editor.CommandProcessor(2000);
+  Editor.CommandProcessor(2001);
+  LRecorder.Stop();
+  EXPECT_EQ(Described(LRecorder),
+            QStringList({QStringLiteral("1 pos 320 3,1"), QStringLiteral("1 pos 321 2,0"),
+                         QStringLiteral("1 text from the handler"), QStringLiteral("1 basic 2001")}));
+  LRecorder.SetEditor(nullptr);
+}
+
 struct TEventBytes
 {
   const char* Name;
