@@ -209,12 +209,25 @@ TEST_F(VellocMacroRecorderTest, BookmarksKeepTheCaretAndUserCommandsTheirOwnEven
   LRecorder.SetEditor(nullptr);
 }
 
+// The command data as plain fields: a std::variant holding a QString inside
+// a test parameter trips GCC's uninitialised-use warning on 32-bit x86.
 struct TEventBytes
 {
   const char* Name;
   TVellocCommand Command;
-  TVellocCommandData Data;
+  const char* Text;             // the data is a text when set,
+  TVellocTextPosition Position; // else a position when HasPosition,
+  bool HasPosition;             // else nothing
   QByteArray Hex;
+
+  TVellocCommandData Data() const
+  {
+    if (Text)
+      return QString::fromUtf8(Text);
+    if (HasPosition)
+      return Position;
+    return {};
+  }
 };
 
 class VellocMacroRecorderEvents : public testing::TestWithParam<TEventBytes>
@@ -224,7 +237,7 @@ class VellocMacroRecorderEvents : public testing::TestWithParam<TEventBytes>
 TEST_P(VellocMacroRecorderEvents, SaveAsThePartsBytesAndLoadBackEqual)
 {
   TVellocMacroRecorder LRecorder;
-  LRecorder.AddEvent(GetParam().Command, QChar(), GetParam().Data);
+  LRecorder.AddEvent(GetParam().Command, QChar(), GetParam().Data());
   const QByteArray LBytes = Saved(LRecorder);
   EXPECT_EQ(LBytes.mid(4).toHex(), GetParam().Hex);
   TVellocMacroRecorder LLoaded;
@@ -235,12 +248,17 @@ TEST_P(VellocMacroRecorderEvents, SaveAsThePartsBytesAndLoadBackEqual)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VellocMacroRecorderEvents,
-    testing::Values(TEventBytes{"GoToXY", K::GoToXY, TVellocTextPosition{5, 2}, "1100010500000002000000"},
-                    TEventBytes{"Text", K::Text, QStringLiteral("ab"),
-                                "030203000000610062000000"
-                                "01"},
-                    TEventBytes{"SetBookmarkWithoutPosition", K::SetBookmark1, {}, "4001010100000000000000"},
-                    TEventBytes{"Basic", K::DeleteChar, {}, "f80101"}),
+    testing::Values(
+        TEventBytes{"GoToXY", K::GoToXY, nullptr, TVellocTextPosition{5, 2}, true, "1100010500000002000000"},
+        TEventBytes{"Text",
+                    K::Text,
+                    "ab",
+                    {},
+                    false,
+                    "030203000000610062000000"
+                    "01"},
+        TEventBytes{"SetBookmarkWithoutPosition", K::SetBookmark1, nullptr, {}, false, "4001010100000000000000"},
+        TEventBytes{"Basic", K::DeleteChar, nullptr, {}, false, "f80101"}),
     [](const testing::TestParamInfo<TEventBytes>& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(VellocMacroRecorderState, ErrorsNameTheState)
