@@ -1170,6 +1170,7 @@ void TCustomVelloc::DoKeywordCase(TVellocCommand ACommand)
       const QString LReplaced = LOld.mid(LFirst, LLastDiff - LFirst + 1);
       AddUndoDelete(LBegin, LBegin, LEndSpan, LReplaced, TVellocSelectionMode::smNormal);
       AddUndoInsert(LBegin, LBegin, LEndSpan, QString(), TVellocSelectionMode::smNormal);
+      IncCharacterCount(LNewLine.mid(LFirst, LLastDiff - LFirst + 1).toString());
       FLines->Put(LLine, LNewLine.toString());
       FLines->SetLineState(LLine, TVellocLineState::lsModified);
     }
@@ -1340,8 +1341,10 @@ void TCustomVelloc::DoMoveLine(bool ADown)
   }
   else if (LWasLast)
   {
+    // The last line moved up: it takes the break that ended the line now
+    // after it, which becomes the last line with the moved line's break.
+    FLines->SetLineBreakFlags(LNewIndex, FLines->GetLineBreakFlags(LNewIndex + 1));
     FLines->SetLineBreakFlags(LNewIndex + 1, LBreak);
-    FLines->SetLineBreakFlags(LNewIndex, {});
   }
   else
     FLines->SetLineBreakFlags(LNewIndex, LBreak);
@@ -1424,6 +1427,7 @@ void TCustomVelloc::DoSyncEdit()
                          FSelection->ActiveMode());
     FUndoList->AddChange(crInsert, LItem, LItem, GetPosition(LItem.Char + int32_t(W.size()), LItem.Line), LReplaced,
                          FSelection->ActiveMode());
+    FCharacterCount.Value += VisibleCharacters(W) - VisibleCharacters(LReplaced);
     LLine.replace(LItem.Char - 1, LWidth, W);
     FLines->Put(LItem.Line, LLine);
     for (size_t j = i + 1; j < LItems.size(); ++j)

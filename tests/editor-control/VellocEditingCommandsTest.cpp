@@ -4,6 +4,7 @@
 #include "Velloc.Texts.h"
 #include "Velloc.Utils.h"
 #include "Velloc.h"
+#include "VellocCoreTestAccess.h"
 #include "VellocEditorTestFixture.h"
 
 #include <QClipboard>
@@ -69,6 +70,11 @@ void Tabs(TVelloc& AEditor, int32_t AWidth, bool ASpaces)
   AEditor.Tabs()->SetWidth(AWidth);
   AEditor.Tabs()->SetOption(TVellocTabOption::toTabsToSpaces, ASpaces);
   AEditor.Tabs()->SetOption(TVellocTabOption::toColumns, true);
+}
+
+int32_t Visible(const QString& AText)
+{
+  return int32_t(std::count_if(AText.begin(), AText.end(), [](QChar C) { return C.unicode() > 32; }));
 }
 
 TEST_F(VellocEditingCommandsTest, TheRoutinesMeetTheirEdgeCases)
@@ -166,8 +172,13 @@ TEST_F(VellocEditingCommandsTest, TheRoutinesMeetTheirEdgeCases)
     LCase.Setup(Editor);
     Editor.Lines()->SetLineBreak(TVellocLineBreak::lbLF);
     Start(LCase.Text, LCase.Caret);
+    const int32_t LCountBefore = TVellocCoreTestAccess::CharacterCount(Editor).Value;
     for (const TVellocCommand LCommand : LCase.Commands)
       Editor.CommandProcessor(LCommand, QChar(u'a'));
+    // The cached count of visible characters follows the edit.
+    EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value - LCountBefore,
+              Visible(LCase.Expected) - Visible(LCase.Text))
+        << LCase.Name;
     EXPECT_EQ(Editor.Lines()->GetTextStr(), LCase.Expected) << LCase.Name;
     EXPECT_EQ(Editor.TextPosition(), LCase.ExpectedCaret) << LCase.Name;
     EXPECT_FALSE(Editor.UndoList()->InsideUndoBlock()) << LCase.Name;
@@ -326,7 +337,8 @@ TEST_F(VellocEditingCommandsTest, JoinsKeepTheBreaksNobodyTouched)
   };
   for (const TCase& LCase : {TCase{{2, 0}, K::DeleteChar, "ab\nc"}, TCase{{1, 2}, K::Backspace, "a\r\nbc"},
                              TCase{{2, 1}, K::LineBreak, "a\r\nb\r\n\nc"}, TCase{{1, 1}, K::DeleteLine, "a\r\nc"},
-                             TCase{{1, 0}, K::MoveLineDown, "b\na\r\nc"}})
+                             TCase{{1, 0}, K::MoveLineDown, "b\na\r\nc"}, TCase{{1, 1}, K::MoveLineDown, "a\r\nc\nb"},
+                             TCase{{1, 2}, K::MoveLineUp, "a\r\nc\nb"}})
   {
     Editor.Lines()->SetLineBreak(TVellocLineBreak::lbCRLF);
     Editor.SetText(QString::fromLatin1(LMixed));
@@ -601,6 +613,79 @@ TEST_F(VellocEditingCommandsTest, AnEditRescansTheRangesOfTheLinesAfterIt)
   Editor.SetTextPosition(GetPosition(1, 2));
   Editor.CommandProcessor(K::DeleteLine);
   EXPECT_EQ(LTypeAt(GetPosition(1, 2)), TVellocRangeType::ttBlockComment);
+}
+
+// --- Synchronized edit, search results and word wrap follow the edits ------------------------
+
+TEST_F(VellocEditingCommandsTest, TypingInASynchronizedEditReachesEveryOccurrence)
+{
+  Editor.Lines()->SetLineBreak(TVellocLineBreak::lbLF);
+  Start(QStringLiteral("foo = foo + foo\nfoo"), GetPosition(10, 0));
+  TVellocSyncEdit* LSync = Editor.SyncEdit();
+  LSync->SetEditBeginPosition(GetPosition(7, 0));
+  LSync->SetEditEndPosition(GetPosition(10, 0));
+  LSync->SetEditWidth(3);
+  for (const TVellocTextPosition& LItem : {GetPosition(1, 0), GetPosition(13, 0), GetPosition(1, 1)})
+    LSync->SyncItems().push_back(std::make_unique<TVellocTextPosition>(LItem));
+  LSync->SetVisible(true);
+  Editor.CommandProcessor(K::Char, QChar(u'd'));
+  EXPECT_EQ(Editor.Lines()->GetTextStr(), QStringLiteral("food = food + food\nfood"));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(12, 0));
+  EXPECT_EQ(LSync->EditBeginPosition(), GetPosition(8, 0));
+  EXPECT_EQ(LSync->EditWidth(), 4);
+  Editor.CommandProcessor(K::Backspace);
+  EXPECT_EQ(Editor.Lines()->GetTextStr(), QStringLiteral("foo = foo + foo\nfoo"));
+  // Backspace does not reach before the edited occurrence.
+  Editor.SetTextPosition(GetPosition(7, 0));
+  Editor.CommandProcessor(K::Backspace);
+  EXPECT_EQ(Editor.Lines()->GetTextStr(), QStringLiteral("foo = foo + foo\nfoo"));
+  LSync->SetVisible(false);
+}
+
+TEST_F(VellocEditingCommandsTest, AnEditOfALineWithTheSearchTextRefreshesTheResults)
+{
+  Editor.Lines()->SetLineBreak(TVellocLineBreak::lbLF);
+  Start(QStringLiteral("x\nab"), GetPosition(2, 0));
+  Editor.Search()->SetSearchText(QStringLiteral("ab"));
+  Editor.SearchAll();
+  ASSERT_EQ(Editor.Search()->Items().size(), 1);
+  Editor.CommandProcessor(K::Char, QChar(u'a'));
+  EXPECT_EQ(Editor.Search()->Items().size(), 1);
+  Editor.CommandProcessor(K::Char, QChar(u'b'));
+  ASSERT_EQ(Editor.Search()->Items().size(), 2);
+  EXPECT_EQ(Editor.Search()->Items().at(0).BeginTextPosition, GetPosition(2, 0));
+  EXPECT_EQ(Editor.Search()->Items().at(0).EndTextPosition, GetPosition(4, 0));
+  EXPECT_EQ(Editor.Search()->Items().at(1).BeginTextPosition, GetPosition(1, 1));
+  Editor.CommandProcessor(K::Backspace);
+  EXPECT_EQ(Editor.Search()->Items().size(), 1);
+}
+
+TEST_F(VellocEditingCommandsTest, WrappedRowsFollowTypingAndDeleting)
+{
+  Editor.RightMargin()->SetPosition(10);
+  Editor.WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
+  Editor.WordWrap()->SetActive(true);
+  Start(QStringLiteral("one two three\nfour"), GetPosition(1, 0));
+  const auto LRowsAfterRebuild = [&]
+  {
+    const int32_t LRows = Editor.LineNumbersCount();
+    Editor.CreateLineNumbersCache(true);
+    return std::pair(LRows, Editor.LineNumbersCount());
+  };
+  Editor.CreateLineNumbersCache(false);
+  const int32_t LBefore = Editor.LineNumbersCount();
+  for (const QChar C : QStringLiteral("eleven twelve "))
+    Editor.CommandProcessor(K::Char, C);
+  Editor.CreateLineNumbersCache(false);
+  auto [LFollowed, LRebuilt] = LRowsAfterRebuild();
+  EXPECT_EQ(LFollowed, LRebuilt);
+  EXPECT_GT(LRebuilt, LBefore);
+  for (int i = 0; i < 14; ++i)
+    Editor.CommandProcessor(K::DeleteChar);
+  Editor.CreateLineNumbersCache(false);
+  std::tie(LFollowed, LRebuilt) = LRowsAfterRebuild();
+  EXPECT_EQ(LFollowed, LRebuilt);
+  EXPECT_EQ(LRebuilt, LBefore);
 }
 
 } // namespace
