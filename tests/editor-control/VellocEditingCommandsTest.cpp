@@ -244,6 +244,20 @@ TEST_F(VellocEditingCommandsTest, AnOpeningParenthesisIsClosedBehindTheCaret)
   EXPECT_EQ(Editor.Text(), QStringLiteral("f([)"));
 }
 
+TEST_F(VellocEditingCommandsTest, AQuoteIsClosedOnlyWhereNoneIsOpen)
+{
+  LoadHighlighter(QStringLiteral("C.json"));
+  Editor.Highlighter()->MatchingPairs().push_back(
+      std::make_unique<TVellocMatchingPairToken>(TVellocMatchingPairToken{"\"", "\""}));
+  Editor.MatchingPairs()->SetAutoComplete(true);
+  Start(QStringLiteral("x = "), GetPosition(5, 0));
+  Editor.CommandProcessor(K::Char, QChar(u'"'));
+  EXPECT_EQ(Editor.Text(), QStringLiteral("x = \"\""));
+  Start(QStringLiteral("x = \"ab"), GetPosition(8, 0));
+  Editor.CommandProcessor(K::Char, QChar(u'"'));
+  EXPECT_EQ(Editor.Text(), QStringLiteral("x = \"ab\""));
+}
+
 TEST_F(VellocEditingCommandsTest, CommentTogglesGoThereAndBack)
 {
   LoadHighlighter(QStringLiteral("C.json"));
