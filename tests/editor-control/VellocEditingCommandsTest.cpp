@@ -244,6 +244,25 @@ TEST_F(VellocEditingCommandsTest, AnOpeningParenthesisIsClosedBehindTheCaret)
   EXPECT_EQ(Editor.Text(), QStringLiteral("f([)"));
 }
 
+TEST_F(VellocEditingCommandsTest, InputMethodTextAndInsertedLinesGoInAsOneStepEach)
+{
+  Editor.Lines()->SetLineBreak(TVellocLineBreak::lbLF);
+  Start(QStringLiteral("ab\ncd"), GetPosition(2, 0));
+  Select(GetPosition(2, 0), GetPosition(3, 0));
+  Editor.CommandProcessor(K::ImeStr, QChar(), QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"));
+  EXPECT_EQ(Editor.Lines()->GetTextStr(), QString::fromUtf8("a\xe6\x97\xa5\xe6\x9c\xac\ncd"));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(4, 0));
+  EXPECT_EQ(Editor.UndoList()->PeekItem()->ChangeReason(), TVellocChangeReason::crPaste);
+  EXPECT_FALSE(Editor.SelectionAvailable());
+  // Line numbers from 1; past the end the line is appended.
+  Editor.InsertLine(2, QStringLiteral("new"));
+  Editor.InsertLine(99, QStringLiteral("end"));
+  EXPECT_EQ(Editor.Lines()->GetTextStr(), QString::fromUtf8("a\xe6\x97\xa5\xe6\x9c\xac\nnew\ncd\nend"));
+  EXPECT_EQ(Editor.UndoList()->PeekItem()->ChangeReason(), TVellocChangeReason::crInsert);
+  EXPECT_EQ(Editor.UndoList()->PeekItem()->ChangeBeginPosition(), GetPosition(3, 2));
+  EXPECT_FALSE(Editor.UndoList()->InsideUndoBlock());
+}
+
 TEST_F(VellocEditingCommandsTest, AQuoteIsClosedOnlyWhereNoneIsOpen)
 {
   LoadHighlighter(QStringLiteral("C.json"));
@@ -424,7 +443,7 @@ TEST_F(VellocEditingCommandsTest, KeywordCaseGivesWhatReplacingEachKeywordGives)
   LoadHighlighter(QStringLiteral("SQL - PostgreSQL.json"));
   QFile LFile(QStringLiteral("/usr/share/postgresql/15/information_schema.sql"));
   ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
-  const QString LSql = QString::fromUtf8(LFile.readAll()).left(40000);
+  const QString LSql = QString::fromUtf8(LFile.readAll());
   // A keyword of several words, one with punctuation, and two that overlap.
   QStringList LKeywords;
   Editor.Highlighter()->GetKeywords(&LKeywords);
