@@ -610,6 +610,9 @@ public:
   void SetSearchString(const QString& AValue) { FSearchString = AValue; }
   bool SimpleMode() const { return FSimpleMode; }
   bool TabStop() const { return FTabStop; }
+  // The kind of document, set with the highlighter: the program's commands read it.
+  int32_t Tag() const { return FTag; }
+  void SetTag(int32_t AValue) { FTag = AValue; }
   void SetTabStop(bool AValue);
   int32_t TopLine() const { return FLineNumbers.TopLine; }
   bool URIOpener() const { return FState.URIOpener; }
@@ -1002,6 +1005,7 @@ private:
 
   // Set while a failed load keeps the partial text read-only.
   bool FReadOnlyAfterFailedLoad = false;
+  int32_t FTag = 0;
 
 public:
   // Whether the control's window exists (it has been shown).
