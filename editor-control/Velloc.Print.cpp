@@ -296,6 +296,10 @@ void TVellocPrint::CountPages()
   // every line ends.
   FMaxColumn = std::max(FMaxWidth / LWidthW - 1, 1);
   FMaxWidth = LMetrics.horizontalAdvance(QString(FMaxColumn, QLatin1Char('W')));
+  // Hinted advances are not quite the same for every letter and style, so a
+  // row of MaxColumn letters may come out a little wider than MaxColumn "W"s;
+  // rows are clipped at the text area, which leaves at least one letter spare.
+  FClipWidth = std::max(FMargins->PixelRight() - FMargins->PixelLeft(), FMaxWidth);
 
   FPages.push_back(0);
   FYPos = FMargins->PixelTop();
@@ -421,8 +425,8 @@ void TVellocPrint::ClippedTextOut(int32_t AX, int32_t AY, const QString& AText, 
   QPainter& LCanvas = *FCanvas;
   const QFontMetrics LMetrics(LCanvas.font(), LCanvas.device());
   QString LText = AText;
-  if (LMetrics.horizontalAdvance(LText) > FMaxWidth)
-    LText.truncate(LongestFit(LMetrics, LText, FMaxWidth));
+  if (LMetrics.horizontalAdvance(LText) > FClipWidth)
+    LText.truncate(LongestFit(LMetrics, LText, FClipWidth));
   LCanvas.setBackgroundMode(AOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
   LCanvas.drawText(QPoint(AX, AY + LMetrics.ascent()), LText);
 }
@@ -502,7 +506,14 @@ void TVellocPrint::PrintLine(const QString& AText, const std::vector<int32_t>& A
     }
     const int32_t LWidth = LMetrics.horizontalAdvance(LToken);
     if (!FWrap && LX + LWidth > FMargins->PixelRight())
+    {
+      // The row ends at the right edge: the part of the token that fits
+      // still prints, so a line of one long token is not lost altogether.
+      const qsizetype LFit = LongestFit(LMetrics, LToken, std::max(FMargins->PixelRight() - LX, 0));
+      if (LFit > 0)
+        ClippedTextOut(LX, FYPos, LToken.left(LFit), false);
       break;
+    }
     ClippedTextOut(LX, FYPos, LToken, false);
     LX += LWidth;
     FHighlighter->Next();
@@ -576,8 +587,12 @@ void TVellocPrint::Print(int32_t AFirstPage, int32_t ALastPage)
   }
   if (FAbort)
   {
-    // A spooled job is cancelled; a file keeps the pages drawn so far.
-    LPrinter->abort();
+    // A spooled job is cancelled; a PDF file keeps the pages drawn so far,
+    // which the PDF writer's own abort would cut short.
+    if (LPrinter->outputFormat() == QPrinter::PdfFormat)
+      LCanvas.end();
+    else
+      LPrinter->abort();
     return;
   }
   DoPrintStatus(TVellocPrintStatus::psEnd, LLastPage, LAbort);

@@ -174,6 +174,7 @@ private:
   QFont FLayoutFont;           // all four styles: widths hold for every style
   int32_t FLineHeight = 0;
   int32_t FMaxWidth = 0;
+  int32_t FClipWidth = 0;
   int32_t FMaxColumn = 1;
   int32_t FYPos = 0;
   int32_t FLineNumber = 0;
