@@ -28,24 +28,50 @@ const QString FirstBreakChars = QStringLiteral("\t ,-");
 const QString SecondBreakChars = QStringLiteral(").;");
 
 // The longest prefix of the text no wider than AMaxWidth. Widths of prefixes
-// grow with their length, so a doubling search and a bisection find it in a
-// few measurements of short texts, however long the line.
+// grow with their length, so a guess from the average letter width, steps that
+// double away from it and a bisection find it in a few measurements of short
+// texts, however long the line; for a fixed-pitch font in two.
 qsizetype LongestFit(const QFontMetrics& AMetrics, const QString& AText, int32_t AMaxWidth)
 {
+  const qsizetype LSize = AText.size();
+  if (LSize == 0 || AMaxWidth < 0)
+    return 0;
+  const auto LFits = [&](qsizetype ALength) { return AMetrics.horizontalAdvance(AText.left(ALength)) <= AMaxWidth; };
+  const qsizetype LGuess = std::clamp<qsizetype>(AMaxWidth / std::max(AMetrics.averageCharWidth(), 1), 1, LSize);
+  // Invariant of the bisection: the prefix of LLow fits, the one of LHigh does not.
   qsizetype LLow = 0;
-  qsizetype LHigh = std::min<qsizetype>(AText.size(), 64);
-  while (AMetrics.horizontalAdvance(AText.left(LHigh)) <= AMaxWidth)
+  qsizetype LHigh = 0;
+  qsizetype LStep = 1;
+  if (LFits(LGuess))
   {
-    LLow = LHigh;
-    if (LHigh == AText.size())
-      return LHigh;
-    LHigh = std::min<qsizetype>(AText.size(), LHigh * 2);
+    LLow = LGuess;
+    for (;;)
+    {
+      if (LLow == LSize)
+        return LSize;
+      LHigh = std::min(LSize, LLow + LStep);
+      if (!LFits(LHigh))
+        break;
+      LLow = LHigh;
+      LStep *= 2;
+    }
   }
-  // Invariant: the prefix of LLow fits, the one of LHigh does not.
+  else
+  {
+    LHigh = LGuess;
+    for (;;)
+    {
+      LLow = std::max<qsizetype>(LHigh - LStep, 0);
+      if (LLow == 0 || LFits(LLow))
+        break;
+      LHigh = LLow;
+      LStep *= 2;
+    }
+  }
   while (LHigh - LLow > 1)
   {
     const qsizetype LMiddle = LLow + (LHigh - LLow) / 2;
-    if (AMetrics.horizontalAdvance(AText.left(LMiddle)) <= AMaxWidth)
+    if (LFits(LMiddle))
       LLow = LMiddle;
     else
       LHigh = LMiddle;
@@ -424,9 +450,7 @@ void TVellocPrint::ClippedTextOut(int32_t AX, int32_t AY, const QString& AText, 
 {
   QPainter& LCanvas = *FCanvas;
   const QFontMetrics LMetrics(LCanvas.font(), LCanvas.device());
-  QString LText = AText;
-  if (LMetrics.horizontalAdvance(LText) > FClipWidth)
-    LText.truncate(LongestFit(LMetrics, LText, FClipWidth));
+  const QString LText = AText.left(LongestFit(LMetrics, AText, FClipWidth));
   LCanvas.setBackgroundMode(AOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
   LCanvas.drawText(QPoint(AX, AY + LMetrics.ascent()), LText);
 }
@@ -504,16 +528,19 @@ void TVellocPrint::PrintLine(const QString& AText, const std::vector<int32_t>& A
       LStart = APositions[LNext];
       ++LNext;
     }
-    const int32_t LWidth = LMetrics.horizontalAdvance(LToken);
-    if (!FWrap && LX + LWidth > FMargins->PixelRight())
+    if (!FWrap)
     {
       // The row ends at the right edge: the part of the token that fits
       // still prints, so a line of one long token is not lost altogether.
       const qsizetype LFit = LongestFit(LMetrics, LToken, std::max(FMargins->PixelRight() - LX, 0));
-      if (LFit > 0)
-        ClippedTextOut(LX, FYPos, LToken.left(LFit), false);
-      break;
+      if (LFit < LToken.size())
+      {
+        if (LFit > 0)
+          ClippedTextOut(LX, FYPos, LToken.left(LFit), false);
+        break;
+      }
     }
+    const int32_t LWidth = LMetrics.horizontalAdvance(LToken);
     ClippedTextOut(LX, FYPos, LToken, false);
     LX += LWidth;
     FHighlighter->Next();
