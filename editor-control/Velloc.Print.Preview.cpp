@@ -48,6 +48,15 @@ void TVellocPrintPreview::SetEditorPrint(TVellocPrint* AValue)
   viewport()->update();
 }
 
+void TVellocPrintPreview::SetBorderStyle(TBorderStyle AValue)
+{
+  if (FBorderStyle == AValue)
+    return;
+  FBorderStyle = AValue;
+  setFrameStyle(AValue == TBorderStyle::bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+  SizeChanged();
+}
+
 void TVellocPrintPreview::SetColor(TColor AValue)
 {
   if (FColor == AValue)

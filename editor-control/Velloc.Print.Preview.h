@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "Timer.h"
+#include "Velloc.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
@@ -37,6 +38,9 @@ public:
   // Not owned; the reference clears itself when the component goes.
   void SetEditorPrint(TVellocPrint* AValue);
 
+  // Single draws the sunken client edge.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle AValue);
   TColor Color() const { return FColor; }
   void SetColor(TColor AValue);
   TColor PageBackgroundColor() const { return FPageBackgroundColor; }
@@ -88,6 +92,7 @@ private:
   int32_t ClientHeight() const;
 
   QPointer<TVellocPrint> FEditorPrint;
+  TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
   TColor FColor = clAppWorkSpace;
   TColor FPageBackgroundColor = clWhite;
   TVellocPreviewScale FScaleMode = TVellocPreviewScale::pscUserScaled;

@@ -1,10 +1,14 @@
 #include "TestSupport.h"
 
 #include "ColorNames.h"
+#include "Velloc.Highlighter.Attributes.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.Print.HeaderFooter.h"
 #include "Velloc.Print.Margins.h"
 #include "Velloc.Print.PrinterInfo.h"
 #include "Velloc.Print.h"
+#include "Velloc.Selection.h"
+#include "Velloc.Tabs.h"
 #include "Velloc.h"
 
 #include <QBuffer>
@@ -15,6 +19,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -584,6 +589,118 @@ TEST_F(VellocPrintJobTest, PageOffsetShowsInTheHeaderWhileMarginsFollowTheSheet)
   const QStringList LPages = PdfPages(FPrinter.outputFileName());
   ASSERT_EQ(LPages.size(), 1);
   EXPECT_TRUE(QString(LPages[0]).remove(QRegularExpression("\\s")).contains("[2]"));
+}
+
+} // namespace
+
+namespace
+{
+
+// The rows of the image holding red ink and those holding any ink.
+struct TInkRows
+{
+  int RedTop = -1, RedBottom = -1, InkTop = -1, InkBottom = -1;
+};
+
+TInkRows InkRows(const QImage& AImage)
+{
+  TInkRows LRows;
+  for (int y = 0; y < AImage.height(); ++y)
+    for (int x = 0; x < AImage.width(); ++x)
+    {
+      const QColor LPixel = AImage.pixelColor(x, y);
+      if (LPixel.lightness() > 200)
+        continue;
+      if (LRows.InkTop < 0)
+        LRows.InkTop = y;
+      LRows.InkBottom = y;
+      if (LPixel.red() > 150 && LPixel.green() < 100)
+      {
+        if (LRows.RedTop < 0)
+          LRows.RedTop = y;
+        LRows.RedBottom = y;
+      }
+    }
+  return LRows;
+}
+
+TEST(VellocPrintHighlightTest, TokensCarryTheRangeOfTheLineBeforeAndPrintInTheirColours)
+{
+  auto LEditor = std::make_unique<TVelloc>();
+  LEditor->Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
+  LEditor->SetText("/*\nxxxx\nxxxx\nxxxx\nxxxx\nxxxx */\nint b;\n");
+  for (int32_t i = 0; i < LEditor->Highlighter()->AttributeCount(); ++i)
+  {
+    TVellocHighlighterAttribute* LAttribute = LEditor->Highlighter()->GetAttribute(i);
+    LAttribute->SetForeground(LAttribute->Element() == "Comment" ? clRed : clNone);
+  }
+  TVellocPrint LPrint;
+  LPrint.PrinterInfo()->SetFixedMetrics(TenPerMillimetre);
+  LPrint.SetEditor(std::move(LEditor));
+  LPrint.Header()->SetFrameTypes({});
+  LPrint.Footer()->SetFrameTypes({});
+  ASSERT_EQ(LPrint.PageCount(), 1);
+  for (const bool LColors : {true, false})
+  {
+    LPrint.SetColors(LColors);
+    QImage LImage(1050, 1485, QImage::Format_RGB32);
+    LImage.fill(Qt::white);
+    QPainter LCanvas(&LImage);
+    LCanvas.scale(0.5, 0.5);
+    LPrint.PrintToCanvas(LCanvas, 1);
+    LCanvas.end();
+    const TInkRows LRows = InkRows(LImage);
+    ASSERT_GE(LRows.InkTop, 0);
+    if (!LColors)
+    {
+      EXPECT_EQ(LRows.RedTop, -1);
+      continue;
+    }
+    // Red from the first line down to the sixth; the last line is not.
+    const int LInk = LRows.InkBottom - LRows.InkTop;
+    EXPECT_LE(LRows.RedTop - LRows.InkTop, LInk / 20);
+    EXPECT_GT(LRows.RedBottom - LRows.InkTop, LInk * 2 / 3);
+    EXPECT_LT(LRows.RedBottom, LRows.InkBottom - LInk / 10);
+  }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VellocPrintJobTest, TheEditorIsOwnedAndItsTabsExpanded)
+{
+  auto LFirst = EditorWith("first\n");
+  const QPointer<TCustomVelloc> LFirstEditor = LFirst.get();
+  FPrint.SetEditor(std::move(LFirst));
+  auto LEditor = EditorWith("\tabc\nxy\tdef\n");
+  LEditor->Tabs()->SetWidth(4);
+  LEditor->Selection()->SetMode(TVellocSelectionMode::smColumn);
+  LEditor->SetSelectionStartPosition({5, 0});
+  LEditor->SetSelectionEndPosition({8, 1});
+  FPrint.SetEditor(std::move(LEditor));
+  EXPECT_TRUE(LFirstEditor.isNull());
+  FPrint.SetSelectedOnly(true);
+  FPrint.Print();
+  const QStringList LPages = PdfPages(FPrinter.outputFileName());
+  ASSERT_EQ(LPages.size(), 1);
+  // Columns 5 to 7 of the expanded lines "    abc" and "xy  def".
+  EXPECT_EQ(QString(LPages[0]).remove(QRegularExpression("\\s")), "abcdef");
+}
+
+TEST_F(VellocPrintJobTest, AWrapChangeCountsThePagesAgain)
+{
+  QString LText;
+  for (int i = 0; i < 100; ++i)
+    LText += QString(400, 'x') + "\n";
+  FPrint.SetEditor(EditorWith(LText));
+  const int32_t LWrapped = FPrint.PageCount();
+  FPrint.SetWrap(false);
+  const int32_t LCut = FPrint.PageCount();
+  EXPECT_GT(LWrapped, LCut);
+  FPrint.SetWrap(true);
+  EXPECT_EQ(FPrint.PageCount(), LWrapped);
 }
 
 } // namespace
