@@ -144,28 +144,47 @@ TEST_F(ProbePrintTest, CopiesComeCollated)
 
 TEST_F(ProbePrintTest, ALongLineWithoutBreaksPrintsWholeOnSeveralRows)
 {
-  QByteArray LLine;
+  QByteArray LLetters;
   for (int i = 0; i < 3000; ++i)
-    LLine.append(char('a' + i % 26));
-  for (const bool LWrap : {true, false})
+    LLetters.append(char('a' + i % 26));
+  // A break character only at the very end settles nothing either.
+  for (const QByteArray& LLine : {LLetters, LLetters.left(2999) + "-"})
   {
-    const QStringList LOptions = LWrap ? QStringList() : QStringList{QStringLiteral("--no-wrap")};
-    const QStringList LPages = Print(WriteFile(QStringLiteral("long.txt"), LLine + "\n"), LOptions);
+    const QStringList LPages = Print(WriteFile(QStringLiteral("long.txt"), LLine + "\n"), {});
     ASSERT_EQ(LPages.size(), 1);
     const QStringList LRows = LPages[0].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    if (LWrap)
-    {
-      EXPECT_GT(LRows.size(), 10);
-      EXPECT_EQ(LRows.join(QString()), QString::fromLatin1(LLine));
-    }
-    else
-    {
-      // Without wrap the row is cut at the right edge.
-      ASSERT_EQ(LRows.size(), 1);
-      EXPECT_TRUE(QString::fromLatin1(LLine).startsWith(LRows[0]));
-      EXPECT_LT(LRows[0].size(), 200);
-    }
+    ASSERT_GT(LRows.size(), 10);
+    EXPECT_EQ(LRows.join(QString()), QString::fromLatin1(LLine));
+    // Cut every MaxColumn characters: all rows as long as the first, the last the rest.
+    for (qsizetype i = 1; i + 1 < LRows.size(); ++i)
+      EXPECT_EQ(LRows[i].size(), LRows[0].size()) << i;
+    EXPECT_LE(LRows.last().size(), LRows[0].size());
   }
+  // Without wrap the row is cut at the right edge.
+  const QStringList LPages =
+      Print(WriteFile(QStringLiteral("long.txt"), LLetters + "\n"), {QStringLiteral("--no-wrap")});
+  ASSERT_EQ(LPages.size(), 1);
+  const QStringList LRows = LPages[0].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  ASSERT_EQ(LRows.size(), 1);
+  EXPECT_TRUE(QString::fromLatin1(LLetters).startsWith(LRows[0]));
+  EXPECT_GT(LRows[0].size(), 20);
+  EXPECT_LT(LRows[0].size(), 200);
+}
+
+TEST_F(ProbePrintTest, WrappedRowsEndAtBreakCharacters)
+{
+  QByteArray LLine;
+  for (int i = 0; LLine.size() < 2000; ++i)
+    LLine += QByteArray("word") + QByteArray::number(i) + (i % 5 == 4 ? "," : " ");
+  const QStringList LPages = Print(WriteFile(QStringLiteral("words.txt"), LLine + "\n"), {});
+  ASSERT_EQ(LPages.size(), 1);
+  const QStringList LRows = LPages[0].split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+  ASSERT_GT(LRows.size(), 5);
+  for (qsizetype i = 0; i + 1 < LRows.size(); ++i)
+    EXPECT_TRUE(LRows[i].endsWith(QLatin1Char(' ')) || LRows[i].endsWith(QLatin1Char(',')) ||
+                LRows[i + 1].startsWith(QStringLiteral("word")))
+        << LRows[i].toStdString();
+  EXPECT_EQ(RemoveWhiteSpace(LRows.join(QString())), RemoveWhiteSpace(QString::fromLatin1(LLine)));
 }
 
 TEST_F(ProbePrintTest, ASelectionPrintsItsPartsWhicheverWayItWasMade)
