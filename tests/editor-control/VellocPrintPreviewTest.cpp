@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPdfDocument>
+#include <QPrinter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -218,6 +221,52 @@ TEST(VellocPrintPreviewEmptyTest, AForeignPrintComponentIsForgottenWhenItGoes)
   TVellocPrint* LOwn = LPreview.EditorPrint();
   ASSERT_NE(LOwn, nullptr);
   EXPECT_EQ(LOwn->parent(), &LPreview);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VellocPrintPreviewTest, TheVerticalBarScrollsByLinesAndPagesByPages)
+{
+  Load(3);
+  QScrollBar* LBar = FPreview.verticalScrollBar();
+  LBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(FPreview.ScrollPosition().y(), -(FPreview.viewport()->height() / 10));
+  EXPECT_EQ(LBar->value(), FPreview.viewport()->height() / 10);
+  LBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  LBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  LBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(FPreview.PageNumber(), 3);
+  LBar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(FPreview.PageNumber(), 2);
+  LBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(FPreview.ScrollPosition().y(), FPreview.viewport()->height() - FPreview.VirtualSize().height());
+  EXPECT_EQ(LBar->value(), LBar->maximum());
+  LBar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(FPreview.ScrollPosition().y(), 0);
+}
+
+TEST_F(VellocPrintPreviewTest, PrintSendsEveryPageAndLaysOutAgain)
+{
+  Load(2);
+  QTemporaryDir LDir;
+  QPrinter LPrinter(QPrinter::HighResolution);
+  LPrinter.setOutputFormat(QPrinter::PdfFormat);
+  LPrinter.setOutputFileName(LDir.filePath("preview.pdf"));
+  FPreview.EditorPrint()->SetPrinter(&LPrinter);
+  FPreview.EditorPrint()->PrinterInfo()->SetFixedMetrics(std::nullopt);
+  FPreview.UpdatePreview();
+  const int32_t LCount = FPreview.PageCount();
+  QList<int> LPages;
+  FPreview.OnPreviewPage = [&](QObject*, int32_t APage) { LPages.append(APage); };
+  FPreview.Print();
+  QPdfDocument LDocument;
+  ASSERT_EQ(LDocument.load(LPrinter.outputFileName()), QPdfDocument::Error::None);
+  EXPECT_EQ(LDocument.pageCount(), LCount);
+  EXPECT_EQ(FPreview.PageCount(), LCount);
+  EXPECT_EQ(LPages, QList<int>({1}));
 }
 
 } // namespace
