@@ -13,10 +13,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-class QFontMetrics;
 class QIODevice;
 class QPainter;
 class QPrinter;

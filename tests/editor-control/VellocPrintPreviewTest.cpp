@@ -192,7 +192,9 @@ TEST_F(VellocPrintPreviewTest, ThePageShowsInsideThePrintableArea)
     {
       const bool LDark = qGray(LImage.pixel(x, y)) < 160;
       if (x < LOffset.x() + LBorder || y < LOffset.y() + LBorder)
+      {
         ASSERT_FALSE(LDark) << x << "," << y;
+      }
       LInk = LInk || LDark;
     }
   EXPECT_TRUE(LInk);
