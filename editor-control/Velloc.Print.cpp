@@ -303,12 +303,24 @@ bool TVellocPrint::FindWrapPositions(const QString& AText, const QString& ABreak
 std::vector<int32_t> TVellocPrint::WrapPositions(const QString& AText) const
 {
   std::vector<int32_t> LPositions;
-  if (FindWrapPositions(AText, FirstBreakChars, LPositions) || FindWrapPositions(AText, SecondBreakChars, LPositions))
-    return LPositions;
-  LPositions.clear();
-  for (int32_t LPosition = FMaxColumn; LPosition < int32_t(AText.size()); LPosition += FMaxColumn)
-    LPositions.push_back(LPosition);
-  return LPositions;
+  if (!FindWrapPositions(AText, FirstBreakChars, LPositions) && !FindWrapPositions(AText, SecondBreakChars, LPositions))
+    LPositions.clear();
+  // A row longer than MaxColumn, where no break character came early enough,
+  // is cut every MaxColumn characters too: clipped at the edge, its end would
+  // be missing from the print.
+  std::vector<int32_t> LRows;
+  LRows.reserve(LPositions.size());
+  int32_t LStart = 0;
+  LPositions.push_back(int32_t(AText.size()));
+  for (const int32_t LEnd : LPositions)
+  {
+    for (int32_t LCut = LStart + FMaxColumn; LCut < LEnd; LCut += FMaxColumn)
+      LRows.push_back(LCut);
+    if (LEnd < int32_t(AText.size()))
+      LRows.push_back(LEnd);
+    LStart = LEnd;
+  }
+  return LRows;
 }
 
 void TVellocPrint::CountPages()

@@ -147,18 +147,21 @@ TEST_F(ProbePrintTest, ALongLineWithoutBreaksPrintsWholeOnSeveralRows)
   QByteArray LLetters;
   for (int i = 0; i < 3000; ++i)
     LLetters.append(char('a' + i % 26));
-  // A break character only at the very end settles nothing either.
-  for (const QByteArray& LLine : {LLetters, LLetters.left(2999) + "-"})
+  // A break character only at the very end settles nothing either; one
+  // after a long run of letters leaves that run to be cut as well.
+  for (const QByteArray& LLine : {LLetters, LLetters.left(2999) + "-", LLetters.left(2000) + " " + LLetters.left(999)})
   {
     const QStringList LPages = Print(WriteFile(QStringLiteral("long.txt"), LLine + "\n"), {});
     ASSERT_EQ(LPages.size(), 1);
     const QStringList LRows = LPages[0].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     ASSERT_GT(LRows.size(), 10);
-    EXPECT_EQ(LRows.join(QString()), QString::fromLatin1(LLine));
-    // Cut every MaxColumn characters: all rows as long as the first, the last the rest.
-    for (qsizetype i = 1; i + 1 < LRows.size(); ++i)
-      EXPECT_EQ(LRows[i].size(), LRows[0].size()) << i;
-    EXPECT_LE(LRows.last().size(), LRows[0].size());
+    EXPECT_EQ(LRows.join(QString()), RemoveWhiteSpace(QString::fromLatin1(LLine)));
+    // Cut every MaxColumn characters: no row longer than the first.
+    for (const QString& LRow : LRows)
+      EXPECT_LE(LRow.size(), LRows[0].size());
+    if (!LLine.contains(' '))
+      for (qsizetype i = 1; i + 1 < LRows.size(); ++i)
+        EXPECT_EQ(LRows[i].size(), LRows[0].size()) << i;
   }
   // Without wrap the row is cut at the right edge.
   const QStringList LPages =
