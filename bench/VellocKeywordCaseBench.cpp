@@ -1,3 +1,4 @@
+#include "BenchFixtures.h"
 #include "Velloc.h"
 #include "WidgetBenchApplication.h"
 
@@ -52,7 +53,7 @@ void BM_KeywordCase(benchmark::State& AState)
   TVelloc* LEdit = new TVelloc(&LWindow);
   LEdit->setGeometry(0, 0, 900, 700);
   LEdit->Highlighter()->LoadFromFile(
-      QStringLiteral(SCRIVORA_FIXTURES_DIR "/../../Source/Highlighters/SQL - PostgreSQL.json"));
+      BenchFixturePath(QStringLiteral("../../Source/Highlighters/SQL - PostgreSQL.json")));
   LWindow.show();
   LEdit->SetText(LSql);
   double LCaseSeconds = 0;

@@ -1,4 +1,5 @@
 #include "../tests/editor-control/HighlighterTestSupport.h"
+#include "BenchFixtures.h"
 #include "Velloc.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ public:
   {
     FWindow.resize(1600, 1200);
     Edit = new TVelloc(&FWindow);
-    Edit->Highlighter()->LoadFromFile(QStringLiteral(SCRIVORA_FIXTURES_DIR "/editor-control/highlighters/c-like.json"));
+    Edit->Highlighter()->LoadFromFile(BenchFixturePath(QStringLiteral("editor-control/highlighters/c-like.json")));
     // Opened as a user opens a file: highlighted by the load itself.
     FFile.open();
     FFile.write(WideLines(ALineCount).join(QLatin1Char('\n')).toUtf8());

@@ -1,4 +1,5 @@
 #include "../tests/editor-control/HighlighterTestSupport.h"
+#include "BenchFixtures.h"
 #include "Velloc.h"
 #include "WidgetBenchApplication.h"
 
@@ -31,7 +32,7 @@ public:
     FWindow.resize(1000, 800);
     Edit = new TVelloc(&FWindow);
     Edit->setGeometry(0, 0, 900, 700);
-    Edit->Highlighter()->LoadFromFile(QStringLiteral(SCRIVORA_FIXTURES_DIR "/editor-control/highlighters/c-like.json"));
+    Edit->Highlighter()->LoadFromFile(BenchFixturePath(QStringLiteral("editor-control/highlighters/c-like.json")));
     FWindow.show();
     if (AWordWrap)
     {

@@ -37,7 +37,7 @@ TProbeResult RunProbe(const QStringList& AArguments, const QString& ALocale = QS
     LEnvironment.insert(QStringLiteral("LC_ALL"), ALocale);
     LProcess.setProcessEnvironment(LEnvironment);
   }
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), AArguments);
+  LProcess.start(ProbePath(), AArguments);
   EXPECT_TRUE(LProcess.waitForFinished(30000));
   return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
 }

@@ -18,7 +18,7 @@ struct TProbeResult
 TProbeResult RunProbe(const QStringList& AArguments)
 {
   QProcess LProcess;
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), AArguments);
+  LProcess.start(ProbePath(), AArguments);
   EXPECT_TRUE(LProcess.waitForFinished(30000));
   return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
 }

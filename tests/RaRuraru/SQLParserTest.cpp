@@ -357,15 +357,15 @@ namespace
 TEST(SQLTreeProbeTest, PrintsOneNodePerLineIndentedByDepth)
 {
   QProcess LProbe;
-  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("sql-tree"), QStringLiteral("Transact"),
-                                                     FixturePath(QStringLiteral("sql/trees/begin-tran.sql"))});
+  LProbe.start(ProbePath(), {QStringLiteral("sql-tree"), QStringLiteral("Transact"),
+                             FixturePath(QStringLiteral("sql/trees/begin-tran.sql"))});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_EQ(LProbe.exitCode(), 0);
   EXPECT_EQ(QString::fromUtf8(LProbe.readAllStandardOutput()),
             QString::fromUtf8(ReadFixture(QStringLiteral("sql/trees/begin-tran.tree"))));
 
   QProcess LBad;
-  LBad.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+  LBad.start(ProbePath(),
              {QStringLiteral("sql-tree"), QStringLiteral("Transact"), QStringLiteral("/nonexistent/x.sql")});
   ASSERT_TRUE(LBad.waitForFinished(30000));
   EXPECT_NE(LBad.exitCode(), 0);

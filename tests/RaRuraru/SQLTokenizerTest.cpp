@@ -397,7 +397,7 @@ namespace
 TEST(SQLTokensProbeTest, PrintsOneTokenPerLine)
 {
   QProcess LProbe;
-  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+  LProbe.start(ProbePath(),
                {QStringLiteral("sql-tokens"), QStringLiteral("MySQL"), FixturePath(QStringLiteral("sql/mariadb.sql"))});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_EQ(LProbe.exitCode(), 0);
@@ -408,7 +408,7 @@ TEST(SQLTokensProbeTest, PrintsOneTokenPerLine)
   EXPECT_TRUE(LLines.contains(QStringLiteral("ttString\t") + QString::fromUtf8(R"('a\\\\b\\'c')")));
 
   QProcess LBad;
-  LBad.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+  LBad.start(ProbePath(),
              {QStringLiteral("sql-tokens"), QStringLiteral("DB2"), FixturePath(QStringLiteral("sql/mariadb.sql"))});
   ASSERT_TRUE(LBad.waitForFinished(30000));
   EXPECT_NE(LBad.exitCode(), 0);

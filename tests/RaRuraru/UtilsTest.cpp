@@ -201,7 +201,7 @@ TEST(Utils, ProbeRunsTheTextRoutines)
     QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
     LEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), LRuntime.path());
     LProbe.setProcessEnvironment(LEnvironment);
-    LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), QStringList{QStringLiteral("util")} + LCase.Arguments);
+    LProbe.start(ProbePath(), QStringList{QStringLiteral("util")} + LCase.Arguments);
     ASSERT_TRUE(LProbe.waitForFinished(60000));
     EXPECT_EQ(LProbe.exitCode(), LCase.ExitCode) << LCase.Arguments.join(u' ').toStdString();
     EXPECT_EQ(QString::fromUtf8(LProbe.readAllStandardOutput()), LCase.Out);
@@ -305,7 +305,7 @@ TEST(Utils, RemoveDirectoryTreeStopsAtAFolderItMayNotWrite)
           if (::setgid(CNobody) != 0 || ::setuid(CNobody) != 0)
             ::_exit(99);
         });
-  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("remove-tree"), LTree});
+  LProbe.start(ProbePath(), {QStringLiteral("remove-tree"), LTree});
   ASSERT_TRUE(LProbe.waitForFinished(60000));
   EXPECT_EQ(LProbe.exitCode(), 1) << LProbe.readAllStandardError().toStdString();
   EXPECT_TRUE(QFileInfo::exists(LTree + QStringLiteral("/locked/stays.txt")));

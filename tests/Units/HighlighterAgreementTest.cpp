@@ -10,6 +10,7 @@
 // is skipped.
 
 #include "../editor-control/HighlighterTestSupport.h"
+#include "TestSupport.h"
 
 #include "Exception.h"
 #include "Velloc.Highlighter.h"
@@ -201,7 +202,7 @@ QHash<QString, QStringList> ReferenceClasses(const char* ALexer, const QStringLi
   QHash<QString, QStringList> LResult;
   QProcess LProcess;
   LProcess.start(QString::fromLatin1(CReferencePython),
-                 QStringList{QStringLiteral(SCRIVORA_FIXTURES_DIR "/highlighter-agreement/reference_classes.py"),
+                 QStringList{FixturePath(QStringLiteral("highlighter-agreement/reference_classes.py")),
                              QString::fromLatin1(ALexer)} +
                      AFiles);
   // A hang guard only: the bounded sample takes a few seconds.

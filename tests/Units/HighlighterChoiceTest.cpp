@@ -6,6 +6,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Highlighter.Choice.h"
 #include "Scrivora.Options.Container.h"
+#include "TestSupport.h"
 #include "Velloc.CodeFolding.h"
 #include "Velloc.Highlighter.Colors.h"
 #include "Velloc.Highlighter.h"
@@ -169,7 +170,7 @@ QByteArray RunChooseProbe(const QTemporaryDir& AHome, const QStringList& AArgume
   LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome.filePath(QStringLiteral("config")));
   LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AHome.filePath(QStringLiteral("data")));
   LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), QStringList(QStringLiteral("choose-highlighter")) + AArguments);
+  LProcess.start(ProbePath(), QStringList(QStringLiteral("choose-highlighter")) + AArguments);
   EXPECT_TRUE(LProcess.waitForFinished(30000));
   EXPECT_EQ(LProcess.exitCode(), 0) << LProcess.readAllStandardError().constData();
   return LProcess.readAllStandardOutput();

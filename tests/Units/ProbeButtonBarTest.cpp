@@ -21,7 +21,7 @@ QJsonObject RunButtonBarProbe(const QByteArray& ASpec, int* AExitCode = nullptr)
   LFile.write(ASpec);
   LFile.close();
   QProcess LProcess;
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("button-bar"), LPath});
+  LProcess.start(ProbePath(), {QStringLiteral("button-bar"), LPath});
   EXPECT_TRUE(LProcess.waitForFinished(60000));
   if (AExitCode)
     *AExitCode = LProcess.exitCode();
@@ -102,7 +102,7 @@ exit 0
   {
     QTemporaryDir LDir;
     QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-    LEnvironment.insert(QStringLiteral("PROBE"), QStringLiteral(SCRIVORA_PROBE_PATH));
+    LEnvironment.insert(QStringLiteral("PROBE"), ProbePath());
     LEnvironment.insert(QStringLiteral("OUT"), LDir.filePath(QStringLiteral("out")));
     LEnvironment.insert(QStringLiteral("FLAGS"), QString::fromLatin1(LCase.Flags));
     LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -12,7 +12,7 @@ namespace
 QJsonObject DumpDialog(const QStringList& AArguments)
 {
   QProcess LProcess;
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), QStringList{QStringLiteral("dialog-dump")} + AArguments);
+  LProcess.start(ProbePath(), QStringList{QStringLiteral("dialog-dump")} + AArguments);
   EXPECT_TRUE(LProcess.waitForFinished(60000));
   EXPECT_EQ(LProcess.exitCode(), 0) << LProcess.readAllStandardError().toStdString();
   return QJsonDocument::fromJson(LProcess.readAllStandardOutput()).object();
@@ -52,7 +52,7 @@ TEST(ProbeDialogDump, TranslatedCaptionAndButtons)
 TEST(ProbeDialogDump, UnknownDialogFails)
 {
   QProcess LProcess;
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("dialog-dump"), QStringLiteral("Nothing")});
+  LProcess.start(ProbePath(), {QStringLiteral("dialog-dump"), QStringLiteral("Nothing")});
   ASSERT_TRUE(LProcess.waitForFinished(60000));
   EXPECT_NE(LProcess.exitCode(), 0);
 }

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,7 +21,7 @@ TProbeResult RunOptionsProbe(const QTemporaryDir& AHome, const QStringList& AArg
   LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome.filePath(QStringLiteral("config")));
   LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AHome.filePath(QStringLiteral("data")));
   LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), QStringList(QStringLiteral("options")) + AArguments);
+  LProcess.start(ProbePath(), QStringList(QStringLiteral("options")) + AArguments);
   EXPECT_TRUE(LProcess.waitForFinished(30000));
   return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
 }

@@ -67,7 +67,7 @@ TEST(ProbeProgramFoldersTest, TabCaptionAndFilesByExtension)
 {
   QTemporaryDir LHome;
   const QProcessEnvironment LEnvironment = IsolatedEnvironment(LHome);
-  const QString LProbe = QStringLiteral(SCRIVORA_PROBE_PATH);
+  const QString LProbe = ProbePath();
   EXPECT_EQ(RunProbe(LProbe, {"tab-caption", "notes.txt~", "--modified"}, LEnvironment).Out, "notes~\n");
   EXPECT_EQ(RunProbe(LProbe, {"tab-caption", "notes.txt", "--show-ext"}, LEnvironment).Out, "notes.txt\n");
   EXPECT_EQ(RunProbe(LProbe, {"tab-caption"}, LEnvironment).ExitCode, 2);
@@ -93,16 +93,17 @@ TEST(ProbeProgramFoldersTest, AFolderBesideTheProgramWinsOverTheInstalledOne)
 {
   QTemporaryDir LHome;
   // Beside the probe, so that a hard link does instead of a copy.
-  QTemporaryDir LPrefix(QFileInfo(QStringLiteral(SCRIVORA_PROBE_PATH)).path() + QStringLiteral("/prefix-XXXXXX"));
+  QTemporaryDir LPrefix(QFileInfo(ProbePath()).path() + QStringLiteral("/prefix-XXXXXX"));
   ASSERT_TRUE(LPrefix.isValid());
   ASSERT_TRUE(QDir(LPrefix.path()).mkpath(QStringLiteral("bin")));
   for (const char* LFolder : {"Themes", "Languages", "Dictionaries"})
     ASSERT_TRUE(QDir(LPrefix.path()).mkpath(QStringLiteral("share/scrivora/") + QLatin1String(LFolder)));
   const QString LProbe = LPrefix.filePath(QStringLiteral("bin/probe"));
   // A hard link where the file system allows it, else a copy.
-  if (!QFile::exists(LProbe) && ::link(SCRIVORA_PROBE_PATH, QFile::encodeName(LProbe).constData()) != 0)
+  if (!QFile::exists(LProbe) &&
+      ::link(QFile::encodeName(ProbePath()).constData(), QFile::encodeName(LProbe).constData()) != 0)
   {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIVORA_PROBE_PATH), LProbe));
+    ASSERT_TRUE(QFile::copy(ProbePath(), LProbe));
   }
   const QProcessEnvironment LEnvironment = IsolatedEnvironment(LHome);
   const QString LInstalled = QDir(LPrefix.filePath(QStringLiteral("share/scrivora"))).canonicalPath();
@@ -148,7 +149,7 @@ TEST(ProbeProgramFoldersTest, OpenHandsTheFileNameToXdgOpenAsOneArgument)
   QProcessEnvironment LEnvironment = IsolatedEnvironment(LHome);
   LEnvironment.insert(QStringLiteral("PATH"), LTools.path() + u':' + LEnvironment.value(QStringLiteral("PATH")));
   LEnvironment.insert(QStringLiteral("RECORD"), LRecord);
-  const QString LProbe = QStringLiteral(SCRIVORA_PROBE_PATH);
+  const QString LProbe = ProbePath();
 
   TProbeRun LRun = RunProbe(LProbe, {"shell-menu", LFile, "Open"}, LEnvironment, LWork.path());
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();

@@ -150,7 +150,7 @@ sys.stdout.write(''.join(p + '\n' for p in out))
     QString Masks;
   };
   const TCase LCases[] = {{QStringLiteral("/usr/share/doc"), QStringLiteral("*.gz;*.TXT;*.html")},
-                          {QStringLiteral(SCRIVORA_FIXTURES_DIR), QString()},
+                          {QDir::cleanPath(FixturePath(QString())), QString()},
                           {QStringLiteral("/etc"), QStringLiteral("*.conf")}};
   for (const TCase& LCase : LCases)
   {

@@ -28,7 +28,7 @@ namespace
 
 QString ProgramPath()
 {
-  return QDir::cleanPath(QFileInfo(QStringLiteral(SCRIVORA_PROBE_PATH)).absolutePath() + "/../scrivora");
+  return QDir::cleanPath(QFileInfo(ProbePath()).absolutePath() + "/../scrivora");
 }
 
 // Records what it is handed; ready unless told otherwise.
@@ -307,7 +307,7 @@ TEST(ProgramStart, TheNextStartAfterACrashIsTheFirstInstanceAtOnce)
   TProgramHome LHome;
   QProcess LCrashing;
   LCrashing.setProcessEnvironment(LHome.Environment());
-  LCrashing.start(QStringLiteral(SCRIVORA_PROBE_PATH), {"instance", "-noini"});
+  LCrashing.start(ProbePath(), {"instance", "-noini"});
   ASSERT_EQ(NextLine(LCrashing), "first");
   ::kill(pid_t(LCrashing.processId()), SIGKILL);
   ASSERT_TRUE(LCrashing.waitForFinished(10000));
@@ -317,7 +317,7 @@ TEST(ProgramStart, TheNextStartAfterACrashIsTheFirstInstanceAtOnce)
   // election's speed is measured in the benchmarks).
   QProcess LNext;
   LNext.setProcessEnvironment(LHome.Environment());
-  LNext.start(QStringLiteral(SCRIVORA_PROBE_PATH), {"instance", "-noini"});
+  LNext.start(ProbePath(), {"instance", "-noini"});
   EXPECT_EQ(NextLine(LNext), "first");
   // And it is the one a later start reaches.
   const TRunResult LRun = RunProgram(LHome, {"after.txt"});
@@ -422,7 +422,7 @@ TEST(ProgramStart, StartsAtTheSameMomentElectExactlyOneFirstInstance)
     LStarts.back()->setWorkingDirectory(LHome.Work());
   }
   for (int I = 0; I < KCount; ++I)
-    LStarts[size_t(I)]->start(QStringLiteral(SCRIVORA_PROBE_PATH), {"instance", "-noini", QString("f%1").arg(I)});
+    LStarts[size_t(I)]->start(ProbePath(), {"instance", "-noini", QString("f%1").arg(I)});
   auto LEnded = [&]
   {
     return std::count_if(LStarts.begin(), LStarts.end(),

@@ -8,6 +8,11 @@ QString FixturePath(const QString& ARelative)
   return QStringLiteral(SCRIVORA_FIXTURES_DIR "/") + ARelative;
 }
 
+QString ProbePath()
+{
+  return QStringLiteral(SCRIVORA_PROBE_FILE);
+}
+
 QByteArray ReadFixture(const QString& ARelative)
 {
   QFile LFile(FixturePath(ARelative));

@@ -24,6 +24,10 @@ template <typename TCondition> bool SpinUntil(TCondition ACondition, int AMillis
 
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& ARelative);
+// The probe executable of this build. Kept out of the compile flags of the
+// tests (as is the fixture folder), so that another clone's build reuses
+// their cached objects.
+QString ProbePath();
 QByteArray ReadFixture(const QString& ARelative);
 
 // Answers the application's message dialogs while it lives: each question is

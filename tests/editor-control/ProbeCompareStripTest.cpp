@@ -48,8 +48,7 @@ struct TStrip
 TStrip RunProbe(const QStringList& AArguments)
 {
   TStrip LStrip;
-  for (const QString& LLine :
-       RunLines(SCRIVORA_PROBE_PATH, QStringList{"compare-strip"} + AArguments, &LStrip.ExitCode))
+  for (const QString& LLine : RunLines(ProbePath(), QStringList{"compare-strip"} + AArguments, &LStrip.ExitCode))
   {
     QStringList LFields = LLine.split(' ');
     const QString LKey = LFields.takeFirst();
@@ -284,7 +283,7 @@ TEST_F(ProbeCompareStripTest, BadArgumentsFail)
   for (const QStringList& LArguments : LCases)
   {
     int LExit = 0;
-    const QStringList LOutput = RunLines(SCRIVORA_PROBE_PATH, QStringList{"compare-strip"} + LArguments, &LExit);
+    const QStringList LOutput = RunLines(ProbePath(), QStringList{"compare-strip"} + LArguments, &LExit);
     EXPECT_NE(LExit, 0) << LArguments.join(' ').toStdString();
     EXPECT_TRUE(LOutput.isEmpty());
   }

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,7 +28,7 @@ TScriptRun RunScript(const QByteArray& AInput, const QByteArray& AScript)
     LFile.write(LBytes);
   }
   QProcess LProbe;
-  LProbe.start(SCRIVORA_PROBE_PATH, {"edit-script", LIn, LScript, LOut});
+  LProbe.start(ProbePath(), {"edit-script", LIn, LScript, LOut});
   EXPECT_TRUE(LProbe.waitForFinished(60000));
   TScriptRun LRun;
   LRun.ExitCode = LProbe.exitCode();

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 TEST(ProbeKeymapTest, PrintsTheDefaultKeymapInOrder)
 {
   QProcess LProbe;
-  LProbe.start(SCRIVORA_PROBE_PATH, {"keymap"});
+  LProbe.start(ProbePath(), {"keymap"});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_EQ(LProbe.exitCode(), 0);
   const QStringList LLines = QString::fromUtf8(LProbe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -17,7 +18,7 @@ TEST(ProbeKeymapTest, PrintsTheDefaultKeymapInOrder)
   EXPECT_EQ(LLines[86], "Shift+Ctrl+/\tTKeyCommands.BlockComment");
   EXPECT_EQ(LLines.last(), "Ctrl+Alt+Up\tTKeyCommands.FoldingGoToPrevious");
 
-  LProbe.start(SCRIVORA_PROBE_PATH, {"keymap", "extra"});
+  LProbe.start(ProbePath(), {"keymap", "extra"});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_NE(LProbe.exitCode(), 0);
 }

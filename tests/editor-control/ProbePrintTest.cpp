@@ -24,7 +24,7 @@ TRun RunProbe(const QStringList& AArguments)
   QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
   LEnvironment.insert("LC_ALL", "C.UTF-8");
   LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), AArguments);
+  LProcess.start(ProbePath(), AArguments);
   EXPECT_TRUE(LProcess.waitForFinished(120000));
   return {LProcess.exitCode(), QString::fromUtf8(LProcess.readAllStandardOutput()),
           QString::fromUtf8(LProcess.readAllStandardError())};
@@ -160,8 +160,10 @@ TEST_F(ProbePrintTest, ALongLineWithoutBreaksPrintsWholeOnSeveralRows)
     for (const QString& LRow : LRows)
       EXPECT_LE(LRow.size(), LRows[0].size());
     if (!LLine.contains(' '))
+    {
       for (qsizetype i = 1; i + 1 < LRows.size(); ++i)
         EXPECT_EQ(LRows[i].size(), LRows[0].size()) << i;
+    }
   }
   // Without wrap the row is cut at the right edge.
   const QStringList LPages =

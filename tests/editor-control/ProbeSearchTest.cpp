@@ -76,8 +76,7 @@ TEST(ProbeSearchTest, FindsWhatGrepFindsInRealText)
     const QString LPath = FixturePath("editor-control/search/" + LFile);
     for (const TComparison& C : LComparisons)
     {
-      const TOutput LProbe =
-          RunProgram(SCRIVORA_PROBE_PATH, QStringList{"search", C.Engine, C.Pattern, LPath} + C.ProbeFlags);
+      const TOutput LProbe = RunProgram(ProbePath(), QStringList{"search", C.Engine, C.Pattern, LPath} + C.ProbeFlags);
       const TOutput LGrep =
           RunProgram("grep", QStringList{"-o", "-n"} + C.GrepFlags + QStringList{"--", C.Pattern, LPath});
       const std::string LWhat = (LFile + ": " + C.Engine + " " + C.Pattern).toStdString();
@@ -92,22 +91,22 @@ TEST(ProbeSearchTest, FindsWhatGrepFindsInRealText)
 TEST(ProbeSearchTest, PrintsLineCharacterAndLength)
 {
   const QString LPath = FixturePath("editor-control/search/mixed-utf8.txt");
-  const TOutput LOutput = RunProgram(SCRIVORA_PROBE_PATH, {"search", "regex", "running", LPath});
+  const TOutput LOutput = RunProgram(ProbePath(), {"search", "regex", "running", LPath});
   EXPECT_EQ(LOutput.ExitCode, 0);
   // The emoji before the first "running" counts two units.
   EXPECT_EQ(LOutput.Lines, (QStringList{"3\t15\t7", "5\t10\t7", "2"}));
-  const TOutput LWildcard = RunProgram(SCRIVORA_PROBE_PATH, {"search", "wildcard", "g?ing", LPath});
+  const TOutput LWildcard = RunProgram(ProbePath(), {"search", "wildcard", "g?ing", LPath});
   EXPECT_EQ(LWildcard.Lines, (QStringList{"3\t30\t4", "3\t38\t5", "2"}));
 }
 
 TEST(ProbeSearchTest, ReportsBadPatternsAndArguments)
 {
   const QString LPath = FixturePath("editor-control/search/mpl-2.0.txt");
-  EXPECT_NE(RunProgram(SCRIVORA_PROBE_PATH, {"search", "regex", "(", LPath}).ExitCode, 0);
-  EXPECT_NE(RunProgram(SCRIVORA_PROBE_PATH, {"search", "plain", "", LPath}).ExitCode, 0);
-  EXPECT_NE(RunProgram(SCRIVORA_PROBE_PATH, {"search", "fuzzy", "x", LPath}).ExitCode, 0);
-  EXPECT_NE(RunProgram(SCRIVORA_PROBE_PATH, {"search", "plain", "x", LPath + ".missing"}).ExitCode, 0);
-  EXPECT_NE(RunProgram(SCRIVORA_PROBE_PATH, {"search", "plain", "x"}).ExitCode, 0);
+  EXPECT_NE(RunProgram(ProbePath(), {"search", "regex", "(", LPath}).ExitCode, 0);
+  EXPECT_NE(RunProgram(ProbePath(), {"search", "plain", "", LPath}).ExitCode, 0);
+  EXPECT_NE(RunProgram(ProbePath(), {"search", "fuzzy", "x", LPath}).ExitCode, 0);
+  EXPECT_NE(RunProgram(ProbePath(), {"search", "plain", "x", LPath + ".missing"}).ExitCode, 0);
+  EXPECT_NE(RunProgram(ProbePath(), {"search", "plain", "x"}).ExitCode, 0);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace
 QStringList RunProbe(const QStringList& AArgs, int& AExitCode)
 {
   QProcess LProbe;
-  LProbe.start(SCRIVORA_PROBE_PATH, AArgs);
+  LProbe.start(ProbePath(), AArgs);
   EXPECT_TRUE(LProbe.waitForFinished(30000));
   AExitCode = LProbe.exitCode();
   return QString::fromUtf8(LProbe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -48,8 +48,8 @@ TEST(ProbeTokensTest, FailsOnAMalformedDefinition)
 {
   int LExitCode = 0;
   QProcess LProbe;
-  LProbe.start(SCRIVORA_PROBE_PATH, {"tokens", FixturePath("editor-control/highlighter/comments.c"),
-                                     FixturePath("editor-control/highlighter/comments.c")});
+  LProbe.start(ProbePath(), {"tokens", FixturePath("editor-control/highlighter/comments.c"),
+                             FixturePath("editor-control/highlighter/comments.c")});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   LExitCode = LProbe.exitCode();
   EXPECT_NE(LExitCode, 0);

@@ -22,7 +22,7 @@ namespace
 
 using K = TKeyCommands;
 
-const QString CHighlighters = QStringLiteral(SCRIVORA_FIXTURES_DIR "/../../Source/Highlighters/");
+const QString CHighlighters = FixturePath(QStringLiteral("../../Source/Highlighters/"));
 
 struct VellocEditingCommandsTest : public TVellocEditorTest
 {

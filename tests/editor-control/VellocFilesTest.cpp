@@ -554,19 +554,17 @@ TEST(VellocFilesTest, ProbeEditRoundTripIsIdentical)
   {
     const QString LOut = LDir.filePath(LFile);
     QProcess LProbe;
-    LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
-                 {QStringLiteral("edit-roundtrip"), LFixtures.filePath(LFile), LOut});
+    LProbe.start(ProbePath(), {QStringLiteral("edit-roundtrip"), LFixtures.filePath(LFile), LOut});
     ASSERT_TRUE(LProbe.waitForFinished(30000));
     EXPECT_EQ(LProbe.exitCode(), 0) << LFile.toStdString() << LProbe.readAllStandardError().toStdString();
     EXPECT_TRUE(ReadAll(LFixtures.filePath(LFile)) == ReadAll(LOut)) << LFile.toStdString();
   }
   QProcess LProbe;
-  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
-               {QStringLiteral("edit-roundtrip"), LFixtures.filePath(QStringLiteral("utf8.txt")),
-                LDir.filePath(QStringLiteral("x"))});
+  LProbe.start(ProbePath(), {QStringLiteral("edit-roundtrip"), LFixtures.filePath(QStringLiteral("utf8.txt")),
+                             LDir.filePath(QStringLiteral("x"))});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_TRUE(QString::fromUtf8(LProbe.readAllStandardOutput()).startsWith(QStringLiteral("encoding: UTF-8")));
-  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+  LProbe.start(ProbePath(),
                {QStringLiteral("edit-roundtrip"), QStringLiteral("/nonexistent"), LDir.filePath(QStringLiteral("y"))});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_EQ(LProbe.exitCode(), 1);

@@ -244,7 +244,7 @@ TEST(VellocHighlighterTheme, ProbeRoundTripKeepsTheColourSet)
   QTemporaryDir LDir;
   const QString LOut = LDir.filePath(QStringLiteral("round.json"));
   QProcess LProbe;
-  LProbe.start(SCRIVORA_PROBE_PATH,
+  LProbe.start(ProbePath(),
                {QStringLiteral("theme-roundtrip"), FixturePath("editor-control/themes/complete.json"), LOut});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_EQ(LProbe.exitCode(), 0) << LProbe.readAllStandardError().toStdString();
@@ -257,14 +257,14 @@ TEST(VellocHighlighterTheme, ProbeRoundTripKeepsTheColourSet)
   ExpectSameTheme(LFromFixture, LFromProbe);
   // Written again, the file is the same to the byte.
   const QString LAgain = LDir.filePath(QStringLiteral("again.json"));
-  LProbe.start(SCRIVORA_PROBE_PATH, {QStringLiteral("theme-roundtrip"), LOut, LAgain});
+  LProbe.start(ProbePath(), {QStringLiteral("theme-roundtrip"), LOut, LAgain});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   QFile LFirst(LOut);
   QFile LSecond(LAgain);
   ASSERT_TRUE(LFirst.open(QIODevice::ReadOnly) && LSecond.open(QIODevice::ReadOnly));
   EXPECT_EQ(LFirst.readAll(), LSecond.readAll());
 
-  LProbe.start(SCRIVORA_PROBE_PATH,
+  LProbe.start(ProbePath(),
                {QStringLiteral("theme-roundtrip"), FixturePath("editor-control/highlighter/comments.c"), LOut});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_NE(LProbe.exitCode(), 0);

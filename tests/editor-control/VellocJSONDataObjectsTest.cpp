@@ -722,7 +722,7 @@ TEST(VellocJSONDataObjectsTest, ProbeFormatsAFileOrReportsItsError)
   LGood.write("{a: [x, true]}");
   LGood.close();
   QProcess LProcess;
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), {"json-format", LGood.fileName()});
+  LProcess.start(ProbePath(), {"json-format", LGood.fileName()});
   ASSERT_TRUE(LProcess.waitForFinished(30000));
   EXPECT_EQ(LProcess.exitCode(), 0);
   EXPECT_EQ(LProcess.readAllStandardOutput(), QByteArray("{\r\n\t\"a\": [\r\n\t\t\"x\",\r\n\t\ttrue\r\n\t]\r\n}\r\n"));
@@ -731,7 +731,7 @@ TEST(VellocJSONDataObjectsTest, ProbeFormatsAFileOrReportsItsError)
   ASSERT_TRUE(LBad.open());
   LBad.write("{\n\"a\": 1}");
   LBad.close();
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), {"json-format", LBad.fileName()});
+  LProcess.start(ProbePath(), {"json-format", LBad.fileName()});
   ASSERT_TRUE(LProcess.waitForFinished(30000));
   EXPECT_EQ(LProcess.exitCode(), 1);
   EXPECT_EQ(LProcess.readAllStandardOutput(), QByteArray());

@@ -67,7 +67,7 @@ struct TProbeResult
 TProbeResult RunProbe(const QStringList& AArguments)
 {
   QProcess LProbe;
-  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), AArguments);
+  LProbe.start(ProbePath(), AArguments);
   TProbeResult LResult;
   if (!LProbe.waitForFinished(30000))
   {

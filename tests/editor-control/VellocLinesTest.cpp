@@ -163,7 +163,7 @@ TEST(VellocLinesTest, ProbeRoundTripIsIdentical)
     const QString LIn = FixturePath(QStringLiteral("editor-control/lines/") + LFile);
     const QString LOut = LDir.filePath(QString::fromLatin1(LFile));
     QProcess LProbe;
-    LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("lines-roundtrip"), LIn, LOut});
+    LProbe.start(ProbePath(), {QStringLiteral("lines-roundtrip"), LIn, LOut});
     ASSERT_TRUE(LProbe.waitForFinished(30000));
     EXPECT_EQ(LProbe.exitCode(), 0) << LFile << LProbe.readAllStandardError().toStdString();
     EXPECT_EQ(ReadFixture(QStringLiteral("editor-control/lines/") + LFile),
@@ -176,7 +176,7 @@ TEST(VellocLinesTest, ProbeRoundTripIsIdentical)
         << LFile;
   }
   QProcess LProbe;
-  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+  LProbe.start(ProbePath(),
                {QStringLiteral("lines-roundtrip"), FixturePath(QStringLiteral("editor-control/lines/breaks-mixed.txt")),
                 LDir.filePath(QStringLiteral("x")), QStringLiteral("--encoding"), QStringLiteral("windows-1251")});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
@@ -187,7 +187,7 @@ TEST(VellocLinesTest, ProbeRoundTripIsIdentical)
 TEST(VellocLinesTest, ProbeLoadReportsLinesTimeAndMemory)
 {
   QProcess LProbe;
-  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+  LProbe.start(ProbePath(),
                {QStringLiteral("lines-load"), FixturePath(QStringLiteral("editor-control/lines/breaks-mixed.txt"))});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_EQ(LProbe.exitCode(), 0);
@@ -196,7 +196,7 @@ TEST(VellocLinesTest, ProbeLoadReportsLinesTimeAndMemory)
                   .match(LOutput)
                   .hasMatch())
       << LOutput.toStdString();
-  LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("lines-load"), QStringLiteral("/")});
+  LProbe.start(ProbePath(), {QStringLiteral("lines-load"), QStringLiteral("/")});
   ASSERT_TRUE(LProbe.waitForFinished(30000));
   EXPECT_EQ(LProbe.exitCode(), 1);
 }
@@ -442,7 +442,7 @@ TEST(VellocLinesTest, LargeFileRoundTripsThroughTheProbeAtBothBlockSizes)
     {
       const QString LOut = LIn + QStringLiteral(".out");
       QProcess LProbe;
-      LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH),
+      LProbe.start(ProbePath(),
                    {QStringLiteral("lines-roundtrip"), LIn, LOut, QStringLiteral("--buffer-size"), LBufferSize});
       ASSERT_TRUE(LProbe.waitForFinished(30000));
       EXPECT_EQ(LProbe.exitCode(), 0);
@@ -921,9 +921,8 @@ TEST(VellocLinesTest, SaveOntoAFullFileSystemKeepsTheOldFile)
                                          "\"$3\" lines-roundtrip \"$4\" \"$1/doc.txt\"; echo \"probe exit $?\"\n"
                                          "cmp \"$1/doc.txt\" \"$2/snapshot\" && echo unchanged\n");
   QProcess LShell;
-  LShell.start(QStringLiteral("unshare"),
-               {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), LScript, QStringLiteral("sh"),
-                LMount, LDir.path(), QStringLiteral(SCRIVORA_PROBE_PATH), LBig});
+  LShell.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), LScript,
+                                           QStringLiteral("sh"), LMount, LDir.path(), ProbePath(), LBig});
   ASSERT_TRUE(LShell.waitForFinished(60000));
   if (LShell.exitStatus() != QProcess::NormalExit || LShell.exitCode() == 77 ||
       LShell.error() == QProcess::FailedToStart)

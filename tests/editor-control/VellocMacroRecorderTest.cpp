@@ -415,7 +415,7 @@ TEST(VellocMacroRecorderFiles, MacroDumpRefusesAHugeTextLengthUnderAMemoryLimit)
           const rlimit LLimit{rlim_t(1) << 30, rlim_t(1) << 30};
           ::setrlimit(RLIMIT_AS, &LLimit);
         });
-    LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), {QStringLiteral("macro-dump"), AFile});
+    LProbe.start(ProbePath(), {QStringLiteral("macro-dump"), AFile});
     if (!LProbe.waitForFinished(60000))
       return -1;
     AOut = QString::fromUtf8(LProbe.readAllStandardOutput());

@@ -373,7 +373,7 @@ TEST(VellocTextCodersTest, ProbeCodesStandardInput)
   for (const TCase& LCase : LCases)
   {
     QProcess LProbe;
-    LProbe.start(QStringLiteral(SCRIVORA_PROBE_PATH), QStringList{QStringLiteral("text-coder")} + LCase.Arguments);
+    LProbe.start(ProbePath(), QStringList{QStringLiteral("text-coder")} + LCase.Arguments);
     ASSERT_TRUE(LProbe.waitForStarted(10000));
     LProbe.write(LCase.Input);
     LProbe.closeWriteChannel();
@@ -383,7 +383,7 @@ TEST(VellocTextCodersTest, ProbeCodesStandardInput)
     EXPECT_EQ(LProbe.readAllStandardError(), LCase.Error) << LCase.Arguments.join(' ').toStdString();
   }
   QProcess LUnknown;
-  LUnknown.start(QStringLiteral(SCRIVORA_PROBE_PATH), {"text-coder", "Rot13", "encode"});
+  LUnknown.start(ProbePath(), {"text-coder", "Rot13", "encode"});
   LUnknown.closeWriteChannel();
   ASSERT_TRUE(LUnknown.waitForFinished(30000));
   EXPECT_EQ(LUnknown.exitCode(), 2);

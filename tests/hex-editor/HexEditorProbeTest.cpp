@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -15,7 +16,7 @@ struct TRun
 TRun RunProbe(const QStringList& AArguments)
 {
   QProcess LProcess;
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), AArguments);
+  LProcess.start(ProbePath(), AArguments);
   LProcess.waitForFinished(30000);
   return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
 }

@@ -129,9 +129,8 @@ protected:
 
   static void StartAsNobody(QProcess& AProcess, const QStringList& AArguments)
   {
-    AProcess.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                          QStringLiteral(SCRIVORA_PROBE_PATH)} +
-                                                  AArguments);
+    AProcess.start(QStringLiteral("setpriv"),
+                   QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", ProbePath()} + AArguments);
   }
 
   // Sends a text as nobody, not checking the server's user; the probe's exit code.
