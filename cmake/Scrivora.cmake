@@ -22,6 +22,7 @@ if(SCRIVORA_CCACHE AND NOT DEFINED ENV{SCRIVORA_NO_CCACHE})
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
     CCACHE_NOHASHDIR=1
+    CCACHE_PCH_EXTERNAL_CHECKSUM=1
     ${SCRIVORA_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
@@ -44,6 +45,11 @@ target_link_libraries(scrivora-pch PUBLIC Qt6::Core Qt6::Gui)
 target_compile_options(scrivora-pch PRIVATE -Wall -Wextra)
 target_compile_definitions(scrivora-pch PRIVATE QT_NO_KEYWORDS)
 target_precompile_headers(scrivora-pch PRIVATE ${SCRIVORA_PCH_HEADERS})
+# The users of the header wait for this target, checksum included.
+add_custom_command(TARGET scrivora-pch POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DGCH=${CMAKE_BINARY_DIR}/CMakeFiles/scrivora-pch.dir/cmake_pch.hxx.gch
+    -P ${CMAKE_CURRENT_LIST_DIR}/PchChecksum.cmake
+  VERBATIM)
 
 # scrivora_target_defaults(<target> [OWN_PCH]): OWN_PCH for a target built
 # with other code-generation flags than the rest (sanitizer or fuzzer builds).
