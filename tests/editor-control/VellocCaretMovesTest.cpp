@@ -208,6 +208,30 @@ TEST_F(VellocCaretMovesTest, ASynchronizedEditKeepsLeftAndRightInsideItsOccurren
   Editor.SyncEdit()->SetVisible(false);
 }
 
+TEST_F(VellocCaretMovesTest, WrappedRowsEndAndBeginWhereTheirLineDoes)
+{
+  Editor.RightMargin()->SetPosition(10);
+  Editor.WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
+  Editor.WordWrap()->SetActive(true);
+  const QString LLong = QStringLiteral("aaaa bbbb cccc dddd eeee ffff");
+  Start(QStringLiteral("x\n") + LLong, {1, 0});
+  ASSERT_GT(Editor.LineNumbersCount(), 3);
+  // Down from a row in the middle of the long line's rows: still its line.
+  Editor.CommandProcessor(K::Down);
+  Editor.CommandProcessor(K::Down);
+  EXPECT_EQ(Editor.TextPosition().Line, 1);
+  const TVellocTextPosition LInside = Editor.TextPosition();
+  ASSERT_GT(LInside.Char, 1);
+  // Home goes to the first character of the caret's row.
+  Editor.CommandProcessor(K::LineBegin);
+  EXPECT_EQ(Editor.ViewPosition().Row, 3);
+  EXPECT_EQ(Editor.ViewPosition().Column, 1);
+  // Past the last row: the end of the long line, not of line "row count - 1".
+  for (int32_t i = 0; i < Editor.LineNumbersCount(); ++i)
+    Editor.CommandProcessor(K::Down);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(int32_t(LLong.size()) + 1, 1));
+}
+
 TEST_F(VellocCaretMovesTest, PagingMovesTheTopLineAndTheCaretTogether)
 {
   FitRows(21);
