@@ -326,6 +326,66 @@ void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, QChar AChar, const T
   const bool LSelect = ACommand > 100 && ACommand <= 117;
   switch (ACommand)
   {
+  case K::Left:
+  case K::SelectionLeft:
+    // A synchronized edit keeps the caret inside the edited occurrence.
+    if (!FSyncEdit->Visible() || TextPosition().Char > FSyncEdit->EditBeginPosition().Char)
+      MoveCaretHorizontally(-1, LSelect);
+    break;
+  case K::Right:
+  case K::SelectionRight:
+    if (!FSyncEdit->Visible() || TextPosition().Char < FSyncEdit->EditEndPosition().Char)
+      MoveCaretHorizontally(1, LSelect);
+    break;
+  case K::Up:
+  case K::SelectionUp: MoveCaretVertically(-1, LSelect); break;
+  case K::Down:
+  case K::SelectionDown: MoveCaretVertically(1, LSelect); break;
+  case K::LineBegin:
+  case K::SelectionLineBegin: DoHomeKey(LSelect); break;
+  case K::LineEnd:
+  case K::SelectionLineEnd: DoEndKey(LSelect); break;
+  case K::PageUp:
+  case K::SelectionPageUp:
+  case K::PageDown:
+  case K::SelectionPageDown: DoPageUpOrDown(ACommand); break;
+  case K::PageLeft:
+  case K::SelectionPageLeft:
+  case K::PageRight:
+  case K::SelectionPageRight: DoPageLeftOrRight(ACommand); break;
+  case K::PageTop:
+  case K::SelectionPageTop:
+  case K::PageBottom:
+  case K::SelectionPageBottom: DoPageTopOrBottom(ACommand); break;
+  case K::ScrollUp:
+  case K::ScrollDown: DoScroll(ACommand); break;
+  case K::ToggleBookmark: DoToggleBookmark(-1); break;
+  case K::GoToBookmark1:
+  case K::GoToBookmark2:
+  case K::GoToBookmark3:
+  case K::GoToBookmark4:
+  case K::GoToBookmark5:
+  case K::GoToBookmark6:
+  case K::GoToBookmark7:
+  case K::GoToBookmark8:
+  case K::GoToBookmark9:
+    if (FLeftMargin->Bookmarks()->ShortCuts())
+      GoToBookmark(ACommand - K::GoToBookmark1);
+    break;
+  case K::SetBookmark1:
+  case K::SetBookmark2:
+  case K::SetBookmark3:
+  case K::SetBookmark4:
+  case K::SetBookmark5:
+  case K::SetBookmark6:
+  case K::SetBookmark7:
+  case K::SetBookmark8:
+  case K::SetBookmark9:
+    if (FLeftMargin->Bookmarks()->ShortCuts())
+      DoSetBookmark(ACommand, std::get_if<TVellocTextPosition>(&AData));
+    break;
+  case K::GoToNextBookmark: GoToNextBookmark(); break;
+  case K::GoToPreviousBookmark: GoToPreviousBookmark(); break;
   case K::WordLeft:
   case K::SelectionWordLeft: MoveCaretWordLeft(ACommand); break;
   case K::WordRight:

@@ -17,11 +17,15 @@ TVellocDocument::TVellocDocument()
   L->OnDeleted = [this](QObject*, int32_t AIndex, int32_t ACount)
   {
     FChangedTo = -1;
+    MoveMarksForDeletedLines(AIndex, ACount);
     Notify([=](IVellocDocumentWatcher* W) { W->DocumentLinesDeleted(AIndex, ACount); });
   };
   L->OnInserted = [this](QObject*, int32_t AIndex, int32_t ACount)
   {
     FChangedTo = -1;
+    // A load places its own bookmarks afterwards.
+    if (!FLines->Streaming())
+      MoveMarksForInsertedLines(AIndex, ACount);
     Notify([=](IVellocDocumentWatcher* W) { W->DocumentLinesInserted(AIndex, ACount); });
   };
   L->OnPutted = [this](QObject*, int32_t AIndex, int32_t ACount)
@@ -55,6 +59,36 @@ template <typename TCall> void TVellocDocument::Notify(TCall&& ACall)
   for (IVellocDocumentWatcher* LWatcher : LWatchers)
     if (std::find(FWatchers.begin(), FWatchers.end(), LWatcher) != FWatchers.end())
       ACall(LWatcher);
+}
+
+// Bookmarks and marks stay on their text; those on deleted lines go to the
+// line that follows them up.
+void TVellocDocument::MoveMarksForDeletedLines(int32_t AIndex, int32_t ACount)
+{
+  const int32_t LLast = std::max(FLines->Count() - 1, 0);
+  for (TVellocMarkList* LList : {FBookmarks.get(), FMarks.get()})
+    for (int32_t i = 0; i < LList->Count(); ++i)
+    {
+      TVellocMark* LMark = LList->Items(i);
+      int32_t LLine = LMark->Line();
+      if (LLine >= AIndex && LLine <= AIndex + ACount)
+        LLine = AIndex;
+      else if (LLine > AIndex + ACount)
+        LLine -= ACount;
+      LMark->SetLine(std::min(LLine, LLast));
+    }
+}
+
+void TVellocDocument::MoveMarksForInsertedLines(int32_t AIndex, int32_t ACount)
+{
+  const int32_t LLast = std::max(FLines->Count() - 1, 0);
+  for (TVellocMarkList* LList : {FBookmarks.get(), FMarks.get()})
+    for (int32_t i = 0; i < LList->Count(); ++i)
+    {
+      TVellocMark* LMark = LList->Items(i);
+      const int32_t LLine = LMark->Line() >= AIndex ? LMark->Line() + ACount : LMark->Line();
+      LMark->SetLine(std::min(LLine, LLast));
+    }
 }
 
 void TVellocDocument::SetModified(bool AValue)

@@ -112,6 +112,8 @@ public:
   };
 
 private:
+  void MoveMarksForDeletedLines(int32_t AIndex, int32_t ACount);
+  void MoveMarksForInsertedLines(int32_t AIndex, int32_t ACount);
   template <typename TCall> void Notify(TCall&& ACall);
   void UndoAdded(QObject* ASender);
 

@@ -1062,6 +1062,42 @@ public:
   void SelectAll();
   void CodeFoldingExpand(TVellocCodeFoldingRange* ARange);
 
+  // Bookmarks and marks; lines outside the text are ignored.
+  // AImageIndex -1 shows the number for bookmarks 0 to 8, else image 9.
+  void SetBookmark(int32_t AIndex, const TVellocTextPosition& ATextPosition, int32_t AImageIndex = -1);
+  // Deletes every bookmark on the line; true when one of them had AIndex.
+  bool DeleteBookmark(int32_t ALine, int32_t AIndex);
+  void GoToBookmark(int32_t AIndex);
+  // To the first bookmark after the caret, or the first of all; nothing
+  // without bookmarks. The previous one likewise from the end.
+  void GoToNextBookmark();
+  void GoToPreviousBookmark();
+  void SetMark(int32_t AIndex, const TVellocTextPosition& ATextPosition, int32_t AImageIndex, TColor AColor);
+  void DeleteMark(TVellocMark* AMark);
+  // Opens collapsed ranges up to the line, puts the caret there and scrolls
+  // it to where AResultPosition says.
+  void GoToLineAndSetPosition(int32_t ALine, int32_t AChar, TVellocResultPosition AResultPosition);
+  // Opens a web or mail link of the text; false when it is refused.
+  bool OpenLink(const QString& AURI);
+
+private:
+  // The routines of the caret, page, scroll and bookmark commands.
+  void MoveCaretHorizontally(int32_t ADirection, bool ASelectionCommand);
+  void MoveCaretVertically(int32_t ADirection, bool ASelectionCommand);
+  void DoPageUpOrDown(TVellocCommand ACommand);
+  void DoPageLeftOrRight(TVellocCommand ACommand);
+  void DoPageTopOrBottom(TVellocCommand ACommand);
+  void DoHomeKey(bool ASelectionCommand);
+  void DoEndKey(bool ASelectionCommand);
+  void DoScroll(TVellocCommand ACommand);
+  void DoToggleBookmark(int32_t AImageIndex);
+  void DoSetBookmark(TVellocCommand ACommand, const TVellocTextPosition* APosition);
+  void DoToggleMark();
+  void GoToMark(const TVellocMark& AMark);
+  // The trailing blanks of the lines a plain move leaves and enters.
+  void TrimLinesOfMove(int32_t ALeft, int32_t AEntered);
+
+public:
   // Extra carets, kept sorted by row, then column.
   void AddCaret(const TVellocViewPosition& AViewPosition);
   void FreeMultiCarets();

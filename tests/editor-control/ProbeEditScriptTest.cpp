@@ -83,3 +83,56 @@ TEST(ProbeEditScriptTest, ABadStatementNamesItsLine)
     EXPECT_TRUE(LRun.Saved.isEmpty()) << LCase.Script;
   }
 }
+
+TEST(ProbeEditScriptTest, PrintsTheViewAndTheBookmarks)
+{
+  QByteArray LInput;
+  for (int i = 0; i < 100; ++i)
+    LInput += "line " + QByteArray::number(i) + "\n";
+  const TScriptRun LRun = RunScript(LInput, "set Scroll.Options soHalfPage\n"
+                                            "print rows\n"
+                                            "print top\n"
+                                            "cmd PageDown\n"
+                                            "print top\n"
+                                            "caret 4 2\n"
+                                            "cmd SetBookmark3\n"
+                                            "caret 7 3\n"
+                                            "cmd ToggleBookmark\n"
+                                            "print bookmarks\n"
+                                            "print marks\n"
+                                            "cmd GoToNextBookmark\n"
+                                            "print caret\n");
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  const QStringList LLines = LRun.Out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(LLines.size(), 6) << LRun.Out.toStdString();
+  ASSERT_TRUE(LLines[0].startsWith(QStringLiteral("rows ")));
+  const int LRows = LLines[0].mid(5).toInt();
+  ASSERT_GT(LRows, 2);
+  EXPECT_EQ(LLines.mid(1), (QStringList{QStringLiteral("top 1"), QStringLiteral("top %1").arg(1 + LRows / 2),
+                                        QStringLiteral("bookmark 2 4 2"), QStringLiteral("bookmark 10 7 3"),
+                                        QStringLiteral("caret 4 2")}));
+}
+
+TEST(ProbeEditScriptTest, OpenLinkTellsWhatWouldBeOpened)
+{
+  const struct
+  {
+    const char* Text;
+    const char* Out;
+  } LCases[] = {
+      {"https://example.org/x", "open https://example.org/x\n"},
+      {"www.example.org", "open http://www.example.org\n"},
+      {"mailto:a@example.org", "open mailto:a@example.org\n"},
+      {"file:///bin/sh", "refused\n"},
+      {"javascript:alert(1)", "refused\n"},
+      {"/bin/sh", "refused\n"},
+  };
+  for (const auto& LCase : LCases)
+  {
+    QProcess LProbe;
+    LProbe.start(SCRIVORA_PROBE_PATH, {"open-link", QString::fromUtf8(LCase.Text)});
+    ASSERT_TRUE(LProbe.waitForFinished(60000));
+    EXPECT_EQ(LProbe.exitCode(), 0) << LCase.Text;
+    EXPECT_EQ(QString::fromUtf8(LProbe.readAllStandardOutput()), QString::fromUtf8(LCase.Out)) << LCase.Text;
+  }
+}

@@ -457,6 +457,7 @@ struct TVellocCommandTestAccess
     return LRange;
   }
   static bool Rescan(const TCustomVelloc& AEditor) { return AEditor.FCodeFoldings.Rescan; }
+  static void ToggleMark(TCustomVelloc& AEditor) { AEditor.DoToggleMark(); }
   static bool ExecutingSelectionCommand(const TCustomVelloc& AEditor)
   {
     return AEditor.FState.ExecutingSelectionCommand;
@@ -488,6 +489,43 @@ TEST_F(VellocCommandProcessorTest, EditsOpenTheCollapsedRangesTheyTouch)
   EXPECT_TRUE(TVellocCommandTestAccess::Rescan(Editor));
   Editor.CommandProcessor(TKeyCommands::EditorTop);
   EXPECT_FALSE(TVellocCommandTestAccess::Rescan(Editor));
+}
+
+TEST_F(VellocCommandProcessorTest, DownPastTheLastRowEndsOnTheLastLineBelowCollapsedLines)
+{
+  QStringList LLines;
+  for (int32_t i = 0; i < 30; ++i)
+    LLines.append(QString(i == 29 ? 7 : 2, u'x'));
+  Editor.SetText(LLines.join(u'\n'));
+  Editor.CodeFolding()->SetVisible(true);
+  TVellocCommandTestAccess::Collapse(Editor, 10, 20);
+  Editor.CreateLineNumbersCache(true);
+  ASSERT_EQ(Editor.LineNumbersCount(), 20);
+  Editor.SetTextPosition(GetPosition(2, 29));
+  ASSERT_EQ(Editor.ViewPosition().Row, 20);
+  Editor.CommandProcessor(TKeyCommands::Down);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(8, 29));
+  // Going to a bookmark inside the collapsed lines opens them.
+  Editor.SetBookmark(1, GetPosition(1, 14));
+  Editor.CommandProcessor(TKeyCommands::GoToBookmark2);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(1, 14));
+  EXPECT_EQ(Editor.ViewPosition().Row, 15);
+}
+
+TEST_F(VellocCommandProcessorTest, ToggleMarkPlacesTheNextIndexWithTheDefaultImage)
+{
+  Editor.SetText(QStringLiteral("a\nb\nc"));
+  Editor.SetTextPosition(GetPosition(1, 2));
+  Editor.LeftMargin()->Marks()->SetDefaultImageIndex(3);
+  Editor.SetMark(4, GetPosition(1, 0), 1, clNone);
+  TVellocCommandTestAccess::ToggleMark(Editor);
+  ASSERT_EQ(Editor.Marks()->Count(), 2);
+  EXPECT_EQ(Editor.Marks()->Items(1)->Index(), 5);
+  EXPECT_EQ(Editor.Marks()->Items(1)->Line(), 2);
+  EXPECT_EQ(Editor.Marks()->Items(1)->ImageIndex(), 3);
+  TVellocCommandTestAccess::ToggleMark(Editor);
+  ASSERT_EQ(Editor.Marks()->Count(), 1);
+  EXPECT_EQ(Editor.Marks()->Items(0)->Index(), 4);
 }
 
 TEST_F(VellocCommandProcessorTest, SelectionCommandsAreMarkedWhileTheyRun)

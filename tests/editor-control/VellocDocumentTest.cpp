@@ -99,6 +99,23 @@ TEST_F(VellocDocumentTest, ViewsShareTheStoreTheHistoryTheMarksAndTheFile)
   EXPECT_EQ(A.Document()->WatcherCount(), 1);
 }
 
+TEST_F(VellocDocumentTest, ABookmarkFollowsAnEditOfEitherViewOnce)
+{
+  TVelloc& A = *FViews[0];
+  TVelloc& B = *FViews[1];
+  A.SetText(QStringLiteral("a\nb\nc\nd\ne"));
+  A.SetBookmark(0, GetPosition(1, 3));
+  B.SetTextPosition(GetPosition(1, 0));
+  B.CommandProcessor(TKeyCommands::DeleteLine);
+  EXPECT_EQ(A.Bookmarks()->Items(0)->Line(), 2);
+  B.CommandProcessor(TKeyCommands::InsertLine);
+  B.CommandProcessor(TKeyCommands::InsertLine);
+  EXPECT_EQ(A.Bookmarks()->Items(0)->Line(), 4);
+  A.CommandProcessor(TKeyCommands::GoToNextBookmark);
+  EXPECT_EQ(A.TextPosition(), GetPosition(1, 4));
+  EXPECT_EQ(A.Lines()->Get(4), QStringLiteral("d"));
+}
+
 TEST_F(VellocDocumentTest, RandomEditsInEitherViewKeepBothConsistent)
 {
   FViews[0]->SetText(GenerateCLikeLines(120, 3).join(QLatin1Char('\n')));

@@ -564,6 +564,24 @@ private:
       ProbeOut(
           QStringLiteral("selection %1 %2 %3 %4\n").arg(LStart.Line).arg(LStart.Char).arg(LEnd.Line).arg(LEnd.Char));
     }
+    else if (AWhat == u"top")
+      ProbeOut(QStringLiteral("top %1\n").arg(FEditor.TopLine()));
+    else if (AWhat == u"rows")
+      ProbeOut(QStringLiteral("rows %1\n").arg(FEditor.VisibleLineCount()));
+    else if (AWhat == u"bookmarks" || AWhat == u"marks")
+    {
+      const bool LBookmarks = AWhat == u"bookmarks";
+      const TVellocMarkList* LList = LBookmarks ? FEditor.Bookmarks() : FEditor.Marks();
+      for (int32_t i = 0; i < LList->Count(); ++i)
+      {
+        const TVellocMark* LMark = LList->Items(i);
+        ProbeOut(QStringLiteral("%1 %2 %3 %4\n")
+                     .arg(LBookmarks ? QStringLiteral("bookmark") : QStringLiteral("mark"))
+                     .arg(LMark->Index())
+                     .arg(LMark->Line())
+                     .arg(LMark->Char()));
+      }
+    }
     else if (AWhat == u"clipboard")
       ProbeOut(QStringLiteral("clipboard %1\n").arg(Escape(QGuiApplication::clipboard()->text())));
     else
