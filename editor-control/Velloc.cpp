@@ -198,6 +198,7 @@ void TCustomVelloc::FreeOwnedObjects()
     FDocument->RemoveWatcher(this);
   if (FLines)
     ClearCodeFolding();
+  FCodeFoldingScanner.Reset();
   FCodeFolding.reset();
   FCodeFoldings.DelayTimer.reset();
   FColors.reset();
@@ -493,6 +494,10 @@ void TCustomVelloc::ClearCodeFolding()
   FCodeFoldings.RangeFromLine.clear();
   FCodeFoldings.RangeToLine.clear();
   FCodeFoldings.TreeLine.clear();
+  FCodeFoldings.Exists = false;
+  FCodeFoldings.AnyCollapsed = false;
+  FCodeFoldingFromCount = 0;
+  FCodeFoldingScanner.Reset();
   FHighlightedFoldRange = nullptr;
 }
 
@@ -505,15 +510,6 @@ void TCustomVelloc::ClearHighlightLine()
 void TCustomVelloc::ClearMatchingPair()
 {
   FMatchingPair.Current = TVellocMatchingTokenResult::trNotFound;
-}
-
-void TCustomVelloc::InitCodeFolding()
-{
-  // The folding scan builds the ranges; until it exists no line is hidden,
-  // and a map that hid lines is laid out anew.
-  if (FLineNumbers.HiddenLines)
-    FLineNumbers.ResetCache = true;
-  Invalidate();
 }
 
 void TCustomVelloc::RescanHighlighterRanges()
@@ -628,20 +624,8 @@ void TCustomVelloc::DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, c
 
 void TCustomVelloc::ShowSearchStringNotFound() {}
 
-void TCustomVelloc::ScanCodeFoldingRanges() {}
-
 // ---------------------------------------------------------------------------
 // Timers.
-
-void TCustomVelloc::CodeFoldingDelayTimerTick()
-{
-  FCodeFoldings.DelayTimer->SetEnabled(false);
-  if (FCodeFoldings.Rescan)
-  {
-    FCodeFoldings.Rescan = false;
-    ScanCodeFoldingRanges();
-  }
-}
 
 void TCustomVelloc::ScrollTimerTick() {}
 
@@ -654,14 +638,6 @@ void TCustomVelloc::CompletionProposalTimerTick()
 
 // ---------------------------------------------------------------------------
 // Change handlers of the owned objects.
-
-void TCustomVelloc::CodeFoldingChanged(TVellocCodeFoldingChanges)
-{
-  if (FDestroying)
-    return;
-  FLineNumbers.ResetCache = true;
-  Invalidate();
-}
 
 void TCustomVelloc::ColorsChanged(QObject*)
 {
@@ -725,6 +701,9 @@ void TCustomVelloc::LinesCleared(QObject*)
 {
   MoveCaretToBeginning();
   ClearCodeFolding();
+  // Also inside an update: the stored scan states belong to the old text.
+  FCodeFoldingScanner.Reset();
+  ++FTextGeneration;
   ClearMatchingPair();
   ClearBookmarks();
   FMarkList->Clear();
@@ -755,6 +734,9 @@ void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
   FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesDeleted(AIndex, ACount);
   RowMapLinesChanged(AIndex, LLast);
+  CodeFoldingLinesRemoved(AIndex, ACount);
+  if (FEvents.OnLinesDeleted)
+    FEvents.OnLinesDeleted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
   Invalidate();
 }
@@ -768,6 +750,9 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
   FLayoutCache->LinesChanged(AIndex + ACount, LLast);
   RowMapLinesInserted(AIndex, ACount);
   RowMapLinesChanged(AIndex + ACount, LLast);
+  CodeFoldingLinesInserted(AIndex, ACount);
+  if (FEvents.OnLinesInserted)
+    FEvents.OnLinesInserted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
   Invalidate();
 }
@@ -779,6 +764,9 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
   const int32_t LLast = FDocument->ShareChangedExtent(RescanChangedHighlighterRanges(AIndex, ACount));
   FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesChanged(AIndex, LLast);
+  CodeFoldingLinesChanged(AIndex, ACount);
+  if (FEvents.OnLinesPutted)
+    FEvents.OnLinesPutted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
   Invalidate();
 }
