@@ -74,16 +74,18 @@ int32_t TVellocCodeFoldingScanner::Push(int32_t AParent, const void* AValue)
 
 TVellocCodeFoldingScanner::TState TVellocCodeFoldingScanner::CurrentState() const
 {
-  return {FOpenNode, FSkipNode, FRegionNode, FPreviousLevel, FComment, true};
+  if (FTextFolding)
+    return {FOpenNode, FComment, FPreviousLevel};
+  return {FOpenNode, FSkipNode, FRegionNode};
 }
 
 void TVellocCodeFoldingScanner::RestoreState(const TState& AState)
 {
   FOpenNode = AState.Open;
-  FSkipNode = AState.Skip;
-  FRegionNode = AState.Region;
-  FPreviousLevel = AState.Level;
-  FComment = AState.Comment;
+  FSkipNode = FTextFolding ? -1 : AState.Skip;
+  FRegionNode = FTextFolding ? -1 : AState.Region;
+  FPreviousLevel = FTextFolding ? AState.Region : -1;
+  FComment = FTextFolding ? AState.Skip : -1;
   FOpen.clear();
   for (int32_t i = FOpenNode; i >= 0; i = FNodes[size_t(i)].Parent)
   {
@@ -104,9 +106,9 @@ void TVellocCodeFoldingScanner::RestoreState(const TState& AState)
 
 bool TVellocCodeFoldingScanner::SameState(const TState& A, const TState& B) const
 {
-  if (!A.Valid || !B.Valid || A.Level != B.Level || A.Comment != B.Comment)
+  if (!A.Valid() || !B.Valid())
     return false;
-  const auto LSameChain = [this](int32_t X, int32_t Y, bool AOpen)
+  const auto LSameChain = [this](int32_t X, int32_t Y, bool AOpen) -> bool
   {
     while (X != Y)
     {
@@ -247,7 +249,7 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::Rescan(const TContext& A
   const int32_t LLastDirty = std::min(FDirtyTo, LCount - 1);
   FDirtyFrom = INT32_MAX;
   FDirtyTo = -1;
-  if (LCount == 0 || !FStates[size_t(LFirst)].Valid)
+  if (LCount == 0 || !FStates[size_t(LFirst)].Valid())
     return FullScan(AContext);
   if (!FTextFolding && FContext.Highlighter->FoldTags())
   {

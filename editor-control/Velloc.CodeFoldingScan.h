@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -76,15 +77,17 @@ private:
     const void* Value;
     int32_t Parent;
   };
+  // Kept for every line, so small: the outline scan keeps its open block
+  // comment where the token scan keeps its skip stack, and its previous
+  // level in place of the region stack.
   struct TState
   {
-    int32_t Open = -1;
+    int32_t Open = CInvalid;
     int32_t Skip = -1;
     int32_t Region = -1;
-    int32_t Level = -1;
-    int32_t Comment = -1;
-    bool Valid = false;
+    bool Valid() const { return Open != CInvalid; }
   };
+  static constexpr int32_t CInvalid = INT32_MIN;
 
   int32_t Push(int32_t AParent, const void* AValue);
   TState CurrentState() const;

@@ -484,6 +484,8 @@ void TCustomVelloc::AddUndoPaste(const TVellocTextPosition& ACaretPosition,
 
 void TCustomVelloc::ClearCodeFolding()
 {
+  // Called when the definition changes too: what was read by the old one goes.
+  ++FTextGeneration;
   if (!FLines || FLines->UpdateCount() > 0)
     return;
   if (FCodeFoldings.AllRanges)

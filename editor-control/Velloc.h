@@ -1149,6 +1149,17 @@ private:
   bool FCodeFoldingTreeLineDirty = false;
   // Counts the changes of the text, for what is read from all of it.
   uint64_t FTextGeneration = 0;
+  struct TVellocMatchingTokenCache
+  {
+    bool Valid = false;
+    uint64_t Generation = 0;
+    TVellocTextPosition Position;
+    TVellocMatchingTokenResult Result = TVellocMatchingTokenResult::trNotFound;
+    TVellocMatchingPairMatch Match;
+  };
+  TVellocMatchingTokenCache FMatchingTokenCache;
+  TVellocMatchingTokenResult FindMatchingToken(const TVellocViewPosition& AViewPosition,
+                                               TVellocMatchingPairMatch& AMatch);
   std::shared_ptr<struct TVellocTagPairIndex> FTagPairIndex;
 
 public:

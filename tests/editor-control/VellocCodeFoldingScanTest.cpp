@@ -240,3 +240,74 @@ TEST_F(VellocCodeFoldingScanTest, BadInputNeitherCrashesNorOverflows)
   Show(CBraces, QStringLiteral("{\n") + QString(50 * 1024 * 1024, QLatin1Char('a')) + QStringLiteral("\n}\n\"{"));
   EXPECT_EQ(Ranges(Editor), (QStringList{"1 3 0"}));
 }
+
+namespace
+{
+
+QString PairAt(TCustomVelloc& AEditor, int32_t AChar, int32_t ALine)
+{
+  AEditor.ClearMatchingPair();
+  AEditor.SetTextPosition(GetPosition(AChar, ALine));
+  AEditor.ScanMatchingPair();
+  if (AEditor.MatchingPairResult() == TVellocMatchingTokenResult::trNotFound)
+    return QStringLiteral("none");
+  const TVellocMatchingPairMatch& LMatch = AEditor.MatchingPairMatch();
+  return QStringLiteral("%1 %2,%3 %4 %5,%6")
+      .arg(LMatch.OpenToken)
+      .arg(LMatch.OpenTokenPos.Char)
+      .arg(LMatch.OpenTokenPos.Line)
+      .arg(LMatch.CloseToken)
+      .arg(LMatch.CloseTokenPos.Char)
+      .arg(LMatch.CloseTokenPos.Line);
+}
+
+} // namespace
+
+TEST_F(VellocCodeFoldingScanTest, TagPairsAtTheCaret)
+{
+  Show(R"({"Options": {"FoldTags": true}})",
+       QStringLiteral("<div class=\"a\">\n<div>x</div>\n<br/>\n<!-- </div> -->\n</div>\n<p>\n</P>"));
+  struct
+  {
+    int32_t Char;
+    int32_t Line;
+    const char* Expected;
+  } LCases[] = {
+      {3, 0, "<div 2,0 </div 3,4"},  // inside the opening tag, over a nested pair and a comment
+      {15, 0, "<div 2,0 </div 3,4"}, // on its ">"
+      {3, 1, "<div 2,1 </div 9,1"},  // the nested pair
+      {10, 1, "<div 2,1 </div 9,1"}, // inside its closing tag
+      {1, 0, "none"},                // on the "<"
+      {3, 2, "none"},                // a self-closing tag
+      {20, 0, "none"},               // after the end of the line
+      {2, 5, "none"},                // a closing tag that differs in case
+  };
+  for (const auto& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Expected);
+    EXPECT_EQ(PairAt(Editor, LCase.Char, LCase.Line), QString::fromLatin1(LCase.Expected));
+  }
+  // After an edit the pairs are read from the text as it is now.
+  Editor.SetTextPosition(GetPosition(1, 5));
+  Editor.InsertTextAtCaret(QStringLiteral("<p>x</p>"));
+  EXPECT_EQ(PairAt(Editor, 2, 5), QStringLiteral("<p 2,5 </p 7,5"));
+}
+
+TEST_F(VellocCodeFoldingScanTest, BracketAfterTheCaretAndRegionPairs)
+{
+  LoadDefinition(Editor, R"j({"Highlighter": {"MainRules": {"Name": "Fold", "Attributes": {"Element": "Editor"},
+    "SubRules": {"KeyList": [{"Type": "Symbol", "Words": ["(", ")", "{", "}"], "Attributes": {"Element": "Symbol"}}]}}},
+    "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}]},
+    "CodeFolding": {"Ranges": [{"FoldRegion": [{"OpenToken": "{", "CloseToken": "}"}]}]}})j");
+  Editor.CodeFolding()->SetVisible(true);
+  Editor.SetText(QStringLiteral("f(a)\nx {\n  y\n}"));
+  EXPECT_EQ(PairAt(Editor, 5, 0), QStringLiteral("none"));
+  Editor.MatchingPairs()->SetOption(TVellocMatchingPairOption::mpoHighlightAfterToken, true);
+  EXPECT_NE(PairAt(Editor, 5, 0), QStringLiteral("none"));
+  // The caret just after a folding keyword.
+  EXPECT_EQ(PairAt(Editor, 4, 1), QStringLiteral("{ 3,1 } 1,3"));
+  EXPECT_EQ(PairAt(Editor, 2, 3), QStringLiteral("{ 3,1 } 1,3"));
+  Editor.CollapseCodeFoldingRange(Editor.CodeFoldingCollapsableFoldRangeForLine(2));
+  // Collapsed: the close half stands right after the open one.
+  EXPECT_EQ(PairAt(Editor, 4, 1), QStringLiteral("{ 3,1 } 6,1"));
+}
