@@ -336,13 +336,17 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::Rescan(const TContext& A
       {
         const bool LOld = LIndex++ < LOldCount;
         if (LReplaced.count(ARange))
+        {
+          LResult.Removed.push_back(ARange);
           return true;
+        }
         if (!LOld || LKept.count(ARange) || ARange->FromLine() <= LFirst || ARange->FromLine() > LFromLimit)
           return false;
         LResult.Lines.push_back(ARange->FromLine());
         LResult.Lines.push_back(ARange->ToLine());
         if (ARange->Collapsed())
           LCollapsedGone.push_back(ARange->FromLine());
+        LResult.Removed.push_back(ARange);
         return true;
       });
   // The states this scan stored refer to the kept ranges, not to the freed
@@ -381,6 +385,8 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::Rescan(const TContext& A
   for (const TVellocCodeFoldingRange* LRange : LKept)
     LResult.Changed.push_back(const_cast<TVellocCodeFoldingRange*>(LRange));
   // Of the ranges open where the scan started only those whose end moved.
+  for (const auto& [LRange, LToLine] : LOpenAtStart)
+    LResult.OpenAtStart.push_back(LRange);
   for (const auto& [LRange, LToLine] : LOpenAtStart)
     if (LRange->ToLine() != LToLine)
     {

@@ -37,6 +37,10 @@ struct TVellocCodeFoldingScanResult
   std::vector<int32_t> Lines;
   // First lines of collapsed ranges that the scan made anew.
   std::vector<int32_t> Collapsed;
+  // The ranges that were open where the scan started, and the addresses of
+  // the ranges it freed (to be told apart only, never to be read).
+  std::vector<TVellocCodeFoldingRange*> OpenAtStart;
+  std::vector<const void*> Removed;
 };
 
 // Builds the fold-range tree from the text. It keeps the scan state at the

@@ -305,12 +305,22 @@ void TCustomVelloc::FollowFoldingScan(const TVellocCodeFoldingScanResult& AResul
     return;
   }
   const int32_t LCount = FLines->Count();
+  // An end entry goes when its range went or changed; one of a range that
+  // stayed as it was stays.
+  std::vector<const void*> LGone(AResult.Removed.begin(), AResult.Removed.end());
+  LGone.insert(LGone.end(), AResult.Changed.begin(), AResult.Changed.end());
+  std::sort(LGone.begin(), LGone.end());
   for (const int32_t LLine : LLines)
-    SetFoldTableEntry(FCodeFoldings.RangeToLine, LLine, nullptr);
+    if (LLine > 0 && size_t(LLine) < FCodeFoldings.RangeToLine.size() &&
+        std::binary_search(LGone.begin(), LGone.end(),
+                           static_cast<const void*>(FCodeFoldings.RangeToLine[size_t(LLine)])))
+      SetFoldTableEntry(FCodeFoldings.RangeToLine, LLine, nullptr);
   for (const int32_t LLine : LLines)
     if (LLine > 0 && LLine <= LCount)
       SetFoldTableEntry(FCodeFoldings.RangeFromLine, LLine, FirstRangeOfLine(*FCodeFoldings.AllRanges, LLine, LCount));
-  for (TVellocCodeFoldingRange* LRange : AResult.Changed)
+  std::vector<TVellocCodeFoldingRange*> LCandidates = AResult.Changed;
+  LCandidates.insert(LCandidates.end(), AResult.OpenAtStart.begin(), AResult.OpenAtStart.end());
+  for (TVellocCodeFoldingRange* LRange : LCandidates)
   {
     if (!EnteredInTables(LRange) || !LRange->Collapsable() || LRange->FromLine() <= 0 || LRange->FromLine() > LCount ||
         LRange->ToLine() <= 0 || LRange->ToLine() > LCount)

@@ -163,51 +163,66 @@ TEST_F(VellocCodeFoldingScanTest, EditsFollowAtOnceAndEqualAWholeScan)
 }
 
 // Typing, line breaks and deletions at random places of real headers, with
-// the delay tick between: the ranges are always those of a whole scan.
+// the delay tick between: the ranges are always those of a whole scan, by
+// the definition's regions and by indentation.
 TEST_F(VellocCodeFoldingScanTest, RandomEditsOnHeadersEqualAWholeScan)
 {
   const QStringList LHeaders = {QStringLiteral("/usr/include/stdio.h"), QStringLiteral("/usr/include/stdlib.h"),
                                 QStringLiteral("/usr/include/string.h")};
-  const QString LAlphabet = QStringLiteral("{}{}ab /*\"\n");
-  for (const QString& LPath : LHeaders)
-  {
-    QFile LFile(LPath);
-    if (!LFile.open(QIODevice::ReadOnly))
-      continue;
-    SCOPED_TRACE(LPath.toStdString());
-    Show(CBraces, QString::fromUtf8(LFile.readAll()));
-    QRandomGenerator LRandom(42);
-    for (int LStep = 0; LStep < 150; ++LStep)
+  const QString LAlphabet = QStringLiteral("{}{}ab /*\"\n  ");
+  for (const bool LTextFolding : {false, true})
+    for (const QString& LPath : LHeaders)
     {
-      const int32_t LLine = int32_t(LRandom.bounded(Editor.Lines()->Count()));
-      const int32_t LLength = Editor.Lines()->StringLength(LLine);
-      const TVellocTextPosition LAt = GetPosition(1 + int32_t(LRandom.bounded(LLength + 1)), LLine);
-      switch (LRandom.bounded(4))
+      QFile LFile(LPath);
+      if (!LFile.open(QIODevice::ReadOnly))
+        continue;
+      SCOPED_TRACE(LPath.toStdString() + (LTextFolding ? " by indentation" : " by braces"));
+      LoadDefinition(Editor, Definition(CBraces));
+      Editor.CodeFolding()->TextFolding()->SetActive(LTextFolding);
+      Editor.CodeFolding()->SetVisible(true);
+      Editor.SetText(QString::fromUtf8(LFile.readAll()));
+      ASSERT_TRUE(!LTextFolding || !Ranges(Editor).isEmpty());
+      const auto LFresh = [&]
       {
-      case 0:
-      case 1:
-        Editor.SetTextPosition(LAt);
-        Editor.InsertTextAtCaret(QString(LAlphabet.at(qsizetype(LRandom.bounded(int(LAlphabet.size()))))));
-        break;
-      case 2: // Backspace
-        if (LAt.Char > 1)
-          Editor.SetTextBetween(GetPosition(LAt.Char - 1, LLine), LAt, QString());
-        else if (LLine > 0)
-          Editor.SetTextBetween(GetPosition(Editor.Lines()->StringLength(LLine - 1) + 1, LLine - 1), LAt, QString());
-        break;
-      default: // Delete
-        if (LAt.Char <= LLength)
-          Editor.SetTextBetween(LAt, GetPosition(LAt.Char + 1, LLine), QString());
-        else if (LLine + 1 < Editor.Lines()->Count())
-          Editor.SetTextBetween(LAt, GetPosition(1, LLine + 1), QString());
-        break;
+        QWidget LParent;
+        TVelloc LFreshEditor(&LParent);
+        LoadDefinition(LFreshEditor, Definition(CBraces));
+        LFreshEditor.CodeFolding()->TextFolding()->SetActive(LTextFolding);
+        LFreshEditor.CodeFolding()->SetVisible(true);
+        LFreshEditor.SetText(Editor.Text());
+        return Ranges(LFreshEditor, true) + Tables(LFreshEditor, LFreshEditor.Lines()->Count());
+      };
+      QRandomGenerator LRandom(42);
+      for (int LStep = 0; LStep < 120; ++LStep)
+      {
+        const int32_t LLine = int32_t(LRandom.bounded(Editor.Lines()->Count()));
+        const int32_t LLength = Editor.Lines()->StringLength(LLine);
+        const TVellocTextPosition LAt = GetPosition(1 + int32_t(LRandom.bounded(LLength + 1)), LLine);
+        switch (LRandom.bounded(4))
+        {
+        case 0:
+        case 1:
+          Editor.SetTextPosition(LAt);
+          Editor.InsertTextAtCaret(QString(LAlphabet.at(qsizetype(LRandom.bounded(int(LAlphabet.size()))))));
+          break;
+        case 2: // Backspace
+          if (LAt.Char > 1)
+            Editor.SetTextBetween(GetPosition(LAt.Char - 1, LLine), LAt, QString());
+          else if (LLine > 0)
+            Editor.SetTextBetween(GetPosition(Editor.Lines()->StringLength(LLine - 1) + 1, LLine - 1), LAt, QString());
+          break;
+        default: // Delete
+          if (LAt.Char <= LLength)
+            Editor.SetTextBetween(LAt, GetPosition(LAt.Char + 1, LLine), QString());
+          else if (LLine + 1 < Editor.Lines()->Count())
+            Editor.SetTextBetween(LAt, GetPosition(1, LLine + 1), QString());
+          break;
+        }
+        if (LStep % 5 == 0)
+          Editor.CodeFoldingDelayTimerTick();
+        ASSERT_EQ(Ranges(Editor, true) + Tables(Editor, Editor.Lines()->Count()), LFresh()) << "step " << LStep;
       }
-      if (LStep % 5 == 0)
-        Editor.CodeFoldingDelayTimerTick();
-      ASSERT_EQ(Ranges(Editor, true) + Tables(Editor, Editor.Lines()->Count()), FreshRanges(CBraces))
-          << "step " << LStep;
     }
-  }
 }
 
 TEST_F(VellocCodeFoldingScanTest, BadInputNeitherCrashesNorOverflows)
