@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite,
-# then the AddressSanitizer build of the editor control.
+# then the same in the 32-bit x86 build (I386=0 skips it), then the
+# AddressSanitizer build of the editor control.
 # Extra arguments go to ctest of the main tree only (for example:
-# ./test.sh -R Utils); the AddressSanitizer build then runs only in CI
+# ./test.sh -R Utils); the 32-bit and AddressSanitizer builds then run only in CI
 # (CI=true) or with ASAN=1.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -18,9 +19,17 @@ if [ $# -gt 0 ] && [ "${CI:-}" != "true" ] && [ "${ASAN:-}" != "1" ]; then
   exit 0
 fi
 
+# The same program built for 32-bit x86 (I386=0 skips it).
+cd "$root"
+if [ "${I386:-1}" != "0" ]; then
+  scripts/setup-i386.sh
+  i386_dir="${I386_BUILD_DIR:-build-i386}"
+  cmake --build "$i386_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
+  (cd "$i386_dir" && ctest --output-on-failure -j "$(nproc)")
+fi
+
 # The editor control under AddressSanitizer, in a small build of its own
 # (platform, editor-control and one check executable).
-cd "$root"
 asan_dir="${ASAN_BUILD_DIR:-build-asan}"
 if [ ! -f "$asan_dir/build.ninja" ]; then
   cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIVORA_ASAN_CHECK=ON

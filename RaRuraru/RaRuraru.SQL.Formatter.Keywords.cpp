@@ -102,11 +102,11 @@ TSQLKeywordList::TSQLKeywordList(TDatabase ADatabase) : FDatabase(ADatabase)
 
 size_t TSQLKeywordList::THash::operator()(QStringView AText) const noexcept
 {
-  // FNV-1a
-  size_t LHash = 14695981039346656037ull;
+  // 64-bit FNV-1a, folded to size_t where that is 32 bits wide
+  uint64_t LHash = 14695981039346656037ull;
   for (QChar LChar : AText)
     LHash = (LHash ^ LChar.unicode()) * 1099511628211ull;
-  return LHash;
+  return size_t(LHash ^ (LHash >> 32));
 }
 
 bool TSQLKeywordList::TryGetValue(QStringView AKeyword, TKeywordType& AKeywordType) const

@@ -3,6 +3,7 @@
 #include "ScrivoraVersion.h"
 
 #include <QCoreApplication>
+#include <QSysInfo>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -10,6 +11,12 @@ int main(int argc, char** argv)
   try
   {
     QCoreApplication LApplication(argc, argv);
+    // Names the architecture too: the same sources build for x86_64 and i386.
+    if (QCoreApplication::arguments().mid(1) == QStringList{QStringLiteral("--version")})
+    {
+      std::printf("Scrivora %s (%s)\n", SCRIVORA_VERSION, qPrintable(QSysInfo::buildCpuArchitecture()));
+      return 0;
+    }
     TStartUpHooks LHooks;
     LHooks.RunFirstInstance = [](THandOffQueue&)
     {

@@ -1,7 +1,5 @@
 #include "Velloc.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -60,12 +58,6 @@ bool IsMultiCaretCommand(TVellocCommand ACommand)
   case K::Tab: return true;
   default: return false;
   }
-}
-
-QString ClipboardText()
-{
-  const QClipboard* LClipboard = QGuiApplication::clipboard();
-  return LClipboard ? LClipboard->text() : QString();
 }
 
 // Blanks and control characters trimmed from both ends; U+001A stands for a
@@ -320,8 +312,7 @@ void TCustomVelloc::DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, co
   }
 }
 
-void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, [[maybe_unused]] QChar AChar,
-                                   const TVellocCommandData& AData)
+void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, QChar AChar, const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
   FState.ExecutingSelectionCommand = ACommand >= 100 && ACommand <= 122;
@@ -362,6 +353,49 @@ void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, [[maybe_unused]] QCh
     break;
   case K::BlockIndent: DoBlockIndent(); break;
   case K::BlockUnindent: DoBlockUnindent(); break;
+  case K::Backspace: DoBackspace(); break;
+  case K::DeleteBeginningOfLine:
+  case K::DeleteEndOfLine:
+  case K::DeleteWhitespaceBackward:
+  case K::DeleteWhitespaceForward:
+  case K::DeleteWord:
+  case K::DeleteWordBackward:
+  case K::DeleteWordForward: DoDeleteText(ACommand); break;
+  case K::DeleteChar: DoDeleteChar(); break;
+  case K::DeleteLine:
+    if (FLines->Count() > 0)
+      DoDeleteLine();
+    break;
+  case K::LineBreak: DoLineBreak(true); break;
+  case K::InsertLine: DoInsertLine(); break;
+  case K::Char:
+    if (AChar.unicode() >= 32 && AChar.unicode() != 127)
+      DoChar(AChar);
+    break;
+  case K::ImeStr:
+    if (const auto* LText = std::get_if<QString>(&AData))
+      DoImeStr(*LText);
+    break;
+  case K::Copy: CopyToClipboard(); break;
+  case K::Cut: DoCutToClipboard(); break;
+  case K::Paste: DoPasteFromClipboard(); break;
+  case K::Tab: DoTabKey(); break;
+  case K::ShiftTab: DoShiftTabKey(); break;
+  case K::UpperCase:
+  case K::LowerCase:
+  case K::AlternatingCase:
+  case K::SentenceCase:
+  case K::TitleCase:
+  case K::UpperCaseBlock:
+  case K::LowerCaseBlock:
+  case K::AlternatingCaseBlock:
+  case 628:
+  case 629:
+  case 630: DoChangeCase(ACommand); break;
+  case K::MoveLineUp: DoMoveLineUp(); break;
+  case K::MoveLineDown: DoMoveLineDown(); break;
+  case K::LineComment: DoToggleLineComment(); break;
+  case K::BlockComment: DoToggleBlockComment(); break;
   case K::SearchNext: FindNext(true); break;
   case K::SearchPrevious: FindPrevious(true); break;
   default:
@@ -525,7 +559,7 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, const T
   {
     // Nothing to paste moves no caret.
     LColumnShift = 0;
-    const QString LText = ClipboardText();
+    const QString LText = GetClipboardText();
     if (!LText.isEmpty() && HasPasteText(LText))
     {
       const QStringList LLines = LText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
@@ -549,6 +583,8 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, const T
 
   // Bottom to top, right to left: an edit never moves a caret still to come.
   int32_t LColumnDifference = 0;
+  // Each caret's tab text is its own.
+  std::vector<int32_t> LTabAdvance(size_t(LCarets.size()), LColumnShift);
   bool LSelectionsReplaced = false;
   for (qsizetype i = LCarets.size() - 1; i >= 0; --i)
   {
@@ -564,6 +600,8 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, const T
       const int32_t LBefore = LCaret.Column;
       ExecuteCommand(ACommand, AChar, AData);
       LColumnDifference = LBefore - FViewPosition.Column;
+      if (ACommand == K::Tab)
+        LTabAdvance[size_t(i)] = -LColumnDifference;
       if (FMultiEdit.SelectionAvailable)
       {
         // The command acted on every caret selection at once.
@@ -588,8 +626,9 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, const T
     return;
 
   int32_t LAccumulatedRows = 0;
-  for (TVellocViewPosition& LCaret : LCarets)
+  for (qsizetype LIndex = 0; LIndex < LCarets.size(); ++LIndex)
   {
+    TVellocViewPosition& LCaret = LCarets[LIndex];
     switch (ACommand)
     {
     case K::LineBegin:
@@ -614,8 +653,11 @@ void TCustomVelloc::RepeatAtCarets(TVellocCommand ACommand, QChar AChar, const T
       if (!FMultiEdit.SelectionAvailable && LCaret.Column > 1)
         LCaret.Column = std::max(LCaret.Column - LColumnDifference, 1);
       break;
-    case K::Char:
-    case K::Tab: LCaret.Column += LColumnShift; break;
+    case K::Char: LCaret.Column += LColumnShift; break;
+    case K::Tab:
+      if (size_t(LIndex) < LTabAdvance.size())
+        LCaret.Column += LTabAdvance[size_t(LIndex)];
+      break;
     case K::Paste:
       // After a text of several lines the caret stands behind its last line;
       // a text of one line moves it along its own line, unless the carets

@@ -46,16 +46,6 @@ TSegments SplitSegments(const QString& AText)
   return LResult;
 }
 
-// Gives the line exactly the break in ABreak.
-void SetLineBreak(TVellocLines& ALines, int32_t ALine, TVellocStringFlags ABreak)
-{
-  for (const TVellocStringFlag LFlag : {TVellocStringFlag::sfLineBreakCR, TVellocStringFlag::sfLineBreakLF})
-    if (ABreak.Contains(LFlag))
-      ALines.IncludeFlag(ALine, LFlag);
-    else
-      ALines.ExcludeFlag(ALine, LFlag);
-}
-
 int32_t VisibleCharacters(const QString& AText)
 {
   return int32_t(std::count_if(AText.cbegin(), AText.cend(), [](QChar C) { return C.unicode() > 32; }));
@@ -255,12 +245,9 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, TVellocTextPosition& A
       FLines->Put(LFirstLine + i, i == LBreaks ? LSegments.Texts.at(i) + LSuffix : LSegments.Texts.at(i));
     // The line's own break stays after the rest of the line; the breaks
     // within the text are kept as the text has them.
-    const TVellocStringFlags LOwnBreak =
-        FLines->GetFlags(LFirstLine) *
-        TVellocStringFlags{TVellocStringFlag::sfLineBreakCR, TVellocStringFlag::sfLineBreakLF};
-    SetLineBreak(*FLines, LFirstLine + LBreaks, LOwnBreak);
+    FLines->SetLineBreakFlags(LFirstLine + LBreaks, FLines->GetLineBreakFlags(LFirstLine));
     for (int32_t i = 0; i < LBreaks; ++i)
-      SetLineBreak(*FLines, LFirstLine + i, LSegments.Breaks[size_t(i)]);
+      FLines->SetLineBreakFlags(LFirstLine + i, LSegments.Breaks[size_t(i)]);
   }
   const int32_t LLastLine = LFirstLine + LBreaks;
   APosition = GetPosition(FLines->StringLength(LLastLine) - int32_t(LSuffix.size()) + 1, LLastLine);

@@ -268,6 +268,21 @@ void TVellocLines::ExcludeFlag(int32_t AIndex, TVellocStringFlag AFlag)
     FList[AIndex].Flags.Exclude(AFlag);
 }
 
+void TVellocLines::SetLineBreakFlags(int32_t AIndex, TVellocStringFlags ABreak)
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    return;
+  for (const TVellocStringFlag LFlag : {sfLineBreakCR, sfLineBreakLF})
+    FList[AIndex].Flags.Set(LFlag, ABreak.Contains(LFlag));
+}
+
+TVellocStringFlags TVellocLines::GetLineBreakFlags(int32_t AIndex) const
+{
+  if (AIndex < 0 || AIndex >= FCount)
+    return {};
+  return FList[AIndex].Flags * TVellocStringFlags{sfLineBreakCR, sfLineBreakLF};
+}
+
 void* TVellocLines::GetRanges(int32_t AIndex) const
 {
   if (AIndex < 0 || AIndex >= FCount)

@@ -91,6 +91,9 @@ public:
   TVellocStringFlags GetFlags(int32_t AIndex) const { return FList[AIndex].Flags; }
   void IncludeFlag(int32_t AIndex, TVellocStringFlag AFlag);
   void ExcludeFlag(int32_t AIndex, TVellocStringFlag AFlag);
+  // Gives the line exactly the break flags of ABreak (its CR and LF flags).
+  void SetLineBreakFlags(int32_t AIndex, TVellocStringFlags ABreak);
+  TVellocStringFlags GetLineBreakFlags(int32_t AIndex) const;
   void* GetRanges(int32_t AIndex) const;
   void SetRanges(int32_t AIndex, void* ARange) { FList[AIndex].Range = ARange; }
   QString GetExpandedString(int32_t AIndex);

@@ -3,6 +3,7 @@
 #include "ErrorBoundary.h"
 #include "Exception.h"
 #include "ScrollCursors.h"
+#include "Velloc.MacroRecorder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -622,6 +623,11 @@ void TCustomVelloc::DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, c
   }
   else if (FEvents.OnProcessCommand)
     FEvents.OnProcessCommand(this, ACommand, AChar, AData);
+  // The command as the handlers left it; a swallowed one and the recorder's
+  // own record and playback commands are not part of the macro.
+  if (FMacroRecorder && FMacroRecorder->State() == TVellocMacroState::msRecording && ACommand != TKeyCommands::None &&
+      !FMacroRecorder->IsOwnCommand(ACommand))
+    FMacroRecorder->AddEvent(ACommand, AChar, AData);
 }
 
 void TCustomVelloc::ShowSearchStringNotFound() {}

@@ -611,6 +611,9 @@ public:
   void SetSearchString(const QString& AValue) { FSearchString = AValue; }
   bool SimpleMode() const { return FSimpleMode; }
   bool TabStop() const { return FTabStop; }
+  // The kind of document, set with the highlighter: the program's commands read it.
+  int32_t Tag() const { return FTag; }
+  void SetTag(int32_t AValue) { FTag = AValue; }
   void SetTabStop(bool AValue);
   int32_t TopLine() const { return FLineNumbers.TopLine; }
   bool URIOpener() const { return FState.URIOpener; }
@@ -1003,6 +1006,7 @@ private:
 
   // Set while a failed load keeps the partial text read-only.
   bool FReadOnlyAfterFailedLoad = false;
+  int32_t FTag = 0;
 
 public:
   // Whether the control's window exists (it has been shown).
@@ -1161,6 +1165,63 @@ private:
   TVellocMatchingTokenResult FindMatchingToken(const TVellocViewPosition& AViewPosition,
                                                TVellocMatchingPairMatch& AMatch);
   std::shared_ptr<struct TVellocTagPairIndex> FTagPairIndex;
+
+public:
+  // Text-changing commands and the clipboard.
+  // Pastes a text at the caret as one undo step, as Paste does.
+  void InsertText(const QString& AText);
+  // Inserts AValue as a new line before the 1-based line number (at most the
+  // line count + 1), as one undo step.
+  void InsertLine(int32_t ALineNumber, const QString& AValue);
+  // The clipboard's text; raises EVellocOpenClipboardException when it stays
+  // held. A NUL in it is kept.
+  QString GetClipboardText();
+  // Nothing for an empty text; NUL characters are left out.
+  void SetClipboardText(const QString& AText, const QString& AHTML = QString());
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  // Text is on the clipboard and the control is not read-only; the clipboard
+  // is not opened.
+  bool CanPaste() const;
+  // The texts of the extra carets' selections, a CR LF where the row changes.
+  QString GetMultiCaretSelectedText();
+  // The text Tab inserts at the position, which it may move to the line end.
+  QString GetTabText(TVellocTextPosition& ATextPosition);
+  // Copies the edited occurrence of a synchronized edit to the others.
+  void DoSyncEdit();
+  // The search results again after an edit, when search highlighting is on.
+  void SearchAll();
+
+protected:
+  bool OpenClipboard();
+
+private:
+  void DoChar(QChar AChar);
+  void DoLineBreak(bool AAddIndent);
+  void DoInsertLine();
+  void DoImeStr(const QString& AText);
+  void DoBackspace();
+  void DoDeleteChar();
+  void DoDeleteText(TVellocCommand ACommand);
+  void DoDeleteLine();
+  void DoTabKey();
+  void DoShiftTabKey();
+  void DoCutToClipboard();
+  void DoPasteFromClipboard();
+  void DoPasteText(const QString& AText);
+  void DoCopyToClipboard(const QString& AText);
+  void DoChangeCase(TVellocCommand ACommand);
+  void DoKeywordCase(TVellocCommand ACommand);
+  void DoToggleLineComment();
+  void DoToggleBlockComment();
+  void DoMoveLineUp();
+  void DoMoveLineDown();
+  void DoMoveLine(bool ADown);
+  void IncCharacterCount(const QString& AText);
+  // The search results again when the changed line held the search text
+  // before or after the change.
+  void SearchAllAfterLineEdit(const QString& ABefore, const QString& AAfter);
 
 public:
   // Tick handlers of the timers, reachable for tests.

@@ -1,17 +1,12 @@
 #include "Scrivora.Dialog.Base.h"
 
+#include "RaRuraru.Utils.Forms.h"
 #include "Scrivora.Translate.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 TMyForm::TMyForm(QWidget* AOwner, Qt::WindowFlags AFlags) : QDialog(AOwner, AFlags) {}
-
-void SetFormCaption(QWidget* AForm, const QString& ACaption)
-{
-  if (AForm)
-    AForm->setWindowTitle(ACaption);
-}
 
 TBaseDialog::TBaseDialog(QWidget* AOwner)
     : TMyForm(AOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -35,7 +30,7 @@ void TBaseDialog::Translate()
   FOrigWidth = width();
   FOrigHeight = height();
   TranslateForm(this, false);
-  SetFormCaption(this, windowTitle());
+  SetFormCaption(this, nullptr, windowTitle());
   FOrigCaption = windowTitle();
 }
 

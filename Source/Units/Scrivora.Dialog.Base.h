@@ -21,9 +21,6 @@ public:
   explicit TMyForm(QWidget* AOwner = nullptr, Qt::WindowFlags AFlags = {});
 };
 
-// Sets a form's caption (no skinned title bar here: the window title).
-void SetFormCaption(QWidget* AForm, const QString& ACaption);
-
 // Base of most dialogs: 533 x 440, Tahoma 8, caption "Dialog"; Esc in any
 // child closes it with the cancel result. Descendants build their controls
 // and then call Translate(), which the designed window needs first.

@@ -3,6 +3,7 @@
 #include "Action.h"
 #include "ButtonBar.Control.h"
 #include "Scrivora.Dialog.Position.h"
+#include "Scrivora.Utils.Controls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,15 +34,20 @@ public:
     if (LText.isEmpty())
       return;
     const QString LLine = QString(LText.left(4096)).replace(u'\n', u' ').replace(u'\r', u' ');
-    APainter->setPen(LOption.palette.color(QPalette::Active, LSelected ? QPalette::HighlightedText : QPalette::Text));
+    APainter->save();
+    SetCanvasFont(APainter, LOption.font, TSkinData());
+    TNodePaintInfo LPaintInfo{APainter, LSelected};
+    SetSkinnedNodeColors(TSkinData(), LPaintInfo);
     const QRect LRect = LOption.rect.adjusted(2, 0, -2, 0);
     APainter->drawText(LRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                       LOption.fontMetrics.elidedText(LLine, Qt::ElideRight, LRect.width()));
+                       APainter->fontMetrics().elidedText(LLine, Qt::ElideRight, LRect.width()));
+    APainter->restore();
   }
 
   QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex&) const override
   {
-    return {AOption.rect.width(), AOption.fontMetrics.boundingRect(QStringLiteral("Tg")).height() + 4};
+    const QFontMetrics LMetrics(CanvasFont(AOption.font, TSkinData()));
+    return {AOption.rect.width(), LMetrics.boundingRect(QStringLiteral("Tg")).height() + 4};
   }
 };
 
@@ -114,6 +120,8 @@ TClipboardHistoryDialog::TClipboardHistoryDialog(QWidget* AOwner) : TBaseDialog(
 
   Translate();
   ReadFormPosition(this, CName, true);
+  ApplyMenuBarOptions({ButtonBar});
+  SetSkinnedTreeColors(VirtualDrawTree);
 }
 
 QString TClipboardHistoryDialog::SelectedText() const

@@ -1,6 +1,7 @@
 #include "Scrivora.Dialog.InputQuery.h"
 
 #include "ModalRunner.h"
+#include "RaRuraru.Utils.Forms.h"
 #include "Scrivora.DataModule.Language.h"
 
 #include <QCheckBox>
@@ -78,7 +79,7 @@ int TInputQueryDialog::ClassShowModal(QWidget* AOwner, const QString& ACaption, 
   TInputQueryDialog LDialog(AOwner);
   if (AWidth > 0)
     LDialog.resize(AWidth, LDialog.height());
-  SetFormCaption(&LDialog, ACaption);
+  SetFormCaption(&LDialog, nullptr, ACaption);
   LDialog.EditValue->setVisible(true);
   LDialog.CheckBoxAdmin->setVisible(AShowAdmin);
   QString LText = AValue;
@@ -106,7 +107,7 @@ int TInputQueryDialog::ClassShowModal(QWidget* AOwner, const QString& ACaption, 
   QString LCaption = ACaption;
   if (AMinValue != 0 && AMaxValue != 0)
     LCaption += QStringLiteral(" %1-%2").arg(AMinValue).arg(AMaxValue);
-  SetFormCaption(&LDialog, LCaption);
+  SetFormCaption(&LDialog, nullptr, LCaption);
   if (AMaxValue != 0)
     LDialog.SpinEdit->setMaximum(AMaxValue);
   if (AMinValue != 0)

@@ -1,5 +1,6 @@
 #include "Scrivora.Dialog.Popup.SearchEngine.h"
 
+#include "RaRuraru.Utils.Forms.h"
 #include "Scrivora.DataModule.Language.h"
 
 #include <QAction>
@@ -109,6 +110,7 @@ void TMyPopupSearchEngineDialog::showEvent(QShowEvent* AEvent)
   if (OnGetSelectSearchEngine)
     OnGetSelectSearchEngine(this, FSelectSearchEngine);
   Fill();
+  SetSkinnedTreeColors(VirtualDrawTree);
   TMyForm::showEvent(AEvent);
   VirtualDrawTree->setFocus();
 }

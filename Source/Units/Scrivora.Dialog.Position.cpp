@@ -3,15 +3,10 @@
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace
 {
-constexpr int CMinOverlap = 100;
-
 int ReadPositive(TIniFile& AIni, const QString& ASection, const QString& AIdent, int ADefault)
 {
   bool LOk = false;
@@ -20,36 +15,11 @@ int ReadPositive(TIniFile& AIni, const QString& ASection, const QString& AIdent,
 }
 } // namespace
 
-bool IsUsableFormRect(const QRect& ARect)
-{
-  for (const QScreen* LScreen : QGuiApplication::screens())
-  {
-    const QRect LOverlap = LScreen->geometry().intersected(ARect);
-    if (LOverlap.width() > CMinOverlap && LOverlap.height() > CMinOverlap)
-      return true;
-  }
-  return false;
-}
-
-void CenterOnMainWindow(QWidget* AForm)
-{
-  const QWidget* LMain = QApplication::activeWindow();
-  if (LMain == AForm)
-    LMain = nullptr;
-  QRect LArea;
-  if (LMain)
-    LArea = LMain->frameGeometry();
-  else if (QScreen* LScreen = QGuiApplication::primaryScreen())
-    LArea = LScreen->availableGeometry();
-  if (LArea.isValid())
-    AForm->move(LArea.center() - QPoint(AForm->width() / 2, AForm->height() / 2));
-}
-
 void ReadFormPosition(QWidget* AForm, const QString& AName, bool ASize)
 {
   if (!AppParams.UseIni)
   {
-    CenterOnMainWindow(AForm);
+    SetFormPosition(AForm, 0, 0, true);
     return;
   }
   TIniFile LIni(GetAppFilename(TAppFileType::aftIni));
@@ -62,11 +32,7 @@ void ReadFormPosition(QWidget* AForm, const QString& AName, bool ASize)
   const QString LSection = AName + QStringLiteral("Position");
   const int LLeft = LIni.ReadInteger(LSection, QStringLiteral("Left"), 0);
   const int LTop = LIni.ReadInteger(LSection, QStringLiteral("Top"), 0);
-  const QRect LRect(LLeft, LTop, AForm->width(), AForm->height());
-  if ((LLeft == 0 && LTop == 0) || !IsUsableFormRect(LRect))
-    CenterOnMainWindow(AForm);
-  else
-    AForm->move(LLeft, LTop);
+  SetFormPosition(AForm, LLeft, LTop, true);
 }
 
 void WriteFormPosition(QWidget* AForm, const QString& AName, bool ASize)

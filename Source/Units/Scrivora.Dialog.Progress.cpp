@@ -1,5 +1,6 @@
 #include "Scrivora.Dialog.Progress.h"
 
+#include "RaRuraru.Utils.Forms.h"
 #include "Scrivora.DataModule.Language.h"
 
 #include <QAction>
@@ -97,7 +98,7 @@ TProgressDialog::TProgressDialog(QWidget* AOwner, int AMin, int AMax, const QStr
     FPreviousWindow->setEnabled(false);
   SetBusyCursor(true);
 
-  SetFormCaption(this, PleaseWait());
+  SetFormCaption(this, nullptr, PleaseWait());
   FMin = AMin;
   FValue = AMin;
   FMax = AMax;

@@ -94,8 +94,15 @@ const QStringList& AllFiles()
     {
       QDirIterator LIt(QString::fromLatin1(LRoot), QDir::Files | QDir::NoSymLinks | QDir::Hidden,
                        QDirIterator::Subdirectories);
+      // The 32-bit libraries installed beside the 64-bit ones (for the i386
+      // build) must not shift the sample.
+      static const QRegularExpression LMultiarch(QStringLiteral("^/usr/lib/i386-linux-gnu/"));
       while (LIt.hasNext())
-        L << LIt.next();
+      {
+        const QString LPath = LIt.next();
+        if (!LMultiarch.match(LPath).hasMatch())
+          L << LPath;
+      }
     }
     L.sort();
     return L;

@@ -1,0 +1,35 @@
+#include "Velloc.Texts.h"
+
+#include <QHash>
+
+namespace
+{
+
+const QHash<QString, QString>& Defaults()
+{
+  static const QHash<QString, QString> LDefaults{
+      {QStringLiteral("CannotOpenClipboard"), QStringLiteral("Cannot open clipboard:")},
+  };
+  return LDefaults;
+}
+
+QHash<QString, QString>& Current()
+{
+  static QHash<QString, QString> LCurrent = Defaults();
+  return LCurrent;
+}
+
+} // namespace
+
+QString VellocText(const QString& AName)
+{
+  return Current().value(AName);
+}
+
+void SetVellocText(const QString& AName, const QString& AText)
+{
+  const auto LDefault = Defaults().constFind(AName);
+  if (LDefault == Defaults().constEnd())
+    return;
+  Current()[AName] = AText.isEmpty() ? *LDefault : AText;
+}

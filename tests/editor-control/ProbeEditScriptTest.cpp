@@ -1,0 +1,84 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TScriptRun
+{
+  int ExitCode = -1;
+  QString Out;
+  QString Error;
+  QByteArray Saved;
+};
+
+TScriptRun RunScript(const QByteArray& AInput, const QByteArray& AScript)
+{
+  QTemporaryDir LDir;
+  const QString LIn = LDir.filePath(QStringLiteral("in.txt"));
+  const QString LScript = LDir.filePath(QStringLiteral("script.txt"));
+  const QString LOut = LDir.filePath(QStringLiteral("out.txt"));
+  for (const auto& [LPath, LBytes] : {std::pair{LIn, AInput}, std::pair{LScript, AScript}})
+  {
+    QFile LFile(LPath);
+    EXPECT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write(LBytes);
+  }
+  QProcess LProbe;
+  LProbe.start(SCRIVORA_PROBE_PATH, {"edit-script", LIn, LScript, LOut});
+  EXPECT_TRUE(LProbe.waitForFinished(60000));
+  TScriptRun LRun;
+  LRun.ExitCode = LProbe.exitCode();
+  LRun.Out = QString::fromUtf8(LProbe.readAllStandardOutput());
+  LRun.Error = QString::fromUtf8(LProbe.readAllStandardError());
+  QFile LSaved(LOut);
+  if (LSaved.open(QIODevice::ReadOnly))
+    LRun.Saved = LSaved.readAll();
+  return LRun;
+}
+
+} // namespace
+
+TEST(ProbeEditScriptTest, RunsTheStatementsAndSavesInTheFilesEncoding)
+{
+  const TScriptRun LRun = RunScript("abc\r\ndef\n\xc3\xa9\n", "set Tabs.Options toColumns,toTabsToSpaces\n"
+                                                              "set Tabs.Width 4\n"
+                                                              "caret 0 2\n"
+                                                              "cmd Tab\n"
+                                                              "cmd Char x\n"
+                                                              "select 1 3 1 1\n"
+                                                              "print selection\n"
+                                                              "cmd Cut\n"
+                                                              "print clipboard\n"
+                                                              "clipboard 1\\n2\\t\\u00e9\\\\\n"
+                                                              "cmd 605\n"
+                                                              "print caret\n"
+                                                              "print clipboard\n");
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out, QStringLiteral("selection 1 1 1 3\nclipboard de\ncaret 2 5\nclipboard 1\\n2\\t\u00e9\\\\\n"));
+  EXPECT_EQ(LRun.Saved, QByteArray("a   xbc\r\n1\n2\t\xc3\xa9\\f\n\xc3\xa9\n"));
+}
+
+TEST(ProbeEditScriptTest, ABadStatementNamesItsLine)
+{
+  const struct
+  {
+    const char* Script;
+    const char* Error;
+  } LCases[] = {
+      {"caret 0 1\nfrobnicate\n", ":2: unknown statement \"frobnicate\""},
+      {"set Tabs.Options toNothing\n", ":1: \"toNothing\" is no member of TVellocTabOptions"},
+      {"set Tabs.Nothing 1\n", ":1: no property \"Tabs.Nothing\""},
+      {"\ncmd NoSuchCommand\n", ":2: unknown command \"NoSuchCommand\""},
+      {"caret x 1\n", ":1: \"x\" is no number"},
+  };
+  for (const auto& LCase : LCases)
+  {
+    const TScriptRun LRun = RunScript("abc\n", LCase.Script);
+    EXPECT_EQ(LRun.ExitCode, 1) << LCase.Script;
+    EXPECT_TRUE(LRun.Error.contains(QString::fromUtf8(LCase.Error))) << LRun.Error.toStdString();
+    EXPECT_TRUE(LRun.Saved.isEmpty()) << LCase.Script;
+  }
+}

@@ -1,0 +1,639 @@
+#include "Probe.h"
+
+#include "Exception.h"
+#include "Velloc.Caret.MultiEdit.h"
+#include "Velloc.Caret.Styles.h"
+#include "Velloc.Caret.h"
+#include "Velloc.CodeFolding.GuideLines.h"
+#include "Velloc.CodeFolding.Hint.Indicator.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.CompletionProposal.h"
+#include "Velloc.HighlightLine.h"
+#include "Velloc.LeftMargin.Border.h"
+#include "Velloc.LeftMargin.LineNumbers.h"
+#include "Velloc.LeftMargin.LineState.h"
+#include "Velloc.LeftMargin.MarksPanel.h"
+#include "Velloc.MatchingPairs.h"
+#include "Velloc.Minimap.Indicator.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Scroll.Hint.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SpecialChars.LineBreak.h"
+#include "Velloc.SpecialChars.h"
+#include "Velloc.SyncEdit.h"
+#include "Velloc.Tabs.h"
+#include "Velloc.Types.h"
+#include "Velloc.Undo.h"
+#include "Velloc.WordWrap.h"
+#include "Velloc.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMetaProperty>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+// Thrown for a statement that cannot be run; the caller names its line.
+class EScript : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+// The enumerations and sets of the control's published properties, by the
+// type name the property declares, with their members in order.
+struct TEnumType
+{
+  const char* Type;
+  bool IsSet;
+  std::vector<const char*> Members;
+  std::function<QVariant(uint32_t)> Make;
+  QMetaType Meta;
+};
+
+const std::vector<TEnumType>& EnumTypes()
+{
+  static const std::vector<TEnumType> LTypes{
+      {"TScrollStyle",
+       false,
+       {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"},
+       [](uint32_t AValue) { return QVariant::fromValue(TScrollStyle(AValue)); },
+       QMetaType::fromType<TScrollStyle>()},
+      {"TVellocCaretMultiEditOptions",
+       true,
+       {"meoShowActiveLine", "meoShowGhost"},
+       [](uint32_t ABits) {
+         return QVariant::fromValue(TVellocCaretMultiEditOptions::FromRaw(TVellocCaretMultiEditOptions::Bits(ABits)));
+       },
+       QMetaType::fromType<TVellocCaretMultiEditOptions>()},
+      {"TVellocCaretOptions",
+       true,
+       {"coRightMouseClickMove"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocCaretOptions::FromRaw(TVellocCaretOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocCaretOptions>()},
+      {"TVellocCaretStyle",
+       false,
+       {"csVerticalLine", "csThinVerticalLine", "csHorizontalLine", "csThinHorizontalLine", "csHalfBlock", "csBlock"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocCaretStyle(AValue)); },
+       QMetaType::fromType<TVellocCaretStyle>()},
+      {"TVellocCodeFoldingGuideLineOptions",
+       true,
+       {"cfgHideAtFirstColumn", "cfgHideOverText", "cgfHideInActiveRow", "cfgHighlightIndentGuides"},
+       [](uint32_t ABits)
+       {
+         return QVariant::fromValue(
+             TVellocCodeFoldingGuideLineOptions::FromRaw(TVellocCodeFoldingGuideLineOptions::Bits(ABits)));
+       },
+       QMetaType::fromType<TVellocCodeFoldingGuideLineOptions>()},
+      {"TVellocCodeFoldingGuideLineStyle",
+       false,
+       {"lsDash", "lsDot", "lsSolid"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocCodeFoldingGuideLineStyle(AValue)); },
+       QMetaType::fromType<TVellocCodeFoldingGuideLineStyle>()},
+      {"TVellocCodeFoldingHintIndicatorMarkStyle",
+       false,
+       {"imsThreeDots", "imsTriangle"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocCodeFoldingHintIndicatorMarkStyle(AValue)); },
+       QMetaType::fromType<TVellocCodeFoldingHintIndicatorMarkStyle>()},
+      {"TVellocCodeFoldingHintIndicatorOptions",
+       true,
+       {"hioShowBorder", "hioShowMark"},
+       [](uint32_t ABits)
+       {
+         return QVariant::fromValue(
+             TVellocCodeFoldingHintIndicatorOptions::FromRaw(TVellocCodeFoldingHintIndicatorOptions::Bits(ABits)));
+       },
+       QMetaType::fromType<TVellocCodeFoldingHintIndicatorOptions>()},
+      {"TVellocCodeFoldingMarkStyle",
+       false,
+       {"msCircle", "msSquare", "msTriangle"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocCodeFoldingMarkStyle(AValue)); },
+       QMetaType::fromType<TVellocCodeFoldingMarkStyle>()},
+      {"TVellocCodeFoldingOptions",
+       true,
+       {"cfoAutoPadding", "cfoAutoWidth", "cfoFoldMultilineComments", "cfoHighlightFoldingLine",
+        "cfoHighlightMatchingPair", "cfoShowCollapsedLine", "cfoShowTreeLine", "cfoShowCollapseMarkAtTheEnd",
+        "cfoExpandByHintClick"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocCodeFoldingOptions::FromRaw(TVellocCodeFoldingOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocCodeFoldingOptions>()},
+      {"TVellocCompletionProposalKeywordCase",
+       false,
+       {"kcUpperCase", "kcLowerCase", "kcSentenceCase"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocCompletionProposalKeywordCase(AValue)); },
+       QMetaType::fromType<TVellocCompletionProposalKeywordCase>()},
+      {"TVellocCompletionProposalOptions",
+       true,
+       {"cpoAutoInvoke", "cpoAutoConstraints", "cpoAddHighlighterKeywords", "cpoCaseSensitive", "cpoFiltered",
+        "cpoParseItemsFromText", "cpoShowBorder", "cpoShowShadow"},
+       [](uint32_t ABits)
+       {
+         return QVariant::fromValue(
+             TVellocCompletionProposalOptions::FromRaw(TVellocCompletionProposalOptions::Bits(ABits)));
+       },
+       QMetaType::fromType<TVellocCompletionProposalOptions>()},
+      {"TVellocHighlightLineItemOptions",
+       true,
+       {"hlIgnoreCase", "hlMultiline", "hlDeleteOnHighlighterLoad"},
+       [](uint32_t ABits) {
+         return QVariant::fromValue(
+             TVellocHighlightLineItemOptions::FromRaw(TVellocHighlightLineItemOptions::Bits(ABits)));
+       },
+       QMetaType::fromType<TVellocHighlightLineItemOptions>()},
+      {"TVellocLeftMarginBookmarkPanelOptions",
+       true,
+       {"bpoToggleBookmarkByClick", "bpoToggleMarkByClick", "bpoShowBookmarkColorsPopup"},
+       [](uint32_t ABits)
+       {
+         return QVariant::fromValue(
+             TVellocLeftMarginBookmarkPanelOptions::FromRaw(TVellocLeftMarginBookmarkPanelOptions::Bits(ABits)));
+       },
+       QMetaType::fromType<TVellocLeftMarginBookmarkPanelOptions>()},
+      {"TVellocLeftMarginBorderStyle",
+       false,
+       {"mbsNone", "mbsMiddle", "mbsRight"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocLeftMarginBorderStyle(AValue)); },
+       QMetaType::fromType<TVellocLeftMarginBorderStyle>()},
+      {"TVellocLeftMarginLineNumberOptions",
+       true,
+       {"lnoIntens", "lnoLeadingZeros", "lnoAfterLastLine", "lnoCompareMode"},
+       [](uint32_t ABits)
+       {
+         return QVariant::fromValue(
+             TVellocLeftMarginLineNumberOptions::FromRaw(TVellocLeftMarginLineNumberOptions::Bits(ABits)));
+       },
+       QMetaType::fromType<TVellocLeftMarginLineNumberOptions>()},
+      {"TVellocLeftMarginLineStateAlign",
+       false,
+       {"lsLeft", "lsRight"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocLeftMarginLineStateAlign(AValue)); },
+       QMetaType::fromType<TVellocLeftMarginLineStateAlign>()},
+      {"TVellocMatchingPairOptions",
+       true,
+       {"mpoHighlightAfterToken", "mpoHighlightUnmatched", "mpoUnderline", "mpoUseMatchedColor"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocMatchingPairOptions::FromRaw(TVellocMatchingPairOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocMatchingPairOptions>()},
+      {"TVellocMinimapAlign",
+       false,
+       {"maLeft", "maRight"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocMinimapAlign(AValue)); },
+       QMetaType::fromType<TVellocMinimapAlign>()},
+      {"TVellocMinimapIndicatorOptions",
+       true,
+       {"ioInvertBlending", "ioShowBorder", "ioUseBlending"},
+       [](uint32_t ABits) {
+         return QVariant::fromValue(
+             TVellocMinimapIndicatorOptions::FromRaw(TVellocMinimapIndicatorOptions::Bits(ABits)));
+       },
+       QMetaType::fromType<TVellocMinimapIndicatorOptions>()},
+      {"TVellocMinimapOptions",
+       true,
+       {"moMinimapDragsScrollBar", "moShowBookmarks", "moShowSearchResults", "moShowSelection", "moShowSpecialChars"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocMinimapOptions::FromRaw(TVellocMinimapOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocMinimapOptions>()},
+      {"TVellocRightMarginOptions",
+       true,
+       {"rmoAutoLineBreak", "rmoMouseMove", "rmoShowMovingHint"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocRightMarginOptions::FromRaw(TVellocRightMarginOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocRightMarginOptions>()},
+      {"TVellocRulerOptions",
+       true,
+       {"roShowGuideLine", "roShowSelection"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocRulerOptions::FromRaw(TVellocRulerOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocRulerOptions>()},
+      {"TVellocScrollHintFormat",
+       false,
+       {"shfTopLineOnly", "shfTopToBottom"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocScrollHintFormat(AValue)); },
+       QMetaType::fromType<TVellocScrollHintFormat>()},
+      {"TVellocScrollOptions",
+       true,
+       {"soAutoDisableScrollButtons", "soHalfPage", "soHintFollows", "soPastEndOfFileMarker", "soPastEndOfLine",
+        "soShowVerticalScrollHint", "soWheelClickMove"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocScrollOptions::FromRaw(TVellocScrollOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocScrollOptions>()},
+      {"TVellocSelectionMode",
+       false,
+       {"smColumn", "smNormal"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocSelectionMode(AValue)); },
+       QMetaType::fromType<TVellocSelectionMode>()},
+      {"TVellocSelectionOptions",
+       true,
+       {"soALTSetsColumnMode", "soExpandPrefix", "soExpandRealNumbers", "soHighlightSimilarTerms",
+        "soTermsCaseSensitive", "soToEndOfLine", "soTripleClickRowSelect", "soAutoCopyToClipboard"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocSelectionOptions::FromRaw(TVellocSelectionOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocSelectionOptions>()},
+      {"TVellocSpecialCharsLineBreakStyle",
+       false,
+       {"eolArrow", "eolCRLF", "eolEnter", "eolPilcrow"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocSpecialCharsLineBreakStyle(AValue)); },
+       QMetaType::fromType<TVellocSpecialCharsLineBreakStyle>()},
+      {"TVellocSpecialCharsOptions",
+       true,
+       {"scoTextColor", "scoMiddleColor", "scoShowOnlyInSelection"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocSpecialCharsOptions::FromRaw(TVellocSpecialCharsOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocSpecialCharsOptions>()},
+      {"TVellocSpecialCharsStyle",
+       false,
+       {"scsDot", "scsSolid"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocSpecialCharsStyle(AValue)); },
+       QMetaType::fromType<TVellocSpecialCharsStyle>()},
+      {"TVellocSyncEditOptions",
+       true,
+       {"seCaseSensitive"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocSyncEditOptions::FromRaw(TVellocSyncEditOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocSyncEditOptions>()},
+      {"TVellocTabOptions",
+       true,
+       {"toColumns", "toPreviousLineIndent", "toSelectedBlockIndent", "toTabsToSpaces"},
+       [](uint32_t ABits) { return QVariant::fromValue(TVellocTabOptions::FromRaw(TVellocTabOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocTabOptions>()},
+      {"TVellocUndoOptions",
+       true,
+       {"uoGroupUndo", "uoUndoAfterSave"},
+       [](uint32_t ABits) { return QVariant::fromValue(TVellocUndoOptions::FromRaw(TVellocUndoOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocUndoOptions>()},
+      {"TVellocWordWrapWidth",
+       false,
+       {"wwwPage", "wwwRightMargin"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocWordWrapWidth(AValue)); },
+       QMetaType::fromType<TVellocWordWrapWidth>()},
+      {"TVellocOptions",
+       true,
+       {"eoAddHTMLCodeToClipboard", "eoAutoIndent", "eoDragDropEditing", "eoDropFiles", "eoLoadColors",
+        "eoLoadFontNames", "eoLoadFontSizes", "eoLoadFontStyles", "eoShowControlCharacters",
+        "eoShowLineNumbersInHTMLExport", "eoShowNonBreakingSpaceAsSpace", "eoShowNullCharacters", "eoSpellCheck",
+        "eoShowZeroWidthSpaces", "eoTrimTrailingSpaces", "eoTrailingLineBreak"},
+       [](uint32_t ABits) { return QVariant::fromValue(TVellocOptions::FromRaw(TVellocOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocOptions>()},
+      {"TVellocOvertypeMode",
+       false,
+       {"omInsert", "omOverwrite"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocOvertypeMode(AValue)); },
+       QMetaType::fromType<TVellocOvertypeMode>()},
+  };
+  return LTypes;
+}
+
+const TEnumType* FindEnumType(const QByteArray& AType)
+{
+  for (const TEnumType& LType : EnumTypes())
+    if (AType == LType.Type)
+      return &LType;
+  return nullptr;
+}
+
+const TEnumType* FindEnumType(QMetaType AType)
+{
+  for (const TEnumType& LType : EnumTypes())
+    if (AType == LType.Meta)
+      return &LType;
+  return nullptr;
+}
+
+QVariant EnumValue(const TEnumType& AType, const QString& AText)
+{
+  const auto LIndex = [&](const QString& AName)
+  {
+    for (size_t i = 0; i < AType.Members.size(); ++i)
+      if (AName == QLatin1String(AType.Members[i]))
+        return uint32_t(i);
+    throw EScript(QStringLiteral("\"%1\" is no member of %2").arg(AName, QLatin1String(AType.Type)));
+  };
+  if (!AType.IsSet)
+    return AType.Make(LIndex(AText));
+  QString LText = AText;
+  if (LText.startsWith(u'[') && LText.endsWith(u']'))
+    LText = LText.mid(1, LText.size() - 2);
+  uint32_t LBits = 0;
+  for (const QString& LName : LText.split(u',', Qt::SkipEmptyParts))
+    LBits |= 1u << LIndex(LName.trimmed());
+  return AType.Make(LBits);
+}
+
+// "\n", "\r", "\t", "\\" and "\uXXXX" in a script's text.
+QString Unescape(const QString& AText)
+{
+  QString LResult;
+  for (qsizetype i = 0; i < AText.size(); ++i)
+  {
+    const QChar C = AText.at(i);
+    if (C != u'\\' || i + 1 >= AText.size())
+    {
+      LResult += C;
+      continue;
+    }
+    const QChar LNext = AText.at(++i);
+    if (LNext == u'n')
+      LResult += u'\n';
+    else if (LNext == u'r')
+      LResult += u'\r';
+    else if (LNext == u't')
+      LResult += u'\t';
+    else if (LNext == u'\\')
+      LResult += u'\\';
+    else if (LNext == u'u' && i + 4 < AText.size())
+    {
+      bool LOk = false;
+      const ushort LCode = AText.mid(i + 1, 4).toUShort(&LOk, 16);
+      if (!LOk)
+        throw EScript(QStringLiteral("bad escape \"\\u%1\"").arg(AText.mid(i + 1, 4)));
+      LResult += QChar(LCode);
+      i += 4;
+    }
+    else
+      throw EScript(QStringLiteral("bad escape \"\\%1\"").arg(LNext));
+  }
+  return LResult;
+}
+
+QString Escape(const QString& AText)
+{
+  QString LResult;
+  for (const QChar C : AText)
+  {
+    if (C == u'\\')
+      LResult += QStringLiteral("\\\\");
+    else if (C == u'\n')
+      LResult += QStringLiteral("\\n");
+    else if (C == u'\r')
+      LResult += QStringLiteral("\\r");
+    else if (C == u'\t')
+      LResult += QStringLiteral("\\t");
+    else if (C.unicode() < 32)
+      LResult += QStringLiteral("\\u%1").arg(C.unicode(), 4, 16, QLatin1Char('0'));
+    else
+      LResult += C;
+  }
+  return LResult;
+}
+
+int32_t Number(const QString& AText)
+{
+  bool LOk = false;
+  const int32_t LValue = AText.toInt(&LOk);
+  if (!LOk)
+    throw EScript(QStringLiteral("\"%1\" is no number").arg(AText));
+  return LValue;
+}
+
+QObject* OptionObject(TVelloc& AEditor, const QString& AName)
+{
+  const std::pair<const char*, std::function<QObject*()>> LObjects[] = {
+      {"ActiveLine", [&] { return AEditor.ActiveLine(); }},
+      {"Caret", [&] { return AEditor.Caret(); }},
+      {"CodeFolding", [&] { return AEditor.CodeFolding(); }},
+      {"CompletionProposal", [&] { return AEditor.CompletionProposal(); }},
+      {"LeftMargin", [&] { return AEditor.LeftMargin(); }},
+      {"MatchingPairs", [&] { return AEditor.MatchingPairs(); }},
+      {"Minimap", [&] { return AEditor.Minimap(); }},
+      {"Replace", [&] { return AEditor.Replace(); }},
+      {"RightMargin", [&] { return AEditor.RightMargin(); }},
+      {"Ruler", [&] { return AEditor.Ruler(); }},
+      {"Scroll", [&] { return AEditor.Scroll(); }},
+      {"Search", [&] { return AEditor.Search(); }},
+      {"Selection", [&] { return AEditor.Selection(); }},
+      {"SpecialChars", [&] { return AEditor.SpecialChars(); }},
+      {"SyncEdit", [&] { return AEditor.SyncEdit(); }},
+      {"Tabs", [&] { return AEditor.Tabs(); }},
+      {"Undo", [&] { return AEditor.Undo(); }},
+      {"WordWrap", [&] { return AEditor.WordWrap(); }},
+  };
+  for (const auto& [LName, LGet] : LObjects)
+    if (AName == QLatin1String(LName))
+      return LGet();
+  return nullptr;
+}
+
+bool Boolean(const QString& AText)
+{
+  if (AText.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+    return true;
+  if (AText.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    return false;
+  throw EScript(QStringLiteral("\"%1\" is neither true nor false").arg(AText));
+}
+
+// A property of the control itself, or of an option object (and the objects
+// it holds) by its dotted path.
+void SetProperty(TVelloc& AEditor, const QString& APath, const QString& AValue)
+{
+  if (APath == u"Options")
+  {
+    AEditor.SetOptions(EnumValue(*FindEnumType("TVellocOptions"), AValue).value<TVellocOptions>());
+    return;
+  }
+  if (APath == u"ReadOnly")
+  {
+    AEditor.SetReadOnly(Boolean(AValue));
+    return;
+  }
+  if (APath == u"OvertypeMode")
+  {
+    AEditor.CommandProcessor(EnumValue(*FindEnumType("TVellocOvertypeMode"), AValue).value<TVellocOvertypeMode>() ==
+                                     TVellocOvertypeMode::omInsert
+                                 ? TKeyCommands::InsertMode
+                                 : TKeyCommands::OverwriteMode);
+    return;
+  }
+  if (APath == u"Lines.LineBreak")
+  {
+    const QStringList LNames{QStringLiteral("lbCRLF"), QStringLiteral("lbLF"), QStringLiteral("lbCR")};
+    if (!LNames.contains(AValue))
+      throw EScript(QStringLiteral("\"%1\" is no member of TVellocLineBreak").arg(AValue));
+    AEditor.Lines()->SetLineBreak(TVellocLineBreak(LNames.indexOf(AValue)));
+    return;
+  }
+  const QStringList LParts = APath.split(u'.');
+  QObject* LObject = LParts.size() >= 2 ? OptionObject(AEditor, LParts.first()) : nullptr;
+  for (qsizetype i = 1; LObject && i + 1 < LParts.size(); ++i)
+  {
+    const int LIndex = LObject->metaObject()->indexOfProperty(LParts.at(i).toLatin1().constData());
+    LObject = LIndex < 0 ? nullptr : LObject->metaObject()->property(LIndex).read(LObject).value<QObject*>();
+  }
+  if (!LObject)
+    throw EScript(QStringLiteral("no property \"%1\"").arg(APath));
+  const int LIndex = LObject->metaObject()->indexOfProperty(LParts.last().toLatin1().constData());
+  if (LIndex < 0)
+    throw EScript(QStringLiteral("no property \"%1\"").arg(APath));
+  const QMetaProperty LProperty = LObject->metaObject()->property(LIndex);
+  QVariant LValue;
+  if (const TEnumType* LType = FindEnumType(LProperty.metaType()))
+    LValue = EnumValue(*LType, AValue);
+  else if (LProperty.metaType().id() == QMetaType::Bool)
+    LValue = Boolean(AValue);
+  else if (LProperty.metaType().id() == QMetaType::Int)
+    LValue = Number(AValue);
+  else if (LProperty.metaType().id() == QMetaType::QString)
+    LValue = Unescape(AValue);
+  else
+    throw EScript(QStringLiteral("\"%1\" cannot be set from a script").arg(APath));
+  if (!LProperty.isWritable() || !LProperty.write(LObject, LValue))
+    throw EScript(QStringLiteral("\"%1\" cannot be set to \"%2\"").arg(APath, AValue));
+}
+
+class TScript
+{
+public:
+  explicit TScript(TVelloc& AEditor) : FEditor(AEditor) {}
+
+  void Run(const QString& ALine)
+  {
+    const QString LLine = ALine.trimmed();
+    if (LLine.isEmpty())
+      return;
+    const qsizetype LSpace = LLine.indexOf(u' ');
+    const QString LVerb = LLine.left(LSpace < 0 ? LLine.size() : LSpace);
+    const QString LRest = LSpace < 0 ? QString() : ALine.mid(ALine.indexOf(u' ', ALine.indexOf(LVerb)) + 1);
+    const QStringList LArguments = LRest.split(u' ', Qt::SkipEmptyParts);
+    if (LVerb == u"highlighter" && !LRest.isEmpty())
+      FEditor.Highlighter()->LoadFromFile(LRest.trimmed());
+    else if (LVerb == u"set" && LArguments.size() >= 2)
+      SetProperty(FEditor, LArguments.at(0), LRest.mid(LRest.indexOf(LArguments.at(0)) + LArguments.at(0).size() + 1));
+    else if (LVerb == u"caret" && LArguments.size() == 2)
+    {
+      const TVellocTextPosition LCaret = GetPosition(Number(LArguments.at(1)), Number(LArguments.at(0)));
+      FEditor.SetTextPosition(LCaret);
+      FEditor.SetSelectionStartPosition(FEditor.TextPosition());
+    }
+    else if (LVerb == u"select" && LArguments.size() == 4)
+    {
+      const TVellocTextPosition LAnchor = GetPosition(Number(LArguments.at(1)), Number(LArguments.at(0)));
+      const TVellocTextPosition LCaret = GetPosition(Number(LArguments.at(3)), Number(LArguments.at(2)));
+      FEditor.SetTextPosition(LCaret);
+      FEditor.SetSelectionStartPosition(LAnchor);
+      FEditor.SetSelectionEndPosition(LCaret);
+    }
+    else if (LVerb == u"cmd" && !LArguments.isEmpty())
+      Command(LArguments.at(0), LRest.mid(LRest.indexOf(LArguments.at(0)) + LArguments.at(0).size() + 1));
+    else if (LVerb == u"clipboard")
+      QGuiApplication::clipboard()->setText(Unescape(LRest));
+    else if (LVerb == u"save" && !LRest.trimmed().isEmpty())
+      FEditor.SaveToFile(LRest.trimmed());
+    else if (LVerb == u"print" && LArguments.size() == 1)
+      Print(LArguments.at(0));
+    else
+      throw EScript(QStringLiteral("unknown statement \"%1\"").arg(LLine));
+  }
+
+private:
+  void Command(const QString& AName, const QString& AText)
+  {
+    TVellocCommand LCommand = 0;
+    bool LNumber = false;
+    const uint LCode = AName.toUInt(&LNumber);
+    if (LNumber && LCode <= 0xFFFF)
+      LCommand = TVellocCommand(LCode);
+    else if (!CommandIdentToCode(QStringLiteral("TKeyCommands.") + AName, LCommand))
+      throw EScript(QStringLiteral("unknown command \"%1\"").arg(AName));
+    const QString LText = Unescape(AText);
+    if (LCommand == TKeyCommands::ImeStr)
+      FEditor.CommandProcessor(LCommand, QChar(), LText);
+    else
+      FEditor.CommandProcessor(LCommand, LText.isEmpty() ? QChar() : LText.at(0));
+  }
+
+  void Print(const QString& AWhat)
+  {
+    if (AWhat == u"caret")
+    {
+      const TVellocTextPosition LCaret = FEditor.TextPosition();
+      ProbeOut(QStringLiteral("caret %1 %2\n").arg(LCaret.Line).arg(LCaret.Char));
+    }
+    else if (AWhat == u"selection")
+    {
+      const TVellocTextPosition LStart = FEditor.SelectionStartPosition();
+      const TVellocTextPosition LEnd = FEditor.SelectionEndPosition();
+      ProbeOut(
+          QStringLiteral("selection %1 %2 %3 %4\n").arg(LStart.Line).arg(LStart.Char).arg(LEnd.Line).arg(LEnd.Char));
+    }
+    else if (AWhat == u"clipboard")
+      ProbeOut(QStringLiteral("clipboard %1\n").arg(Escape(QGuiApplication::clipboard()->text())));
+    else
+      throw EScript(QStringLiteral("cannot print \"%1\"").arg(AWhat));
+  }
+
+  TVelloc& FEditor;
+};
+
+int Run(const QStringList& AArguments)
+{
+  if (AArguments.size() != 3)
+  {
+    ProbeError(QStringLiteral("usage: probe edit-script IN SCRIPT OUT\n"));
+    return 2;
+  }
+  QFile LScriptFile(AArguments.at(1));
+  if (!LScriptFile.open(QIODevice::ReadOnly))
+  {
+    ProbeError(QStringLiteral("cannot read %1: %2\n").arg(AArguments.at(1), LScriptFile.errorString()));
+    return 1;
+  }
+  const QStringList LLines = QString::fromUtf8(LScriptFile.readAll()).split(u'\n');
+  QWidget LWindow;
+  LWindow.resize(800, 600);
+  TVelloc LEditor(&LWindow);
+  LEditor.setGeometry(0, 0, 800, 600);
+  try
+  {
+    LEditor.LoadFromFile(AArguments.at(0));
+  }
+  catch (const Exception& E)
+  {
+    ProbeError(QStringLiteral("cannot load %1: %2\n").arg(AArguments.at(0), E.Message()));
+    return 1;
+  }
+  LWindow.show();
+  LWindow.activateWindow();
+  LEditor.setFocus();
+  QApplication::processEvents();
+  TScript LScript(LEditor);
+  for (qsizetype i = 0; i < LLines.size(); ++i)
+  {
+    QString LLine = LLines.at(i);
+    if (LLine.endsWith(u'\r'))
+      LLine.chop(1);
+    try
+    {
+      LScript.Run(LLine);
+    }
+    catch (const Exception& E)
+    {
+      ProbeError(QStringLiteral("%1:%2: %3\n").arg(AArguments.at(1)).arg(i + 1).arg(E.Message()));
+      return 1;
+    }
+  }
+  try
+  {
+    LEditor.SaveToFile(AArguments.at(2));
+  }
+  catch (const Exception& E)
+  {
+    ProbeError(QStringLiteral("cannot save %1: %2\n").arg(AArguments.at(2), E.Message()));
+    return 1;
+  }
+  return 0;
+}
+
+const TProbeRegistration GReg({"edit-script", "IN SCRIPT OUT",
+                               "runs editing statements on IN in a shown editor control and saves the text to OUT", Run,
+                               true});
+
+} // namespace
