@@ -138,14 +138,14 @@ void BM_FoldingKeystroke(benchmark::State& AState)
     LTimer.start();
     for (int i = 0; i < CStrokes; ++i)
     {
-      LEdit.InsertTextAtCaret(QStringLiteral("x"));
+      LEdit.CommandProcessor(TKeyCommands::Char, QLatin1Char('x'));
       LEdit.CodeFoldingDelayTimerTick();
     }
     LChar = double(LTimer.nsecsElapsed()) / CStrokes;
     LTimer.restart();
     for (int i = 0; i < CStrokes; ++i)
     {
-      LEdit.InsertTextAtCaret(QStringLiteral("\n"));
+      LEdit.CommandProcessor(TKeyCommands::LineBreak);
       LEdit.CodeFoldingDelayTimerTick();
     }
     LEnter = double(LTimer.nsecsElapsed()) / CStrokes;

@@ -326,3 +326,37 @@ TEST_F(VellocCodeFoldingScanTest, BracketAfterTheCaretAndRegionPairs)
   // Collapsed: the close half stands right after the open one.
   EXPECT_EQ(PairAt(Editor, 4, 1), QStringLiteral("{ 3,1 } 6,1"));
 }
+
+// The same through the commands that keys run: typing, Enter, Backspace and
+// Delete, with the delay tick between.
+TEST_F(VellocCodeFoldingScanTest, RandomCommandsOnAHeaderEqualAWholeScan)
+{
+  QFile LFile(QStringLiteral("/usr/include/stdlib.h"));
+  if (!LFile.open(QIODevice::ReadOnly))
+    GTEST_SKIP() << "no header to edit";
+  const QString LOriginal = QString::fromUtf8(LFile.readAll());
+  Show(CBraces, LOriginal);
+  Parent.show();
+  const QString LAlphabet = QStringLiteral("{}{}ab /*\"");
+  QRandomGenerator LRandom(7);
+  for (int LStep = 0; LStep < 200; ++LStep)
+  {
+    const int32_t LLine = int32_t(LRandom.bounded(Editor.Lines()->Count()));
+    Editor.SetTextPosition(GetPosition(1 + int32_t(LRandom.bounded(Editor.Lines()->StringLength(LLine) + 1)), LLine));
+    switch (LRandom.bounded(5))
+    {
+    case 0: Editor.CommandProcessor(TKeyCommands::LineBreak); break;
+    case 1: Editor.CommandProcessor(TKeyCommands::Backspace); break;
+    case 2: Editor.CommandProcessor(TKeyCommands::DeleteChar); break;
+    default:
+      Editor.CommandProcessor(TKeyCommands::Char, LAlphabet.at(qsizetype(LRandom.bounded(int(LAlphabet.size())))));
+      break;
+    }
+    if (LStep % 4 == 0)
+      Editor.CodeFoldingDelayTimerTick();
+    ASSERT_EQ(Ranges(Editor, true) + Tables(Editor, Editor.Lines()->Count()), FreshRanges(CBraces)) << "step " << LStep;
+  }
+  // The keys did edit: lines were added and taken away.
+  EXPECT_NE(Editor.Text(), LOriginal);
+  EXPECT_GT(Editor.AllCodeFoldingRanges()->AllCount(), 0);
+}
