@@ -360,3 +360,30 @@ TEST_F(VellocCodeFoldingScanTest, RandomCommandsOnAHeaderEqualAWholeScan)
   EXPECT_NE(Editor.Text(), LOriginal);
   EXPECT_GT(Editor.AllCodeFoldingRanges()->AllCount(), 0);
 }
+
+TEST_F(VellocCodeFoldingScanTest, LineStoreChangesAreReportedAndMoveTheCollapsedRanges)
+{
+  Show(CBraces, QStringLiteral("{\n}\nx\n{\n}\n{\n}"));
+  QStringList LEvents;
+  const auto LRecord = [&](const char* AName)
+  {
+    return [&LEvents, AName](QObject*, int32_t AIndex, int32_t ACount)
+    { LEvents << QStringLiteral("%1 %2 %3").arg(QLatin1String(AName)).arg(AIndex).arg(ACount); };
+  };
+  Editor.Events().OnLinesInserted = LRecord("inserted");
+  Editor.Events().OnLinesDeleted = LRecord("deleted");
+  Editor.Events().OnLinesPutted = LRecord("putted");
+  for (const int32_t LLine : {1, 4, 6})
+    Editor.CollapseCodeFoldingRange(Editor.CodeFoldingCollapsableFoldRangeForLine(LLine));
+  // In one update: a line goes above the second range and the first line of
+  // the third is deleted; only the ranges whose first line stayed collapse.
+  Editor.BeginUpdate();
+  Editor.Lines()->Delete(2);
+  Editor.Lines()->Put(4, QStringLiteral("y"));
+  Editor.EndUpdate();
+  EXPECT_EQ(LEvents, (QStringList{"deleted 2 1", "putted 4 1"}));
+  EXPECT_EQ(Ranges(Editor, true), (QStringList{"1 2 0 in 0 collapsed", "3 4 0 in 0 collapsed"}));
+  Editor.Lines()->Insert(0, QStringLiteral("z"));
+  EXPECT_EQ(LEvents.last(), QStringLiteral("inserted 0 1"));
+  EXPECT_EQ(Ranges(Editor, true), (QStringList{"2 3 0 in 0 collapsed", "4 5 0 in 0 collapsed"}));
+}
