@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,11 @@ public:
   // The range whose sub-ranges this level holds; none for the root.
   TVellocCodeFoldingRange* OwnerRange() const { return FOwnerRange; }
   void Remove(TVellocCodeFoldingRange* ARange);
+  // Ranges added since the level was last in line order (the scanner adds
+  // them at the end) go to their place by first line; equal lines keep
+  // their order.
+  void SortByFromLine();
+  std::vector<TVellocCodeFoldingRange*>& List() { return FList; }
 
 private:
   TVellocCodeFoldingRange* FOwnerRange;
@@ -72,6 +78,9 @@ public:
   void SetIsExtraTokenFound(bool AValue) { FIsExtraTokenFound = AValue; }
   bool UndoListed() const { return FUndoListed; }
   void SetUndoListed(bool AValue) { FUndoListed = AValue; }
+  // Creation order among ranges that start on one line.
+  uint64_t Sequence() const { return FSequence; }
+  void SetSequence(uint64_t AValue) { FSequence = AValue; }
 
   bool Collapsable() const;
   void MoveBy(int32_t ALineCount);
@@ -95,6 +104,7 @@ private:
   int32_t FGuideLineOffset = 0;
   bool FIsExtraTokenFound = false;
   bool FUndoListed = false;
+  uint64_t FSequence = 0;
 };
 
 // The root level of the tree and the flat list of every range, which owns them.
@@ -112,6 +122,8 @@ public:
   void ClearAll();
   // Frees the range and takes it out of its level, so no walk meets it again.
   void Delete(TVellocCodeFoldingRange* ARange);
+  // Frees every range of the flat list that the predicate names, in one walk.
+  void DeleteIf(const std::function<bool(TVellocCodeFoldingRange*)>& APredicate);
 
 private:
   friend class TVellocCodeFoldingRanges;

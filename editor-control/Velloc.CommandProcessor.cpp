@@ -265,27 +265,6 @@ void TCustomVelloc::ExpandCollapsedRangesForEdit()
   FPosition.SelectionEnd = LEnd;
 }
 
-void TCustomVelloc::CodeFoldingExpand(TVellocCodeFoldingRange* ARange)
-{
-  if (!ARange)
-    return;
-  ClearMatchingPair();
-  ARange->SetCollapsed(false);
-  ARange->SetCollapsedBy(-1);
-  ARange->SetParentCollapsedOfSubCodeFoldingRanges(false, ARange->FoldRangeLevel());
-  FLineNumbers.ResetCache = true;
-  FCodeFoldings.AnyCollapsed = false;
-  if (FCodeFoldings.AllRanges)
-    for (int32_t i = 0; i < FCodeFoldings.AllRanges->AllCount(); ++i)
-      if (const TVellocCodeFoldingRange* LRange = FCodeFoldings.AllRanges->GetItem(i); LRange && LRange->Collapsed())
-      {
-        FCodeFoldings.AnyCollapsed = true;
-        break;
-      }
-  UpdateScrollBars();
-  Invalidate();
-}
-
 void TCustomVelloc::DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
@@ -295,6 +274,23 @@ void TCustomVelloc::DoCommandProcessed(TVellocCommand& ACommand, QChar AChar, co
         IsKeywordAtCaretPositionOrAfter(TextPosition())) ||
        (FHighlighter->FoldTags() && ACommand == K::Char && AChar == u'>')))
     FCodeFoldings.Rescan = true;
+  // A pending folding rescan waits for the typing to pause.
+  const auto LRestartDelay = qScopeGuard(
+      [this]
+      {
+        if (!FSimpleMode && FCodeFolding->Visible() && FCodeFoldings.Rescan && FCodeFoldings.DelayTimer)
+        {
+          FCodeFoldings.DelayTimer->SetEnabled(false);
+          FCodeFoldings.DelayTimer->SetEnabled(true);
+        }
+      });
+  if (FMatchingPairs->Active() && !FSyncEdit->Visible() &&
+      InRanges(ACommand, {{1, 6}, {9, 10}, {13, 17}, {501, 506}, {509, 515}, {601, 602}, {605, 605}, {610, 613}}))
+    ScanMatchingPair();
+  if (FCodeFolding->GuideLines()->Visible() &&
+      (ACommand == K::Backspace || ACommand == K::DeleteChar || ACommand == K::Undo || ACommand == K::Redo ||
+       ACommand == K::Cut || ACommand == K::Paste))
+    UpdateHighlightedFoldRange();
   if (FEvents.OnCommandProcessed)
     FEvents.OnCommandProcessed(this, ACommand, AChar, AData);
   if (!LFolding)

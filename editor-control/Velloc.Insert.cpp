@@ -68,18 +68,11 @@ int32_t WholeCharacter(const QString& ALine, int32_t AChar)
 void TCustomVelloc::BeginUpdate()
 {
   IncPaintLock();
+  // The ranges follow the edits of the update and are scanned again where
+  // the edits reached when it ends; the collapsed ones are noted so that a
+  // range made anew on their line is collapsed again.
   if (FLines->UpdateCount() == 0)
-  {
-    FCodeFoldings.CollapsedBackup.clear();
-    if (FCodeFoldings.AllRanges)
-      for (int32_t i = 0; i < FCodeFoldings.AllRanges->AllCount(); ++i)
-      {
-        const TVellocCodeFoldingRange* LRange = FCodeFoldings.AllRanges->GetItem(i);
-        if (LRange && LRange->Collapsed())
-          FCodeFoldings.CollapsedBackup.append(LRange->FromLine());
-      }
-    ClearCodeFolding();
-  }
+    FCodeFoldings.CollapsedBackup = CollapsedFromLines();
   FLines->BeginUpdate();
 }
 
@@ -89,7 +82,10 @@ void TCustomVelloc::EndUpdate()
   const bool LLast = FLines->UpdateCount() == 0;
   // The highlighter ranges followed each change of the store as it came.
   if (LLast)
-    InitCodeFolding();
+  {
+    CatchUpCodeFolding();
+    RestoreCollapsedRanges();
+  }
   DecPaintLock();
   if (LLast)
   {
@@ -341,8 +337,6 @@ void TCustomVelloc::InsertTextAtCaret(const QString& AText)
 void TCustomVelloc::SetSelectedText(const QString& AValue)
 {
   const TVellocDocument::TEditScope LEditing(*FDocument, this);
-  ClearCodeFolding();
-  const auto LFolding = qScopeGuard([this] { InitCodeFolding(); });
   const TVellocTextPosition LCaret = TextPosition();
   if (SelectionAvailable())
     AddUndoDelete(LCaret, SelectionStartPosition(), SelectionEndPosition(), SelectedText(), FSelection->ActiveMode(),

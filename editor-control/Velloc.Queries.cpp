@@ -733,6 +733,24 @@ struct TLineToken
 TVellocMatchingTokenResult TCustomVelloc::GetMatchingToken(const TVellocViewPosition& AViewPosition,
                                                            TVellocMatchingPairMatch& AMatch)
 {
+  // Beside an unmatched bracket the search runs to an end of the text: the
+  // answer is kept until the text changes, so caret moves do not repeat it.
+  const TVellocTextPosition LPosition =
+      FHighlighter->Loaded() ? ViewToTextPosition(AViewPosition) : TVellocTextPosition();
+  TVellocMatchingTokenCache& LCache = FMatchingTokenCache;
+  if (LCache.Valid && LCache.Generation == FTextGeneration && LCache.Position == LPosition && FHighlighter->Loaded())
+  {
+    AMatch = LCache.Match;
+    return LCache.Result;
+  }
+  const TVellocMatchingTokenResult LResult = FindMatchingToken(AViewPosition, AMatch);
+  LCache = {true, FTextGeneration, LPosition, LResult, AMatch};
+  return LResult;
+}
+
+TVellocMatchingTokenResult TCustomVelloc::FindMatchingToken(const TVellocViewPosition& AViewPosition,
+                                                            TVellocMatchingPairMatch& AMatch)
+{
   using enum TVellocMatchingTokenResult;
   if (!FHighlighter->Loaded())
     return trNotFound;

@@ -199,6 +199,7 @@ void TCustomVelloc::FreeOwnedObjects()
     FDocument->RemoveWatcher(this);
   if (FLines)
     ClearCodeFolding();
+  FCodeFoldingScanner.Reset();
   FCodeFolding.reset();
   FCodeFoldings.DelayTimer.reset();
   FColors.reset();
@@ -484,6 +485,8 @@ void TCustomVelloc::AddUndoPaste(const TVellocTextPosition& ACaretPosition,
 
 void TCustomVelloc::ClearCodeFolding()
 {
+  // Called when the definition changes too: what was read by the old one goes.
+  ++FTextGeneration;
   if (!FLines || FLines->UpdateCount() > 0)
     return;
   if (FCodeFoldings.AllRanges)
@@ -494,6 +497,10 @@ void TCustomVelloc::ClearCodeFolding()
   FCodeFoldings.RangeFromLine.clear();
   FCodeFoldings.RangeToLine.clear();
   FCodeFoldings.TreeLine.clear();
+  FCodeFoldings.Exists = false;
+  FCodeFoldings.AnyCollapsed = false;
+  FCodeFoldingFromCount = 0;
+  FCodeFoldingScanner.Reset();
   FHighlightedFoldRange = nullptr;
 }
 
@@ -506,15 +513,6 @@ void TCustomVelloc::ClearHighlightLine()
 void TCustomVelloc::ClearMatchingPair()
 {
   FMatchingPair.Current = TVellocMatchingTokenResult::trNotFound;
-}
-
-void TCustomVelloc::InitCodeFolding()
-{
-  // The folding scan builds the ranges; until it exists no line is hidden,
-  // and a map that hid lines is laid out anew.
-  if (FLineNumbers.HiddenLines)
-    FLineNumbers.ResetCache = true;
-  Invalidate();
 }
 
 void TCustomVelloc::RescanHighlighterRanges()
@@ -634,20 +632,8 @@ void TCustomVelloc::DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, c
 
 void TCustomVelloc::ShowSearchStringNotFound() {}
 
-void TCustomVelloc::ScanCodeFoldingRanges() {}
-
 // ---------------------------------------------------------------------------
 // Timers.
-
-void TCustomVelloc::CodeFoldingDelayTimerTick()
-{
-  FCodeFoldings.DelayTimer->SetEnabled(false);
-  if (FCodeFoldings.Rescan)
-  {
-    FCodeFoldings.Rescan = false;
-    ScanCodeFoldingRanges();
-  }
-}
 
 void TCustomVelloc::ScrollTimerTick() {}
 
@@ -660,14 +646,6 @@ void TCustomVelloc::CompletionProposalTimerTick()
 
 // ---------------------------------------------------------------------------
 // Change handlers of the owned objects.
-
-void TCustomVelloc::CodeFoldingChanged(TVellocCodeFoldingChanges)
-{
-  if (FDestroying)
-    return;
-  FLineNumbers.ResetCache = true;
-  Invalidate();
-}
 
 void TCustomVelloc::ColorsChanged(QObject*)
 {
@@ -731,6 +709,9 @@ void TCustomVelloc::LinesCleared(QObject*)
 {
   MoveCaretToBeginning();
   ClearCodeFolding();
+  // Also inside an update: the stored scan states belong to the old text.
+  FCodeFoldingScanner.Reset();
+  ++FTextGeneration;
   ClearMatchingPair();
   ClearBookmarks();
   FMarkList->Clear();
@@ -761,6 +742,9 @@ void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
   FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesDeleted(AIndex, ACount);
   RowMapLinesChanged(AIndex, LLast);
+  CodeFoldingLinesRemoved(AIndex, ACount);
+  if (FEvents.OnLinesDeleted)
+    FEvents.OnLinesDeleted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
   Invalidate();
 }
@@ -774,6 +758,9 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
   FLayoutCache->LinesChanged(AIndex + ACount, LLast);
   RowMapLinesInserted(AIndex, ACount);
   RowMapLinesChanged(AIndex + ACount, LLast);
+  CodeFoldingLinesInserted(AIndex, ACount);
+  if (FEvents.OnLinesInserted)
+    FEvents.OnLinesInserted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
   Invalidate();
 }
@@ -785,6 +772,9 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
   const int32_t LLast = FDocument->ShareChangedExtent(RescanChangedHighlighterRanges(AIndex, ACount));
   FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesChanged(AIndex, LLast);
+  CodeFoldingLinesChanged(AIndex, ACount);
+  if (FEvents.OnLinesPutted)
+    FEvents.OnLinesPutted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
   Invalidate();
 }

@@ -9,6 +9,7 @@
 #include "Velloc.Caret.h"
 #include "Velloc.CodeFolding.Ranges.h"
 #include "Velloc.CodeFolding.h"
+#include "Velloc.CodeFoldingScan.h"
 #include "Velloc.Colors.h"
 #include "Velloc.CompletionProposal.h"
 #include "Velloc.Document.h"
@@ -1123,6 +1124,83 @@ private:
   std::vector<TVellocTextPosition> FMultiCaretSelectionStarts;
 
   friend struct TVellocCommandTestAccess;
+
+public:
+  // Code folding: the range scan, the per-line tables, collapse and expand.
+  void UpdateFoldRangeTables();
+  // The collapsable range that starts on the line (from 1), or none.
+  TVellocCodeFoldingRange* CodeFoldingCollapsableFoldRangeForLine(int32_t ALine) const;
+  void CollapseCodeFoldingRange(TVellocCodeFoldingRange* ARange);
+  void ExpandCodeFoldingRange(TVellocCodeFoldingRange* ARange) { CodeFoldingExpand(ARange); }
+  void CodeFoldingCollapse(TVellocCodeFoldingRange* ARange) { CollapseCodeFoldingRange(ARange); }
+  bool IsAnyFoldRangeCollapsed() const;
+  bool AnyCodeFoldingCollapsed() const { return FCodeFoldings.AnyCollapsed; }
+  // True when the point hit the mark of a collapsed range, which expanded.
+  bool ClickCollapseMark(const QPoint& APoint);
+  void UpdateHighlightedFoldRange();
+  TVellocCodeFoldingRange* HighlightedFoldRange() const { return FHighlightedFoldRange; }
+  // Scans what the edits since the last scan reached; collapsed ranges stay.
+  void RescanCodeFoldingRanges();
+  // The lines inside a range below its first line, from 1.
+  const std::vector<bool>& CodeFoldingTreeLine();
+  TVellocCodeFoldingRange* CodeFoldingRangeFromLine(int32_t ALine) const
+  {
+    return ALine > 0 && size_t(ALine) < FCodeFoldings.RangeFromLine.size() ? FCodeFoldings.RangeFromLine[size_t(ALine)]
+                                                                           : nullptr;
+  }
+  TVellocCodeFoldingRange* CodeFoldingRangeToLine(int32_t ALine) const
+  {
+    return ALine > 0 && size_t(ALine) < FCodeFoldings.RangeToLine.size() ? FCodeFoldings.RangeToLine[size_t(ALine)]
+                                                                         : nullptr;
+  }
+  // The highlighter ranges from a line (from 0) until one repeats; the last
+  // line scanned.
+  int32_t RescanHighlighterRangesFrom(int32_t ALine);
+  // The pair at the caret: brackets and keyword pairs, else tags or the
+  // folding region.
+  void ScanMatchingPair();
+  TVellocMatchingTokenResult MatchingPairResult() const { return FMatchingPair.Current; }
+  const TVellocMatchingPairMatch& MatchingPairMatch() const { return FMatchingPair.CurrentMatch; }
+
+private:
+  bool CodeFoldingShown() const;
+  TVellocCodeFoldingScanner::TContext CodeFoldingScanContext();
+  // Brings the ranges and tables up to the text when no update is open.
+  void CatchUpCodeFolding();
+  void FollowFoldingScan(const TVellocCodeFoldingScanResult& AResult);
+  void SetFoldTableEntry(std::vector<TVellocCodeFoldingRange*>& ATable, int32_t ALine, TVellocCodeFoldingRange* ARange);
+  void BuildTreeLine();
+  QList<int32_t> CollapsedFromLines() const;
+  void RefreshParentCollapsed();
+  void RestoreCollapsedRanges();
+  void MoveCollapsedBackup(int32_t ALine, int32_t ACount);
+  // ALine from 1.
+  void MoveCodeFoldingRanges(int32_t ALine, int32_t ACount);
+  void CodeFoldingLinesDeleted(int32_t AFirstLine, int32_t ACount);
+  // The folding steps of the line-store handlers; indexes from 0.
+  void CodeFoldingLinesInserted(int32_t AIndex, int32_t ACount);
+  void CodeFoldingLinesRemoved(int32_t AIndex, int32_t ACount);
+  void CodeFoldingLinesChanged(int32_t AIndex, int32_t ACount);
+  void ScanTagMatchingPair();
+  void ScanRegionMatchingPair();
+
+  TVellocCodeFoldingScanner FCodeFoldingScanner;
+  int32_t FCodeFoldingFromCount = 0;
+  bool FCodeFoldingTreeLineDirty = false;
+  // Counts the changes of the text, for what is read from all of it.
+  uint64_t FTextGeneration = 0;
+  struct TVellocMatchingTokenCache
+  {
+    bool Valid = false;
+    uint64_t Generation = 0;
+    TVellocTextPosition Position;
+    TVellocMatchingTokenResult Result = TVellocMatchingTokenResult::trNotFound;
+    TVellocMatchingPairMatch Match;
+  };
+  TVellocMatchingTokenCache FMatchingTokenCache;
+  TVellocMatchingTokenResult FindMatchingToken(const TVellocViewPosition& AViewPosition,
+                                               TVellocMatchingPairMatch& AMatch);
+  std::shared_ptr<struct TVellocTagPairIndex> FTagPairIndex;
 
 public:
   // Text-changing commands and the clipboard.
