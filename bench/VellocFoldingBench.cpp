@@ -1,3 +1,4 @@
+#include "BenchFixtures.h"
 #include "Velloc.h"
 #include "WidgetBenchApplication.h"
 
@@ -15,7 +16,7 @@
 namespace
 {
 
-const QString CHighlighters = QStringLiteral(SCRIVORA_FIXTURES_DIR "/../../Source/Highlighters/");
+const QString CHighlighters = BenchFixturePath(QStringLiteral("../../Source/Highlighters/"));
 
 // Headers from /usr/include joined until the text holds about ASize UTF-16
 // units or ALines lines.

@@ -130,7 +130,7 @@ TEST(ProbeEditScriptTest, OpenLinkTellsWhatWouldBeOpened)
   for (const auto& LCase : LCases)
   {
     QProcess LProbe;
-    LProbe.start(SCRIVORA_PROBE_PATH, {"open-link", QString::fromUtf8(LCase.Text)});
+    LProbe.start(ProbePath(), {"open-link", QString::fromUtf8(LCase.Text)});
     ASSERT_TRUE(LProbe.waitForFinished(60000));
     EXPECT_EQ(LProbe.exitCode(), 0) << LCase.Text;
     EXPECT_EQ(QString::fromUtf8(LProbe.readAllStandardOutput()), QString::fromUtf8(LCase.Out)) << LCase.Text;

@@ -10,7 +10,7 @@ namespace
 QStringList RunProbe(const QStringList& AArgs, int& AExitCode)
 {
   QProcess LProbe;
-  LProbe.start(SCRIVORA_PROBE_PATH, AArgs);
+  LProbe.start(ProbePath(), AArgs);
   EXPECT_TRUE(LProbe.waitForFinished(30000));
   AExitCode = LProbe.exitCode();
   return QString::fromUtf8(LProbe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -21,7 +21,7 @@ QStringList RunProbe(const QStringList& AArgs, int& AExitCode)
 TEST(ProbeFoldRangesTest, PrintsTheRangesOfADefinitionAndOfTextFolding)
 {
   int LExitCode = -1;
-  EXPECT_EQ(RunProbe({"fold-ranges", QStringLiteral(SCRIVORA_FIXTURES_DIR "/../../Source/Highlighters/C.json"),
+  EXPECT_EQ(RunProbe({"fold-ranges", FixturePath(QStringLiteral("../../Source/Highlighters/C.json")),
                       FixturePath("editor-control/folding/braces.c")},
                      LExitCode),
             (QStringList{"range 2 7 0 expanded", "range 3 5 1 expanded"}));
