@@ -1003,9 +1003,10 @@ void TOptionsContainer::AssignToEditor(TCustomVelloc& AEditor) const
   LOptions.Set(eoShowLineNumbersInHTMLExport, FHTMLExportShowLineNumbers);
   AEditor.SetOptions(LOptions);
 
-  // The inner border: Qt's contents margins.
+  // The inner border: the scroll area's margins around its viewport (the
+  // contents margins belong to the frame).
   const int32_t LBorder = std::max(FEditorBorderWidth, 0);
-  AEditor.setContentsMargins(LBorder, LBorder, LBorder, LBorder);
+  AEditor.SetBorderWidth(LBorder);
   AEditor.SetBorderStyle(FHighlightActiveTabFiles ? TBorderStyle::bsNone : TBorderStyle::bsSingle);
 
   TVellocCaret& LCaret = *AEditor.Caret();
