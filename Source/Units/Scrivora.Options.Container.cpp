@@ -839,9 +839,9 @@ void TOptionsContainer::WriteSnippets(const QString& AFilename)
   const QString LFilename = AFilename.isEmpty() ? SnippetsFilename() : AFilename;
   if (FSnippetList->isEmpty())
   {
-    if (QFileInfo::exists(LFilename) && !QFile::remove(LFilename))
-      throw EIniFileError(
-          QStringLiteral("Cannot create file \"%1\". %2").arg(LFilename, QStringLiteral("Cannot delete the old file")));
+    QFile LOld(LFilename);
+    if (LOld.exists() && !LOld.remove())
+      throw EIniFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(LFilename, LOld.errorString()));
     return;
   }
   // The whole file is built first and replaces the old one in one step, so a

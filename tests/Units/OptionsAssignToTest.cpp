@@ -4,6 +4,7 @@
 
 #include "Scrivora.Options.Container.h"
 
+#include "../RaRuraru/FoundationTestSupport.h"
 #include "ColorNames.h"
 #include "Keyboard.h"
 #include "Scrivora.Highlighter.Choice.h"
@@ -312,6 +313,8 @@ class OptionsAssignTo : public ::testing::Test
 protected:
   void SetUp() override { FOptions.NoIni(); }
 
+  // The user's own rules and snippets stay out of the tests.
+  TTempHome FHome;
   O FOptions;
   E FEditor;
 };
