@@ -892,6 +892,9 @@ public:
   // Property setters.
   void SetActiveLine(const TVellocActiveLine& AValue);
   void SetBorderStyle(TBorderStyle AValue);
+  // The blank border around the text area, in pixels.
+  int32_t BorderWidth() const { return viewportMargins().left(); }
+  void SetBorderWidth(int32_t AValue) { setViewportMargins(AValue, AValue, AValue, AValue); }
   void SetCaretIndex(int32_t AValue);
   void SetCodeFolding(const TVellocCodeFolding& AValue);
   void SetFileMaxReadBufferSize(int32_t AValue);

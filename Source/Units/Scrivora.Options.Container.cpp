@@ -1,16 +1,63 @@
 #include "Scrivora.Options.Container.h"
 
+#include "ColorNames.h"
 #include "ErrorBoundary.h"
+#include "FileOwner.h"
+#include "Keyboard.h"
 #include "MyComponent.MultiStringHolder.h"
 #include "RaRuraru.Crypt.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.BuiltInTexts.h"
 #include "SecretStore.h"
+#include "Velloc.Caret.MultiEdit.h"
+#include "Velloc.Caret.NonBlinking.h"
+#include "Velloc.Caret.Styles.h"
+#include "Velloc.Caret.h"
+#include "Velloc.CodeFolding.GuideLines.h"
+#include "Velloc.CodeFolding.Hint.Indicator.h"
+#include "Velloc.CodeFolding.Hint.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.Colors.h"
+#include "Velloc.CompletionProposal.Snippets.h"
+#include "Velloc.CompletionProposal.h"
+#include "Velloc.Fonts.h"
+#include "Velloc.HighlightLine.h"
+#include "Velloc.Highlighter.h"
+#include "Velloc.LeftMargin.Bookmarks.h"
+#include "Velloc.LeftMargin.LineNumbers.h"
+#include "Velloc.LeftMargin.LineState.h"
+#include "Velloc.LeftMargin.MarksPanel.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.MatchingPairs.h"
+#include "Velloc.Minimap.Indicator.h"
+#include "Velloc.Minimap.Shadow.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Scroll.Shadow.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.Search.Map.h"
+#include "Velloc.Search.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SpecialChars.LineBreak.h"
+#include "Velloc.SpecialChars.Selection.h"
+#include "Velloc.SpecialChars.h"
+#include "Velloc.SyncEdit.h"
+#include "Velloc.Tabs.h"
+#include "Velloc.TextFolding.h"
+#include "Velloc.Undo.h"
+#include "Velloc.WordWrap.h"
+#include "Velloc.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -307,6 +354,8 @@ void TOptionsContainer::ReadIniFile(const QString& AFilename)
   SealStoredAPIKeys();
   CreateFileTypes();
   ReadFileTypes();
+  ReadHighlightLine(LFilename);
+  ReadSnippets(SnippetsFilename(AFilename));
 }
 
 void TOptionsContainer::NoIni()
@@ -316,6 +365,9 @@ void TOptionsContainer::NoIni()
   FUnreadTexts.clear();
   FUnreadFilename.clear();
   CreateFileTypes();
+  // Without the settings the user's rules and snippets still apply.
+  ReadHighlightLine();
+  ReadSnippets();
 }
 
 void TOptionsContainer::WriteIniFile(const QString& AFilename)
@@ -639,4 +691,705 @@ TOptionsContainer& OptionsContainer()
 {
   static TOptionsContainer LInstance;
   return LInstance;
+}
+
+// Highlight-line rules and snippets
+
+namespace
+{
+
+const QString CHighlightLineSection = QStringLiteral("HighlightLine");
+const QString CSnippetSection = QStringLiteral("Snippet");
+
+QString BooleanText(bool AValue)
+{
+  return AValue ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// Values are single lines: a break inside one would start a new key.
+QString SingleLineValue(const QString& AText)
+{
+  QString LResult = AText;
+  for (QChar& C : LResult)
+    if (C == u'\r' || C == u'\n' || C == QChar(0))
+      C = u' ';
+  return LResult;
+}
+
+void AppendKey(QString& AText, const QString& AName, const QString& AValue)
+{
+  AText += TIniFile::LineText({TIniKeyType::ikIdent, 0, AName, SingleLineValue(AValue)});
+  AText += u"\r\n";
+}
+
+int8_t ExecuteWithOf(int32_t AValue)
+{
+  return AValue >= -128 && AValue <= 127 ? int8_t(AValue) : int8_t(-1);
+}
+
+} // namespace
+
+QString TOptionsContainer::SnippetsFilename(const QString& AIniFilename)
+{
+  if (AIniFilename.isEmpty())
+    return GetAppFilename(TAppFileType::aftSnippets);
+  const QFileInfo LInfo(AIniFilename);
+  return LInfo.dir().filePath(LInfo.completeBaseName() + QStringLiteral(".snippets"));
+}
+
+void TOptionsContainer::ClearHighlightLineList()
+{
+  if (FHighlightLineList)
+    FHighlightLineList->clear();
+}
+
+void TOptionsContainer::ClearSnippetList()
+{
+  if (FSnippetList)
+    FSnippetList->clear();
+}
+
+void TOptionsContainer::ReadHighlightLine(const QString& AFilename)
+{
+  if (!FHighlightLineList)
+    FHighlightLineList = std::make_unique<QList<THighlightLineRecord>>();
+  FHighlightLineList->clear();
+  const QString LFilename = SettingsFilename(AFilename);
+  if (!QFileInfo(LFilename).isFile())
+    return;
+  TIniFile LIni(LFilename);
+  for (int32_t LIndex = 0;; ++LIndex)
+  {
+    const QString LSection = CHighlightLineSection + QString::number(LIndex);
+    if (!LIni.SectionExists(LSection))
+      break;
+    THighlightLineRecord LRecord;
+    LRecord.HighlighterName = LIni.ReadString(LSection, QStringLiteral("HighlighterName"), QString());
+    LRecord.Pattern = LIni.ReadString(LSection, QStringLiteral("Pattern"), QString());
+    LRecord.Background = LIni.ReadString(LSection, QStringLiteral("Background"), QString());
+    LRecord.Foreground = LIni.ReadString(LSection, QStringLiteral("Foreground"), QString());
+    LRecord.IgnoreCase = LIni.ReadBoolean(LSection, QStringLiteral("IgnoreCase"), true);
+    FHighlightLineList->append(LRecord);
+  }
+}
+
+void TOptionsContainer::ReadSnippets(const QString& AFilename)
+{
+  if (!FSnippetList)
+    FSnippetList = std::make_unique<QList<TSnippetRecord>>();
+  const QString LFilename = AFilename.isEmpty() ? SnippetsFilename() : AFilename;
+  if (!QFileInfo(LFilename).isFile())
+    return;
+  FSnippetList->clear();
+  TIniFile LIni(LFilename, QStringConverter::Utf16LE);
+  for (int32_t LIndex = 0;; ++LIndex)
+  {
+    const QString LSection = CSnippetSection + QString::number(LIndex);
+    if (!LIni.SectionExists(LSection))
+      break;
+    TSnippetRecord LRecord;
+    LRecord.Description = LIni.ReadString(LSection, QStringLiteral("Description"), QString());
+    LRecord.ExecuteWith = ExecuteWithOf(LIni.ReadInteger(LSection, QStringLiteral("ExecuteWith"), -1));
+    LRecord.GroupName = LIni.ReadString(LSection, QStringLiteral("GroupName"), QString());
+    LRecord.HighlighterName = LIni.ReadString(LSection, QStringLiteral("HighlighterName"), QString());
+    LRecord.Keyword = LIni.ReadString(LSection, QStringLiteral("Keyword"), QString());
+    LRecord.ShortCut = TextToShortCut(LIni.ReadString(LSection, QStringLiteral("ShortCut"), QString()));
+    LRecord.PositionActive = LIni.ReadBoolean(LSection, QStringLiteral("PositionActive"), false);
+    LRecord.Position.Column = LIni.ReadInteger(LSection, QStringLiteral("PositionColumn"), 1);
+    LRecord.Position.Row = LIni.ReadInteger(LSection, QStringLiteral("PositionRow"), 1);
+    LRecord.SelectionActive = LIni.ReadBoolean(LSection, QStringLiteral("SelectionActive"), false);
+    LRecord.SelectionFrom.Column = LIni.ReadInteger(LSection, QStringLiteral("SelectionFromColumn"), 1);
+    LRecord.SelectionFrom.Row = LIni.ReadInteger(LSection, QStringLiteral("SelectionFromRow"), 1);
+    LRecord.SelectionTo.Column = LIni.ReadInteger(LSection, QStringLiteral("SelectionToColumn"), 1);
+    LRecord.SelectionTo.Row = LIni.ReadInteger(LSection, QStringLiteral("SelectionToRow"), 1);
+    LIni.ReadStrings(LSection, QStringLiteral("Snippet"), LRecord.Snippet);
+    FSnippetList->append(LRecord);
+  }
+}
+
+void TOptionsContainer::WriteHighlightLine(const QString& AFilename)
+{
+  if (!FHighlightLineList)
+    return;
+  // One instance: every change is kept in memory and written once at its end.
+  TIniFile LIni(SettingsFilename(AFilename));
+  for (int32_t LIndex = 0;; ++LIndex)
+  {
+    const QString LSection = CHighlightLineSection + QString::number(LIndex);
+    if (!LIni.SectionExists(LSection))
+      break;
+    LIni.EraseSection(LSection);
+  }
+  for (qsizetype LIndex = 0; LIndex < FHighlightLineList->size(); ++LIndex)
+  {
+    const THighlightLineRecord& LRecord = FHighlightLineList->at(LIndex);
+    const QString LSection = CHighlightLineSection + QString::number(LIndex);
+    LIni.WriteString(LSection, QStringLiteral("HighlighterName"), LRecord.HighlighterName);
+    LIni.WriteString(LSection, QStringLiteral("Pattern"), LRecord.Pattern);
+    LIni.WriteString(LSection, QStringLiteral("Background"), LRecord.Background);
+    LIni.WriteString(LSection, QStringLiteral("Foreground"), LRecord.Foreground);
+    LIni.WriteBoolean(LSection, QStringLiteral("IgnoreCase"), LRecord.IgnoreCase);
+  }
+}
+
+void TOptionsContainer::WriteSnippets(const QString& AFilename)
+{
+  if (!FSnippetList)
+    return;
+  const QString LFilename = AFilename.isEmpty() ? SnippetsFilename() : AFilename;
+  if (FSnippetList->isEmpty())
+  {
+    QFile LOld(LFilename);
+    if (LOld.exists() && !LOld.remove())
+      throw EIniFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(LFilename, LOld.errorString()));
+    return;
+  }
+  // The whole file is built first and replaces the old one in one step, so a
+  // failed write loses no snippet.
+  QString LText(QChar(0xFEFF));
+  for (qsizetype LIndex = 0; LIndex < FSnippetList->size(); ++LIndex)
+  {
+    const TSnippetRecord& LRecord = FSnippetList->at(LIndex);
+    if (LIndex > 0)
+      LText += u"\r\n";
+    LText += u'[' + CSnippetSection + QString::number(LIndex) + QStringLiteral("]\r\n");
+    AppendKey(LText, QStringLiteral("Description"), LRecord.Description);
+    AppendKey(LText, QStringLiteral("ExecuteWith"), QString::number(LRecord.ExecuteWith));
+    AppendKey(LText, QStringLiteral("GroupName"), LRecord.GroupName);
+    AppendKey(LText, QStringLiteral("HighlighterName"), LRecord.HighlighterName);
+    AppendKey(LText, QStringLiteral("Keyword"), LRecord.Keyword);
+    AppendKey(LText, QStringLiteral("ShortCut"), LRecord.ShortCut == 0 ? QString() : ShortCutToText(LRecord.ShortCut));
+    AppendKey(LText, QStringLiteral("PositionActive"), BooleanText(LRecord.PositionActive));
+    AppendKey(LText, QStringLiteral("PositionColumn"), QString::number(LRecord.Position.Column));
+    AppendKey(LText, QStringLiteral("PositionRow"), QString::number(LRecord.Position.Row));
+    AppendKey(LText, QStringLiteral("SelectionActive"), BooleanText(LRecord.SelectionActive));
+    AppendKey(LText, QStringLiteral("SelectionFromColumn"), QString::number(LRecord.SelectionFrom.Column));
+    AppendKey(LText, QStringLiteral("SelectionFromRow"), QString::number(LRecord.SelectionFrom.Row));
+    AppendKey(LText, QStringLiteral("SelectionToColumn"), QString::number(LRecord.SelectionTo.Column));
+    AppendKey(LText, QStringLiteral("SelectionToRow"), QString::number(LRecord.SelectionTo.Row));
+    AppendKey(LText, QStringLiteral("SnippetCount"), QString::number(LRecord.Snippet.size()));
+    for (qsizetype LLine = 0; LLine < LRecord.Snippet.size(); ++LLine)
+      AppendKey(LText, CSnippetSection + QString::number(LLine), LRecord.Snippet[LLine]);
+  }
+  QStringEncoder LEncoder(QStringConverter::Utf16LE);
+  const QByteArray LBytes = LEncoder.encode(LText);
+  QSaveFile LFile(LFilename);
+  const bool LOpened = LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  if (LOpened)
+    KeepOwnerOf(LFilename, LFile);
+  if (!LOpened || !WriteAllBytes(LFile, LBytes) || !LFile.commit())
+  {
+    const QString LReason = LFile.errorString();
+    LFile.cancelWriting();
+    throw EIniFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(LFilename, LReason));
+  }
+}
+
+// Options applied to an editor control, a status bar and a title bar
+
+namespace
+{
+
+std::function<TSkinFonts()> GSkinFontsSource;
+
+// The catalogue default of a key, for stored texts that do not convert.
+QString OptionDefault(const QString& AKey)
+{
+  for (const TIniPersistMember& LMember : TOptionsContainer::IniPersistTable().Members())
+    if (LMember.Attribute.Name() == AKey)
+      return LMember.Attribute.DefaultValue();
+  return QString();
+}
+
+TColor ColorFromText(const QString& AText, const QString& AKey)
+{
+  try
+  {
+    return StringToColor(AText.trimmed());
+  }
+  catch (const EConvertError&)
+  {
+  }
+  try
+  {
+    return StringToColor(OptionDefault(AKey));
+  }
+  catch (const EConvertError&)
+  {
+    return clNone;
+  }
+}
+
+// An ordinal outside the enumeration takes the option's default.
+template <typename E> E Ordinal(int32_t AValue, E ALast, const QString& AKey)
+{
+  if (AValue >= 0 && AValue <= int32_t(ALast))
+    return E(AValue);
+  bool LOk = false;
+  const int32_t LDefault = OptionDefault(AKey).toInt(&LOk);
+  return LOk && LDefault >= 0 && LDefault <= int32_t(ALast) ? E(LDefault) : E(0);
+}
+
+template <typename TSetType, typename E> TSetType With(TSetType ASet, E AMember, bool AOn)
+{
+  ASet.Set(AMember, AOn);
+  return ASet;
+}
+
+// Design widths grow with the screen's pixel ratio once the control sits in
+// a window; a free-standing control keeps them as they are.
+int32_t Scaled(const TCustomVelloc& AEditor, int32_t AValue)
+{
+  if (!AEditor.parentWidget())
+    return AValue;
+  return int32_t(std::lround(AValue * AEditor.devicePixelRatioF()));
+}
+
+bool FoldingVisible(const TCustomVelloc& AEditor, bool AShowCodeFolding, bool AShowTextFolding)
+{
+  const TVellocCodeFolding& LFolding = *AEditor.CodeFolding();
+  if (LFolding.Outlining())
+    return AShowCodeFolding;
+  if (LFolding.TextFolding()->Active())
+    return AShowTextFolding;
+  const TVellocHighlighter& LHighlighter = *AEditor.Highlighter();
+  if (LHighlighter.Name() != QLatin1String("Python"))
+    return AShowCodeFolding && LHighlighter.CodeFoldingRangeCount() > 0;
+  return AShowCodeFolding && LHighlighter.BythonPreprocessor();
+}
+
+bool ForHighlighter(const QString& ARecordName, const QString& AHighlighterName)
+{
+  return ARecordName.isEmpty() || ARecordName == AHighlighterName;
+}
+
+} // namespace
+
+void SetSkinFontsSource(std::function<TSkinFonts()> ASource)
+{
+  GSkinFontsSource = std::move(ASource);
+}
+
+TSkinFonts SkinFonts()
+{
+  return GSkinFontsSource ? GSkinFontsSource() : TSkinFonts();
+}
+
+void TOptionsContainer::AssignTo(QObject* ADest) const
+{
+  if (!ADest)
+    return;
+  if (auto* LEditor = qobject_cast<TCustomVelloc*>(ADest))
+    AssignToEditor(*LEditor);
+  else if (auto* LStatusBar = dynamic_cast<IStatusBarFonts*>(ADest))
+    AssignToStatusBar(*LStatusBar);
+  else if (auto* LTitleBar = dynamic_cast<ITitleBarFonts*>(ADest))
+    AssignToTitleBar(*LTitleBar);
+  else
+    throw EConvertError(
+        QStringLiteral("Cannot assign a %1 to a %2")
+            .arg(QStringLiteral("TOptionsContainer"), QString::fromUtf8(ADest->metaObject()->className())));
+}
+
+void TOptionsContainer::AssignToEditor(TCustomVelloc& AEditor) const
+{
+  using enum TVellocOption;
+  TVellocOptions LOptions = AEditor.Options();
+  LOptions.Set(eoShowNullCharacters, FShowNullCharacters);
+  LOptions.Set(eoShowNonBreakingSpaceAsSpace, FShowNonBreakingSpaceAsSpace);
+  LOptions.Set(eoShowControlCharacters, FShowControlCharacters);
+  LOptions.Set(eoShowZeroWidthSpaces, FShowZeroWidthSpaceCharacters);
+  LOptions.Set(eoAddHTMLCodeToClipboard, FAddHTMLCodeToClipboard);
+  LOptions.Set(eoShowLineNumbersInHTMLExport, FHTMLExportShowLineNumbers);
+  AEditor.SetOptions(LOptions);
+
+  // The inner border: the scroll area's margins around its viewport (the
+  // contents margins belong to the frame).
+  const int32_t LBorder = std::max(FEditorBorderWidth, 0);
+  AEditor.SetBorderWidth(LBorder);
+  AEditor.SetBorderStyle(FHighlightActiveTabFiles ? TBorderStyle::bsNone : TBorderStyle::bsSingle);
+
+  TVellocCaret& LCaret = *AEditor.Caret();
+  LCaret.SetVisible(FShowCaret);
+  LCaret.SetOptions(With(LCaret.Options(), TVellocCaretOption::coRightMouseClickMove, FRightMouseClickMovesCaret));
+  LCaret.NonBlinking()->SetActive(FShowNonblinkingCaret);
+  AEditor.Colors()->SetCaretNonBlinkingBackground(
+      ColorFromText(FNonblinkingCaretBackgroundColor, QStringLiteral("NonblinkingCaretBackgroundColor")));
+  AEditor.Colors()->SetCaretNonBlinkingForeground(
+      ColorFromText(FNonblinkingCaretForegroundColor, QStringLiteral("NonblinkingCaretForegroundColor")));
+  LCaret.Styles()->SetInsert(Ordinal(FInsertCaret, TVellocCaretStyle::csBlock, QStringLiteral("InsertCaret")));
+  LCaret.Styles()->SetOverwrite(Ordinal(FOverwriteCaret, TVellocCaretStyle::csBlock, QStringLiteral("OverwriteCaret")));
+  LCaret.MultiEdit()->SetActive(FMultipleCaretsActive);
+  auto LMultiEdit = LCaret.MultiEdit()->Options();
+  LMultiEdit.Set(TVellocCaretMultiEditOption::meoShowActiveLine, FMultipleCaretsShowActiveLine);
+  LMultiEdit.Set(TVellocCaretMultiEditOption::meoShowGhost, FMultipleCaretsShowGhost);
+  LCaret.MultiEdit()->SetOptions(LMultiEdit);
+
+  TVellocCodeFolding& LFolding = *AEditor.CodeFolding();
+  AEditor.Highlighter()->SetBythonPreprocessor(FShowCodeFoldingForBython);
+  LFolding.SetVisible(FoldingVisible(AEditor, FShowCodeFolding, FShowTextFolding));
+  LFolding.SetCollapsedRowCharacterCount(FCodeFoldingCollapsedRowCharacterCount);
+  LFolding.SetDelayInterval(FCodeFoldingDelayInterval);
+  TVellocCodeFoldingGuideLines& LGuides = *LFolding.GuideLines();
+  LGuides.SetHighlightStyle(Ordinal(FFoldingGuideLineHighlightStyle, TVellocCodeFoldingGuideLineStyle::lsSolid,
+                                    QStringLiteral("FoldingGuideLineHighlightStyle")));
+  LGuides.SetStyle(Ordinal(FFoldingGuideLineStyle, TVellocCodeFoldingGuideLineStyle::lsSolid,
+                           QStringLiteral("FoldingGuideLineStyle")));
+  LGuides.SetPadding(FFoldingGuideLinesPadding);
+  auto LGuideOptions = LGuides.Options();
+  LGuideOptions.Set(TVellocCodeFoldingGuideLineOption::cfgHighlightIndentGuides, FFoldingHighlightIndentGuides);
+  LGuideOptions.Set(TVellocCodeFoldingGuideLineOption::cgfHideInActiveRow, FFoldingHideGuideLinesInActiveRow);
+  if (FFoldingGuideLineHideAtFirstColumn > 0)
+    LGuideOptions.Set(TVellocCodeFoldingGuideLineOption::cfgHideAtFirstColumn, FFoldingGuideLineHideAtFirstColumn == 2);
+  LGuides.SetOptions(LGuideOptions);
+  LGuides.SetVisible(FShowIndentGuides);
+  LFolding.Hint()->Indicator()->SetVisible(FShowCollapsedCodeHint);
+  LFolding.Hint()->SetRowCount(FCodeFoldingHintRowCount);
+  LFolding.SetMarkStyle(
+      Ordinal(FCodeFoldingMarkStyle, TVellocCodeFoldingMarkStyle::msTriangle, QStringLiteral("CodeFoldingMarkStyle")));
+  {
+    using enum TVellocCodeFoldingOption;
+    auto LFoldingOptions = LFolding.Options();
+    LFoldingOptions.Set(cfoExpandByHintClick, FExpandByHintClick);
+    LFoldingOptions.Set(cfoFoldMultilineComments, FFoldMultilineComments);
+    LFoldingOptions.Set(cfoHighlightMatchingPair, FHighlightMatchingPair);
+    LFoldingOptions.Set(cfoShowCollapseMarkAtTheEnd, FShowCollapseMarkAtTheEnd);
+    LFoldingOptions.Set(cfoShowCollapsedLine, FShowCollapsedLine);
+    LFoldingOptions.Set(cfoShowTreeLine, FShowTreeLine);
+    LFolding.SetOptions(LFoldingOptions);
+  }
+  LFolding.TextFolding()->SetOutlineCharacter(FTextFoldingOutlineCharacter);
+  LFolding.TextFolding()->SetOutlinedBySpacesAndTabs(FTextFoldingOutlinedBySpacesAndTabs);
+
+  TVellocCompletionProposal& LCompletion = *AEditor.CompletionProposal();
+  LCompletion.SetActive(FCompletionProposalActive);
+  TShortCut LShortCut = 0;
+  if (FCompletionProposalActive)
+  {
+    LShortCut = TextToShortCut(FCompletionProposalShortcut.trimmed());
+    if (LShortCut == 0 && !FCompletionProposalShortcut.trimmed().isEmpty())
+      LShortCut = TextToShortCut(OptionDefault(QStringLiteral("CompletionProposalShortcut")));
+  }
+  LCompletion.SetShortCut(LShortCut);
+  {
+    using enum TVellocCompletionProposalOption;
+    auto LCompletionOptions = LCompletion.Options();
+    LCompletionOptions.Set(cpoCaseSensitive, FCompletionProposalCaseSensitive);
+    LCompletionOptions.Set(cpoAutoInvoke, FCompletionProposalAutoInvoke);
+    LCompletionOptions.Set(cpoAddHighlighterKeywords, FCompletionProposalAddHighlighterKeywords);
+    LCompletionOptions.Set(cpoParseItemsFromText, FCompletionProposalParseWordsFromText);
+    LCompletionOptions.Set(cpoShowBorder, FCompletionProposalShowBorder);
+    LCompletionOptions.Set(cpoShowShadow, FCompletionProposalShowShadow);
+    LCompletion.SetOptions(LCompletionOptions);
+  }
+  LCompletion.SetVisibleLines(FCompletionProposalNumberOfRows);
+  LCompletion.SetKeywordCase(FCompletionProposalKeywordCase == 1 ? TVellocCompletionProposalKeywordCase::kcUpperCase
+                             : FCompletionProposalKeywordCase == 2
+                                 ? TVellocCompletionProposalKeywordCase::kcSentenceCase
+                                 : TVellocCompletionProposalKeywordCase::kcLowerCase);
+  LCompletion.Snippets()->SetActive(FCompletionProposalShowSnippets);
+  const QString LHighlighterName = AEditor.Highlighter()->Name();
+  TVellocCompletionProposalSnippetItems& LSnippetItems = LCompletion.Snippets()->Items();
+  LSnippetItems.Clear();
+  if (FSnippetList)
+    for (const TSnippetRecord& LRecord : *FSnippetList)
+    {
+      if (!ForHighlighter(LRecord.HighlighterName, LHighlighterName))
+        continue;
+      TVellocCompletionProposalSnippetItem* LItem = LSnippetItems.Add();
+      LItem->SetDescription(LRecord.Description);
+      LItem->SetExecuteWith(LRecord.ExecuteWith);
+      LItem->SetKeyword(LRecord.Keyword);
+      LItem->Position()->SetActive(LRecord.PositionActive);
+      LItem->Position()->SetColumn(LRecord.Position.Column);
+      LItem->Position()->SetRow(LRecord.Position.Row);
+      LItem->Selection()->SetActive(LRecord.SelectionActive);
+      LItem->Selection()->SetFromColumn(LRecord.SelectionFrom.Column);
+      LItem->Selection()->SetFromRow(LRecord.SelectionFrom.Row);
+      LItem->Selection()->SetToColumn(LRecord.SelectionTo.Column);
+      LItem->Selection()->SetToRow(LRecord.SelectionTo.Row);
+      LItem->SetShortCut(LRecord.ShortCut);
+      LItem->SetSnippet(LRecord.Snippet);
+    }
+
+  TVellocHighlightLine& LHighlightLine = *AEditor.HighlightLine();
+  TVellocHighlightLineItems& LLineItems = LHighlightLine.Items();
+  for (int32_t LIndex = LLineItems.Count() - 1; LIndex >= 0; --LIndex)
+    if (!LLineItems.Items(LIndex)->Imported())
+      LLineItems.Delete(LIndex);
+  const bool LHasRules = FHighlightLineList && !FHighlightLineList->isEmpty();
+  LHighlightLine.SetActive(LLineItems.Count() > 0 || LHasRules);
+  if (LHighlightLine.Active() && FHighlightLineList)
+    for (const THighlightLineRecord& LRecord : *FHighlightLineList)
+    {
+      if (!ForHighlighter(LRecord.HighlighterName, LHighlighterName))
+        continue;
+      TVellocHighlightLineItem* LItem = LLineItems.Add();
+      // An invalid pattern never matches; the item reports why.
+      LItem->SetPattern(LRecord.Pattern);
+      LItem->SetBackground(ColorFromText(LRecord.Background, QString()));
+      LItem->SetForeground(ColorFromText(LRecord.Foreground, QString()));
+      LItem->SetOptions(With(LItem->Options(), TVellocHighlightLineItemOption::hlIgnoreCase, LRecord.IgnoreCase));
+    }
+
+  TVellocLeftMargin& LLeftMargin = *AEditor.LeftMargin();
+  LLeftMargin.SetVisible(FLeftMarginVisible);
+  LLeftMargin.SetAutosize(FLeftMarginAutosize);
+  LLeftMargin.Bookmarks()->SetVisible(FLeftMarginShowBookmarks);
+  LLeftMargin.MarksPanel()->SetVisible(FLeftMarginShowBookmarkPanel);
+  LLeftMargin.SetWidth(Scaled(AEditor, FLeftMarginWidth));
+  LLeftMargin.MarksPanel()->SetWidth(Scaled(AEditor, FLeftMarginBookmarkPanelWidth));
+  AEditor.Minimap()->SetWidth(Scaled(AEditor, FMinimapWidth));
+  LLeftMargin.LineState()->SetOffset(FHighlightActiveTabFiles ? Scaled(AEditor, 2) : 0);
+  LLeftMargin.MarksPanel()->SetOptions(With(LLeftMargin.MarksPanel()->Options(),
+                                            TVellocLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup,
+                                            FLeftMarginShowBookmarkColorsPopup));
+  LLeftMargin.LineState()->SetAlign(Ordinal(FLeftMarginLineStateAlign, TVellocLeftMarginLineStateAlign::lsRight,
+                                            QStringLiteral("LeftMarginLineStateAlign")));
+  LLeftMargin.LineState()->SetShowOnlyModified(FLeftMarginLineStateShowOnlyModified);
+  LLeftMargin.LineState()->SetVisible(FLeftMarginShowLineState);
+  LLeftMargin.LineNumbers()->SetVisible(FLineNumbersEnabled);
+  {
+    using enum TVellocLeftMarginLineNumberOption;
+    auto LNumbers = LLeftMargin.LineNumbers()->Options();
+    LNumbers.Set(lnoIntens, FLeftMarginLineNumbersShowInTens);
+    LNumbers.Set(lnoLeadingZeros, FLeftMarginLineNumbersShowLeadingZeros);
+    LNumbers.Set(lnoAfterLastLine, FLeftMarginLineNumbersShowAfterLastLine);
+    LLeftMargin.LineNumbers()->SetOptions(LNumbers);
+  }
+  LLeftMargin.LineNumbers()->SetStartFrom(FLeftMarginLineNumbersStartFrom);
+  AEditor.Colors()->SetBookmarkLineBackground(
+      ColorFromText(FLeftMarginBookmarkLineColor, QStringLiteral("LeftMarginBookmarkLineColor")));
+
+  TVellocMatchingPairs& LPairs = *AEditor.MatchingPairs();
+  LPairs.SetActive(FMatchingPairActive);
+  LPairs.SetAutoComplete(FMatchingPairAutoComplete);
+  {
+    using enum TVellocMatchingPairOption;
+    auto LPairOptions = LPairs.Options();
+    LPairOptions.Set(mpoHighlightAfterToken, FMatchingPairHighlightAfterToken);
+    LPairOptions.Set(mpoHighlightUnmatched, FMatchingPairHighlightUnmatched);
+    LPairOptions.Set(mpoUnderline, !FMatchingPairHighlight);
+    LPairs.SetOptions(LPairOptions);
+  }
+
+  TVellocMinimap& LMinimap = *AEditor.Minimap();
+  {
+    using enum TVellocMinimapOption;
+    auto LMinimapOptions = LMinimap.Options();
+    LMinimapOptions.Set(moMinimapDragsScrollBar, FMinimapDragsScrollbar);
+    LMinimapOptions.Set(moShowBookmarks, FMinimapShowBookmarks);
+    LMinimapOptions.Set(moShowSearchResults, FMinimapShowSearchResults);
+    LMinimapOptions.Set(moShowSelection, FMinimapShowSelection);
+    LMinimap.SetOptions(LMinimapOptions);
+  }
+  {
+    using enum TVellocMinimapIndicatorOption;
+    auto LIndicator = LMinimap.Indicator()->Options();
+    LIndicator.Set(ioShowBorder, FMinimapShowBorder);
+    LIndicator.Set(ioUseBlending, FMinimapUseBlending);
+    LIndicator.Set(ioInvertBlending, FMinimapInvertBlending);
+    LMinimap.Indicator()->SetOptions(LIndicator);
+  }
+  LMinimap.Shadow()->SetVisible(FMinimapShowShadow);
+  LMinimap.SetAlign(Ordinal(FMinimapAlign, TVellocMinimapAlign::maRight, QStringLiteral("MinimapAlign")));
+  // The view commands hide the minimap; the options only ever show it.
+  LMinimap.SetVisible(LMinimap.Visible() || FMinimapVisible);
+
+  LOptions = AEditor.Options();
+  LOptions.Set(eoAutoIndent, FAutoIndent);
+  LOptions.Set(eoDragDropEditing, FDragDropEditing);
+  LOptions.Set(eoDropFiles, FDropFiles);
+  LOptions.Set(eoTrimTrailingSpaces, FTrimTrailingSpaces);
+  LOptions.Set(eoTrailingLineBreak, FTrailingLineBreak);
+  AEditor.SetOptions(LOptions);
+  AEditor.SetLineSpacing(FLineSpacing);
+
+  auto LUndo = AEditor.Undo()->Options();
+  LUndo.Set(TVellocUndoOption::uoGroupUndo, FGroupUndo);
+  LUndo.Set(TVellocUndoOption::uoUndoAfterSave, FUndoAfterSave);
+  AEditor.Undo()->SetOptions(LUndo);
+
+  TVellocRightMargin& LRightMargin = *AEditor.RightMargin();
+  LRightMargin.SetVisible(FRightMarginVisible);
+  {
+    using enum TVellocRightMarginOption;
+    auto LRightOptions = LRightMargin.Options();
+    LRightOptions.Set(rmoAutoLineBreak, FRightMarginAutoLineBreak);
+    LRightOptions.Set(rmoMouseMove, FRightMarginMouseMove);
+    LRightOptions.Set(rmoShowMovingHint, FRightMarginShowMovingHint);
+    LRightMargin.SetOptions(LRightOptions);
+  }
+  LRightMargin.SetPosition(FRightMarginPosition);
+
+  TVellocRuler& LRuler = *AEditor.Ruler();
+  LRuler.SetVisible(FRulerVisible);
+  auto LRulerOptions = LRuler.Options();
+  LRulerOptions.Set(TVellocRulerOption::roShowGuideLine, FRulerShowGuideLine);
+  LRulerOptions.Set(TVellocRulerOption::roShowSelection, FRulerShowSelection);
+  LRuler.SetOptions(LRulerOptions);
+  LRuler.SetHeight(FRulerHeight);
+
+  TVellocScroll& LScroll = *AEditor.Scroll();
+  {
+    using enum TVellocScrollOption;
+    auto LScrollOptions = LScroll.Options();
+    LScrollOptions.Set(soAutoDisableScrollButtons, FScrollAutoDisableScrollButtons);
+    LScrollOptions.Set(soHalfPage, FScrollHalfPage);
+    LScrollOptions.Set(soHintFollows, FScrollHintFollows);
+    // The names look crossed, and are right so.
+    LScrollOptions.Set(soPastEndOfFileMarker, FScrollPastEndOfFile);
+    LScrollOptions.Set(soPastEndOfLine, FScrollPastEndOfLineMarker);
+    LScrollOptions.Set(soShowVerticalScrollHint, FScrollShowHint);
+    LScroll.SetOptions(LScrollOptions);
+  }
+  LScroll.SetBars(FScrollShowHorizontalScrollBar && FScrollShowVerticalScrollBar ? TScrollStyle::ssBoth
+                  : FScrollShowHorizontalScrollBar                               ? TScrollStyle::ssHorizontal
+                  : FScrollShowVerticalScrollBar                                 ? TScrollStyle::ssVertical
+                                                                                 : TScrollStyle::ssNone);
+  LScroll.Shadow()->SetVisible(FScrollShowShadow);
+
+  TVellocSearch& LSearch = *AEditor.Search();
+  LSearch.Map()->SetVisible(FShowSearchMap);
+  LSearch.Map()->SetAlign(Ordinal(FSearchMapAlign, TVellocSearchMapAlign::saRight, QStringLiteral("SearchMapAlign")));
+  LSearch.SetResultPosition(
+      Ordinal(FSearchResultPosition, TVellocResultPosition::rpTop, QStringLiteral("SearchResultPosition")));
+  {
+    using enum TVellocSearchOption;
+    auto LSearchOptions = LSearch.Options();
+    LSearchOptions.Set(soBeepIfStringNotFound, FSearchBeepIfSearchStringNotFound);
+    LSearchOptions.Set(soCaseSensitive, FSearchCaseSensitive);
+    LSearchOptions.Set(soEntireScope, FSearchEntireScope);
+    LSearchOptions.Set(soHighlightResults, FSearchHighlightResult);
+    LSearchOptions.Set(soIgnoreComments, FSearchIgnoreComments);
+    LSearchOptions.Set(soSearchOnTyping, FSearchSearchOnTyping);
+    LSearchOptions.Set(soShowSearchMatchNotFound, FSearchShowSearchMatchNotFound);
+    LSearchOptions.Set(soShowSearchStringNotFound, FSearchShowSearchStringNotFound);
+    LSearchOptions.Set(soWholeWordsOnly, FSearchWholeWordsOnly);
+    LSearchOptions.Set(soWrapAround, FSearchWrapAround);
+    LSearch.SetOptions(LSearchOptions);
+  }
+  LSearch.NearOperator().Enabled = FSearchNearOperatorEnabled;
+  LSearch.NearOperator().MaxDistance = FSearchNearOperatorMaximumDistance;
+  LSearch.NearOperator().MinDistance = FSearchNearOperatorMinimumDistance;
+
+  TVellocSelection& LSelection = *AEditor.Selection();
+  LSelection.SetVisible(FSelectionVisible);
+  {
+    using enum TVellocSelectionOption;
+    auto LSelectionOptions = LSelection.Options();
+    LSelectionOptions.Set(soALTSetsColumnMode, FALTSetsColumnMode);
+    LSelectionOptions.Set(soAutoCopyToClipboard, FSelectionAutoCopyToClipboard);
+    LSelectionOptions.Set(soExpandRealNumbers, FSelectionExpandRealNumbers);
+    LSelectionOptions.Set(soExpandPrefix, FSelectionExpandPrefixCharacters);
+    LSelectionOptions.Set(soHighlightSimilarTerms, FHighlightSimilarTerms);
+    LSelectionOptions.Set(soTermsCaseSensitive, FSelectionTermsCaseSensitive);
+    LSelectionOptions.Set(soTripleClickRowSelect, FTripleClickRowSelect);
+    LSelection.SetOptions(LSelectionOptions);
+  }
+  LSelection.SetPrefixCharacters(FSelectionPrefixCharacters);
+  LSelection.SetMode(FSelectionModeEnabled ? TVellocSelectionMode::smColumn : TVellocSelectionMode::smNormal);
+
+  TVellocSpecialChars& LSpecial = *AEditor.SpecialChars();
+  LSpecial.SetVisible(FSpecialCharsVisible);
+  LSpecial.SetStyle(
+      Ordinal(FSpecialCharsStyle, TVellocSpecialCharsStyle::scsSolid, QStringLiteral("SpecialCharsStyle")));
+  auto LSpecialOptions = LSpecial.Options();
+  LSpecialOptions.Set(TVellocSpecialCharsOption::scoTextColor, FSpecialCharsUseTextColor);
+  LSpecialOptions.Set(TVellocSpecialCharsOption::scoMiddleColor, FSpecialCharsUseMiddleColor);
+  LSpecial.SetOptions(LSpecialOptions);
+  LSpecial.SetColor(ColorFromText(FSpecialCharsColor, QStringLiteral("SpecialCharsColor")));
+  LSpecial.LineBreak()->SetVisible(FSpecialCharsLineBreakVisible);
+  LSpecial.LineBreak()->SetColor(
+      ColorFromText(FSpecialCharsLineBreakColor, QStringLiteral("SpecialCharsLineBreakColor")));
+  LSpecial.LineBreak()->SetStyle(Ordinal(FSpecialCharsLineBreakStyle, TVellocSpecialCharsLineBreakStyle::eolPilcrow,
+                                         QStringLiteral("SpecialCharsLineBreakStyle")));
+  LSpecial.Selection()->SetVisible(FSpecialCharsSelectionVisible);
+  LSpecial.Selection()->SetColor(
+      ColorFromText(FSpecialCharsSelectionColor, QStringLiteral("SpecialCharsSelectionColor")));
+
+  // The underline rows wait for the control's spell checker object.
+  if (AEditor.SpellCheck())
+    AEditor.SetOptions(With(AEditor.Options(), eoSpellCheck, FSpellCheckActive));
+
+  TVellocSyncEdit& LSyncEdit = *AEditor.SyncEdit();
+  LSyncEdit.SetActive(FSyncEditActive);
+  LSyncEdit.Activator()->SetVisible(FSyncEditShowActivateIcon);
+  LSyncEdit.SetOptions(With(LSyncEdit.Options(), TVellocSyncEditOption::seCaseSensitive, FSyncEditCaseSensitive));
+
+  TVellocTabs& LTabs = *AEditor.Tabs();
+  {
+    using enum TVellocTabOption;
+    auto LTabOptions = LTabs.Options();
+    LTabOptions.Set(toSelectedBlockIndent, FSelectedBlockIndent);
+    LTabOptions.Set(toTabsToSpaces, FTabsToSpaces);
+    LTabOptions.Set(toColumns, FTabsColumns);
+    LTabOptions.Set(toPreviousLineIndent, FTabsPreviousLineIndent);
+    LTabs.SetOptions(LTabOptions);
+  }
+  LTabs.SetWidth(FTabWidth);
+
+  AEditor.WordWrap()->SetActive(FWordWrapActive);
+  AEditor.WordWrap()->SetWidth(
+      Ordinal(FWordWrapWidth, TVellocWordWrapWidth::wwwRightMargin, QStringLiteral("WordWrapWidth")));
+
+  LOptions = AEditor.Options();
+  LOptions.Set(eoLoadFontNames, !FUseSameFontSettingsForAllColorThemes);
+  LOptions.Set(eoLoadFontSizes, !FUseSameFontSettingsForAllColorThemes);
+  AEditor.SetOptions(LOptions);
+  if (FUseSameFontSettingsForAllColorThemes)
+  {
+    TVellocFonts& LFonts = *AEditor.Fonts();
+    const auto SetFont = [&LFonts](TVellocFontId AId, const QString& AName, int32_t ASize)
+    {
+      LFonts.Font(AId)->SetName(AName);
+      LFonts.Font(AId)->SetSize(ASize);
+    };
+    SetFont(TVellocFontId::CodeFoldingHint, FCodeFoldingHintFontName, FCodeFoldingHintFontSize);
+    SetFont(TVellocFontId::CompletionProposal, FCompletionProposalFontName, FCompletionProposalFontSize);
+    SetFont(TVellocFontId::LineNumbers, FLineNumbersFontName, FLineNumbersFontSize);
+    SetFont(TVellocFontId::Minimap, FMinimapFontName, FMinimapFontSize);
+    SetFont(TVellocFontId::Ruler, FRulerFontName, FRulerFontSize);
+    SetFont(TVellocFontId::Text, FTextFontName, FTextFontSize);
+  }
+  AEditor.Invalidate();
+}
+
+void TOptionsContainer::AssignToStatusBar(IStatusBarFonts& ABar) const
+{
+  ABar.SetUseSystemFont(false);
+  QString LName = FStatusBarFontName;
+  if (FStatusBarUseSystemFont)
+  {
+    const TSkinFonts LSkin = SkinFonts();
+    LName = LSkin.Mode != TacFontMode::fmDefault ? LSkin.TitleFontName : ABar.MainFontName();
+  }
+  const int32_t LSize = FStatusBarUseSystemFontSize ? ABar.MainFontSize() : FStatusBarFontSize;
+  ABar.SetBarFont(LName, LSize);
+  ABar.SetSizeGrip(FStatusBarShowSizeGrip);
+}
+
+void TOptionsContainer::AssignToTitleBar(ITitleBarFonts& ABar) const
+{
+  QString LName = FTitleBarFontName;
+  if (FTitleBarUseSystemFontName)
+  {
+    const TSkinFonts LSkin = SkinFonts();
+    switch (LSkin.Mode)
+    {
+    case TacFontMode::fmDefault: LName = QFontDatabase::systemFont(QFontDatabase::TitleFont).family(); break;
+    case TacFontMode::fmFromSkin: LName = LSkin.SkinFontName; break;
+    case TacFontMode::fmCustom: LName = LSkin.TitleFontName; break;
+    }
+  }
+  for (int32_t LIndex = 0; LIndex < ABar.TitleBarItemCount(); ++LIndex)
+  {
+    TTitleBarItemFont LFont = ABar.TitleBarItemFont(LIndex);
+    LFont.UseSysFontName = false;
+    LFont.Name = LName;
+    LFont.UseSysSize = FTitleBarUseSystemSize;
+    LFont.Size = FTitleBarFontSize;
+    LFont.UseSysStyle = FTitleBarUseSystemStyle;
+    ABar.SetTitleBarItemFont(LIndex, LFont);
+  }
 }

@@ -2,14 +2,74 @@
 
 #include "RaRuraru.IniPersist.h"
 #include "Scrivora.Options.Catalogue.h"
+#include "Scrivora.Types.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class QObject;
 class TMyMultiStringHolder;
+class TCustomVelloc;
+
+// How the skin picks the main font of its windows.
+enum class TacFontMode : uint8_t
+{
+  fmDefault,
+  fmFromSkin,
+  fmCustom
+};
+
+// What the options read of the skin's fonts. Until a skin provides them the
+// mode is fmDefault and the names are empty.
+struct TSkinFonts
+{
+  TacFontMode Mode = TacFontMode::fmDefault;
+  QString TitleFontName; // the skin's title font
+  QString SkinFontName;  // the skin's own font at its pixel density
+};
+// An empty function goes back to fmDefault.
+void SetSkinFontsSource(std::function<TSkinFonts()> ASource);
+TSkinFonts SkinFonts();
+
+// The fonts of the main window's status bar, as the options set them.
+class IStatusBarFonts
+{
+public:
+  virtual ~IStatusBarFonts() = default;
+  // The main window's font, which the "system font" options stand for.
+  virtual QString MainFontName() const = 0;
+  virtual int32_t MainFontSize() const = 0;
+  virtual void SetUseSystemFont(bool AValue) = 0;
+  // The bar's font and its drawing font.
+  virtual void SetBarFont(const QString& AName, int32_t ASize) = 0;
+  virtual void SetSizeGrip(bool AValue) = 0;
+};
+
+// The font data of one item of the title bar.
+struct TTitleBarItemFont
+{
+  bool UseSysFontName = true;
+  bool UseSysSize = true;
+  bool UseSysStyle = true;
+  QString Name;
+  int32_t Size = 0;
+};
+
+// The items of the main window's title bar, as the options set their fonts.
+class ITitleBarFonts
+{
+public:
+  virtual ~ITitleBarFonts() = default;
+  virtual int32_t TitleBarItemCount() const = 0;
+  virtual TTitleBarItemFont TitleBarItemFont(int32_t AIndex) const = 0;
+  virtual void SetTitleBarItemFont(int32_t AIndex, const TTitleBarItemFont& AFont) = 0;
+};
 
 // Where the container takes its translated texts from: the file-type holder
 // (named like the highlighters; its last six entries are ready-made filters
@@ -83,6 +143,36 @@ public:
   // that text until the option is changed, so a typo is never replaced by
   // the default behind the user's back.
   void WriteIniFile(const QString& AFilename = QString());
+  // Hands the options to an editor control, a status bar (IStatusBarFonts)
+  // or a title bar (ITitleBarFonts); nullptr does nothing, anything else
+  // raises EConvertError. Bad stored texts give the property's default.
+  void AssignTo(QObject* ADest) const;
+
+  // The user's highlight-line rules and snippets; null until first read.
+  QList<THighlightLineRecord>* HighlightLineList() const
+  {
+    return FHighlightLineList.get();
+  }
+  QList<TSnippetRecord>* SnippetList() const
+  {
+    return FSnippetList.get();
+  }
+  void ClearHighlightLineList();
+  void ClearSnippetList();
+  // Reads the rules from the sections HighlightLine0, 1, ... of the file
+  // (empty: the settings file) up to the first missing one.
+  void ReadHighlightLine(const QString& AFilename = QString());
+  // Reads Snippet0, 1, ... of the snippets file (empty: the one beside the
+  // settings file); without the file the list is left as it is.
+  void ReadSnippets(const QString& AFilename = QString());
+  // Replaces the rule sections of the settings file in one write.
+  void WriteHighlightLine(const QString& AFilename = QString());
+  // Replaces the snippets file at once; an empty list deletes it. A failed
+  // write raises EIniFileError and leaves the old file as it was.
+  void WriteSnippets(const QString& AFilename = QString());
+  // The snippets file that goes with a settings file.
+  static QString SnippetsFilename(const QString& AIniFilename = QString());
+
   // Keys of the last load that fell back to their default.
   const QStringList& UnreadKeys() const
   {
@@ -164,6 +254,12 @@ private:
   SCRIVORA_OPTIONS(SCRIVORA_OPTION_FIELD)
 #undef SCRIVORA_OPTION_FIELD
 
+  void AssignToEditor(TCustomVelloc& AEditor) const;
+  void AssignToStatusBar(IStatusBarFonts& ABar) const;
+  void AssignToTitleBar(ITitleBarFonts& ABar) const;
+
+  std::unique_ptr<QList<THighlightLineRecord>> FHighlightLineList;
+  std::unique_ptr<QList<TSnippetRecord>> FSnippetList;
   QStringList FFileTypes;
   QString FSupportedFileExtensions;
   bool FSupportedFileExtensionsBuilt = false;

@@ -66,3 +66,40 @@ TPopupMenuRegistry& PopupMenuRegistry();
 // The translated caption of each menu-bar page ("TabSheetFile"); the main
 // window empties and refills it whenever it translates.
 QHash<QString, QString>& MenuBarCaptions();
+
+// A rule that colours the lines its pattern matches, for every highlighter
+// (empty HighlighterName) or one. Colours are kept as their stored texts.
+struct THighlightLineRecord
+{
+  QString Background;
+  QString Foreground;
+  QString HighlighterName;
+  bool IgnoreCase = true;
+  QString Pattern;
+};
+
+// A caret or selection end placed after a snippet is inserted.
+struct TSnippetPoint
+{
+  int32_t Column = 1;
+  int32_t Row = 1;
+};
+
+// A text template the completion proposal offers; its last line has no
+// trailing line break.
+struct TSnippetRecord
+{
+  QString Description;
+  // The key that expands it; -1 for none.
+  int8_t ExecuteWith = -1;
+  QString GroupName;
+  QString HighlighterName;
+  QString Keyword;
+  bool PositionActive = false;
+  TSnippetPoint Position;
+  bool SelectionActive = false;
+  TSnippetPoint SelectionFrom;
+  TSnippetPoint SelectionTo;
+  TShortCut ShortCut = 0;
+  QStringList Snippet;
+};
