@@ -1,5 +1,6 @@
 // The probe's assign-options and user-lists subcommands, run as a user would.
 
+#include "TestSupport.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,7 +27,7 @@ TProbeResult RunProbe(const QTemporaryDir& AHome, const QStringList& AArguments)
   LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AHome.filePath(QStringLiteral("data")));
   LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(QStringLiteral(SCRIVORA_PROBE_PATH), AArguments);
+  LProcess.start(ProbePath(), AArguments);
   EXPECT_TRUE(LProcess.waitForFinished(30000));
   return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
 }
