@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,4 +82,20 @@ TEST(ProbeEditScriptTest, ABadStatementNamesItsLine)
     EXPECT_TRUE(LRun.Error.contains(QString::fromUtf8(LCase.Error))) << LRun.Error.toStdString();
     EXPECT_TRUE(LRun.Saved.isEmpty()) << LCase.Script;
   }
+}
+
+TEST(ProbeEditScriptTest, CompletionTickOpensTheListAndPrintPopupShowsItsRows)
+{
+  const TScriptRun LRun = RunScript("beta alpha\n", "caret 1 1\n"
+                                                    "print popup\n"
+                                                    "tick completion\n"
+                                                    "print popup\n"
+                                                    "print focus\n");
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  const QStringList LLines = LRun.Out.split(u'\n');
+  ASSERT_EQ(LLines.size(), 6) << LRun.Out.toStdString();
+  EXPECT_EQ(LLines.at(0), QStringLiteral("popup none"));
+  const QRegularExpression LPopup(QStringLiteral("^popup -?\\d+ -?\\d+ [1-9]\\d* [1-9]\\d* top 0 selected 0$"));
+  EXPECT_TRUE(LPopup.match(LLines.at(1)).hasMatch()) << LLines.at(1).toStdString();
+  EXPECT_EQ(LLines.mid(2), (QStringList{"row alpha", "row beta", "focus editor", ""}));
 }
