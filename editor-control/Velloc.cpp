@@ -948,6 +948,32 @@ void TCustomVelloc::LeftMarginChanged(QObject*)
 
 bool TCustomVelloc::event(QEvent* AEvent)
 {
+  // While the completion list exists its keys reach it first: no shortcut of
+  // the window and no focus move takes them away.
+  if (FCompletionProposalPopupWindow &&
+      (AEvent->type() == QEvent::ShortcutOverride || AEvent->type() == QEvent::KeyPress))
+  {
+    auto* LKeyEvent = static_cast<QKeyEvent*>(AEvent);
+    switch (LKeyEvent->key())
+    {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (AEvent->type() == QEvent::ShortcutOverride)
+        AEvent->accept();
+      else
+        keyPressEvent(LKeyEvent);
+      return true;
+    default: break;
+    }
+  }
   bool LResult = false;
   ProtectEvent([&] { LResult = QAbstractScrollArea::event(AEvent); });
   return LResult;

@@ -3,6 +3,7 @@
 #include "Velloc.Highlighter.Rules.h"
 #include "Velloc.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -189,6 +190,32 @@ TEST(VellocCompletionProposalTest, ThePopupIsFreedOnFocusLossAndMousePressButNot
   // Destroying the editor with the list open frees it first.
   W.OpenWithShortCut();
   EXPECT_TRUE(W.PopupShown());
+}
+
+TEST(VellocCompletionProposalTest, AWindowShortcutDoesNotTakeTheListsKeys)
+{
+  QWidget LWindow;
+  LWindow.resize(400, 300);
+  auto* LEditor = new TVelloc(&LWindow);
+  LEditor->setGeometry(0, 0, 400, 300);
+  LEditor->SetText(QStringLiteral("alpha beta\r\n"));
+  int LTriggered = 0;
+  auto* LAction = new QAction(&LWindow);
+  LAction->setShortcut(QKeySequence(Qt::Key_Escape));
+  LWindow.addAction(LAction);
+  QObject::connect(LAction, &QAction::triggered, [&] { ++LTriggered; });
+  LWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LWindow));
+  LWindow.activateWindow();
+  LEditor->setFocus();
+  ASSERT_TRUE(SpinUntil([&] { return LEditor->hasFocus(); }));
+  QTest::keyClick(LEditor, Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(LEditor->CompletionProposalPopupWindow(), nullptr);
+  QTest::keyClick(LEditor, Qt::Key_Escape);
+  EXPECT_EQ(LTriggered, 0);
+  EXPECT_EQ(LEditor->CompletionProposalPopupWindow(), nullptr);
+  QTest::keyClick(LEditor, Qt::Key_Escape);
+  EXPECT_EQ(LTriggered, 1);
 }
 
 struct TSnippetCase
