@@ -187,6 +187,10 @@ TEST(VellocCompletionProposalTest, ThePopupIsFreedOnFocusLossAndMousePressButNot
   ASSERT_TRUE(W.PopupShown());
   QTest::mouseClick(W.Editor.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
   EXPECT_EQ(W.Popup(), nullptr);
+  W.OpenWithShortCut();
+  ASSERT_TRUE(W.PopupShown());
+  W.Editor.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(W.Popup(), nullptr);
   // Destroying the editor with the list open frees it first.
   W.OpenWithShortCut();
   EXPECT_TRUE(W.PopupShown());
@@ -216,6 +220,21 @@ TEST(VellocCompletionProposalTest, AWindowShortcutDoesNotTakeTheListsKeys)
   EXPECT_EQ(LEditor->CompletionProposalPopupWindow(), nullptr);
   QTest::keyClick(LEditor, Qt::Key_Escape);
   EXPECT_EQ(LTriggered, 1);
+}
+
+TEST(VellocCompletionProposalTest, AClickSelectsARowAndADoubleClickInsertsIt)
+{
+  TEditorWindow W(QStringLiteral("alpha beta\r\n"));
+  W.Caret(1, 1);
+  W.OpenWithShortCut();
+  ASSERT_EQ(W.Rows(), (QStringList{"alpha", "beta"}));
+  const QPoint LSecondRow(5, W.Popup()->ItemHeight() + W.Popup()->ItemHeight() / 2);
+  QTest::mouseClick(W.Popup(), Qt::LeftButton, Qt::NoModifier, LSecondRow);
+  EXPECT_EQ(W.Popup()->SelectedLine(), 1);
+  QTest::mouseDClick(W.Popup(), Qt::LeftButton, Qt::NoModifier, LSecondRow);
+  EXPECT_EQ(W.Editor.Lines()->Get(1), QStringLiteral("beta"));
+  EXPECT_FALSE(W.PopupShown());
+  EXPECT_EQ(QApplication::focusWidget(), &W.Editor);
 }
 
 struct TSnippetCase
