@@ -281,6 +281,7 @@ void TCustomVelloc::BindScrollBars()
 
 void TCustomVelloc::ScrollBarAction(TScrollBarKind AKind, int AAction)
 {
+  FreeCompletionProposalPopupWindow();
   QScrollBar* LBar = AKind == TScrollBarKind::sbHorizontal ? horizontalScrollBar() : verticalScrollBar();
   TScrollCode LCode;
   switch (AAction)

@@ -9,6 +9,9 @@ const QHash<QString, QString>& Defaults()
 {
   static const QHash<QString, QString> LDefaults{
       {QStringLiteral("CannotOpenClipboard"), QStringLiteral("Cannot open clipboard:")},
+      {QStringLiteral("CompletionProposalText"), QStringLiteral("Text")},
+      {QStringLiteral("CompletionProposalKeyword"), QStringLiteral("Keyword")},
+      {QStringLiteral("CompletionProposalSnippet"), QStringLiteral("Snippet")},
   };
   return LDefaults;
 }

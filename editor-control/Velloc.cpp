@@ -3,6 +3,7 @@
 #include "ErrorBoundary.h"
 #include "Exception.h"
 #include "ScrollCursors.h"
+#include "Velloc.CompletionProposal.PopupWindow.h"
 #include "Velloc.MacroRecorder.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -214,7 +216,8 @@ void TCustomVelloc::FreeOwnedObjects()
     FHighlighter->SetLines(nullptr);
   FHighlighter.reset();
   FTheme.reset();
-  FCompletionProposalPopupWindow = nullptr;
+  // The list leaves the key chains it joined while they still exist.
+  FreeCompletionProposalPopupWindow();
   FCompletionProposalTimer.reset();
   FHookedCommandHandlers.reset();
   FBookmarkList = nullptr;
@@ -639,11 +642,6 @@ void TCustomVelloc::ScrollTimerTick() {}
 
 void TCustomVelloc::MouseScrollTimerTick() {}
 
-void TCustomVelloc::CompletionProposalTimerTick()
-{
-  FCompletionProposalTimer->SetEnabled(false);
-}
-
 // ---------------------------------------------------------------------------
 // Change handlers of the owned objects.
 
@@ -940,6 +938,32 @@ void TCustomVelloc::LeftMarginChanged(QObject*)
 
 bool TCustomVelloc::event(QEvent* AEvent)
 {
+  // While the completion list exists its keys reach it first: no shortcut of
+  // the window and no focus move takes them away.
+  if (FCompletionProposalPopupWindow &&
+      (AEvent->type() == QEvent::ShortcutOverride || AEvent->type() == QEvent::KeyPress))
+  {
+    auto* LKeyEvent = static_cast<QKeyEvent*>(AEvent);
+    switch (LKeyEvent->key())
+    {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (AEvent->type() == QEvent::ShortcutOverride)
+        AEvent->accept();
+      else
+        keyPressEvent(LKeyEvent);
+      return true;
+    default: break;
+    }
+  }
   bool LResult = false;
   ProtectEvent([&] { LResult = QAbstractScrollArea::event(AEvent); });
   return LResult;
@@ -1019,8 +1043,22 @@ void TCustomVelloc::keyPressEvent(QKeyEvent* AEvent)
       {
         uint16_t LKey = 0;
         TShiftState LShift;
+        FKeyDownText = AEvent->text();
+        const auto LKeyDone = qScopeGuard([this] { FKeyDownText.clear(); });
         if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
           KeyDown(LKey, LShift);
+        // The characters of the key follow its key-down. Delete types none,
+        // and with Ctrl alone only control characters are typed.
+        const bool LCtrlOnly =
+            AEvent->modifiers().testFlag(Qt::ControlModifier) && !AEvent->modifiers().testFlag(Qt::AltModifier);
+        QString LChars;
+        for (const QChar C : FKeyDownText)
+          if (C.unicode() != 0x7F && (!LCtrlOnly || C.unicode() < 32))
+            LChars += C;
+        if (LChars.isEmpty())
+          FState.Flags.Exclude(TVellocStateFlag::sfIgnoreNextChar);
+        for (const QChar C : std::as_const(LChars))
+          DoKeyPressW(C);
         AEvent->accept();
       });
 }
@@ -1043,6 +1081,7 @@ void TCustomVelloc::mousePressEvent(QMouseEvent* AEvent)
   ProtectEvent(
       [&]
       {
+        FreeCompletionProposalPopupWindow();
         if (FTabStop || focusPolicy() != Qt::NoFocus)
           setFocus(Qt::MouseFocusReason);
         const QPoint LPoint = AEvent->position().toPoint();
@@ -1103,6 +1142,9 @@ void TCustomVelloc::focusOutEvent(QFocusEvent* AEvent)
       [&]
       {
         QAbstractScrollArea::focusOutEvent(AEvent);
+        // A context menu takes the focus only for a moment.
+        if (AEvent->reason() != Qt::PopupFocusReason)
+          FreeCompletionProposalPopupWindow();
         if (FEvents.OnExit)
           FEvents.OnExit(this);
         Invalidate();
@@ -1117,6 +1159,30 @@ void TCustomVelloc::KeyDown(uint16_t& AKey, TShiftState AShift)
     FEvents.OnKeyDown(this, AKey, AShift);
   if (AKey != 0)
     FKeyboardHandler->ExecuteKeyDown(this, AKey, AShift);
+
+  // A list that closed is freed once the chains have seen the key.
+  if (FCompletionProposalPopupWindow && !FCompletionProposalPopupWindow->isVisible())
+    FreeCompletionProposalPopupWindow();
+  if (AKey != 0 && !ReadOnly() && FCompletionProposal->Active() && !FCompletionProposalPopupWindow)
+  {
+    uint16_t LShortCutKey = 0;
+    TShiftState LShortCutShift;
+    ShortCutToKey(FCompletionProposal->ShortCut(), LShortCutKey, LShortCutShift);
+    const bool LAutoInvoke = FCompletionProposal->Options().Contains(TVellocCompletionProposalOption::cpoAutoInvoke);
+    // Only a key that types a letter opens the list by itself.
+    const bool LLetter = !FKeyDownText.isEmpty() && FKeyDownText.at(0).isLetter();
+    if (ShortCut(AKey, AShift) == FCompletionProposal->ShortCut() ||
+        (LAutoInvoke && AKey != LShortCutKey && !AShift.Contains(TShiftStateFlag::ssAlt) &&
+         !AShift.Contains(TShiftStateFlag::ssCtrl) && LLetter))
+    {
+      ExecuteCompletionProposal(false);
+      if (!LAutoInvoke)
+      {
+        AKey = 0;
+        FState.Flags.Include(TVellocStateFlag::sfIgnoreNextChar);
+      }
+    }
+  }
 }
 
 void TCustomVelloc::KeyUp(uint16_t& AKey, TShiftState AShift)

@@ -1263,6 +1263,30 @@ private:
   void SearchAllAfterLineEdit(const QString& ABefore, const QString& AAfter);
 
 public:
+  // The completion proposal list: opened at the caret, freed when it closes.
+  void ExecuteCompletionProposal(bool ATriggered);
+  QString GetCompletionProposalWord();
+  void SetCompletionProposalPosition();
+  void FreeCompletionProposalPopupWindow();
+  TVellocCompletionProposalPopupWindow* CompletionProposalPopupWindow() const { return FCompletionProposalPopupWindow; }
+  // The item sources; an item equal to one in the list (keyword and
+  // description, both trimmed) is not added again.
+  void AddCompletionProposalItemsFromText(TVellocCompletionProposalItems& AItems, bool AAddDescription);
+  void AddCompletionProposalKeywords(TVellocCompletionProposalItems& AItems, bool AAddDescription);
+  void AddCompletionProposalSnippets(TVellocCompletionProposalItems& AItems, bool AAddDescription);
+
+protected:
+  // The character path of a key: the completion trigger, OnKeyPressW, then
+  // KeyPressW (the key-press chain and the Char command).
+  void DoKeyPressW(QChar AKey);
+  virtual void KeyPressW(QChar& AKey);
+
+private:
+  QPoint CompletionProposalPoint(const TVellocViewPosition& AViewPosition);
+  // The text of the key being handled, for the letter test of auto-invoke.
+  QString FKeyDownText;
+
+public:
   // Tick handlers of the timers, reachable for tests.
   void CodeFoldingDelayTimerTick();
   void ScrollTimerTick();
@@ -1628,7 +1652,7 @@ private:
   TVellocSpellCheck* FSpellCheck = nullptr;
   TVellocCodeFoldings FCodeFoldings;
   TVellocCodeFoldingRange* FHighlightedFoldRange = nullptr;
-  // Not built yet; never owned here.
+  // Owned; freed before the parts it uses.
   TVellocCompletionProposalPopupWindow* FCompletionProposalPopupWindow = nullptr;
   std::unique_ptr<TVellocTimer> FCompletionProposalTimer;
   TVellocEvents FEvents;

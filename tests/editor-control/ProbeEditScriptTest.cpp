@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -135,4 +136,20 @@ TEST(ProbeEditScriptTest, OpenLinkTellsWhatWouldBeOpened)
     EXPECT_EQ(LProbe.exitCode(), 0) << LCase.Text;
     EXPECT_EQ(QString::fromUtf8(LProbe.readAllStandardOutput()), QString::fromUtf8(LCase.Out)) << LCase.Text;
   }
+}
+
+TEST(ProbeEditScriptTest, CompletionTickOpensTheListAndPrintPopupShowsItsRows)
+{
+  const TScriptRun LRun = RunScript("beta alpha\n", "caret 1 1\n"
+                                                    "print popup\n"
+                                                    "tick completion\n"
+                                                    "print popup\n"
+                                                    "print focus\n");
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  const QStringList LLines = LRun.Out.split(u'\n');
+  ASSERT_EQ(LLines.size(), 6) << LRun.Out.toStdString();
+  EXPECT_EQ(LLines.at(0), QStringLiteral("popup none"));
+  const QRegularExpression LPopup(QStringLiteral("^popup -?\\d+ -?\\d+ [1-9]\\d* [1-9]\\d* top 0 selected 0$"));
+  EXPECT_TRUE(LPopup.match(LLines.at(1)).hasMatch()) << LLines.at(1).toStdString();
+  EXPECT_EQ(LLines.mid(2), (QStringList{"row alpha", "row beta", "focus editor", ""}));
 }

@@ -7,6 +7,7 @@
 #include "Velloc.CodeFolding.GuideLines.h"
 #include "Velloc.CodeFolding.Hint.Indicator.h"
 #include "Velloc.CodeFolding.h"
+#include "Velloc.CompletionProposal.PopupWindow.h"
 #include "Velloc.CompletionProposal.h"
 #include "Velloc.HighlightLine.h"
 #include "Velloc.LeftMargin.Border.h"
@@ -529,6 +530,8 @@ public:
       FEditor.SaveToFile(LRest.trimmed());
     else if (LVerb == u"print" && LArguments.size() == 1)
       Print(LArguments.at(0));
+    else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"completion")
+      FEditor.CompletionProposalTimerTick();
     else
       throw EScript(QStringLiteral("unknown statement \"%1\"").arg(LLine));
   }
@@ -584,8 +587,41 @@ private:
     }
     else if (AWhat == u"clipboard")
       ProbeOut(QStringLiteral("clipboard %1\n").arg(Escape(QGuiApplication::clipboard()->text())));
+    else if (AWhat == u"popup")
+      PrintPopup();
+    else if (AWhat == u"focus")
+    {
+      const QWidget* LFocus = QApplication::focusWidget();
+      const QWidget* LPopup = FEditor.CompletionProposalPopupWindow();
+      const bool LEditor = LFocus && (LFocus == &FEditor || FEditor.isAncestorOf(LFocus));
+      const bool LInPopup = LFocus && LPopup && (LFocus == LPopup || LPopup->isAncestorOf(LFocus));
+      ProbeOut(LInPopup  ? QStringLiteral("focus popup\n")
+               : LEditor ? QStringLiteral("focus editor\n")
+                         : QStringLiteral("focus other\n"));
+    }
     else
       throw EScript(QStringLiteral("cannot print \"%1\"").arg(AWhat));
+  }
+
+  // The list in screen pixels, then its rows in order.
+  void PrintPopup()
+  {
+    TVellocCompletionProposalPopupWindow* LPopup = FEditor.CompletionProposalPopupWindow();
+    if (!LPopup || !LPopup->isVisible())
+    {
+      ProbeOut(QStringLiteral("popup none\n"));
+      return;
+    }
+    const QRect LRect = LPopup->geometry();
+    ProbeOut(QStringLiteral("popup %1 %2 %3 %4 top %5 selected %6\n")
+                 .arg(LRect.x())
+                 .arg(LRect.y())
+                 .arg(LRect.width())
+                 .arg(LRect.height())
+                 .arg(LPopup->TopLine())
+                 .arg(LPopup->SelectedLine()));
+    for (const int32_t LIndex : LPopup->ItemIndexArray())
+      ProbeOut(QStringLiteral("row %1\n").arg(LPopup->Items().at(LIndex).Keyword));
   }
 
   TVelloc& FEditor;
