@@ -8,37 +8,22 @@
 namespace
 {
 
-struct TProbeResult
-{
-  int ExitCode;
-  QByteArray Out;
-  QByteArray Error;
-};
-
-TProbeResult RunProbe(const QStringList& AArguments)
-{
-  QProcess LProcess;
-  LProcess.start(ProbePath(), AArguments);
-  EXPECT_TRUE(LProcess.waitForFinished(30000));
-  return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
-}
-
 TEST(ProbeIniTest, SetThenGet)
 {
   QTemporaryDir LDir;
   const QString LPath = LDir.filePath("probe.ini");
-  EXPECT_EQ(RunProbe({"ini-set", LPath, "Options", "Layout", "2"}).ExitCode, 0);
-  const TProbeResult LGet = RunProbe({"ini-get", LPath, "options", "LAYOUT"});
+  EXPECT_EQ(RunProbeProgram({"ini-set", LPath, "Options", "Layout", "2"}).ExitCode, 0);
+  const TProbeRun LGet = RunProbeProgram({"ini-get", LPath, "options", "LAYOUT"});
   EXPECT_EQ(LGet.ExitCode, 0);
   EXPECT_EQ(LGet.Out, "2\n");
   QFile LFile(LPath);
   ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
   EXPECT_EQ(LFile.readAll(), "\xEF\xBB\xBF[Options]\r\nLayout=2\r\n");
-  const TProbeResult LMissing = RunProbe({"ini-get", LPath, "Options", "Nothing"});
+  const TProbeRun LMissing = RunProbeProgram({"ini-get", LPath, "Options", "Nothing"});
   EXPECT_EQ(LMissing.ExitCode, 1);
   EXPECT_TRUE(LMissing.Error.contains("Nothing"));
-  EXPECT_EQ(RunProbe({"ini-set", "--utf16", LDir.filePath("u.ini"), "S", "K", "ü"}).ExitCode, 0);
-  EXPECT_EQ(RunProbe({"ini-get", "--utf16", LDir.filePath("u.ini"), "S", "K"}).Out, "ü\n");
+  EXPECT_EQ(RunProbeProgram({"ini-set", "--utf16", LDir.filePath("u.ini"), "S", "K", "ü"}).ExitCode, 0);
+  EXPECT_EQ(RunProbeProgram({"ini-get", "--utf16", LDir.filePath("u.ini"), "S", "K"}).Out, "ü\n");
 }
 
 TEST(ProbeIniTest, FailedWriteExitsNonZero)
@@ -47,10 +32,10 @@ TEST(ProbeIniTest, FailedWriteExitsNonZero)
   QFile LFile(LDir.filePath("plain"));
   ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
   LFile.close();
-  const TProbeResult LSet = RunProbe({"ini-set", LDir.filePath("plain/x.ini"), "S", "K", "V"});
+  const TProbeRun LSet = RunProbeProgram({"ini-set", LDir.filePath("plain/x.ini"), "S", "K", "V"});
   EXPECT_EQ(LSet.ExitCode, 1);
   EXPECT_TRUE(LSet.Error.startsWith("Cannot create file")) << LSet.Error.constData();
-  EXPECT_EQ(RunProbe({"ini-get", "only-one"}).ExitCode, 2);
+  EXPECT_EQ(RunProbeProgram({"ini-get", "only-one"}).ExitCode, 2);
 }
 
 // A settings file written in Latin-1 is refused, not rewritten with its
@@ -65,7 +50,7 @@ TEST(ProbeIniTest, SetRefusesAFileThatIsNotUtf8)
   ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
   LFile.write(LBytes);
   LFile.close();
-  const TProbeResult LSet = RunProbe({"ini-set", LPath, "Options", "Layout", "2"});
+  const TProbeRun LSet = RunProbeProgram({"ini-set", LPath, "Options", "Layout", "2"});
   EXPECT_EQ(LSet.ExitCode, 1);
   EXPECT_TRUE(LSet.Error.contains("not valid UTF-8")) << LSet.Error.constData();
   ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));

@@ -165,15 +165,9 @@ namespace
 
 QByteArray RunChooseProbe(const QTemporaryDir& AHome, const QStringList& AArguments)
 {
-  QProcess LProcess;
-  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-  LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome.filePath(QStringLiteral("config")));
-  LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AHome.filePath(QStringLiteral("data")));
-  LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(ProbePath(), QStringList(QStringLiteral("choose-highlighter")) + AArguments);
-  EXPECT_TRUE(LProcess.waitForFinished(30000));
-  EXPECT_EQ(LProcess.exitCode(), 0) << LProcess.readAllStandardError().constData();
-  return LProcess.readAllStandardOutput();
+  const TProbeRun LRun = RunProbeProgram(QStringList(QStringLiteral("choose-highlighter")) + AArguments, AHome.path());
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  return LRun.Out;
 }
 
 TEST(ProbeChooseHighlighter, SettingsFileDecidesTheSQLHighlighter)

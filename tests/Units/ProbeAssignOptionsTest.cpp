@@ -12,24 +12,9 @@
 namespace
 {
 
-struct TProbeResult
+TProbeRun RunProbe(const QTemporaryDir& AHome, const QStringList& AArguments)
 {
-  int ExitCode;
-  QByteArray Out;
-  QByteArray Error;
-};
-
-TProbeResult RunProbe(const QTemporaryDir& AHome, const QStringList& AArguments)
-{
-  QProcess LProcess;
-  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-  LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome.filePath(QStringLiteral("config")));
-  LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AHome.filePath(QStringLiteral("data")));
-  LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(ProbePath(), AArguments);
-  EXPECT_TRUE(LProcess.waitForFinished(30000));
-  return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
+  return RunProbeProgram(AArguments, AHome.path());
 }
 
 void WriteFile(const QString& APath, const QByteArray& ABytes)
@@ -58,8 +43,7 @@ TEST(ProbeAssignOptionsTest, PrintsTheControlAfterTheOptionsAreApplied)
   WriteFile(
       LHome.filePath(QStringLiteral("my.snippets")),
       Utf16(QStringLiteral("[Snippet0]\r\nKeyword=a\r\n\r\n[Snippet1]\r\nKeyword=b\r\nHighlighterName=JSON\r\n")));
-  const TProbeResult LResult =
-      RunProbe(LHome, {QStringLiteral("assign-options"), LIni, QStringLiteral("Object Pascal")});
+  const TProbeRun LResult = RunProbe(LHome, {QStringLiteral("assign-options"), LIni, QStringLiteral("Object Pascal")});
   ASSERT_EQ(LResult.ExitCode, 0) << LResult.Error.constData();
   const QList<QByteArray> LLines = LResult.Out.split('\n');
   for (const char* LLine : {"Tabs.Width=4", "Caret.Styles.Insert=csThinVerticalLine", "Caret.Styles.Overwrite=csBlock",
@@ -82,8 +66,7 @@ TEST(ProbeAssignOptionsTest, UserListsPrintAndWriteBack)
   WriteFile(LIni, "[HighlightLine0]\nPattern=^TODO\nIgnoreCase=False\n");
   WriteFile(LSnippets, Utf16(QStringLiteral("[Snippet0]\r\nKeyword=for\r\nShortCut=Shift+Ctrl+F1\r\n"
                                             "SnippetCount=3\r\nSnippet0=a\r\nSnippet1=b\r\nSnippet2=c\r\n")));
-  const TProbeResult LResult =
-      RunProbe(LHome, {QStringLiteral("user-lists"), LIni, LSnippets, QStringLiteral("--write")});
+  const TProbeRun LResult = RunProbe(LHome, {QStringLiteral("user-lists"), LIni, LSnippets, QStringLiteral("--write")});
   ASSERT_EQ(LResult.ExitCode, 0) << LResult.Error.constData();
   const QJsonObject LJson = QJsonDocument::fromJson(LResult.Out).object();
   ASSERT_EQ(LJson["HighlightLines"].toArray().size(), 1);
@@ -101,6 +84,6 @@ TEST(ProbeAssignOptionsTest, UserListsPrintAndWriteBack)
   EXPECT_TRUE(LBytes.startsWith("\xFF\xFE"));
   EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(LBytes.constData() + 2), (LBytes.size() - 2) / 2)
                   .contains("ExecuteWith=-1\r\n"));
-  const TProbeResult LAgain = RunProbe(LHome, {QStringLiteral("user-lists"), LIni, LSnippets});
+  const TProbeRun LAgain = RunProbe(LHome, {QStringLiteral("user-lists"), LIni, LSnippets});
   EXPECT_EQ(LAgain.Out, LResult.Out);
 }

@@ -7,23 +7,9 @@
 namespace
 {
 
-struct TProbeResult
+TProbeRun RunOptionsProbe(const QTemporaryDir& AHome, const QStringList& AArguments)
 {
-  int ExitCode;
-  QByteArray Out;
-  QByteArray Error;
-};
-
-TProbeResult RunOptionsProbe(const QTemporaryDir& AHome, const QStringList& AArguments)
-{
-  QProcess LProcess;
-  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-  LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome.filePath(QStringLiteral("config")));
-  LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AHome.filePath(QStringLiteral("data")));
-  LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(ProbePath(), QStringList(QStringLiteral("options")) + AArguments);
-  EXPECT_TRUE(LProcess.waitForFinished(30000));
-  return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
+  return RunProbeProgram(QStringList(QStringLiteral("options")) + AArguments, AHome.path());
 }
 
 } // namespace
@@ -31,7 +17,7 @@ TProbeResult RunOptionsProbe(const QTemporaryDir& AHome, const QStringList& AArg
 TEST(ProbeOptionsTest, DumpsEveryOptionWithKeysMasked)
 {
   QTemporaryDir LHome;
-  const TProbeResult LDefaults = RunOptionsProbe(LHome, {});
+  const TProbeRun LDefaults = RunOptionsProbe(LHome, {});
   ASSERT_EQ(LDefaults.ExitCode, 0) << LDefaults.Error.constData();
   const QList<QByteArray> LLines = LDefaults.Out.split('\n');
   ASSERT_EQ(LLines.size(), 646 + 1);
@@ -44,7 +30,7 @@ TEST(ProbeOptionsTest, DumpsEveryOptionWithKeysMasked)
   ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
   LFile.write("[Options]\r\nTabWidth=abc\r\nLayout=1\r\nAIChatAPIKeyOpenAI=secret-text\r\n");
   LFile.close();
-  const TProbeResult LRead = RunOptionsProbe(LHome, {LPath});
+  const TProbeRun LRead = RunOptionsProbe(LHome, {LPath});
   EXPECT_EQ(LRead.ExitCode, 0);
   EXPECT_TRUE(LRead.Out.startsWith("Options\tLayout\t1\n"));
   EXPECT_TRUE(LRead.Out.contains("Options\tTabWidth\t2\n"));

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 QString FixturePath(const QString& ARelative)
@@ -11,6 +12,34 @@ QString FixturePath(const QString& ARelative)
 QString ProbePath()
 {
   return QStringLiteral(SCRIVORA_PROBE_FILE);
+}
+
+QStringList TProbeRun::Lines() const
+{
+  return QString::fromUtf8(Out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TProbeRun RunProbeProgram(const QStringList& AArguments, const QString& AHome)
+{
+  QProcess LProcess;
+  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+  if (!AHome.isEmpty())
+  {
+    LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome + QStringLiteral("/config"));
+    LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AHome + QStringLiteral("/data"));
+  }
+  LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  LProcess.setProcessEnvironment(LEnvironment);
+  LProcess.start(ProbePath(), AArguments);
+  EXPECT_TRUE(LProcess.waitForFinished(30000)) << AArguments.join(u' ').toStdString();
+  return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
+}
+
+QStringList RunProbeLines(const QStringList& AArguments, int& AExitCode)
+{
+  const TProbeRun LRun = RunProbeProgram(AArguments);
+  AExitCode = LRun.ExitCode;
+  return LRun.Lines();
 }
 
 QByteArray ReadFixture(const QString& ARelative)

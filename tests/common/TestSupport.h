@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Runs the event loop until the condition holds or the time is up.
 template <typename TCondition> bool SpinUntil(TCondition ACondition, int AMilliseconds = 10000)
@@ -28,6 +29,21 @@ QString FixturePath(const QString& ARelative);
 // tests (as is the fixture folder), so that another clone's build reuses
 // their cached objects.
 QString ProbePath();
+
+// What a run of the probe gave.
+struct TProbeRun
+{
+  int ExitCode = -1;
+  QByteArray Out;
+  QByteArray Error;
+  // The lines of the output, without empty ones.
+  QStringList Lines() const;
+};
+// Runs the probe and waits for it (30 s at most). With AHome, its settings
+// and data folders lie under AHome, so the user's own files stay out of it.
+TProbeRun RunProbeProgram(const QStringList& AArguments, const QString& AHome = QString());
+// The same, giving the output's lines and the exit status.
+QStringList RunProbeLines(const QStringList& AArguments, int& AExitCode);
 QByteArray ReadFixture(const QString& ARelative);
 
 // Answers the application's message dialogs while it lives: each question is

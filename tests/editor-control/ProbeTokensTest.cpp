@@ -7,20 +7,11 @@
 namespace
 {
 
-QStringList RunProbe(const QStringList& AArgs, int& AExitCode)
-{
-  QProcess LProbe;
-  LProbe.start(ProbePath(), AArgs);
-  EXPECT_TRUE(LProbe.waitForFinished(30000));
-  AExitCode = LProbe.exitCode();
-  return QString::fromUtf8(LProbe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
 TEST(ProbeTokensTest, PrintsTokensWithTheirElementsAcrossLines)
 {
   int LExitCode = -1;
   const QStringList LLines =
-      RunProbe({"tokens", "c-like", FixturePath("editor-control/highlighter/comments.c")}, LExitCode);
+      RunProbeLines({"tokens", "c-like", FixturePath("editor-control/highlighter/comments.c")}, LExitCode);
   EXPECT_EQ(LExitCode, 0);
   EXPECT_EQ(LLines.first(), "1\t0\t3\tReservedWord\tint");
   EXPECT_TRUE(LLines.contains("1\t8\t1\tNumber\t1"));
@@ -35,9 +26,9 @@ TEST(ProbeTokensTest, PrintsTokensWithTheirElementsAcrossLines)
 TEST(ProbeTokensTest, ReadsADefinitionFileIntoTheReviewedTokenTable)
 {
   int LExitCode = -1;
-  const QStringList LLines = RunProbe({"tokens", FixturePath("editor-control/highlighters/c-like.json"),
-                                       FixturePath("editor-control/highlighters/sample.c")},
-                                      LExitCode);
+  const QStringList LLines = RunProbeLines({"tokens", FixturePath("editor-control/highlighters/c-like.json"),
+                                            FixturePath("editor-control/highlighters/sample.c")},
+                                           LExitCode);
   EXPECT_EQ(LExitCode, 0);
   const QStringList LExpected =
       QString::fromUtf8(ReadFixture("editor-control/highlighters/sample.c.tokens")).split('\n', Qt::SkipEmptyParts);
@@ -59,11 +50,12 @@ TEST(ProbeTokensTest, FailsOnAMalformedDefinition)
 TEST(ProbeTokensTest, FailsOnAMissingDefinitionOrFile)
 {
   int LExitCode = 0;
-  RunProbe({"tokens", "c-like"}, LExitCode);
+  RunProbeLines({"tokens", "c-like"}, LExitCode);
   EXPECT_NE(LExitCode, 0);
-  RunProbe({"tokens", "/nonexistent/definition.json", FixturePath("editor-control/highlighter/comments.c")}, LExitCode);
+  RunProbeLines({"tokens", "/nonexistent/definition.json", FixturePath("editor-control/highlighter/comments.c")},
+                LExitCode);
   EXPECT_NE(LExitCode, 0);
-  RunProbe({"tokens", "c-like", "/nonexistent/file.c"}, LExitCode);
+  RunProbeLines({"tokens", "c-like", "/nonexistent/file.c"}, LExitCode);
   EXPECT_NE(LExitCode, 0);
 }
 

@@ -7,20 +7,6 @@
 namespace
 {
 
-struct TRun
-{
-  int ExitCode;
-  QByteArray Out, Err;
-};
-
-TRun RunProbe(const QStringList& AArguments)
-{
-  QProcess LProcess;
-  LProcess.start(ProbePath(), AArguments);
-  LProcess.waitForFinished(30000);
-  return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
-}
-
 TEST(HexEditorProbe, AppliesOperationsAndWritesTheBytes)
 {
   QTemporaryDir LDir;
@@ -50,19 +36,19 @@ TEST(HexEditorProbe, AppliesOperationsAndWritesTheBytes)
   };
   for (const TCase& LCase : LCases)
   {
-    const TRun LRun = RunProbe(QStringList{QStringLiteral("hex-edit"), LName} + LCase.Operations);
-    EXPECT_EQ(LRun.ExitCode, LCase.ExitCode) << LCase.Operations.join(' ').toStdString() << LRun.Err.constData();
+    const TProbeRun LRun = RunProbeProgram(QStringList{QStringLiteral("hex-edit"), LName} + LCase.Operations);
+    EXPECT_EQ(LRun.ExitCode, LCase.ExitCode) << LCase.Operations.join(' ').toStdString() << LRun.Error.constData();
     EXPECT_EQ(LRun.Out.toHex(), LCase.Out) << LCase.Operations.join(' ').toStdString();
     if (LCase.ExitCode != 0)
     {
-      EXPECT_FALSE(LRun.Err.isEmpty());
+      EXPECT_FALSE(LRun.Error.isEmpty());
     }
   }
 
-  const TRun LFind = RunProbe({QStringLiteral("hex-find"), LName, QStringLiteral("3456")});
+  const TProbeRun LFind = RunProbeProgram({QStringLiteral("hex-find"), LName, QStringLiteral("3456")});
   EXPECT_EQ(LFind.ExitCode, 0);
   EXPECT_EQ(LFind.Out, QByteArray("1\n"));
-  EXPECT_EQ(RunProbe({QStringLiteral("hex-edit"), LDir.filePath(QStringLiteral("missing"))}).ExitCode, 1);
+  EXPECT_EQ(RunProbeProgram({QStringLiteral("hex-edit"), LDir.filePath(QStringLiteral("missing"))}).ExitCode, 1);
 }
 
 } // namespace
