@@ -362,13 +362,34 @@ QString FormatSQL(const QString& ASQL, TDatabase ADatabase, const TDBObjectList&
       AError = QStringLiteral("The SQL ends inside a string, a quoted name or a comment; it was left unchanged.");
       return ASQL;
     }
-    TSQLTokenParser LParser(ADatabase);
     TSQLFormatterOptions LOptions(AOptions);
-    auto LTree = LParser.Execute(*LTokens, LOptions);
-    TSQLFormatter LFormatter(LOptions);
-    LFormatter.DBObjectList = ADBObjectList;
-    QString LResult = LFormatter.Execute(*LTree);
-    LTree.reset(); // its memory serves the check
+    // Each statement is written as soon as the parser is done with it and then
+    // freed. The error header leads the text but is known only when a fault
+    // is met: then the text is written again with it.
+    QString LResult;
+    for (const bool LHeader : {false, true})
+    {
+      TSQLTokenParser LParser(ADatabase);
+      TSQLFormatter LFormatter(LOptions);
+      LFormatter.DBObjectList = ADBObjectList;
+      LFormatter.Begin(LHeader);
+      bool LHeaderDue = false;
+      LParser.Execute(*LTokens, LOptions,
+                      [&](TParseTree& ATree, int32_t AFinalCount)
+                      {
+                        LHeaderDue = LHeaderDue || (!LHeader && ATree.ErrorFound());
+                        if (!LHeaderDue)
+                          LFormatter.WriteFinal(ATree, AFinalCount);
+                        else
+                          while (AFinalCount-- > 0 && ATree.FirstChild())
+                            ATree.RemoveChild(ATree.FirstChild());
+                      });
+      if (!LHeaderDue)
+      {
+        LResult = LFormatter.Finish();
+        break;
+      }
+    }
     if (AIndentUseTab && !LOptions.IndentString().isEmpty())
       LResult = IndentWithTabs(LResult, LOptions.IndentString(), ADatabase);
     QString LMismatch;

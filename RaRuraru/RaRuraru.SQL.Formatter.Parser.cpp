@@ -67,8 +67,32 @@ QString SQLParseTreeText(const TNode& ARoot)
 
 TSQLTokenParser::TSQLTokenParser(TDatabase ADatabase) : FKeywordList(ADatabase) {}
 
+// The leading children of the root that the parse no longer changes: those
+// before the last two that carry content. A new statement goes after the
+// last, and its start may move trailing comments out of the one before.
+static int32_t FinalRootChildCount(const TNode& ARoot)
+{
+  int32_t LContent = 0;
+  for (int32_t LIndex = ARoot.ChildCount() - 1; LIndex >= 0; --LIndex)
+  {
+    const TNodeType LType = ARoot.Child(LIndex)->NodeType();
+    if (IsWhitespaceOrCommentNodeType(LType) || LType == ntDoubleLineBreak || LType == ntLineBreak)
+      continue;
+    if (++LContent == 2)
+      return LIndex;
+  }
+  return 0;
+}
+
 std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& ATokenList,
                                                      const TSQLFormatterOptions& AOptions)
+{
+  return Execute(ATokenList, AOptions, TFinalHandler());
+}
+
+std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& ATokenList,
+                                                     const TSQLFormatterOptions& AOptions,
+                                                     const TFinalHandler& AOnFinal)
 {
   FOptions = &AOptions;
   auto LTree = std::make_unique<TParseTree>(ntSQLRoot);
@@ -90,13 +114,26 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& AToken
   FTerminators.clear();
 
   FCount = ATokenList.Count();
+  int32_t LRootChildren = LTree->ChildCount();
   for (FIndex = 0; FIndex < FCount; ++FIndex)
+  {
     ProcessToken();
+    // Only a new child of the root can make an earlier one final.
+    if (AOnFinal && LTree->ChildCount() > LRootChildren)
+    {
+      AOnFinal(*LTree, FinalRootChildCount(*LTree));
+      LRootChildren = LTree->ChildCount();
+    }
+    else if (LTree->ChildCount() < LRootChildren)
+      LRootChildren = LTree->ChildCount();
+  }
 
   if (ATokenList.HasUnfinishedToken())
     LTree->SetError();
   if (!LTree->FindValidBatchEnd())
     LTree->SetError();
+  if (AOnFinal)
+    AOnFinal(*LTree, LTree->ChildCount());
   FTree = nullptr;
   FTokens = nullptr;
   return LTree;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,13 @@ public:
 
   // The caller owns the tree; the token list is not changed.
   std::unique_ptr<TParseTree> Execute(const TSQLTokenList& ATokenList, const TSQLFormatterOptions& AOptions);
+  // The same parse, telling AOnFinal as it goes how many leading children of
+  // the root no later token changes (last with all of them), so that the
+  // caller may write them and take them off the tree: a big script then
+  // never holds its whole tree.
+  using TFinalHandler = std::function<void(TParseTree& ATree, int32_t AFinalCount)>;
+  std::unique_ptr<TParseTree> Execute(const TSQLTokenList& ATokenList, const TSQLFormatterOptions& AOptions,
+                                      const TFinalHandler& AOnFinal);
 
 private:
   // The positions of the next few significant tokens, kept in place: a word
