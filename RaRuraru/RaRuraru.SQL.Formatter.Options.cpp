@@ -110,12 +110,15 @@ bool IsVerbatimToken(TSQLTokenType AType)
 // quoted names and comments stays as it is.
 QString IndentWithTabs(const QString& AText, const QString& AIndent, TDatabase ADatabase)
 {
-  TSQLTokenizer LTokenizer(ADatabase);
-  const TSQLTokenList* LTokens = LTokenizer.Execute(AText);
+  // Only the spans of the verbatim tokens are kept, not the tokens.
   std::vector<std::pair<qsizetype, qsizetype>> LVerbatim;
-  for (const TSQLToken* LToken : *LTokens)
-    if (IsVerbatimToken(LToken->TokenType()) && LToken->SourceStart() >= 0)
-      LVerbatim.emplace_back(LToken->SourceStart(), LToken->SourceStart() + LToken->SourceLength());
+  TSQLTokenizer(ADatabase).Scan(AText,
+                                [&LVerbatim](const TSQLToken& AToken)
+                                {
+                                  if (IsVerbatimToken(AToken.TokenType()) && AToken.SourceStart() >= 0)
+                                    LVerbatim.emplace_back(AToken.SourceStart(),
+                                                           AToken.SourceStart() + AToken.SourceLength());
+                                });
   QString LResult;
   LResult.reserve(AText.size());
   size_t LRange = 0;
