@@ -400,41 +400,65 @@ QString FormatSQL(const QString& ASQL, TDatabase ADatabase, const TDBObjectList&
   {
     // A header written by an earlier run is written again when still due.
     const QString LSource = WithoutErrorHeader(ASQL);
-    // The tokens are read as the parse goes, never held whole; this first
-    // pass keeps none.
-    if (!TSQLTokenizer(ADatabase).Scan(LSource, [](const TSQLToken&) {}))
-    {
-      AError = QStringLiteral("The SQL ends inside a string, a quoted name or a comment; it was left unchanged.");
-      return ASQL;
-    }
+    const QString LUnfinished =
+        QStringLiteral("The SQL ends inside a string, a quoted name or a comment; it was left unchanged.");
     TSQLFormatterOptions LOptions(AOptions);
     // Each statement is written as soon as the parser is done with it and then
-    // freed. The error header leads the text but is known only when a fault
-    // is met: then the text is written again with it.
+    // freed; the tokens are read as the parse goes. The error header leads the
+    // text but is known only when a fault is met: when something was written
+    // by then, the text is written again with it.
     QString LResult;
-    for (const bool LHeader : {false, true})
+    bool LHeader = false;
+    for (bool LDone = false; !LDone;)
     {
       TSQLTokenParser LParser(ADatabase);
       TSQLFormatter LFormatter(LOptions);
       LFormatter.DBObjectList = ADBObjectList;
       LFormatter.Begin(LHeader);
-      bool LHeaderDue = false;
+      bool LWritten = false;
+      bool LAgain = false;
       TSQLTokenStream LTokens(LSource, ADatabase);
-      LParser.Execute(LTokens, LOptions,
-                      [&](TParseTree& ATree, int32_t AFinalCount)
-                      {
-                        LHeaderDue = LHeaderDue || (!LHeader && ATree.ErrorFound());
-                        if (!LHeaderDue)
-                          LFormatter.WriteFinal(ATree, AFinalCount);
-                        else
-                          while (AFinalCount-- > 0 && ATree.FirstChild())
-                            ATree.RemoveChild(ATree.FirstChild());
-                      });
-      if (!LHeaderDue)
+      const auto OnFinal = [&](TParseTree& ATree, int32_t AFinalCount)
       {
-        LResult = LFormatter.Finish();
-        break;
+        if (!LHeader && ATree.ErrorFound())
+        {
+          if (LWritten)
+            LAgain = true;
+          else
+            LFormatter.Begin(LHeader = true);
+        }
+        if (LAgain)
+        {
+          while (AFinalCount-- > 0 && ATree.FirstChild())
+            ATree.RemoveChild(ATree.FirstChild());
+          return;
+        }
+        LWritten = LWritten || AFinalCount > 0;
+        LFormatter.WriteFinal(ATree, AFinalCount);
+      };
+      try
+      {
+        LParser.Execute(LTokens, LOptions, OnFinal);
       }
+      catch (const Exception&)
+      {
+        // A text that ends inside a token is refused as such, however it parses.
+        if (!TSQLTokenizer(ADatabase).Scan(LSource, [](const TSQLToken&) {}))
+        {
+          AError = LUnfinished;
+          return ASQL;
+        }
+        throw;
+      }
+      if (LTokens.HasUnfinishedToken())
+      {
+        AError = LUnfinished;
+        return ASQL;
+      }
+      LDone = !LAgain;
+      if (LDone)
+        LResult = LFormatter.Finish();
+      LHeader = true;
     }
     if (AIndentUseTab && !LOptions.IndentString().isEmpty())
       LResult = IndentWithTabs(LResult, LOptions.IndentString(), ADatabase);
