@@ -150,12 +150,16 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Run(const TSQLFormatterOptions& AOp
   FTerminators.clear();
 
   int32_t LRootChildren = LTree->ChildCount();
+  int32_t LReleased = 0;
   for (FIndex = 0; Has(FIndex); ++FIndex)
   {
     ProcessToken();
     // The rules look back one token at most: the stream may drop the rest.
-    if (FStream && (FIndex & 0x3FFF) == 0 && FIndex > 1024)
-      FStream->Release(FIndex - 1024);
+    if (FStream && FIndex - LReleased >= 16384)
+    {
+      LReleased = FIndex - 1024;
+      FStream->Release(LReleased);
+    }
     // Only a new child of the root can make an earlier one final.
     if (AOnFinal && LTree->ChildCount() > LRootChildren)
     {
