@@ -6,7 +6,9 @@
 #include "RaRuraru.SQL.Formatter.Tokenizer.h"
 #include "RaRuraru.SQL.Formatter.h"
 
+#include <functional>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace
@@ -108,12 +110,15 @@ bool IsVerbatimToken(TSQLTokenType AType)
 // quoted names and comments stays as it is.
 QString IndentWithTabs(const QString& AText, const QString& AIndent, TDatabase ADatabase)
 {
-  TSQLTokenizer LTokenizer(ADatabase);
-  const TSQLTokenList* LTokens = LTokenizer.Execute(AText);
+  // Only the spans of the verbatim tokens are kept, not the tokens.
   std::vector<std::pair<qsizetype, qsizetype>> LVerbatim;
-  for (const TSQLToken* LToken : *LTokens)
-    if (IsVerbatimToken(LToken->TokenType()) && LToken->SourceStart() >= 0)
-      LVerbatim.emplace_back(LToken->SourceStart(), LToken->SourceStart() + LToken->SourceLength());
+  TSQLTokenizer(ADatabase).Scan(AText,
+                                [&LVerbatim](const TSQLToken& AToken)
+                                {
+                                  if (IsVerbatimToken(AToken.TokenType()) && AToken.SourceStart() >= 0)
+                                    LVerbatim.emplace_back(AToken.SourceStart(),
+                                                           AToken.SourceStart() + AToken.SourceLength());
+                                });
   QString LResult;
   LResult.reserve(AText.size());
   size_t LRange = 0;
@@ -250,13 +255,14 @@ std::unique_ptr<TSQLFormatterOptions> CreateSQLFormatterOptions(const TSQLFormat
   return LOptions;
 }
 
-bool SQLTokensEquivalent(const QString& AInput, const QString& AOutput, TDatabase ADatabase, QString& AMismatch)
+namespace
 {
-  TSQLTokenizer LInputTokenizer(ADatabase);
-  return SQLTokensEquivalent(*LInputTokenizer.Execute(AInput), AOutput, ADatabase, AMismatch);
-}
 
-bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TDatabase ADatabase, QString& AMismatch)
+// The input's tokens in turn (null past the end) and the text they were read from.
+using TTokenAt = std::function<const TSQLToken*(int32_t AIndex)>;
+
+bool TokensEquivalent(const TTokenAt& AInputAt, const QString& AInputSource, const QString& AOutput,
+                      TDatabase ADatabase, QString& AMismatch)
 {
   const TSQLKeywordList LKeywords(ADatabase);
   const bool LFolds = FoldsNameCase(ADatabase);
@@ -272,7 +278,7 @@ bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TD
     if (A.TokenType() != B.TokenType())
       return false;
     if ((A.TokenType() == TSQLTokenType::ttSingleLineComment || A.TokenType() == TSQLTokenType::ttMultiLineComment) &&
-        SourceChar(A, AInput.Source()) != SourceChar(B, AOutput))
+        SourceChar(A, AInputSource) != SourceChar(B, AOutput))
       return false;
     if (A.Value() == B.Value())
       return true;
@@ -293,17 +299,29 @@ bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TD
 
   // The output is compared while it is tokenized, against the input's
   // significant tokens in turn: no second list is built.
-  const int32_t LInputCount = AInput.Count();
   int32_t LNextInput = 0;
+  // The first significant token, unless it is the header, is compared too: a
+  // copy, since a stream may drop it meanwhile.
+  std::optional<TSQLToken> LFirst;
+  std::optional<TSQLToken> LHeld;
   const auto NextSignificantInput = [&]() -> const TSQLToken*
   {
-    while (LNextInput < LInputCount && !IsSignificant(*AInput[LNextInput]))
+    if (LFirst)
+    {
+      LHeld = std::move(LFirst);
+      LFirst.reset();
+      return &*LHeld;
+    }
+    const TSQLToken* LToken = AInputAt(LNextInput);
+    while (LToken && !IsSignificant(*LToken))
+      LToken = AInputAt(++LNextInput);
+    if (LToken)
       ++LNextInput;
-    return LNextInput < LInputCount ? AInput[LNextInput++] : nullptr;
+    return LToken;
   };
   const TSQLToken* LFirstInput = NextSignificantInput();
-  if (!LFirstInput || !IsHeaderToken(*LFirstInput))
-    LNextInput = 0; // no header: the first significant token is compared too
+  if (LFirstInput && !IsHeaderToken(*LFirstInput))
+    LFirst = *LFirstInput;
   size_t LInputSeen = 0;
   size_t LOutputSeen = 0;
   bool LFirstOutput = true;
@@ -341,6 +359,33 @@ bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TD
   return true;
 }
 
+// The input's tokens read from the text as the comparison goes.
+bool StreamEquivalent(const QString& AInput, const QString& AOutput, TDatabase ADatabase, QString& AMismatch)
+{
+  TSQLTokenStream LInput(AInput, ADatabase);
+  const auto LAt = [&LInput](int32_t AIndex)
+  {
+    // Only the first token is read twice.
+    if ((AIndex & 0x3FFF) == 0 && AIndex > 0)
+      LInput.Release(AIndex - 1);
+    return LInput.At(AIndex);
+  };
+  return TokensEquivalent(LAt, LInput.Source(), AOutput, ADatabase, AMismatch);
+}
+
+} // namespace
+
+bool SQLTokensEquivalent(const QString& AInput, const QString& AOutput, TDatabase ADatabase, QString& AMismatch)
+{
+  return StreamEquivalent(AInput, AOutput, ADatabase, AMismatch);
+}
+
+bool SQLTokensEquivalent(const TSQLTokenList& AInput, const QString& AOutput, TDatabase ADatabase, QString& AMismatch)
+{
+  const auto LAt = [&AInput](int32_t AIndex) { return AIndex < AInput.Count() ? AInput[AIndex] : nullptr; };
+  return TokensEquivalent(LAt, AInput.Source(), AOutput, ADatabase, AMismatch);
+}
+
 QString FormatSQL(const QString& ASQL, TDatabase ADatabase, const TDBObjectList& ADBObjectList, QString& AError)
 {
   const auto LOptions = CreateSQLFormatterOptions();
@@ -355,25 +400,70 @@ QString FormatSQL(const QString& ASQL, TDatabase ADatabase, const TDBObjectList&
   {
     // A header written by an earlier run is written again when still due.
     const QString LSource = WithoutErrorHeader(ASQL);
-    TSQLTokenizer LTokenizer(ADatabase);
-    const TSQLTokenList* LTokens = LTokenizer.Execute(LSource);
-    if (LTokens->HasUnfinishedToken())
-    {
-      AError = QStringLiteral("The SQL ends inside a string, a quoted name or a comment; it was left unchanged.");
-      return ASQL;
-    }
-    TSQLTokenParser LParser(ADatabase);
+    const QString LUnfinished =
+        QStringLiteral("The SQL ends inside a string, a quoted name or a comment; it was left unchanged.");
     TSQLFormatterOptions LOptions(AOptions);
-    auto LTree = LParser.Execute(*LTokens, LOptions);
-    TSQLFormatter LFormatter(LOptions);
-    LFormatter.DBObjectList = ADBObjectList;
-    QString LResult = LFormatter.Execute(*LTree);
-    LTree.reset(); // its memory serves the check
+    // Each statement is written as soon as the parser is done with it and then
+    // freed; the tokens are read as the parse goes. The error header leads the
+    // text but is known only when a fault is met: when something was written
+    // by then, the text is written again with it.
+    QString LResult;
+    bool LHeader = false;
+    for (bool LDone = false; !LDone;)
+    {
+      TSQLTokenParser LParser(ADatabase);
+      TSQLFormatter LFormatter(LOptions);
+      LFormatter.DBObjectList = ADBObjectList;
+      LFormatter.Begin(LHeader);
+      bool LWritten = false;
+      bool LAgain = false;
+      TSQLTokenStream LTokens(LSource, ADatabase);
+      const auto OnFinal = [&](TParseTree& ATree, int32_t AFinalCount)
+      {
+        if (!LHeader && ATree.ErrorFound())
+        {
+          if (LWritten)
+            LAgain = true;
+          else
+            LFormatter.Begin(LHeader = true);
+        }
+        if (LAgain)
+        {
+          while (AFinalCount-- > 0 && ATree.FirstChild())
+            ATree.RemoveChild(ATree.FirstChild());
+          return;
+        }
+        LWritten = LWritten || AFinalCount > 0;
+        LFormatter.WriteFinal(ATree, AFinalCount);
+      };
+      try
+      {
+        LParser.Execute(LTokens, LOptions, OnFinal);
+      }
+      catch (const Exception&)
+      {
+        // A text that ends inside a token is refused as such, however it parses.
+        if (!TSQLTokenizer(ADatabase).Scan(LSource, [](const TSQLToken&) {}))
+        {
+          AError = LUnfinished;
+          return ASQL;
+        }
+        throw;
+      }
+      if (LTokens.HasUnfinishedToken())
+      {
+        AError = LUnfinished;
+        return ASQL;
+      }
+      LDone = !LAgain;
+      if (LDone)
+        LResult = LFormatter.Finish();
+      LHeader = true;
+    }
     if (AIndentUseTab && !LOptions.IndentString().isEmpty())
       LResult = IndentWithTabs(LResult, LOptions.IndentString(), ADatabase);
     QString LMismatch;
-    // The input's tokens are still those the tree was made from.
-    if (!SQLTokensEquivalent(*LTokens, LResult, ADatabase, LMismatch))
+    if (!StreamEquivalent(LSource, LResult, ADatabase, LMismatch))
     {
       AError = QStringLiteral("Formatting would change the SQL (%1); it was left unchanged.").arg(LMismatch);
       return ASQL;

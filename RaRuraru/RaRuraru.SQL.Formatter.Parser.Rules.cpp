@@ -233,7 +233,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     if (LCursor->NodeType() == ntDDLProceduralBlock)
     {
       TKeywordType LType;
-      if (APositions.size() > 1 && FKeywordList.TryGetValue((*FTokens)[APositions[1]]->Value().toUpper(), LType) &&
+      if (APositions.size() > 1 && FKeywordList.TryGetValue(Token(APositions[1]).Value().toUpper(), LType) &&
           LType == TKeywordType::ktDataTypeKeyword)
         Keyword(AToken); // AS in a declaration
       else
@@ -306,7 +306,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
     SkipToNextWord();
     ++FIndex;
     FTree->ConsiderStartingNewStatement();
-    FTree->StartNewContainer(ntBeginEndBlock, (*FTokens)[FIndex]->Value(), ntContainerMultiStatementBody);
+    FTree->StartNewContainer(ntBeginEndBlock, Token(FIndex).Value(), ntContainerMultiStatementBody);
     FTree->StartNewStatement();
     return true;
   }
@@ -468,7 +468,7 @@ bool TSQLTokenParser::ProcessBlockAndStatementWord(const TSQLToken& AToken, cons
   {
     FTree->EscapeAnySingleOrPartialStatementContainers();
     const bool LOwnLine =
-        (FIndex == 0 || IsLineBreakingWhiteSpaceOrComment(*(*FTokens)[FIndex - 1]) || GapHasLineBreak(FIndex)) &&
+        (FIndex == 0 || IsLineBreakingWhiteSpaceOrComment(Token(FIndex - 1)) || GapHasLineBreak(FIndex)) &&
         IsFollowedByLineBreakOrEnd();
     if (!LOwnLine)
       Keyword(AToken);
@@ -771,10 +771,10 @@ void TSQLTokenParser::ProcessTriggerCondition(const QRegularExpressionMatch& AMa
   TNode* LKeyword = FTree->SaveNewElement(ntCompoundKeyword, QString(), LCondition);
   LKeyword->SetAttribute(QStringLiteral("simpleText"), AMatch.captured(1));
   for (int32_t LIndex = APositions.front(); LIndex <= APositions[LOpening - 1]; ++LIndex)
-    AppendToken(*(*FTokens)[LIndex], ntOtherKeyword, LKeyword);
+    AppendToken(Token(LIndex), ntOtherKeyword, LKeyword);
   const int32_t LLast = APositions[LOpening + LEvents - 1];
   for (int32_t LIndex = APositions[LOpening - 1] + 1; LIndex <= LLast; ++LIndex)
-    AppendToken(*(*FTokens)[LIndex], ntOtherKeyword, LCondition);
+    AppendToken(Token(LIndex), ntOtherKeyword, LCondition);
   FIndex = LLast;
   FTree->SetCurrentContainer(LCondition->Parent());
 }

@@ -67,13 +67,73 @@ QString SQLParseTreeText(const TNode& ARoot)
 
 TSQLTokenParser::TSQLTokenParser(TDatabase ADatabase) : FKeywordList(ADatabase) {}
 
+// The leading children of the root that the parse no longer changes: those
+// before the last two that carry content. A new statement goes after the
+// last, and its start may move trailing comments out of the one before.
+static int32_t FinalRootChildCount(const TNode& ARoot)
+{
+  int32_t LContent = 0;
+  for (int32_t LIndex = ARoot.ChildCount() - 1; LIndex >= 0; --LIndex)
+  {
+    const TNodeType LType = ARoot.Child(LIndex)->NodeType();
+    if (IsWhitespaceOrCommentNodeType(LType) || LType == ntDoubleLineBreak || LType == ntLineBreak)
+      continue;
+    if (++LContent == 2)
+      return LIndex;
+  }
+  return 0;
+}
+
 std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& ATokenList,
                                                      const TSQLFormatterOptions& AOptions)
+{
+  return Execute(ATokenList, AOptions, TFinalHandler());
+}
+
+std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& ATokenList,
+                                                     const TSQLFormatterOptions& AOptions,
+                                                     const TFinalHandler& AOnFinal)
+{
+  FTokens = &ATokenList;
+  FStream = nullptr;
+  FCount = ATokenList.Count();
+  return Run(AOptions, AOnFinal);
+}
+
+std::unique_ptr<TParseTree> TSQLTokenParser::Execute(TSQLTokenStream& AStream, const TSQLFormatterOptions& AOptions,
+                                                     const TFinalHandler& AOnFinal)
+{
+  FTokens = nullptr;
+  FStream = &AStream;
+  FCount = 0;
+  return Run(AOptions, AOnFinal);
+}
+
+const TSQLToken& TSQLTokenParser::Token(int32_t AIndex) const
+{
+  if (FTokens)
+    return *(*FTokens)[AIndex];
+  const TSQLToken* LToken = FStream->At(AIndex);
+  if (!LToken)
+    throw ESQLFormatterError(QStringLiteral("Token past the end of the text."));
+  return *LToken;
+}
+
+bool TSQLTokenParser::Has(int32_t AIndex) const
+{
+  return FTokens ? AIndex < FCount : FStream->At(AIndex) != nullptr;
+}
+
+const QString& TSQLTokenParser::TokenSource() const
+{
+  return FTokens ? FTokens->Source() : FStream->Source();
+}
+
+std::unique_ptr<TParseTree> TSQLTokenParser::Run(const TSQLFormatterOptions& AOptions, const TFinalHandler& AOnFinal)
 {
   FOptions = &AOptions;
   auto LTree = std::make_unique<TParseTree>(ntSQLRoot);
   FTree = LTree.get();
-  FTokens = &ATokenList;
   LTree->StartNewStatement();
 
   const auto LUnicode = QRegularExpression::UseUnicodePropertiesOption;
@@ -89,16 +149,36 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList& AToken
   FProceduralAsSeen = false;
   FTerminators.clear();
 
-  FCount = ATokenList.Count();
-  for (FIndex = 0; FIndex < FCount; ++FIndex)
+  int32_t LRootChildren = LTree->ChildCount();
+  int32_t LReleased = 0;
+  for (FIndex = 0; Has(FIndex); ++FIndex)
+  {
     ProcessToken();
+    // The rules look back one token at most: the stream may drop the rest.
+    if (FStream && FIndex - LReleased >= 16384)
+    {
+      LReleased = FIndex - 1024;
+      FStream->Release(LReleased);
+    }
+    // Only a new child of the root can make an earlier one final.
+    if (AOnFinal && LTree->ChildCount() > LRootChildren)
+    {
+      AOnFinal(*LTree, FinalRootChildCount(*LTree));
+      LRootChildren = LTree->ChildCount();
+    }
+    else if (LTree->ChildCount() < LRootChildren)
+      LRootChildren = LTree->ChildCount();
+  }
 
-  if (ATokenList.HasUnfinishedToken())
+  if (FTokens ? FTokens->HasUnfinishedToken() : FStream->HasUnfinishedToken())
     LTree->SetError();
   if (!LTree->FindValidBatchEnd())
     LTree->SetError();
+  if (AOnFinal)
+    AOnFinal(*LTree, LTree->ChildCount());
   FTree = nullptr;
   FTokens = nullptr;
+  FStream = nullptr;
   return LTree;
 }
 
@@ -106,7 +186,7 @@ void TSQLTokenParser::ProcessToken()
 {
   if (!FTerminators.isEmpty() && ProcessTerminator())
     return;
-  const TSQLToken& LToken = *(*FTokens)[FIndex];
+  const TSQLToken& LToken = Token(FIndex);
   switch (LToken.TokenType())
   {
   case ttOpenParens: ProcessOpenParens(); break;
@@ -141,8 +221,8 @@ void TSQLTokenParser::ProcessToken()
 
 bool TSQLTokenParser::IsAdjacent(int32_t AIndex) const
 {
-  const TSQLToken& LBefore = *(*FTokens)[AIndex - 1];
-  const TSQLToken& LToken = *(*FTokens)[AIndex];
+  const TSQLToken& LBefore = Token(AIndex - 1);
+  const TSQLToken& LToken = Token(AIndex);
   return LBefore.SourceStart() >= 0 && LToken.SourceLength() > 0 &&
          LToken.SourceStart() == LBefore.SourceStart() + LBefore.SourceLength();
 }
@@ -153,15 +233,15 @@ bool TSQLTokenParser::IsAdjacent(int32_t AIndex) const
 void TSQLTokenParser::NoteTerminator()
 {
   int32_t LIndex = FIndex + 1;
-  while (LIndex < FCount && (*FTokens)[LIndex]->TokenType() == ttWhitespace)
+  while (Has(LIndex) && Token(LIndex).TokenType() == ttWhitespace)
     ++LIndex;
-  if (LIndex >= FCount)
+  if (!Has(LIndex))
     return;
-  QString LText = (*FTokens)[LIndex]->Value();
+  QString LText = Token(LIndex).Value();
   int32_t LLast = LIndex;
-  while (LLast + 1 < FCount && IsAdjacent(LLast + 1) && (*FTokens)[LLast + 1]->TokenType() != ttSemicolon &&
-         !IsSkippedBetweenWords((*FTokens)[LLast + 1]->TokenType()))
-    LText += (*FTokens)[++LLast]->Value();
+  while (Has(LLast + 1) && IsAdjacent(LLast + 1) && Token(LLast + 1).TokenType() != ttSemicolon &&
+         !IsSkippedBetweenWords(Token(LLast + 1).TokenType()))
+    LText += Token(++LLast).Value();
   if (LLast > LIndex && !FTerminators.contains(LText))
     FTerminators << LText;
 }
@@ -170,10 +250,10 @@ bool TSQLTokenParser::ProcessTerminator()
 {
   for (const QString& LTerminator : std::as_const(FTerminators))
   {
-    QString LText = (*FTokens)[FIndex]->Value();
+    QString LText = Token(FIndex).Value();
     int32_t LLast = FIndex;
-    while (LText.size() < LTerminator.size() && LLast + 1 < FCount && IsAdjacent(LLast + 1))
-      LText += (*FTokens)[++LLast]->Value();
+    while (LText.size() < LTerminator.size() && Has(LLast + 1) && IsAdjacent(LLast + 1))
+      LText += Token(++LLast).Value();
     if (LLast > FIndex && LText == LTerminator)
     {
       FTree->SaveNewElement(ntOtherNode, LText);
@@ -202,7 +282,7 @@ void TSQLTokenParser::ProcessWhitespaceOrComment(const TSQLToken& AToken)
 // may stand inside it; a client's backslash command is written without any.
 void TSQLTokenParser::MarkCommentForm(const TSQLToken& AToken, TNode* ANode) const
 {
-  const QString& LSource = FTokens->Source();
+  const QString& LSource = TokenSource();
   if (AToken.SourceStart() < 0 || AToken.SourceStart() >= LSource.size())
     return;
   const QChar LFirst = LSource.at(AToken.SourceStart());
@@ -232,7 +312,7 @@ void TSQLTokenParser::ProcessSemicolon(const TSQLToken& AToken)
 
 void TSQLTokenParser::ProcessColon(const TSQLToken& AToken)
 {
-  const TSQLToken* LNext = FIndex + 1 < FCount ? (*FTokens)[FIndex + 1] : nullptr;
+  const TSQLToken* LNext = Has(FIndex + 1) ? &Token(FIndex + 1) : nullptr;
   if (LNext && LNext->TokenType() == ttColon)
   {
     FTree->SaveNewElement(ntScopeResolutionOperator, AToken.Value() + LNext->Value());
@@ -320,8 +400,8 @@ void TSQLTokenParser::ProcessCloseParens(const TSQLToken& AToken)
 
 void TSQLTokenParser::ProcessKeywordFallback(const TSQLToken& AToken, const QString& AText)
 {
-  const TSQLToken* LNext = FIndex + 1 < FCount ? (*FTokens)[FIndex + 1] : nullptr;
-  const TSQLToken* LAfterNext = FIndex + 2 < FCount ? (*FTokens)[FIndex + 2] : nullptr;
+  const TSQLToken* LNext = Has(FIndex + 1) ? &Token(FIndex + 1) : nullptr;
+  const TSQLToken* LAfterNext = Has(FIndex + 2) ? &Token(FIndex + 2) : nullptr;
   if (LNext && LNext->TokenType() == ttColon && !(LAfterNext && LAfterNext->TokenType() == ttColon))
   {
     FTree->ConsiderStartingNewStatement();
@@ -357,14 +437,14 @@ TSQLTokenParser::TPositions TSQLTokenParser::GetSignificantTokenPositions(int32_
     throw EAssertionFailed();
   TPositions LResult;
   int32_t LIndex = AStart;
-  while (LIndex < FCount && static_cast<int32_t>(LResult.size()) < AMax)
+  while (Has(LIndex) && static_cast<int32_t>(LResult.size()) < AMax)
   {
-    const TSQLTokenType LType = (*FTokens)[LIndex]->TokenType();
+    const TSQLTokenType LType = Token(LIndex).TokenType();
     if (LType != ttOtherNode && LType != ttBracketQuotedName && LType != ttComma)
       break;
     LResult.push_back(LIndex);
     ++LIndex;
-    while (LIndex < FCount && IsSkippedBetweenWords((*FTokens)[LIndex]->TokenType()))
+    while (Has(LIndex) && IsSkippedBetweenWords(Token(LIndex).TokenType()))
       ++LIndex;
   }
   return LResult;
@@ -378,7 +458,7 @@ void TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions, QSt
   bool LAscii = true;
   for (int32_t LPosition : APositions)
   {
-    const TSQLToken* LToken = (*FTokens)[LPosition];
+    const TSQLToken* LToken = &Token(LPosition);
     const QString& LValue = LToken->Value();
     LLength += (LToken->TokenType() == ttComma ? 1 : LValue.size()) + 1;
     LAscii = LAscii && (LToken->TokenType() == ttComma || IsAsciiText(LValue));
@@ -389,7 +469,7 @@ void TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions, QSt
     QChar* LOut = AText.data();
     for (int32_t LPosition : APositions)
     {
-      const TSQLToken* LToken = (*FTokens)[LPosition];
+      const TSQLToken* LToken = &Token(LPosition);
       if (LToken->TokenType() == ttComma)
         *LOut++ = QLatin1Char(',');
       else
@@ -402,7 +482,7 @@ void TSQLTokenParser::GetSignificantTokensText(const TPositions& APositions, QSt
   AText.resize(0);
   for (int32_t LPosition : APositions)
   {
-    const TSQLToken* LToken = (*FTokens)[LPosition];
+    const TSQLToken* LToken = &Token(LPosition);
     AText += LToken->TokenType() == ttComma ? QStringLiteral(",") : LToken->Value().toUpper();
     AText += QLatin1Char(' ');
   }
@@ -419,8 +499,11 @@ void TSQLTokenParser::ProcessCompoundKeyword(TNode* AContainer, int32_t ACount)
   LText.chop(1);
   LKeyword->SetAttribute(QStringLiteral("simpleText"), LText);
   const int32_t LLast = LPositions.back();
-  auto LRange = FTokens->GetRangeByIndex(LPositions.front(), LLast);
-  FTree->AppendNodesWithMapping(*LRange, ntOtherKeyword, LKeyword);
+  TSQLTokenList LRange;
+  LRange.SetSource(TokenSource());
+  for (int32_t LIndex = LPositions.front(); LIndex <= LLast; ++LIndex)
+    LRange.Add(const_cast<TSQLToken*>(&Token(LIndex)));
+  FTree->AppendNodesWithMapping(LRange, ntOtherKeyword, LKeyword);
   FIndex = LLast;
 }
 
@@ -455,21 +538,21 @@ bool TSQLTokenParser::IsLineBreakingWhiteSpaceOrComment(const TSQLToken& AToken)
 // parenthesis or an operator; the source text between two tokens still shows it.
 bool TSQLTokenParser::GapHasLineBreak(int32_t AIndex) const
 {
-  if (AIndex <= 0 || AIndex >= FCount)
+  if (AIndex <= 0 || !Has(AIndex))
     return false;
-  const TSQLToken& LBefore = *(*FTokens)[AIndex - 1];
-  const TSQLToken& LAfter = *(*FTokens)[AIndex];
+  const TSQLToken& LBefore = Token(AIndex - 1);
+  const TSQLToken& LAfter = Token(AIndex);
   const int32_t LFrom = LBefore.SourceStart() + LBefore.SourceLength();
-  if (LBefore.SourceStart() < 0 || LAfter.SourceStart() < LFrom || LAfter.SourceStart() > FTokens->Source().size())
+  if (LBefore.SourceStart() < 0 || LAfter.SourceStart() < LFrom || LAfter.SourceStart() > TokenSource().size())
     return false;
-  return HasLineBreak(FTokens->Source().mid(LFrom, LAfter.SourceStart() - LFrom));
+  return HasLineBreak(TokenSource().mid(LFrom, LAfter.SourceStart() - LFrom));
 }
 
 bool TSQLTokenParser::IsFollowedByLineBreakOrEnd() const
 {
-  for (int32_t LIndex = FIndex + 1; LIndex < FCount; ++LIndex)
+  for (int32_t LIndex = FIndex + 1; Has(LIndex); ++LIndex)
   {
-    const TSQLToken& LToken = *(*FTokens)[LIndex];
+    const TSQLToken& LToken = Token(LIndex);
     if (GapHasLineBreak(LIndex))
       return true;
     if (LToken.TokenType() == ttWhitespace && !HasLineBreak(LToken.Value()))
@@ -565,20 +648,20 @@ void TSQLTokenParser::AppendToken(const TSQLToken& AToken, TNodeType AWordNodeTy
 // a comment never becomes a keyword.
 void TSQLTokenParser::SkipToNextWord()
 {
-  while (FIndex + 1 < FCount && IsSkippedBetweenWords((*FTokens)[FIndex + 1]->TokenType()))
+  while (Has(FIndex + 1) && IsSkippedBetweenWords(Token(FIndex + 1).TokenType()))
   {
     ++FIndex;
-    AppendToken(*(*FTokens)[FIndex], ntOtherNode, Cursor());
+    AppendToken(Token(FIndex), ntOtherNode, Cursor());
   }
 }
 
 void TSQLTokenParser::TakeNextWord(TNodeType ANodeType)
 {
   SkipToNextWord();
-  if (FIndex + 1 >= FCount)
+  if (!Has(FIndex + 1))
     throw EAssertionFailed();
   ++FIndex;
-  AppendToken(*(*FTokens)[FIndex], ANodeType, Cursor());
+  AppendToken(Token(FIndex), ANodeType, Cursor());
 }
 
 bool TSQLTokenParser::Path(TNodeType AType0, TNodeType AType1) const

@@ -2,10 +2,12 @@
 
 #include "RaRuraru.SQL.Formatter.Keywords.h"
 #include "RaRuraru.SQL.Formatter.ParseTree.h"
+#include "RaRuraru.SQL.Formatter.Tokenizer.h"
 
 #include <QRegularExpression>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,8 +30,25 @@ public:
 
   // The caller owns the tree; the token list is not changed.
   std::unique_ptr<TParseTree> Execute(const TSQLTokenList& ATokenList, const TSQLFormatterOptions& AOptions);
+  // The same parse, telling AOnFinal as it goes how many leading children of
+  // the root no later token changes (last with all of them), so that the
+  // caller may write them and take them off the tree: a big script then
+  // never holds its whole tree.
+  using TFinalHandler = std::function<void(TParseTree& ATree, int32_t AFinalCount)>;
+  std::unique_ptr<TParseTree> Execute(const TSQLTokenList& ATokenList, const TSQLFormatterOptions& AOptions,
+                                      const TFinalHandler& AOnFinal);
+  // The same of tokens read from the text as the parse goes: they are never
+  // held whole either.
+  std::unique_ptr<TParseTree> Execute(TSQLTokenStream& AStream, const TSQLFormatterOptions& AOptions,
+                                      const TFinalHandler& AOnFinal);
 
 private:
+  std::unique_ptr<TParseTree> Run(const TSQLFormatterOptions& AOptions, const TFinalHandler& AOnFinal);
+  // The token at AIndex, and whether there is one, from the list or the stream.
+  const TSQLToken& Token(int32_t AIndex) const;
+  bool Has(int32_t AIndex) const;
+  const QString& TokenSource() const;
+
   // The positions of the next few significant tokens, kept in place: a word
   // is tested with at most seven.
   class TPositions
@@ -107,6 +126,7 @@ private:
   // Working state of one Execute call.
   TParseTree* FTree = nullptr;
   const TSQLTokenList* FTokens = nullptr;
+  TSQLTokenStream* FStream = nullptr;
   int32_t FIndex = 0;
   int32_t FCount = 0;
   bool FProceduralHeaderOpen = false;

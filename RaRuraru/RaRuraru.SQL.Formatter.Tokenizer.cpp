@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <deque>
 
 namespace
 {
@@ -255,8 +256,17 @@ public:
 
   void Run()
   {
+    while (Advance(FLength))
+    {
+    }
+  }
+
+  // Reads about ACount more characters; false once the text is read to its end.
+  bool Advance(int32_t ACount)
+  {
     using enum TSQLTokenizationType;
-    while (FPos < FLength)
+    const int32_t LStop = FLength - FPos > ACount ? FPos + ACount : FLength;
+    while (FPos < LStop)
     {
       const QChar C = FText[FPos++];
       // The LF of a CR LF pair is no second line break: a text with CR LF
@@ -268,6 +278,8 @@ public:
       else
         Act(C);
     }
+    if (FPos < FLength)
+      return true;
     if (FState != tzNone)
     {
       if (FState == tzBlockComment || FState == tzString || FState == tzQuotedString || FState == tzBracketQuotedName ||
@@ -275,6 +287,7 @@ public:
         FList.SetHasUnfinishedToken(true);
       CompleteToken(FLength);
     }
+    return false;
   }
 
 private:
@@ -989,6 +1002,58 @@ bool TSQLTokenizer::Scan(const QString& ASQL, const TTokenHandler& AOnToken) con
   TScanner LScanner(ASQL, FDatabase, LFlags, nullptr, &AOnToken);
   LScanner.Run();
   return !LFlags.HasUnfinishedToken();
+}
+
+struct TSQLTokenStream::TImpl
+{
+  TImpl(const QString& ASQL, TDatabase ADatabase)
+      : Source(ASQL), Handler([this](const TSQLToken& AToken) { Window.push_back(AToken); }),
+        Scanner(Source, ADatabase, Flags, nullptr, &Handler)
+  {
+  }
+
+  QString Source;
+  TSQLTokenList Flags;
+  std::deque<TSQLToken> Window; // its elements stay in place as it grows and shrinks
+  int32_t Base = 0;             // the index of the window's first token
+  bool More = true;
+  TSQLTokenizer::TTokenHandler Handler;
+  TScanner Scanner;
+};
+
+TSQLTokenStream::TSQLTokenStream(const QString& ASQL, TDatabase ADatabase) : F(std::make_unique<TImpl>(ASQL, ADatabase))
+{
+}
+
+TSQLTokenStream::~TSQLTokenStream() = default;
+
+const TSQLToken* TSQLTokenStream::At(int32_t AIndex)
+{
+  if (AIndex < F->Base)
+    throw ESQLFormatterError(QStringLiteral("Token %1 was already released.").arg(AIndex));
+  const size_t LOffset = static_cast<size_t>(AIndex - F->Base);
+  while (LOffset >= F->Window.size() && F->More)
+    F->More = F->Scanner.Advance(4096);
+  return LOffset < F->Window.size() ? &F->Window[LOffset] : nullptr;
+}
+
+void TSQLTokenStream::Release(int32_t AIndex)
+{
+  while (F->Base < AIndex && !F->Window.empty())
+  {
+    F->Window.pop_front();
+    ++F->Base;
+  }
+}
+
+bool TSQLTokenStream::HasUnfinishedToken() const
+{
+  return F->Flags.HasUnfinishedToken();
+}
+
+const QString& TSQLTokenStream::Source() const
+{
+  return F->Source;
 }
 
 void TSQLTokenizer::Last()

@@ -71,3 +71,28 @@ private:
   TSQLTokenStore FTokens;
   TDatabase FDatabase;
 };
+
+// The tokens of one text read as they are asked for, the tokenizer's tokens
+// one by one; only a window of them is kept, so a big text is never held as
+// tokens whole.
+class TSQLTokenStream
+{
+public:
+  TSQLTokenStream(const QString& ASQL, TDatabase ADatabase);
+  ~TSQLTokenStream();
+  TSQLTokenStream(const TSQLTokenStream&) = delete;
+  TSQLTokenStream& operator=(const TSQLTokenStream&) = delete;
+
+  // The token at AIndex, read on as far as needed; null past the end. Raises
+  // ESQLFormatterError for a token that was released.
+  const TSQLToken* At(int32_t AIndex);
+  // Tokens before AIndex are not asked for again.
+  void Release(int32_t AIndex);
+  // The text ends inside a token; known once the end was read.
+  bool HasUnfinishedToken() const;
+  const QString& Source() const;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> F;
+};

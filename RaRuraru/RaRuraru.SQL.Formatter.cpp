@@ -280,6 +280,46 @@ QString TSQLFormatter::Execute(const TNode& ANode)
   return LState.TakeOutput().trimmed(); // trimmed in place: the output is not copied
 }
 
+void TSQLFormatter::Begin(bool AErrorHeader)
+{
+  FStream = std::make_unique<TSQLFormattingState>(FOptions.IndentString(), FOptions.SpacesPerTab(),
+                                                  FOptions.MaxLineWidth(), 0);
+  FDepth = 0;
+  FWritten = 0;
+  if (AErrorHeader)
+  {
+    FStream->AddOutputContent(SQLParsingErrorHeader());
+    FStream->BreakExpected = true;
+  }
+}
+
+void TSQLFormatter::WriteFinal(TNode& ARoot, int32_t AFinalCount)
+{
+  if (!FStream)
+    throw EAssertionFailed();
+  for (; FWritten < AFinalCount && FWritten < ARoot.ChildCount(); ++FWritten)
+    ProcessNode(*ARoot.Child(FWritten), *FStream);
+  // A comment looks back over blanks to the last other node: that one stays.
+  int32_t LKeep = FWritten;
+  while (LKeep > 0 && ARoot.Child(LKeep - 1)->NodeType() == ntWhitespace)
+    --LKeep;
+  for (int32_t LIndex = 0; LIndex + 1 < LKeep; ++LIndex)
+  {
+    ARoot.RemoveChild(ARoot.FirstChild());
+    --FWritten;
+  }
+}
+
+QString TSQLFormatter::Finish()
+{
+  if (!FStream)
+    throw EAssertionFailed();
+  WhiteSpaceBreakIfExpected(*FStream);
+  QString LResult = FStream->TakeOutput().trimmed(); // trimmed in place: the output is not copied
+  FStream.reset();
+  return LResult;
+}
+
 QString SQLParsingErrorHeader()
 {
   return QStringLiteral("-- ERRORS ENCOUNTERED DURING SQL PARSING.");

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <utility>
 
 // One output buffer with the layout state of the formatter. The buffer is a
@@ -97,6 +98,13 @@ public:
   // fault or a nesting too deep to write.
   QString Execute(const TNode& ANode);
 
+  // The same text written while the parser runs: Begin, WriteFinal each time
+  // more leading children of the root are final, then Finish. Children that
+  // are written and that no later one looks back at are taken off the tree.
+  void Begin(bool AErrorHeader);
+  void WriteFinal(TNode& ARoot, int32_t AFinalCount);
+  QString Finish();
+
   // Text in the capitalisation ACase; -1 (or 255) stands for CaseKeyword.
   QString FormatKeyword(const QString& AText, int32_t ACase = -1) const;
   QString FormatName(const QString& AText) const;
@@ -124,4 +132,6 @@ private:
 
   TSQLFormatterOptions& FOptions;
   int32_t FDepth = 0;
+  std::unique_ptr<TSQLFormattingState> FStream;
+  int32_t FWritten = 0; // leading children of the root already written
 };

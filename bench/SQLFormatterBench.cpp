@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace
@@ -103,9 +104,11 @@ void BM_FormatSQLStages(benchmark::State& AState)
 BENCHMARK(BM_FormatSQLStages)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The peak resident memory of this process in bytes since the last reset
-// (writing 5 to clear_refs restarts the peak at the present size).
+// (writing 5 to clear_refs restarts the peak at the present size). The heap
+// that earlier benchmarks freed goes back first, so that it is not counted.
 void ResetPeakMemory()
 {
+  malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 double PeakMemoryBytes()

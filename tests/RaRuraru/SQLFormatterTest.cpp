@@ -256,6 +256,30 @@ TEST(SQLFormatter, LogsEveryNodeAndNeverPadsTheOutput)
   EXPECT_TRUE(LOutput.startsWith(QStringLiteral("SELECT")));
 }
 
+// Statements are written and freed while the parse goes on: the text is the
+// one the whole tree gives, with comments between statements, an IF whose
+// ELSE follows, and a fault at the end or the start (the header leads then).
+TEST(FormatSQL, WritesStatementsAsTheWholeTreeDoes)
+{
+  const QString LStatements = QStringLiteral("select a from t; -- after\n/* own line */\nupdate t set a = 1\n"
+                                             "-- before\nIF @a = 1 SELECT 1 ELSE SELECT 2\n");
+  for (const QString& LSQL : {LStatements.repeated(50), LStatements.repeated(50) + QStringLiteral("select (1"),
+                              QStringLiteral("else;\n") + LStatements.repeated(3)})
+    for (const TDatabase LDatabase : {TDatabase::dbStandard, TDatabase::dbTransact})
+    {
+      const auto LOptions = CreateSQLFormatterOptions(ContainerFrom(QString()));
+      TSQLTokenizer LTokenizer(LDatabase);
+      TSQLTokenParser LParser(LDatabase);
+      TSQLFormatterOptions LLocal(*LOptions);
+      const auto LTree = LParser.Execute(*LTokenizer.Execute(LSQL), LLocal);
+      TSQLFormatter LFormatter(LLocal);
+      const QString LWhole = LFormatter.Execute(*LTree);
+      QString LError;
+      EXPECT_EQ(FormatSQL(LSQL, LDatabase, NoObjects(), *LOptions, false, LError), LWhole);
+      EXPECT_EQ(LError, QString()) << LError.toStdString();
+    }
+}
+
 TEST(FormatSQL, RefusesWhatWouldChangeTheSQL)
 {
   struct TCase

@@ -389,6 +389,42 @@ TEST(SQLTokenizerTest, ScanHandsOverTheListedTokens)
     }
 }
 
+// A stream gives the listed tokens also where a token spans the pieces it is
+// read in (a string and a comment longer than a piece), keeps those not yet
+// released, and refuses one that was.
+TEST(SQLTokenizerTest, StreamGivesTheListedTokens)
+{
+  const QString LLong(5000, QLatin1Char('x'));
+  const std::pair<TDatabase, QString> LCases[] = {
+      {dbPostgreSQL, QString::fromUtf8(ReadFixture(QStringLiteral("sql/postgresql.sql")))},
+      {dbStandard, QStringLiteral("SELECT '") + LLong + QStringLiteral("' /* ") + LLong + QStringLiteral(" */ FROM t")},
+      {dbStandard, QStringLiteral("select a -- ") + LLong},
+      {dbStandard, QStringLiteral("select 'open")},
+      {dbStandard, QString()}};
+  for (const auto& [LDatabase, LText] : LCases)
+  {
+    TSQLTokenizer LTokenizer(LDatabase);
+    const TSQLTokenList* LList = LTokenizer.Execute(LText);
+    TSQLTokenStream LStream(LText, LDatabase);
+    for (int32_t LIndex = 0; LIndex < LList->Count(); ++LIndex)
+    {
+      const TSQLToken* LToken = LStream.At(LIndex);
+      ASSERT_NE(LToken, nullptr) << LIndex;
+      EXPECT_EQ(LToken->TokenType(), (*LList)[LIndex]->TokenType());
+      EXPECT_EQ(LToken->Value(), (*LList)[LIndex]->Value());
+      EXPECT_EQ(LToken->SourceStart(), (*LList)[LIndex]->SourceStart());
+      EXPECT_EQ(LToken->SourceLength(), (*LList)[LIndex]->SourceLength());
+      if (LIndex > 0)
+        EXPECT_EQ(LStream.At(LIndex - 1)->SourceStart(), (*LList)[LIndex - 1]->SourceStart());
+      LStream.Release(LIndex - 1);
+    }
+    EXPECT_EQ(LStream.At(LList->Count()), nullptr);
+    EXPECT_EQ(LStream.HasUnfinishedToken(), LList->HasUnfinishedToken());
+    if (LList->Count() > 2)
+      EXPECT_THROW(LStream.At(0), ESQLFormatterError);
+  }
+}
+
 } // namespace
 
 namespace
