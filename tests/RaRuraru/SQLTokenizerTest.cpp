@@ -415,13 +415,17 @@ TEST(SQLTokenizerTest, StreamGivesTheListedTokens)
       EXPECT_EQ(LToken->SourceStart(), (*LList)[LIndex]->SourceStart());
       EXPECT_EQ(LToken->SourceLength(), (*LList)[LIndex]->SourceLength());
       if (LIndex > 0)
+      {
         EXPECT_EQ(LStream.At(LIndex - 1)->SourceStart(), (*LList)[LIndex - 1]->SourceStart());
+      }
       LStream.Release(LIndex - 1);
     }
     EXPECT_EQ(LStream.At(LList->Count()), nullptr);
     EXPECT_EQ(LStream.HasUnfinishedToken(), LList->HasUnfinishedToken());
     if (LList->Count() > 2)
+    {
       EXPECT_THROW(LStream.At(0), ESQLFormatterError);
+    }
   }
 }
 
