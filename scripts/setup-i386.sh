@@ -8,28 +8,10 @@ cd "$here"
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-
-updated=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
-  "${sudo_cmd[@]}" apt-get update -q
-  updated=1
 fi
-
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' scripts/debian-packages-i386.txt | grep -v '^$')
-missing=()
-for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}" >&2
-  if [ "$updated" -eq 0 ]; then "${sudo_cmd[@]}" apt-get update -q; fi
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+scripts/install-missing.sh scripts/debian-packages-i386.txt
 
 build_dir="${I386_BUILD_DIR:-build-i386}"
 if [ ! -f "$build_dir/build.ninja" ]; then
