@@ -1,5 +1,6 @@
 #include "Scrivora.Editor.h"
 
+#include "ErrorBoundary.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.Panel.h"
 #include "RaRuraru.Messages.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QResizeEvent>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,9 +76,41 @@ double TsTabSheet::ValidateImageScale(double AValue)
 void TsTabSheet::resizeEvent(QResizeEvent* AEvent)
 {
   TMyTabSheet::resizeEvent(AEvent);
-  // Preview panels follow the tab's width; the image view its size.
+  ProtectEvent([this] { TabResize(); });
+}
+
+void TsTabSheet::TabResize()
+{
   if (FImageView.ImageViewComboBoxZoom)
+  {
     AlignImageViewControls();
+    return;
+  }
+  const TOptionsContainer& LOptions = OptionsContainer();
+  struct TPreview
+  {
+    TMyPanel* Panel;
+    QSplitter* Splitter;
+    bool AutoSize;
+    int Divisor;
+  };
+  const TPreview LPreviews[] = {
+      {FPreviews.MarkdownPreviewPanel, FPreviews.SplitterMarkdownPreview, LOptions.MarkdownPreviewAutoSize(), 2},
+      {FPreviews.RTFPreviewPanel, FPreviews.SplitterRTFPreview, LOptions.RTFPreviewAutoSize(), 2},
+      {FPreviews.SVGPreviewPanel, FPreviews.SplitterSVGPreview, LOptions.SVGPreviewAutoSize(), 4}};
+  for (const TPreview& LPreview : LPreviews)
+  {
+    if (!LPreview.Panel || !LPreview.Panel->isVisible() || !LPreview.AutoSize)
+      continue;
+    int LOthers = 0;
+    for (const QWidget* LWidget :
+         {static_cast<const QWidget*>(LPreview.Splitter), static_cast<const QWidget*>(FBookmarkList.BookmarkListPanel),
+          static_cast<const QWidget*>(FBookmarkList.SplitterBookmarkListBox)})
+      if (LWidget && LWidget->isVisible())
+        LOthers += LWidget->width();
+    LPreview.Panel->setFixedWidth(std::max(0, (width() - LOthers) / LPreview.Divisor));
+    return;
+  }
 }
 
 TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider) : FPageControl(AOwner), FSkinProvider(ASkinProvider)

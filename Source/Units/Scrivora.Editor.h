@@ -193,6 +193,8 @@ public:
   void ScaleImage() {}
   void AlignImageViewControls() {}
   void SaveBookmarks() {}
+  // Auto-sized preview panels follow the tab's width; the image view its size.
+  void TabResize();
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;

@@ -2,6 +2,7 @@
 // tab manager in this process.
 
 #include "MyControl.PageControl.h"
+#include "MyControl.Panel.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +253,39 @@ TEST_F(EditorTabsTest, TwoHundredTabsOfALicenceTextAreCreatedAndFreed)
     delete FControl->widget(0);
   EXPECT_TRUE(LFirst.isNull());
   EXPECT_EQ(FControl->widget(0), FNewTab);
+}
+
+TEST_F(EditorTabsTest, AnAutoSizedPreviewTakesItsShareOfTheTabWidth)
+{
+  TsTabSheet* LTab = FEditor->CreateTabSheet();
+  struct TCase
+  {
+    bool Svg;
+    int Divisor;
+  };
+  for (const TCase& LCase : {TCase{false, 2}, TCase{true, 4}})
+  {
+    auto* LPanel = new TMyPanel(LTab->PanelContent());
+    auto* LSplitter = new QSplitter(LTab->PanelContent());
+    LSplitter->setFixedWidth(6);
+    if (LCase.Svg)
+    {
+      LTab->Previews().MarkdownPreviewPanel = nullptr;
+      LTab->Previews().SVGPreviewPanel = LPanel;
+      LTab->Previews().SplitterSVGPreview = LSplitter;
+    }
+    else
+    {
+      LTab->Previews().MarkdownPreviewPanel = LPanel;
+      LTab->Previews().SplitterMarkdownPreview = LSplitter;
+    }
+    LPanel->show();
+    LSplitter->show();
+    LTab->resize(1200, 300);
+    LTab->TabResize();
+    EXPECT_EQ(LPanel->width(), (1200 - 6) / LCase.Divisor) << LCase.Svg;
+    LPanel->hide();
+  }
 }
 
 } // namespace
