@@ -288,4 +288,35 @@ TEST_F(EditorTabsTest, AnAutoSizedPreviewTakesItsShareOfTheTabWidth)
   }
 }
 
+TEST_F(EditorTabsTest, WithoutADocumentEveryGetterGivesNone)
+{
+  EXPECT_EQ(FEditor->GetActivePage(), nullptr);
+  EXPECT_EQ(FEditor->GetActiveEditor(), nullptr);
+  EXPECT_EQ(FEditor->GetFocusedEditor(), nullptr);
+  EXPECT_EQ(FEditor->GetActiveBookmarkList(), nullptr);
+  EXPECT_FALSE(FEditor->CanUndo());
+  EXPECT_TRUE(FEditor->GetOpenFilesList().isEmpty());
+  EXPECT_FALSE(FEditor->AnyDocumentModified(true));
+  EXPECT_TRUE(FEditor->ActivePageFilename().isEmpty());
+}
+
+TEST_F(EditorTabsTest, TheActiveTabIsHighlightedAndTheRefreshArrivesLater)
+{
+  TsTabSheet* LFirst = FEditor->CreateTabSheet();
+  FEditor->SetEditorModified(LFirst->Editor(), true);
+  TsTabSheet* LSecond = FEditor->CreateTabSheet();
+  EXPECT_EQ(LSecond->TabSkin(), QStringLiteral("HLTAB"));
+  EXPECT_TRUE(LFirst->TabSkin().isEmpty());
+  FEditor->SetActivePage(LFirst);
+  EXPECT_EQ(LFirst->TabSkin(), QStringLiteral("HLTAB"));
+  EXPECT_TRUE(LSecond->TabSkin().isEmpty());
+  EXPECT_TRUE(FEditor->ModifiedEditors());
+
+  int LRefreshes = 0;
+  FEditor->ActionRefreshReceiver = [&LRefreshes] { ++LRefreshes; };
+  FEditor->RequestActionRefresh();
+  EXPECT_EQ(LRefreshes, 0);
+  EXPECT_TRUE(SpinUntil([&LRefreshes] { return LRefreshes == 1; }));
+}
+
 } // namespace
