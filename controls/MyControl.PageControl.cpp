@@ -7,6 +7,65 @@
 #include <QStyle>
 #include <QTabBar>
 
+TMyTabSheet::TMyTabSheet(QWidget* AParent) : QWidget(AParent) {}
+
+TMyPageControl* TMyTabSheet::PageControl() const
+{
+  // A page's parent is the tab widget's stack, whose parent is the control.
+  QWidget* LStack = parentWidget();
+  return LStack ? qobject_cast<TMyPageControl*>(LStack->parentWidget()) : nullptr;
+}
+
+void TMyTabSheet::SetPageControl(TMyPageControl* APageControl)
+{
+  TMyPageControl* LOld = PageControl();
+  if (LOld == APageControl)
+    return;
+  if (LOld)
+    LOld->removeTab(LOld->indexOf(this));
+  if (APageControl)
+  {
+    const int LIndex = APageControl->addTab(this, FCaption);
+    APageControl->setTabVisible(LIndex, FTabVisible);
+  }
+}
+
+QString TMyTabSheet::Caption() const
+{
+  return FCaption;
+}
+
+void TMyTabSheet::SetCaption(const QString& AValue)
+{
+  FCaption = AValue;
+  if (TMyPageControl* LControl = PageControl())
+    LControl->setTabText(LControl->indexOf(this), AValue);
+}
+
+int32_t TMyTabSheet::PageIndex() const
+{
+  TMyPageControl* LControl = PageControl();
+  return LControl ? LControl->indexOf(this) : -1;
+}
+
+void TMyTabSheet::SetPageIndex(int32_t AValue)
+{
+  TMyPageControl* LControl = PageControl();
+  if (!LControl)
+    return;
+  const int LFrom = LControl->indexOf(this);
+  const int LTo = qBound(0, AValue, LControl->count() - 1);
+  if (LFrom != LTo)
+    LControl->tabBar()->moveTab(LFrom, LTo);
+}
+
+void TMyTabSheet::SetTabVisible(bool AValue)
+{
+  FTabVisible = AValue;
+  if (TMyPageControl* LControl = PageControl())
+    LControl->setTabVisible(LControl->indexOf(this), AValue);
+}
+
 TMyPageControl::TMyPageControl(QWidget* AParent) : QTabWidget(AParent)
 {
   tabBar()->setMouseTracking(true);
@@ -16,6 +75,16 @@ TMyPageControl::TMyPageControl(QWidget* AParent) : QTabWidget(AParent)
           {
             FNoActivePage = false;
             UpdateCloseButtons();
+          });
+  // With no page active, a click on the current tab makes it active again.
+  connect(this, &QTabWidget::tabBarClicked, this,
+          [this](int AIndex)
+          {
+            if (FNoActivePage && AIndex >= 0 && AIndex == currentIndex())
+            {
+              FNoActivePage = false;
+              UpdateCloseButtons();
+            }
           });
 }
 
@@ -55,6 +124,23 @@ void TMyPageControl::SetActivePage(QWidget* APage)
   UpdateCloseButtons();
 }
 
+void TMyPageControl::BeginUpdate()
+{
+  if (FUpdateLock++ == 0)
+    setUpdatesEnabled(false);
+}
+
+void TMyPageControl::EndUpdate()
+{
+  if (FUpdateLock == 0)
+    return;
+  if (--FUpdateLock == 0)
+  {
+    setUpdatesEnabled(true);
+    update();
+  }
+}
+
 void TMyPageControl::tabInserted(int AIndex)
 {
   QTabWidget::tabInserted(AIndex);
@@ -69,10 +155,24 @@ void TMyPageControl::tabRemoved(int AIndex)
 
 bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+  bool LButtonClicked = false;
   if (AWatched == tabBar())
     ProtectEvent(
         [&]
         {
+          if (AEvent->type() == QEvent::MouseButtonPress &&
+              static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton)
+          {
+            const int LIndex = tabBar()->tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
+            auto* LPage = qobject_cast<TMyTabSheet*>(widget(LIndex));
+            if (LPage && LPage->TabType() == TTabType::ttButton)
+            {
+              LButtonClicked = true;
+              if (OnButtonPageClick)
+                OnButtonPageClick(this, LPage);
+              return;
+            }
+          }
           int LHover = FHoverIndex;
           if (AEvent->type() == QEvent::MouseMove)
             LHover = tabBar()->tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
@@ -84,6 +184,9 @@ bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
             UpdateCloseButtons();
           }
         });
+  // A button page is never shown by its click.
+  if (LButtonClicked)
+    return true;
   return QTabWidget::eventFilter(AWatched, AEvent);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QTabWidget>
 #include <cstdint>
+#include <functional>
 
 // Which tabs show their close button while close buttons are on.
 enum class TCloseButtonsMode : uint8_t
@@ -10,6 +11,57 @@ enum class TCloseButtonsMode : uint8_t
   cbmActiveTab,
   cbmInactiveTabs,
   cbmUnderMouse
+};
+
+// How a tab is drawn and acts: a document tab, a button (the trailing new-tab
+// page) or a menu.
+enum class TTabType : uint8_t
+{
+  ttTab,
+  ttButton,
+  ttMenu
+};
+
+class TMyPageControl;
+
+// A page of the page control with the stored tab properties; the skin layer
+// reads them when it paints the tab.
+class TMyTabSheet : public QWidget
+{
+  Q_OBJECT
+
+public:
+  explicit TMyTabSheet(QWidget* AParent = nullptr);
+
+  TMyPageControl* PageControl() const;
+  // Appends the page to APageControl (nullptr takes it out).
+  void SetPageControl(TMyPageControl* APageControl);
+  QString Caption() const;
+  void SetCaption(const QString& AValue);
+  // -1 while the page is in no page control.
+  int32_t PageIndex() const;
+  void SetPageIndex(int32_t AValue);
+  bool TabVisible() const { return FTabVisible; }
+  void SetTabVisible(bool AValue);
+  int32_t ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int32_t AValue) { FImageIndex = AValue; }
+  TTabType TabType() const { return FTabType; }
+  void SetTabType(TTabType AValue) { FTabType = AValue; }
+  const QString& TabSkin() const { return FTabSkin; }
+  void SetTabSkin(const QString& AValue) { FTabSkin = AValue; }
+  bool UseCloseBtn() const { return FUseCloseBtn; }
+  void SetUseCloseBtn(bool AValue) { FUseCloseBtn = AValue; }
+  bool DimPage() const { return FDimPage; }
+  void SetDimPage(bool AValue) { FDimPage = AValue; }
+
+private:
+  QString FCaption;
+  bool FTabVisible = true;
+  int32_t FImageIndex = -1;
+  TTabType FTabType = TTabType::ttTab;
+  QString FTabSkin;
+  bool FUseCloseBtn = true;
+  bool FDimPage = false;
 };
 
 // The program's page control: tabs over pages, close buttons by mode, and
@@ -30,6 +82,12 @@ public:
   // None while no page is active.
   QWidget* ActivePage() const;
   void SetActivePage(QWidget* APage);
+  // A tab sheet of type ttButton was clicked: the main window opens a new
+  // document instead of showing that page.
+  std::function<void(TMyPageControl* ASender, TMyTabSheet* APage)> OnButtonPageClick;
+  // The redraw lock: nested; the last unlock repaints.
+  void BeginUpdate();
+  void EndUpdate();
 
 protected:
   void tabInserted(int AIndex) override;
@@ -43,4 +101,5 @@ private:
   TCloseButtonsMode FCloseBtnsMode = TCloseButtonsMode::cbmAlways;
   bool FNoActivePage = false;
   int FHoverIndex = -1;
+  int FUpdateLock = 0;
 };

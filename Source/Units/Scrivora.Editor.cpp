@@ -1,0 +1,635 @@
+#include "Scrivora.Editor.h"
+
+#include "ErrorBoundary.h"
+#include "MyControl.ComboBox.h"
+#include "MyControl.Panel.h"
+#include "RaRuraru.Messages.h"
+#include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.Progress.h"
+#include "Scrivora.Highlighter.Choice.h"
+#include "Scrivora.Options.Container.h"
+#include "Scrivora.Options.Shared.h"
+#include "Velloc.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int32_t KindXML = 2;
+constexpr int32_t KindSVG = 7;
+
+QString EditorText(const TVelloc* AEditor)
+{
+  return AEditor->Text();
+}
+
+// An XML document is SVG when its first "<svg " stands before its first "'".
+bool LooksLikeSVG(const QString& AText)
+{
+  const qsizetype LSvg = AText.indexOf(QLatin1String("<svg "));
+  if (LSvg < 0)
+    return false;
+  const qsizetype LQuote = AText.indexOf(u'\'');
+  return LQuote < 0 || LSvg < LQuote;
+}
+
+} // namespace
+
+TsTabSheet::TsTabSheet(QWidget* AParent) : TMyTabSheet(AParent)
+{
+  auto* LLayout = new QVBoxLayout(this);
+  LLayout->setContentsMargins(0, 0, 0, 0);
+  LLayout->setSpacing(0);
+  FPanelTop = new TMyPanel(this);
+  FPanelTop->setObjectName(QStringLiteral("PanelTop"));
+  FPanelTop->setFixedHeight(2);
+  FPanelContent = new TMyPanel(this);
+  FPanelContent->setObjectName(QStringLiteral("PanelContent"));
+  auto* LContentLayout = new QVBoxLayout(FPanelContent);
+  LContentLayout->setContentsMargins(0, 0, 0, 0);
+  LContentLayout->setSpacing(0);
+  LLayout->addWidget(FPanelTop);
+  LLayout->addWidget(FPanelContent, 1);
+}
+
+TsTabSheet::~TsTabSheet()
+{
+  SaveBookmarks();
+}
+
+double TsTabSheet::ValidateImageScale(double AValue)
+{
+  if (AValue < 0.1)
+    return 0.1;
+  if (AValue > 8)
+    return 8;
+  return AValue;
+}
+
+void TsTabSheet::resizeEvent(QResizeEvent* AEvent)
+{
+  TMyTabSheet::resizeEvent(AEvent);
+  ProtectEvent([this] { TabResize(); });
+}
+
+void TsTabSheet::TabResize()
+{
+  if (FImageView.ImageViewComboBoxZoom)
+  {
+    AlignImageViewControls();
+    return;
+  }
+  const TOptionsContainer& LOptions = OptionsContainer();
+  struct TPreview
+  {
+    TMyPanel* Panel;
+    QSplitter* Splitter;
+    bool AutoSize;
+    int Divisor;
+  };
+  const TPreview LPreviews[] = {
+      {FPreviews.MarkdownPreviewPanel, FPreviews.SplitterMarkdownPreview, LOptions.MarkdownPreviewAutoSize(), 2},
+      {FPreviews.RTFPreviewPanel, FPreviews.SplitterRTFPreview, LOptions.RTFPreviewAutoSize(), 2},
+      {FPreviews.SVGPreviewPanel, FPreviews.SplitterSVGPreview, LOptions.SVGPreviewAutoSize(), 4}};
+  for (const TPreview& LPreview : LPreviews)
+  {
+    if (!LPreview.Panel || !LPreview.Panel->isVisible() || !LPreview.AutoSize)
+      continue;
+    int LOthers = 0;
+    for (const QWidget* LWidget :
+         {static_cast<const QWidget*>(LPreview.Splitter), static_cast<const QWidget*>(FBookmarkList.BookmarkListPanel),
+          static_cast<const QWidget*>(FBookmarkList.SplitterBookmarkListBox)})
+      if (LWidget && LWidget->isVisible())
+        LOthers += LWidget->width();
+    LPreview.Panel->setFixedWidth(std::max(0, (width() - LOthers) / LPreview.Divisor));
+    return;
+  }
+}
+
+TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider) : FPageControl(AOwner), FSkinProvider(ASkinProvider)
+{
+  FSearchOnTypingTimer = std::make_unique<QTimer>();
+  FPDFSearchOnTypingTimer = std::make_unique<QTimer>();
+  FFilterOnTypingTimer = std::make_unique<QTimer>();
+  FFilterOnTypingTimer->setSingleShot(true);
+  if (FPageControl && FPageControl->PageCount() > 0)
+  {
+    FTabSheetNew = qobject_cast<TMyTabSheet*>(FPageControl->widget(0));
+    if (FTabSheetNew)
+      FTabSheetNew->SetImageIndex(-1);
+  }
+}
+
+TEditor::~TEditor()
+{
+  FMarkdownURLList.clear();
+  FSearchOnTypingTimer.reset();
+  FPDFSearchOnTypingTimer.reset();
+  FFilterOnTypingTimer.reset();
+  FVoice.reset();
+  qDeleteAll(FAdditionalKeywords);
+  FAdditionalKeywords.clear();
+}
+
+TsTabSheet* TEditor::DocumentPage(int32_t AIndex) const
+{
+  auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(AIndex));
+  if (!LPage)
+    throw EEditorError(QStringLiteral("Page %1 is not a document tab.").arg(AIndex));
+  return LPage;
+}
+
+TsTabSheet* TEditor::GetActivePage() const
+{
+  if (!FPageControl)
+    return nullptr;
+  return qobject_cast<TsTabSheet*>(FPageControl->ActivePage());
+}
+
+void TEditor::SetActivePage(TsTabSheet* ATabSheet)
+{
+  FPageControl->SetActivePage(ATabSheet);
+  HighlightActiveTabSheet();
+  if (!ATabSheet && OnAllTabsClosed)
+    OnAllTabsClosed(this);
+}
+
+void TEditor::NextPage()
+{
+  // Without a document tab there is nothing to move to: the trailing page is
+  // never activated.
+  if (!FPageControl || FPageControl->PageCount() < 2)
+    return;
+  const int32_t LIndex = FPageControl->ActivePage() ? FPageControl->currentIndex() : -1;
+  const int32_t LTarget = LIndex + 1 < FPageControl->PageCount() - 1 ? LIndex + 1 : 0;
+  SetActivePage(DocumentPage(LTarget));
+}
+
+void TEditor::PreviousPage()
+{
+  if (!FPageControl || FPageControl->PageCount() < 2)
+    return;
+  const int32_t LIndex = FPageControl->ActivePage() ? FPageControl->currentIndex() : 0;
+  int32_t LTarget = LIndex - 1;
+  if (LTarget < 0 || LTarget > FPageControl->PageCount() - 2)
+    LTarget = FPageControl->PageCount() - 2;
+  SetActivePage(DocumentPage(LTarget));
+}
+
+void TEditor::HighlightActiveTabSheet()
+{
+  if (!OptionsContainer().HighlightActiveTabFiles())
+    return;
+  const TsTabSheet* LActive = GetActivePage();
+  for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+  {
+    TsTabSheet* LPage = DocumentPage(LIndex);
+    LPage->SetTabSkin(LPage == LActive ? QStringLiteral("HLTAB") : QString());
+  }
+  FPageControl->update();
+}
+
+void TEditor::SetActivePageCaptionModified(bool AModified)
+{
+  if (TsTabSheet* LPage = GetActivePage())
+    LPage->SetCaption(GetTabCaption(LPage->Caption(), AModified));
+  FPageControl->update();
+}
+
+TVelloc* TEditor::GetActiveEditor() const
+{
+  const TsTabSheet* LPage = GetActivePage();
+  return LPage ? LPage->Editor() : nullptr;
+}
+
+TVelloc* TEditor::GetActiveSplitEditor() const
+{
+  const TsTabSheet* LPage = GetActivePage();
+  return LPage ? LPage->SplitEditor() : nullptr;
+}
+
+THexEditor* TEditor::GetActiveHexEditor() const
+{
+  const TsTabSheet* LPage = GetActivePage();
+  return LPage ? LPage->HexEditor() : nullptr;
+}
+
+THexEditor* TEditor::GetActiveSplitHexEditor() const
+{
+  const TsTabSheet* LPage = GetActivePage();
+  return LPage ? LPage->SplitHexEditor() : nullptr;
+}
+
+TPDFiumControl* TEditor::GetPDFiumControl() const
+{
+  TsTabSheet* LPage = GetActivePage();
+  return LPage ? LPage->PDFView().PDFiumControl : nullptr;
+}
+
+TImage32* TEditor::GetImageView() const
+{
+  TsTabSheet* LPage = GetActivePage();
+  return LPage ? LPage->ImageView().Image32 : nullptr;
+}
+
+TMyPanel* TEditor::GetPDFSearchPanel() const
+{
+  TsTabSheet* LPage = GetActivePage();
+  return LPage ? LPage->PDFSearch().PDFSearchPanel : nullptr;
+}
+
+TMyComboBox* TEditor::GetActiveComboBoxSearchText() const
+{
+  TsTabSheet* LPage = GetActivePage();
+  return LPage ? LPage->Search().ComboBoxSearchText : nullptr;
+}
+
+TVelloc* TEditor::GetFocusedEditor() const
+{
+  const TsTabSheet* LPage = GetActivePage();
+  if (!LPage)
+    return nullptr;
+  if (LPage->SplitEditor() && LPage->SplitEditor()->hasFocus())
+    return LPage->SplitEditor();
+  return LPage->Editor();
+}
+
+THexEditor* TEditor::GetFocusedHexEditor() const
+{
+  // The hex views report their focus once they exist; until then the main one.
+  const TsTabSheet* LPage = GetActivePage();
+  return LPage ? LPage->HexEditor() : nullptr;
+}
+
+TVellocMarkList* TEditor::GetActiveBookmarkList() const
+{
+  const TVelloc* LEditor = GetFocusedEditor();
+  return LEditor && LEditor->isVisible() ? LEditor->Bookmarks() : nullptr;
+}
+
+bool TEditor::CanUndo() const
+{
+  const TVelloc* LEditor = GetFocusedEditor();
+  return LEditor && LEditor->isVisible() && LEditor->CanUndo();
+}
+
+bool TEditor::CanRedo() const
+{
+  const TVelloc* LEditor = GetFocusedEditor();
+  return LEditor && LEditor->isVisible() && LEditor->CanRedo();
+}
+
+QString TEditor::ActiveFilename() const
+{
+  const TVelloc* LEditor = GetActiveEditor();
+  return LEditor ? LEditor->Filename() : QString();
+}
+
+QString TEditor::ActiveFullFilename() const
+{
+  const TVelloc* LEditor = GetActiveEditor();
+  if (!LEditor || LEditor->FullFilename().isEmpty())
+    return QString();
+  return GetTabCaption(LEditor->FullFilename(), LEditor->Modified());
+}
+
+QString TEditor::ActivePageFilename() const
+{
+  TsTabSheet* LPage = GetActivePage();
+  if (!LPage)
+    return QString();
+  if (LPage->Editor() && !LPage->Editor()->FullFilename().isEmpty())
+    return ActiveFullFilename();
+  if (LPage->ImageView().Image32)
+    return LPage->ImageView().Bitmap32Filename;
+  return QString();
+}
+
+QString TEditor::GetModifiedInfo(const TVelloc* AEditor) const
+{
+  if (OptionsContainer().AutoSave())
+    return LanguageDataModule().GetConstant(QStringLiteral("AutoSave"));
+  if (AEditor && AEditor->Modified())
+    return LanguageDataModule().GetConstant(QStringLiteral("Modified"));
+  return QString();
+}
+
+QStringList TEditor::GetOpenFilesList() const
+{
+  QStringList LList;
+  for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+  {
+    const TVelloc* LEditor = DocumentPage(LIndex)->Editor();
+    if (LEditor && !LEditor->FullFilename().isEmpty())
+      LList.append(LEditor->FullFilename());
+  }
+  return LList;
+}
+
+void TEditor::SetEditorModified(TVelloc* AVelloc, bool AModified)
+{
+  if (!AVelloc)
+    return;
+  AVelloc->SetModified(AModified);
+  SetActivePageCaptionModified(AVelloc->Modified());
+  UpdateModifiedEditors();
+  AVelloc->viewport()->update();
+}
+
+void TEditor::UpdateModifiedEditors()
+{
+  FModifiedEditors = AnyDocumentModified(true);
+}
+
+bool TEditor::AnyDocumentModified(bool AIncludeActivePage) const
+{
+  const TsTabSheet* LActive = GetActivePage();
+  for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+  {
+    TsTabSheet* LPage = DocumentPage(LIndex);
+    if (LPage->TabType() != TTabType::ttTab || !LPage->TabVisible())
+      continue;
+    if (LPage == LActive && !AIncludeActivePage)
+      continue;
+    if (LPage->Editor() && LPage->Editor()->Modified())
+      return true;
+  }
+  return false;
+}
+
+void TEditor::RequestActionRefresh()
+{
+  // Posted, so the main window refreshes after the current operation.
+  QMetaObject::invokeMethod(
+      this,
+      [this]
+      {
+        if (ActionRefreshReceiver)
+          ActionRefreshReceiver();
+      },
+      Qt::QueuedConnection);
+}
+
+void TEditor::FreeProgressDialog()
+{
+  FProgressDialog.reset();
+}
+
+void TEditor::AssignEvents(TVelloc* /*AEditor*/)
+{
+  // The editor's event handlers are bound by their own code.
+}
+
+void TEditor::MoveNewTabLast()
+{
+  if (FTabSheetNew)
+    FTabSheetNew->SetPageIndex(FPageControl->PageCount() - 1);
+}
+
+int32_t TEditor::TabImageIndex(const QString& /*AFilename*/) const
+{
+  // Tab icons come with the images module; until then no icon.
+  return -1;
+}
+
+void TEditor::SetTabState(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
+{
+  TsTabSheet::TFlags& LFlags = ATabSheet->Flags();
+  LFlags.Processing = false;
+  LFlags.CanClose = true;
+  LFlags.SaveChanges = true;
+  LFlags.SFTPStream = false;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  ATabSheet->SetImageIndex(LOptions.DocShowImage() ? TabImageIndex(AParams.Filename) : -1);
+  if (LOptions.SimplePageControlFiles())
+    ATabSheet->SetTabSkin(QStringLiteral("TRANSPARENT"));
+  else if (LOptions.HighlightActiveTabFiles())
+  {
+    for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+      if (auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex)))
+        LPage->SetTabSkin(QString());
+    ATabSheet->SetTabSkin(QStringLiteral("HLTAB"));
+  }
+}
+
+void TEditor::SetCaption(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
+{
+  QString LName = AParams.Caption;
+  if (LName.isEmpty() && !AParams.Filename.isEmpty())
+    LName = QFileInfo(AParams.Filename).fileName();
+  if (LName.isEmpty())
+    LName = GetNewFilename ? GetNewFilename() : LanguageDataModule().GetConstant(QStringLiteral("Untitled"));
+  ATabSheet->SetCaption(GetTabCaption(LName, false));
+}
+
+void TEditor::SetHighlighterAndTheme(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
+{
+  TVelloc* LEditor = ATabSheet->Editor();
+  const TOptionsContainer& LOptions = OptionsContainer();
+  try
+  {
+    if (!AParams.Filename.isEmpty())
+    {
+      SetHighlighterColors(LEditor, AParams.Color.isEmpty() ? LOptions.DefaultColor() : AParams.Color);
+      if (AParams.Highlighter.isEmpty())
+        SetHighlighterByFileName(LEditor, AParams.Filename);
+      else
+        SetHighlighter(LEditor, AParams.Highlighter);
+    }
+    else
+    {
+      SetHighlighterColors(LEditor, LOptions.DefaultColor());
+      SetHighlighter(LEditor, LOptions.DefaultHighlighter());
+    }
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+  LOptions.AssignTo(LEditor);
+}
+
+void TEditor::Load(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
+{
+  QString LFile = AParams.HotFilename;
+  if (LFile.isEmpty() || !QFileInfo::exists(LFile))
+    LFile = AParams.Filename;
+  if (!LFile.isEmpty())
+  {
+    FProgressType = TVellocProgressType::ptNone;
+    TVelloc* LEditor = ATabSheet->Editor();
+    try
+    {
+      LEditor->LoadFromFile(LFile);
+      ATabSheet->Flags().LoadFailed = LEditor->Lines()->LoadIncomplete();
+      SetHighlighterByContent(LEditor);
+    }
+    catch (const Exception& E)
+    {
+      ATabSheet->Flags().LoadFailed = true;
+      ShowErrorMessage(E.Message());
+    }
+  }
+  UpdateXMLTree(ATabSheet);
+}
+
+void TEditor::CreateTextView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
+{
+  auto* LEditor = new TVelloc(ATabSheet->PanelContent());
+  LEditor->setObjectName(QStringLiteral("Editor"));
+  ATabSheet->Text().Editor = LEditor;
+  LEditor->SetFullFilename(AParams.Filename);
+  LEditor->SetSearchString(QString());
+  LEditor->SetFileDateTime(AParams.Filename.isEmpty() ? QDateTime() : QFileInfo(AParams.Filename).lastModified());
+  const int32_t LLineBreak = OptionsContainer().DefaultLineBreak();
+  if (LLineBreak >= 0 && LLineBreak <= int32_t(TVellocLineBreak::lbCR))
+    LEditor->Lines()->SetLineBreak(TVellocLineBreak(LLineBreak));
+  AssignEvents(LEditor);
+  LEditor->Search()->SetVisible(OptionsContainer().SearchVisible());
+  LEditor->SyncEdit()->SetActive(true);
+  LEditor->Minimap()->SetVisible(LEditor->Minimap()->Visible() || AParams.ShowMinimap);
+  LEditor->SetCanChangeSize(false);
+  const bool LLock = AParams.StartUp || !AParams.TabVisible;
+  if (LLock)
+    LEditor->IncPaintLock();
+  try
+  {
+    SetHighlighterAndTheme(ATabSheet, AParams);
+    ATabSheet->PanelContent()->layout()->addWidget(LEditor);
+    LEditor->SetCanChangeSize(true);
+    LEditor->SetSpellCheck(SpellCheck);
+    ATabSheet->SetPageControl(FPageControl);
+    MoveNewTabLast();
+    Load(ATabSheet, AParams);
+  }
+  catch (...)
+  {
+    if (LLock)
+      LEditor->DecPaintLock();
+    throw;
+  }
+  if (LLock)
+    LEditor->DecPaintLock();
+  CreateSearchPanel(ATabSheet);
+}
+
+void TEditor::Finish(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
+{
+  if (SetTitleBarMenuCaptions)
+    SetTitleBarMenuCaptions();
+  if (TVelloc* LEditor = ATabSheet->Editor())
+  {
+    UpdateBookmarkList(ATabSheet, AParams.ShowBookmarkList);
+    if (LEditor->Tag() == KindXML && LooksLikeSVG(EditorText(LEditor)))
+      LEditor->SetTag(KindSVG);
+    UpdatePreviews(ATabSheet);
+  }
+  if (!AParams.StartUp)
+    RenderPreviews(ATabSheet);
+  if (!AParams.StartUp && AParams.TabVisible)
+  {
+    if (ATabSheet->Editor())
+      ATabSheet->Editor()->viewport()->update();
+    FPageControl->update();
+  }
+  const TOptionsContainer& LOptions = OptionsContainer();
+  if (OnCaretChanged && (LOptions.StatusBarShowCharacterCount() || LOptions.StatusBarShowLineCount()))
+    OnCaretChanged(this);
+}
+
+TsTabSheet* TEditor::CreateTabSheet(const TEditorOpenParams& AParams)
+{
+  const bool LText = !AParams.PDFium && !AParams.Image;
+  if (FPageControl->PageCount() == 2 && LText)
+  {
+    TsTabSheet* LActive = GetActivePage();
+    TVelloc* LEditor = LActive ? LActive->Editor() : nullptr;
+    if (LEditor && LEditor->FullFilename().isEmpty() && LEditor->HotFilename().isEmpty() && !LEditor->Modified())
+    {
+      LEditor->SetFullFilename(AParams.Filename);
+      LEditor->SetFileDateTime(AParams.Filename.isEmpty() ? QDateTime() : QFileInfo(AParams.Filename).lastModified());
+      LActive->Flags().LoadFailed = false;
+      SetCaption(LActive, AParams);
+      SetTabState(LActive, AParams);
+      SetHighlighterAndTheme(LActive, AParams);
+      Load(LActive, AParams);
+      SetTabSheetOptions(LActive, false);
+      Finish(LActive, AParams);
+      return LActive;
+    }
+  }
+  auto* LTabSheet = new TsTabSheet();
+  LTabSheet->SetTabVisible(false);
+  SetTabState(LTabSheet, AParams);
+  SetCaption(LTabSheet, AParams);
+  try
+  {
+    if (LText)
+      CreateTextView(LTabSheet, AParams);
+    LTabSheet->SetTabVisible(AParams.TabVisible);
+    SetTabSheetOptions(LTabSheet, false);
+    if (AParams.PDFium)
+      CreatePDFView(LTabSheet, AParams);
+    else if (AParams.Image)
+      CreateImageView(LTabSheet, AParams);
+  }
+  catch (...)
+  {
+    if (!LTabSheet->PageControl())
+      delete LTabSheet;
+    throw;
+  }
+  if (!LTabSheet->PageControl())
+  {
+    // A view that its own code builds later: the tab still joins the control.
+    LTabSheet->SetPageControl(FPageControl);
+    MoveNewTabLast();
+  }
+  if (AParams.TabVisible && AParams.SetActivePage)
+    SetActivePage(LTabSheet);
+  Finish(LTabSheet, AParams);
+  return LTabSheet;
+}
+
+void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  if (AAllOptions)
+    ATabSheet->SetTabSkin(LOptions.SimplePageControlFiles() ? QStringLiteral("TRANSPARENT") : QString());
+  ATabSheet->PanelTop()->setVisible(LOptions.HighlightActiveTabFiles());
+  TVelloc* LEditor = ATabSheet->Editor();
+  if (LEditor)
+    ATabSheet->SetImageIndex(LOptions.DocShowImage() ? TabImageIndex(LEditor->FullFilename()) : -1);
+  ATabSheet->SetDimPage(LOptions.DocDimReadOnlyWhenNotActive() && LEditor && LEditor->ReadOnly());
+  ATabSheet->SetUseCloseBtn(ATabSheet->Flags().CanClose || !LOptions.DocHideCloseButtonWhenCanCloseIsNotChecked());
+  TsTabSheet::TFlags& LFlags = ATabSheet->Flags();
+  LFlags.MoveCaretAtTheEndAfterReload = LOptions.MoveCaretAtTheEndAfterReload();
+  LFlags.ReloadAutomatically = LOptions.ReloadAutomaticallyModifiedFiles();
+  LFlags.ReloadAutomaticallyOnLastLine = LOptions.ReloadAutomaticallyModifiedFilesOnlyOnLastLine();
+  LFlags.TrimTrailingSpaces = LOptions.TrimTrailingSpaces();
+  const int32_t LMargin = LOptions.EditorMargin();
+  if (AAllOptions && LEditor)
+  {
+    if (auto* LLayout = ATabSheet->PanelContent()->layout())
+      LLayout->setContentsMargins(LOptions.HighlightActiveTabFiles() ? QMargins()
+                                                                     : QMargins(LMargin, LMargin, LMargin, LMargin));
+    LOptions.AssignTo(LEditor);
+    if (LFlags.TrimTrailingSpaces)
+      LEditor->TrimTrailingSpaces();
+  }
+  if (LEditor)
+    LEditor->FreeBookmarkImages();
+  if (ATabSheet->SplitEditor())
+    LOptions.AssignTo(ATabSheet->SplitEditor());
+  if (AAllOptions)
+    UpdatePreviews(ATabSheet);
+  UpdateBookmarkList(ATabSheet, false);
+  UpdateXMLTree(ATabSheet);
+}

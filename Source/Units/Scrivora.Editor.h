@@ -1,0 +1,384 @@
+#pragma once
+
+#include "Exception.h"
+#include "MyControl.PageControl.h"
+#include "Velloc.Types.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSplitter;
+class QTimer;
+class QWidget;
+class TMyComboBox;
+class TMyEdit;
+class TMyPanel;
+class TProgressDialog;
+class TVelloc;
+class TVellocMarkList;
+class TVellocSpellCheck;
+// Views that their own units build; a tab only holds them.
+class THexEditor;
+class TPDFiumControl;
+class TImage32;
+
+class EEditorError : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+// What a tab is opened with.
+struct TEditorOpenParams
+{
+  QString Filename;
+  QString HotFilename;
+  QString Caption;
+  QString Highlighter;
+  QString Color;
+  bool PDFium = false;
+  bool Image = false;
+  bool StartUp = false;
+  bool TabVisible = true;
+  bool SetActivePage = true;
+  bool ShowMinimap = false;
+  bool ShowBookmarkList = false;
+
+  // The new empty document.
+  static TEditorOpenParams New() { return {}; }
+};
+
+struct TBookmarkListItem
+{
+  int32_t Line = 0;
+  int32_t Char = 0;
+  int32_t ImageIndex = 0;
+  QString Text;
+};
+
+// A document tab: the views of one document. The views are children of the
+// tab, so they go with it.
+class TsTabSheet : public TMyTabSheet
+{
+  Q_OBJECT
+
+public:
+  explicit TsTabSheet(QWidget* AParent = nullptr);
+  ~TsTabSheet() override;
+
+  struct TTextView
+  {
+    TVelloc* Editor = nullptr;
+    TVelloc* FocusedEditor = nullptr;
+    TVelloc* SplitEditor = nullptr;
+    QSplitter* SplitterSplitEditor = nullptr;
+  };
+  struct THexView
+  {
+    THexEditor* HexEditor = nullptr;
+    THexEditor* SplitHexEditor = nullptr;
+  };
+  struct TSearchPanel
+  {
+    TMyPanel* PanelSearch = nullptr;
+    TMyComboBox* ComboBoxSearchText = nullptr;
+    QWidget* LabelSearchResult = nullptr;
+    QWidget* SpeedButtonFindAll = nullptr;
+    QWidget* SpeedButtonMatchCase = nullptr;
+    QWidget* SpeedButtonWholeWords = nullptr;
+    QWidget* SpeedButtonInSelection = nullptr;
+  };
+  struct TImageView
+  {
+    TImage32* Image32 = nullptr;
+    QString Bitmap32Filename;
+    int32_t ImageRotate = 0;
+    TMyPanel* ImageViewControlPanel = nullptr;
+    TMyComboBox* ImageViewComboBoxZoom = nullptr;
+    QWidget* ImageViewTrackBarZoom = nullptr;
+    QWidget* ImageViewSpeedButtonZoomIn = nullptr;
+    QWidget* ImageViewSpeedButtonZoomOut = nullptr;
+    QWidget* ImageViewSpeedButtonZoomToFit = nullptr;
+  };
+  struct TPDFView
+  {
+    TPDFiumControl* PDFiumControl = nullptr;
+    QWidget* PDFiumControlThumbnails = nullptr;
+    TMyPanel* PDFControlPanel = nullptr;
+    QWidget* PDFSpinEditPageNumber = nullptr;
+    TMyComboBox* PDFComboBoxZoom = nullptr;
+    QWidget* PDFSpeedButtonZoomIn = nullptr;
+    QWidget* PDFSpeedButtonZoomOut = nullptr;
+  };
+  struct TPDFSearchPanel
+  {
+    TMyPanel* PDFSearchPanel = nullptr;
+    TMyEdit* PDFSearchEdit = nullptr;
+    QWidget* PDFLabelSearchResult = nullptr;
+    QWidget* SpeedButtonPDFHighlightAll = nullptr;
+    QWidget* SpeedButtonPDFMatchCase = nullptr;
+    QWidget* SpeedButtonPDFWholeWords = nullptr;
+  };
+  struct TPreviews
+  {
+    TMyPanel* MarkdownPreviewPanel = nullptr;
+    QWidget* MarkdownPreviewHtmlViewer = nullptr;
+    QSplitter* SplitterMarkdownPreview = nullptr;
+    TMyPanel* RTFPreviewPanel = nullptr;
+    QWidget* RTFPreviewRichEdit = nullptr;
+    QSplitter* SplitterRTFPreview = nullptr;
+    TMyPanel* SVGPreviewPanel = nullptr;
+    QWidget* SVGPreviewSVGIconImage = nullptr;
+    QSplitter* SplitterSVGPreview = nullptr;
+    QWidget* XMLTree = nullptr;
+    QSplitter* SplitterXMLTree = nullptr;
+  };
+  struct TBookmarkList
+  {
+    TMyPanel* BookmarkListPanel = nullptr;
+    TMyPanel* BookmarkListFilterPanel = nullptr;
+    QWidget* BookmarkListBox = nullptr;
+    QWidget* SplitBookmarkListBox = nullptr;
+    QSplitter* SplitterBookmarkListBox = nullptr;
+    TMyComboBox* ComboBoxBookmarkListFilter = nullptr;
+    QList<TBookmarkListItem> BookmarkListItems;
+    QList<int32_t> BookmarkListBoxFilter;
+    int32_t BookmarkListMaxLineNumber = 0;
+  };
+  struct TFlags
+  {
+    bool CanClose = false;
+    bool SaveChanges = false;
+    bool Processing = false;
+    bool Split = false;
+    bool MoveCaretAtTheEndAfterReload = false;
+    bool ReloadAutomatically = false;
+    bool ReloadAutomaticallyOnLastLine = false;
+    bool TrimTrailingSpaces = false;
+    bool SFTPStream = false;
+    // The document did not load completely: no save writes over its file
+    // without asking.
+    bool LoadFailed = false;
+  };
+
+  TMyPanel* PanelTop() const { return FPanelTop; }
+  TMyPanel* PanelContent() const { return FPanelContent; }
+  TTextView& Text() { return FText; }
+  THexView& Hex() { return FHex; }
+  TSearchPanel& Search() { return FSearch; }
+  TImageView& ImageView() { return FImageView; }
+  TPDFView& PDFView() { return FPDFView; }
+  TPDFSearchPanel& PDFSearch() { return FPDFSearch; }
+  TPreviews& Previews() { return FPreviews; }
+  TBookmarkList& BookmarkList() { return FBookmarkList; }
+  TFlags& Flags() { return FFlags; }
+  QObject* EasterEgg() const { return FEasterEgg.get(); }
+
+  TVelloc* Editor() const { return FText.Editor; }
+  TVelloc* SplitEditor() const { return FText.SplitEditor; }
+  THexEditor* HexEditor() const { return FHex.HexEditor; }
+  THexEditor* SplitHexEditor() const { return FHex.SplitHexEditor; }
+
+  static double ValidateImageScale(double AValue);
+  // Filled by the image view's own code.
+  void ScaleImage() {}
+  void AlignImageViewControls() {}
+  void SaveBookmarks() {}
+  // Auto-sized preview panels follow the tab's width; the image view its size.
+  void TabResize();
+
+protected:
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+  TMyPanel* FPanelTop = nullptr;
+  TMyPanel* FPanelContent = nullptr;
+  TTextView FText;
+  THexView FHex;
+  TSearchPanel FSearch;
+  TImageView FImageView;
+  TPDFView FPDFView;
+  TPDFSearchPanel FPDFSearch;
+  TPreviews FPreviews;
+  TBookmarkList FBookmarkList;
+  TFlags FFlags;
+  std::unique_ptr<QObject> FEasterEgg;
+};
+
+// The document tabs of one page control. Page 0 of the control on creation is
+// the trailing new-tab page: it holds no document and stays last, so every
+// loop over documents runs over pages 0 to PageCount - 2.
+class TEditor : public QObject
+{
+  Q_OBJECT
+
+public:
+  using TEditorEvent = std::function<void()>;
+  using TNotifyEvent = std::function<void(QObject* ASender)>;
+
+  TEditor(TMyPageControl* AOwner, QObject* ASkinProvider);
+  ~TEditor() override;
+
+  TMyPageControl* PageControl() const { return FPageControl; }
+
+  // Handed over by the main window; never owned.
+  QMenu* PopupMenuEditor = nullptr;
+  QMenu* PopupMenuSearch = nullptr;
+  QMenu* PopupMenuXMLTree = nullptr;
+  QMenu* PopupMenuBookmarkList = nullptr;
+  QObject* OpenDialog = nullptr;
+  QObject* SaveDialog = nullptr;
+  QObject* ColorDialog = nullptr;
+  QWidget* ProgressBar = nullptr;
+  QObject* ImageList16 = nullptr;
+  QObject* ImageList32 = nullptr;
+  TVellocSpellCheck* SpellCheck = nullptr;
+  bool PDFiumDLLFound = false;
+  bool TidyDLLFound = false;
+  QString INIPostFix;
+  QObject* CaretStatusPanel = nullptr;
+  struct TActions
+  {
+    QAction* ActionImageViewRotateClockwise = nullptr;
+    QAction* ActionImageViewRotateCounterClockwise = nullptr;
+    QAction* ActionImageViewZoomIn = nullptr;
+    QAction* ActionImageViewZoomOut = nullptr;
+    QAction* ActionImageViewZoomToFit = nullptr;
+    QAction* ActionPDFFindNext = nullptr;
+    QAction* ActionPDFFindPrevious = nullptr;
+    QAction* ActionPDFNextPage = nullptr;
+    QAction* ActionPDFPreviousPage = nullptr;
+    QAction* ActionPDFRotatePageClockwise = nullptr;
+    QAction* ActionPDFRotatePageCounterClockwise = nullptr;
+    QAction* ActionPDFSearchClose = nullptr;
+    QAction* ActionPDFSearchHighlightAll = nullptr;
+    QAction* ActionPDFSearchMatchCase = nullptr;
+    QAction* ActionPDFSearchWholeWords = nullptr;
+    QAction* ActionPDFZoomIn = nullptr;
+    QAction* ActionPDFZoomOut = nullptr;
+    QAction* ActionSearchClose = nullptr;
+    QAction* ActionSearchEngine = nullptr;
+    QAction* ActionSearchFindAll = nullptr;
+    QAction* ActionSearchFindNext = nullptr;
+    QAction* ActionSearchFindPrevious = nullptr;
+    QAction* ActionSearchInSelection = nullptr;
+    QAction* ActionSearchMatchCase = nullptr;
+    QAction* ActionSearchTextItems = nullptr;
+    QAction* ActionSearchWholeWords = nullptr;
+  } Actions;
+
+  // Events set by the main window.
+  TEditorEvent SetBookmarks;
+  TEditorEvent SetTitleBarMenuCaptions;
+  TEditorEvent CreateFileReopenList;
+  TEditorEvent CreateMacroReopenList;
+  std::function<QList<QObject*>()> GetActionList;
+  std::function<QString()> GetNewFilename;
+  TEditorEvent BookmarkListUpdateForAllBookmarkLists;
+  TNotifyEvent OnCaretChanged;
+  TNotifyEvent OnAllTabsClosed;
+  TNotifyEvent ClearStatusPanelHint;
+  // Where RequestActionRefresh lands, after the current operation returns.
+  std::function<void()> ActionRefreshReceiver;
+
+  bool Processing() const { return FProcessing; }
+  bool ModifiedEditors() const { return FModifiedEditors; }
+  void SetModifiedEditors(bool AValue) { FModifiedEditors = AValue; }
+  int64_t LoadingTime() const { return FLoadingTime; }
+  bool Speaking() const { return FSpeaking; }
+  bool SpeakingPaused() const { return FSpeakingPaused; }
+  QObject* Voice() const { return FVoice.get(); }
+
+  // Pages.
+  TsTabSheet* GetActivePage() const;
+  void NextPage();
+  void PreviousPage();
+  void HighlightActiveTabSheet();
+  void SetActivePageCaptionModified(bool AModified);
+
+  // The active tab's views; nullptr without an active tab or view.
+  TVelloc* GetActiveEditor() const;
+  TVelloc* GetActiveSplitEditor() const;
+  THexEditor* GetActiveHexEditor() const;
+  THexEditor* GetActiveSplitHexEditor() const;
+  TPDFiumControl* GetPDFiumControl() const;
+  TImage32* GetImageView() const;
+  TMyPanel* GetPDFSearchPanel() const;
+  TMyComboBox* GetActiveComboBoxSearchText() const;
+  TVelloc* GetFocusedEditor() const;
+  THexEditor* GetFocusedHexEditor() const;
+  TVellocMarkList* GetActiveBookmarkList() const;
+  bool CanUndo() const;
+  bool CanRedo() const;
+
+  // Names.
+  QString ActiveFilename() const;
+  QString ActiveFullFilename() const;
+  QString ActivePageFilename() const;
+  QString GetModifiedInfo(const TVelloc* AEditor) const;
+  QStringList GetOpenFilesList() const;
+
+  // Modified state.
+  void SetEditorModified(TVelloc* AVelloc, bool AModified);
+  bool AnyDocumentModified(bool AIncludeActivePage) const;
+  void UpdateModifiedEditors();
+
+  void FreeProgressDialog();
+  void AssignEvents(TVelloc* AEditor);
+
+  // Tabs; the page control owns them.
+  TsTabSheet* CreateTabSheet(const TEditorOpenParams& AParams);
+  TsTabSheet* CreateTabSheet() { return CreateTabSheet(TEditorOpenParams::New()); }
+  void SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions);
+  void SetActivePage(TsTabSheet* ATabSheet);
+  void RequestActionRefresh();
+  // The document page at AIndex; a page of another class raises EEditorError.
+  TsTabSheet* DocumentPage(int32_t AIndex) const;
+
+private:
+  void SetTabState(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  void SetCaption(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  void CreateTextView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  void SetHighlighterAndTheme(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  void Load(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  void Finish(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  void MoveNewTabLast();
+  int32_t TabImageIndex(const QString& AFilename) const;
+  // Built by the views' own code.
+  void CreateImageView(TsTabSheet*, const TEditorOpenParams&) {}
+  void CreatePDFView(TsTabSheet*, const TEditorOpenParams&) {}
+  void CreateSearchPanel(TsTabSheet*) {}
+  void UpdateXMLTree(TsTabSheet*) {}
+  void UpdateBookmarkList(TsTabSheet*, bool) {}
+  void UpdatePreviews(TsTabSheet*) {}
+  void RenderPreviews(TsTabSheet*) {}
+
+  TMyPageControl* FPageControl;
+  QObject* FSkinProvider;
+  TMyTabSheet* FTabSheetNew = nullptr;
+  bool FProcessing = false;
+  bool FModifiedEditors = false;
+  QString FLatestSearchText;
+  int64_t FLoadingTime = 0;
+  std::unique_ptr<TProgressDialog> FProgressDialog;
+  TVellocProgressType FProgressType = TVellocProgressType::ptNone;
+  std::unique_ptr<QTimer> FSearchOnTypingTimer;
+  std::unique_ptr<QTimer> FPDFSearchOnTypingTimer;
+  std::unique_ptr<QTimer> FFilterOnTypingTimer;
+  QObject* FImages = nullptr;
+  QHash<QString, QStringList*> FAdditionalKeywords;
+  QHash<QString, QObject*> FMarkdownURLList;
+  QObject* FChangedFilesDialog = nullptr;
+  bool FSpeaking = false;
+  bool FSpeakingPaused = false;
+  std::unique_ptr<QObject> FVoice;
+};
