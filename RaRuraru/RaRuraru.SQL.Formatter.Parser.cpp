@@ -170,6 +170,13 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Run(const TSQLFormatterOptions& AOp
       LRootChildren = LTree->ChildCount();
   }
 
+  // Parentheses still open at the end were never closed: they are marked as
+  // faulty, so that no ")" is written for them, wherever the parse met the
+  // fault that leaves them open.
+  for (TNode* LNode = LTree->CurrentContainer(); LNode; LNode = LNode->Parent())
+    if (IsOneOf(LNode, {ntDDLDetailParens, ntDDLParens, ntExpressionParens, ntFunctionParens, ntInParens,
+                        ntSelectionTargetParens}))
+      LNode->SetAttribute(QStringLiteral("hasError"), QStringLiteral("1"));
   if (FTokens ? FTokens->HasUnfinishedToken() : FStream->HasUnfinishedToken())
     LTree->SetError();
   if (!LTree->FindValidBatchEnd())

@@ -1062,6 +1062,20 @@ void TSQLFormatter::ProcessComma(const TNode& ANode, TSQLFormattingState& AState
   }
 }
 
+// The content of a parenthesis begins with a line comment on the line of "(".
+static bool StartsWithLineComment(const TNode& AParens)
+{
+  for (int32_t I = 0; I < AParens.ChildCount(); ++I)
+  {
+    const TNodeType LType = AParens.Child(I)->NodeType();
+    if (LType != ntWhitespace)
+      return LType == ntSingleLineComment && AParens.Child(I)->GetAttributeValue(QStringLiteral("metaCommand")) != u"1";
+    if (AParens.Child(I)->TextValue().contains(u'\r') || AParens.Child(I)->TextValue().contains(u'\n'))
+      return false;
+  }
+  return false;
+}
+
 void TSQLFormatter::ProcessParens(const TNode& ANode, TSQLFormattingState& AState)
 {
   WhiteSpaceSeparatorAsExpected(AState);
@@ -1101,7 +1115,25 @@ void TSQLFormatter::ProcessParens(const TNode& ANode, TSQLFormattingState& AStat
   // A line comment at the end of the content must not swallow the ")".
   if (LNested.LineCommentOpen())
     LNested.WhiteSpaceBreakToNextLine();
-  AState.PartialAppend(LNested.DumpOutput(), LBreak);
+  QString LContent = LNested.DumpOutput();
+  if (LBreak && StartsWithLineComment(ANode))
+  {
+    // A line comment right after "(" stays on its line: moved to a line of
+    // its own, it would gain an empty line before it on the next pass.
+    const qsizetype LEnd = LContent.indexOf(GCrLf);
+    if (LEnd > 0)
+    {
+      AState.AddOutputContent(LContent.left(LEnd));
+      LContent.remove(0, LEnd + 2);
+      // An empty line after it is written bare: no line ends in blanks.
+      while (LContent.startsWith(GCrLf))
+      {
+        AState.AddOutputLineBreak();
+        LContent.remove(0, 2);
+      }
+    }
+  }
+  AState.PartialAppend(LContent, LBreak);
   if (IsUnclosed(ANode))
     return;
   AState.DecreaseOutputIndent();

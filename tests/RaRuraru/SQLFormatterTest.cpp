@@ -450,6 +450,12 @@ TEST(FormatSQL, FormatsItsOwnOutputToItself)
       {TDatabase::dbPostgreSQL, "SELECT a FROM t WHERE d;/* c */ GO\n", nullptr},
       // The terminator after SET TERM is not joined to what follows it.
       {TDatabase::dbFirebird, "SET TERM ^ {\nCREATE PROCEDURE p AS BEGIN SUSPEND; END^\nSET TERM ; ^", "SET TERM ^ {"},
+      // A parenthesis left open gets no ")", wherever the fault was met.
+      {TDatabase::dbFirebird, "SELECT(1\nGO\nSELECT 2", "SELECT (1 GO SELECT 2"},
+      {TDatabase::dbStandard, "select (1;\nselect 2", "SELECT (1;"},
+      // A line comment right after a "(" whose content starts on a new line.
+      {TDatabase::dbFirebird, "CREATE VIEW v AS SELECT a FROM t WHERE a IN ('t') (-- c\nUNION\nSELECT b\n", ") (-- c"},
+      {TDatabase::dbStandard, "create table t ( -- c\n  a int\n);", "CREATE TABLE t (-- c"},
   };
   for (const TCase& LCase : LCases)
   {
