@@ -104,6 +104,7 @@ TEST(VellocCompletionProposalTest, EscapeAndRightArrowCloseTheListAsTheyShould)
     EXPECT_EQ(W.Popup(), nullptr);
     // The caret moves by the editor's own command.
     EXPECT_TRUE(LCommands.contains(TKeyCommands::Right));
+    EXPECT_EQ(W.Editor.TextPosition().Char, 4);
     EXPECT_EQ(W.Editor.Lines()->Get(1), QStringLiteral("pr("));
   }
 }
