@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 // The left margin, the code-folding column and the indent guides over the text.
 
@@ -88,7 +89,13 @@ void TCustomVelloc::PaintLeftMargin(const TVellocPaintRect& ARect, int32_t AFirs
   FPaint.BrushColor = FColors->LeftMarginBackground();
   FillPaintRect(ARect, FColors->LeftMarginBackground());
 
-  // Line numbers, in their own font.
+  // Line numbers, in their own font. The rows are mapped first, since a
+  // mapping may lay out text, which must be measured in the text font.
+  const int32_t LLastNumberRow =
+      LNumberOptions.Contains(TVellocLeftMarginLineNumberOption::lnoAfterLastLine) ? ALastMarginRow : ALastRow;
+  std::vector<int32_t> LRowLines;
+  for (int32_t LRow = AFirstRow; LRow <= LLastNumberRow; ++LRow)
+    LRowLines.push_back(GetViewTextLineNumber(LRow));
   {
     struct TFontRestore
     {
@@ -101,10 +108,10 @@ void TCustomVelloc::PaintLeftMargin(const TVellocPaintRect& ARect, int32_t AFirs
     } LFontRestore{this};
     FPaintHelper->SetBaseFont(FFonts->LineNumbers());
     ForgetPaintCanvasState();
+    // The numbers are no characters of a text line and take no line layout.
+    FPaint.DrawChar = -1;
     const QFontMetrics LMetrics(FPaintHelper->CurrentFont() ? *FPaintHelper->CurrentFont() : font());
 
-    const int32_t LLastRow =
-        LNumberOptions.Contains(TVellocLeftMarginLineNumberOption::lnoAfterLastLine) ? ALastMarginRow : ALastRow;
     int32_t LRight = ARect.Left + FLeftMargin->Width() - FLeftMargin->LineState()->Width() - 1;
     if (FSimpleMode || !FCodeFolding->Visible())
       LRight -= 2;
@@ -112,9 +119,9 @@ void TCustomVelloc::PaintLeftMargin(const TVellocPaintRect& ARect, int32_t AFirs
     const bool LWrap = FWordWrap->Active();
     int32_t LPreviousLine = -1;
     int32_t LBottom = ARect.Top;
-    for (int32_t LRow = AFirstRow; LRow <= LLastRow; ++LRow)
+    for (int32_t LRow = AFirstRow; LRow <= LLastNumberRow; ++LRow)
     {
-      const int32_t LLine = GetViewTextLineNumber(LRow);
+      const int32_t LLine = LRowLines[size_t(LRow - AFirstRow)];
       const bool LPlaceholder = LCompare && LRow - 1 >= 0 && LRow - 1 < FLines->Count() &&
                                 FLines->GetFlags(LRow - 1).Contains(TVellocStringFlag::sfEmptyLine);
       const int32_t LTop = RowTop(LRow);
