@@ -1,5 +1,9 @@
 #include "VellocPaintTestSupport.h"
 
+#include "ImageList.h"
+
+#include <QIcon>
+#include <QPixmap>
 #include <QStringList>
 
 // The left margin, the folding column and the indent guides as painted.
@@ -247,4 +251,53 @@ TEST(VellocLeftMarginPaint, DottedGuideKeepsItsPhaseAcrossRows)
   const int LTop = LH; // the row of the first line inside the range
   for (int y = LTop; y < LTop + 3 * LH; ++y)
     EXPECT_EQ(F.Guide(LImage, F.GuideX(), y), (y - LTop) % 2 == 1) << "y " << y;
+}
+
+TEST(VellocLeftMarginPaint, MarksMoveRightPastTheBookmarksOfTheirLineAndFollowTheirVisible)
+{
+  struct TCase
+  {
+    const char* Name;
+    int Bookmarks;
+    bool MarksVisible;
+    int MarkX; // -1: no mark shows
+  };
+  QImage LRed(4, 4, QImage::Format_RGB32);
+  LRed.fill(qRgb(255, 0, 0));
+  TImageList LImages(4, 4);
+  LImages.Add(QIcon(QPixmap::fromImage(LRed)));
+  for (const TCase& C : {TCase{"no bookmark", 0, true, 20}, TCase{"one bookmark", 1, true, 25},
+                         TCase{"two bookmarks", 2, true, 30}, TCase{"marks hidden", 2, false, -1}})
+  {
+    SCOPED_TRACE(C.Name);
+    TPaintFixture F(Lines(3), 400, 120);
+    NumbersOnly(F, {});
+    TVellocLeftMargin* LMargin = F.Edit->LeftMargin();
+    LMargin->SetWidth(80);
+    LMargin->MarksPanel()->SetVisible(true);
+    LMargin->MarksPanel()->SetWidth(60);
+    LMargin->Marks()->SetImages(&LImages);
+    LMargin->Marks()->SetLeftMargin(20);
+    LMargin->Marks()->SetOverlappingOffset(5);
+    LMargin->Marks()->SetVisible(C.MarksVisible);
+    F.Edit->Colors()->SetLeftMarginBookmarkPanelBackground(LBackground);
+    for (int i = 0; i < C.Bookmarks; ++i)
+      F.Edit->SetBookmark(i, TVellocTextPosition{i, 1});
+    auto LMark = std::make_unique<TVellocMark>(F.Edit);
+    LMark->SetLine(1);
+    LMark->SetImageIndex(0);
+    LMark->SetVisible(true);
+    F.Edit->Marks()->Add(std::move(LMark));
+    F.Edit->SizeOrFontChanged(true);
+    const QImage LImage = F.Grab();
+    int LFirstRed = -1;
+    for (int x = 0; x < 80 && LFirstRed < 0; ++x)
+      for (int y = F.LineHeight(); y < 2 * F.LineHeight(); ++y)
+        if (LImage.pixel(x, y) == qRgb(255, 0, 0))
+        {
+          LFirstRed = x;
+          break;
+        }
+    EXPECT_EQ(LFirstRed, C.MarkX);
+  }
 }
