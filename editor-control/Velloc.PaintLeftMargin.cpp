@@ -51,9 +51,11 @@ void TCustomVelloc::CreateBookmarkImages()
   const qreal LRatio = devicePixelRatioF();
   const int32_t LPixelsPerInch = FLeftMargin->Bookmarks()->Scaled() ? int32_t(96 * LRatio + 0.5) : 96;
   if (const auto* LList = qobject_cast<const TImageList*>(FLeftMargin->Bookmarks()->Images()))
-    FImagesBookmark = std::make_unique<TVellocInternalImage>(
-        LList, LList->objectName().isEmpty() ? QStringLiteral("VELLOCBOOKMARKLIST") : LList->objectName(),
-        LPixelsPerInch);
+  {
+    // Editors that show one list share its strip; another list gets its own.
+    const QString LName = QStringLiteral("VELLOCIMAGELIST%1").arg(quintptr(LList), 0, 16);
+    FImagesBookmark = std::make_unique<TVellocInternalImage>(LList, LName, LPixelsPerInch);
+  }
   else
     FImagesBookmark =
         std::make_unique<TVellocInternalImage>(this, QStringLiteral("VELLOCBOOKMARKIMAGES"), 14, LPixelsPerInch);
