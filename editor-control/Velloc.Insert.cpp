@@ -72,7 +72,7 @@ void TCustomVelloc::BeginUpdate()
   // the edits reached when it ends; the collapsed ones are noted so that a
   // range made anew on their line is collapsed again.
   if (FLines->UpdateCount() == 0)
-    FCodeFoldings.CollapsedBackup = CollapsedFromLines();
+    BackupCollapsedRanges();
   FLines->BeginUpdate();
 }
 

@@ -10,22 +10,6 @@ void TCustomVelloc::PaintRuler()
   FillPaintRect(TVellocPaintRect{0, 0, ClientWidth(), FRuler->Height()}, FColors->RulerBackground());
 }
 
-void TCustomVelloc::PaintLeftMargin(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow,
-                                    int32_t ALastMarginRow)
-{
-  Q_UNUSED(AFirstRow);
-  Q_UNUSED(ALastRow);
-  Q_UNUSED(ALastMarginRow);
-  FillPaintRect(ARect, FColors->LeftMarginBackground());
-}
-
-void TCustomVelloc::PaintCodeFoldingColumn(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow)
-{
-  Q_UNUSED(AFirstRow);
-  Q_UNUSED(ALastRow);
-  FillPaintRect(ARect, FColors->CodeFoldingBackground());
-}
-
 void TCustomVelloc::PaintSearchMap(const TVellocPaintRect& ARect)
 {
   FillPaintRect(ARect, FColors->SearchMapBackground());
@@ -34,12 +18,6 @@ void TCustomVelloc::PaintSearchMap(const TVellocPaintRect& ARect)
 void TCustomVelloc::PaintRightMarginLine(const TVellocPaintRect& ARect)
 {
   Q_UNUSED(ARect);
-}
-
-void TCustomVelloc::PaintGuideLines(int32_t AFirstRow, int32_t ALastRow)
-{
-  Q_UNUSED(AFirstRow);
-  Q_UNUSED(ALastRow);
 }
 
 void TCustomVelloc::PaintSyncEditFrames() {}

@@ -59,6 +59,11 @@ void TVellocWordWrap::CreateIndicatorBitmap(TColor AArrowColor, TColor ALineColo
   DrawLine(FIndicatorBitmap, 2, 8, 5, 8, LLine);
   DrawLine(FIndicatorBitmap, 2, 10, 5, 10, LLine);
   DrawLine(FIndicatorBitmap, 2, 12, 7, 12, LLine);
+  // The picture is made while the margin paints; telling the control of a
+  // change then would lay the view out anew in the middle of the paint.
+  const TNotifyEvent LOnChange = FIndicator->OnChange();
+  FIndicator->SetOnChange(nullptr);
   FIndicator->SetMaskColor(LMagenta);
+  FIndicator->SetOnChange(LOnChange);
   FIndicator->SetBitmap(FIndicatorBitmap);
 }

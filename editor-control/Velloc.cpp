@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "ScrollCursors.h"
 #include "Velloc.CompletionProposal.PopupWindow.h"
+#include "Velloc.InternalImage.h"
 #include "Velloc.MacroRecorder.h"
 
 #include <QApplication>
@@ -348,7 +349,7 @@ void TCustomVelloc::DecPaintLock()
 
 void TCustomVelloc::FreeBookmarkImages()
 {
-  FImagesBookmark = nullptr;
+  FImagesBookmark.reset();
 }
 
 void TCustomVelloc::UpdateColors()

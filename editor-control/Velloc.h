@@ -631,6 +631,10 @@ public:
   void DecPaintLock();
 
   void FreeBookmarkImages();
+  // The bookmark image strip, made on first use.
+  void CreateBookmarkImages();
+  // Notes the first line of each collapsed range before an update.
+  void BackupCollapsedRanges();
   void UpdateColors() override;
   void FillRect(const QRect& ARect);
   void TrimTrailingSpaces();
@@ -1628,7 +1632,7 @@ private:
   TVellocMarkList* FBookmarkList = nullptr;
   TVellocMarkList* FMarkList = nullptr;
   // Not built yet; never owned here.
-  TVellocInternalImage* FImagesBookmark = nullptr;
+  std::unique_ptr<TVellocInternalImage> FImagesBookmark;
   std::unique_ptr<TVellocActiveLine> FActiveLine;
   std::unique_ptr<TVellocCaret> FCaret;
   std::unique_ptr<TVellocCodeFolding> FCodeFolding;

@@ -430,14 +430,16 @@ TEST(VellocPaint, ScrolledTextNeverShowsOverTheLeftMargin)
   TPaintFixture F;
   F.Edit->LeftMargin()->SetVisible(true);
   F.Edit->SizeOrFontChanged(true);
+  // The margin shows what it shows unscrolled, whatever text lies under it.
+  F.Edit->SetHorizontalScrollPosition(0);
+  const QImage LUnscrolled = F.Grab();
   F.Edit->SetHorizontalScrollPosition(3 * F.CharWidth());
   const QImage LImage = F.Grab();
   const int LMargin = F.Edit->LeftMargin()->GetWidth();
   ASSERT_GT(LMargin, 0);
-  const QColor LMarginColor = Rgb(F.Edit->Colors()->LeftMarginBackground());
   for (int y = 0; y < 6 * F.LineHeight(); ++y)
     for (int x = 0; x < LMargin; ++x)
-      ASSERT_EQ(LImage.pixelColor(x, y), LMarginColor) << x << "," << y;
+      ASSERT_EQ(LImage.pixelColor(x, y), LUnscrolled.pixelColor(x, y)) << x << "," << y;
 }
 
 TEST(VellocPaint, EmptyDocumentPaintsOneRow)

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QWidget>
 #include <functional>
@@ -462,6 +463,17 @@ void SetProperty(TVelloc& AEditor, const QString& APath, const QString& AValue)
     AEditor.Lines()->SetLineBreak(TVellocLineBreak(LNames.indexOf(AValue)));
     return;
   }
+  if (APath.startsWith(u"Colors."))
+  {
+    // Colours are written #rrggbb, as a person reads them.
+    const QString LName = APath.mid(7);
+    const QColor LColor(AValue.trimmed());
+    if (!AValue.trimmed().startsWith(u'#') || AValue.trimmed().size() != 7 || !LColor.isValid())
+      throw EScript(QStringLiteral("\"%1\" is no colour of the form #rrggbb").arg(AValue.trimmed()));
+    if (!AEditor.Colors()->SetColorByName(LName, RGB(LColor.red(), LColor.green(), LColor.blue())))
+      throw EScript(QStringLiteral("no colour \"%1\"").arg(LName));
+    return;
+  }
   const QStringList LParts = APath.split(u'.');
   QObject* LObject = LParts.size() >= 2 ? OptionObject(AEditor, LParts.first()) : nullptr;
   for (qsizetype i = 1; LObject && i + 1 < LParts.size(); ++i)
@@ -530,6 +542,8 @@ public:
       FEditor.SaveToFile(LRest.trimmed());
     else if (LVerb == u"print" && LArguments.size() == 1)
       Print(LArguments.at(0));
+    else if (LVerb == u"shot" && !LRest.trimmed().isEmpty())
+      Shot(LRest.trimmed());
     else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"completion")
       FEditor.CompletionProposalTimerTick();
     else
@@ -589,6 +603,8 @@ private:
       ProbeOut(QStringLiteral("clipboard %1\n").arg(Escape(QGuiApplication::clipboard()->text())));
     else if (AWhat == u"popup")
       PrintPopup();
+    else if (AWhat == u"layout")
+      PrintLayout();
     else if (AWhat == u"focus")
     {
       const QWidget* LFocus = QApplication::focusWidget();
@@ -601,6 +617,51 @@ private:
     }
     else
       throw EScript(QStringLiteral("cannot print \"%1\"").arg(AWhat));
+  }
+
+  // The viewport as painted, in logical pixels; the file type follows the
+  // extension (.png or the binary .ppm).
+  void Shot(const QString& AFileName)
+  {
+    const QString LSuffix = QFileInfo(AFileName).suffix().toLower();
+    if (LSuffix != u"png" && LSuffix != u"ppm")
+      throw EScript(QStringLiteral("a shot is saved as .png or .ppm, not \"%1\"").arg(AFileName));
+    FEditor.viewport()->update();
+    QApplication::processEvents();
+    QImage LImage = FEditor.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (LImage.size() != FEditor.viewport()->size())
+      LImage = LImage.scaled(FEditor.viewport()->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    LImage.setDevicePixelRatio(1);
+    if (!LImage.save(AFileName, LSuffix == u"png" ? "PNG" : "PPM"))
+      throw EScript(QStringLiteral("cannot write the shot to %1").arg(AFileName));
+  }
+
+  // Where the regions of the view lie, in viewport pixels; 0 wide when hidden.
+  void PrintLayout()
+  {
+    const int32_t LWidth = FEditor.ClientWidth();
+    const int32_t LMinimapWidth = FEditor.Minimap()->Visible() ? FEditor.Minimap()->GetWidth() : 0;
+    const int32_t LMapWidth = FEditor.Search()->Map()->Visible() ? FEditor.Search()->Map()->GetWidth() : 0;
+    const bool LMinimapLeft = FEditor.Minimap()->Align() == TVellocMinimapAlign::maLeft;
+    const bool LMapLeft = FEditor.Search()->Map()->Align() == TVellocSearchMapAlign::saLeft;
+    int32_t LMarginX = 0;
+    if (LMinimapLeft)
+      LMarginX += LMinimapWidth;
+    if (LMapLeft)
+      LMarginX += LMapWidth;
+    const int32_t LMarginWidth = FEditor.LeftMargin()->GetWidth();
+    const int32_t LFoldWidth = FEditor.CodeFolding()->GetWidth();
+    const int32_t LMapX = LMapLeft ? 0 : LWidth - LMapWidth;
+    const int32_t LMinimapX = LMinimapLeft ? (LMapLeft ? LMapWidth : 0) : LWidth - LMinimapWidth - LMapWidth - 2;
+    ProbeOut(QStringLiteral("client %1 %2\n").arg(LWidth).arg(FEditor.ClientHeight()));
+    ProbeOut(QStringLiteral("margin %1 %2\n").arg(LMarginX).arg(LMarginWidth));
+    ProbeOut(QStringLiteral("fold %1 %2\n").arg(LMarginX + LMarginWidth).arg(LFoldWidth));
+    ProbeOut(QStringLiteral("text %1\n").arg(FEditor.GetLeftMarginWidth()));
+    ProbeOut(QStringLiteral("line-height %1\n").arg(FEditor.LineHeight()));
+    ProbeOut(QStringLiteral("char-width %1\n").arg(FEditor.CharWidth()));
+    ProbeOut(QStringLiteral("ruler %1\n").arg(FEditor.Ruler()->Visible() ? FEditor.Ruler()->Height() : 0));
+    ProbeOut(QStringLiteral("minimap %1 %2\n").arg(LMinimapWidth ? LMinimapX : 0).arg(LMinimapWidth));
+    ProbeOut(QStringLiteral("search-map %1 %2\n").arg(LMapWidth ? LMapX : 0).arg(LMapWidth));
   }
 
   // The list in screen pixels, then its rows in order.
