@@ -36,6 +36,9 @@ struct TVellocPaintTestAccess
     AEdit.FMatchingPair.CurrentMatch.OpenTokenPos = AOpen;
     AEdit.FMatchingPair.CurrentMatch.CloseTokenPos = AClose;
   }
+
+  // Where a drag of the ruler edge would draw its line.
+  static void SetRulerMovePosition(TCustomVelloc& AEdit, int32_t AX) { AEdit.FRulerMovePosition = AX; }
 };
 
 namespace
