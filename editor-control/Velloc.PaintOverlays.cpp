@@ -41,6 +41,14 @@ void FrameRect(QPainter& ACanvas, int32_t ALeft, int32_t ATop, int32_t ARight, i
 
 } // namespace
 
+void TCustomVelloc::RebuildShadowBitmap(TVellocShadowHelper& AHelper, int32_t AHeight)
+{
+  // An image of height 0 keeps no width: the tables give it.
+  *AHelper.Bitmap = QImage();
+  FillShadowBitmap(QRect(0, 0, int(AHelper.AlphaArray.size()), AHeight), *AHelper.Bitmap, AHelper.AlphaArray,
+                   AHelper.AlphaByteArray, AHelper.Color);
+}
+
 void TCustomVelloc::BuildShadow(TVellocShadowHelper& AHelper, const TVellocShadow& AShadow, bool AMinimap)
 {
   AHelper.BlendFunction.SourceConstantAlpha = AShadow.AlphaBlending();
@@ -114,7 +122,7 @@ void TCustomVelloc::PaintMinimapShadow(QPainter& ACanvas, const TVellocPaintRect
   if (!LShadow.Bitmap || LShadow.AlphaArray.empty())
     BuildShadow(LShadow, *FMinimap->Shadow(), true);
   if (LShadow.Bitmap->height() != ARect.Height())
-    FillShadowBitmap(ARect.ToQRect(), *LShadow.Bitmap, LShadow.AlphaArray, LShadow.AlphaByteArray, LShadow.Color);
+    RebuildShadowBitmap(LShadow, ARect.Height());
   if (LShadow.Bitmap->isNull())
     return;
   // The shadow touches the text side of the minimap.
@@ -131,7 +139,7 @@ void TCustomVelloc::PaintScrollShadow(QPainter& ACanvas, const TVellocPaintRect&
   if (!LShadow.Bitmap || LShadow.AlphaArray.empty())
     BuildShadow(LShadow, *FScroll->Shadow(), false);
   if (LShadow.Bitmap->height() != ARect.Height())
-    FillShadowBitmap(ARect.ToQRect(), *LShadow.Bitmap, LShadow.AlphaArray, LShadow.AlphaByteArray, LShadow.Color);
+    RebuildShadowBitmap(LShadow, ARect.Height());
   if (LShadow.Bitmap->isNull())
     return;
   TSavedCanvas LSaved(&ACanvas);

@@ -1605,6 +1605,7 @@ private:
   void UpdateScrollShadow();
   // Sizes a shadow's bitmap and alpha tables from its option object.
   void BuildShadow(TVellocShadowHelper& AHelper, const TVellocShadow& AShadow, bool AMinimap);
+  void RebuildShadowBitmap(TVellocShadowHelper& AHelper, int32_t AHeight);
   void ScheduleScrollBarUpdate();
   void DoLeftMarginAutoSize();
   void EndMultiEdit();

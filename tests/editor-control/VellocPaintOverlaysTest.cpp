@@ -303,3 +303,52 @@ TEST(VellocPaintOverlays, RulerMovingEdgeIsDottedAtItsPosition)
   EXPECT_GT(LOn, F.Edit->ClientHeight() / 5);
   EXPECT_GT(LOff, F.Edit->ClientHeight() / 5) << "dotted, not solid";
 }
+
+TEST(VellocPaintOverlays, ShadowAlphaFallsOffFromTheEdgeTheShadowFallsFrom)
+{
+  using B = std::vector<uint8_t>;
+  // (shadow width, minimap aligned right, scroll shadow bytes, minimap shadow bytes)
+  const struct
+  {
+    int Width;
+    bool Right;
+    B Scroll;
+    B Minimap;
+  } LCases[] = {
+      {8, false, {255, 149, 81, 39, 16, 5, 1, 0}, {255, 149, 81, 39, 16, 5, 1, 0}},
+      {8, true, {255, 149, 81, 39, 16, 5, 1, 0}, {0, 0, 1, 5, 16, 39, 81, 149}},
+      {0, false, {255}, {255}},
+      {0, true, {255}, {0}},
+  };
+  for (const auto& LCase : LCases)
+  {
+    SCOPED_TRACE(QStringLiteral("width %1, right %2").arg(LCase.Width).arg(LCase.Right).toStdString());
+    TPaintFixture F(QStringLiteral("x"));
+    F.Edit->Minimap()->SetAlign(LCase.Right ? TVellocMinimapAlign::maRight : TVellocMinimapAlign::maLeft);
+    F.Edit->Scroll()->Shadow()->SetWidth(LCase.Width);
+    F.Edit->Scroll()->Shadow()->SetVisible(true);
+    F.Edit->Minimap()->Shadow()->SetWidth(LCase.Width);
+    F.Edit->Minimap()->Shadow()->SetVisible(true);
+    F.Edit->Minimap()->SetVisible(true);
+    EXPECT_EQ(TVellocPaintTestAccess::ShadowAlphaBytes(*F.Edit, false), LCase.Scroll);
+    EXPECT_EQ(TVellocPaintTestAccess::ShadowAlphaBytes(*F.Edit, true), LCase.Minimap);
+  }
+}
+
+TEST(VellocPaintOverlays, MinimapShadowFallsOnTheTextBesideTheMinimap)
+{
+  TPaintFixture F(QStringLiteral("x\n\n\n"));
+  F.Edit->Colors()->SetEditorBackground(0x00FFFFFF);
+  F.Edit->Minimap()->Shadow()->SetColor(clBlack);
+  F.Edit->Minimap()->Shadow()->SetWidth(8);
+  F.Edit->Minimap()->Shadow()->SetVisible(true);
+  F.Edit->Minimap()->SetVisible(true);
+  const QImage LImage = F.Grab();
+  // The minimap sits at the right; its shadow ends at its left edge, darkest there.
+  const int LEdge = F.Edit->ClientWidth() - F.Edit->Minimap()->GetWidth() - 2;
+  const int Y = F.RowY(2) + 1;
+  EXPECT_EQ(LImage.pixelColor(LEdge - 9, Y), QColor(Qt::white));
+  EXPECT_LT(LImage.pixelColor(LEdge - 1, Y).red(), 255);
+  for (int X = LEdge - 4; X < LEdge; ++X)
+    EXPECT_LT(LImage.pixelColor(X, Y).red(), LImage.pixelColor(X - 1, Y).red()) << "column " << X;
+}
