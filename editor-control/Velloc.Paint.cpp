@@ -168,7 +168,8 @@ void TCustomVelloc::PaintMinimap()
   std::unique_ptr<QImage>& LBuffer = FMinimapHelper.BufferBitmap;
   bool LReuse = !FSimpleMode && !FScroll->Dragging() && LBuffer && LBuffer->height() == LRect.Height() &&
                 LBuffer->width() == LRect.Width() && FLast.TopLine == FLineNumbers.TopLine &&
-                FLast.LineNumberCount == FLineNumbers.Count;
+                FLast.LineNumberCount == FLineNumbers.Count &&
+                !FMinimap->Indicator()->Options().Contains(TVellocMinimapIndicatorOption::ioInvertBlending);
   if (LReuse && SelectionAvailable())
   {
     LReuse = SelectionStartPosition().Line >= FLineNumbers.TopLine &&

@@ -414,24 +414,26 @@ void TCustomVelloc::SetSearchEngine(TVellocSearchEngine AEngine)
 }
 
 void TCustomVelloc::FillShadowBitmap(const QRect& ARect, QImage& ABitmap, const std::vector<float>& AAlphaArray,
-                                     const std::vector<uint8_t>& AAlphaByteArray)
+                                     const std::vector<uint8_t>& AAlphaByteArray, TColor AColor)
 {
-  // Emptied and grown again: every pixel starts black and transparent.
+  // Emptied and grown again in the shadow colour.
   const int LWidth = ABitmap.isNull() ? ARect.width() : ABitmap.width();
   ABitmap = QImage(qMax(LWidth, 0), qMax(ARect.height(), 0), QImage::Format_ARGB32_Premultiplied);
   if (ABitmap.isNull())
     return;
   ABitmap.fill(0);
+  const QColor LColor = ColorToQColor(AColor);
   const int LColumns = qMin<int>(LWidth, int(qMin(AAlphaArray.size(), AAlphaByteArray.size())));
   for (int LRow = 0; LRow < ABitmap.height(); ++LRow)
   {
     auto* LPixels = reinterpret_cast<QRgb*>(ABitmap.scanLine(LRow));
     for (int LColumn = 0; LColumn < LColumns; ++LColumn)
     {
-      const QRgb LPixel = LPixels[LColumn];
       const float LFactor = AAlphaArray[size_t(LColumn)];
-      LPixels[LColumn] = qRgba(qRound(qRed(LPixel) * LFactor), qRound(qGreen(LPixel) * LFactor),
-                               qRound(qBlue(LPixel) * LFactor), AAlphaByteArray[size_t(LColumn)]);
+      const int LAlpha = AAlphaByteArray[size_t(LColumn)];
+      // A premultiplied channel above its alpha would brighten what lies below.
+      auto LChannel = [&](int AValue) { return qMin(qRound(AValue * LFactor), LAlpha); };
+      LPixels[LColumn] = qRgba(LChannel(LColor.red()), LChannel(LColor.green()), LChannel(LColor.blue()), LAlpha);
     }
   }
 }
@@ -848,6 +850,12 @@ void TCustomVelloc::SearchChanged(TVellocSearchChanges AEvent)
   else if (AEvent == TVellocSearchChanges::scVisible)
     // The search map's width changes the text area.
     SizeOrFontChanged(false);
+  else if (AEvent == TVellocSearchChanges::scSearch)
+  {
+    // The hit list feeds the highlights and the search map.
+    SearchAll();
+    ClearMinimapBuffer();
+  }
   Invalidate();
 }
 
@@ -873,10 +881,7 @@ void TCustomVelloc::ScrollChanged(QObject*)
 void TCustomVelloc::UpdateScrollShadow()
 {
   if (FScroll && FScroll->Shadow()->Visible())
-  {
-    if (!FScrollHelper.Shadow.Bitmap)
-      FScrollHelper.Shadow.Bitmap = std::make_unique<QImage>();
-  }
+    BuildShadow(FScrollHelper.Shadow, *FScroll->Shadow(), false);
   else
     FScrollHelper.Shadow.Bitmap.reset();
 }
@@ -893,8 +898,8 @@ void TCustomVelloc::MinimapChanged(QObject*)
     if (FMinimap->Indicator()->Options().Contains(TVellocMinimapIndicatorOption::ioUseBlending) &&
         !FMinimapHelper.Indicator.Bitmap)
       FMinimapHelper.Indicator.Bitmap = std::make_unique<QImage>();
-    if (FMinimap->Shadow()->Visible() && !FMinimapHelper.Shadow.Bitmap)
-      FMinimapHelper.Shadow.Bitmap = std::make_unique<QImage>();
+    if (FMinimap->Shadow()->Visible())
+      BuildShadow(FMinimapHelper.Shadow, *FMinimap->Shadow(), true);
   }
   else
   {

@@ -402,9 +402,16 @@ public:
     TVellocMatchingPairMatch CurrentMatch;
   };
 
+  // How a prepared bitmap is composited: its constant alpha over its own.
+  struct TVellocBlendFunction
+  {
+    uint8_t SourceConstantAlpha = 255;
+  };
+
   struct TVellocMinimapIndicatorHelper
   {
     std::unique_ptr<QImage> Bitmap;
+    TVellocBlendFunction BlendFunction;
   };
 
   struct TVellocShadowHelper
@@ -413,6 +420,8 @@ public:
     std::vector<uint8_t> AlphaByteArray;
     int32_t AlphaByteArrayLength = 0;
     std::unique_ptr<QImage> Bitmap;
+    TVellocBlendFunction BlendFunction;
+    TColor Color = clBlack;
   };
   using TVellocMinimapShadowHelper = TVellocShadowHelper;
   using TVellocScrollShadowHelper = TVellocShadowHelper;
@@ -642,7 +651,7 @@ public:
   int32_t FindHookedCommandEvent(const TVellocHookedCommandEvent& AHandler) const;
   void SetSearchEngine(TVellocSearchEngine AEngine);
   static void FillShadowBitmap(const QRect& ARect, QImage& ABitmap, const std::vector<float>& AAlphaArray,
-                               const std::vector<uint8_t>& AAlphaByteArray);
+                               const std::vector<uint8_t>& AAlphaByteArray, TColor AColor = clBlack);
   void ResetCharacterCount();
 
   // The editor services the highlighter and the option objects use.
@@ -1378,6 +1387,8 @@ protected:
   virtual void PaintSyncEditFrames();
   virtual void PaintRightMarginMoveLine();
   virtual void PaintRulerMoveLine();
+  // A dotted vertical line from below the ruler down, while an edge is dragged.
+  void PaintMovingEdge(int32_t AX, TColor AColor);
   virtual void PaintMouseScrollPoint();
   virtual void PaintLeftMargin(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow,
                                int32_t ALastMarginRow);
@@ -1596,6 +1607,9 @@ private:
   void SyncEditChanged(QObject* ASender);
   void LeftMarginChanged(QObject* ASender);
   void UpdateScrollShadow();
+  // Sizes a shadow's bitmap and alpha tables from its option object.
+  void BuildShadow(TVellocShadowHelper& AHelper, const TVellocShadow& AShadow, bool AMinimap);
+  void RebuildShadowBitmap(TVellocShadowHelper& AHelper, int32_t AHeight);
   void ScheduleScrollBarUpdate();
   void DoLeftMarginAutoSize();
   void EndMultiEdit();

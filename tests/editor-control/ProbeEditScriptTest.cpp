@@ -75,6 +75,7 @@ TEST(ProbeEditScriptTest, ABadStatementNamesItsLine)
       {"set Tabs.Nothing 1\n", ":1: no property \"Tabs.Nothing\""},
       {"\ncmd NoSuchCommand\n", ":2: unknown command \"NoSuchCommand\""},
       {"caret x 1\n", ":1: \"x\" is no number"},
+      {"hscroll 40\nhscroll wide\n", ":2: \"wide\" is no number"},
   };
   for (const auto& LCase : LCases)
   {

@@ -36,6 +36,13 @@ struct TVellocPaintTestAccess
     AEdit.FMatchingPair.CurrentMatch.OpenTokenPos = AOpen;
     AEdit.FMatchingPair.CurrentMatch.CloseTokenPos = AClose;
   }
+
+  // Where a drag of the ruler edge would draw its line.
+  static void SetRulerMovePosition(TCustomVelloc& AEdit, int32_t AX) { AEdit.FRulerMovePosition = AX; }
+  static std::vector<uint8_t> ShadowAlphaBytes(const TCustomVelloc& AEdit, bool AMinimap)
+  {
+    return AMinimap ? AEdit.FMinimapHelper.Shadow.AlphaByteArray : AEdit.FScrollHelper.Shadow.AlphaByteArray;
+  }
 };
 
 namespace

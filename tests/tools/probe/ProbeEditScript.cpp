@@ -536,6 +536,8 @@ public:
     }
     else if (LVerb == u"cmd" && !LArguments.isEmpty())
       Command(LArguments.at(0), LRest.mid(LRest.indexOf(LArguments.at(0)) + LArguments.at(0).size() + 1));
+    else if (LVerb == u"hscroll" && LArguments.size() == 1)
+      FEditor.SetHorizontalScrollPosition(Number(LArguments.at(0)));
     else if (LVerb == u"clipboard")
       QGuiApplication::clipboard()->setText(Unescape(LRest));
     else if (LVerb == u"save" && !LRest.trimmed().isEmpty())
