@@ -315,7 +315,7 @@ void TCustomVelloc::PaintImePreedit(QPainter& APainter)
 bool TCustomVelloc::focusNextPrevChild(bool ANext)
 {
   // Tab reaches the control instead of moving the focus.
-  if (FTabs->WantTabs() && !ReadOnly())
+  if (FTabs->WantTabs())
     return false;
   return QAbstractScrollArea::focusNextPrevChild(ANext);
 }

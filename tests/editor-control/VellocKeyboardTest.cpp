@@ -297,4 +297,44 @@ TEST(VellocKeyboardTest, EnterAndTabStayInTheControlInsideADialog)
   EXPECT_EQ(LEditor->Text(), QStringLiteral("a\r\n\tb"));
 }
 
+TEST(VellocKeyboardTest, SyncEditLetsOnlyItsKeysThrough)
+{
+  const struct
+  {
+    const char* Name;
+    Qt::Key Key;
+    bool StillVisible;
+  } LRows[] = {
+      {"Delete", Qt::Key_Delete, true}, {"Up", Qt::Key_Up, true},          {"Down", Qt::Key_Down, true},
+      {"Enter", Qt::Key_Return, false}, {"Escape", Qt::Key_Escape, false},
+  };
+  for (const auto& LRow : LRows)
+  {
+    TKeyEditor L(QStringLiteral("foo bar\nfoo"));
+    for (int I = 0; I < 3; ++I)
+      QTest::keyClick(&L.Editor, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&L.Editor, Qt::Key_J, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_TRUE(L.Editor.SyncEdit()->Visible()) << LRow.Name;
+    const TVellocTextPosition LCaret = L.Editor.TextPosition();
+    QTest::keyClick(&L.Editor, LRow.Key);
+    EXPECT_EQ(L.Editor.Text(), QStringLiteral("foo bar\nfoo")) << LRow.Name;
+    EXPECT_EQ(L.Editor.TextPosition(), LCaret) << LRow.Name;
+    EXPECT_EQ(L.Editor.SyncEdit()->Visible(), LRow.StillVisible) << LRow.Name;
+  }
+}
+
+TEST(VellocKeyboardTest, ShiftCtrlDownAddsCaretsOnTwoRows)
+{
+  TKeyEditor L(QStringLiteral("ab\ncd\nef"));
+  L.Editor.SetTextPosition(GetPosition(2, 0));
+  QTest::keyClick(&L.Editor, Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_NE(L.Editor.MultiCarets(), nullptr);
+  EXPECT_EQ(L.Editor.MultiCarets()->size(), 2);
+  EXPECT_EQ(L.Editor.TextPosition(), GetPosition(2, 1));
+  QTest::keyClicks(&L.Editor, QStringLiteral("x"));
+  EXPECT_EQ(L.Editor.Text(), QStringLiteral("axb\ncxd\nef"));
+  QTest::keyClick(&L.Editor, Qt::Key_Escape);
+  EXPECT_EQ(L.Editor.MultiCarets() ? L.Editor.MultiCarets()->size() : 0, 0);
+}
+
 } // namespace
