@@ -297,6 +297,28 @@ TEST(VellocKeyboardTest, EnterAndTabStayInTheControlInsideADialog)
   EXPECT_EQ(LEditor->Text(), QStringLiteral("a\r\n\tb"));
 }
 
+TEST(VellocKeyboardTest, WithoutWantReturnsEnterReachesTheDefaultButton)
+{
+  QDialog LDialog;
+  auto* LLayout = new QVBoxLayout(&LDialog);
+  auto* LEditor = new TVelloc(&LDialog);
+  auto* LButton = new QPushButton(QStringLiteral("OK"), &LDialog);
+  LButton->setDefault(true);
+  QObject::connect(LButton, &QPushButton::clicked, &LDialog, &QDialog::accept);
+  LLayout->addWidget(LEditor);
+  LLayout->addWidget(LButton);
+  LEditor->SetText(QStringLiteral("ab"));
+  LEditor->SetWantReturns(false);
+  LDialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LDialog));
+  LDialog.activateWindow();
+  LEditor->setFocus();
+  ASSERT_TRUE(SpinUntil([&] { return LEditor->hasFocus(); }));
+  QTest::keyClick(LEditor, Qt::Key_Return);
+  EXPECT_EQ(LDialog.result(), int(QDialog::Accepted));
+  EXPECT_EQ(LEditor->Text(), QStringLiteral("ab"));
+}
+
 TEST(VellocKeyboardTest, SyncEditLetsOnlyItsKeysThrough)
 {
   const struct
