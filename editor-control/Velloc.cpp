@@ -921,11 +921,6 @@ void TCustomVelloc::ActiveLineChanged(QObject*)
   Invalidate();
 }
 
-void TCustomVelloc::SyncEditChanged(QObject*)
-{
-  Invalidate();
-}
-
 void TCustomVelloc::LeftMarginChanged(QObject*)
 {
   if (FDestroying || FLeftMarginAutoSizing || (FHighlighter && FHighlighter->Loading()))
@@ -1007,7 +1002,12 @@ void TCustomVelloc::paintEvent(QPaintEvent*)
   {
     QPainter LBufferPainter(&FPaintBuffer);
     FCanvas = &LBufferPainter;
-    ProtectEvent([this] { Paint(); });
+    ProtectEvent(
+        [&]
+        {
+          Paint();
+          PaintImePreedit(LBufferPainter);
+        });
     FCanvas = nullptr;
   }
   QPainter LPainter(viewport());
@@ -1044,6 +1044,12 @@ void TCustomVelloc::scrollContentsBy(int, int)
 
 void TCustomVelloc::keyPressEvent(QKeyEvent* AEvent)
 {
+  // Without WantReturns, Enter goes on to the dialog's default button.
+  if (!WantReturns() && (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter))
+  {
+    AEvent->ignore();
+    return;
+  }
   ProtectEvent(
       [&]
       {
@@ -1054,13 +1060,16 @@ void TCustomVelloc::keyPressEvent(QKeyEvent* AEvent)
         if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
           KeyDown(LKey, LShift);
         // The characters of the key follow its key-down. Delete types none,
-        // and with Ctrl alone only control characters are typed.
-        const bool LCtrlOnly =
-            AEvent->modifiers().testFlag(Qt::ControlModifier) && !AEvent->modifiers().testFlag(Qt::AltModifier);
+        // nor does a key with Ctrl and without Alt (whatever text() holds),
+        // nor Alt+Backspace.
+        const Qt::KeyboardModifiers LModifiers = AEvent->modifiers();
+        const bool LCtrlOnly = LModifiers.testFlag(Qt::ControlModifier) && !LModifiers.testFlag(Qt::AltModifier);
+        const bool LAltBackspace = LModifiers.testFlag(Qt::AltModifier) && AEvent->key() == Qt::Key_Backspace;
         QString LChars;
-        for (const QChar C : FKeyDownText)
-          if (C.unicode() != 0x7F && (!LCtrlOnly || C.unicode() < 32))
-            LChars += C;
+        if (!LCtrlOnly && !LAltBackspace)
+          for (const QChar C : FKeyDownText)
+            if (C.unicode() != 0x7F)
+              LChars += C;
         if (LChars.isEmpty())
           FState.Flags.Exclude(TVellocStateFlag::sfIgnoreNextChar);
         for (const QChar C : std::as_const(LChars))
@@ -1102,6 +1111,7 @@ void TCustomVelloc::mouseMoveEvent(QMouseEvent* AEvent)
       [&]
       {
         const QPoint LPoint = AEvent->position().toPoint();
+        FLast.MouseMovePoint = LPoint;
         MouseMove(QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
       });
 }
@@ -1155,48 +1165,6 @@ void TCustomVelloc::focusOutEvent(QFocusEvent* AEvent)
           FEvents.OnExit(this);
         Invalidate();
       });
-}
-
-// The inherited handling first, then the handler chains; the control's own
-// key and mouse behaviour builds on these.
-void TCustomVelloc::KeyDown(uint16_t& AKey, TShiftState AShift)
-{
-  if (FEvents.OnKeyDown)
-    FEvents.OnKeyDown(this, AKey, AShift);
-  if (AKey != 0)
-    FKeyboardHandler->ExecuteKeyDown(this, AKey, AShift);
-
-  // A list that closed is freed once the chains have seen the key.
-  if (FCompletionProposalPopupWindow && !FCompletionProposalPopupWindow->isVisible())
-    FreeCompletionProposalPopupWindow();
-  if (AKey != 0 && !ReadOnly() && FCompletionProposal->Active() && !FCompletionProposalPopupWindow)
-  {
-    uint16_t LShortCutKey = 0;
-    TShiftState LShortCutShift;
-    ShortCutToKey(FCompletionProposal->ShortCut(), LShortCutKey, LShortCutShift);
-    const bool LAutoInvoke = FCompletionProposal->Options().Contains(TVellocCompletionProposalOption::cpoAutoInvoke);
-    // Only a key that types a letter opens the list by itself.
-    const bool LLetter = !FKeyDownText.isEmpty() && FKeyDownText.at(0).isLetter();
-    if (ShortCut(AKey, AShift) == FCompletionProposal->ShortCut() ||
-        (LAutoInvoke && AKey != LShortCutKey && !AShift.Contains(TShiftStateFlag::ssAlt) &&
-         !AShift.Contains(TShiftStateFlag::ssCtrl) && LLetter))
-    {
-      ExecuteCompletionProposal(false);
-      if (!LAutoInvoke)
-      {
-        AKey = 0;
-        FState.Flags.Include(TVellocStateFlag::sfIgnoreNextChar);
-      }
-    }
-  }
-}
-
-void TCustomVelloc::KeyUp(uint16_t& AKey, TShiftState AShift)
-{
-  if (FEvents.OnKeyUp)
-    FEvents.OnKeyUp(this, AKey, AShift);
-  if (AKey != 0)
-    FKeyboardHandler->ExecuteKeyUp(this, AKey, AShift);
 }
 
 void TCustomVelloc::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)

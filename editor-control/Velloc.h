@@ -1329,6 +1329,22 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
   void focusInEvent(QFocusEvent* AEvent) override;
   void focusOutEvent(QFocusEvent* AEvent) override;
+  void inputMethodEvent(QInputMethodEvent* AEvent) override;
+  bool focusNextPrevChild(bool ANext) override;
+
+public:
+  QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
+  // The command of a key, completing a pending first key of two.
+  TVellocCommand TranslateKeyCode(uint16_t ACode, TShiftState AShift);
+  // Adds the start of each occurrence of AText; the caller owns them.
+  void FindWordOccurrences(const QString& AText, TVellocSyncEdit::TSyncItems& AList, bool ACaseSensitive,
+                           bool AWholeWordsOnly);
+  const QString& ImePreedit() const { return FImePreedit; }
+
+private:
+  // The composition of the input method, drawn at the caret until committed.
+  QString FImePreedit;
+  void PaintImePreedit(QPainter& APainter);
 
   // Painting pipeline.
 public:

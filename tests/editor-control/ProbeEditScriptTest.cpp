@@ -154,3 +154,29 @@ TEST(ProbeEditScriptTest, CompletionTickOpensTheListAndPrintPopupShowsItsRows)
   EXPECT_TRUE(LPopup.match(LLines.at(1)).hasMatch()) << LLines.at(1).toStdString();
   EXPECT_EQ(LLines.mid(2), (QStringList{"row alpha", "row beta", "focus editor", ""}));
 }
+
+TEST(ProbeEditScriptTest, TypesKeysBindingsAndInputMethodText)
+{
+  const TScriptRun LRun = RunScript("x\xc3\xa9\n", "caret 0 1\n"
+                                                   "type ab\n"
+                                                   "keys End Enter\n"
+                                                   "type q\n"
+                                                   "bind DeleteLine Ctrl+K Ctrl+D\n"
+                                                   "keys Ctrl+K Ctrl+D\n"
+                                                   "ime-preedit \\u306b\\u307b\n"
+                                                   "ime-commit \\u65e5\\u672c\n"
+                                                   "print caret\n");
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out, QStringLiteral("caret 1 3\n"));
+  EXPECT_EQ(QString::fromUtf8(LRun.Saved), QStringLiteral("abx\u00e9\n日本"));
+}
+
+TEST(ProbeEditScriptTest, BadKeyStrokeIsAnError)
+{
+  for (const char* LScript : {"keys Ctrl+\n", "bind DeleteLine Nokey+Q\n", "bind NoSuchCommand Ctrl+Q\n"})
+  {
+    const TScriptRun LRun = RunScript("x\n", LScript);
+    EXPECT_NE(LRun.ExitCode, 0) << LScript;
+    EXPECT_FALSE(LRun.Error.isEmpty()) << LScript;
+  }
+}

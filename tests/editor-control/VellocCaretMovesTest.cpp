@@ -197,9 +197,13 @@ TEST_F(VellocCaretMovesTest, APlainMoveToAnotherLineTrimsTheLinesItLeavesAndEnte
 TEST_F(VellocCaretMovesTest, ASynchronizedEditKeepsLeftAndRightInsideItsOccurrence)
 {
   Start(QStringLiteral("xx foo yy"), {4, 0});
-  Editor.SyncEdit()->SetEditBeginPosition(GetPosition(4, 0));
-  Editor.SyncEdit()->SetEditEndPosition(GetPosition(7, 0));
+  // The selected word is the edited occurrence.
+  Editor.SetSelectionStartPosition(GetPosition(7, 0));
+  Editor.SetSelectionEndPosition(GetPosition(4, 0));
   Editor.SyncEdit()->SetVisible(true);
+  ASSERT_TRUE(Editor.SyncEdit()->Visible());
+  EXPECT_EQ(Editor.SyncEdit()->EditBeginPosition(), GetPosition(4, 0));
+  EXPECT_EQ(Editor.SyncEdit()->EditEndPosition(), GetPosition(7, 0));
   Editor.CommandProcessor(K::Left);
   EXPECT_EQ(Editor.TextPosition(), GetPosition(4, 0));
   for (int i = 0; i < 5; ++i)

@@ -655,12 +655,16 @@ TEST_F(VellocEditingCommandsTest, TypingInASynchronizedEditReachesEveryOccurrenc
   Editor.Lines()->SetLineBreak(TVellocLineBreak::lbLF);
   Start(QStringLiteral("foo = foo + foo\nfoo"), GetPosition(10, 0));
   TVellocSyncEdit* LSync = Editor.SyncEdit();
-  LSync->SetEditBeginPosition(GetPosition(7, 0));
-  LSync->SetEditEndPosition(GetPosition(10, 0));
-  LSync->SetEditWidth(3);
-  for (const TVellocTextPosition& LItem : {GetPosition(1, 0), GetPosition(13, 0), GetPosition(1, 1)})
-    LSync->SyncItems().push_back(std::make_unique<TVellocTextPosition>(LItem));
+  // The selected word is the edited occurrence; the others are found.
+  Editor.SetSelectionStartPosition(GetPosition(7, 0));
+  Editor.SetSelectionEndPosition(GetPosition(10, 0));
   LSync->SetVisible(true);
+  ASSERT_EQ(LSync->EditWidth(), 3);
+  std::vector<TVellocTextPosition> LFound;
+  for (const auto& LItem : LSync->SyncItems())
+    LFound.push_back(*LItem);
+  ASSERT_EQ(LFound, (std::vector<TVellocTextPosition>{GetPosition(1, 0), GetPosition(13, 0), GetPosition(1, 1)}));
+  Editor.SetSelectionStartPosition(GetPosition(10, 0));
   Editor.CommandProcessor(K::Char, QChar(u'd'));
   EXPECT_EQ(Editor.Lines()->GetTextStr(), QStringLiteral("food = food + food\nfood"));
   EXPECT_EQ(Editor.TextPosition(), GetPosition(12, 0));

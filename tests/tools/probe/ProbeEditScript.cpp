@@ -35,7 +35,10 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QMetaProperty>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -548,20 +551,72 @@ public:
       Shot(LRest.trimmed());
     else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"completion")
       FEditor.CompletionProposalTimerTick();
+    else if (LVerb == u"type" && !LRest.isEmpty())
+      QTest::keyClicks(&FEditor, Unescape(LRest));
+    else if (LVerb == u"keys" && !LArguments.isEmpty())
+      for (const QString& LStroke : LArguments)
+        Keys(LStroke);
+    else if (LVerb == u"bind" && (LArguments.size() == 2 || LArguments.size() == 3))
+      Bind(LArguments.at(0), LArguments.at(1), LArguments.size() == 3 ? LArguments.at(2) : QString());
+    else if (LVerb == u"ime-preedit" && !LRest.isEmpty())
+    {
+      QInputMethodEvent LEvent(Unescape(LRest), {});
+      QApplication::sendEvent(&FEditor, &LEvent);
+    }
+    else if (LVerb == u"ime-commit" && !LRest.isEmpty())
+    {
+      QInputMethodEvent LEvent;
+      LEvent.setCommitString(Unescape(LRest));
+      QApplication::sendEvent(&FEditor, &LEvent);
+    }
     else
       throw EScript(QStringLiteral("unknown statement \"%1\"").arg(LLine));
   }
 
 private:
-  void Command(const QString& AName, const QString& AText)
+  static TVellocCommand CommandByName(const QString& AName)
   {
     TVellocCommand LCommand = 0;
     bool LNumber = false;
     const uint LCode = AName.toUInt(&LNumber);
     if (LNumber && LCode <= 0xFFFF)
-      LCommand = TVellocCommand(LCode);
-    else if (!CommandIdentToCode(QStringLiteral("TKeyCommands.") + AName, LCommand))
+      return TVellocCommand(LCode);
+    if (!CommandIdentToCode(QStringLiteral("TKeyCommands.") + AName, LCommand))
       throw EScript(QStringLiteral("unknown command \"%1\"").arg(AName));
+    return LCommand;
+  }
+
+  // A stroke as the keymap writes it, "Shift+Ctrl+J" or "Enter".
+  static void StrokeToKey(const QString& AStroke, uint16_t& AKey, TShiftState& AShift)
+  {
+    const TShortCut LShortCut = TextToShortCut(AStroke);
+    ShortCutToKey(LShortCut, AKey, AShift);
+    if (LShortCut == 0 || AKey == 0)
+      throw EScript(QStringLiteral("bad key stroke \"%1\"").arg(AStroke));
+  }
+
+  void Keys(const QString& AStroke)
+  {
+    const QKeySequence LSequence = QKeySequence::fromString(AStroke, QKeySequence::PortableText);
+    if (LSequence.count() != 1 || LSequence[0].key() == Qt::Key_unknown)
+      throw EScript(QStringLiteral("bad key stroke \"%1\"").arg(AStroke));
+    QTest::keyClick(&FEditor, LSequence[0].key(), LSequence[0].keyboardModifiers());
+  }
+
+  void Bind(const QString& AName, const QString& AFirst, const QString& ASecond)
+  {
+    const TVellocCommand LCommand = CommandByName(AName);
+    uint16_t LKey = 0, LSecondKey = 0;
+    TShiftState LShift, LSecondShift;
+    StrokeToKey(AFirst, LKey, LShift);
+    if (!ASecond.isEmpty())
+      StrokeToKey(ASecond, LSecondKey, LSecondShift);
+    FEditor.AddKeyCommand(LCommand, LShift, LKey, LSecondShift, LSecondKey);
+  }
+
+  void Command(const QString& AName, const QString& AText)
+  {
+    const TVellocCommand LCommand = CommandByName(AName);
     const QString LText = Unescape(AText);
     if (LCommand == TKeyCommands::ImeStr)
       FEditor.CommandProcessor(LCommand, QChar(), LText);
