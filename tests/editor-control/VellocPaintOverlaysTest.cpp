@@ -249,12 +249,16 @@ TEST(VellocPaintOverlays, SyncEditFramesFollowRowsBelowACollapsedRange)
   // Lines 1 to 3 fold into the first row, so line 4 is row 2.
   TVellocPaintTestAccess::Collapse(*F.Edit, 1, 3, &LItem);
   TVellocSyncEdit* S = F.Edit->SyncEdit();
-  S->SetEditBeginPosition(GetPosition(1, 3));
-  S->SetEditEndPosition(GetPosition(5, 3));
+  // Sync edit starts on the selected word; the items are then set by hand,
+  // so that one of them also stands inside a longer word.
+  F.Edit->SetSelectionStartPosition(GetPosition(5, 3));
+  F.Edit->SetSelectionEndPosition(GetPosition(1, 3));
+  S->SetVisible(true);
+  ASSERT_TRUE(S->Active());
+  ASSERT_EQ(S->EditBeginPosition(), GetPosition(1, 3));
+  S->SyncItems().clear();
   S->SyncItems().push_back(std::make_unique<TVellocTextPosition>(GetPosition(8, 3)));
   S->SyncItems().push_back(std::make_unique<TVellocTextPosition>(GetPosition(3, 4)));
-  S->SetVisible(true);
-  S->SetActive(true);
   const QImage LImage = F.Grab();
   const QColor LEdit = Rgb(C->SyncEditEditBorder());
   const QColor LWord = Rgb(C->SyncEditWordBorder());
