@@ -741,6 +741,8 @@ void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
   RowMapLinesDeleted(AIndex, ACount);
   RowMapLinesChanged(AIndex, LLast);
   CodeFoldingLinesRemoved(AIndex, ACount);
+  if (FOptions.Contains(TVellocOption::eoSpellCheck))
+    UpdateSpellCheckItems(AIndex, -ACount, LLast);
   if (FEvents.OnLinesDeleted)
     FEvents.OnLinesDeleted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -757,6 +759,8 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
   RowMapLinesInserted(AIndex, ACount);
   RowMapLinesChanged(AIndex + ACount, LLast);
   CodeFoldingLinesInserted(AIndex, ACount);
+  if (FOptions.Contains(TVellocOption::eoSpellCheck))
+    UpdateSpellCheckItems(AIndex, ACount, LLast);
   if (FEvents.OnLinesInserted)
     FEvents.OnLinesInserted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -771,6 +775,8 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
   FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesChanged(AIndex, LLast);
   CodeFoldingLinesChanged(AIndex, ACount);
+  if (FOptions.Contains(TVellocOption::eoSpellCheck))
+    UpdateSpellCheckItems(AIndex, 0, LLast);
   if (FEvents.OnLinesPutted)
     FEvents.OnLinesPutted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -1360,5 +1366,5 @@ void TCustomVelloc::DocumentProgress()
 
 void TCustomVelloc::DocumentMarksChanged()
 {
-  Invalidate();
+  MarkListChanged(nullptr);
 }
