@@ -24,6 +24,7 @@
 #include "Velloc.Selection.h"
 #include "Velloc.SpecialChars.LineBreak.h"
 #include "Velloc.SpecialChars.h"
+#include "Velloc.SpellCheck.h"
 #include "Velloc.SyncEdit.h"
 #include "Velloc.Tabs.h"
 #include "Velloc.Types.h"
@@ -37,6 +38,7 @@
 #include <QMetaProperty>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -494,6 +496,7 @@ class TScript
 {
 public:
   explicit TScript(TVelloc& AEditor) : FEditor(AEditor) {}
+  ~TScript() { FEditor.SetSpellCheck(nullptr); }
 
   void Run(const QString& ALine)
   {
@@ -530,6 +533,8 @@ public:
       FEditor.SaveToFile(LRest.trimmed());
     else if (LVerb == u"print" && LArguments.size() == 1)
       Print(LArguments.at(0));
+    else if (LVerb == u"spell" && !LRest.trimmed().isEmpty())
+      Spell(LRest.trimmed());
     else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"completion")
       FEditor.CompletionProposalTimerTick();
     else
@@ -537,6 +542,18 @@ public:
   }
 
 private:
+  // Attaches a checker with the dictionary and checks the whole text.
+  void Spell(const QString& ADictionary)
+  {
+    if (!FSpellCheck)
+      FSpellCheck = std::make_unique<TVellocSpellCheck>();
+    FEditor.SetSpellCheck(nullptr);
+    FSpellCheck->SetFilename(ADictionary);
+    FEditor.SetSpellCheck(FSpellCheck.get());
+    FEditor.SetOptions(FEditor.Options() + TVellocOptions{TVellocOption::eoSpellCheck});
+    FEditor.DoSpellCheck();
+  }
+
   void Command(const QString& AName, const QString& AText)
   {
     TVellocCommand LCommand = 0;
@@ -585,6 +602,12 @@ private:
                      .arg(LMark->Char()));
       }
     }
+    else if (AWhat == u"spell")
+    {
+      if (FSpellCheck)
+        for (const TVellocTextPosition& LItem : FSpellCheck->Items())
+          ProbeOut(QStringLiteral("spell %1 %2\n").arg(LItem.Line).arg(LItem.Char));
+    }
     else if (AWhat == u"clipboard")
       ProbeOut(QStringLiteral("clipboard %1\n").arg(Escape(QGuiApplication::clipboard()->text())));
     else if (AWhat == u"popup")
@@ -625,6 +648,7 @@ private:
   }
 
   TVelloc& FEditor;
+  std::unique_ptr<TVellocSpellCheck> FSpellCheck;
 };
 
 int Run(const QStringList& AArguments)
