@@ -759,6 +759,9 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
   RowMapLinesInserted(AIndex, ACount);
   RowMapLinesChanged(AIndex + ACount, LLast);
   CodeFoldingLinesInserted(AIndex, ACount);
+  // New lines may need the highlighter's preparation run again.
+  if (FHighlighter && FHighlighter->BeforePrepare && !FLines->Streaming())
+    FHighlighter->SetOption(TVellocHighlighterOption::hoExecuteBeforePrepare, true);
   if (FOptions.Contains(TVellocOption::eoSpellCheck))
     UpdateSpellCheckItems(AIndex, ACount, LLast);
   if (FEvents.OnLinesInserted)
@@ -775,6 +778,8 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
   FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesChanged(AIndex, LLast);
   CodeFoldingLinesChanged(AIndex, ACount);
+  if (FHighlighter && FHighlighter->BeforePrepare)
+    FHighlighter->SetOption(TVellocHighlighterOption::hoExecuteBeforePrepare, true);
   if (FOptions.Contains(TVellocOption::eoSpellCheck))
     UpdateSpellCheckItems(AIndex, 0, LLast);
   if (FEvents.OnLinesPutted)
