@@ -1,4 +1,5 @@
 #include "Velloc.h"
+#include "Velloc.SpellCheck.h"
 #include "Velloc.Utils.h"
 
 #include <QPainter>
@@ -146,9 +147,9 @@ void TCustomVelloc::PaintTextLines(const TVellocPaintRect& ARect, int32_t AFirst
         S.SearchIndex = i;
         break;
       }
-    const QList<TVellocSearchItem>& LSpelling = PaintSpellCheckItems();
+    const QList<TVellocTextPosition>& LSpelling = PaintSpellCheckItems();
     for (int32_t i = 0; i < LSpelling.size(); ++i)
-      if (LSpelling[i].BeginTextPosition.Line + 1 >= FLineNumbers.TopLine)
+      if (LSpelling[i].Line + 1 >= FLineNumbers.TopLine)
       {
         S.SpellCheckIndex = i;
         break;
@@ -604,12 +605,12 @@ void TCustomVelloc::PaintToken(QString AText, int32_t APosition, int32_t ALength
       LBackground = S.LineBackground;
     }
 
-    const QList<TVellocSearchItem>& LSpelling = PaintSpellCheckItems();
+    const QList<TVellocTextPosition>& LSpelling = PaintSpellCheckItems();
     if (FOptions.Contains(TVellocOption::eoSpellCheck) && S.SpellCheckIndex >= 0 &&
         S.SpellCheckIndex < LSpelling.size())
     {
-      const TVellocSearchItem& LItem = LSpelling[S.SpellCheckIndex];
-      if (LItem.BeginTextPosition.Line == S.Line && LItem.BeginTextPosition.Char == APosition + 1)
+      const TVellocTextPosition& LItem = LSpelling[S.SpellCheckIndex];
+      if (LItem.Line == S.Line && LItem.Char == APosition + 1)
       {
         if (S.Minimap)
         {
@@ -1185,21 +1186,21 @@ void TCustomVelloc::PaintMatchingPairColors(int32_t APosition, TColor& AForegrou
   }
 }
 
-const QList<TVellocSearchItem>& TCustomVelloc::PaintSpellCheckItems() const
+const QList<TVellocTextPosition>& TCustomVelloc::PaintSpellCheckItems() const
 {
   // The spell checker's error list; empty while no checker is bound.
-  static const QList<TVellocSearchItem> LNone;
-  return LNone;
+  static const QList<TVellocTextPosition> LNone;
+  return FSpellCheck ? FSpellCheck->Items() : LNone;
 }
 
 TVellocUnderline TCustomVelloc::PaintSpellCheckUnderline() const
 {
-  return TVellocUnderline::ulWaveLine;
+  return FSpellCheck ? FSpellCheck->Underline() : TVellocUnderline::ulWaveLine;
 }
 
 TColor TCustomVelloc::PaintSpellCheckUnderlineColor() const
 {
-  return clRed;
+  return FSpellCheck ? FSpellCheck->UnderlineColor() : clRed;
 }
 
 bool TCustomVelloc::PaintLinesAreAnsi() const

@@ -744,6 +744,8 @@ void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
   RowMapLinesDeleted(AIndex, ACount);
   RowMapLinesChanged(AIndex, LLast);
   CodeFoldingLinesRemoved(AIndex, ACount);
+  if (FOptions.Contains(TVellocOption::eoSpellCheck))
+    UpdateSpellCheckItems(AIndex, -ACount, LLast);
   if (FEvents.OnLinesDeleted)
     FEvents.OnLinesDeleted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -760,6 +762,11 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
   RowMapLinesInserted(AIndex, ACount);
   RowMapLinesChanged(AIndex + ACount, LLast);
   CodeFoldingLinesInserted(AIndex, ACount);
+  // New lines may need the highlighter's preparation run again.
+  if (FHighlighter && FHighlighter->BeforePrepare && !FLines->Streaming())
+    FHighlighter->SetOption(TVellocHighlighterOption::hoExecuteBeforePrepare, true);
+  if (FOptions.Contains(TVellocOption::eoSpellCheck))
+    UpdateSpellCheckItems(AIndex, ACount, LLast);
   if (FEvents.OnLinesInserted)
     FEvents.OnLinesInserted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -774,6 +781,10 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
   FLayoutCache->LinesChanged(AIndex, LLast);
   RowMapLinesChanged(AIndex, LLast);
   CodeFoldingLinesChanged(AIndex, ACount);
+  if (FHighlighter && FHighlighter->BeforePrepare)
+    FHighlighter->SetOption(TVellocHighlighterOption::hoExecuteBeforePrepare, true);
+  if (FOptions.Contains(TVellocOption::eoSpellCheck))
+    UpdateSpellCheckItems(AIndex, 0, LLast);
   if (FEvents.OnLinesPutted)
     FEvents.OnLinesPutted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -1334,5 +1345,5 @@ void TCustomVelloc::DocumentProgress()
 
 void TCustomVelloc::DocumentMarksChanged()
 {
-  Invalidate();
+  MarkListChanged(nullptr);
 }

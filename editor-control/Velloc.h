@@ -575,6 +575,8 @@ public:
   TVellocSearchBase* SearchEngine() const { return FSearchEngine.get(); }
   TVellocSpellCheck* SpellCheck() const { return FSpellCheck; }
   void SetSpellCheck(TVellocSpellCheck* AValue) { FSpellCheck = AValue; }
+  // Checks the whole text again and moves the caret to the first misspelt word.
+  void DoSpellCheck();
 
   // Properties that read their field.
   TVellocAllCodeFoldingRanges* AllCodeFoldingRanges() const { return FCodeFoldings.AllRanges.get(); }
@@ -1567,7 +1569,7 @@ private:
                                TVellocUnderline& AUnderline, TColor& AUnderlineColor, bool& AForced);
   void PaintMultiCaretSelection(int32_t ARunStart, int32_t ARunEnd, int32_t& ABegin, int32_t& AEnd);
   bool PaintPositionInSelection(const TVellocTextPosition& APosition) const;
-  const QList<TVellocSearchItem>& PaintSpellCheckItems() const;
+  const QList<TVellocTextPosition>& PaintSpellCheckItems() const;
   TVellocUnderline PaintSpellCheckUnderline() const;
   TColor PaintSpellCheckUnderlineColor() const;
   bool PaintLinesAreAnsi() const;
@@ -1583,6 +1585,11 @@ private:
   void CodeFoldingChanged(TVellocCodeFoldingChanges AEvent);
   void ColorsChanged(QObject* ASender);
   void SpecialCharsChanged(QObject* ASender);
+  void MarkListChanged(QObject* ASender);
+  void CheckSpelling(int32_t AFirstLine, int32_t ALastLine);
+  // ACount: lines inserted (> 0), deleted (< 0), or 0 for lines rechecked
+  // from ALine to ALastChanged.
+  void UpdateSpellCheckItems(int32_t ALine, int32_t ACount, int32_t ALastChanged);
   void CaretChanged(QObject* ASender);
   void LinesBeforeSetText(QObject* ASender);
   void LinesAfterSetText(QObject* ASender);

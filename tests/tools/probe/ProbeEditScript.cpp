@@ -24,6 +24,7 @@
 #include "Velloc.Selection.h"
 #include "Velloc.SpecialChars.LineBreak.h"
 #include "Velloc.SpecialChars.h"
+#include "Velloc.SpellCheck.h"
 #include "Velloc.SyncEdit.h"
 #include "Velloc.Tabs.h"
 #include "Velloc.Types.h"
@@ -41,6 +42,7 @@
 #include <QTest>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -509,6 +511,7 @@ class TScript
 {
 public:
   explicit TScript(TVelloc& AEditor) : FEditor(AEditor) {}
+  ~TScript() { FEditor.SetSpellCheck(nullptr); }
 
   void Run(const QString& ALine)
   {
@@ -549,6 +552,8 @@ public:
       Print(LArguments.at(0));
     else if (LVerb == u"shot" && !LRest.trimmed().isEmpty())
       Shot(LRest.trimmed());
+    else if (LVerb == u"spell" && !LRest.trimmed().isEmpty())
+      Spell(LRest.trimmed());
     else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"completion")
       FEditor.CompletionProposalTimerTick();
     else if (LVerb == u"type" && !LRest.isEmpty())
@@ -574,6 +579,18 @@ public:
   }
 
 private:
+  // Attaches a checker with the dictionary and checks the whole text.
+  void Spell(const QString& ADictionary)
+  {
+    if (!FSpellCheck)
+      FSpellCheck = std::make_unique<TVellocSpellCheck>();
+    FEditor.SetSpellCheck(nullptr);
+    FSpellCheck->SetFilename(ADictionary);
+    FEditor.SetSpellCheck(FSpellCheck.get());
+    FEditor.SetOptions(FEditor.Options() + TVellocOptions{TVellocOption::eoSpellCheck});
+    FEditor.DoSpellCheck();
+  }
+
   static TVellocCommand CommandByName(const QString& AName)
   {
     TVellocCommand LCommand = 0;
@@ -655,6 +672,12 @@ private:
                      .arg(LMark->Line())
                      .arg(LMark->Char()));
       }
+    }
+    else if (AWhat == u"spell")
+    {
+      if (FSpellCheck)
+        for (const TVellocTextPosition& LItem : FSpellCheck->Items())
+          ProbeOut(QStringLiteral("spell %1 %2\n").arg(LItem.Line).arg(LItem.Char));
     }
     else if (AWhat == u"clipboard")
       ProbeOut(QStringLiteral("clipboard %1\n").arg(Escape(QGuiApplication::clipboard()->text())));
@@ -743,6 +766,7 @@ private:
   }
 
   TVelloc& FEditor;
+  std::unique_ptr<TVellocSpellCheck> FSpellCheck;
 };
 
 int Run(const QStringList& AArguments)
