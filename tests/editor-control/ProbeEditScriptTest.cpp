@@ -180,3 +180,27 @@ TEST(ProbeEditScriptTest, BadKeyStrokeIsAnError)
     EXPECT_FALSE(LRun.Error.isEmpty()) << LScript;
   }
 }
+
+TEST(ProbeEditScriptTest, FoldsCollapseExpandAndThePairAtTheCaret)
+{
+  const TScriptRun LRun = RunScript("int f(int a)\n{\n  return (a);\n}\n",
+                                    QStringLiteral("highlighter %1\n"
+                                                   "tick folding\n"
+                                                   "print folds\n"
+                                                   "collapse 2\n"
+                                                   "print folds\n"
+                                                   "expand 2\n"
+                                                   "print folds\n"
+                                                   "caret 1 2\n"
+                                                   "print pair\n"
+                                                   "caret 0 1\n"
+                                                   "print pair\n")
+                                        .arg(FixturePath(QStringLiteral("../../Source/Highlighters/C.json")))
+                                        .toUtf8());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out.split(u'\n', Qt::SkipEmptyParts),
+            (QStringList{"range 2 4 0 expanded", "range 2 4 0 collapsed", "range 2 4 0 expanded", "pair 1 1 3 1",
+                         "pair none"}));
+  // A line where no range starts is refused with the script's line.
+  EXPECT_NE(RunScript("a\n", "collapse 1\n").ExitCode, 0);
+}

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTest>
 
 using namespace FoldingTest;
 
@@ -327,9 +328,9 @@ TEST_F(VellocCodeFoldingScanTest, BracketAfterTheCaretAndRegionPairs)
   EXPECT_EQ(PairAt(Editor, 4, 1), QStringLiteral("{ 3,1 } 6,1"));
 }
 
-// The same through the commands that keys run: typing, Enter, Backspace and
-// Delete, with the delay tick between.
-TEST_F(VellocCodeFoldingScanTest, RandomCommandsOnAHeaderEqualAWholeScan)
+// The same by real keys: typing, Enter, Backspace and Delete, with the delay
+// tick between.
+TEST_F(VellocCodeFoldingScanTest, RandomKeysOnAHeaderEqualAWholeScan)
 {
   QFile LFile(QStringLiteral("/usr/include/stdlib.h"));
   if (!LFile.open(QIODevice::ReadOnly))
@@ -345,12 +346,10 @@ TEST_F(VellocCodeFoldingScanTest, RandomCommandsOnAHeaderEqualAWholeScan)
     Editor.SetTextPosition(GetPosition(1 + int32_t(LRandom.bounded(Editor.Lines()->StringLength(LLine) + 1)), LLine));
     switch (LRandom.bounded(5))
     {
-    case 0: Editor.CommandProcessor(TKeyCommands::LineBreak); break;
-    case 1: Editor.CommandProcessor(TKeyCommands::Backspace); break;
-    case 2: Editor.CommandProcessor(TKeyCommands::DeleteChar); break;
-    default:
-      Editor.CommandProcessor(TKeyCommands::Char, LAlphabet.at(qsizetype(LRandom.bounded(int(LAlphabet.size())))));
-      break;
+    case 0: QTest::keyClick(&Editor, Qt::Key_Return); break;
+    case 1: QTest::keyClick(&Editor, Qt::Key_Backspace); break;
+    case 2: QTest::keyClick(&Editor, Qt::Key_Delete); break;
+    default: QTest::keyClicks(&Editor, QString(LAlphabet.at(qsizetype(LRandom.bounded(int(LAlphabet.size())))))); break;
     }
     if (LStep % 4 == 0)
       Editor.CodeFoldingDelayTimerTick();

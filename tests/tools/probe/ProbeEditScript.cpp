@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "ProbeFolding.h"
 
 #include "Exception.h"
 #include "Velloc.Caret.MultiEdit.h"
@@ -556,6 +557,10 @@ public:
       Spell(LRest.trimmed());
     else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"completion")
       FEditor.CompletionProposalTimerTick();
+    else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"folding")
+      FEditor.CodeFoldingDelayTimerTick();
+    else if ((LVerb == u"collapse" || LVerb == u"expand") && LArguments.size() == 1)
+      Fold(LVerb == u"collapse", Number(LArguments.at(0)));
     else if (LVerb == u"type" && !LRest.isEmpty())
       QTest::keyClicks(&FEditor, Unescape(LRest));
     else if (LVerb == u"keys" && !LArguments.isEmpty())
@@ -641,6 +646,18 @@ private:
       FEditor.CommandProcessor(LCommand, LText.isEmpty() ? QChar() : LText.at(0));
   }
 
+  // Collapses or expands the range that starts on line ALine (from 1).
+  void Fold(bool ACollapse, int32_t ALine)
+  {
+    TVellocCodeFoldingRange* LRange = FEditor.CodeFoldingRangeFromLine(ALine);
+    if (!LRange)
+      throw EScript(QStringLiteral("no fold range starts on line %1").arg(ALine));
+    if (ACollapse)
+      FEditor.CollapseCodeFoldingRange(LRange);
+    else
+      FEditor.ExpandCodeFoldingRange(LRange);
+  }
+
   void Print(const QString& AWhat)
   {
     if (AWhat == u"caret")
@@ -681,6 +698,21 @@ private:
     }
     else if (AWhat == u"clipboard")
       ProbeOut(QStringLiteral("clipboard %1\n").arg(Escape(QGuiApplication::clipboard()->text())));
+    else if (AWhat == u"folds")
+      ProbeOut(FoldRangeLines(FEditor));
+    else if (AWhat == u"pair")
+    {
+      FEditor.ScanMatchingPair();
+      const TVellocMatchingPairMatch& LMatch = FEditor.MatchingPairMatch();
+      if (FEditor.MatchingPairResult() == TVellocMatchingTokenResult::trOpenAndCloseTokenFound)
+        ProbeOut(QStringLiteral("pair %1 %2 %3 %4\n")
+                     .arg(LMatch.OpenTokenPos.Line)
+                     .arg(LMatch.OpenTokenPos.Char)
+                     .arg(LMatch.CloseTokenPos.Line)
+                     .arg(LMatch.CloseTokenPos.Char));
+      else
+        ProbeOut(QStringLiteral("pair none\n"));
+    }
     else if (AWhat == u"popup")
       PrintPopup();
     else if (AWhat == u"layout")

@@ -1,14 +1,11 @@
 #include "Probe.h"
+#include "ProbeFolding.h"
 
 #include "Velloc.h"
 
 #include <QWidget>
 #include <algorithm>
 
-namespace
-{
-
-// Every fold range, by first line, then in the order the scan made them.
 QString FoldRangeLines(TCustomVelloc& AEditor)
 {
   TVellocAllCodeFoldingRanges* LAll = AEditor.AllCodeFoldingRanges();
@@ -29,6 +26,9 @@ QString FoldRangeLines(TCustomVelloc& AEditor)
                 .arg(LRange->Collapsed() ? QStringLiteral("collapsed") : QStringLiteral("expanded"));
   return LOut;
 }
+
+namespace
+{
 
 // "text" folds by indentation; any other definition is a highlighter file.
 int Run(const QStringList& AArgs)
