@@ -43,6 +43,7 @@
 #include "Velloc.SpecialChars.LineBreak.h"
 #include "Velloc.SpecialChars.Selection.h"
 #include "Velloc.SpecialChars.h"
+#include "Velloc.SpellCheck.h"
 #include "Velloc.SyncEdit.h"
 #include "Velloc.Tabs.h"
 #include "Velloc.TextFolding.h"
@@ -1308,9 +1309,20 @@ void TOptionsContainer::AssignToEditor(TCustomVelloc& AEditor) const
   LSpecial.Selection()->SetColor(
       ColorFromText(FSpecialCharsSelectionColor, QStringLiteral("SpecialCharsSelectionColor")));
 
-  // The underline rows wait for the control's spell checker object.
-  if (AEditor.SpellCheck())
+  // The spell-check rows only for a control that has a spell checker.
+  if (TVellocSpellCheck* LSpellCheck = AEditor.SpellCheck())
+  {
     AEditor.SetOptions(With(AEditor.Options(), eoSpellCheck, FSpellCheckActive));
+    switch (FSpellCheckUnderlineType)
+    {
+    case 0: LSpellCheck->SetUnderline(TVellocUnderline::ulDoubleUnderline); break;
+    case 1: LSpellCheck->SetUnderline(TVellocUnderline::ulUnderline); break;
+    case 2: LSpellCheck->SetUnderline(TVellocUnderline::ulWaveLine); break;
+    default: LSpellCheck->SetUnderline(TVellocUnderline::ulWavyZigzag); break;
+    }
+    LSpellCheck->SetUnderlineColor(
+        ColorFromText(FSpellCheckUnderlineColor, QStringLiteral("SpellCheckUnderlineColor")));
+  }
 
   TVellocSyncEdit& LSyncEdit = *AEditor.SyncEdit();
   LSyncEdit.SetActive(FSyncEditActive);

@@ -41,6 +41,7 @@
 #include "Velloc.SpecialChars.LineBreak.h"
 #include "Velloc.SpecialChars.Selection.h"
 #include "Velloc.SpecialChars.h"
+#include "Velloc.SpellCheck.h"
 #include "Velloc.SyncEdit.h"
 #include "Velloc.Tabs.h"
 #include "Velloc.TextFolding.h"
@@ -641,6 +642,45 @@ TEST_F(OptionsAssignTo, WidthsScaleOnlyInsideAWindow)
   EXPECT_EQ(LChild->LeftMargin()->MarksPanel()->Width(), int32_t(std::lround(15 * LRatio)));
   EXPECT_EQ(LChild->LeftMargin()->LineState()->Offset(), int32_t(std::lround(2 * LRatio)));
   EXPECT_EQ(FEditor.Minimap()->Width(), 50);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(OptionsAssignTo, SpellCheckRowsReachOnlyAControlWithAChecker)
+{
+  FOptions.SetSpellCheckActive(true);
+  FOptions.AssignTo(&FEditor);
+  EXPECT_FALSE(FEditor.Options().Contains(TVellocOption::eoSpellCheck));
+
+  TVellocSpellCheck LChecker;
+  FEditor.SetSpellCheck(&LChecker);
+  const struct
+  {
+    int32_t Type;
+    TVellocUnderline Underline;
+  } LRows[] = {{0, TVellocUnderline::ulDoubleUnderline},
+               {1, TVellocUnderline::ulUnderline},
+               {2, TVellocUnderline::ulWaveLine},
+               {3, TVellocUnderline::ulWavyZigzag},
+               {17, TVellocUnderline::ulWavyZigzag}};
+  for (const auto& LRow : LRows)
+  {
+    FOptions.SetSpellCheckUnderlineType(LRow.Type);
+    FOptions.AssignTo(&FEditor);
+    EXPECT_EQ(LChecker.Underline(), LRow.Underline) << LRow.Type;
+  }
+  EXPECT_TRUE(FEditor.Options().Contains(TVellocOption::eoSpellCheck));
+  FOptions.SetSpellCheckUnderlineColor(QStringLiteral("$000000FF"));
+  FOptions.AssignTo(&FEditor);
+  EXPECT_EQ(LChecker.UnderlineColor(), TColor(0x000000FF));
+  // An unreadable colour takes the option's default.
+  FOptions.SetSpellCheckUnderlineColor(QStringLiteral("no colour"));
+  FOptions.AssignTo(&FEditor);
+  EXPECT_EQ(LChecker.UnderlineColor(), TColor(0x006B6BFF));
+  FEditor.SetSpellCheck(nullptr);
 }
 
 } // namespace
