@@ -8,6 +8,7 @@
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
+#include "TextCase.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,15 +35,6 @@ namespace
 bool HasGui()
 {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-// Per code unit, so the length never changes.
-QString LowerCodeUnits(const QString& AText)
-{
-  QString LResult = AText;
-  for (QChar& LChar : LResult)
-    LChar = LChar.toLower();
-  return LResult;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ErrorBoundary.h"
 #include "Font.h"
+#include "TextCase.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -15,17 +16,9 @@
 namespace
 {
 
-QString LowerCase(const QString& AText)
-{
-  QString LResult = AText;
-  for (QChar& LChar : LResult)
-    LChar = LChar.toLower();
-  return LResult;
-}
-
 bool SameText(const QString& A, const QString& B)
 {
-  return LowerCase(A) == LowerCase(B);
+  return LowerCodeUnits(A) == LowerCodeUnits(B);
 }
 
 // Captions compare as the user reads them: accelerator marks do not count.

@@ -1,5 +1,6 @@
 #include "Scrivora.BuiltInTexts.h"
 
+#include "TextCase.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -174,11 +175,7 @@ QString ConstantTextFromName(const QString& AName)
   QStringList LWords = SplitNameIntoWords(AName);
   for (qsizetype I = 1; I < LWords.size(); ++I)
     if (!IsCapitalRun(LWords[I]))
-    {
-      QString& LWord = LWords[I];
-      for (QChar& LChar : LWord)
-        LChar = LChar.toLower();
-    }
+      LWords[I] = LowerCodeUnits(LWords[I]);
   return LWords.join(u' ');
 }
 

@@ -5,6 +5,7 @@
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Translate.h"
+#include "TextCase.h"
 #include "TrimBlanks.h"
 
 #include <QAction>
@@ -43,15 +44,6 @@ TShellMenuChooser& ShellMenuChooser()
 {
   static TShellMenuChooser LChooser;
   return LChooser;
-}
-
-// Per code unit, so the length never changes.
-QString LowerCase(const QString& AText)
-{
-  QString LResult = AText;
-  for (QChar& LChar : LResult)
-    LChar = LChar.toLower();
-  return LResult;
 }
 
 // The extension with its dot: from the last "." of the name. A leading dot
@@ -173,7 +165,7 @@ QString GetTabCaption(const QString& AFileName, bool AModified)
 void AddFilesByExtension(const QString& AFolder, const QString& AMasks, QStringList& AList, bool ARecursive)
 {
   const bool LAll = AMasks.isEmpty() || AMasks == QLatin1String("*.*");
-  const QStringList LMasks = LowerCase(AMasks).split(u';');
+  const QStringList LMasks = LowerCodeUnits(AMasks).split(u';');
   AList << GetFilesInternal(
       AFolder, ARecursive,
       [LAll, &LMasks](const QString&, const QFileInfo* AEntry)
@@ -185,7 +177,7 @@ void AddFilesByExtension(const QString& AFolder, const QString& AMasks, QStringL
         const QString LName = AEntry->fileName();
         const qsizetype LDot = ExtensionStart(LName);
         const QString LExtension = LDot >= 0 ? LName.mid(LDot) : QString();
-        return LMasks.contains(u'*' + LowerCase(LExtension));
+        return LMasks.contains(u'*' + LowerCodeUnits(LExtension));
       },
       true);
 }

@@ -1,5 +1,6 @@
 #include "Scrivora.Types.h"
 
+#include "TextCase.h"
 #include <QKeySequence>
 #include <QMenu>
 
@@ -10,10 +11,7 @@ constexpr int32_t CExternalToolsImage = 86;
 
 QString Key(const QString& AName)
 {
-  QString LKey = AName;
-  for (QChar& LChar : LKey)
-    LChar = LChar.toLower();
-  return LKey;
+  return LowerCodeUnits(AName);
 }
 
 } // namespace
