@@ -204,3 +204,64 @@ TEST(ProbeEditScriptTest, FoldsCollapseExpandAndThePairAtTheCaret)
   // A line where no range starts is refused with the script's line.
   EXPECT_NE(RunScript("a\n", "collapse 1\n").ExitCode, 0);
 }
+
+TEST(ProbeEditScriptTest, RecordsSavesLoadsAndPlaysAMacro)
+{
+  QTemporaryDir LDir;
+  const QString LSaved = LDir.filePath(QStringLiteral("keys.mcr"));
+  const QString LBad = LDir.filePath(QStringLiteral("bad.mcr"));
+  {
+    QFile LFile(LBad);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write(QByteArray::fromHex("ffffffff"));
+  }
+  const QByteArray LScript = QStringLiteral("macro record\n"
+                                            "type ab\n"
+                                            "macro pause\n"
+                                            "type Z\n"
+                                            "macro resume\n"
+                                            "keys Return\n"
+                                            "macro stop\n"
+                                            "print macro\n"
+                                            "macro save %1\n"
+                                            "macro load %2\n"
+                                            "print macro\n"
+                                            "macro load %1\n"
+                                            "print macro\n"
+                                            "macro play\n"
+                                            "print caret\n")
+                                 .arg(LSaved, LBad)
+                                 .toUtf8();
+  const TScriptRun LRun = RunScript("x\ny\n", LScript);
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  const QStringList LOut = LRun.Out.split(u'\n');
+  ASSERT_EQ(LOut.size(), 6) << LRun.Out.toStdString();
+  EXPECT_EQ(LOut.at(0), QStringLiteral("macro msStopped 3 unnamed"));
+  // The damaged file is refused and the recording stays.
+  EXPECT_TRUE(LOut.at(1).startsWith(QStringLiteral("macro-error Invalid macro file"))) << LOut.at(1).toStdString();
+  EXPECT_EQ(LOut.at(2), QStringLiteral("macro msStopped 3 unnamed"));
+  EXPECT_EQ(LOut.at(3), QStringLiteral("macro msStopped 3 keys"));
+  EXPECT_EQ(LOut.at(4), QStringLiteral("caret 2 1"));
+  EXPECT_EQ(LRun.Saved, QByteArray("abZ\nab\nx\ny\n"));
+}
+
+TEST(ProbeEditScriptTest, AMacroStatementOutOfItsStateNamesItsLine)
+{
+  const TScriptRun LRun = RunScript("x\n", "macro record\nmacro resume\n");
+  EXPECT_EQ(LRun.ExitCode, 1);
+  EXPECT_TRUE(LRun.Error.contains(QStringLiteral(":2: "))) << LRun.Error.toStdString();
+}
+
+TEST(ProbeEditScriptTest, AMacroPlayedUntilTheEndOfTheFileReachesTheLastLine)
+{
+  const TScriptRun LRun = RunScript("a\nb\nc", "macro record\n"
+                                               "keys Home\n"
+                                               "type #\n"
+                                               "keys Down\n"
+                                               "macro stop\n"
+                                               "macro play until-eof\n"
+                                               "print macro\n");
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out, QStringLiteral("macro msStopped 3 unnamed\n"));
+  EXPECT_EQ(LRun.Saved, QByteArray("#a\n#b\n#c"));
+}

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -63,55 +64,13 @@ const QByteArray CTypedMacro = QByteArray::fromHex("04000000"
 
 using VellocMacroRecorderTest = TVellocEditorTest;
 
-// Carries out LineBegin, Char, Down and LineBreak on the line store from the
-// command hook, so that playback is checked on what these commands do to a
-// text without depending on the editing commands themselves.
-class TTextCommands
+// Types "ab", Enter and Ctrl+End with real keys.
+void TypeTheMacro(TVelloc& AEditor)
 {
-public:
-  explicit TTextCommands(TCustomVelloc& AEditor) : FEditor(AEditor)
-  {
-    FEditor.RegisterCommandHandler(Event(), nullptr);
-  }
-  ~TTextCommands() { FEditor.UnregisterCommandHandler(Event()); }
-  TTextCommands(const TTextCommands&) = delete;
-  TTextCommands& operator=(const TTextCommands&) = delete;
-
-private:
-  TVellocHookedCommandEvent Event() { return TVellocHookedCommandEvent::Make(this, &TTextCommands::OnCommand); }
-
-  void OnCommand(QObject*, bool AAfterProcessing, bool& AHandled, TVellocCommand& ACommand, QChar& AChar,
-                 const TVellocCommandData&)
-  {
-    if (AAfterProcessing)
-      return;
-    TVellocTextPosition LPosition = FEditor.TextPosition();
-    TVellocLines& LLines = *FEditor.Lines();
-    const QString LLine = LLines[LPosition.Line];
-    switch (ACommand)
-    {
-    case K::LineBegin: LPosition.Char = 1; break;
-    case K::Char:
-      LLines.Put(LPosition.Line, QString(LLine).insert(LPosition.Char - 1, AChar));
-      ++LPosition.Char;
-      break;
-    case K::Down:
-      if (LPosition.Line + 1 < LLines.Count())
-        ++LPosition.Line;
-      break;
-    case K::LineBreak:
-      LLines.Put(LPosition.Line, LLine.left(LPosition.Char - 1));
-      LLines.Insert(LPosition.Line + 1, LLine.mid(LPosition.Char - 1));
-      LPosition = TVellocTextPosition{1, LPosition.Line + 1};
-      break;
-    default: return;
-    }
-    FEditor.SetTextPosition(LPosition);
-    AHandled = true;
-  }
-
-  TCustomVelloc& FEditor;
-};
+  QTest::keyClicks(&AEditor, QStringLiteral("ab"));
+  QTest::keyClick(&AEditor, Qt::Key_Return);
+  QTest::keyClick(&AEditor, Qt::Key_End, Qt::ControlModifier);
+}
 
 TEST_F(VellocMacroRecorderTest, RecordsTheCommandsOfItsEditorAndPlaysThemBack)
 {
@@ -124,10 +83,7 @@ TEST_F(VellocMacroRecorderTest, RecordsTheCommandsOfItsEditorAndPlaysThemBack)
   LRecorder.OnStateChange = [&](QObject*) { ++LChanges; };
   Editor.SetText(QStringLiteral("first\nsecond"));
   LRecorder.RecordMacro(&Editor);
-  for (const QChar LChar : QStringLiteral("ab"))
-    Editor.CommandProcessor(K::Char, LChar);
-  Editor.CommandProcessor(K::LineBreak);
-  Editor.CommandProcessor(K::EditorBottom);
+  TypeTheMacro(Editor);
   LRecorder.Stop();
   EXPECT_EQ(LChanges, 2);
   EXPECT_EQ(Saved(LRecorder).toHex(), CTypedMacro.toHex());
@@ -137,13 +93,8 @@ TEST_F(VellocMacroRecorderTest, RecordsTheCommandsOfItsEditorAndPlaysThemBack)
   TVelloc LTyped(&Parent);
   for (TVelloc* LEditor : {&LPlayed, &LTyped})
     LEditor->SetText(QStringLiteral("first\nsecond"));
-  const TTextCommands LPlayedCommands(LPlayed);
-  const TTextCommands LTypedCommands(LTyped);
   LRecorder.PlaybackMacro(&LPlayed);
-  for (const QChar LChar : QStringLiteral("ab"))
-    LTyped.CommandProcessor(K::Char, LChar);
-  LTyped.CommandProcessor(K::LineBreak);
-  LTyped.CommandProcessor(K::EditorBottom);
+  TypeTheMacro(LTyped);
   EXPECT_EQ(LPlayed.Text(), LTyped.Text());
   EXPECT_EQ((*LPlayed.Lines())[0], QStringLiteral("ab"));
   EXPECT_EQ(LPlayed.TextPosition(), LTyped.TextPosition());
@@ -436,7 +387,6 @@ TEST_F(VellocMacroRecorderTest, PlaybackUntilTheEndOfTheFilePrefixesEveryLineFro
   if (!QFile::exists(LLicence))
     GTEST_SKIP() << "needs " << LLicence.toStdString();
   Editor.Lines()->LoadFromFile(LLicence);
-  const TTextCommands LCommands(Editor);
   QStringList LBefore;
   for (int32_t LLine = 0; LLine < Editor.Lines()->Count(); ++LLine)
     LBefore << (*Editor.Lines())[LLine];
@@ -460,7 +410,6 @@ TEST_F(VellocMacroRecorderTest, PlaybackUntilTheEndOfTheFilePrefixesEveryLineFro
 TEST_F(VellocMacroRecorderTest, PlaybackOfALineBreakUntilTheEndOfTheFileEnds)
 {
   Editor.SetText(QStringLiteral("a\nb\nc"));
-  const TTextCommands LCommands(Editor);
   TVellocMacroRecorder LRecorder;
   LRecorder.AddEvent(K::LineBreak, QChar(), {});
   LRecorder.PlaybackMacro(&Editor, true);

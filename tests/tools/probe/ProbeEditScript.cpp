@@ -15,6 +15,7 @@
 #include "Velloc.LeftMargin.LineNumbers.h"
 #include "Velloc.LeftMargin.LineState.h"
 #include "Velloc.LeftMargin.MarksPanel.h"
+#include "Velloc.MacroRecorder.h"
 #include "Velloc.MatchingPairs.h"
 #include "Velloc.Minimap.Indicator.h"
 #include "Velloc.Minimap.h"
@@ -511,8 +512,12 @@ void SetProperty(TVelloc& AEditor, const QString& APath, const QString& AValue)
 class TScript
 {
 public:
-  explicit TScript(TVelloc& AEditor) : FEditor(AEditor) {}
-  ~TScript() { FEditor.SetSpellCheck(nullptr); }
+  explicit TScript(TVelloc& AEditor) : FEditor(AEditor) { FEditor.SetMacroRecorder(&FMacroRecorder); }
+  ~TScript()
+  {
+    FEditor.SetSpellCheck(nullptr);
+    FEditor.SetMacroRecorder(nullptr);
+  }
 
   void Run(const QString& ALine)
   {
@@ -549,6 +554,8 @@ public:
       QGuiApplication::clipboard()->setText(Unescape(LRest));
     else if (LVerb == u"save" && !LRest.trimmed().isEmpty())
       FEditor.SaveToFile(LRest.trimmed());
+    else if (LVerb == u"macro" && !LArguments.isEmpty())
+      Macro(LArguments.at(0), LRest.mid(LRest.indexOf(LArguments.at(0)) + LArguments.at(0).size() + 1).trimmed());
     else if (LVerb == u"print" && LArguments.size() == 1)
       Print(LArguments.at(0));
     else if (LVerb == u"shot" && !LRest.trimmed().isEmpty())
@@ -646,6 +653,36 @@ private:
       FEditor.CommandProcessor(LCommand, LText.isEmpty() ? QChar() : LText.at(0));
   }
 
+  void Macro(const QString& AVerb, const QString& AArgument)
+  {
+    if (AVerb == u"record" && AArgument.isEmpty())
+      FMacroRecorder.RecordMacro(&FEditor);
+    else if (AVerb == u"stop" && AArgument.isEmpty())
+      FMacroRecorder.Stop();
+    else if (AVerb == u"pause" && AArgument.isEmpty())
+      FMacroRecorder.Pause();
+    else if (AVerb == u"resume" && AArgument.isEmpty())
+      FMacroRecorder.Resume();
+    else if (AVerb == u"play" && (AArgument.isEmpty() || AArgument == u"until-eof"))
+      FMacroRecorder.PlaybackMacro(&FEditor, !AArgument.isEmpty());
+    else if (AVerb == u"save" && !AArgument.isEmpty())
+      FMacroRecorder.SaveToFile(AArgument);
+    else if (AVerb == u"load" && !AArgument.isEmpty())
+    {
+      // A damaged file is reported and the script goes on with the recording it had.
+      try
+      {
+        FMacroRecorder.LoadFromFile(AArgument);
+      }
+      catch (const Exception& E)
+      {
+        ProbeOut(QStringLiteral("macro-error %1\n").arg(E.Message()));
+      }
+    }
+    else
+      throw EScript(QStringLiteral("unknown macro statement \"%1\"").arg(AVerb));
+  }
+
   // Collapses or expands the range that starts on line ALine (from 1).
   void Fold(bool ACollapse, int32_t ALine)
   {
@@ -700,6 +737,14 @@ private:
       ProbeOut(QStringLiteral("clipboard %1\n").arg(Escape(QGuiApplication::clipboard()->text())));
     else if (AWhat == u"folds")
       ProbeOut(FoldRangeLines(FEditor));
+    else if (AWhat == u"macro")
+    {
+      static const char* const CStates[]{"msStopped", "msRecording", "msPlaying", "msPaused"};
+      ProbeOut(QStringLiteral("macro %1 %2 %3\n")
+                   .arg(QLatin1String(CStates[int(FMacroRecorder.State())]))
+                   .arg(FMacroRecorder.EventCount())
+                   .arg(FMacroRecorder.MacroName()));
+    }
     else if (AWhat == u"pair")
     {
       FEditor.ScanMatchingPair();
@@ -799,6 +844,7 @@ private:
 
   TVelloc& FEditor;
   std::unique_ptr<TVellocSpellCheck> FSpellCheck;
+  TVellocMacroRecorder FMacroRecorder;
 };
 
 int Run(const QStringList& AArguments)
