@@ -15,7 +15,7 @@ namespace
 QJsonObject RunButtonBarProbe(const QByteArray& ASpec, int* AExitCode = nullptr)
 {
   QTemporaryDir LDir;
-  const QString LPath = LDir.filePath(QStringLiteral("spec.json"));
+  const QString LPath = LDir.filePath(QStringLiteral("buttons.json"));
   QFile LFile(LPath);
   EXPECT_TRUE(LFile.open(QIODevice::WriteOnly));
   LFile.write(ASpec);
