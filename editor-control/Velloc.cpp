@@ -1347,3 +1347,13 @@ void TCustomVelloc::DocumentMarksChanged()
 {
   MarkListChanged(nullptr);
 }
+
+TVellocMacroRecorder* TCustomVelloc::MacroRecorder() const
+{
+  return FMacroRecorder.data();
+}
+
+void TCustomVelloc::SetMacroRecorder(TVellocMacroRecorder* AValue)
+{
+  FMacroRecorder = AValue;
+}

@@ -47,6 +47,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <array>
 #include <cstdint>
@@ -548,8 +549,8 @@ public:
   TVellocPaintHelper* PaintHelper() const { return FPaintHelper.get(); }
   TVellocKeyCommands* KeyCommands() const { return FKeyCommands.get(); }
   TVellocKeyboardHandler* KeyboardHandler() const { return FKeyboardHandler.get(); }
-  TVellocMacroRecorder* MacroRecorder() const { return FMacroRecorder; }
-  void SetMacroRecorder(TVellocMacroRecorder* AValue) { FMacroRecorder = AValue; }
+  TVellocMacroRecorder* MacroRecorder() const;
+  void SetMacroRecorder(TVellocMacroRecorder* AValue);
   TVellocMarkList* Bookmarks() const { return FBookmarkList; }
   TVellocMarkList* Marks() const { return FMarkList; }
   TVellocActiveLine* ActiveLine() const { return FActiveLine.get(); }
@@ -1665,7 +1666,8 @@ private:
   std::unique_ptr<TVellocKeyCommands> FKeyCommands;
   std::unique_ptr<TVellocKeyboardHandler> FKeyboardHandler;
   std::unique_ptr<std::vector<std::unique_ptr<TVellocHookedCommandHandler>>> FHookedCommandHandlers;
-  TVellocMacroRecorder* FMacroRecorder = nullptr;
+  // Not owned; cleared when the recorder is freed first.
+  QPointer<TVellocMacroRecorder> FMacroRecorder;
   TVellocMarkList* FBookmarkList = nullptr;
   TVellocMarkList* FMarkList = nullptr;
   // Not built yet; never owned here.

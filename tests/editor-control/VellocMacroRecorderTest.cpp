@@ -102,6 +102,19 @@ TEST_F(VellocMacroRecorderTest, RecordsTheCommandsOfItsEditorAndPlaysThemBack)
   Editor.SetMacroRecorder(nullptr);
 }
 
+TEST_F(VellocMacroRecorderTest, ARecorderFreedBeforeItsControlLeavesNoRecorderBehind)
+{
+  auto LRecorder = std::make_unique<TVellocMacroRecorder>();
+  Editor.SetMacroRecorder(LRecorder.get());
+  LRecorder->RecordMacro(&Editor);
+  LRecorder.reset();
+  EXPECT_EQ(Editor.MacroRecorder(), nullptr);
+  // A command that a recording would take runs without it.
+  Editor.SetText(QStringLiteral("x"));
+  Editor.CommandProcessor(K::Char, u'a');
+  EXPECT_EQ(Editor.Lines()->Get(0).size(), 2);
+}
+
 TEST_F(VellocMacroRecorderTest, AnAttachedRecorderDrivenByItsOwnCommandsRecordsEachCommandOnce)
 {
   TVellocMacroRecorder LRecorder;
