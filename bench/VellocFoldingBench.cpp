@@ -1,4 +1,5 @@
 #include "BenchFixtures.h"
+#include "Velloc.CodeFolding.h"
 #include "Velloc.h"
 #include "WidgetBenchApplication.h"
 

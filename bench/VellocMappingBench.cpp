@@ -1,3 +1,4 @@
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 #include "WidgetBenchApplication.h"
 

@@ -1,5 +1,6 @@
 #include "../tests/editor-control/HighlighterTestSupport.h"
 #include "BenchFixtures.h"
+#include "Velloc.RightMargin.h"
 #include "Velloc.h"
 #include "WidgetBenchApplication.h"
 

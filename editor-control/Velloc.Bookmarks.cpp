@@ -1,6 +1,10 @@
 // Bookmarks, marks and the go-to routines of TCustomVelloc, and the link
 // opener.
 #include "Velloc.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Search.h"
 
 #include "LinkOpener.h"
 

@@ -1,5 +1,7 @@
 // The caret, page and scroll commands of TCustomVelloc.
 #include "Velloc.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.WordWrap.h"
 
 #include "Velloc.Utils.h"
 

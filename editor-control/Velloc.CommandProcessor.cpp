@@ -1,4 +1,10 @@
 #include "Velloc.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.MatchingPairs.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SyncEdit.h"
+#include "Velloc.Undo.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>

@@ -3,6 +3,7 @@
 
 #include "Velloc.h"
 #include "Velloc.CompletionProposal.PopupWindow.h"
+#include "Velloc.CompletionProposal.h"
 #include "Velloc.Texts.h"
 
 #include <QSet>

@@ -1,4 +1,7 @@
 #include "Velloc.CompletionProposal.PopupWindow.h"
+#include "Velloc.Colors.h"
+#include "Velloc.CompletionProposal.h"
+#include "Velloc.Fonts.h"
 
 #include "Color.h"
 #include "ErrorBoundary.h"

@@ -1,4 +1,11 @@
 #include "Velloc.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.MatchingPairs.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.Search.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SyncEdit.h"
+#include "Velloc.Tabs.h"
 
 #include "Velloc.Clipboard.h"
 #include "Velloc.Search.Normal.h"

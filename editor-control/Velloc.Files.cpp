@@ -1,4 +1,6 @@
 #include "Velloc.h"
+#include "Velloc.Undo.h"
+#include "Velloc.WordWrap.h"
 
 #include "Velloc.Utils.h"
 

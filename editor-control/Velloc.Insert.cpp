@@ -1,4 +1,6 @@
 #include "Velloc.h"
+#include "Velloc.Selection.h"
+#include "Velloc.Tabs.h"
 
 #include <QScopeGuard>
 

@@ -7,6 +7,7 @@
 #include "Velloc.Clipboard.h"
 #include "Velloc.CodeFolding.h"
 #include "Velloc.CompletionProposal.PopupWindow.h"
+#include "Velloc.CompletionProposal.h"
 #include "Velloc.Fonts.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"

@@ -2,6 +2,15 @@
 // word-wrap tables, conversions between text positions, view positions and
 // client pixels, token widths and the widths that lay out the control.
 #include "Velloc.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.Search.Map.h"
+#include "Velloc.Search.h"
+#include "Velloc.WordWrap.h"
 
 #include "Velloc.Utils.h"
 

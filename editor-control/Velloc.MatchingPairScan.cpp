@@ -1,4 +1,6 @@
 #include "Velloc.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.MatchingPairs.h"
 
 #include "Velloc.Utils.h"
 

@@ -1,4 +1,18 @@
 #include "Velloc.h"
+#include "Velloc.ActiveLine.h"
+#include "Velloc.Caret.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.Colors.h"
+#include "Velloc.Fonts.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.Search.Map.h"
+#include "Velloc.Search.h"
+#include "Velloc.SyncEdit.h"
+#include "Velloc.Tabs.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,6 +1,15 @@
 #include "Velloc.h"
 #include "ImageList.h"
+#include "Velloc.ActiveLine.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.Colors.h"
+#include "Velloc.Fonts.h"
 #include "Velloc.InternalImage.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.SyncEdit.h"
+#include "Velloc.Tabs.h"
+#include "Velloc.WordWrap.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,14 @@
 #include "Velloc.h"
+#include "Velloc.Colors.h"
+#include "Velloc.Fonts.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.Search.Map.h"
+#include "Velloc.Search.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SyncEdit.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,9 @@
 #include "Velloc.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.Colors.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.SpecialChars.h"
+#include "Velloc.Tabs.h"
 #include "Velloc.Utils.h"
 
 #include <QFontMetricsF>

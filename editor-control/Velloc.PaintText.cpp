@@ -1,6 +1,21 @@
 #include "Velloc.h"
+#include "Velloc.ActiveLine.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.Colors.h"
+#include "Velloc.Fonts.h"
+#include "Velloc.HighlightLine.h"
+#include "Velloc.MatchingPairs.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Search.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SpecialChars.h"
 #include "Velloc.SpellCheck.h"
+#include "Velloc.SyncEdit.h"
+#include "Velloc.Tabs.h"
+#include "Velloc.UnknownChars.h"
 #include "Velloc.Utils.h"
+#include "Velloc.WordWrap.h"
 
 #include <QPainter>
 #include <algorithm>

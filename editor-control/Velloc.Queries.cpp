@@ -1,4 +1,9 @@
 #include "Velloc.h"
+#include "Velloc.Caret.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.Colors.h"
+#include "Velloc.Selection.h"
+#include "Velloc.Tabs.h"
 
 #include "Velloc.Highlighter.Rules.h"
 

@@ -5,42 +5,20 @@
 #include "HintWindow.h"
 #include "Keyboard.h"
 #include "Set.h"
-#include "Velloc.ActiveLine.h"
-#include "Velloc.Caret.h"
 #include "Velloc.CodeFolding.Ranges.h"
-#include "Velloc.CodeFolding.h"
 #include "Velloc.CodeFoldingScan.h"
-#include "Velloc.Colors.h"
-#include "Velloc.CompletionProposal.h"
 #include "Velloc.Document.h"
 #include "Velloc.EditorServices.h"
-#include "Velloc.Fonts.h"
-#include "Velloc.HighlightLine.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.KeyCommands.h"
 #include "Velloc.KeyboardHandler.h"
-#include "Velloc.LeftMargin.h"
 #include "Velloc.LineLayout.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
-#include "Velloc.MatchingPairs.h"
-#include "Velloc.Minimap.h"
 #include "Velloc.PaintHelper.h"
-#include "Velloc.Replace.h"
-#include "Velloc.RightMargin.h"
-#include "Velloc.Ruler.h"
-#include "Velloc.Scroll.h"
 #include "Velloc.Search.Base.h"
-#include "Velloc.Search.h"
-#include "Velloc.Selection.h"
-#include "Velloc.SpecialChars.h"
-#include "Velloc.SyncEdit.h"
-#include "Velloc.Tabs.h"
 #include "Velloc.Types.h"
 #include "Velloc.Undo.List.h"
-#include "Velloc.Undo.h"
-#include "Velloc.UnknownChars.h"
-#include "Velloc.WordWrap.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -54,6 +32,36 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+// The option objects are held by pointer; their headers stay out of here so
+// that changing one rebuilds only the files that use it.
+class TVellocActiveLine;
+class TVellocCaret;
+class TVellocCodeFolding;
+class TVellocCompletionProposal;
+class TVellocHighlightLine;
+class TVellocLeftMargin;
+class TVellocMatchingPairs;
+class TVellocMinimap;
+class TVellocReplace;
+class TVellocRightMargin;
+class TVellocRuler;
+class TVellocScroll;
+class TVellocSearch;
+class TVellocSelection;
+class TVellocSpecialChars;
+class TVellocSyncEdit;
+class TVellocTabs;
+class TVellocWordWrap;
+class TVellocUnknownChars;
+class TVellocColors;
+class TVellocFonts;
+class TVellocFontStyles;
+class TVellocUndo;
+class TVellocShadow;
+enum class TVellocCodeFoldingChanges : uint8_t;
+enum class TVellocSearchChanges : uint8_t;
+enum class TVellocResultPosition : uint8_t;
 
 class QIODevice;
 class QPainter;
@@ -1340,8 +1348,8 @@ public:
   // The command of a key, completing a pending first key of two.
   TVellocCommand TranslateKeyCode(uint16_t ACode, TShiftState AShift);
   // Adds the start of each occurrence of AText; the caller owns them.
-  void FindWordOccurrences(const QString& AText, TVellocSyncEdit::TSyncItems& AList, bool ACaseSensitive,
-                           bool AWholeWordsOnly);
+  void FindWordOccurrences(const QString& AText, std::vector<std::unique_ptr<TVellocTextPosition>>& AList,
+                           bool ACaseSensitive, bool AWholeWordsOnly);
   const QString& ImePreedit() const { return FImePreedit; }
 
 private:

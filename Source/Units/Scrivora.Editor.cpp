@@ -9,6 +9,9 @@
 #include "Scrivora.Highlighter.Choice.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.Search.h"
+#include "Velloc.SyncEdit.h"
 #include "Velloc.h"
 
 #include <QDir>

@@ -1,5 +1,10 @@
 #include "LinkOpener.h"
 #include "TestSupport.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.SyncEdit.h"
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 #include "VellocEditorTestFixture.h"
 

@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.MatchingPairs.h"
 #include "VellocEditorTestFixture.h"
 #include "VellocFoldingTestSupport.h"
 

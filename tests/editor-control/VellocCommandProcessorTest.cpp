@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.LeftMargin.h"
 #include "Velloc.h"
 #include "VellocEditorTestFixture.h"
 

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Velloc.Colors.h"
 #include "Velloc.Compare.ScrollBar.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Scroll.h"

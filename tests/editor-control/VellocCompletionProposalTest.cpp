@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "Velloc.CompletionProposal.PopupWindow.h"
+#include "Velloc.CompletionProposal.h"
 #include "Velloc.Highlighter.Rules.h"
+#include "Velloc.Tabs.h"
 #include "Velloc.h"
 
 #include <QAction>

@@ -1,6 +1,11 @@
 #include "ErrorBoundary.h"
 #include "RecordingErrorHook.h"
 #include "TestSupport.h"
+#include "Velloc.Colors.h"
+#include "Velloc.Fonts.h"
+#include "Velloc.Search.h"
+#include "Velloc.Tabs.h"
+#include "Velloc.UnknownChars.h"
 #include "Velloc.h"
 #include "VellocCoreTestAccess.h"
 

@@ -3,6 +3,7 @@
 
 #include "HighlighterTestSupport.h"
 #include "TestSupport.h"
+#include "Velloc.RightMargin.h"
 #include "Velloc.h"
 #include "VellocCoreTestAccess.h"
 

@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include "Velloc.Undo.h"
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
 #include <QBuffer>

@@ -4,6 +4,7 @@
 
 #include "HighlighterTestSupport.h"
 #include "TestSupport.h"
+#include "Velloc.RightMargin.h"
 #include "Velloc.h"
 #include "VellocCoreTestAccess.h"
 

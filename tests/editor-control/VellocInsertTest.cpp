@@ -1,4 +1,7 @@
 #include "TestSupport.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.Selection.h"
+#include "Velloc.Tabs.h"
 #include "Velloc.h"
 #include "VellocCoreTestAccess.h"
 #include "VellocEditorTestFixture.h"

@@ -1,3 +1,7 @@
+#include "Velloc.CodeFolding.h"
+#include "Velloc.Colors.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Tabs.h"
 #include "VellocPaintTestSupport.h"
 
 #include "ImageList.h"

@@ -2,6 +2,8 @@
 // the renderer draws stands at the x the mapping gives the caret before it.
 
 #include "TestSupport.h"
+#include "Velloc.Fonts.h"
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
 #include <QFile>

@@ -1,3 +1,13 @@
+#include "Velloc.CodeFolding.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.Search.Map.h"
+#include "Velloc.Search.h"
+#include "Velloc.Tabs.h"
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
 #include "TestSupport.h"

@@ -1,3 +1,10 @@
+#include "Velloc.Colors.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Scroll.h"
+#include "Velloc.Search.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SyncEdit.h"
 #include "VellocPaintTestSupport.h"
 
 #include <QFile>

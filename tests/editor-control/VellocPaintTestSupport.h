@@ -1,6 +1,12 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "Velloc.ActiveLine.h"
+#include "Velloc.CodeFolding.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Search.h"
 #include "Velloc.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Velloc.CodeFolding.h"
 #include "Velloc.h"
 #include "VellocEditorTestFixture.h"
 

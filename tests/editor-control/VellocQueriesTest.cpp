@@ -1,4 +1,8 @@
 #include "TestSupport.h"
+#include "Velloc.Caret.h"
+#include "Velloc.Colors.h"
+#include "Velloc.Selection.h"
+#include "Velloc.Tabs.h"
 #include "Velloc.h"
 #include "VellocEditorTestFixture.h"
 

@@ -3,6 +3,7 @@
 
 #include "RaRuraru.Diff.h"
 #include "Scrivora.Hash.h"
+#include "Velloc.Colors.h"
 #include "Velloc.Compare.ScrollBar.h"
 #include "Velloc.Lines.h"
 #include "Velloc.h"

@@ -1,6 +1,7 @@
 #include "Probe.h"
 #include "ProbeFolding.h"
 
+#include "Velloc.CodeFolding.h"
 #include "Velloc.h"
 
 #include <QWidget>
