@@ -955,6 +955,14 @@ public:
   // OnChange and repaints.
   void BeginUpdate();
   void EndUpdate();
+  // Groups the following changes into one undo step; nested calls join the
+  // outermost block.
+  void BeginUndoBlock();
+  void EndUndoBlock();
+  // Locks nest; a locked list ignores new changes.
+  void LockUndo();
+  void UnlockUndo();
+  void ClearUndo();
   // Replaces the selection with AText: at APosition, or at the selection's
   // start when there was one. Normal insertion leaves the inserted text
   // selected; the caret ends after it.
