@@ -14,6 +14,7 @@
 #include "Velloc.SyncEdit.h"
 #include "Velloc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -385,11 +386,6 @@ void TEditor::FreeProgressDialog()
   FProgressDialog.reset();
 }
 
-void TEditor::AssignEvents(TVelloc* /*AEditor*/)
-{
-  // The editor's event handlers are bound by their own code.
-}
-
 void TEditor::MoveNewTabLast()
 {
   if (FTabSheetNew)
@@ -494,7 +490,7 @@ void TEditor::CreateTextView(TsTabSheet* ATabSheet, const TEditorOpenParams& APa
   const int32_t LLineBreak = OptionsContainer().DefaultLineBreak();
   if (LLineBreak >= 0 && LLineBreak <= int32_t(TVellocLineBreak::lbCR))
     LEditor->Lines()->SetLineBreak(TVellocLineBreak(LLineBreak));
-  AssignEvents(LEditor);
+  BindEvents(LEditor, true);
   LEditor->Search()->SetVisible(OptionsContainer().SearchVisible());
   LEditor->SyncEdit()->SetActive(true);
   LEditor->Minimap()->SetVisible(LEditor->Minimap()->Visible() || AParams.ShowMinimap);
@@ -510,6 +506,16 @@ void TEditor::CreateTextView(TsTabSheet* ATabSheet, const TEditorOpenParams& APa
     LEditor->SetSpellCheck(SpellCheck);
     ATabSheet->SetPageControl(FPageControl);
     MoveNewTabLast();
+    // A tab that comes to the front does so before it loads, so the editor
+    // can show the progress of a long load.
+    if (!LLock && AParams.SetActivePage)
+    {
+      ATabSheet->SetTabVisible(true);
+      FPageControl->SetActivePage(ATabSheet);
+      // The editor gets its size now, not after the load: a view without
+      // one paints nothing, its progress neither.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     Load(ATabSheet, AParams);
   }
   catch (...)
