@@ -8,6 +8,7 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Encoding.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
 #include "Velloc.Replace.h"
@@ -88,6 +89,32 @@ void TEditor::BindEvents(TVelloc* AEditor, bool AAll)
   }
 }
 
+void TEditor::UnbindEvents(TVelloc* AEditor)
+{
+  if (!AEditor)
+    return;
+  TCustomVelloc::TVellocEvents& LEvents = AEditor->Events();
+  LEvents.OnAdditionalKeywords = nullptr;
+  LEvents.OnAfterBookmarkPlaced = nullptr;
+  LEvents.OnAfterDeleteBookmark = nullptr;
+  LEvents.OnAfterDeleteLine = nullptr;
+  LEvents.OnAfterDeleteSelection = nullptr;
+  LEvents.OnAfterLineBreak = nullptr;
+  LEvents.OnAfterLoadFromStream = nullptr;
+  LEvents.OnBeforeSaveToFile = nullptr;
+  LEvents.OnCaretChanged = nullptr;
+  LEvents.OnMultiCaretChanged = nullptr;
+  LEvents.OnChange = nullptr;
+  LEvents.OnChangeScale = nullptr;
+  LEvents.OnCreateHighlighterStream = nullptr;
+  LEvents.OnEnter = nullptr;
+  LEvents.OnExit = nullptr;
+  LEvents.OnLoadingProgress = nullptr;
+  LEvents.OnReplaceSearchCount = nullptr;
+  LEvents.OnReplaceText = nullptr;
+  LEvents.OnSearchEngineChanged = nullptr;
+}
+
 TsTabSheet* TEditor::TabSheetOf(const QObject* AEditor) const
 {
   if (!AEditor || !FPageControl)
@@ -164,6 +191,24 @@ void TEditor::EditorAfterLoadFromStream(QObject* ASender, QIODevice* AStream, TV
   const bool LByLength = LOptions.FileSimpleModeLength() &&
                          LEditor->Lines()->GetLengthOfLongestLine() > LOptions.FileMinUseSimpleModeLength();
   LEditor->SetSimpleMode(LBySize || LByLength);
+  // Simple mode scans no highlighter ranges, but the control would still scan
+  // every line it has just read: the highlighter is held off until the load
+  // is over.
+  TVellocHighlighter* LHighlighter = LEditor->Highlighter();
+  if (!LEditor->SimpleMode() || !LHighlighter || LHighlighter->Loading())
+    return;
+  LHighlighter->SetLoading(true);
+  FHeldHighlighters.append(LEditor);
+  QMetaObject::invokeMethod(
+      this, [this, LGuard = QPointer<TVelloc>(LEditor)] { ReleaseHighlighter(LGuard); }, Qt::QueuedConnection);
+}
+
+void TEditor::ReleaseHighlighter(TVelloc* AEditor)
+{
+  if (!AEditor || !FHeldHighlighters.removeAll(AEditor))
+    return;
+  AEditor->Highlighter()->SetLoading(false);
+  AEditor->viewport()->update();
 }
 
 void TEditor::EditorBeforeSaveToFile(QObject* ASender, const QString& AFilename, TVellocEncoding*& /*AEncoding*/,
@@ -265,7 +310,6 @@ void TEditor::EditorLoadingProgress(QObject* ASender)
     FProgressDialog->show();
     FProgressEventsAt = -1;
   }
-  FProgressDialog->Gauge->setValue(LEditor->Lines()->ProgressPosition());
   const TVellocProgressType LType = LEditor->Lines()->ProgressType();
   if (LType != FProgressType)
   {
@@ -277,13 +321,14 @@ void TEditor::EditorLoadingProgress(QObject* ASender)
     FProgressDialog->SetProgressMessage(LMessage);
     FProgressType = LType;
   }
-  // Handling events on every report slows the load down several times;
-  // about ten times a second keeps the window alive. User input waits, so no
-  // tab closes under the running load.
+  // Painting the gauge and handling events on every report slows the load
+  // down several times; about ten times a second keeps the window alive.
+  // User input waits, so no tab closes under the running load.
   const int64_t LNow = NowMilliseconds();
   if (FInProgressEvents || (FProgressEventsAt >= 0 && LNow - FProgressEventsAt < CProgressEventsInterval))
     return;
   FProgressEventsAt = LNow;
+  FProgressDialog->Gauge->setValue(LEditor->Lines()->ProgressPosition());
   FInProgressEvents = true;
   const auto LDone = qScopeGuard([this] { FInProgressEvents = false; });
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

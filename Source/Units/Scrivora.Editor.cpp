@@ -117,7 +117,8 @@ void TsTabSheet::TabResize()
   }
 }
 
-TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider) : FPageControl(AOwner), FSkinProvider(ASkinProvider)
+TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider)
+    : FPageControl(AOwner), FPageControlAlive(AOwner), FSkinProvider(ASkinProvider)
 {
   FSearchOnTypingTimer = std::make_unique<QTimer>();
   FPDFSearchOnTypingTimer = std::make_unique<QTimer>();
@@ -133,6 +134,13 @@ TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider) : FPageControl(
 
 TEditor::~TEditor()
 {
+  if (FPageControlAlive)
+    for (int32_t LIndex = 0; LIndex < FPageControl->PageCount(); ++LIndex)
+      if (auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex)))
+      {
+        UnbindEvents(LPage->Editor());
+        UnbindEvents(LPage->SplitEditor());
+      }
   FMarkdownURLList.clear();
   FSearchOnTypingTimer.reset();
   FPDFSearchOnTypingTimer.reset();
@@ -467,11 +475,13 @@ void TEditor::Load(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
     try
     {
       LEditor->LoadFromFile(LFile);
+      ReleaseHighlighter(LEditor);
       ATabSheet->Flags().LoadFailed = LEditor->Lines()->LoadIncomplete();
       SetHighlighterByContent(LEditor);
     }
     catch (const Exception& E)
     {
+      ReleaseHighlighter(LEditor);
       ATabSheet->Flags().LoadFailed = true;
       ShowErrorMessage(E.Message());
     }

@@ -394,6 +394,8 @@ private:
 
   // The editor's events.
   void BindEvents(TVelloc* AEditor, bool AAll);
+  // The editors outlive a manager that goes first: they must not call it.
+  void UnbindEvents(TVelloc* AEditor);
   void EditorAdditionalKeywords(QObject* ASender, const QString& AHighlighterName, QStringList& AKeywords);
   void EditorAfterBookmarkPlaced(QObject* ASender, int32_t AIndex, int32_t AImageIndex,
                                  const TVellocTextPosition& ATextPosition);
@@ -412,6 +414,8 @@ private:
   void MirrorBookmark(TVelloc* ASender, const std::function<void(TVelloc* AOther)>& AMirror);
   TsTabSheet* TabSheetOf(const QObject* AEditor) const;
   void AutoSaveTabs();
+  // Ends the hold that simple mode puts on the highlighter during a load.
+  void ReleaseHighlighter(TVelloc* AEditor);
   // Filled by the saving, option, preview and search code.
   void SaveTabSheet(TsTabSheet*) {}
   void SetBookmarkImageList(int32_t) {}
@@ -436,6 +440,7 @@ private:
   void RenderPreviews(TsTabSheet*) {}
 
   TMyPageControl* FPageControl;
+  QPointer<TMyPageControl> FPageControlAlive;
   QObject* FSkinProvider;
   TMyTabSheet* FTabSheetNew = nullptr;
   bool FProcessing = false;
@@ -449,6 +454,7 @@ private:
   bool FInProgressEvents = false;
   std::unique_ptr<QTimer> FAutoSaveTimer;
   QList<QPointer<TsTabSheet>> FAutoSaveTabs;
+  QList<QPointer<TVelloc>> FHeldHighlighters;
   std::unique_ptr<QTimer> FSearchOnTypingTimer;
   std::unique_ptr<QTimer> FPDFSearchOnTypingTimer;
   std::unique_ptr<QTimer> FFilterOnTypingTimer;
