@@ -27,7 +27,8 @@ const QString& LargeFile()
   static const QString GPath = []
   {
     const QString LPath = QDir::temp().filePath(QStringLiteral("scrivora-bench-open-%1.txt").arg(getpid()));
-    std::atexit([] { QFile::remove(QDir::temp().filePath(QStringLiteral("scrivora-bench-open-%1.txt").arg(getpid()))); });
+    std::atexit([]
+                { QFile::remove(QDir::temp().filePath(QStringLiteral("scrivora-bench-open-%1.txt").arg(getpid()))); });
     QFile LFile(LPath);
     if (!LFile.open(QIODevice::WriteOnly))
       std::abort();

@@ -240,8 +240,9 @@ void TEditor::Open(const TEditorOpenParams& AParams)
         LEditor->SetFullFilename(QString());
       SetEditorModified(LEditor, true);
       // The copy is the only place of the unsaved text: it goes only once
-      // it is safely in the editor.
-      if (LTabSheet && !LTabSheet->Flags().LoadFailed)
+      // it is safely in the editor (an open tab found for the file did not
+      // read it at all).
+      if (LNewEditor && LTabSheet && !LTabSheet->Flags().LoadFailed)
         QFile::remove(P.HotFilename);
       else
         ShowErrorMessage(
