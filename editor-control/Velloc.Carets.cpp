@@ -301,8 +301,9 @@ QString TCustomVelloc::GetWordAtPixels(int32_t X, int32_t Y)
 
 void TCustomVelloc::GoToLine(int32_t ALine)
 {
-  const TVellocTextPosition LPosition = GetPosition(1, std::clamp(ALine - 1, 0, std::max(FLines->Count() - 1, 0)));
-  SetTextPosition(LPosition);
+  if (ALine < 1 || ALine > FLines->Count())
+    return;
+  SetTextPosition(GetPosition(1, ALine - 1));
   FPosition.SelectionStart = TextPosition();
   FPosition.SelectionEnd = FPosition.SelectionStart;
   Invalidate();

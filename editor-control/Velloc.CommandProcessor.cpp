@@ -548,6 +548,8 @@ void TCustomVelloc::AddCaret(const TVellocViewPosition& AViewPosition)
   LCarets.insert(LIndex, AViewPosition);
   if (size_t(LIndex) <= FMultiCaretSelectionStarts.size() && !FMultiCaretSelectionStarts.empty())
     FMultiCaretSelectionStarts.insert(FMultiCaretSelectionStarts.begin() + LIndex, ViewToTextPosition(AViewPosition));
+  // The painter draws every caret now, the caret itself among them.
+  FCaretShown = false;
   Invalidate();
 }
 
@@ -558,6 +560,7 @@ void TCustomVelloc::FreeMultiCarets()
   FMultiEdit.Draw = false;
   FMultiEdit.SelectionAvailable = false;
   FMultiCaretSelectionStarts.clear();
+  UpdateCaret();
   Invalidate();
 }
 

@@ -1,12 +1,20 @@
 #include "TestSupport.h"
+#include "Velloc.Caret.Offsets.h"
+#include "Velloc.Caret.Styles.h"
+#include "Velloc.Caret.h"
+#include "Velloc.CodeFolding.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.Search.h"
 #include "Velloc.Selection.h"
 #include "Velloc.Undo.List.h"
 #include "Velloc.h"
+#include "VellocEditorTestFixture.h"
+#include "VellocFoldingTestSupport.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +195,24 @@ TEST(VellocCaretsTest, TheViewScrollsByOneRowOrToWhereTheMiddleFormulasPutTheCar
   }
 }
 
+TEST(VellocCaretsTest, ACaretOutsideTheTextAreaIsCentredInIt)
+{
+  TCaretEditor L(QString(400, QLatin1Char('x')) + QStringLiteral("\nshort"));
+  TVelloc& E = L.Editor;
+  const int32_t LLeft = E.GetLeftMarginWidth();
+  const int32_t LWidth = E.CalculatePageWidth();
+  E.SetTextPosition(GetPosition(250, 0));
+  ASSERT_GT(E.HorizontalScrollPosition(), 0);
+  EXPECT_EQ(E.ViewPositionToPixels(E.ViewPosition()).x(), LLeft + LWidth / 2);
+  // A caret in view leaves the scroll position.
+  const int32_t LScroll = E.HorizontalScrollPosition();
+  E.SetTextPosition(GetPosition(251, 0));
+  EXPECT_EQ(E.HorizontalScrollPosition(), LScroll);
+  // Back at the start of a line the text shows from its start.
+  E.SetTextPosition(GetPosition(1, 1));
+  EXPECT_EQ(E.HorizontalScrollPosition(), 0);
+}
+
 TEST(VellocCaretsTest, OnCaretChangedFiresOncePerRealMoveAndTheInputMethodRectangleFollows)
 {
   TCaretEditor L(QStringLiteral("alpha beta\ngamma delta\nepsilon"));
@@ -220,6 +246,33 @@ TEST(VellocCaretsTest, OnCaretChangedFiresOncePerRealMoveAndTheInputMethodRectan
   EXPECT_EQ(E.CaretPoint(), E.ViewPositionToPixels(E.ViewPosition()));
   EXPECT_TRUE(E.CaretShown());
   EXPECT_EQ(LRectangle.height(), E.LineHeight());
+
+  // The input method hears of each placement.
+  QSignalSpy LSpy(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+  QTest::keyClick(&E, Qt::Key_Right);
+  EXPECT_GE(LSpy.count(), 1);
+  EXPECT_EQ(E.inputMethodQuery(Qt::ImCursorRectangle).toRect().topLeft(), E.CaretPoint() + E.viewport()->pos());
+
+  // The offsets move the point; the block-like styles stand a pixel further right.
+  const QPoint LPlain = E.CaretPoint();
+  E.Caret()->Offsets()->SetLeft(3);
+  E.Caret()->Offsets()->SetTop(2);
+  E.UpdateCaret();
+  EXPECT_EQ(E.CaretPoint(), LPlain + QPoint(3, 2));
+  for (const TVellocCaretStyle LStyle : {TVellocCaretStyle::csHorizontalLine, TVellocCaretStyle::csThinHorizontalLine,
+                                         TVellocCaretStyle::csHalfBlock, TVellocCaretStyle::csBlock})
+  {
+    E.Caret()->Styles()->SetInsert(LStyle);
+    E.UpdateCaret();
+    EXPECT_EQ(E.CaretPoint(), LPlain + QPoint(4, 2)) << int(LStyle);
+  }
+  E.Caret()->Styles()->SetInsert(TVellocCaretStyle::csThinVerticalLine);
+  E.UpdateCaret();
+  EXPECT_EQ(E.CaretPoint(), LPlain + QPoint(3, 2));
+  // Out of the text area the caret is not shown.
+  E.Caret()->Offsets()->SetLeft(-1000);
+  E.UpdateCaret();
+  EXPECT_FALSE(E.CaretShown());
 }
 
 TEST(VellocCaretsTest, ExtraCaretsBlinkAtHalfTheFlashTime)
@@ -301,7 +354,41 @@ TEST(VellocCaretsTest, GoToLinesAndMissingLinesDoNothing)
   const TVellocTextPosition LBefore = E.TextPosition();
   E.GoToOriginalLineAndSetPosition(500, 1, QString(), TVellocResultPosition::rpTop);
   E.GoToOriginalLineAndSetPosition(-1, 1, QString(), TVellocResultPosition::rpTop);
+  E.GoToLine(0);
+  E.GoToLine(53);
+  E.GoToLineAndSetPosition(52, 1, TVellocResultPosition::rpMiddle);
+  E.GoToLineAndSetPosition(-1, 1, TVellocResultPosition::rpMiddle);
   EXPECT_EQ(E.TextPosition(), LBefore);
+
+  // The word under a pixel, selecting nothing.
+  const QPoint LPixel = E.ViewPositionToPixels(E.TextToViewPosition(GetPosition(3, 11)));
+  EXPECT_EQ(E.GetWordAtPixels(LPixel.x() + 1, LPixel.y() + 1), QStringLiteral("line"));
+  EXPECT_FALSE(E.SelectionAvailable());
+}
+
+TEST(VellocCaretsTest, ACaretMovedWithoutTheFocusIsReportedWhenTheFocusReturns)
+{
+  QWidget LWindow;
+  LWindow.resize(500, 400);
+  TVelloc E(&LWindow);
+  E.setGeometry(0, 0, 500, 300);
+  QWidget LOther(&LWindow);
+  LOther.setFocusPolicy(Qt::StrongFocus);
+  LOther.setGeometry(0, 300, 500, 100);
+  E.SetText(QStringLiteral("abc\ndef"));
+  LWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LWindow));
+  LWindow.activateWindow();
+  LOther.setFocus();
+  ASSERT_TRUE(SpinUntil([&] { return LOther.hasFocus(); }));
+  QList<QPoint> LReports;
+  E.Events().OnCaretChanged = [&](QObject*, int32_t X, int32_t Y, int32_t) { LReports.append(QPoint(X, Y)); };
+  E.SetTextPosition(GetPosition(2, 1));
+  E.SetTextPosition(GetPosition(3, 1));
+  EXPECT_TRUE(LReports.isEmpty());
+  E.setFocus();
+  ASSERT_TRUE(SpinUntil([&] { return E.hasFocus(); }));
+  EXPECT_EQ(LReports, (QList<QPoint>{{3, 2}}));
 }
 
 TEST(VellocCaretsTest, AReloadForAnOriginalLineKeepsTheEncodingOrTheTextWhenItFails)
@@ -335,6 +422,26 @@ TEST(VellocCaretsTest, AReloadForAnOriginalLineKeepsTheEncodingOrTheTextWhenItFa
   E.GoToOriginalLineAndSetPosition(2, 1, QStringLiteral("nothing like it"), TVellocResultPosition::rpTop);
   EXPECT_EQ(E.Lines()->Get(1), QStringLiteral("na\u00c3\u00afve changed"));
   EXPECT_EQ(E.TextPosition(), GetPosition(1, 0));
+}
+
+using VellocCaretsFoldingTest = TVellocEditorTest;
+
+TEST_F(VellocCaretsFoldingTest, GoingToALineOpensTheCollapsedRangesOnTheWay)
+{
+  FoldingTest::LoadDefinition(Editor,
+                              FoldingTest::Definition(R"({"FoldRegion": [{"OpenToken": "{", "CloseToken": "}"}]})"));
+  Editor.CodeFolding()->SetVisible(true);
+  Editor.SetText(QStringLiteral("{\n a\n {\n  b\n }\n}\nafter\n{\n c\n}"));
+  Editor.CollapseCodeFoldingRange(Editor.CodeFoldingCollapsableFoldRangeForLine(3));
+  Editor.CollapseCodeFoldingRange(Editor.CodeFoldingCollapsableFoldRangeForLine(1));
+  Editor.CollapseCodeFoldingRange(Editor.CodeFoldingCollapsableFoldRangeForLine(8));
+  ASSERT_TRUE(Editor.AnyCodeFoldingCollapsed());
+  Editor.GoToLineAndSetPosition(3, 2, TVellocResultPosition::rpTop);
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(2, 3));
+  EXPECT_FALSE(Editor.CodeFoldingCollapsableFoldRangeForLine(1)->Collapsed());
+  EXPECT_FALSE(Editor.CodeFoldingCollapsableFoldRangeForLine(3)->Collapsed());
+  // A range after the line stays as it was.
+  EXPECT_TRUE(Editor.CodeFoldingCollapsableFoldRangeForLine(8)->Collapsed());
 }
 
 } // namespace
