@@ -50,11 +50,17 @@ struct TShownEditor
     EXPECT_TRUE(SpinUntil([&] { return Paints > 0; }));
   }
 
-  // Lets every pending paint happen, then forgets them.
+  // Lets every pending paint happen (until 100 ms pass without one), then
+  // forgets them.
   void SettlePaints()
   {
-    QTest::qWait(20);
-    QCoreApplication::processEvents();
+    for (int LRound = 0; LRound < 50; ++LRound)
+    {
+      const int LBefore = Paints;
+      QTest::qWait(100);
+      if (Paints == LBefore)
+        break;
+    }
     Paints = 0;
   }
 
