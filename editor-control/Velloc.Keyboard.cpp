@@ -246,16 +246,20 @@ void TCustomVelloc::inputMethodEvent(QInputMethodEvent* AEvent)
       {
         const QString LCommit = AEvent->commitString();
         const QString LPreedit = AEvent->preeditString();
-        if (LCommit.isEmpty() && LPreedit.isEmpty() && FImePreedit.isEmpty())
-          return;
-        if (FImePreedit != LPreedit)
+        if (!LCommit.isEmpty() || !LPreedit.isEmpty() || !FImePreedit.isEmpty())
         {
-          FImePreedit = LPreedit;
-          Invalidate();
+          if (FImePreedit != LPreedit)
+          {
+            FImePreedit = LPreedit;
+            Invalidate();
+          }
+          if (!LCommit.isEmpty())
+            CommandProcessor(TKeyCommands::ImeStr, QChar(), TVellocCommandData(LCommit));
+          AEvent->accept();
         }
-        if (!LCommit.isEmpty())
-          CommandProcessor(TKeyCommands::ImeStr, QChar(), TVellocCommandData(LCommit));
-        AEvent->accept();
+        // The input method's window opens at the caret: an open list moves
+        // back under the caret with each of its events.
+        SetCompletionProposalPosition();
       });
 }
 

@@ -1132,7 +1132,9 @@ void TCustomVelloc::mousePressEvent(QMouseEvent* AEvent)
   ProtectEvent(
       [&]
       {
-        FreeCompletionProposalPopupWindow();
+        // The middle button scrolls the view and leaves an open list alone.
+        if (AEvent->button() == Qt::LeftButton || AEvent->button() == Qt::RightButton)
+          FreeCompletionProposalPopupWindow();
         if (FTabStop || focusPolicy() != Qt::NoFocus)
           setFocus(Qt::MouseFocusReason);
         const QPoint LPoint = AEvent->position().toPoint();

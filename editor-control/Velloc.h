@@ -1051,6 +1051,33 @@ public:
   int32_t ClientWidth() const;
   int32_t ClientHeight() const;
 
+  // Focus, zoom and small setters.
+  // Whether the control can take the focus: it and every parent are shown
+  // and enabled.
+  virtual bool CanFocus() const;
+  // Gives the control the focus when it can take it; else nothing.
+  virtual void SetFocus();
+  // Fonts and pixel sizes at APercentage of their sizes before the first
+  // zoom, at the control's logical pixels per inch. 0 or less is ignored.
+  void Zoom(int32_t APercentage);
+  // Rescales fonts and pixel sizes by AMultiplier / ADivider; nothing when
+  // they are equal or either is not positive.
+  void ChangeObjectScale(int32_t AMultiplier, int32_t ADivider, bool AIsDpiChange);
+  int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  // One flag of Options, with no notification and no repaint; ordinals
+  // above 15 are ignored.
+  void SetOption(TVellocOption AOption, bool AEnabled);
+  // Copies the rules into the control's own object.
+  void SetHighlightLine(const TVellocHighlightLine& AValue);
+
+private:
+  // The sizes before the first zoom, and what the last zoom made of them.
+  struct TVellocZoomSizes;
+  void RestoreUnzoomedSizes(TVellocZoomSizes& ASizes);
+  std::shared_ptr<TVellocZoomSizes> FZoomSizes;
+  int32_t FPixelsPerInch = 96;
+
+public:
   // The virtual operations the control introduces.
   virtual bool AskSearchRestart();
   virtual bool GetReadOnly() const;
