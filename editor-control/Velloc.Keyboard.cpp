@@ -267,7 +267,8 @@ QVariant TCustomVelloc::inputMethodQuery(Qt::InputMethodQuery AQuery) const
   case Qt::ImEnabled: return !ReadOnly();
   case Qt::ImCursorRectangle:
   {
-    const QPoint LPoint = LThis->ViewPositionToPixels(FViewPosition);
+    // Where the caret is drawn, in the control's own coordinates.
+    const QPoint LPoint = LThis->ComputeCaretPoint() + viewport()->pos();
     return QRect(LPoint, QSize(1, LineHeight()));
   }
   case Qt::ImFont: return FFonts->Text()->ToQFont();

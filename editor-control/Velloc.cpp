@@ -365,6 +365,8 @@ void TCustomVelloc::DecPaintLock()
   if (FPaintLock == 0)
   {
     UpdateScrollBars();
+    if (FState.Flags.Contains(TVellocStateFlag::sfCaretChanged))
+      UpdateCaret();
     FPaintPending = false;
     Invalidate();
   }
@@ -580,7 +582,7 @@ void TCustomVelloc::MoveCaretToBeginning()
   FPosition.SelectionStart = FPosition.Text;
   FPosition.SelectionEnd = FPosition.Text;
   FViewPosition = GetViewPosition(1, 1);
-  FState.Flags.Include(TVellocStateFlag::sfCaretChanged);
+  UpdateCaret();
   Invalidate();
 }
 
@@ -1180,6 +1182,8 @@ void TCustomVelloc::focusInEvent(QFocusEvent* AEvent)
       [&]
       {
         QAbstractScrollArea::focusInEvent(AEvent);
+        // A caret moved while the focus was elsewhere is placed now.
+        UpdateCaret();
         if (FEvents.OnEnter)
           FEvents.OnEnter(this);
         Invalidate();
