@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite,
 # then the same in the 32-bit x86 build (I386=0 skips it), then the
-# AddressSanitizer build of the editor control.
+# AddressSanitizer build of the editor control and the document tabs.
 # Extra arguments go to ctest of the main tree only (for example:
 # ./test.sh -R Utils); the 32-bit and AddressSanitizer builds then run only in CI
 # (CI=true) or with ASAN=1.
@@ -28,8 +28,9 @@ if [ "${I386:-1}" != "0" ]; then
   (cd "$i386_dir" && ctest --output-on-failure -j "$(nproc)")
 fi
 
-# The editor control under AddressSanitizer, in a small build of its own
-# (platform, editor-control and one check executable).
+# The editor control and the document tabs under AddressSanitizer, in a small
+# build of its own (the libraries up to the application units and two check
+# executables).
 asan_dir="${ASAN_BUILD_DIR:-build-asan}"
 if [ ! -f "$asan_dir/build.ninja" ]; then
   cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIVORA_ASAN_CHECK=ON

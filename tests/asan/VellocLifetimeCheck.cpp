@@ -2,6 +2,8 @@
 // invalid access aborts, and LeakSanitizer fails the run at exit when a
 // control leaves memory behind.
 #include "ErrorBoundary.h"
+#include "Velloc.Colors.h"
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 #include "VellocCoreTestAccess.h"
 
