@@ -387,6 +387,27 @@ TEST_F(ProbeSaveTest, AHotExitCopiesEachModifiedTextToItsOwnPrivateFile)
   EXPECT_EQ(Read("two/a.txt"), "two\n");
 }
 
+TEST_F(ProbeSaveTest, ACopyThatCannotBeWrittenIsReportedAndItsTabKept)
+{
+  Write("a.txt", "a\n");
+  Write("b.txt", "b\n");
+  // The copies' folder cannot be made: a file has its name.
+  Write("config/scrivora/HotSaves", "in the way\n");
+  const TSaveRun LRun = Run({"--ini", Path("config/scrivora"), "open:a.txt", "type:A", "open:b.txt", "hotexit",
+                             "canclose", "close", "state"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
+  ASSERT_EQ(LRun.Errors.size(), 1) << LRun.Lines.join(u'\n').toStdString();
+  EXPECT_TRUE(LRun.Errors[0].contains(Path("config/scrivora/HotSaves"))) << LRun.Errors[0].toStdString();
+  EXPECT_TRUE(LRun.Lines.contains("hotexit unsecured a.txt~")) << LRun.Lines.join(u'\n').toStdString();
+  // A tab whose CanClose is cleared is not closed, and nothing is asked.
+  EXPECT_EQ(LRun.Closes, QStringList({"2"}));
+  const QJsonArray LTabs = Tabs(LRun.States.last());
+  ASSERT_EQ(LTabs.size(), 2);
+  EXPECT_TRUE(LTabs[0][QStringLiteral("hotFile")].toString().isEmpty());
+  EXPECT_TRUE(LTabs[0][QStringLiteral("modified")].toBool());
+  EXPECT_EQ(Read("a.txt"), "a\n");
+}
+
 class EditorSaveTest : public ::testing::Test
 {
 protected:
