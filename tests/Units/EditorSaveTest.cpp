@@ -1,8 +1,10 @@
 // Saving, backups, hot-exit copies and closing of document tabs: the probe's
 // tabs subcommand run as a user would, and the tab manager in this process.
 
+#include "ModalRunner.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
+#include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
 #include "TestSupport.h"
@@ -535,6 +537,58 @@ TEST_F(EditorSaveTest, ADocumentThatDidNotLoadWholeAsksBeforeItIsSavedOverItsFil
   EXPECT_TRUE(LAnswers.Questions()[0].Message.contains(LFile));
   EXPECT_EQ(Read(LFile), "part");
   EXPECT_FALSE(LVelloc->Modified());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(EditorSaveTest, OneSaveChangesDialogListsTheModifiedTabsOfEveryManager)
+{
+  TMyPageControl LOtherControl;
+  auto* LNewTab = new TsTabSheet();
+  LNewTab->SetTabType(TTabType::ttButton);
+  LNewTab->SetPageControl(&LOtherControl);
+  TEditor LOther(&LOtherControl, nullptr);
+  const QString LA = Write(QStringLiteral("a.txt"), "a\n");
+  const QString LB = Write(QStringLiteral("b.txt"), "b\n");
+  const QString LC = Write(QStringLiteral("c.txt"), "c\n");
+  FEditor->Open(LA, true);
+  FEditor->Open(LB, true);
+  LOther.Open(LC, true);
+  for (TEditor* LEditor : {FEditor.get(), &LOther})
+    for (int32_t LIndex = 0; LIndex < LEditor->PageControl()->PageCount() - 1; ++LIndex)
+      if (TVelloc* LVelloc = LEditor->DocumentPage(LIndex)->Editor(); LVelloc->FullFilename() != LB)
+        LVelloc->SetModified(true);
+  QStringList LRows;
+  SetModalRunner(
+      [&LRows](QDialog* ADialog)
+      {
+        auto* LDialog = qobject_cast<TSaveChangesDialog*>(ADialog);
+        if (!LDialog)
+          return int(mrCancel);
+        for (int32_t LRow = 0; LRow < LDialog->RowCount(); ++LRow)
+          LRows.append(LDialog->RowText(LRow));
+        LDialog->SetChecked(0, false);
+        return int(mrYes);
+      });
+  EXPECT_EQ(ShowSaveChangesDialog(FEditor.get(), nullptr, nullptr, &LOther), mrYes);
+  SetModalRunner(nullptr);
+  EXPECT_EQ(LRows, QStringList({LA, LC}));
+  EXPECT_FALSE(FEditor->DocumentPage(0)->Flags().SaveChanges);
+  EXPECT_TRUE(LOther.DocumentPage(0)->Flags().SaveChanges);
+  EXPECT_TRUE(LOther.SaveAll(false).isEmpty());
+  EXPECT_EQ(Read(LC), "c\n");
+  EXPECT_FALSE(LOther.DocumentPage(0)->Editor()->Modified());
+  // The save that follows the dialog leaves the unticked document; a later
+  // save of all does not skip it.
+  EXPECT_TRUE(FEditor->SaveAll(false).isEmpty());
+  EXPECT_TRUE(FEditor->DocumentPage(0)->Editor()->Modified());
+  EXPECT_TRUE(FEditor->DocumentPage(0)->Flags().SaveChanges);
+  EXPECT_TRUE(FEditor->SaveAll(false).isEmpty());
+  EXPECT_FALSE(FEditor->DocumentPage(0)->Editor()->Modified());
+  EXPECT_EQ(Read(LA), "a\n");
 }
 
 } // namespace
