@@ -11,6 +11,12 @@ TOpenDialogRunner& Runner()
   return LRunner;
 }
 
+TSaveDialogRunner& SaveRunner()
+{
+  static TSaveDialogRunner LRunner;
+  return LRunner;
+}
+
 } // namespace
 
 QStringList RunOpenDialog(const TOpenDialogRequest& ARequest)
@@ -28,5 +34,30 @@ TOpenDialogRunner SetOpenDialogRunner(TOpenDialogRunner ARunner)
 {
   TOpenDialogRunner LPrevious = std::move(Runner());
   Runner() = std::move(ARunner);
+  return LPrevious;
+}
+
+QString RunSaveDialog(const TSaveDialogRequest& ARequest)
+{
+  if (SaveRunner())
+    return SaveRunner()(ARequest);
+  QFileDialog LDialog(ARequest.Parent, ARequest.Title, ARequest.InitialDir, ARequest.Filter);
+  LDialog.setAcceptMode(QFileDialog::AcceptSave);
+  LDialog.setFileMode(QFileDialog::AnyFile);
+  LDialog.setDefaultSuffix(ARequest.DefaultExt);
+  const QStringList LFilters = ARequest.Filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  if (ARequest.FilterIndex >= 1 && ARequest.FilterIndex <= LFilters.size())
+    LDialog.selectNameFilter(LFilters[ARequest.FilterIndex - 1]);
+  if (!ARequest.Filename.isEmpty())
+    LDialog.selectFile(ARequest.Filename);
+  if (LDialog.exec() != QDialog::Accepted || LDialog.selectedFiles().isEmpty())
+    return QString();
+  return LDialog.selectedFiles().first();
+}
+
+TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner)
+{
+  TSaveDialogRunner LPrevious = std::move(SaveRunner());
+  SaveRunner() = std::move(ARunner);
   return LPrevious;
 }

@@ -24,3 +24,24 @@ using TOpenDialogRunner = std::function<QStringList(const TOpenDialogRequest& AR
 QStringList RunOpenDialog(const TOpenDialogRequest& ARequest);
 // Installs ARunner (empty: the desktop's dialog) and returns the one it replaces.
 TOpenDialogRunner SetOpenDialogRunner(TOpenDialogRunner ARunner);
+
+// What a save dialog is asked for.
+struct TSaveDialogRequest
+{
+  QWidget* Parent = nullptr;
+  QString Title;
+  QString Filter;
+  // 1-based, as the filter's entries count.
+  int FilterIndex = 1;
+  QString InitialDir;
+  QString Filename;
+  // Without the dot; appended to a name typed without an extension.
+  QString DefaultExt;
+};
+
+// Tests replace the runner as they do the open dialog's. It returns the
+// chosen file, empty when the dialog was cancelled.
+using TSaveDialogRunner = std::function<QString(const TSaveDialogRequest& ARequest)>;
+
+QString RunSaveDialog(const TSaveDialogRequest& ARequest);
+TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner);

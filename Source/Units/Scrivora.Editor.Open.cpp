@@ -173,6 +173,9 @@ void TEditor::Open(const QString& AFilename, bool ATabVisible)
 
 void TEditor::Open(const TEditorOpenParams& AParams)
 {
+  // A bulk close or save holds its tabs: nothing opens meanwhile.
+  if (FBulkOperation)
+    return;
   TEditorOpenParams P = AParams;
   QElapsedTimer LStopwatch;
   LStopwatch.start();
@@ -305,6 +308,8 @@ void TEditor::SetTabFlags(TsTabSheet* ATabSheet, const TEditorOpenParams& AParam
 
 TsTabSheet* TEditor::New()
 {
+  if (FBulkOperation)
+    return nullptr;
   FProcessing = true;
   const auto LCleanUp = qScopeGuard([this] { FProcessing = false; });
   TsTabSheet* LTabSheet = CreateTabSheet(TEditorOpenParams::New());

@@ -370,7 +370,7 @@ bool TEditor::AnyDocumentModified(bool AIncludeActivePage) const
       continue;
     if (LPage == LActive && !AIncludeActivePage)
       continue;
-    if (LPage->Editor() && LPage->Editor()->Modified())
+    if (TabModified(LPage))
       return true;
   }
   return false;

@@ -4,6 +4,7 @@
 #include "MyControl.PageControl.h"
 #include "Velloc.Types.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -207,6 +208,9 @@ public:
   TVelloc* SplitEditor() const { return FText.SplitEditor; }
   THexEditor* HexEditor() const { return FHex.HexEditor; }
   THexEditor* SplitHexEditor() const { return FHex.SplitHexEditor; }
+  // The tab's hex view, whichever field holds it: every modified check,
+  // save and close asks this one.
+  THexEditor* HexView() const { return FHex.HexEditor ? FHex.HexEditor : FHex.SplitHexEditor; }
 
   static double ValidateImageScale(double AValue);
   // Filled by the image view's own code.
@@ -379,6 +383,33 @@ public:
   // The document page at AIndex; a page of another class raises EEditorError.
   TsTabSheet* DocumentPage(int32_t AIndex) const;
 
+  // Saving.
+  void Save();
+  // A name with a file part is saved to without a dialog; a folder is
+  // offered to an untitled document. The name chosen in a dialog, or empty.
+  QString SaveAs(const QString& AInitialDirectory = QString());
+  // Saves (or, at a hot exit, copies) every modified tab whose SaveChanges
+  // is set. Returns the tabs still not secured: a failed or refused save or
+  // copy, a hex view at a hot exit. The caller must not close those.
+  QList<TsTabSheet*> SaveAll(bool AHotExit);
+  // The time of the backup stamps; tests set a fixed one.
+  std::function<QDateTime()> Clock;
+
+  // Closing. Close answers 2 when the tab stays (CanClose cleared, the
+  // question cancelled, its save failed or cancelled), else the answer to
+  // the question (6 or 7), or 0 when nothing was asked.
+  int32_t Close(int32_t ATabIndex = -1);
+  void CloseAll();
+  void CloseAllOtherPages();
+  void CloseModified();
+  void CloseUnmodified();
+  void CloseSelected();
+  void ToggleCanClose();
+  bool CanCloseActivePage() const;
+  bool CanClosePages() const;
+  // Text or hex view modified.
+  bool TabModified(TsTabSheet* ATabSheet) const;
+
 private:
   // Opening.
   void OpenWithDialog(const TEditorOpenParams& AParams);
@@ -416,8 +447,34 @@ private:
   void AutoSaveTabs();
   // Ends the hold that simple mode puts on the highlighter during a load.
   void ReleaseHighlighter(TVelloc* AEditor);
-  // Filled by the saving, option, preview and search code.
-  void SaveTabSheet(TsTabSheet*) {}
+  // Saving.
+  void SaveTabSheet(TsTabSheet* ATabSheet);
+  // ASaved (when given) tells whether the document is secured afterwards.
+  QString SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AInitialDirectory, bool* ASaved = nullptr);
+  void Backup(const QString& AFilename);
+  bool HotSave(TsTabSheet* ATabSheet);
+  // Filled by the hex view's own code; no hex view exists before it.
+  bool HexViewModified(TsTabSheet*) const { return false; }
+  void SaveHexView(TsTabSheet*, const QString&) {}
+  // Filled by the replace dialog's code.
+  void RemoveEditorFromDictionary(TVelloc*) {}
+  // Sorting of tabs comes with the file watcher.
+  void SortFileTabs() {}
+  void SetActivePageOptions() {}
+
+  // Closing.
+  int32_t CloseTab(TsTabSheet* ATabSheet);
+  QList<QPointer<TsTabSheet>> DocumentPages() const;
+  // Frees the tabs from the last to the first, with the progress bar.
+  void FreeTabs(const QList<QPointer<TsTabSheet>>& ATabs);
+  QList<TsTabSheet*> SaveTabs(bool AHotExit);
+  void FreeTabSheet(TsTabSheet* ATabSheet);
+  void AllTabsClosed();
+  // Every tab's SaveChanges back to True once the operation that set them ends.
+  void ResetSaveChanges();
+  // A document whose load failed is saved over its file only when confirmed.
+  bool ConfirmSaveOverIncomplete(TsTabSheet* ATabSheet);
+  // Filled by the option, preview and search code.
   void SetBookmarkImageList(int32_t) {}
   void RefreshPreviews(TsTabSheet*) {}
   void SetSearchMatchesFound() {}
@@ -444,6 +501,8 @@ private:
   QObject* FSkinProvider;
   TMyTabSheet* FTabSheetNew = nullptr;
   bool FProcessing = false;
+  // A bulk close or save is running: closes and opens are refused.
+  bool FBulkOperation = false;
   bool FModifiedEditors = false;
   QString FLatestSearchText;
   int64_t FLoadingTime = 0;
@@ -466,3 +525,10 @@ private:
   bool FSpeakingPaused = false;
   std::unique_ptr<QObject> FVoice;
 };
+
+// One save-changes dialog for the modified documents of up to three tab
+// managers. Yes (6) sets each listed tab's SaveChanges by its tick and
+// becomes No (7) when none is ticked; No and Cancel (2) change nothing.
+// Without a modified document nothing is asked and the result is No.
+int32_t ShowSaveChangesDialog(TEditor* AEditor, QObject* AImageList, TEditor* AEditor2 = nullptr,
+                              TEditor* AEditor3 = nullptr);

@@ -1,12 +1,15 @@
 // probe tabs: a tab manager in a plain window, driven step by step.
 
 #include "Exception.h"
+#include "FileDialog.h"
 #include "MessageDialog.h"
+#include "ModalRunner.h"
 #include "MyControl.Panel.h"
 #include "MyControl.ProgressBar.h"
 #include "Probe.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
+#include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Marks.h"
@@ -57,6 +60,38 @@ TModalResult AnswerOf(const QString& AText)
   return LNames.value(AText.toLower(), -1);
 }
 
+// A list dialog's answer: "yes", "no", "ok", "cancel", or "yes:ROWS" /
+// "ok:ROWS" with the 1-based rows ticked, joined by "+" (none when empty).
+bool ListAnswerOf(const QString& AText, TModalResult& AResult, QList<int>* ARows)
+{
+  const QString LName = AText.section(u':', 0, 0);
+  AResult = AnswerOf(LName);
+  if (AResult < 0)
+    return false;
+  if (!AText.contains(u':'))
+    return true;
+  if (AResult != mrYes && AResult != mrOk)
+    return false;
+  if (ARows)
+    ARows->append(-1);
+  for (const QString& LRow : AText.section(u':', 1).split(u'+', Qt::SkipEmptyParts))
+  {
+    bool LNumber = false;
+    const int LValue = LRow.toInt(&LNumber);
+    if (!LNumber || LValue < 1)
+      return false;
+    if (ARows)
+      ARows->append(LValue - 1);
+  }
+  return true;
+}
+
+bool ValidAnswer(const QString& AText)
+{
+  TModalResult LResult = 0;
+  return AText.startsWith(QLatin1String("file:")) || ListAnswerOf(AText, LResult, nullptr);
+}
+
 QString ViewOf(TsTabSheet* APage)
 {
   if (APage->ImageView().Image32)
@@ -93,7 +128,9 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
                              {QStringLiteral("visible"), LPage->TabVisible()},
                              {QStringLiteral("view"), ViewOf(LPage)},
                              {QStringLiteral("kind"), LEditor ? LEditor->Tag() : 0},
-                             {QStringLiteral("loadFailed"), LPage->Flags().LoadFailed}});
+                             {QStringLiteral("loadFailed"), LPage->Flags().LoadFailed},
+                             {QStringLiteral("hotFile"), LEditor ? LEditor->HotFilename() : QString()},
+                             {QStringLiteral("canClose"), LPage->Flags().CanClose}});
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
   QJsonArray LCaret;
@@ -123,13 +160,14 @@ int RunTabs(const QStringList& AArguments)
 {
   QString LOptionsFile;
   QString LIniFolder;
-  QList<TModalResult> LAnswers;
+  QStringList LAnswers;
+  QString LClock;
   QStringList LSteps;
   for (int LIndex = 0; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
     if ((LArgument == QLatin1String("--options") || LArgument == QLatin1String("--answers") ||
-         LArgument == QLatin1String("--ini")) &&
+         LArgument == QLatin1String("--ini") || LArgument == QLatin1String("--clock")) &&
         LIndex + 1 < AArguments.size())
     {
       const QString LValue = AArguments[++LIndex];
@@ -137,16 +175,17 @@ int RunTabs(const QStringList& AArguments)
         LOptionsFile = LValue;
       else if (LArgument == QLatin1String("--ini"))
         LIniFolder = LValue;
+      else if (LArgument == QLatin1String("--clock"))
+        LClock = LValue;
       else
         for (const QString& LAnswer : LValue.split(u',', Qt::SkipEmptyParts))
         {
-          const TModalResult LResult = AnswerOf(LAnswer);
-          if (LResult < 0)
+          if (!ValidAnswer(LAnswer))
           {
             ProbeError(QStringLiteral("unknown answer \"%1\"\n").arg(LAnswer));
             return 2;
           }
-          LAnswers.append(LResult);
+          LAnswers.append(LAnswer);
         }
     }
     else
@@ -154,7 +193,8 @@ int RunTabs(const QStringList& AArguments)
   }
   if (LSteps.isEmpty())
   {
-    ProbeError(QStringLiteral("usage: probe tabs [--options FILE] [--ini FOLDER] [--answers A,B,...] STEP...\n"));
+    ProbeError(QStringLiteral(
+        "usage: probe tabs [--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...\n"));
     return 2;
   }
   try
@@ -188,9 +228,27 @@ int RunTabs(const QStringList& AArguments)
     else
       OptionsContainer().NoIni();
 
+    const QDateTime LFixedTime = QDateTime::fromString(LClock, QStringLiteral("yyyyMMddHHmmss"));
+    if (!LClock.isEmpty() && !LFixedTime.isValid())
+    {
+      ProbeError(QStringLiteral("bad clock \"%1\"\n").arg(LClock));
+      return 2;
+    }
+    // The next answer for a question; none left ends the run, as a user
+    // who never answers would hang it.
+    const auto LNextAnswer = [&LAnswers](const QString& AQuestion) -> QString
+    {
+      if (LAnswers.isEmpty())
+      {
+        ProbeError(QStringLiteral("unexpected question: ") + AQuestion + u'\n');
+        std::fflush(stdout);
+        std::exit(3);
+      }
+      return LAnswers.takeFirst();
+    };
     const TMessageDialogFactory LPrevious = SetMessageDialogFactory(
-        [&LAnswers](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
-                    TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm>
+        [&LNextAnswer](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
+                       TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm>
         {
           const bool LQuestion = AButtons.Contains(TMsgDlgBtn::mbYes) || AButtons.Contains(TMsgDlgBtn::mbCancel) ||
                                  AButtons.Contains(TMsgDlgBtn::mbNo) || AType == TMsgDlgType::mtConfirmation;
@@ -199,13 +257,38 @@ int RunTabs(const QStringList& AArguments)
             ProbeOut(QStringLiteral("error ") + AMessage + u'\n');
             return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault, mrOk);
           }
-          if (LAnswers.isEmpty())
-          {
-            ProbeError(QStringLiteral("unexpected question: ") + AMessage + u'\n');
-            std::fflush(stdout);
-            std::exit(3);
-          }
-          return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault, LAnswers.takeFirst());
+          ProbeOut(QStringLiteral("ask question ") + AMessage + u'\n');
+          const TModalResult LResult = AnswerOf(LNextAnswer(AMessage));
+          return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault,
+                                                      LResult < 0 ? mrCancel : LResult);
+        });
+    SetModalRunner(
+        [&LNextAnswer](QDialog* ADialog) -> int
+        {
+          auto* LList = qobject_cast<TFileListDialog*>(ADialog);
+          if (!LList)
+            return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
+          QStringList LRows;
+          for (int32_t LRow = 0; LRow < LList->RowCount(); ++LRow)
+            LRows.append((LList->Checked(LRow) ? QStringLiteral("+") : QStringLiteral("-")) + LList->RowText(LRow));
+          const QString LKind = qobject_cast<TSaveChangesDialog*>(ADialog) ? QStringLiteral("savechanges")
+                                                                           : QStringLiteral("filesselect");
+          ProbeOut(QStringLiteral("ask %1 %2\n").arg(LKind, LRows.join(u'|')));
+          TModalResult LResult = mrCancel;
+          QList<int> LTicked;
+          if (!ListAnswerOf(LNextAnswer(LKind), LResult, &LTicked))
+            return mrCancel;
+          if (!LTicked.isEmpty())
+            for (int32_t LRow = 0; LRow < LList->RowCount(); ++LRow)
+              LList->SetChecked(LRow, LTicked.contains(LRow));
+          return LResult == mrYes && qobject_cast<TFilesSelectDialog*>(ADialog) ? mrOk : LResult;
+        });
+    SetSaveDialogRunner(
+        [&LNextAnswer](const TSaveDialogRequest& ARequest) -> QString
+        {
+          ProbeOut(QStringLiteral("ask savedialog %1 %2\n").arg(ARequest.Filename, ARequest.InitialDir));
+          const QString LAnswer = LNextAnswer(QStringLiteral("savedialog"));
+          return LAnswer.startsWith(QLatin1String("file:")) ? QFileInfo(LAnswer.mid(5)).absoluteFilePath() : QString();
         });
 
     QWidget LWindow;
@@ -234,6 +317,8 @@ int RunTabs(const QStringList& AArguments)
     LEditor.GetNewFilename = [&LUntitled] { return QStringLiteral("Untitled%1").arg(++LUntitled); };
     LEditor.OnAllTabsClosed = [&LAllTabsClosed](QObject*) { ++LAllTabsClosed; };
     LEditor.ProgressBar = LProgressBar;
+    if (LFixedTime.isValid())
+      LEditor.Clock = [LFixedTime] { return LFixedTime; };
 
     for (const QString& LStep : LSteps)
     {
@@ -345,6 +430,40 @@ int RunTabs(const QStringList& AArguments)
         LEditor.DocumentPage(LIndex)->SetTabVisible(false);
         LEditor.UpdateModifiedEditors();
       }
+      else if (LName == QLatin1String("save"))
+        LEditor.Save();
+      else if (LName == QLatin1String("saveas"))
+        LEditor.SaveAs(LValue.isEmpty() || LValue.endsWith(u'/') ? LValue : QFileInfo(LValue).absoluteFilePath());
+      else if (LName == QLatin1String("saveall") || LName == QLatin1String("hotexit"))
+      {
+        QStringList LLeft;
+        for (TsTabSheet* LPage : LEditor.SaveAll(LName == QLatin1String("hotexit")))
+          LLeft.append(LPage->Caption());
+        ProbeOut(QStringLiteral("%1 unsecured %2\n").arg(LName, LLeft.join(u'|')));
+      }
+      else if (LName == QLatin1String("close"))
+      {
+        bool LNumber = false;
+        const int LIndex = LValue.isEmpty() ? -1 : LValue.toInt(&LNumber);
+        if (!LValue.isEmpty() && !LNumber)
+        {
+          ProbeError(QStringLiteral("close needs a tab index\n"));
+          return 1;
+        }
+        ProbeOut(QStringLiteral("close %1\n").arg(LEditor.Close(LIndex)));
+      }
+      else if (LName == QLatin1String("closeall"))
+        LEditor.CloseAll();
+      else if (LName == QLatin1String("closeothers"))
+        LEditor.CloseAllOtherPages();
+      else if (LName == QLatin1String("closemodified"))
+        LEditor.CloseModified();
+      else if (LName == QLatin1String("closeunmodified"))
+        LEditor.CloseUnmodified();
+      else if (LName == QLatin1String("closeselected"))
+        LEditor.CloseSelected();
+      else if (LName == QLatin1String("canclose"))
+        LEditor.ToggleCanClose();
       else if (LName == QLatin1String("none"))
         LEditor.SetActivePage(nullptr);
       else if (LName == QLatin1String("state"))
@@ -357,6 +476,8 @@ int RunTabs(const QStringList& AArguments)
       QCoreApplication::processEvents();
     }
     SetMessageDialogFactory(LPrevious);
+    SetModalRunner({});
+    SetSaveDialogRunner({});
   }
   catch (const Exception& E)
   {
@@ -366,10 +487,15 @@ int RunTabs(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GTabs({"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] STEP...",
-                                "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
-                                "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE, split, next, prev, "
-                                "activate:N, type:TEXT, mark:0|1, hide:N, none, state (one JSON line)",
-                                RunTabs, true});
+const TProbeRegistration
+    GTabs({"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...",
+           "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
+           "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE, split, next, prev, "
+           "activate:N, type:TEXT, mark:0|1, hide:N, none, save, saveas:PATH, saveall, hotexit, close[:N], "
+           "closeall, closeothers, closemodified, closeunmodified, closeselected, canclose "
+           "(toggles the active tab's), state (one JSON line). Questions print \"ask KIND "
+           "TEXT\" and take the next answer: yes, no, cancel; yes:ROWS for list dialogs "
+           "(1-based, joined by +); file:PATH or cancel for the save dialog",
+           RunTabs, true});
 
 } // namespace
