@@ -462,6 +462,8 @@ void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, QChar AChar, const T
   case K::MoveLineDown: DoMoveLineDown(); break;
   case K::LineComment: DoToggleLineComment(); break;
   case K::BlockComment: DoToggleBlockComment(); break;
+  case K::Undo: DoUndo(); break;
+  case K::Redo: DoRedo(); break;
   case K::SearchNext: FindNext(true); break;
   case K::SearchPrevious: FindPrevious(true); break;
   default:

@@ -963,6 +963,20 @@ public:
   void LockUndo();
   void UnlockUndo();
   void ClearUndo();
+  // Undo and redo: one step takes the last change, or the group it belongs
+  // to (its block, or the same kind of change, or a repeated paste).
+  // Nothing on a read-only control.
+  void DoUndo();
+  void DoRedo();
+  // One item each, moved to the other list in its inverse form.
+  void UndoItem();
+  void RedoItem();
+
+public Q_SLOTS:
+  // What a platform undo request of the widget does.
+  void undo();
+
+public:
   // Replaces the selection with AText: at APosition, or at the selection's
   // start when there was one. Normal insertion leaves the inserted text
   // selected; the caret ends after it.
@@ -994,10 +1008,16 @@ private:
   void ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
                         TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
   // Both return the number of lines added after the first.
-  int32_t InsertNormal(const QString& AText, TVellocTextPosition& APosition);
+  int32_t InsertNormal(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition);
   int32_t InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
                        int32_t AChangeBlockNumber);
   void ReplaceSelectionWith(const QString& AChangeString);
+  void ApplyUndoStep(bool ARedo);
+  void ApplyUndoItems(bool ARedo);
+  // Positions of an undo item brought inside the text.
+  TVellocTextPosition ClampUndoPosition(const TVellocTextPosition& APosition, TVellocSelectionMode AMode) const;
+  void SetUndoCaretAndSelection(const TVellocTextPosition& ACaret, const TVellocTextPosition& AStart,
+                                const TVellocTextPosition& AEnd);
 
 public:
   // The undo recording of the editing routines; they keep the cached
