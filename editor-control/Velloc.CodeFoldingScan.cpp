@@ -145,6 +145,9 @@ void TVellocCodeFoldingScanner::LinesInserted(int32_t AIndex, int32_t ACount)
   }
   // The state at the start of the first new line is the one the old line
   // there started with; the new lines have none yet.
+  // Room to grow: a line break in a long text moves the states only.
+  if (FStates.size() + size_t(ACount) > FStates.capacity())
+    FStates.reserve(FStates.size() + size_t(ACount) + FStates.size() / 8 + 64);
   FStates.insert(FStates.begin() + AIndex + 1, size_t(ACount), TState());
   if (FDirtyTo >= AIndex)
     FDirtyTo += ACount;

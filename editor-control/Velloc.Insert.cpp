@@ -1,5 +1,7 @@
 #include "Velloc.h"
+#include "Velloc.MatchingPairs.h"
 #include "Velloc.Selection.h"
+#include "Velloc.SyncEdit.h"
 #include "Velloc.Tabs.h"
 
 #include <QScopeGuard>
@@ -91,6 +93,11 @@ void TCustomVelloc::EndUpdate()
   DecPaintLock();
   if (LLast)
   {
+    // The view catches up once: the caret in sight, its pair found again.
+    if (FPaintLock == 0 && HandleAllocated())
+      EnsureCursorPositionVisible(false, false);
+    if (FMatchingPairs->Active() && !FSyncEdit->Visible())
+      ScanMatchingPair();
     DoChange();
     Invalidate();
   }

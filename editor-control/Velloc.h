@@ -1196,6 +1196,19 @@ public:
   TVellocCodeFoldingRange* HighlightedFoldRange() const { return FHighlightedFoldRange; }
   // Scans what the edits since the last scan reached; collapsed ranges stay.
   void RescanCodeFoldingRanges();
+  // Lines from 1; -1 for the first and the last line.
+  void CollapseAll(int32_t AFromLineNumber = -1, int32_t AToLineNumber = -1);
+  void ExpandAll(int32_t AFromLineNumber = -1, int32_t AToLineNumber = -1);
+  // Levels counted from the level of the first range met, over the selected
+  // lines or all of them.
+  void CollapseAllByLevel(int32_t AFromLevel, int32_t AToLevel);
+  void ExpandAllByLevel(int32_t AFromLevel, int32_t AToLevel);
+  // The range that starts on the caret's line.
+  void FoldingCollapseLine();
+  void FoldingExpandLine();
+  // The caret to the next or previous line on which a range starts.
+  void FoldingGoToNext();
+  void FoldingGoToPrevious();
   // The lines inside a range below its first line, from 1.
   const std::vector<bool>& CodeFoldingTreeLine();
   TVellocCodeFoldingRange* CodeFoldingRangeFromLine(int32_t ALine) const
@@ -1219,6 +1232,10 @@ public:
 
 private:
   bool CodeFoldingShown() const;
+  void FoldAllByLevel(bool ACollapse, int32_t AFromLevel, int32_t AToLevel);
+  // The end of the collapse commands: the caret back on its text position.
+  void EndCollapseAll(const TVellocTextPosition& ACaret);
+  void EndExpandAll();
   TVellocCodeFoldingScanner::TContext CodeFoldingScanContext();
   // Brings the ranges and tables up to the text when no update is open.
   void CatchUpCodeFolding();
