@@ -222,6 +222,8 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::FullScan(const TContext&
   FRegion = FTextFolding ? nullptr : LHighlighter->CodeFoldingRegions(0);
   FPreviousLevel = -1;
   FComment = -1;
+  // With room for the lines that editing adds.
+  FStates.reserve(size_t(LCount) + 1 + size_t(LCount) / 8 + 64);
   FStates.assign(size_t(LCount) + 1, TState());
   const int32_t LStep = std::max(LCount / 100, 1);
   for (int32_t i = 0; i < LCount; ++i)
