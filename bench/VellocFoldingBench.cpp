@@ -226,3 +226,40 @@ void BM_MatchingPairCaretMove(benchmark::State& AState)
 BENCHMARK(BM_MatchingPairCaretMove)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// One pasted line in a 1 M-line highlighted document with folding shown:
+// the update's catch-up rescans only what the edit reached, against one
+// whole highlighter rescan of the same text.
+void BM_EditInBigDocument(benchmark::State& AState)
+{
+  if (!WidgetBenchApplication())
+  {
+    AState.SkipWithError("no widget application");
+    return;
+  }
+  TFoldingView LView(QStringLiteral("C.json"), JoinedHeaders(INT32_MAX, 1'000'000));
+  TVelloc& LEdit = *LView.Edit;
+  const int32_t LLine = BodyLine(LEdit, LEdit.Lines()->Count() / 2);
+  // The widths of the lines are measured once, when the view first needs
+  // them; the edit is timed after that.
+  LEdit.Lines()->GetLengthOfLongestLine();
+  double LEditTime = 0;
+  double LRescan = 0;
+  for (auto _ : AState)
+  {
+    LEdit.SetTextPosition(TVellocTextPosition(1, LLine));
+    QElapsedTimer LTimer;
+    LTimer.start();
+    LEdit.InsertText(QStringLiteral("int pasted_value = 42; /* one line */\n"));
+    LEditTime = double(LTimer.nsecsElapsed());
+    LTimer.restart();
+    LEdit.RescanHighlighterRanges();
+    LRescan = double(LTimer.nsecsElapsed());
+    AState.SetIterationTime(LEditTime / 1e9);
+  }
+  AState.counters["lines"] = LEdit.Lines()->Count();
+  AState.counters["edit_ms"] = LEditTime / 1e6;
+  AState.counters["rescan_ms"] = LRescan / 1e6;
+  AState.counters["ratio"] = LRescan > 0 ? LEditTime / LRescan : 0;
+}
+BENCHMARK(BM_EditInBigDocument)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -145,6 +145,9 @@ void TVellocCodeFoldingScanner::LinesInserted(int32_t AIndex, int32_t ACount)
   }
   // The state at the start of the first new line is the one the old line
   // there started with; the new lines have none yet.
+  // Room to grow: a line break in a long text moves the states only.
+  if (FStates.size() + size_t(ACount) > FStates.capacity())
+    FStates.reserve(FStates.size() + size_t(ACount) + FStates.size() / 8 + 64);
   FStates.insert(FStates.begin() + AIndex + 1, size_t(ACount), TState());
   if (FDirtyTo >= AIndex)
     FDirtyTo += ACount;
@@ -219,6 +222,8 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::FullScan(const TContext&
   FRegion = FTextFolding ? nullptr : LHighlighter->CodeFoldingRegions(0);
   FPreviousLevel = -1;
   FComment = -1;
+  // With room for the lines that editing adds.
+  FStates.reserve(size_t(LCount) + 1 + size_t(LCount) / 8 + 64);
   FStates.assign(size_t(LCount) + 1, TState());
   const int32_t LStep = std::max(LCount / 100, 1);
   for (int32_t i = 0; i < LCount; ++i)

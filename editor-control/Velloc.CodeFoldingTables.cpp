@@ -226,6 +226,10 @@ void TCustomVelloc::UpdateFoldRangeTables()
   if (!CodeFoldingShown())
     return;
   const int32_t LCount = FLines->Count();
+  // With room for the lines that editing adds.
+  const size_t LRoom = size_t(LCount) + 1 + size_t(LCount) / 8 + 64;
+  FCodeFoldings.RangeFromLine.reserve(LRoom);
+  FCodeFoldings.RangeToLine.reserve(LRoom);
   FCodeFoldings.RangeFromLine.assign(size_t(LCount) + 1, nullptr);
   FCodeFoldings.RangeToLine.assign(size_t(LCount) + 1, nullptr);
   TVellocAllCodeFoldingRanges* LAll = FCodeFoldings.AllRanges.get();
@@ -559,7 +563,13 @@ void TCustomVelloc::CodeFoldingLinesInserted(int32_t AIndex, int32_t ACount)
   // The tables keep their lines in step; the scan fills in what changed.
   for (std::vector<TVellocCodeFoldingRange*>* LTable : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})
     if (size_t(AIndex) + 1 <= LTable->size() && !LTable->empty())
+    {
+      // Room to grow, so that a typed line break moves the entries rather
+      // than copying a table of a long document each time.
+      if (LTable->size() + size_t(ACount) > LTable->capacity())
+        LTable->reserve(LTable->size() + size_t(ACount) + LTable->size() / 8 + 64);
       LTable->insert(LTable->begin() + AIndex + 1, size_t(ACount), nullptr);
+    }
   FCodeFoldingTreeLineDirty = true;
   FCodeFoldings.Rescan = true;
   CatchUpCodeFolding();

@@ -465,6 +465,12 @@ void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, QChar AChar, const T
   case K::MoveLineDown: DoMoveLineDown(); break;
   case K::LineComment: DoToggleLineComment(); break;
   case K::BlockComment: DoToggleBlockComment(); break;
+  case K::FoldingCollapseLine: FoldingCollapseLine(); break;
+  case K::FoldingExpandLine: FoldingExpandLine(); break;
+  case K::FoldingGoToNext: FoldingGoToNext(); break;
+  case K::FoldingGoToPrevious: FoldingGoToPrevious(); break;
+  case K::Undo: DoUndo(); break;
+  case K::Redo: DoRedo(); break;
   case K::SearchNext: FindNext(true); break;
   case K::SearchPrevious: FindPrevious(true); break;
   default:

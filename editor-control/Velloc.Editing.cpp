@@ -954,7 +954,9 @@ void TCustomVelloc::DoPasteText(const QString& AText)
   const TVellocTextPosition LCaret = TextPosition();
   if (M == TVellocSelectionMode::smNormal)
     IncCharacterCount(AText);
-  FUndoList->AddChange(crPaste, P, S0, LCaret, QString(), M);
+  // The item keeps the pasted text, so that pasting it again joins the same
+  // undo step. A column paste is taken back by the items of its lines.
+  FUndoList->AddChange(crPaste, P, S0, M == TVellocSelectionMode::smColumn ? S0 : LCaret, AText, M);
 }
 
 bool TCustomVelloc::OpenClipboard()

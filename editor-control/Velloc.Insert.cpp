@@ -1,5 +1,7 @@
 #include "Velloc.h"
+#include "Velloc.MatchingPairs.h"
 #include "Velloc.Selection.h"
+#include "Velloc.SyncEdit.h"
 #include "Velloc.Tabs.h"
 
 #include <QScopeGuard>
@@ -91,6 +93,11 @@ void TCustomVelloc::EndUpdate()
   DecPaintLock();
   if (LLast)
   {
+    // The view catches up once: the caret in sight, its pair found again.
+    if (FPaintLock == 0 && HandleAllocated())
+      EnsureCursorPositionVisible(false, false);
+    if (FMatchingPairs->Active() && !FSyncEdit->Visible())
+      ScanMatchingPair();
     DoChange();
     Invalidate();
   }
@@ -203,13 +210,13 @@ void TCustomVelloc::ReplaceSelection(TVellocSelectionMode AMode, const QString& 
   if (AMode == TVellocSelectionMode::smColumn)
     LAdded = InsertColumn(AText, AAddToUndoList, APosition, AChangeBlockNumber);
   else if (AMode == TVellocSelectionMode::smNormal)
-    LAdded = InsertNormal(AText, APosition);
+    LAdded = InsertNormal(AText, AAddToUndoList, APosition);
   if (LAdded > 0 && FOptions.Contains(TVellocOption::eoTrimTrailingSpaces))
     for (int32_t LLine = LFirstLine; LLine <= LFirstLine + LAdded && LLine < FLines->Count(); ++LLine)
       FLines->DoTrimTrailingSpaces(LLine);
 }
 
-int32_t TCustomVelloc::InsertNormal(const QString& AText, TVellocTextPosition& APosition)
+int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition)
 {
   if (FLines->Count() == 0)
     FLines->Add(QString());
@@ -229,9 +236,10 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, TVellocTextPosition& A
     else
       LPadding = IndentText(LGap);
     LPrefix += LPadding;
-    RecordInsertion(APosition, GetPosition(LLength + 1, APosition.Line),
-                    GetPosition(LLength + 1 + int32_t(LPadding.size()), APosition.Line), LPadding,
-                    TVellocSelectionMode::smNormal, 0);
+    if (AAddToUndoList)
+      RecordInsertion(APosition, GetPosition(LLength + 1, APosition.Line),
+                      GetPosition(LLength + 1 + int32_t(LPadding.size()), APosition.Line), LPadding,
+                      TVellocSelectionMode::smNormal, 0);
   }
   const QString LSuffix = LLine.mid(APosition.Char - 1);
   const TSegments LSegments = SplitSegments(AText);

@@ -447,7 +447,7 @@ void TVellocLines::Insert(int32_t AIndex, const QString& AValue)
              OpenGap(AIndex, 1);
              NewRecord(AIndex, AValue, {sfExpandedLengthUnknown});
              ++FCount;
-             FIndexOfLongestLine = -1;
+             FollowLongestLine(AIndex, 1);
            });
   if (OnInserted)
     OnInserted(this, AIndex, 1);
@@ -461,7 +461,7 @@ void TVellocLines::InsertLine(int32_t AIndex, TVellocStringFlag AFlag)
   OpenGap(AIndex, 1);
   NewRecord(AIndex, QString(), {AFlag});
   ++FCount;
-  FIndexOfLongestLine = -1;
+  FollowLongestLine(AIndex, 1);
   if (AFlag != sfEmptyLine && OnInserted)
     OnInserted(this, AIndex, 1);
 }
@@ -479,9 +479,28 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
   for (int32_t i = 0; i < ACount; ++i)
     NewRecord(AIndex + i, AStrings && i < AStrings->size() ? AStrings->at(i) : QString(), LFlags);
   FCount += ACount;
-  FIndexOfLongestLine = -1;
+  FollowLongestLine(AIndex, ACount);
   if (OnInserted)
     OnInserted(this, AIndex, ACount);
+}
+
+// Inserted lines cannot shorten the longest line: it moves with its text,
+// and only a longer new line takes its place. Measuring the new lines is
+// cheaper than walking a long text again.
+void TVellocLines::FollowLongestLine(int32_t AIndex, int32_t ACount)
+{
+  if (FIndexOfLongestLine == -1)
+    return;
+  if (FIndexOfLongestLine >= AIndex)
+    FIndexOfLongestLine += ACount;
+  if (ACount > 64)
+  {
+    FIndexOfLongestLine = -1;
+    return;
+  }
+  for (int32_t i = AIndex; i < AIndex + ACount; ++i)
+    if (!FList[i].TextLine.isEmpty() && GetExpandedStringLength(i) > FList[FIndexOfLongestLine].ExpandedLength)
+      FIndexOfLongestLine = i;
 }
 
 void TVellocLines::InsertText(int32_t AIndex, const QString& AText)

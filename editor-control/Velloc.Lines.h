@@ -239,6 +239,7 @@ private:
   uint8_t FProgressPosition = 0;
   TVellocProgressType FProgressType = TVellocProgressType::ptNone;
   int32_t FIndexOfLongestLine = -1;
+  void FollowLongestLine(int32_t AIndex, int32_t ACount);
   bool FSavingToStream = false;
   int32_t FTextLength = 0;
   int32_t FMaxTextChunk = CMaxTextChunk;

@@ -496,9 +496,11 @@ void TCustomVelloc::AddUndoInsert(const TVellocTextPosition& ACaretPosition,
                                   const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
                                   TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
+  // The text only counts: undoing an insertion removes its span, and an
+  // insertion item's text is what the insertion replaced (typing over).
   FCharacterCount.Value += VisibleCharacterCount(AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crInsert, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
-                       AChangeText, ASelectionMode, AChangeBlockNumber);
+                       QString(), ASelectionMode, AChangeBlockNumber);
 }
 
 void TCustomVelloc::AddUndoPaste(const TVellocTextPosition& ACaretPosition,

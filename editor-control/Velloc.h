@@ -963,6 +963,20 @@ public:
   void LockUndo();
   void UnlockUndo();
   void ClearUndo();
+  // Undo and redo: one step takes the last change, or the group it belongs
+  // to (its block, or the same kind of change, or a repeated paste).
+  // Nothing on a read-only control.
+  void DoUndo();
+  void DoRedo();
+  // One item each, moved to the other list in its inverse form.
+  void UndoItem();
+  void RedoItem();
+
+public Q_SLOTS:
+  // What a platform undo request of the widget does.
+  void undo();
+
+public:
   // Replaces the selection with AText: at APosition, or at the selection's
   // start when there was one. Normal insertion leaves the inserted text
   // selected; the caret ends after it.
@@ -994,10 +1008,16 @@ private:
   void ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
                         TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
   // Both return the number of lines added after the first.
-  int32_t InsertNormal(const QString& AText, TVellocTextPosition& APosition);
+  int32_t InsertNormal(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition);
   int32_t InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
                        int32_t AChangeBlockNumber);
   void ReplaceSelectionWith(const QString& AChangeString);
+  void ApplyUndoStep(bool ARedo);
+  void ApplyUndoItems(bool ARedo);
+  // Positions of an undo item brought inside the text.
+  TVellocTextPosition ClampUndoPosition(const TVellocTextPosition& APosition, TVellocSelectionMode AMode) const;
+  void SetUndoCaretAndSelection(const TVellocTextPosition& ACaret, const TVellocTextPosition& AStart,
+                                const TVellocTextPosition& AEnd);
 
 public:
   // The undo recording of the editing routines; they keep the cached
@@ -1249,6 +1269,19 @@ public:
   TVellocCodeFoldingRange* HighlightedFoldRange() const { return FHighlightedFoldRange; }
   // Scans what the edits since the last scan reached; collapsed ranges stay.
   void RescanCodeFoldingRanges();
+  // Lines from 1; -1 for the first and the last line.
+  void CollapseAll(int32_t AFromLineNumber = -1, int32_t AToLineNumber = -1);
+  void ExpandAll(int32_t AFromLineNumber = -1, int32_t AToLineNumber = -1);
+  // Levels counted from the level of the first range met, over the selected
+  // lines or all of them.
+  void CollapseAllByLevel(int32_t AFromLevel, int32_t AToLevel);
+  void ExpandAllByLevel(int32_t AFromLevel, int32_t AToLevel);
+  // The range that starts on the caret's line.
+  void FoldingCollapseLine();
+  void FoldingExpandLine();
+  // The caret to the next or previous line on which a range starts.
+  void FoldingGoToNext();
+  void FoldingGoToPrevious();
   // The lines inside a range below its first line, from 1.
   const std::vector<bool>& CodeFoldingTreeLine();
   TVellocCodeFoldingRange* CodeFoldingRangeFromLine(int32_t ALine) const
@@ -1272,6 +1305,10 @@ public:
 
 private:
   bool CodeFoldingShown() const;
+  void FoldAllByLevel(bool ACollapse, int32_t AFromLevel, int32_t AToLevel);
+  // The end of the collapse commands: the caret back on its text position.
+  void EndCollapseAll(const TVellocTextPosition& ACaret);
+  void EndExpandAll();
   TVellocCodeFoldingScanner::TContext CodeFoldingScanContext();
   // Brings the ranges and tables up to the text when no update is open.
   void CatchUpCodeFolding();

@@ -265,3 +265,24 @@ TEST(ProbeEditScriptTest, AMacroPlayedUntilTheEndOfTheFileReachesTheLastLine)
   EXPECT_EQ(LRun.Out, QStringLiteral("macro msStopped 3 unnamed\n"));
   EXPECT_EQ(LRun.Saved, QByteArray("#a\n#b\n#c"));
 }
+
+TEST(ProbeEditScriptTest, PrintsTheModifiedStateAndTheUndoCounts)
+{
+  const TScriptRun LRun = RunScript("one\ntwo\n", "print modified\n"
+                                                  "type ab\n"
+                                                  "print modified\n"
+                                                  "print undo\n"
+                                                  "keys Ctrl+Z\n"
+                                                  "print modified\n"
+                                                  "print undo\n"
+                                                  "keys Ctrl+Shift+Z\n"
+                                                  "print undo\n");
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out, QStringLiteral("modified false\n"
+                                     "modified true\n"
+                                     "undo 4 redo 0\n"
+                                     "modified false\n"
+                                     "undo 0 redo 4\n"
+                                     "undo 4 redo 0\n"));
+  EXPECT_TRUE(LRun.Saved.startsWith("abone\n"));
+}

@@ -934,3 +934,22 @@ TEST(VellocLinesTest, SaveOntoAFullFileSystemKeepsTheOldFile)
   EXPECT_TRUE(LOutput.contains(QStringLiteral("unchanged"))) << LOutput.toStdString();
   EXPECT_FALSE(LErrors.isEmpty());
 }
+
+TEST(VellocLinesTest, InsertedLinesKeepTheLongestLineKnown)
+{
+  TVellocLines LLines;
+  LLines.SetText(QStringLiteral("ab\nabcdef\nx"));
+  ASSERT_EQ(LLines.GetLengthOfLongestLine(), 6);
+  LLines.InsertLines(0, 2, true);
+  EXPECT_EQ(LLines.GetLengthOfLongestLine(), 6);
+  LLines.Insert(1, QStringLiteral("a longer line"));
+  EXPECT_EQ(LLines.GetLengthOfLongestLine(), 13);
+  const QStringList LShort{QStringLiteral("z")};
+  LLines.InsertLines(5, 1, false, &LShort);
+  EXPECT_EQ(LLines.GetLengthOfLongestLine(), 13);
+  // The longest line moved with the insertions: taking it out finds the next.
+  LLines.Delete(1);
+  EXPECT_EQ(LLines.GetLengthOfLongestLine(), 6);
+  LLines.Put(3, QString());
+  EXPECT_EQ(LLines.GetLengthOfLongestLine(), 2);
+}

@@ -719,6 +719,12 @@ private:
     }
     else if (AWhat == u"top")
       ProbeOut(QStringLiteral("top %1\n").arg(FEditor.TopLine()));
+    else if (AWhat == u"modified")
+      ProbeOut(QStringLiteral("modified %1\n").arg(FEditor.Modified() ? u"true" : u"false"));
+    else if (AWhat == u"undo")
+      ProbeOut(QStringLiteral("undo %1 redo %2\n")
+                   .arg(FEditor.UndoList()->ItemCount())
+                   .arg(FEditor.RedoList()->ItemCount()));
     else if (AWhat == u"rows")
       ProbeOut(QStringLiteral("rows %1\n").arg(FEditor.VisibleLineCount()));
     else if (AWhat == u"bookmarks" || AWhat == u"marks")
