@@ -206,6 +206,8 @@ void TCustomVelloc::DoToggleMark()
 
 void TCustomVelloc::GoToLineAndSetPosition(int32_t ALine, int32_t AChar, TVellocResultPosition AResultPosition)
 {
+  if (ALine < 0 || ALine >= FLines->Count())
+    return;
   if (!FSimpleMode && FCodeFolding->Visible() && FCodeFoldings.AllRanges)
     for (int32_t i = 0; i < FCodeFoldings.AllRanges->AllCount(); ++i)
       if (TVellocCodeFoldingRange* LRange = FCodeFoldings.AllRanges->GetItem(i);

@@ -6,8 +6,10 @@
 #include "Velloc.SyncEdit.h"
 #include "Velloc.Undo.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStyleHints>
 
 namespace
 {
@@ -409,6 +411,7 @@ void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, QChar AChar, const T
     break;
   case K::SelectionWord: SelectWordAtCaret(); break;
   case K::SelectAll: SelectAll(); break;
+  case K::Clear: Clear(); break;
   case K::ScrollLeft: SetHorizontalScrollPosition(HorizontalScrollPosition() - 1); break;
   case K::ScrollRight: SetHorizontalScrollPosition(HorizontalScrollPosition() + 1); break;
   case K::InsertMode: FOvertypeMode = TVellocOvertypeMode::omInsert; break;
@@ -501,14 +504,16 @@ TVellocTextPosition TCustomVelloc::SelectionAnchor()
 
 void TCustomVelloc::SelectAll()
 {
-  FreeMultiCarets();
   const int32_t LLast = std::max(FLines->Count() - 1, 0);
   TVellocTextPosition LEnd = GetPosition((FLines->Count() > 0 ? FLines->StringLength(LLast) : 0) + 1, LLast);
-  if (FSelection->ActiveMode() == TVellocSelectionMode::smColumn)
+  // A block reaches past the longest line, tabs expanded.
+  if (FSelection->Mode() == TVellocSelectionMode::smColumn)
     LEnd.Char = FLines->GetLengthOfLongestLine() + 1;
-  FPosition.SelectionStart = GetBOFPosition();
-  FPosition.SelectionEnd = LEnd;
-  SetTextPosition(LEnd);
+  SetTextPositionAndSelection(TextPosition(), GetBOFPosition(), LEnd);
+  FreeMultiCarets();
+  const TVellocTextPosition LSelectionEnd = FPosition.SelectionEnd;
+  SetTextPosition(LSelectionEnd);
+  FPosition.SelectionEnd = LSelectionEnd;
   Invalidate();
 }
 
@@ -516,7 +521,7 @@ void TCustomVelloc::SelectAll()
 
 void TCustomVelloc::AddCaret(const TVellocViewPosition& AViewPosition)
 {
-  if (AViewPosition.Row > std::max(FLineNumbers.Count, FLines->Count()))
+  if (AViewPosition.Row < 1 || AViewPosition.Row > std::max(FLineNumbers.Count, FLines->Count()))
     return;
   if (!FMultiEdit.Carets)
   {
@@ -524,6 +529,12 @@ void TCustomVelloc::AddCaret(const TVellocViewPosition& AViewPosition)
     FMultiEdit.Draw = true;
     FMultiEdit.SelectionAvailable = false;
     FMultiCaretSelectionStarts.clear();
+    // The flash time is a whole on-and-off cycle; no flash time, no blink.
+    const int LFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    FMultiEdit.Timer = std::make_unique<TVellocTimer>(this);
+    FMultiEdit.Timer->SetInterval(std::max(LFlashTime / 2, 1));
+    FMultiEdit.Timer->SetOnTimer([this](QObject*) { MultiCaretTimerTick(); });
+    FMultiEdit.Timer->SetEnabled(LFlashTime > 0);
   }
   QList<TVellocViewPosition>& LCarets = *FMultiEdit.Carets;
   if (LCarets.contains(AViewPosition))
@@ -537,6 +548,8 @@ void TCustomVelloc::AddCaret(const TVellocViewPosition& AViewPosition)
   LCarets.insert(LIndex, AViewPosition);
   if (size_t(LIndex) <= FMultiCaretSelectionStarts.size() && !FMultiCaretSelectionStarts.empty())
     FMultiCaretSelectionStarts.insert(FMultiCaretSelectionStarts.begin() + LIndex, ViewToTextPosition(AViewPosition));
+  // The painter draws every caret now, the caret itself among them.
+  FCaretShown = false;
   Invalidate();
 }
 
@@ -547,6 +560,7 @@ void TCustomVelloc::FreeMultiCarets()
   FMultiEdit.Draw = false;
   FMultiEdit.SelectionAvailable = false;
   FMultiCaretSelectionStarts.clear();
+  UpdateCaret();
   Invalidate();
 }
 

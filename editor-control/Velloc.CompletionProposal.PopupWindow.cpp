@@ -10,6 +10,7 @@
 #include "Velloc.CompletionProposal.Snippets.h"
 #include "Velloc.Tabs.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -59,8 +60,11 @@ TVellocCompletionProposalPopupWindow::~TVellocCompletionProposalPopupWindow()
       MakeMethod<void(QObject*, QChar&)>(this, &TVellocCompletionProposalPopupWindow::EditorKeyPress));
   FEditor->RemoveKeyDownHandler(
       MakeMethod<void(QObject*, uint16_t&, TShiftState)>(this, &TVellocCompletionProposalPopupWindow::EditorKeyDown));
-  // An editor that is being destroyed is given nothing any more.
-  if (FEditor->HandleAllocated() && FEditor->isVisible() && FEditor->isEnabled())
+  // An editor that is being destroyed is given nothing any more, nor one
+  // whose focus went to another control: that is why the list closes, and
+  // taking the focus back would undo the user's click or Tab.
+  const QWidget* LFocus = QApplication::focusWidget();
+  if (FEditor->HandleAllocated() && FEditor->isVisible() && FEditor->isEnabled() && (!LFocus || LFocus == FEditor))
     FEditor->setFocus(Qt::OtherFocusReason);
 }
 

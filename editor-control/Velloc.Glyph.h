@@ -92,6 +92,9 @@ public:
   void SetBitmap(const QImage& AValue) { FBitmap = AValue; }
   bool HasInternalBitmap() const { return !FInternalBitmap.isNull(); }
   const QImage& InternalBitmap() const { return FInternalBitmap; }
+  // Copies the picture; nothing is notified. For a zoom that puts back the
+  // picture it scaled.
+  void SetInternalBitmap(const QImage& AValue) { FInternalBitmap = AValue; }
   TColor InternalMaskColor() const { return FInternalMaskColor; }
   int32_t Left() const { return FLeft; }
   void SetLeft(int32_t AValue) { ChangeOption(*this, FLeft, AValue); }

@@ -246,16 +246,20 @@ void TCustomVelloc::inputMethodEvent(QInputMethodEvent* AEvent)
       {
         const QString LCommit = AEvent->commitString();
         const QString LPreedit = AEvent->preeditString();
-        if (LCommit.isEmpty() && LPreedit.isEmpty() && FImePreedit.isEmpty())
-          return;
-        if (FImePreedit != LPreedit)
+        if (!LCommit.isEmpty() || !LPreedit.isEmpty() || !FImePreedit.isEmpty())
         {
-          FImePreedit = LPreedit;
-          Invalidate();
+          if (FImePreedit != LPreedit)
+          {
+            FImePreedit = LPreedit;
+            Invalidate();
+          }
+          if (!LCommit.isEmpty())
+            CommandProcessor(TKeyCommands::ImeStr, QChar(), TVellocCommandData(LCommit));
+          AEvent->accept();
         }
-        if (!LCommit.isEmpty())
-          CommandProcessor(TKeyCommands::ImeStr, QChar(), TVellocCommandData(LCommit));
-        AEvent->accept();
+        // The input method's window opens at the caret: an open list moves
+        // back under the caret with each of its events.
+        SetCompletionProposalPosition();
       });
 }
 
@@ -267,7 +271,8 @@ QVariant TCustomVelloc::inputMethodQuery(Qt::InputMethodQuery AQuery) const
   case Qt::ImEnabled: return !ReadOnly();
   case Qt::ImCursorRectangle:
   {
-    const QPoint LPoint = LThis->ViewPositionToPixels(FViewPosition);
+    // Where the caret is drawn, in the control's own coordinates.
+    const QPoint LPoint = LThis->ComputeCaretPoint() + viewport()->pos();
     return QRect(LPoint, QSize(1, LineHeight()));
   }
   case Qt::ImFont: return FFonts->Text()->ToQFont();

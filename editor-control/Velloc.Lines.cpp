@@ -201,8 +201,10 @@ TVellocStringRecord& TVellocLines::NewRecord(int32_t AIndex, const QString& ATex
 {
   auto* LRecord = new (static_cast<void*>(FList + AIndex)) TVellocStringRecord;
   // An inserted line takes the number of the line before it, so that the
-  // numbers stay in order for the look-up of original lines.
-  LRecord->OriginalLineNumber = AIndex > 0 ? FList[AIndex - 1].OriginalLineNumber : 0;
+  // numbers stay in order for the look-up of original lines; one inserted
+  // before the first line takes -1, so that no inserted line is taken for
+  // an original one.
+  LRecord->OriginalLineNumber = AIndex > 0 ? FList[AIndex - 1].OriginalLineNumber : FCount > 0 ? -1 : 0;
   LRecord->Flags = AFlags;
   LRecord->TextLine = AText;
   return *LRecord;

@@ -4,6 +4,7 @@
 #include "Velloc.Colors.h"
 #include "Velloc.Selection.h"
 #include "Velloc.Tabs.h"
+#include "Velloc.Utils.h"
 
 #include "Velloc.Highlighter.Rules.h"
 
@@ -602,8 +603,17 @@ TVellocTextPosition TCustomVelloc::WordStart(const TVellocTextPosition& ATextPos
   if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
     return ATextPosition;
   const QString& LLine = FLines->GetTextLines(ATextPosition.Line);
+  // A mark belongs to the character before it: it breaks a word as that
+  // character does, and no word starts between them.
+  const auto LBreakBefore = [&](int32_t AIndex)
+  {
+    int32_t j = AIndex - 1;
+    while (j > 0 && IsCombiningCharacter(LLine.at(j)))
+      --j;
+    return IsWordBreakChar(LLine.at(j));
+  };
   for (int32_t i = std::min<int32_t>(ATextPosition.Char, int32_t(LLine.size())); i >= 2; --i)
-    if (IsWordBreakChar(LLine.at(i - 2)) && !IsWordBreakChar(LLine.at(i - 1)))
+    if (!IsWordBreakChar(LLine.at(i - 1)) && !IsCombiningCharacter(LLine.at(i - 1)) && LBreakBefore(i - 1))
       return GetPosition(i, ATextPosition.Line);
   return GetPosition(1, ATextPosition.Line);
 }

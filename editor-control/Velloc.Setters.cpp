@@ -758,28 +758,33 @@ void TCustomVelloc::EnsureCursorPositionVisible(bool AForceToMiddle, bool AEvenI
   try
   {
     const int32_t LRow = FViewPosition.Row;
-    const int32_t LVisible = qMax(FLineNumbers.VisibleCount, 1);
+    const int32_t LVisible = FLineNumbers.VisibleCount;
     const int32_t LTopLine = FLineNumbers.TopLine;
-    const bool LRowVisible = LRow >= LTopLine && LRow < LTopLine + LVisible;
     if (AForceToMiddle)
     {
-      if (!LRowVisible || AEvenIfVisible)
-        SetTopLine(LRow - (LVisible - 1) / 2);
+      if (LRow < LTopLine - 1)
+        SetTopLine(LRow - LVisible / 2 < 0 ? 1 : LRow - LVisible / 2 + 1);
+      else if (LRow > LTopLine + LVisible - 2)
+        SetTopLine(LRow - LVisible + LVisible / 2 - 1);
+      else if (AEvenIfVisible)
+        SetTopLine(LRow - LVisible / 2 + 1);
     }
     else if (LRow < LTopLine)
       SetTopLine(LRow);
-    else if (LRow >= LTopLine + LVisible)
-      SetTopLine(LRow - LVisible + 1);
+    else if (LRow > LTopLine + qMax(LVisible, 1) - 1)
+      SetTopLine(LRow - qMax(LVisible, 1) + 1);
 
     if (!FWordWrap->Active())
     {
-      FScrollHelper.HorizontalScrollMax = qMax(GetHorizontalScrollMax() - 1, 0);
-      const int32_t LX = ViewPositionToPixels(FViewPosition).x() - FLeftMarginWidth + FScrollHelper.HorizontalPosition;
-      const int32_t LCharWidth = FPaintHelper->CharWidth();
-      if (LX < FScrollHelper.HorizontalPosition)
-        SetHorizontalScrollPosition(LX);
-      else if (LX + LCharWidth > FScrollHelper.HorizontalPosition + FScrollHelper.PageWidth)
-        SetHorizontalScrollPosition(qMin(LX + LCharWidth - FScrollHelper.PageWidth, FScrollHelper.HorizontalScrollMax));
+      // A caret outside the text area is centred in it; one at its left
+      // edge brings the text back to its start.
+      const int32_t LX = ViewPositionToPixels(FViewPosition).x();
+      const int32_t LLeft = FLeftMarginWidth;
+      const int32_t LWidth = FScrollHelper.PageWidth;
+      if (LX < LLeft || LX >= LLeft + LWidth)
+        SetHorizontalScrollPosition(qMax(LX + FScrollHelper.HorizontalPosition - LLeft - LWidth / 2, 0));
+      else if (LX == LLeft)
+        SetHorizontalScrollPosition(0);
     }
     FScrollHelper.PageWidth = CalculatePageWidth();
   }
@@ -826,7 +831,8 @@ void TCustomVelloc::SetViewPosition(const TVellocViewPosition& AValue)
     }
     FViewPosition = LValue;
     EnsureCursorPositionVisible(false, false);
-    FState.Flags.Include(TVellocStateFlag::sfCaretChanged);
+    // Held by the paint lock: the caret is placed when it is released.
+    UpdateCaret();
     Invalidate();
   }
   catch (...)

@@ -365,6 +365,8 @@ void TCustomVelloc::DecPaintLock()
   if (FPaintLock == 0)
   {
     UpdateScrollBars();
+    if (FState.Flags.Contains(TVellocStateFlag::sfCaretChanged))
+      UpdateCaret();
     FPaintPending = false;
     Invalidate();
   }
@@ -580,7 +582,7 @@ void TCustomVelloc::MoveCaretToBeginning()
   FPosition.SelectionStart = FPosition.Text;
   FPosition.SelectionEnd = FPosition.Text;
   FViewPosition = GetViewPosition(1, 1);
-  FState.Flags.Include(TVellocStateFlag::sfCaretChanged);
+  UpdateCaret();
   Invalidate();
 }
 
@@ -1130,7 +1132,9 @@ void TCustomVelloc::mousePressEvent(QMouseEvent* AEvent)
   ProtectEvent(
       [&]
       {
-        FreeCompletionProposalPopupWindow();
+        // The middle button scrolls the view and leaves an open list alone.
+        if (AEvent->button() == Qt::LeftButton || AEvent->button() == Qt::RightButton)
+          FreeCompletionProposalPopupWindow();
         if (FTabStop || focusPolicy() != Qt::NoFocus)
           setFocus(Qt::MouseFocusReason);
         const QPoint LPoint = AEvent->position().toPoint();
@@ -1180,6 +1184,8 @@ void TCustomVelloc::focusInEvent(QFocusEvent* AEvent)
       [&]
       {
         QAbstractScrollArea::focusInEvent(AEvent);
+        // A caret moved while the focus was elsewhere is placed now.
+        UpdateCaret();
         if (FEvents.OnEnter)
           FEvents.OnEnter(this);
         Invalidate();

@@ -1053,6 +1053,33 @@ public:
   int32_t ClientWidth() const;
   int32_t ClientHeight() const;
 
+  // Focus, zoom and small setters.
+  // Whether the control can take the focus: it and every parent are shown
+  // and enabled.
+  virtual bool CanFocus() const;
+  // Gives the control the focus when it can take it; else nothing.
+  virtual void SetFocus();
+  // Fonts and pixel sizes at APercentage of their sizes before the first
+  // zoom, at the control's logical pixels per inch. 0 or less is ignored.
+  void Zoom(int32_t APercentage);
+  // Rescales fonts and pixel sizes by AMultiplier / ADivider; nothing when
+  // they are equal or either is not positive.
+  void ChangeObjectScale(int32_t AMultiplier, int32_t ADivider, bool AIsDpiChange);
+  int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  // One flag of Options, with no notification and no repaint; ordinals
+  // above 15 are ignored.
+  void SetOption(TVellocOption AOption, bool AEnabled);
+  // Copies the rules into the control's own object.
+  void SetHighlightLine(const TVellocHighlightLine& AValue);
+
+private:
+  // The sizes before the first zoom, and what the last zoom made of them.
+  struct TVellocZoomSizes;
+  void RestoreUnzoomedSizes(TVellocZoomSizes& ASizes);
+  std::shared_ptr<TVellocZoomSizes> FZoomSizes;
+  int32_t FPixelsPerInch = 96;
+
+public:
   // The virtual operations the control introduces.
   virtual bool AskSearchRestart();
   virtual bool GetReadOnly() const;
@@ -1146,6 +1173,52 @@ public:
   bool MultiCaretSelectionAvailable() const { return FMultiEdit.SelectionAvailable; }
   // Where the selection of the extra caret began.
   TVellocTextPosition MultiCaretSelectionStart(qsizetype AIndex);
+
+  // Carets, selection and positions.
+  // Extra carets on every row from the reference caret's row to the row of
+  // AViewPosition, at the reference caret's column.
+  void AddMultipleCarets(const TVellocViewPosition& AViewPosition);
+  // Moves the selected block as a rectangle by one line or character, in one
+  // undo step; what lies in the direction of the move is overwritten and
+  // blanks are left behind.
+  void MoveSelection(TVellocMoveDirection ADirection);
+  void MoveCaretToEnd();
+  void ClearSelection();
+  // Deletes the selection as one undoable change.
+  void DeleteSelection();
+  // Empties the text as one undoable change.
+  void Clear();
+  // Empties the text without recording it, for reloads: the undo and redo
+  // lists go with it, as their items name text that no longer exists.
+  void ClearWithoutUndo();
+  // In column mode only the block's lines count.
+  bool IsTextPositionInSelection(const TVellocTextPosition& ATextPosition) const;
+  // Places the caret point, tells the input method and reports a real move
+  // through OnCaretChanged; deferred while the paint lock is held or the
+  // control has no focus.
+  void UpdateCaret();
+  // Where UpdateCaret placed the caret, in viewport pixels, and whether it
+  // lies in the text area.
+  QPoint CaretPoint() const { return FCaretPoint; }
+  bool CaretShown() const { return FCaretShown; }
+  QString GetWordAtPixels(int32_t X, int32_t Y);
+  // ALine from 1.
+  void GoToLine(int32_t ALine);
+  // ALine is a line's OriginalLineNumber; AText, when given and the text is
+  // unmodified, must match that line, else the file is read again.
+  void GoToOriginalLineAndSetPosition(int32_t ALine, int32_t AChar, const QString& AText,
+                                      TVellocResultPosition AResultPosition);
+  // The blink of the extra carets.
+  void MultiCaretTimerTick();
+
+private:
+  // The caret's pixel point: its view position plus the offsets, one pixel
+  // right for the block-like styles.
+  QPoint ComputeCaretPoint();
+  // The first line whose original number is ALine, or -1.
+  int32_t FindOriginalLine(int32_t ALine) const;
+  QPoint FCaretPoint;
+  bool FCaretShown = false;
 
 private:
   bool FoldingRescanBeforeCommand(TVellocCommand ACommand, QChar AChar) const;

@@ -14,6 +14,7 @@
 #include "Velloc.SyncEdit.h"
 #include "Velloc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -116,7 +117,8 @@ void TsTabSheet::TabResize()
   }
 }
 
-TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider) : FPageControl(AOwner), FSkinProvider(ASkinProvider)
+TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider)
+    : FPageControl(AOwner), FPageControlAlive(AOwner), FSkinProvider(ASkinProvider)
 {
   FSearchOnTypingTimer = std::make_unique<QTimer>();
   FPDFSearchOnTypingTimer = std::make_unique<QTimer>();
@@ -132,6 +134,13 @@ TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider) : FPageControl(
 
 TEditor::~TEditor()
 {
+  if (FPageControlAlive)
+    for (int32_t LIndex = 0; LIndex < FPageControl->PageCount(); ++LIndex)
+      if (auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex)))
+      {
+        UnbindEvents(LPage->Editor());
+        UnbindEvents(LPage->SplitEditor());
+      }
   FMarkdownURLList.clear();
   FSearchOnTypingTimer.reset();
   FPDFSearchOnTypingTimer.reset();
@@ -385,11 +394,6 @@ void TEditor::FreeProgressDialog()
   FProgressDialog.reset();
 }
 
-void TEditor::AssignEvents(TVelloc* /*AEditor*/)
-{
-  // The editor's event handlers are bound by their own code.
-}
-
 void TEditor::MoveNewTabLast()
 {
   if (FTabSheetNew)
@@ -471,11 +475,13 @@ void TEditor::Load(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
     try
     {
       LEditor->LoadFromFile(LFile);
+      ReleaseHighlighter(LEditor);
       ATabSheet->Flags().LoadFailed = LEditor->Lines()->LoadIncomplete();
       SetHighlighterByContent(LEditor);
     }
     catch (const Exception& E)
     {
+      ReleaseHighlighter(LEditor);
       ATabSheet->Flags().LoadFailed = true;
       ShowErrorMessage(E.Message());
     }
@@ -494,7 +500,7 @@ void TEditor::CreateTextView(TsTabSheet* ATabSheet, const TEditorOpenParams& APa
   const int32_t LLineBreak = OptionsContainer().DefaultLineBreak();
   if (LLineBreak >= 0 && LLineBreak <= int32_t(TVellocLineBreak::lbCR))
     LEditor->Lines()->SetLineBreak(TVellocLineBreak(LLineBreak));
-  AssignEvents(LEditor);
+  BindEvents(LEditor, true);
   LEditor->Search()->SetVisible(OptionsContainer().SearchVisible());
   LEditor->SyncEdit()->SetActive(true);
   LEditor->Minimap()->SetVisible(LEditor->Minimap()->Visible() || AParams.ShowMinimap);
@@ -510,6 +516,16 @@ void TEditor::CreateTextView(TsTabSheet* ATabSheet, const TEditorOpenParams& APa
     LEditor->SetSpellCheck(SpellCheck);
     ATabSheet->SetPageControl(FPageControl);
     MoveNewTabLast();
+    // A tab that comes to the front does so before it loads, so the editor
+    // can show the progress of a long load.
+    if (!LLock && AParams.SetActivePage)
+    {
+      ATabSheet->SetTabVisible(true);
+      FPageControl->SetActivePage(ATabSheet);
+      // The editor gets its size now, not after the load: a view without
+      // one paints nothing, its progress neither.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     Load(ATabSheet, AParams);
   }
   catch (...)

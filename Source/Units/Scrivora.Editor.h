@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,13 @@ class TProgressDialog;
 class TVelloc;
 class TVellocMarkList;
 class TVellocSpellCheck;
+class TVellocEncoding;
+class TVellocMark;
+class TMyProgressBar;
+class QIODevice;
+struct TVellocTextPosition;
+struct TVellocReplaceTextParams;
+enum class TVellocReplaceAction : uint8_t;
 // Views that their own units build; a tab only holds them.
 class THexEditor;
 class TPDFiumControl;
@@ -37,24 +45,36 @@ public:
   using Exception::Exception;
 };
 
-// What a tab is opened with.
+// What a tab is opened with; New gives the defaults of a new document.
 struct TEditorOpenParams
 {
-  QString Filename;
-  QString HotFilename;
+  bool CanClose = true;
   QString Caption;
-  QString Highlighter;
+  int32_t Char = 0;
   QString Color;
-  bool PDFium = false;
+  bool CreateFileReopenList = true;
+  QString Filename;
+  QString Highlighter;
+  QString HotFilename;
   bool Image = false;
+  QString InitialDir;
+  int32_t Line = -1;
+  bool PDFium = false;
+  bool ReadOnly = false;
+  QString SearchText;
+  int32_t SelectionStartChar = 0;
+  int32_t SelectionStartLine = -1;
+  int32_t SelectionEndChar = 0;
+  int32_t SelectionEndLine = -1;
+  bool SetActivePage = true;
+  bool ShowBookmarkList = false;
+  bool ShowMinimap = false;
   bool StartUp = false;
   bool TabVisible = true;
-  bool SetActivePage = true;
-  bool ShowMinimap = false;
-  bool ShowBookmarkList = false;
+  QString Text;
 
-  // The new empty document.
-  static TEditorOpenParams New() { return {}; }
+  // The defaults, with the bookmark list and minimap as the options say.
+  static TEditorOpenParams New();
 };
 
 struct TBookmarkListItem
@@ -238,7 +258,7 @@ public:
   QObject* OpenDialog = nullptr;
   QObject* SaveDialog = nullptr;
   QObject* ColorDialog = nullptr;
-  QWidget* ProgressBar = nullptr;
+  TMyProgressBar* ProgressBar = nullptr;
   QObject* ImageList16 = nullptr;
   QObject* ImageList32 = nullptr;
   TVellocSpellCheck* SpellCheck = nullptr;
@@ -333,7 +353,22 @@ public:
   void UpdateModifiedEditors();
 
   void FreeProgressDialog();
+  // Binds the editor's events to this manager (all but the load and scale
+  // events, which belong to the editor's first manager).
   void AssignEvents(TVelloc* AEditor);
+  bool ProgressDialogShown() const { return FProgressDialog != nullptr; }
+
+  // Opening. Every way into a tab ends in the first form.
+  void Open(const TEditorOpenParams& AParams);
+  void Open(const QString& AFilename, bool ASetActivePage, bool ACreateFileReopenList, bool ATabVisible);
+  void Open(const QString& AFilename, int32_t ALine, int32_t AChar, const QString& AText);
+  // A folder path (ending in a separator) becomes the dialog's folder; empty
+  // shows the dialog.
+  void Open(const QString& AFilename, bool ATabVisible = true);
+  TsTabSheet* New();
+  // Writes the files one after another into AFilename and opens it.
+  void CombineFiles(const QString& AFilename, const QStringList& AFiles);
+  void DropFiles(QObject* Sender, const QPoint& Pos, const QStringList& AFiles);
 
   // Tabs; the page control owns them.
   TsTabSheet* CreateTabSheet(const TEditorOpenParams& AParams);
@@ -345,6 +380,48 @@ public:
   TsTabSheet* DocumentPage(int32_t AIndex) const;
 
 private:
+  // Opening.
+  void OpenWithDialog(const TEditorOpenParams& AParams);
+  void SetTabFlags(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  static bool IsPDFFile(const QString& AFilename);
+  static bool IsImageFile(const QString& AFilename);
+  TVelloc* FindOpenDocument(const QString& AFilename);
+  TImage32* FindOpenImage(const QString& AFilename);
+  TPDFiumControl* FindOpenPDF(const QString& AFilename);
+  void LoadBookmarks(TVelloc* AEditor, const QString& AFilename);
+  void AddToReopenFiles(const QString& AFilename);
+  void AddToMacroReopenFiles(const QString& AFilename);
+
+  // The editor's events.
+  void BindEvents(TVelloc* AEditor, bool AAll);
+  // The editors outlive a manager that goes first: they must not call it.
+  void UnbindEvents(TVelloc* AEditor);
+  void EditorAdditionalKeywords(QObject* ASender, const QString& AHighlighterName, QStringList& AKeywords);
+  void EditorAfterBookmarkPlaced(QObject* ASender, int32_t AIndex, int32_t AImageIndex,
+                                 const TVellocTextPosition& ATextPosition);
+  void EditorAfterDeleteBookmark(QObject* ASender, TVellocMark* ABookmark);
+  void EditorAfterLineChange(QObject* ASender);
+  void EditorAfterLoadFromStream(QObject* ASender, QIODevice* AStream, TVellocEncoding* AEncoding);
+  void EditorBeforeSaveToFile(QObject* ASender, const QString& AFilename, TVellocEncoding*& AEncoding, bool& ACancel);
+  void EditorCaretChanged(QObject* ASender);
+  void EditorChange(QObject* ASender);
+  void EditorCreateHighlighterStream(QObject* ASender, const QString& AName, std::unique_ptr<QIODevice>& AStream);
+  void EditorExit(QObject* ASender);
+  void EditorLoadingProgress(QObject* ASender);
+  void EditorReplaceSearchCount(QObject* ASender, int32_t ACount, int32_t APageIndex);
+  void EditorReplaceText(QObject* ASender, const TVellocReplaceTextParams& AParams, TVellocReplaceAction& AAction);
+  void EditorSearchEngineChanged(QObject* ASender);
+  void MirrorBookmark(TVelloc* ASender, const std::function<void(TVelloc* AOther)>& AMirror);
+  TsTabSheet* TabSheetOf(const QObject* AEditor) const;
+  void AutoSaveTabs();
+  // Ends the hold that simple mode puts on the highlighter during a load.
+  void ReleaseHighlighter(TVelloc* AEditor);
+  // Filled by the saving, option, preview and search code.
+  void SaveTabSheet(TsTabSheet*) {}
+  void SetBookmarkImageList(int32_t) {}
+  void RefreshPreviews(TsTabSheet*) {}
+  void SetSearchMatchesFound() {}
+
   void SetTabState(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
   void SetCaption(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
   void CreateTextView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
@@ -363,6 +440,7 @@ private:
   void RenderPreviews(TsTabSheet*) {}
 
   TMyPageControl* FPageControl;
+  QPointer<TMyPageControl> FPageControlAlive;
   QObject* FSkinProvider;
   TMyTabSheet* FTabSheetNew = nullptr;
   bool FProcessing = false;
@@ -371,6 +449,12 @@ private:
   int64_t FLoadingTime = 0;
   std::unique_ptr<TProgressDialog> FProgressDialog;
   TVellocProgressType FProgressType = TVellocProgressType::ptNone;
+  // When the progress window last handled events: about ten times a second.
+  int64_t FProgressEventsAt = -1;
+  bool FInProgressEvents = false;
+  std::unique_ptr<QTimer> FAutoSaveTimer;
+  QList<QPointer<TsTabSheet>> FAutoSaveTabs;
+  QList<QPointer<TVelloc>> FHeldHighlighters;
   std::unique_ptr<QTimer> FSearchOnTypingTimer;
   std::unique_ptr<QTimer> FPDFSearchOnTypingTimer;
   std::unique_ptr<QTimer> FFilterOnTypingTimer;

@@ -30,16 +30,11 @@ struct TProbeResult
 
 TProbeResult RunProbe(const QStringList& AArguments, const QString& ALocale = QString())
 {
-  QProcess LProcess;
+  TProbeOptions LOptions;
   if (!ALocale.isEmpty())
-  {
-    QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-    LEnvironment.insert(QStringLiteral("LC_ALL"), ALocale);
-    LProcess.setProcessEnvironment(LEnvironment);
-  }
-  LProcess.start(ProbePath(), AArguments);
-  EXPECT_TRUE(LProcess.waitForFinished(30000));
-  return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
+    LOptions.Environment = {{QStringLiteral("LC_ALL"), ALocale}};
+  const TProbeRun LRun = RunProbeProgram(AArguments, LOptions);
+  return {LRun.ExitCode, LRun.Out, LRun.Error};
 }
 
 QByteArray Iconv(const QByteArray& AUtf8, const QString& ACharset)

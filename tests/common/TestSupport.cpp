@@ -19,20 +19,36 @@ QStringList TProbeRun::Lines() const
   return QString::fromUtf8(Out).split(u'\n', Qt::SkipEmptyParts);
 }
 
-TProbeRun RunProbeProgram(const QStringList& AArguments, const QString& AHome)
+TProbeRun RunProbeProgram(const QStringList& AArguments, const TProbeOptions& AOptions)
 {
   QProcess LProcess;
   QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-  if (!AHome.isEmpty())
+  if (!AOptions.Home.isEmpty())
   {
-    LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome + QStringLiteral("/config"));
-    LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AHome + QStringLiteral("/data"));
+    LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), AOptions.Home + QStringLiteral("/config"));
+    LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AOptions.Home + QStringLiteral("/data"));
   }
   LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const auto& [LName, LValue] : AOptions.Environment)
+    LEnvironment.insert(LName, LValue);
   LProcess.setProcessEnvironment(LEnvironment);
   LProcess.start(ProbePath(), AArguments);
-  EXPECT_TRUE(LProcess.waitForFinished(30000)) << AArguments.join(u' ').toStdString();
-  return {LProcess.exitCode(), LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
+  if (!LProcess.waitForFinished(AOptions.TimeoutMilliseconds))
+  {
+    ADD_FAILURE() << "probe hung: " << AArguments.join(u' ').toStdString();
+    LProcess.kill();
+    LProcess.waitForFinished();
+    return {-1, LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
+  }
+  const int LExitCode = LProcess.exitStatus() == QProcess::NormalExit ? LProcess.exitCode() : -1;
+  return {LExitCode, LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
+}
+
+TProbeRun RunProbeProgram(const QStringList& AArguments, const QString& AHome)
+{
+  TProbeOptions LOptions;
+  LOptions.Home = AHome;
+  return RunProbeProgram(AArguments, LOptions);
 }
 
 QStringList RunProbeLines(const QStringList& AArguments, int& AExitCode)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -39,8 +40,19 @@ struct TProbeRun
   // The lines of the output, without empty ones.
   QStringList Lines() const;
 };
-// Runs the probe and waits for it (30 s at most). With AHome, its settings
-// and data folders lie under AHome, so the user's own files stay out of it.
+// How the probe is run.
+struct TProbeOptions
+{
+  // With a home, its settings and data folders lie under it, so the user's
+  // own files stay out of the run.
+  QString Home;
+  // Set in the probe's environment on top of this process's.
+  QList<QPair<QString, QString>> Environment;
+  // A probe still running then is killed and the test fails.
+  int TimeoutMilliseconds = 30000;
+};
+// Runs the probe and waits for it. A crash or a hang gives exit code -1.
+TProbeRun RunProbeProgram(const QStringList& AArguments, const TProbeOptions& AOptions);
 TProbeRun RunProbeProgram(const QStringList& AArguments, const QString& AHome = QString());
 // The same, giving the output's lines and the exit status.
 QStringList RunProbeLines(const QStringList& AArguments, int& AExitCode);

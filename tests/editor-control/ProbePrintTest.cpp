@@ -1,8 +1,6 @@
 #include "TestSupport.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,14 +18,11 @@ struct TRun
 
 TRun RunProbe(const QStringList& AArguments)
 {
-  QProcess LProcess;
-  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-  LEnvironment.insert("LC_ALL", "C.UTF-8");
-  LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(ProbePath(), AArguments);
-  EXPECT_TRUE(LProcess.waitForFinished(120000));
-  return {LProcess.exitCode(), QString::fromUtf8(LProcess.readAllStandardOutput()),
-          QString::fromUtf8(LProcess.readAllStandardError())};
+  TProbeOptions LOptions;
+  LOptions.Environment = {{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")}};
+  LOptions.TimeoutMilliseconds = 120000;
+  const TProbeRun LRun = RunProbeProgram(AArguments, LOptions);
+  return {LRun.ExitCode, QString::fromUtf8(LRun.Out), QString::fromUtf8(LRun.Error)};
 }
 
 QString RemoveWhiteSpace(QString AText)

@@ -385,9 +385,11 @@ TEST(VellocCompletionProposalTest, ThePopupStaysOnTheScreenAtTheRightAndBottomEd
 {
   const QRect LScreen = QGuiApplication::primaryScreen()->availableGeometry();
   {
-    TEditorWindow W(QStringLiteral("something_long_enough_for_a_wide_list x"),
+    // The caret stands in view near the window's left: the wide list would
+    // reach past the screen's right edge.
+    TEditorWindow W(QStringLiteral("so something_long_enough_for_a_wide_list x"),
                     QRect(LScreen.right() - 250, 50, 250, 200));
-    W.Caret(0, 38);
+    W.Caret(0, 3);
     W.OpenWithShortCut();
     ASSERT_TRUE(W.PopupShown());
     EXPECT_EQ(W.Popup()->geometry().right() + 1, LScreen.x() + LScreen.width() - 5);

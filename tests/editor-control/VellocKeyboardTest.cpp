@@ -229,7 +229,9 @@ TEST(VellocKeyboardTest, InputMethodPreeditPaintsAndCommitInsertsOnce)
   const QImage LDuring = L.Editor.viewport()->grab().toImage();
   EXPECT_NE(LBefore, LDuring);
   // The underline: one row just above the caret line's bottom changed over the preedit's width.
-  const QRect LCaret = L.Editor.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  // The cursor rectangle is in the control's coordinates; the grab is the viewport's.
+  const QRect LCaret =
+      L.Editor.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-L.Editor.viewport()->pos());
   const int LRow = LCaret.bottom();
   int LChanged = 0;
   for (int X = LCaret.left(); X < LCaret.left() + 20 && X < LDuring.width(); ++X)

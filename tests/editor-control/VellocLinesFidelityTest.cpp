@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -66,20 +65,8 @@ struct TProbeResult
 
 TProbeResult RunProbe(const QStringList& AArguments)
 {
-  QProcess LProbe;
-  LProbe.start(ProbePath(), AArguments);
-  TProbeResult LResult;
-  if (!LProbe.waitForFinished(30000))
-  {
-    LProbe.kill();
-    LProbe.waitForFinished();
-    LResult.Errors = QStringLiteral("<hung>");
-    return LResult;
-  }
-  LResult.ExitCode = LProbe.exitStatus() == QProcess::NormalExit ? LProbe.exitCode() : -1;
-  LResult.Output = QString::fromUtf8(LProbe.readAllStandardOutput());
-  LResult.Errors = QString::fromUtf8(LProbe.readAllStandardError());
-  return LResult;
+  const TProbeRun LRun = RunProbeProgram(AArguments);
+  return {LRun.ExitCode, QString::fromUtf8(LRun.Out), QString::fromUtf8(LRun.Error)};
 }
 
 const QString GRussianAndChinese = QString::fromUtf16(u"\u041F\u0440 \u4E2D\u6587");

@@ -593,7 +593,8 @@ TEST(VellocLinesTest, InsertedLinesKeepOriginalNumbersInOrder)
   QList<int32_t> LNumbers;
   for (int32_t i = 0; i < LLines.Count(); ++i)
     LNumbers.append(LLines.Items()[i].OriginalLineNumber);
-  EXPECT_EQ(LNumbers, QList<int32_t>({0, 0, 0, 1, 1, 1, 2, 3, 3}));
+  // Lines put before the first line are -1: none of them is an original line.
+  EXPECT_EQ(LNumbers, QList<int32_t>({-1, -1, 0, 1, 1, 1, 2, 3, 3}));
 }
 
 TEST(VellocLinesTest, CapacityGrowsByTheGrowthSteps)

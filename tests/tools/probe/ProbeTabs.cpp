@@ -2,16 +2,23 @@
 
 #include "Exception.h"
 #include "MessageDialog.h"
+#include "MyControl.Panel.h"
+#include "MyControl.ProgressBar.h"
 #include "Probe.h"
+#include "RaRuraru.FileUtils.h"
+#include "RaRuraru.Messages.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
+#include "Velloc.Marks.h"
 #include "Velloc.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLayout>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -59,20 +66,41 @@ QString ViewOf(TsTabSheet* APage)
   return QStringLiteral("text");
 }
 
-void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed)
+void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, bool AProgressShown)
 {
   QJsonArray LTabs;
   for (int LIndex = 0; LIndex < AControl.PageCount() - 1; ++LIndex)
   {
     TsTabSheet* LPage = AEditor.DocumentPage(LIndex);
     const TVelloc* LEditor = LPage->Editor();
-    LTabs.append(QJsonObject{{QStringLiteral("caption"), LPage->Caption()},
+    QJsonArray LBookmarks;
+    for (const TVelloc* LView : {LPage->Editor(), LPage->SplitEditor()})
+    {
+      if (!LView)
+        continue;
+      QJsonArray LList;
+      for (int32_t LMark = 0; LMark < LView->Bookmarks()->Count(); ++LMark)
+      {
+        const TVellocMark* LItem = LView->Bookmarks()->Items(LMark);
+        LList.append(QJsonArray{LItem->Index(), LItem->Line(), LItem->Char(), LItem->ImageIndex()});
+      }
+      LBookmarks.append(LList);
+    }
+    LTabs.append(QJsonObject{{QStringLiteral("bookmarks"), LBookmarks},
+                             {QStringLiteral("caption"), LPage->Caption()},
                              {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
                              {QStringLiteral("modified"), LEditor && LEditor->Modified()},
                              {QStringLiteral("visible"), LPage->TabVisible()},
                              {QStringLiteral("view"), ViewOf(LPage)},
                              {QStringLiteral("kind"), LEditor ? LEditor->Tag() : 0},
                              {QStringLiteral("loadFailed"), LPage->Flags().LoadFailed}});
+  }
+  TVelloc* LFocused = AEditor.GetFocusedEditor();
+  QJsonArray LCaret;
+  if (LFocused)
+  {
+    const TVellocTextPosition LPosition = LFocused->TextPosition();
+    LCaret = QJsonArray{LPosition.Line, LPosition.Char};
   }
   auto* LLast = qobject_cast<TMyTabSheet*>(AControl.widget(AControl.PageCount() - 1));
   QJsonObject LState{{QStringLiteral("active"), AControl.ActivePage() ? AControl.currentIndex() : -1},
@@ -83,6 +111,10 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed)
                      {QStringLiteral("anyModified"), AEditor.AnyDocumentModified(true)},
                      {QStringLiteral("openFiles"), QJsonArray::fromStringList(AEditor.GetOpenFilesList())},
                      {QStringLiteral("allTabsClosed"), AAllTabsClosed},
+                     {QStringLiteral("reopen"), QJsonArray::fromStringList(OptionsContainer().ReopenFileStrings)},
+                     {QStringLiteral("caret"), LCaret},
+                     {QStringLiteral("simpleMode"), LFocused && LFocused->SimpleMode()},
+                     {QStringLiteral("progressShown"), AProgressShown},
                      {QStringLiteral("tabs"), LTabs}};
   ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
 }
@@ -90,17 +122,21 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed)
 int RunTabs(const QStringList& AArguments)
 {
   QString LOptionsFile;
+  QString LIniFolder;
   QList<TModalResult> LAnswers;
   QStringList LSteps;
   for (int LIndex = 0; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
-    if ((LArgument == QLatin1String("--options") || LArgument == QLatin1String("--answers")) &&
+    if ((LArgument == QLatin1String("--options") || LArgument == QLatin1String("--answers") ||
+         LArgument == QLatin1String("--ini")) &&
         LIndex + 1 < AArguments.size())
     {
       const QString LValue = AArguments[++LIndex];
       if (LArgument == QLatin1String("--options"))
         LOptionsFile = LValue;
+      else if (LArgument == QLatin1String("--ini"))
+        LIniFolder = LValue;
       else
         for (const QString& LAnswer : LValue.split(u',', Qt::SkipEmptyParts))
         {
@@ -118,19 +154,36 @@ int RunTabs(const QStringList& AArguments)
   }
   if (LSteps.isEmpty())
   {
-    ProbeError(QStringLiteral("usage: probe tabs [--options FILE] [--answers A,B,...] STEP...\n"));
+    ProbeError(QStringLiteral("usage: probe tabs [--options FILE] [--ini FOLDER] [--answers A,B,...] STEP...\n"));
     return 2;
   }
   try
   {
-    if (!LOptionsFile.isEmpty())
+    // The bookmarks file and the settings are the ones of FOLDER, or none.
+    AppParams.UseIni = !LIniFolder.isEmpty();
+    if (!LIniFolder.isEmpty())
     {
-      if (!QFileInfo(LOptionsFile).isFile())
+      if (!QFileInfo(LIniFolder).isDir())
+      {
+        ProbeError(QStringLiteral("no folder \"%1\"\n").arg(LIniFolder));
+        return 1;
+      }
+      AppParams.IniPath = QFileInfo(LIniFolder).absoluteFilePath();
+      AppParams.ApplicationIniFilename = QDir(AppParams.IniPath).filePath(QStringLiteral("scrivora"));
+    }
+    if (!LOptionsFile.isEmpty() || !LIniFolder.isEmpty())
+    {
+      if (LOptionsFile.isEmpty())
+        LOptionsFile = GetAppFilename(TAppFileType::aftIni);
+      if (LIniFolder.isEmpty() && !QFileInfo(LOptionsFile).isFile())
       {
         ProbeError(QStringLiteral("no settings file \"%1\"\n").arg(LOptionsFile));
         return 1;
       }
-      OptionsContainer().ReadIniFile(LOptionsFile);
+      if (QFileInfo(LOptionsFile).isFile() || LIniFolder.isEmpty())
+        OptionsContainer().ReadIniFile(LOptionsFile);
+      else
+        OptionsContainer().NoIni();
     }
     else
       OptionsContainer().NoIni();
@@ -164,14 +217,23 @@ int RunTabs(const QStringList& AArguments)
     LNewTab->SetTabSkin(QStringLiteral("TRANSPARENT"));
     LNewTab->SetPageControl(LControl);
     LControl->SetActivePage(nullptr);
+    auto* LProgressBar = new TMyProgressBar(&LWindow);
+    LLayout->addWidget(LProgressBar);
     LWindow.resize(800, 600);
     LWindow.show();
+    LWindow.activateWindow();
+    // Focus moves between the editors only in an active window.
+    const bool LActive = QTest::qWaitForWindowActive(&LWindow);
+    Q_UNUSED(LActive);
+    bool LProgressShown = false;
+    LProgressBar->OnShow = [&LProgressShown](QObject*) { LProgressShown = true; };
 
     int LAllTabsClosed = 0;
     int LUntitled = 0;
     TEditor LEditor(LControl, nullptr);
     LEditor.GetNewFilename = [&LUntitled] { return QStringLiteral("Untitled%1").arg(++LUntitled); };
     LEditor.OnAllTabsClosed = [&LAllTabsClosed](QObject*) { ++LAllTabsClosed; };
+    LEditor.ProgressBar = LProgressBar;
 
     for (const QString& LStep : LSteps)
     {
@@ -183,6 +245,64 @@ int RunTabs(const QStringList& AArguments)
         LParams.Filename = LValue.isEmpty() ? QString() : QFileInfo(LValue).absoluteFilePath();
         LEditor.CreateTabSheet(LParams);
         LEditor.UpdateModifiedEditors();
+      }
+      else if (LName == QLatin1String("open"))
+      {
+        // FILE[:LINE[:CHAR]]
+        const QStringList LParts = LValue.split(u':');
+        TEditorOpenParams LParams = TEditorOpenParams::New();
+        LParams.Filename = LParts.value(0);
+        LParams.Line = LParts.size() > 1 ? LParts[1].toInt() : -1;
+        LParams.Char = LParts.size() > 2 ? LParts[2].toInt() : 0;
+        LEditor.Open(LParams);
+      }
+      else if (LName == QLatin1String("new"))
+        LEditor.New();
+      else if (LName == QLatin1String("combine"))
+      {
+        // TARGET:SRC,SRC; a refusal is shown as the user would see it.
+        try
+        {
+          LEditor.CombineFiles(LValue.section(u':', 0, 0), LValue.section(u':', 1).split(u',', Qt::SkipEmptyParts));
+        }
+        catch (const Exception& E)
+        {
+          ShowErrorMessage(E.Message());
+        }
+      }
+      else if (LName == QLatin1String("drop"))
+        LEditor.DropFiles(nullptr, QPoint(), LValue.split(u',', Qt::SkipEmptyParts));
+      else if (LName == QLatin1String("bookmark"))
+      {
+        TVelloc* LFocused = LEditor.GetFocusedEditor();
+        bool LIndexOk = false;
+        bool LLineOk = false;
+        const int LIndex = LValue.section(u':', 0, 0).toInt(&LIndexOk);
+        const int LLine = LValue.section(u':', 1, 1).toInt(&LLineOk);
+        if (!LFocused || !LIndexOk || !LLineOk)
+        {
+          ProbeError(QStringLiteral("bookmark needs INDEX:LINE and an editor\n"));
+          return 1;
+        }
+        LFocused->SetBookmark(LIndex, {1, LLine});
+      }
+      else if (LName == QLatin1String("split"))
+      {
+        // A second view of the active tab's document, as the split view has.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        if (!LPage || !LPage->Editor() || LPage->SplitEditor())
+        {
+          ProbeError(QStringLiteral("no tab to split\n"));
+          return 1;
+        }
+        auto* LSplit = new TVelloc(LPage->PanelContent());
+        LSplit->setObjectName(QStringLiteral("SplitEditor"));
+        LSplit->SetDocument(LPage->Editor()->Document());
+        LPage->PanelContent()->layout()->addWidget(LSplit);
+        LPage->Text().SplitEditor = LSplit;
+        LPage->Flags().Split = true;
+        LEditor.AssignEvents(LSplit);
+        LSplit->setFocus();
       }
       else if (LName == QLatin1String("next"))
         LEditor.NextPage();
@@ -228,7 +348,7 @@ int RunTabs(const QStringList& AArguments)
       else if (LName == QLatin1String("none"))
         LEditor.SetActivePage(nullptr);
       else if (LName == QLatin1String("state"))
-        PrintState(LEditor, *LControl, LAllTabsClosed);
+        PrintState(LEditor, *LControl, LAllTabsClosed, LProgressShown);
       else
       {
         ProbeError(QStringLiteral("unknown step \"%1\"\n").arg(LStep));
@@ -246,9 +366,10 @@ int RunTabs(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GTabs({"tabs", "[--options FILE] [--answers A,B,...] STEP...",
-                                "runs document tabs in a plain window: create[:FILE], next, prev, activate:N, "
-                                "type:TEXT, mark:0|1, hide:N, none, state (one JSON line)",
+const TProbeRegistration GTabs({"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] STEP...",
+                                "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
+                                "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE, split, next, prev, "
+                                "activate:N, type:TEXT, mark:0|1, hide:N, none, state (one JSON line)",
                                 RunTabs, true});
 
 } // namespace
