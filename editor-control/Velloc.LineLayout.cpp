@@ -2,18 +2,22 @@
 
 #include <utility>
 
-void TVellocLineLayoutCache::SetKey(const TVellocLayoutKey& AKey)
+void TVellocLineLayoutCache::SetKey(const TVellocLayoutKey& AKey, TVellocLayoutKind AKind)
 {
-  if (AKey == FKey)
+  TKind& LKind = FKinds[size_t(AKind)];
+  if (AKey == LKind.Key)
     return;
-  FKey = AKey;
-  FLines.clear();
+  LKind.Key = AKey;
+  LKind.Lines.clear();
+  LKind.Spare.clear();
 }
 
-TVellocLineLayout* TVellocLineLayoutCache::Find(int32_t ALine, const QString& AText, const void* ARange)
+TVellocLineLayout* TVellocLineLayoutCache::Find(int32_t ALine, const QString& AText, const void* ARange,
+                                                TVellocLayoutKind AKind)
 {
-  const auto LFound = FLines.find(ALine);
-  if (LFound == FLines.end())
+  TLines& LLines = FKinds[size_t(AKind)].Lines;
+  const auto LFound = LLines.find(ALine);
+  if (LFound == LLines.end())
     return nullptr;
   TVellocLineLayout& LLayout = LFound->second;
   if (LLayout.Range != ARange || (!LLayout.Text.isSharedWith(AText) && LLayout.Text != AText))
@@ -21,13 +25,33 @@ TVellocLineLayout* TVellocLineLayoutCache::Find(int32_t ALine, const QString& AT
   return &LLayout;
 }
 
-TVellocLineLayout& TVellocLineLayoutCache::Make(int32_t ALine)
+TVellocLineLayout& TVellocLineLayoutCache::Make(int32_t ALine, TVellocLayoutKind AKind)
 {
-  // Laying out a whole long document passes through; what is in view now is
-  // laid out again in a moment.
-  if (FLines.size() >= FCapacity && FLines.find(ALine) == FLines.end())
-    FLines.clear();
-  TVellocLineLayout& LLayout = FLines[ALine];
+  TKind& LKind = FKinds[size_t(AKind)];
+  TLines& LLines = LKind.Lines;
+  auto LFound = LLines.find(ALine);
+  if (LFound == LLines.end())
+  {
+    // Laying out a whole long document passes through; what is in view now
+    // is laid out again in a moment. The layouts put aside keep their
+    // storage for the lines that follow, so that the walk allocates nothing.
+    if (LLines.size() >= FCapacity)
+      while (!LLines.empty())
+      {
+        LKind.Spare.push_back(LLines.extract(LLines.begin()));
+        LKind.Spare.back().mapped().Text = QString();
+      }
+    if (LKind.Spare.empty())
+      LFound = LLines.try_emplace(ALine).first;
+    else
+    {
+      TLines::node_type LNode = std::move(LKind.Spare.back());
+      LKind.Spare.pop_back();
+      LNode.key() = ALine;
+      LFound = LLines.insert(std::move(LNode)).position;
+    }
+  }
+  TVellocLineLayout& LLayout = LFound->second;
   LLayout.Stops.clear();
   LLayout.Complete = false;
   LLayout.WrapWidth = -1;
@@ -35,42 +59,61 @@ TVellocLineLayout& TVellocLineLayoutCache::Make(int32_t ALine)
   return LLayout;
 }
 
+void TVellocLineLayoutCache::Clear()
+{
+  for (TKind& LKind : FKinds)
+  {
+    LKind.Lines.clear();
+    LKind.Spare.clear();
+  }
+}
+
 // Moves the layouts of lines from AFrom on by ADelta; those of lines before
 // ADropTo (and from AFrom) go.
-void TVellocLineLayoutCache::Shift(int32_t AFrom, int32_t ADelta, int32_t ADropTo)
+void TVellocLineLayoutCache::Shift(TLines& ALines, int32_t AFrom, int32_t ADelta, int32_t ADropTo)
 {
-  std::unordered_map<int32_t, TVellocLineLayout> LMoved;
-  LMoved.reserve(FLines.size());
-  for (auto& [LLine, LLayout] : FLines)
+  if (ALines.empty())
+    return;
+  TLines LMoved;
+  LMoved.reserve(ALines.size());
+  for (auto& [LLine, LLayout] : ALines)
   {
     if (LLine < AFrom)
       LMoved.emplace(LLine, std::move(LLayout));
     else if (LLine >= ADropTo)
       LMoved.emplace(LLine + ADelta, std::move(LLayout));
   }
-  FLines = std::move(LMoved);
+  ALines = std::move(LMoved);
+}
+
+void TVellocLineLayoutCache::Drop(TLines& ALines, int32_t AFirst, int32_t ALast)
+{
+  if (ALast - AFirst >= int32_t(ALines.size()))
+  {
+    for (auto LIt = ALines.begin(); LIt != ALines.end();)
+      LIt = LIt->first >= AFirst && LIt->first <= ALast ? ALines.erase(LIt) : std::next(LIt);
+    return;
+  }
+  for (int32_t LLine = AFirst; LLine <= ALast; ++LLine)
+    ALines.erase(LLine);
 }
 
 void TVellocLineLayoutCache::LinesInserted(int32_t AIndex, int32_t ACount)
 {
-  if (ACount > 0 && !FLines.empty())
-    Shift(AIndex, ACount, AIndex);
+  if (ACount > 0)
+    for (TKind& LKind : FKinds)
+      Shift(LKind.Lines, AIndex, ACount, AIndex);
 }
 
 void TVellocLineLayoutCache::LinesDeleted(int32_t AIndex, int32_t ACount)
 {
-  if (ACount > 0 && !FLines.empty())
-    Shift(AIndex, -ACount, AIndex + ACount);
+  if (ACount > 0)
+    for (TKind& LKind : FKinds)
+      Shift(LKind.Lines, AIndex, -ACount, AIndex + ACount);
 }
 
 void TVellocLineLayoutCache::LinesChanged(int32_t AFirst, int32_t ALast)
 {
-  if (ALast - AFirst >= int32_t(FLines.size()))
-  {
-    for (auto LIt = FLines.begin(); LIt != FLines.end();)
-      LIt = LIt->first >= AFirst && LIt->first <= ALast ? FLines.erase(LIt) : std::next(LIt);
-    return;
-  }
-  for (int32_t LLine = AFirst; LLine <= ALast; ++LLine)
-    FLines.erase(LLine);
+  for (TKind& LKind : FKinds)
+    Drop(LKind.Lines, AFirst, ALast);
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,17 @@ struct TVellocLineLayout
   std::vector<int32_t> RowEnds; // the stop that ends each row
 };
 
+// What a layout lays out: a line of the text area, the same line in the
+// minimap's font and measure, or the summary a collapsed range shows in
+// place of its first line. Each kind is kept apart, so that one never
+// pushes out another's layout of the same line.
+enum class TVellocLayoutKind : uint8_t
+{
+  lkText,
+  lkMinimap,
+  lkSummary
+};
+
 // The layouts of the lines in use (the rows in view, the lines just
 // measured), kept until a line, the font, the tabs, the special characters
 // or the highlighter change. Line indexes are the store's, from 0.
@@ -53,23 +65,34 @@ class TVellocLineLayoutCache
 public:
   explicit TVellocLineLayoutCache(size_t ACapacity = 4096) : FCapacity(ACapacity) {}
 
-  // Forgets every layout when the key is another than before.
-  void SetKey(const TVellocLayoutKey& AKey);
+  // Forgets every layout of the kind when the key is another than before.
+  void SetKey(const TVellocLayoutKey& AKey, TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
   // The layout kept for the line, if it was made from this text and state.
-  TVellocLineLayout* Find(int32_t ALine, const QString& AText, const void* ARange);
+  TVellocLineLayout* Find(int32_t ALine, const QString& AText, const void* ARange,
+                          TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
   // A place for the line's layout, emptied.
-  TVellocLineLayout& Make(int32_t ALine);
+  TVellocLineLayout& Make(int32_t ALine, TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
 
   void LinesInserted(int32_t AIndex, int32_t ACount);
   void LinesDeleted(int32_t AIndex, int32_t ACount);
   void LinesChanged(int32_t AFirst, int32_t ALast);
-  void Clear() { FLines.clear(); }
-  int32_t Count() const { return int32_t(FLines.size()); }
+  void Clear();
+  int32_t Count(TVellocLayoutKind AKind = TVellocLayoutKind::lkText) const
+  {
+    return int32_t(FKinds[size_t(AKind)].Lines.size());
+  }
 
 private:
-  void Shift(int32_t AFrom, int32_t ADelta, int32_t ADropTo);
+  using TLines = std::unordered_map<int32_t, TVellocLineLayout>;
+  struct TKind
+  {
+    TVellocLayoutKey Key;
+    TLines Lines;
+    std::vector<TLines::node_type> Spare; // put aside, storage kept
+  };
+  static void Shift(TLines& ALines, int32_t AFrom, int32_t ADelta, int32_t ADropTo);
+  static void Drop(TLines& ALines, int32_t AFirst, int32_t ALast);
 
   size_t FCapacity;
-  TVellocLayoutKey FKey;
-  std::unordered_map<int32_t, TVellocLineLayout> FLines;
+  std::array<TKind, 3> FKinds;
 };

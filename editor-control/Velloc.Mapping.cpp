@@ -41,6 +41,10 @@ bool IsClusterBoundary(const QChar* AText, int32_t ALength, int32_t AIndex)
   if (AIndex <= 0 || AIndex >= ALength)
     return true;
   const char16_t C = AText[AIndex].unicode();
+  // No mark lies before the combining diacritics: most text needs no
+  // look-up in the character tables.
+  if (C < 0x300)
+    return true;
   if (IsLowSurrogate(C) && IsHighSurrogate(AText[AIndex - 1].unicode()))
     return false;
   return !IsCombiningCharacter(AText[AIndex]);
@@ -437,7 +441,7 @@ int32_t Grown(int32_t AAsked, int32_t AHad, int32_t AAtLeast)
 
 } // namespace
 
-void TCustomVelloc::RefreshLayoutKey()
+void TCustomVelloc::RefreshLayoutKey(TVellocLayoutKind AKind)
 {
   TVellocLayoutKey LKey;
   if (const TFont* LBase = FPaintHelper->FontStock()->BaseFont())
@@ -456,18 +460,21 @@ void TCustomVelloc::RefreshLayoutKey()
     if (const TVellocHighlighterAttribute* LAttribute = FHighlighter->GetAttribute(i))
       LStyles = LStyles * 31 + uint64_t(LAttribute->FontStyles().Raw()) + 1;
   LKey.Styles = LStyles;
-  FLayoutCache->SetKey(LKey);
+  FLayoutCache->SetKey(LKey, AKind);
+  // A summary is laid out as its line is.
+  if (AKind == TVellocLayoutKind::lkText)
+    FLayoutCache->SetKey(LKey, TVellocLayoutKind::lkSummary);
 }
 
 const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString& AText,
-                                                   const TVellocMeasureLimit& ALimit)
+                                                   const TVellocMeasureLimit& ALimit, TVellocLayoutKind AKind)
 {
   const bool LStored = ALine >= 0 && ALine < FLines->Count();
   const void* LRange = ALine > 0 && ALine <= FLines->Count() ? FLines->GetRanges(ALine - 1) : nullptr;
   TVellocMeasureLimit LLimit = ALimit;
   if (LStored)
   {
-    if (TVellocLineLayout* LKept = FLayoutCache->Find(ALine, AText, LRange))
+    if (TVellocLineLayout* LKept = FLayoutCache->Find(ALine, AText, LRange, AKind))
     {
       if (LayoutCovers(*LKept, ALimit))
         return *LKept;
@@ -478,7 +485,7 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
       LLimit.X = Grown(ALimit.X, LLast.X, 32768);
     }
   }
-  TVellocLineLayout& LLayout = LStored ? FLayoutCache->Make(ALine) : FScratchLayout;
+  TVellocLineLayout& LLayout = LStored ? FLayoutCache->Make(ALine, AKind) : FScratchLayout;
   if (!LStored)
   {
     LLayout.WrapWidth = -1;
@@ -486,7 +493,7 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
   }
   LLayout.Text = AText;
   LLayout.Range = LRange;
-  MeasureLineStops(ALine, AText, LLayout.Stops, LLimit);
+  MeasureLineStops(ALine, AText, LLayout.Stops, LLimit, AKind == TVellocLayoutKind::lkMinimap);
   LLayout.Complete = LLayout.Stops.back().Char >= int32_t(AText.size());
   return LLayout;
 }
@@ -504,7 +511,7 @@ const TVellocLineLayout& TCustomVelloc::WrappedLineLayout(int32_t ALine, const Q
 }
 
 void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
-                                     const TVellocMeasureLimit& ALimit)
+                                     const TVellocMeasureLimit& ALimit, bool AMinimap)
 {
   AStops.clear();
   AStops.push_back({0, 0, 0, true, false});
@@ -560,9 +567,10 @@ void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::v
       AStops.back().RightToLeft = true;
     // Text measured by its extent is laid out once; its inner stops come
     // from the layout instead of measuring every prefix again.
-    const int32_t LTokenWidth = GetTokenWidth(LToken, LTokenLength, LTokenColumn, false, LRightToLeft);
+    // The minimap sets printable text on its cell grid.
+    const int32_t LTokenWidth = GetTokenWidth(LToken, LTokenLength, LTokenColumn, AMinimap, LRightToLeft);
     std::unique_ptr<QTextLayout> LLayout;
-    if (!LRightToLeft && LTokenLength > 1 && TokenMeasuredByExtent(LToken, LTokenLength))
+    if (!AMinimap && !LRightToLeft && LTokenLength > 1 && TokenMeasuredByExtent(LToken, LTokenLength))
     {
       LLayout = std::make_unique<QTextLayout>(QString(LToken, LTokenLength), FPaintHelper->StockBitmap().Font());
       LLayout->beginLayout();
@@ -584,7 +592,7 @@ void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::v
       else if (LLayout)
         LStopX = std::clamp(LX + int32_t(qRound(LLayout->lineAt(0).cursorToX(k))), LPrevious, LX + LTokenWidth);
       else
-        LStopX = LX + GetTokenWidth(LToken, k, LTokenColumn, false, LRightToLeft);
+        LStopX = LX + GetTokenWidth(LToken, k, LTokenColumn, AMinimap, LRightToLeft);
       LPrevious = LStopX;
       AStops.push_back({LIndex, LColumn, LStopX, k == LTokenLength, LRightToLeft && k < LTokenLength});
       // Long lines are measured only as far as asked.

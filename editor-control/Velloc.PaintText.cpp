@@ -171,8 +171,7 @@ void TCustomVelloc::PaintTextLines(const TVellocPaintRect& ARect, int32_t AFirst
       }
   }
 
-  if (!AMinimap)
-    RefreshLayoutKey();
+  RefreshLayoutKey(AMinimap ? TVellocLayoutKind::lkMinimap : TVellocLayoutKind::lkText);
   if (ALastRow >= AFirstRow)
     PaintTextRows();
   S.Layout = nullptr;
@@ -341,16 +340,21 @@ void TCustomVelloc::PaintTextRows()
     // line out walks it too.
     // Text of a fixed-pitch font below U+0100 stands on the cell grid, where
     // the layout has it too: only other lines are drawn from their layout.
+    // The minimap's rows and a collapsed range's summary have layouts of
+    // their own kind.
     S.Layout = nullptr;
     bool LCellsOnly = FPaintHelper->FixedSizeFont();
     for (qsizetype i = 0; LCellsOnly && i < S.LineText.size(); ++i)
       LCellsOnly = S.LineText.at(i).unicode() < 0x100;
-    if (!S.Minimap && !LCollapsed && !LCellsOnly)
+    if (!LCellsOnly)
     {
+      using enum TVellocLayoutKind;
       TVellocMeasureLimit LLimit;
-      if (!LRowWrapped)
+      if (S.Minimap)
+        LLimit.X = S.Rect.Right - S.Rect.Left + 1;
+      else if (!LRowWrapped)
         LLimit.X = FScrollHelper.HorizontalPosition + ClientWidth() + 1;
-      S.Layout = &LineLayout(S.Line, S.LineText, LLimit);
+      S.Layout = &LineLayout(S.Line, S.LineText, LLimit, S.Minimap ? lkMinimap : LCollapsed ? lkSummary : lkText);
     }
     if (S.Line == 0)
       FHighlighter->ResetRange();

@@ -793,13 +793,15 @@ private:
 
   // The one layout of each line in use: painting, hit-testing and word wrap
   // all read their x positions and rows from it.
-  const TVellocLineLayout& LineLayout(int32_t ALine, const QString& AText, const TVellocMeasureLimit& ALimit);
+  const TVellocLineLayout& LineLayout(int32_t ALine, const QString& AText, const TVellocMeasureLimit& ALimit,
+                                      TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
   // The rows word wrap cuts the line into at AWidth, as stops that end them.
   const TVellocLineLayout& WrappedLineLayout(int32_t ALine, const QString& AText, int32_t AWidth);
-  // Forgets the layouts when what they depend on changed.
-  void RefreshLayoutKey();
+  // Forgets the layouts of the kind when what they depend on changed; the
+  // minimap's are measured in the font the paint helper has now.
+  void RefreshLayoutKey(TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
   void MeasureLineStops(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
-                        const TVellocMeasureLimit& ALimit);
+                        const TVellocMeasureLimit& ALimit, bool AMinimap = false);
   static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds);
   std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
   TVellocLineLayout FScratchLayout;   // a text that is not the store's line
@@ -1436,8 +1438,9 @@ public:
   void CompletionProposalTimerTick();
 
 protected:
-  // Paints the whole viewport with FCanvas set.
+  // Paints the whole viewport with FCanvas set, through the renderer.
   virtual void Paint();
+  friend class TVellocRenderer;
   virtual void KeyDown(uint16_t& AKey, TShiftState AShift);
   virtual void KeyUp(uint16_t& AKey, TShiftState AShift);
   virtual void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
@@ -1519,9 +1522,6 @@ public:
 protected:
   void PaintTextLines(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow, bool AMinimap);
   void PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow, bool AMinimap);
-  void PaintLoadingProgress();
-  void PaintMinimap();
-  void DoOnPaint();
   // The carets drawn over the finished view.
   virtual void PaintCaretOverlays();
 

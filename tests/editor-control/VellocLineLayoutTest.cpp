@@ -3,12 +3,14 @@
 
 #include "TestSupport.h"
 #include "Velloc.Fonts.h"
+#include "Velloc.Minimap.h"
 #include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
 #include <QFile>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -49,6 +51,7 @@ struct TLayoutCase
   const char* File; // a system header, or nullptr for the long lines
   const char* Font;
   bool WordWrap;
+  bool Minimap = false; // painted beside the text, in a font of its own
 };
 
 class VellocLineLayoutTest : public ::testing::TestWithParam<TLayoutCase>
@@ -64,6 +67,7 @@ protected:
     FEditor->SetOptions(FEditor->Options() + TVellocOption::eoShowControlCharacters +
                         TVellocOption::eoShowNullCharacters);
     FEditor->Fonts()->Text()->SetName(QString::fromLatin1(GetParam().Font));
+    FEditor->Minimap()->SetVisible(GetParam().Minimap);
     FWindow->show();
     if (GetParam().WordWrap)
     {
@@ -165,15 +169,78 @@ TEST(VellocLineLayoutCacheTest, EditsDropTheirLinesAndMoveTheOthers)
   EXPECT_EQ(LCache.Count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, VellocLineLayoutTest,
-                         ::testing::Values(TLayoutCase{"StdioMono", "stdio.h", "DejaVu Sans Mono", false},
-                                           TLayoutCase{"StdioProportionalWrapped", "stdio.h", "DejaVu Sans", true},
-                                           TLayoutCase{"StringProportional", "string.h", "DejaVu Sans", false},
-                                           TLayoutCase{"StringMonoWrapped", "string.h", "DejaVu Sans Mono", true},
-                                           TLayoutCase{"LongLinesMono", nullptr, "DejaVu Sans Mono", false},
-                                           TLayoutCase{"LongLinesProportional", nullptr, "DejaVu Sans", false},
-                                           TLayoutCase{"LongLinesProportionalWrapped", nullptr, "DejaVu Sans", true}),
-                         [](const ::testing::TestParamInfo<TLayoutCase>& AInfo)
-                         { return std::string(AInfo.param.Name); });
+TEST(VellocLineLayoutCacheTest, KindsAreKeptApart)
+{
+  using enum TVellocLayoutKind;
+  TVellocLineLayoutCache LCache;
+  const QString LText = QStringLiteral("line");
+  for (const TVellocLayoutKind LKind : {lkText, lkMinimap, lkSummary})
+  {
+    TVellocLineLayout& LLayout = LCache.Make(3, LKind);
+    LLayout.Text = LText;
+    LLayout.Stops = {{0, 0, 0, true, false}, {4, 4, 4 + int32_t(LKind), true, false}};
+  }
+  // One line has a layout of each kind, none in place of another.
+  for (const TVellocLayoutKind LKind : {lkText, lkMinimap, lkSummary})
+  {
+    const TVellocLineLayout* LFound = LCache.Find(3, LText, nullptr, LKind);
+    ASSERT_NE(LFound, nullptr);
+    EXPECT_EQ(LFound->Stops.back().X, 4 + int32_t(LKind));
+  }
+  // The minimap's font changes: only its layouts go.
+  TVellocLayoutKey LMinimapKey;
+  LMinimapKey.CharWidth = 2;
+  LCache.SetKey(LMinimapKey, lkMinimap);
+  EXPECT_EQ(LCache.Count(lkMinimap), 0);
+  EXPECT_EQ(LCache.Count(lkText), 1);
+  EXPECT_EQ(LCache.Count(lkSummary), 1);
+  // Edits move and drop the layouts of every kind.
+  LCache.LinesInserted(0, 2);
+  EXPECT_NE(LCache.Find(5, LText, nullptr, lkText), nullptr);
+  EXPECT_NE(LCache.Find(5, LText, nullptr, lkSummary), nullptr);
+  LCache.LinesChanged(5, 5);
+  EXPECT_EQ(LCache.Find(5, LText, nullptr, lkText), nullptr);
+  EXPECT_EQ(LCache.Find(5, LText, nullptr, lkSummary), nullptr);
+}
+
+TEST(VellocLineLayoutCacheTest, AFullCacheTakesNewLinesInTheStorageOfTheOld)
+{
+  TVellocLineLayoutCache LCache(4);
+  const auto LName = [](int i) { return QStringLiteral("L%1").arg(i); };
+  std::vector<const TVellocLayoutStop*> LStorage;
+  for (int i = 0; i < 12; ++i)
+  {
+    TVellocLineLayout& LLayout = LCache.Make(i);
+    // A layout put aside comes back empty.
+    EXPECT_TRUE(LLayout.Stops.empty());
+    EXPECT_EQ(LLayout.WrapWidth, -1);
+    LLayout.Text = LName(i);
+    LLayout.Stops.assign(8, TVellocLayoutStop{0, 0, 0, true, false});
+    if (i < 4)
+      LStorage.push_back(LLayout.Stops.data());
+    else
+      // The walk goes on in the storage of the first lines.
+      EXPECT_NE(std::find(LStorage.begin(), LStorage.end(), LLayout.Stops.data()), LStorage.end()) << i;
+    EXPECT_LE(LCache.Count(), 4);
+    EXPECT_NE(LCache.Find(i, LName(i), nullptr), nullptr);
+  }
+  // What is kept is the lines laid out last.
+  EXPECT_NE(LCache.Find(11, LName(11), nullptr), nullptr);
+  EXPECT_EQ(LCache.Find(3, LName(3), nullptr), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VellocLineLayoutTest,
+    ::testing::Values(TLayoutCase{"StdioMono", "stdio.h", "DejaVu Sans Mono", false},
+                      TLayoutCase{"StdioProportionalWrapped", "stdio.h", "DejaVu Sans", true},
+                      TLayoutCase{"StringProportional", "string.h", "DejaVu Sans", false},
+                      TLayoutCase{"StringMonoWrapped", "string.h", "DejaVu Sans Mono", true},
+                      TLayoutCase{"LongLinesMono", nullptr, "DejaVu Sans Mono", false},
+                      TLayoutCase{"LongLinesProportional", nullptr, "DejaVu Sans", false},
+                      TLayoutCase{"LongLinesProportionalWrapped", nullptr, "DejaVu Sans", true},
+                      TLayoutCase{"LongLinesProportionalMinimap", nullptr, "DejaVu Sans", false, true},
+                      TLayoutCase{"StdioMonoMinimap", "stdio.h", "DejaVu Sans Mono", false, true},
+                      TLayoutCase{"StdioProportionalMinimapWrapped", "stdio.h", "DejaVu Sans", true, true}),
+    [](const ::testing::TestParamInfo<TLayoutCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Velloc.HighlightLine.h"
 #include "Velloc.LeftMargin.h"
 #include "Velloc.Minimap.h"
+#include "Velloc.Renderer.h"
 #include "Velloc.Search.h"
 #include "Velloc.Selection.h"
 #include "Velloc.SpecialChars.h"
@@ -17,9 +18,12 @@
 #include "VellocPaintTestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
@@ -27,8 +31,10 @@
 #include <QTest>
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -513,30 +519,105 @@ void ExpectSameRows(const QImage& A, const QImage& B, int ATop, int ABottom, int
       ASSERT_EQ(A.pixelColor(x, y), B.pixelColor(x, y)) << x << "," << y;
 }
 
+// A region that folds from "{" to "}".
+static TVellocCodeFoldingRegionItem& BraceRegion()
+{
+  static TVellocCodeFoldingRegionItem LItem = []
+  {
+    TVellocCodeFoldingRegionItem LBraces;
+    LBraces.SetOpenToken(QStringLiteral("{"));
+    LBraces.SetOpenTokenEnd(QStringLiteral("{"));
+    LBraces.SetCloseToken(QStringLiteral("}"));
+    return LBraces;
+  }();
+  return LItem;
+}
+
 TEST(VellocPaint, CollapsedRangeShowsItsSummary)
 {
   // The first "{" of the open line is inside a string: the summary ends at
-  // the one after it and shows the close line's token after "..".
-  TVellocCodeFoldingRegionItem LItem;
-  LItem.SetOpenToken(QStringLiteral("{"));
-  LItem.SetOpenTokenEnd(QStringLiteral("{"));
-  LItem.SetCloseToken(QStringLiteral("}"));
-  const auto LPrepare = [](TPaintFixture& F)
+  // the one after it and shows the close line's token after "..". Text off
+  // the cell grid (a proportional font, a character above U+00FF) is laid
+  // out; the summary is laid out as the same text would be.
+  const std::pair<const char*, const char*> LCases[] = {
+      {"", ""}, {"DejaVu Sans", "\u20acW"}, {"DejaVu Sans Mono", "\u20ac"}};
+  for (const auto& [LFont, LWide] : LCases)
   {
-    F.Edit->CodeFolding()->SetVisible(true);
-    F.Edit->CodeFolding()->Hint()->Indicator()->SetVisible(false);
-    F.Edit->CodeFolding()->SetOptions(F.Edit->CodeFolding()->Options() -
-                                      TVellocCodeFoldingOption::cfoShowCollapsedLine);
-    F.Edit->SizeOrFontChanged(true);
+    SCOPED_TRACE(LFont);
+    const auto LPrepare = [LFont = LFont](TPaintFixture& F)
+    {
+      if (*LFont)
+        F.Edit->Fonts()->Text()->SetName(QString::fromLatin1(LFont));
+      F.Edit->CodeFolding()->SetVisible(true);
+      F.Edit->CodeFolding()->Hint()->Indicator()->SetVisible(false);
+      F.Edit->CodeFolding()->SetOptions(F.Edit->CodeFolding()->Options() -
+                                        TVellocCodeFoldingOption::cfoShowCollapsedLine);
+      F.Edit->SizeOrFontChanged(true);
+    };
+    const QString LOpen = QStringLiteral("s = \"%1{\"; if (x) {").arg(QString::fromUtf8(LWide));
+    TPaintFixture LFolded(LOpen + QStringLiteral(" // {\n  y();\n  }\nz();"));
+    LPrepare(LFolded);
+    TVellocPaintTestAccess::Collapse(*LFolded.Edit, 1, 3, &BraceRegion());
+    TPaintFixture LExpected(LOpen + QStringLiteral("..}\nz();"));
+    LPrepare(LExpected);
+    const QImage LImage = LFolded.Grab();
+    EXPECT_EQ(LFolded.Edit->LineNumbersCount(), 2);
+    ExpectSameRows(LImage, LExpected.Grab(), 0, 2 * LFolded.LineHeight(), LFolded.Edit->GetLeftMarginWidth());
+  }
+}
+
+// The renderer paints the frame the control shows, into any painter.
+TEST(VellocPaint, TheRendererPaintsTheShownFrameIntoAnyPainter)
+{
+  // Each case changes the plain view of the sample.
+  const std::pair<const char*, std::function<void(TVelloc&)>> LCases[] = {
+      {"plain", [](TVelloc&) {}},
+      {"minimap", [](TVelloc& E) { E.Minimap()->SetVisible(true); }},
+      {"proportional, wrapped, minimap",
+       [](TVelloc& E)
+       {
+         E.Fonts()->Text()->SetName(QStringLiteral("DejaVu Sans"));
+         E.WordWrap()->SetActive(true);
+         E.Minimap()->SetVisible(true);
+       }},
+      {"folded",
+       [](TVelloc& E)
+       {
+         E.Fonts()->Text()->SetName(QStringLiteral("DejaVu Sans"));
+         E.CodeFolding()->SetVisible(true);
+         E.SizeOrFontChanged(true);
+         TVellocPaintTestAccess::Collapse(E, 1, 3, &BraceRegion());
+       }},
   };
-  TPaintFixture LFolded(QStringLiteral("s = \"{\"; if (x) { // {\n  y();\n  }\nz();"));
-  LPrepare(LFolded);
-  TVellocPaintTestAccess::Collapse(*LFolded.Edit, 1, 3, &LItem);
-  TPaintFixture LExpected(QStringLiteral("s = \"{\"; if (x) {..}\nz();"));
-  LPrepare(LExpected);
-  const QImage LImage = LFolded.Grab();
-  EXPECT_EQ(LFolded.Edit->LineNumbersCount(), 2);
-  ExpectSameRows(LImage, LExpected.Grab(), 0, 2 * LFolded.LineHeight(), LFolded.Edit->GetLeftMarginWidth());
+  for (const auto& [LName, LChange] : LCases)
+  {
+    SCOPED_TRACE(LName);
+    TPaintFixture F;
+    F.Edit->LeftMargin()->SetVisible(true);
+    LChange(*F.Edit);
+    F.Edit->SizeOrFontChanged(true);
+    const QImage LShown = F.Grab();
+
+    QImage LImage(LShown.size(), QImage::Format_RGB32);
+    LImage.fill(Qt::magenta);
+    {
+      QPainter LPainter(&LImage);
+      TVellocRenderer(*F.Edit).Paint(LPainter);
+    }
+    EXPECT_TRUE(LImage == LShown);
+
+    // A printer's page: another paint engine and resolution. The control's
+    // own frame stays as it was.
+    QBuffer LPdf;
+    LPdf.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter LWriter(&LPdf);
+      QPainter LPainter(&LWriter);
+      TVellocRenderer(*F.Edit).Paint(LPainter);
+    }
+    EXPECT_GT(LPdf.size(), 0);
+    EXPECT_TRUE(F.Grab() == LShown);
+  }
 }
 
 TEST(VellocPaint, MatchingPairShowsInItsColour)
