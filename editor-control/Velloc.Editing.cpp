@@ -1,5 +1,7 @@
 #include "Velloc.h"
 #include "Velloc.CodeFolding.h"
+#include "Velloc.LeftMargin.LineNumbers.h"
+#include "Velloc.LeftMargin.h"
 #include "Velloc.MatchingPairs.h"
 #include "Velloc.RightMargin.h"
 #include "Velloc.Search.h"
@@ -892,7 +894,7 @@ void TCustomVelloc::DoCutToClipboard()
   const auto LCursor = SetAutoCursor();
   FUndoList->BeginBlock();
   const auto LBlock = qScopeGuard([this] { FUndoList->EndBlock(); });
-  const QString LText = FMultiEdit.SelectionAvailable ? GetMultiCaretSelectedText() : SelectedText();
+  const QString LText = FMultiEdit.SelectionAvailable ? GetMultiEditSelectedText() : SelectedText();
   // Copied first: a clipboard that stays held leaves the text as it was.
   DoCopyToClipboard(LText);
   SetSelectedTextEmpty(QString());
@@ -983,10 +985,11 @@ void TCustomVelloc::SetClipboardText(const QString& AText, const QString& AHTML)
   LText.remove(QChar(u'\0'));
   auto LData = std::make_unique<QMimeData>();
   LData->setText(LText);
+  // Plain HTML on text/html; the header form is made for callers that ask
+  // for "HTML Format" (ClipboardFormatFromMimeData).
   if (!AHTML.isEmpty())
-    LData->setHtml(AHTML);
-  if (QClipboard* LClipboard = QGuiApplication::clipboard())
-    LClipboard->setMimeData(LData.release());
+    LData->setHtml(GetHTMLClipboardDocument(AHTML));
+  SetVellocClipboardData(std::move(LData));
 }
 
 bool TCustomVelloc::CanPaste() const
@@ -1003,10 +1006,14 @@ void TCustomVelloc::DoCopyToClipboard(const QString& AText)
   if (AText.isEmpty())
     return;
   const auto LCursor = SetAutoCursor();
-  SetClipboardText(AText);
+  QString LHTML;
+  if (FOptions.Contains(TVellocOption::eoAddHTMLCodeToClipboard) && !FMultiEdit.SelectionAvailable &&
+      SelectionStartPosition().Line != SelectionEndPosition().Line)
+    LHTML = TextToHTML(true);
+  SetClipboardText(AText, LHTML);
 }
 
-QString TCustomVelloc::GetMultiCaretSelectedText()
+QString TCustomVelloc::GetMultiEditSelectedText()
 {
   if (!FMultiEdit.SelectionAvailable || !FMultiEdit.Carets)
     return QString();
@@ -1029,11 +1036,69 @@ QString TCustomVelloc::GetMultiCaretSelectedText()
   return LResult;
 }
 
-void TCustomVelloc::CopyToClipboard()
+namespace
+{
+
+// The lines of AText, each as "N: text" with N counted from AFirstNumber and
+// padded on the left to the last number's width, joined by ABreak. As in a
+// string list, a final break ends the last line: it is kept, and adds no
+// empty numbered line.
+QString NumberedLines(const QString& AText, int32_t AFirstNumber, const QString& ABreak)
+{
+  const char16_t* LText = reinterpret_cast<const char16_t*>(AText.constData());
+  const qsizetype LSize = AText.size();
+  qsizetype LCount = 0;
+  for (qsizetype i = 0; i < LSize; ++i)
+    if (LText[i] == u'\n' || (LText[i] == u'\r' && (i + 1 >= LSize || LText[i + 1] != u'\n')))
+      ++LCount;
+  const bool LFinalBreak = LSize > 0 && (LText[LSize - 1] == u'\n' || LText[LSize - 1] == u'\r');
+  if (!LFinalBreak)
+    ++LCount;
+  const int64_t LLastNumber = int64_t(AFirstNumber) + LCount - 1;
+  const qsizetype LWidth = QString::number(LLastNumber).size();
+  QString LResult;
+  LResult.reserve(LSize + LCount * (LWidth + 2 + ABreak.size()));
+  char16_t LDigits[24];
+  int64_t LNumber = AFirstNumber;
+  qsizetype LStart = 0;
+  for (qsizetype LLine = 0; LLine < LCount; ++LLine, ++LNumber)
+  {
+    qsizetype LEnd = LStart;
+    while (LEnd < LSize && LText[LEnd] != u'\r' && LText[LEnd] != u'\n')
+      ++LEnd;
+    const bool LNegative = LNumber < 0;
+    uint64_t LValue = LNegative ? uint64_t(-LNumber) : uint64_t(LNumber);
+    int LLength = 0;
+    do
+    {
+      LDigits[sizeof(LDigits) / sizeof(LDigits[0]) - 1 - LLength++] = char16_t(u'0' + LValue % 10);
+      LValue /= 10;
+    } while (LValue);
+    if (LNegative)
+      LDigits[sizeof(LDigits) / sizeof(LDigits[0]) - 1 - LLength++] = u'-';
+    for (qsizetype i = LLength; i < LWidth; ++i)
+      LResult += QLatin1Char(' ');
+    LResult.append(reinterpret_cast<const QChar*>(LDigits + sizeof(LDigits) / sizeof(LDigits[0]) - LLength), LLength);
+    LResult += QLatin1String(": ");
+    LResult.append(reinterpret_cast<const QChar*>(LText + LStart), LEnd - LStart);
+    if (LLine + 1 < LCount || LFinalBreak)
+      LResult += ABreak;
+    LStart = LEnd;
+    if (LStart < LSize && LText[LStart] == u'\r')
+      ++LStart;
+    if (LStart < LSize && LText[LStart] == u'\n')
+      ++LStart;
+  }
+  return LResult;
+}
+
+} // namespace
+
+void TCustomVelloc::CopyToClipboard(bool AWithLineNumbers)
 {
   QString LText;
   if (FMultiEdit.SelectionAvailable)
-    LText = GetMultiCaretSelectedText();
+    LText = GetMultiEditSelectedText();
   else
   {
     if (!SelectionAvailable())
@@ -1060,6 +1125,8 @@ void TCustomVelloc::CopyToClipboard()
       LText = SelectedText();
     }
     LText.replace(QChar(0x1A), QChar(u'\0'));
+    if (AWithLineNumbers)
+      LText = NumberedLines(LText, LStart.Line + FLeftMargin->LineNumbers()->StartFrom(), FLines->DefaultLineBreak());
     FPosition.SelectionStart = LStart;
     FPosition.SelectionEnd = LEnd;
   }
