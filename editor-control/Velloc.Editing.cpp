@@ -21,6 +21,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -982,7 +983,8 @@ void TCustomVelloc::SetClipboardText(const QString& AText, const QString& AHTML)
   OpenClipboard();
   const auto LClose = qScopeGuard([] { CloseVellocClipboard(); });
   QString LText = AText;
-  LText.remove(QChar(u'\0'));
+  if (LText.contains(QChar(u'\0')))
+    LText.remove(QChar(u'\0'));
   auto LData = std::make_unique<QMimeData>();
   LData->setText(LText);
   // Plain HTML on text/html; the header form is made for callers that ask
@@ -1039,57 +1041,66 @@ QString TCustomVelloc::GetMultiEditSelectedText()
 namespace
 {
 
-// The lines of AText, each as "N: text" with N counted from AFirstNumber and
-// padded on the left to the last number's width, joined by ABreak. As in a
-// string list, a final break ends the last line: it is kept, and adds no
-// empty numbered line.
-QString NumberedLines(const QString& AText, int32_t AFirstNumber, const QString& ABreak)
+// Each line as "N: text", N counted from AFirstNumber and padded on the left
+// to the last number's width, joined by ABreak; with AFinalBreak a break
+// also follows the last line.
+QString NumberedLines(const std::vector<QStringView>& ALines, bool AFinalBreak, int32_t AFirstNumber,
+                      const QString& ABreak)
 {
-  const char16_t* LText = reinterpret_cast<const char16_t*>(AText.constData());
-  const qsizetype LSize = AText.size();
-  qsizetype LCount = 0;
-  for (qsizetype i = 0; i < LSize; ++i)
-    if (LText[i] == u'\n' || (LText[i] == u'\r' && (i + 1 >= LSize || LText[i + 1] != u'\n')))
-      ++LCount;
-  const bool LFinalBreak = LSize > 0 && (LText[LSize - 1] == u'\n' || LText[LSize - 1] == u'\r');
-  if (!LFinalBreak)
-    ++LCount;
+  const qsizetype LCount = qsizetype(ALines.size());
   const int64_t LLastNumber = int64_t(AFirstNumber) + LCount - 1;
-  const qsizetype LWidth = QString::number(LLastNumber).size();
+  const qsizetype LWidth = std::max(QString::number(LLastNumber).size(), QString::number(AFirstNumber).size());
+  qsizetype LSize = 0;
+  for (const QStringView LLine : ALines)
+    LSize += LLine.size();
   QString LResult;
   LResult.reserve(LSize + LCount * (LWidth + 2 + ABreak.size()));
-  char16_t LDigits[24];
+  constexpr int CDigits = 24;
+  char16_t LDigits[CDigits];
   int64_t LNumber = AFirstNumber;
-  qsizetype LStart = 0;
-  for (qsizetype LLine = 0; LLine < LCount; ++LLine, ++LNumber)
+  for (qsizetype i = 0; i < LCount; ++i, ++LNumber)
   {
-    qsizetype LEnd = LStart;
-    while (LEnd < LSize && LText[LEnd] != u'\r' && LText[LEnd] != u'\n')
-      ++LEnd;
-    const bool LNegative = LNumber < 0;
-    uint64_t LValue = LNegative ? uint64_t(-LNumber) : uint64_t(LNumber);
+    uint64_t LValue = LNumber < 0 ? uint64_t(-LNumber) : uint64_t(LNumber);
     int LLength = 0;
     do
     {
-      LDigits[sizeof(LDigits) / sizeof(LDigits[0]) - 1 - LLength++] = char16_t(u'0' + LValue % 10);
+      LDigits[CDigits - 1 - LLength++] = char16_t(u'0' + LValue % 10);
       LValue /= 10;
     } while (LValue);
-    if (LNegative)
-      LDigits[sizeof(LDigits) / sizeof(LDigits[0]) - 1 - LLength++] = u'-';
-    for (qsizetype i = LLength; i < LWidth; ++i)
+    if (LNumber < 0)
+      LDigits[CDigits - 1 - LLength++] = u'-';
+    for (qsizetype j = LLength; j < LWidth; ++j)
       LResult += QLatin1Char(' ');
-    LResult.append(reinterpret_cast<const QChar*>(LDigits + sizeof(LDigits) / sizeof(LDigits[0]) - LLength), LLength);
+    LResult.append(reinterpret_cast<const QChar*>(LDigits + CDigits - LLength), LLength);
     LResult += QLatin1String(": ");
-    LResult.append(reinterpret_cast<const QChar*>(LText + LStart), LEnd - LStart);
-    if (LLine + 1 < LCount || LFinalBreak)
+    LResult += ALines[size_t(i)];
+    if (i + 1 < LCount || AFinalBreak)
       LResult += ABreak;
-    LStart = LEnd;
-    if (LStart < LSize && LText[LStart] == u'\r')
-      ++LStart;
-    if (LStart < LSize && LText[LStart] == u'\n')
-      ++LStart;
   }
   return LResult;
+}
+
+// The lines of a text as a string list reads them: a final break ends the
+// last line and starts no empty one.
+std::vector<QStringView> StringListLines(QStringView AText, bool& AFinalBreak)
+{
+  std::vector<QStringView> LLines;
+  qsizetype LStart = 0;
+  const qsizetype LSize = AText.size();
+  while (LStart < LSize)
+  {
+    qsizetype LEnd = LStart;
+    while (LEnd < LSize && AText[LEnd] != u'\r' && AText[LEnd] != u'\n')
+      ++LEnd;
+    LLines.push_back(AText.mid(LStart, LEnd - LStart));
+    LStart = LEnd;
+    if (LStart < LSize && AText[LStart] == u'\r')
+      ++LStart;
+    if (LStart < LSize && AText[LStart] == u'\n')
+      ++LStart;
+  }
+  AFinalBreak = LSize > 0 && (AText.back() == u'\r' || AText.back() == u'\n');
+  return LLines;
 }
 
 } // namespace
@@ -1116,17 +1127,56 @@ void TCustomVelloc::CopyToClipboard(bool AWithLineNumbers)
           LRange && LRange->Collapsed())
         LCopyEnd = ViewToTextPosition(GetViewPosition(1, TextToViewPosition(LEnd).Row + 1));
     const int32_t LLast = FLines->Count() - 1;
-    if (LStart == GetPosition(1, 0) && LLast >= 0 && LCopyEnd == GetPosition(FLines->StringLength(LLast) + 1, LLast))
+    const bool LWhole =
+        LStart == GetPosition(1, 0) && LLast >= 0 && LCopyEnd == GetPosition(FLines->StringLength(LLast) + 1, LLast);
+    const int32_t LFirstNumber = LStart.Line + FLeftMargin->LineNumbers()->StartFrom();
+    if (AWithLineNumbers && FSelection->ActiveMode() != TVellocSelectionMode::smColumn)
+    {
+      // Numbered straight from the lines: a large copy is built once.
+      std::vector<QStringView> LLines;
+      const int32_t LLastLine = std::min(LCopyEnd.Line, LLast);
+      for (int32_t i = LStart.Line; i <= LLastLine; ++i)
+      {
+        const QString& LLine = FLines->GetTextLines(i);
+        const qsizetype LFrom = i == LStart.Line ? std::clamp<qsizetype>(LStart.Char - 1, 0, LLine.size()) : 0;
+        const qsizetype LTo =
+            i == LCopyEnd.Line ? std::clamp<qsizetype>(LCopyEnd.Char - 1, LFrom, LLine.size()) : LLine.size();
+        LLines.push_back(QStringView(LLine).mid(LFrom, LTo - LFrom));
+      }
+      bool LFinalBreak = false;
+      if (LWhole && FOptions.Contains(TVellocOption::eoTrailingLineBreak))
+        LFinalBreak = true;
+      else if (LLines.size() > 1 && LCopyEnd.Char == 1 && LCopyEnd.Line <= LLast)
+      {
+        LLines.pop_back();
+        LFinalBreak = true;
+      }
+      LText = NumberedLines(LLines, LFinalBreak, LFirstNumber, FLines->DefaultLineBreak());
+    }
+    else if (LWhole)
+    {
+      // As a save would write it.
+      const bool LTrailing = FLines->TrailingLineBreak();
+      FLines->SetTrailingLineBreak(FOptions.Contains(TVellocOption::eoTrailingLineBreak));
+      const auto LRestoreTrailing = qScopeGuard([this, LTrailing] { FLines->SetTrailingLineBreak(LTrailing); });
       LText = FLines->GetTextStr();
+    }
     else
     {
       FPosition.SelectionStart = LStart;
       FPosition.SelectionEnd = LCopyEnd;
       LText = SelectedText();
     }
-    LText.replace(QChar(0x1A), QChar(u'\0'));
-    if (AWithLineNumbers)
-      LText = NumberedLines(LText, LStart.Line + FLeftMargin->LineNumbers()->StartFrom(), FLines->DefaultLineBreak());
+    // Looked for first: a replace would copy a large text even when it has
+    // nothing to replace.
+    if (LText.contains(QChar(0x1A)))
+      LText.replace(QChar(0x1A), QChar(u'\0'));
+    if (AWithLineNumbers && FSelection->ActiveMode() == TVellocSelectionMode::smColumn)
+    {
+      bool LFinalBreak = false;
+      const std::vector<QStringView> LLines = StringListLines(LText, LFinalBreak);
+      LText = NumberedLines(LLines, LFinalBreak, LFirstNumber, FLines->DefaultLineBreak());
+    }
     FPosition.SelectionStart = LStart;
     FPosition.SelectionEnd = LEnd;
   }
