@@ -151,6 +151,21 @@ TEST_F(VellocClipboardTest, AColumnCopyKeepsItsTrailingBlanks)
   EXPECT_EQ(ClipboardText(), QStringLiteral("1: b  \n2: bcd"));
 }
 
+TEST_F(VellocClipboardTest, ExtraCaretsCopyTheirSelectionsRowByRow)
+{
+  Editor.SetOptions(Editor.Options() + TVellocOption::eoAddHTMLCodeToClipboard);
+  Editor.SetText(QStringLiteral("abcdef\nabcdef"));
+  Editor.AddCaret({3, 1});
+  Editor.AddCaret({2, 2});
+  Editor.AddCaret({5, 2});
+  Editor.CommandProcessor(K::SelectionRight);
+  Editor.CommandProcessor(K::SelectionRight);
+  EXPECT_EQ(Editor.GetMultiEditSelectedText(), QStringLiteral("cd\r\nbcef"));
+  Editor.CommandProcessor(K::Copy);
+  EXPECT_EQ(ClipboardText(), QStringLiteral("cd\r\nbcef"));
+  EXPECT_TRUE(ClipboardHtml().isEmpty());
+}
+
 TEST_F(VellocClipboardTest, TextAfterANulSurvivesCopyAndPaste)
 {
   Editor.SetText(QStringLiteral("a") + QChar(0x1A) + QStringLiteral("bc\nd"));
@@ -379,6 +394,18 @@ TEST_F(VellocDragDropTest, DropsFromElsewhereOrOntoAReadOnlyControlOnlyFireTheEv
   EXPECT_EQ(Editor.Text(), QStringLiteral("soutarget"));
   EXPECT_EQ(Other.Text(), QStringLiteral("rce"));
   EXPECT_EQ(Dropped, QStringList{"other"});
+}
+
+TEST_F(VellocDragDropTest, AnAcceptingDragOverHandlerLetsForeignDropsFireTheEvent)
+{
+  Editor.SetText(QStringLiteral("target"));
+  Editor.Events().OnDragOver = [](QObject*, QObject* ASource, int32_t, int32_t, TDragState, bool& AAccept)
+  { AAccept = ASource == nullptr; };
+  QMimeData LForeign;
+  LForeign.setText(QStringLiteral("from another program"));
+  Drop(LForeign, GetPosition(2, 0));
+  EXPECT_EQ(Dropped, QStringList{"none"});
+  EXPECT_EQ(Editor.Text(), QStringLiteral("target"));
 }
 
 TEST_F(VellocDragDropTest, TheDropHandlerAloneFiresTheEventForAnyoneElse)
