@@ -2,6 +2,9 @@
 
 #include "Velloc.Texts.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QThread>
 
 namespace
@@ -13,6 +16,17 @@ TVellocClipboardSeam DefaultSeam()
   LSeam.Open = [](QString&) { return true; };
   LSeam.Close = [] {};
   LSeam.Sleep = [](int32_t AMilliseconds) { QThread::msleep(static_cast<unsigned long>(AMilliseconds)); };
+  LSeam.SetData = [](std::unique_ptr<QMimeData>& AData, QString& AError)
+  {
+    QClipboard* LClipboard = QGuiApplication::clipboard();
+    if (!LClipboard)
+    {
+      AError = QStringLiteral("The system has no clipboard.");
+      return false;
+    }
+    LClipboard->setMimeData(AData.release());
+    return true;
+  };
   return LSeam;
 }
 
@@ -31,8 +45,20 @@ TVellocClipboardSeam SetVellocClipboardSeam(const TVellocClipboardSeam& ASeam)
   Seam().Open = ASeam.Open ? ASeam.Open : LDefault.Open;
   Seam().Close = ASeam.Close ? ASeam.Close : LDefault.Close;
   Seam().Sleep = ASeam.Sleep ? ASeam.Sleep : LDefault.Sleep;
+  Seam().SetData = ASeam.SetData ? ASeam.SetData : LDefault.SetData;
   return LPrevious;
 }
+
+namespace
+{
+
+[[noreturn]] void RaiseClipboardError(const QString& AError)
+{
+  throw EVellocOpenClipboardException(VellocText(QStringLiteral("CannotOpenClipboard")) + QStringLiteral("\r\n\r\n") +
+                                      AError);
+}
+
+} // namespace
 
 bool OpenVellocClipboard()
 {
@@ -53,11 +79,17 @@ bool OpenVellocClipboard()
     if (LAttempt < CAttempts)
       Seam().Sleep(200 * LAttempt);
   }
-  throw EVellocOpenClipboardException(VellocText(QStringLiteral("CannotOpenClipboard")) + QStringLiteral("\r\n\r\n") +
-                                      LError);
+  RaiseClipboardError(LError);
 }
 
 void CloseVellocClipboard()
 {
   Seam().Close();
+}
+
+void SetVellocClipboardData(std::unique_ptr<QMimeData> AData)
+{
+  QString LError;
+  if (!Seam().SetData(AData, LError))
+    RaiseClipboardError(LError);
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class QMimeData;
 
 // The clipboard stayed held by another program through every attempt.
 class EVellocOpenClipboardException : public Exception
@@ -23,6 +26,8 @@ struct TVellocClipboardSeam
   std::function<bool(QString& AError)> Open;
   std::function<void()> Close;
   std::function<void(int32_t AMilliseconds)> Sleep;
+  // Hands the data to the clipboard; false, with AError, when it is refused.
+  std::function<bool(std::unique_ptr<QMimeData>& AData, QString& AError)> SetData;
 };
 
 // Installs a seam (parts left empty keep the default) and returns the one it
@@ -34,3 +39,6 @@ TVellocClipboardSeam SetVellocClipboardSeam(const TVellocClipboardSeam& ASeam);
 // failure's text. Every successful open is matched by one CloseVellocClipboard.
 bool OpenVellocClipboard();
 void CloseVellocClipboard();
+// Places the data on the open clipboard; raises EVellocOpenClipboardException
+// when the clipboard refuses it.
+void SetVellocClipboardData(std::unique_ptr<QMimeData> AData);

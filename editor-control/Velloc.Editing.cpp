@@ -1,5 +1,7 @@
 #include "Velloc.h"
 #include "Velloc.CodeFolding.h"
+#include "Velloc.LeftMargin.LineNumbers.h"
+#include "Velloc.LeftMargin.h"
 #include "Velloc.MatchingPairs.h"
 #include "Velloc.RightMargin.h"
 #include "Velloc.Search.h"
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -892,7 +895,7 @@ void TCustomVelloc::DoCutToClipboard()
   const auto LCursor = SetAutoCursor();
   FUndoList->BeginBlock();
   const auto LBlock = qScopeGuard([this] { FUndoList->EndBlock(); });
-  const QString LText = FMultiEdit.SelectionAvailable ? GetMultiCaretSelectedText() : SelectedText();
+  const QString LText = FMultiEdit.SelectionAvailable ? GetMultiEditSelectedText() : SelectedText();
   // Copied first: a clipboard that stays held leaves the text as it was.
   DoCopyToClipboard(LText);
   SetSelectedTextEmpty(QString());
@@ -982,13 +985,15 @@ void TCustomVelloc::SetClipboardText(const QString& AText, const QString& AHTML)
   OpenClipboard();
   const auto LClose = qScopeGuard([] { CloseVellocClipboard(); });
   QString LText = AText;
-  LText.remove(QChar(u'\0'));
+  if (LText.contains(QChar(u'\0')))
+    LText.remove(QChar(u'\0'));
   auto LData = std::make_unique<QMimeData>();
   LData->setText(LText);
+  // Plain HTML on text/html; the header form is made for callers that ask
+  // for "HTML Format" (ClipboardFormatFromMimeData).
   if (!AHTML.isEmpty())
-    LData->setHtml(AHTML);
-  if (QClipboard* LClipboard = QGuiApplication::clipboard())
-    LClipboard->setMimeData(LData.release());
+    LData->setHtml(GetHTMLClipboardDocument(AHTML));
+  SetVellocClipboardData(std::move(LData));
 }
 
 bool TCustomVelloc::CanPaste() const
@@ -1005,10 +1010,14 @@ void TCustomVelloc::DoCopyToClipboard(const QString& AText)
   if (AText.isEmpty())
     return;
   const auto LCursor = SetAutoCursor();
-  SetClipboardText(AText);
+  QString LHTML;
+  if (FOptions.Contains(TVellocOption::eoAddHTMLCodeToClipboard) && !FMultiEdit.SelectionAvailable &&
+      SelectionStartPosition().Line != SelectionEndPosition().Line)
+    LHTML = TextToHTML(true);
+  SetClipboardText(AText, LHTML);
 }
 
-QString TCustomVelloc::GetMultiCaretSelectedText()
+QString TCustomVelloc::GetMultiEditSelectedText()
 {
   if (!FMultiEdit.SelectionAvailable || !FMultiEdit.Carets)
     return QString();
@@ -1031,11 +1040,78 @@ QString TCustomVelloc::GetMultiCaretSelectedText()
   return LResult;
 }
 
-void TCustomVelloc::CopyToClipboard()
+namespace
+{
+
+// Each line as "N: text", N counted from AFirstNumber and padded on the left
+// to the last number's width, joined by ABreak; with AFinalBreak a break
+// also follows the last line.
+QString NumberedLines(const std::vector<QStringView>& ALines, bool AFinalBreak, int32_t AFirstNumber,
+                      const QString& ABreak)
+{
+  const qsizetype LCount = qsizetype(ALines.size());
+  const int64_t LLastNumber = int64_t(AFirstNumber) + LCount - 1;
+  const qsizetype LWidth = std::max(QString::number(LLastNumber).size(), QString::number(AFirstNumber).size());
+  qsizetype LSize = 0;
+  for (const QStringView LLine : ALines)
+    LSize += LLine.size();
+  QString LResult;
+  LResult.reserve(LSize + LCount * (LWidth + 2 + ABreak.size()));
+  constexpr int CDigits = 24;
+  char16_t LDigits[CDigits];
+  int64_t LNumber = AFirstNumber;
+  for (qsizetype i = 0; i < LCount; ++i, ++LNumber)
+  {
+    uint64_t LValue = LNumber < 0 ? uint64_t(-LNumber) : uint64_t(LNumber);
+    int LLength = 0;
+    do
+    {
+      LDigits[CDigits - 1 - LLength++] = char16_t(u'0' + LValue % 10);
+      LValue /= 10;
+    } while (LValue);
+    if (LNumber < 0)
+      LDigits[CDigits - 1 - LLength++] = u'-';
+    for (qsizetype j = LLength; j < LWidth; ++j)
+      LResult += QLatin1Char(' ');
+    LResult.append(reinterpret_cast<const QChar*>(LDigits + CDigits - LLength), LLength);
+    LResult += QLatin1String(": ");
+    LResult += ALines[size_t(i)];
+    if (i + 1 < LCount || AFinalBreak)
+      LResult += ABreak;
+  }
+  return LResult;
+}
+
+// The lines of a text as a string list reads them: a final break ends the
+// last line and starts no empty one.
+std::vector<QStringView> StringListLines(QStringView AText, bool& AFinalBreak)
+{
+  std::vector<QStringView> LLines;
+  qsizetype LStart = 0;
+  const qsizetype LSize = AText.size();
+  while (LStart < LSize)
+  {
+    qsizetype LEnd = LStart;
+    while (LEnd < LSize && AText[LEnd] != u'\r' && AText[LEnd] != u'\n')
+      ++LEnd;
+    LLines.push_back(AText.mid(LStart, LEnd - LStart));
+    LStart = LEnd;
+    if (LStart < LSize && AText[LStart] == u'\r')
+      ++LStart;
+    if (LStart < LSize && AText[LStart] == u'\n')
+      ++LStart;
+  }
+  AFinalBreak = LSize > 0 && (AText.back() == u'\r' || AText.back() == u'\n');
+  return LLines;
+}
+
+} // namespace
+
+void TCustomVelloc::CopyToClipboard(bool AWithLineNumbers)
 {
   QString LText;
   if (FMultiEdit.SelectionAvailable)
-    LText = GetMultiCaretSelectedText();
+    LText = GetMultiEditSelectedText();
   else
   {
     if (!SelectionAvailable())
@@ -1053,15 +1129,56 @@ void TCustomVelloc::CopyToClipboard()
           LRange && LRange->Collapsed())
         LCopyEnd = ViewToTextPosition(GetViewPosition(1, TextToViewPosition(LEnd).Row + 1));
     const int32_t LLast = FLines->Count() - 1;
-    if (LStart == GetPosition(1, 0) && LLast >= 0 && LCopyEnd == GetPosition(FLines->StringLength(LLast) + 1, LLast))
+    const bool LWhole =
+        LStart == GetPosition(1, 0) && LLast >= 0 && LCopyEnd == GetPosition(FLines->StringLength(LLast) + 1, LLast);
+    const int32_t LFirstNumber = LStart.Line + FLeftMargin->LineNumbers()->StartFrom();
+    if (AWithLineNumbers && FSelection->ActiveMode() != TVellocSelectionMode::smColumn)
+    {
+      // Numbered straight from the lines: a large copy is built once.
+      std::vector<QStringView> LLines;
+      const int32_t LLastLine = std::min(LCopyEnd.Line, LLast);
+      for (int32_t i = LStart.Line; i <= LLastLine; ++i)
+      {
+        const QString& LLine = FLines->GetTextLines(i);
+        const qsizetype LFrom = i == LStart.Line ? std::clamp<qsizetype>(LStart.Char - 1, 0, LLine.size()) : 0;
+        const qsizetype LTo =
+            i == LCopyEnd.Line ? std::clamp<qsizetype>(LCopyEnd.Char - 1, LFrom, LLine.size()) : LLine.size();
+        LLines.push_back(QStringView(LLine).mid(LFrom, LTo - LFrom));
+      }
+      bool LFinalBreak = false;
+      if (LWhole && FOptions.Contains(TVellocOption::eoTrailingLineBreak))
+        LFinalBreak = true;
+      else if (LLines.size() > 1 && LCopyEnd.Char == 1 && LCopyEnd.Line <= LLast)
+      {
+        LLines.pop_back();
+        LFinalBreak = true;
+      }
+      LText = NumberedLines(LLines, LFinalBreak, LFirstNumber, FLines->DefaultLineBreak());
+    }
+    else if (LWhole)
+    {
+      // As a save would write it.
+      const bool LTrailing = FLines->TrailingLineBreak();
+      FLines->SetTrailingLineBreak(FOptions.Contains(TVellocOption::eoTrailingLineBreak));
+      const auto LRestoreTrailing = qScopeGuard([this, LTrailing] { FLines->SetTrailingLineBreak(LTrailing); });
       LText = FLines->GetTextStr();
+    }
     else
     {
       FPosition.SelectionStart = LStart;
       FPosition.SelectionEnd = LCopyEnd;
       LText = SelectedText();
     }
-    LText.replace(QChar(0x1A), QChar(u'\0'));
+    // Looked for first: a replace would copy a large text even when it has
+    // nothing to replace.
+    if (LText.contains(QChar(0x1A)))
+      LText.replace(QChar(0x1A), QChar(u'\0'));
+    if (AWithLineNumbers && FSelection->ActiveMode() == TVellocSelectionMode::smColumn)
+    {
+      bool LFinalBreak = false;
+      const std::vector<QStringView> LLines = StringListLines(LText, LFinalBreak);
+      LText = NumberedLines(LLines, LFinalBreak, LFirstNumber, FLines->DefaultLineBreak());
+    }
     FPosition.SelectionStart = LStart;
     FPosition.SelectionEnd = LEnd;
   }

@@ -427,12 +427,23 @@ TClipboardFormat GetHTMLClipboardFormat()
   return LFormat;
 }
 
+namespace
+{
+constexpr char CHTMLFragmentStart[] = "<!DOCTYPE><html><body><!--StartFragment-->";
+constexpr char CHTMLFragmentEnd[] = "<!--EndFragment--></body></html>";
+} // namespace
+
+QString GetHTMLClipboardDocument(const QString& AFragment)
+{
+  return QLatin1String(CHTMLFragmentStart) + AFragment + QLatin1String(CHTMLFragmentEnd);
+}
+
 // Only for callers that ask for that format by name: the desktop clipboard
 // carries the plain HTML (ClipboardFormatToMimeData).
 QByteArray GetHTMLClipboardText(const QString& AFragment)
 {
-  static constexpr char Start[] = "<!DOCTYPE><html><body><!--StartFragment-->";
-  static constexpr char End[] = "<!--EndFragment--></body></html>";
+  const auto& Start = CHTMLFragmentStart;
+  const auto& End = CHTMLFragmentEnd;
   const QByteArray LFragment = AFragment.toUtf8();
   const qsizetype LFragmentStart = qsizetype(sizeof(Start) - 1);
   return HTMLFormatText(QByteArray(Start) + LFragment + End, LFragmentStart, LFragmentStart + LFragment.size());

@@ -108,6 +108,9 @@ private:
 std::shared_ptr<TAutoCursor> SetAutoCursor(TCursor ACursor = crHourGlass);
 
 TClipboardFormat GetHTMLClipboardFormat();
+// The plain HTML document the desktop clipboard carries for a fragment, with
+// the fragment between the Start/EndFragment markers.
+QString GetHTMLClipboardDocument(const QString& AFragment);
 // The "HTML Format" clipboard data of a fragment, as UTF-8 bytes.
 QByteArray GetHTMLClipboardText(const QString& AFragment);
 

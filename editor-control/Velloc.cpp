@@ -79,6 +79,8 @@ void TCustomVelloc::BuildControl()
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   viewport()->setMouseTracking(true);
+  // Text dragged from an editor control is dropped through the viewport.
+  viewport()->setAcceptDrops(true);
   setAttribute(Qt::WA_InputMethodEnabled);
 
   FState.CanChangeSize = true;

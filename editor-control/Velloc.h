@@ -63,7 +63,9 @@ enum class TVellocCodeFoldingChanges : uint8_t;
 enum class TVellocSearchChanges : uint8_t;
 enum class TVellocResultPosition : uint8_t;
 
+class QDropEvent;
 class QIODevice;
+class QMimeData;
 class QPainter;
 class QScrollBar;
 class TVellocCodeFoldingHintForm;
@@ -235,6 +237,16 @@ using TVellocCustomTokenAttributeEvent = std::function<void(
     QObject* ASender, const QString& AText, int32_t ALine, int32_t AChar, TColor& AForeground, TColor& ABackground,
     TFontStyles& AStyles, TVellocUnderline& AUnderline, TColor& AUnderlineColor)>;
 using TVellocDropFilesEvent = std::function<void(QObject* ASender, const QPoint& APos, const QStringList& AFiles)>;
+enum class TDragState : uint8_t
+{
+  dsDragEnter,
+  dsDragLeave,
+  dsDragMove
+};
+// ASource is the dragged control, or null for data from elsewhere.
+using TDragDropEvent = std::function<void(QObject* ASender, QObject* ASource, int32_t X, int32_t Y)>;
+using TDragOverEvent =
+    std::function<void(QObject* ASender, QObject* ASource, int32_t X, int32_t Y, TDragState AState, bool& AAccept)>;
 using TLeftMarginClickEvent = std::function<void(QObject* ASender, TMouseButton AButton, int32_t X, int32_t Y,
                                                  int32_t ALine, TVellocMark* AMark)>;
 using TVellocLinkClickEvent = std::function<void(QObject* ASender, const QString& AURI)>;
@@ -352,6 +364,8 @@ public:
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
+    TDragDropEvent OnDragDrop;
+    TDragOverEvent OnDragOver;
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TNotifyEvent OnEnter;
@@ -1361,14 +1375,36 @@ public:
   QString GetClipboardText();
   // Nothing for an empty text; NUL characters are left out.
   void SetClipboardText(const QString& AText, const QString& AHTML = QString());
-  void CopyToClipboard();
+  // With AWithLineNumbers each copied line gets its number (from
+  // LeftMargin.LineNumbers.StartFrom), padded to the last one's width, and ": ".
+  void CopyToClipboard(bool AWithLineNumbers = false);
   void CutToClipboard();
   void PasteFromClipboard();
   // Text is on the clipboard and the control is not read-only; the clipboard
   // is not opened.
   bool CanPaste() const;
   // The texts of the extra carets' selections, a CR LF where the row changes.
-  QString GetMultiCaretSelectedText();
+  QString GetMultiEditSelectedText();
+  // The text coloured by the highlighter as HTML: the paragraph lines only
+  // with AClipboardFormat, else a whole document.
+  QString TextToHTML(bool AClipboardFormat);
+  // A whole HTML document; the file is written beside the target and renamed
+  // over it, so a failed export leaves no partial file. A null encoding is
+  // UTF-8 with its byte-order mark.
+  void ExportToHTML(const QString& AFilename, const QString& ACharSet, const TVellocEncoding* AEncoding);
+  void ExportToHTML(QIODevice& AStream, const QString& ACharSet, const TVellocEncoding* AEncoding);
+  // Drops the selection of ASource (this control or another one) at the text
+  // position under (X, Y) of the viewport: a move within this control unless
+  // Ctrl is held, a copy from another one unless Shift is held. From any other
+  // source, or onto a read-only control, only OnDragDrop fires.
+  virtual void DragDrop(QObject* ASource, int32_t X, int32_t Y, TShiftState AShift);
+  // What a drag of the selection carries: its text, and the private format
+  // that names this control, so that a drop without a source still finds it.
+  std::unique_ptr<QMimeData> CreateDragMimeData();
+  static QString DragSourceMimeType();
+  // The editor control a drop came from: the event's source, else the one the
+  // private format names (only a live control of this process).
+  static TCustomVelloc* DragSourceOf(const QDropEvent& AEvent);
   // The text Tab inserts at the position, which it may move to the line end.
   QString GetTabText(TVellocTextPosition& ATextPosition);
   // Copies the edited occurrence of a synchronized edit to the others.
@@ -1463,6 +1499,12 @@ protected:
   void focusOutEvent(QFocusEvent* AEvent) override;
   void inputMethodEvent(QInputMethodEvent* AEvent) override;
   bool focusNextPrevChild(bool ANext) override;
+  // Accepts the drag while DragOver does; the caret follows the point.
+  virtual void DragOver(QObject* ASource, int32_t X, int32_t Y, TDragState AState, bool& AAccept);
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dragLeaveEvent(QDragLeaveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
 
 public:
   QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
