@@ -802,7 +802,11 @@ void TMainForm::FormShow()
       LEditor->SetOptions();
   // 5
   if (TVelloc* LActive = FEditor ? FEditor->GetActiveEditor() : nullptr)
+  {
+    if (LOptions.StatusBarShowEditorZoom())
+      PlaceZoomTrackBar();
     LActive->setFocus();
+  }
   // 6
   if (LOptions.CheckForUpdatesAtStartup())
     CheckForUpdates();
@@ -815,7 +819,9 @@ void TMainForm::FormShow()
     FTimer->start();
   else
     FTimer->stop();
-  // 10
+  // 9, 10
+  if (LOptions.StatusBarShowEditorZoom())
+    PlaceZoomTrackBar();
   FProgramStarted = true;
   if (FHandOffQueue)
     QMetaObject::invokeMethod(FHandOffQueue, &THandOffQueue::Deliver, Qt::QueuedConnection);

@@ -57,6 +57,8 @@ public:
   const TSkinSettings& SkinSettings() const { return FSkinSettings; }
   const TWindowPlacementSettings& Placement() const { return FPlacement; }
   const QStringList& HandedOff() const { return FHandedOff; }
+  // Null without the spell-check library.
+  TVellocSpellCheck* SpellCheck() const { return FSpellCheck.get(); }
   // An action of the window by name; null for an unknown one.
   QAction* FindAction(const QString& AName) const;
 
@@ -130,6 +132,7 @@ private:
   void CheckForUpdates() {}
   void SetMenuImages() {}
   void SetFavouriteButtonHint() {}
+  void PlaceZoomTrackBar() {}
   void SetBookmarks() {}
   void SetTitleBarMenuCaptions() {}
   void UpdateAllBookmarkLists() {}

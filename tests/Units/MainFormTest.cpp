@@ -6,7 +6,9 @@
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.Types.h"
 #include "SecretStore.h"
+#include "Velloc.SpellCheck.h"
 #include "Velloc.h"
 
 #include "TestSupport.h"
@@ -19,7 +21,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -386,6 +390,68 @@ TEST(MainForm, NewDocumentsSkipNamesInUseInAnyColumn)
   EXPECT_EQ(TabCaptions(LForm), (QList<QStringList>{{"Untitled3"}, {"Untitled1"}}));
   EXPECT_EQ(LForm.GetUntitledFilename(), "Untitled2");
   EXPECT_EQ(LForm.GetUntitledFilename(), "Untitled4");
+}
+
+TEST(MainForm, PopupMenusAndColumnActionsGoByTheirNames)
+{
+  TMainFormHome LHome;
+  TMainForm LForm(LHome.Start({"-noini"}));
+  struct TRow
+  {
+    const char* Name;
+    const char* Menu;
+  };
+  const TRow LRows[] = {{"ToolsMacro", "PopupMenuEditorMacro"},
+                        {"FileOpenCommandPrompt", "PopupMenuCommandPrompt"},
+                        {"SearchReplace", "PopupMenuReplace"},
+                        {"EditToggleCase", "PopupMenuToggleCase"},
+                        {"EditConvert", "PopupMenuEditConvert"},
+                        {"viewsplit", "PopupMenuViewSplit"},
+                        {"ToolsMacroReopen", "PopupMenuToolsMacroReopen"}};
+  for (const TRow& LRow : LRows)
+  {
+    QMenu* LMenu = PopupMenuRegistry().Find(LRow.Name);
+    ASSERT_NE(LMenu, nullptr) << LRow.Name;
+    EXPECT_EQ(LMenu->objectName(), LRow.Menu);
+  }
+  EXPECT_EQ(PopupMenuRegistry().Count(), 30);
+  const TEditor* LColumn = LForm.ActiveEditor();
+  ASSERT_NE(LColumn->Actions.ActionSearchFindNext, nullptr);
+  EXPECT_EQ(LColumn->Actions.ActionSearchFindNext->objectName(), "ActionSearchFindNext");
+  EXPECT_EQ(LColumn->Actions.ActionPDFZoomOut->objectName(), "ActionPDFZoomOut");
+  ASSERT_NE(LColumn->PopupMenuEditor, nullptr);
+  EXPECT_EQ(LColumn->PopupMenuEditor->objectName(), "PopupMenuEditor");
+  EXPECT_EQ(LColumn->ProgressBar, LForm.ProgressBar());
+}
+
+TEST(MainForm, TheDictionaryIsLookedUpInTheDictionaryFoldersWhereverTheProgramStarts)
+{
+  if (!QFileInfo::exists("/usr/share/hunspell/en_US.dic"))
+    GTEST_SKIP() << "no en_US dictionary (package hunspell-en-us)";
+  TMainFormHome LHome;
+  const QString LOld = QDir::currentPath();
+  QDir::setCurrent(LHome.Work());
+  const auto LRestore = qScopeGuard([&LOld] { QDir::setCurrent(LOld); });
+  struct TRow
+  {
+    QByteArray Name;
+    bool Opened;
+  };
+  // A name no folder holds leaves spell checking without a dictionary.
+  const TRow LRows[] = {{"en_US", true}, {"xx_XX", false}};
+  for (const TRow& LRow : LRows)
+  {
+    LHome.WriteSettings("[Options]\r\nSpellCheckDictionary=" + LRow.Name + "\r\n");
+    TMainForm LForm(LHome.Start({"-mi"}));
+    if (!LForm.SpellCheck())
+      GTEST_SKIP() << "the spell-check library is not there";
+    EXPECT_EQ(LForm.SpellCheck()->Opened(), LRow.Opened) << LRow.Name.constData();
+    if (LRow.Opened)
+    {
+      EXPECT_TRUE(LForm.SpellCheck()->Filename().endsWith("/en_US"));
+    }
+    EXPECT_EQ(LForm.ActiveEditor()->SpellCheck, LForm.SpellCheck());
+  }
 }
 
 // The real program on a display of its own: the window is painted and a
