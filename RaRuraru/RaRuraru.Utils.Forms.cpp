@@ -67,10 +67,10 @@ QList<TMonitor> Monitors()
     return LMonitors;
   const QScreen* LPrimary = QGuiApplication::primaryScreen();
   if (LPrimary)
-    LMonitors.append({LPrimary->geometry(), LPrimary->availableGeometry()});
+    LMonitors.append({LPrimary->geometry(), LPrimary->availableGeometry(), qRound(LPrimary->logicalDotsPerInch())});
   for (const QScreen* LScreen : QGuiApplication::screens())
     if (LScreen != LPrimary)
-      LMonitors.append({LScreen->geometry(), LScreen->availableGeometry()});
+      LMonitors.append({LScreen->geometry(), LScreen->availableGeometry(), qRound(LScreen->logicalDotsPerInch())});
   return LMonitors;
 }
 

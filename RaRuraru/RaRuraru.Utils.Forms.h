@@ -21,6 +21,7 @@ struct TMonitor
 {
   QRect BoundsRect;
   QRect WorkareaRect;
+  int32_t PixelsPerInch = 96;
 };
 
 // The monitors, the primary one first. By default Qt's screens; tests hand

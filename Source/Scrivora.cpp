@@ -1,30 +1,36 @@
 #include "Exception.h"
+#include "Scrivora.Main.h"
 #include "Scrivora.Startup.h"
 #include "ScrivoraVersion.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSysInfo>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
   try
   {
-    QCoreApplication LApplication(argc, argv);
+    // A plain application for the election: a later start, which only hands
+    // its command line on, needs no display.
+    std::unique_ptr<QCoreApplication> LApplication = std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList LArguments = QCoreApplication::arguments().mid(1);
     // Names the architecture too: the same sources build for x86_64 and i386.
-    if (QCoreApplication::arguments().mid(1) == QStringList{QStringLiteral("--version")})
+    if (LArguments == QStringList{QStringLiteral("--version")})
     {
       std::printf("Scrivora %s (%s)\n", SCRIVORA_VERSION, qPrintable(QSysInfo::buildCpuArchitecture()));
       return 0;
     }
     TStartUpHooks LHooks;
-    LHooks.RunFirstInstance = [](THandOffQueue&)
+    LHooks.CreateApplication = [&LApplication, &argc, argv]
     {
-      std::fprintf(stderr, "Scrivora %s\n", SCRIVORA_VERSION);
-      std::fprintf(stderr, "The main window is not built yet.\n");
-      return 0;
+      LApplication.reset();
+      LApplication = std::make_unique<QApplication>(argc, argv);
     };
-    return RunStartUp(QCoreApplication::arguments().mid(1), LHooks);
+    LHooks.RunFirstInstance = [&LArguments](THandOffQueue& AQueue) { return RunMainWindow(AQueue, LArguments); };
+    return RunStartUp(LArguments, LHooks);
   }
   catch (const std::exception& E)
   {

@@ -232,6 +232,8 @@ public:
   QString FileSpecificSearchText;
   QStringList CommandPromptStrings;
   QStringList ExecuteFileStrings;
+  // The tool of each entry of ExecuteFileStrings, at the same index.
+  QList<TExecuteItem> ExecuteFileItems;
   QStringList FavouriteFileStrings;
   QStringList MacroReopenFileStrings;
   QStringList PowerShellStrings;

@@ -219,6 +219,8 @@ int RunStartUp(const QStringList& AArguments, const TStartUpHooks& AHooks)
     case TInstanceRole::irFailed: WriteError(LInstance->ErrorText()); return 1;
     }
   }
+  if (AHooks.CreateApplication)
+    AHooks.CreateApplication();
   // The server goes before the lock, which removes the socket file.
   std::unique_ptr<TInstanceServer> LServer;
   if (LInstance)

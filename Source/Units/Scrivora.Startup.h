@@ -89,6 +89,10 @@ struct TStartUpHooks
 {
   // Prints the list of script commands.
   std::function<void()> ShowCommandList;
+  // Called once the election made this the running instance, before its
+  // server listens: replaces a plain application object by one with
+  // windows, so that a hand-off and the command list need no display.
+  std::function<void()> CreateApplication;
   // Runs the program as the first (or a separate) instance: builds the
   // window, hands it the queue and runs the event loop; gives the exit code.
   std::function<int(THandOffQueue& AQueue)> RunFirstInstance;

@@ -67,6 +67,17 @@ TPopupMenuRegistry& PopupMenuRegistry();
 // window empties and refills it whenever it translates.
 QHash<QString, QString>& MenuBarCaptions();
 
+// One external tool; its caption is the text of its list entry.
+struct TExecuteItem
+{
+  QString Filename;
+  QString WorkingDirectory;
+  QString Parameters;
+  QString Shortcut;
+  bool SaveActiveFile = false;
+  bool ShowOutput = false;
+};
+
 // A rule that colours the lines its pattern matches, for every highlighter
 // (empty HighlighterName) or one. Colours are kept as their stored texts.
 struct THighlightLineRecord

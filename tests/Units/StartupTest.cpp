@@ -60,7 +60,12 @@ public:
     ::chmod(QFile::encodeName(Runtime()).constData(), 0700);
     QDir().mkpath(Config());
     QDir().mkpath(Work() + "/sub");
+    // The file the runs below name, so that a window that opens shows it.
+    QFile LFile(Work() + "/x.txt");
+    LFile.open(QIODevice::WriteOnly);
   }
+  // Written by a window once it is shown.
+  QString StateFile() const { return FDir.path() + "/state.json"; }
   QString Runtime() const { return FDir.path() + "/run"; }
   QString Config() const { return FDir.path() + "/config"; }
   // Canonical, since that is what the child sees as its working folder.
@@ -78,6 +83,7 @@ public:
     LEnvironment.insert("DISPLAY", ADisplay);
     LEnvironment.remove("WAYLAND_DISPLAY");
     LEnvironment.insert("QT_QPA_PLATFORM", "offscreen");
+    LEnvironment.insert("SCRIVORA_TEST_STATE", StateFile());
     return LEnvironment;
   }
   void WriteSettings(const QByteArray& AText) const
@@ -97,6 +103,9 @@ struct TRunResult
   int ExitCode = -1;
   qint64 Elapsed = 0;
   QString Error;
+  // The program ran as an instance of its own and showed its window; it was
+  // ended then.
+  bool ShowedWindow = false;
 };
 
 // Runs the program from the working folder while this process serves.
@@ -113,9 +122,19 @@ TRunResult RunProgram(const TProgramHome& AHome, const QStringList& AArguments, 
   LProcess.setWorkingDirectory(AHome.Work());
   QElapsedTimer LTimer;
   LTimer.start();
+  QFile::remove(AHome.StateFile());
   LProcess.start(ProgramPath(), AArguments);
-  EXPECT_TRUE(SpinUntil([&] { return LProcess.state() == QProcess::NotRunning; }, 15000));
+  EXPECT_TRUE(SpinUntil(
+      [&] { return LProcess.state() == QProcess::NotRunning || QFileInfo::exists(AHome.StateFile()); }, 15000));
   LResult.Elapsed = LTimer.elapsed();
+  if (LProcess.state() != QProcess::NotRunning)
+  {
+    LResult.ShowedWindow = true;
+    LProcess.kill();
+    LProcess.waitForFinished(10000);
+    LResult.Error = QString::fromUtf8(LProcess.readAllStandardError());
+    return LResult;
+  }
   LResult.ExitCode = LProcess.exitStatus() == QProcess::NormalExit ? LProcess.exitCode() : -1;
   LResult.Error = QString::fromUtf8(LProcess.readAllStandardError());
   return LResult;
@@ -145,8 +164,6 @@ QByteArray NextLine(QProcess& AProcess)
       return QByteArray();
   return AProcess.readLine().trimmed();
 }
-
-const QString KNotBuilt = QStringLiteral("The main window is not built yet.");
 
 } // namespace
 
@@ -253,7 +270,7 @@ TEST(ProgramStart, ASecondStartHandsItsCommandLineToTheRunningInstance)
   TFirstInstance LFirst(LHome.Place());
   const TRunResult LRun = RunProgram(LHome, {"a.txt", "-noini", "sub/b.txt", "-rc", "ToggleWordWrap", "-rcf", "x.cf"});
   EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
-  EXPECT_FALSE(LRun.Error.contains(KNotBuilt));
+  EXPECT_FALSE(LRun.ShowedWindow);
   ASSERT_TRUE(SpinUntil([&] { return LFirst.Receiver.Received.size() >= 5; }));
   EXPECT_EQ(LFirst.Receiver.Received, (QStringList{"<restore>", LHome.Work() + "/a.txt", LHome.Work() + "/sub/b.txt",
                                                    ":ToggleWordWrap", "~" + LHome.Work() + "/x.cf"}));
@@ -285,8 +302,7 @@ TEST(ProgramStart, SeparateInstancesLeaveTheLockAlone)
       if (!LRow.Settings.isEmpty())
         LHome.WriteSettings(LRow.Settings);
       const TRunResult LRun = RunProgram(LHome, LRow.Arguments);
-      EXPECT_EQ(LRun.ExitCode, 0) << LRow.Name << LRun.Error.toStdString();
-      EXPECT_TRUE(LRun.Error.contains(KNotBuilt)) << LRow.Name;
+      EXPECT_TRUE(LRun.ShowedWindow) << LRow.Name << LRun.Error.toStdString();
       EXPECT_EQ(QFileInfo::exists(LHome.Place().LockFile), LRow.HandsOff) << LRow.Name;
     }
     // One running: it gets the file only when no separate instance was asked for.
@@ -295,8 +311,11 @@ TEST(ProgramStart, SeparateInstancesLeaveTheLockAlone)
       LHome.WriteSettings(LRow.Settings);
     TFirstInstance LFirst(LHome.Place());
     const TRunResult LRun = RunProgram(LHome, LRow.Arguments);
-    EXPECT_EQ(LRun.ExitCode, 0) << LRow.Name << LRun.Error.toStdString();
-    EXPECT_EQ(LRun.Error.contains(KNotBuilt), !LRow.HandsOff) << LRow.Name;
+    EXPECT_EQ(LRun.ShowedWindow, !LRow.HandsOff) << LRow.Name << LRun.Error.toStdString();
+    if (LRow.HandsOff)
+    {
+      EXPECT_EQ(LRun.ExitCode, 0) << LRow.Name << LRun.Error.toStdString();
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(LFirst.Receiver.Received.size(), LRow.HandsOff ? 2 : 0) << LRow.Name;
   }
@@ -347,17 +366,15 @@ TEST(ProgramStart, AnotherDisplayOrAnUnsafeFolderGetsItsOwnInstance)
   TProgramHome LHome;
   TFirstInstance LFirst(LHome.Place(":42"));
   const TRunResult LOtherDisplay = RunProgram(LHome, {"x.txt"}, ":43");
-  EXPECT_EQ(LOtherDisplay.ExitCode, 0);
-  EXPECT_TRUE(LOtherDisplay.Error.contains(KNotBuilt)) << LOtherDisplay.Error.toStdString();
+  EXPECT_TRUE(LOtherDisplay.ShowedWindow) << LOtherDisplay.Error.toStdString();
 
   TProgramHome LOpen;
   QDir().mkpath(LOpen.Place().Folder);
   ::chmod(QFile::encodeName(LOpen.Place().Folder).constData(), 0755);
   const TRunResult LUnsafe = RunProgram(LOpen, {"x.txt"});
-  EXPECT_EQ(LUnsafe.ExitCode, 0);
+  EXPECT_TRUE(LUnsafe.ShowedWindow);
   EXPECT_TRUE(LUnsafe.Error.contains("open to other users")) << LUnsafe.Error.toStdString();
   EXPECT_TRUE(LUnsafe.Error.contains("separate instance"));
-  EXPECT_TRUE(LUnsafe.Error.contains(KNotBuilt));
   QCoreApplication::processEvents();
   EXPECT_TRUE(LFirst.Receiver.Received.isEmpty());
 }

@@ -1,0 +1,995 @@
+#include "Scrivora.Main.h"
+
+#include "ErrorBoundary.h"
+#include "Exception.h"
+#include "MyControl.PageControl.h"
+#include "MyControl.ProgressBar.h"
+#include "RaRuraru.FileUtils.h"
+#include "RaRuraru.IniFile.h"
+#include "RaRuraru.Messages.h"
+#include "RaRuraru.SQL.Formatter.Options.h"
+#include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Directory.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Options.Container.h"
+#include "Scrivora.Options.Shared.h"
+#include "Scrivora.Output.h"
+#include "Velloc.SpellCheck.h"
+#include "Velloc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace
+{
+
+// Texts the built-in table does not hold: a language file may translate
+// them under these names.
+QString ErrorText(const QString& AName, const QString& AEnglish)
+{
+  const QString LText = LanguageDataModule().GetErrorMessage(AName);
+  return LText.isEmpty() ? AEnglish : LText;
+}
+
+// The popup menus the bars refer to by name, with the menu of each.
+struct TPopupMenuName
+{
+  const char* Name;
+  const char* Menu;
+};
+constexpr TPopupMenuName CPopupMenus[] = {{"EditConvert", "PopupMenuEditConvert"},
+                                          {"EditCopy", "PopupMenuEditCopy"},
+                                          {"EditDecode", "PopupMenuEditDecode"},
+                                          {"EditDecrypt", "PopupMenuEditDecrypt"},
+                                          {"EditDelete", "PopupMenuEditDelete"},
+                                          {"EditEncode", "PopupMenuEditEncode"},
+                                          {"EditEncrypt", "PopupMenuEditEncrypt"},
+                                          {"EditFormatJSON", "PopupMenuEditFormatJSON"},
+                                          {"EditFormatXML", "PopupMenuEditFormatXML"},
+                                          {"EditInsert", "PopupMenuEditInsert"},
+                                          {"EditMove", "PopupMenuEditMove"},
+                                          {"EditSort", "PopupMenuEditSort"},
+                                          {"EditToggleCase", "PopupMenuToggleCase"},
+                                          {"FileClose", "PopupMenuFileClose"},
+                                          {"FileFavourites", "PopupMenuFileFavourites"},
+                                          {"FileOpenCommandPrompt", "PopupMenuCommandPrompt"},
+                                          {"FileOpenPowerShell", "PopupMenuFileOpenPowerShell"},
+                                          {"FileReopen", "PopupMenuFileReopen"},
+                                          {"SearchGoToBookmarks", "PopupMenuSearchGoToBookmarks"},
+                                          {"SearchReplace", "PopupMenuReplace"},
+                                          {"SearchToggleBookmarks", "PopupMenuSearchToggleBookmarks"},
+                                          {"ToolsExecute", "PopupMenuToolsExecute"},
+                                          {"ToolsMacro", "PopupMenuEditorMacro"},
+                                          {"ToolsMacroReopen", "PopupMenuToolsMacroReopen"},
+                                          {"ToolsMagnifier", "PopupMenuToolsMagnifier"},
+                                          {"ToolsSpeech", "PopupMenuToolsSpeech"},
+                                          {"ViewDirectory", "PopupMenuViewDirectory"},
+                                          {"ViewFolding", "PopupMenuViewFolding"},
+                                          {"ViewSFTP", "PopupMenuViewSFTP"},
+                                          {"ViewSplit", "PopupMenuViewSplit"}};
+
+// Menus handed to every column.
+constexpr const char* CEditorPopupMenus[] = {"PopupMenuEditor",       "PopupMenuSearch",    "PopupMenuXMLTree",
+                                             "PopupMenuBookmarkList", "PopupMenuDirectory", "PopupMenuFile"};
+
+// Checked actions the settings set.
+constexpr const char* CCheckedActions[] = {"ActionViewWordWrap",
+                                           "ActionViewLineNumbers",
+                                           "ActionViewSpecialChars",
+                                           "ActionViewSelectionMode",
+                                           "ActionViewSkinSelector",
+                                           "ActionViewEncodingSelection",
+                                           "ActionViewHighlighterSelection",
+                                           "ActionViewColorThemeSelection",
+                                           "ActionToolsMagnifierBorderStyleDefault",
+                                           "ActionToolsMagnifierBorderStyleFlat",
+                                           "ActionToolsMagnifierBorderStyleNone",
+                                           "ActionToolsMagnifierScaling2x",
+                                           "ActionToolsMagnifierScaling4x",
+                                           "ActionToolsMagnifierScaling8x",
+                                           "ActionToolsMagnifierScaling16x",
+                                           "ActionToolsMagnifierStyleLens",
+                                           "ActionToolsMagnifierStyleRectangle"};
+
+// The trailing page of a page control: never a document.
+TMyTabSheet* AddTrailingPage(TMyPageControl* APageControl)
+{
+  auto* LPage = new TMyTabSheet();
+  LPage->setObjectName(APageControl->objectName() + QStringLiteral("TabSheetNew"));
+  LPage->SetTabType(TTabType::ttButton);
+  LPage->SetTabSkin(QStringLiteral("TRANSPARENT"));
+  LPage->SetCaption(QStringLiteral("+"));
+  LPage->SetPageControl(APageControl);
+  return LPage;
+}
+
+QList<TsTabSheet*> DocumentPages(const TMyPageControl* APageControl)
+{
+  QList<TsTabSheet*> LPages;
+  if (!APageControl)
+    return LPages;
+  for (int LIndex = 0; LIndex < APageControl->count(); ++LIndex)
+    if (auto* LPage = qobject_cast<TsTabSheet*>(APageControl->widget(LIndex));
+        LPage && LPage->TabType() != TTabType::ttButton)
+      LPages.append(LPage);
+  return LPages;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList& AArguments, QWidget* AParent) : QMainWindow(AParent), FArguments(AArguments)
+{
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("Scrivora"));
+  FTestStateFile = qEnvironmentVariable("SCRIVORA_TEST_STATE");
+  FTestScreenshotFile = qEnvironmentVariable("SCRIVORA_TEST_SCREENSHOT");
+  FSkinProviderObject = new QObject(this);
+  FSkinProviderObject->setObjectName(QStringLiteral("SkinProvider"));
+  FSkinProvider.SkinManager = &DefaultSkinManager();
+  FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+  // The managers go before the page controls they walk.
+  for (TEditor*& LEditor : FEditors)
+  {
+    delete LEditor;
+    LEditor = nullptr;
+  }
+  FEditor = nullptr;
+}
+
+TEditor* TMainForm::EditorColumn(int32_t AColumn) const
+{
+  return AColumn >= 1 && AColumn <= 3 ? FEditors[size_t(AColumn - 1)] : nullptr;
+}
+
+TMyPageControl* TMainForm::PageControlEditor(int32_t AColumn) const
+{
+  return AColumn >= 1 && AColumn <= 3 ? FPageControlEditors[size_t(AColumn - 1)] : nullptr;
+}
+
+int32_t TMainForm::ColumnCount() const
+{
+  int32_t LCount = 0;
+  for (TEditor* LEditor : FEditors)
+    LCount += LEditor ? 1 : 0;
+  return LCount;
+}
+
+QAction* TMainForm::FindAction(const QString& AName) const
+{
+  return FActions.value(AName);
+}
+
+void TMainForm::FormCreate()
+{
+  TOptionsContainer& LOptions = OptionsContainer();
+  // 1
+  FProgramStarted = false;
+  const QFont LMenuFont = QApplication::font("QMenu");
+  FDefaultMenuFontName = LMenuFont.family();
+  FDefaultMenuFontSize = LMenuFont.pointSize();
+  FStatusBarShowHints = true;
+  FProcessingEventHandler = true;
+  // 2
+  AddFontsFromParams();
+  // 3
+  CreateLanguageMenu();
+  // 4
+  CreateProgressBar();
+  // 5
+  BindStatusPanels();
+  CreateTitleBarPopups();
+  CreateActions();
+  RegisterPopupMenus();
+  // 6
+  ShowMenuBarFileSheet();
+  // 7
+  CreateDirectoryPageControl();
+  FPageControlEditors[0] = CreateEditorPageControl(1);
+  // 8
+  ReadIniFile();
+  // 9, 10
+  UseExternalHighlightersThemesAndIcons();
+  FillSystemImageList();
+  // 11, 12
+  SetSkins();
+  SetScalingOptions();
+  // 13
+  if (LOptions.MenuBarVisible())
+    CreateMenuBar();
+  if (LOptions.ToolbarVisible())
+    CreateToolbar();
+  // 14, 15
+  SetLibraryFlags();
+  CreateFirstEditor();
+  // 16 to 19
+  UpdateUTF8EncodingNames();
+  UpdateActionStates();
+  if (LOptions.RollOutMenuVisible())
+    CreateRollOutMenu();
+  SetDummyActionHandlers();
+  LOptions.HighlighterStrings = LanguageDataModule().GetHighlighters();
+  LOptions.HighlighterColorStrings = LanguageDataModule().GetHighlighterColors();
+  SetTitleBarSelectorItems();
+  // 20 to 23
+  SetSpellCheckDictionary();
+  FClipboardHistoryItems.clear();
+  ApplyLanguage();
+  ReadWindowSize();
+  // 24
+  OpenStartUpDocuments();
+  // 25
+  CreateCommandPromptList();
+  CreatePowerShellList();
+  CreateFileReopenList();
+  CreateMacroReopenList();
+  CreateFavouriteFileList();
+  CreateExecuteMenu();
+  // 26
+  SetLayout(ValidLayout(LOptions.Layout()), true);
+  for (int32_t LColumn = 2; LColumn <= 3; ++LColumn)
+    if (TEditor* LEditor = EditorColumn(LColumn); LEditor && !LEditor->ReadIniOpenFiles())
+      LEditor->New();
+  // 27
+  ReadEditorWidths();
+}
+
+void TMainForm::AddFontsFromParams()
+{
+  const QStringList LFailed = FAddedFonts.AddFromParams(FArguments);
+  for (const QString& LFile : LFailed)
+    ReportErrorMessage(Format(
+        ErrorText(QStringLiteral("FontNotAdded"), QStringLiteral("The font file \"%s\" cannot be added.")), {LFile}));
+}
+
+void TMainForm::CreateProgressBar()
+{
+  FProgressBar = new TMyProgressBar(statusBar());
+  FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  FProgressBar->OnShow = [this](QObject* ASender) { ProgressBarShow(ASender); };
+  FProgressBar->OnHide = [this](QObject* ASender) { ProgressBarHide(ASender); };
+  FProgressBar->OnStepChange = [this](QObject* ASender) { ProgressBarStepChange(ASender); };
+  statusBar()->addPermanentWidget(FProgressBar);
+  FProgressBar->setVisible(false);
+}
+
+void TMainForm::CreateActions()
+{
+  auto LAdd = [this](const QString& AName, bool ACheckable)
+  {
+    auto* LAction = new QAction(this);
+    LAction->setObjectName(AName);
+    LAction->setCheckable(ACheckable);
+    FActions.insert(AName, LAction);
+  };
+  for (const char* LName : CCheckedActions)
+    LAdd(QString::fromLatin1(LName), true);
+  // The actions each column takes: their handlers come with the search, image
+  // and PDF views.
+  for (const char* LName : {"ActionImageViewRotateClockwise",
+                            "ActionImageViewRotateCounterClockwise",
+                            "ActionImageViewZoomIn",
+                            "ActionImageViewZoomOut",
+                            "ActionImageViewZoomToFit",
+                            "ActionPDFFindNext",
+                            "ActionPDFFindPrevious",
+                            "ActionPDFNextPage",
+                            "ActionPDFPreviousPage",
+                            "ActionPDFRotatePageClockwise",
+                            "ActionPDFRotatePageCounterClockwise",
+                            "ActionPDFSearchClose",
+                            "ActionPDFSearchHighlightAll",
+                            "ActionPDFSearchMatchCase",
+                            "ActionPDFSearchWholeWords",
+                            "ActionPDFZoomIn",
+                            "ActionPDFZoomOut",
+                            "ActionSearchClose",
+                            "ActionSearchEngine",
+                            "ActionSearchFindAll",
+                            "ActionSearchFindNext",
+                            "ActionSearchFindPrevious",
+                            "ActionSearchInSelection",
+                            "ActionSearchMatchCase",
+                            "ActionSearchTextItems",
+                            "ActionSearchWholeWords"})
+    LAdd(QString::fromLatin1(LName), false);
+  for (const char* LName : {"ActionPDFSearchHighlightAll", "ActionPDFSearchMatchCase", "ActionPDFSearchWholeWords",
+                            "ActionSearchInSelection", "ActionSearchMatchCase", "ActionSearchWholeWords"})
+    FActions.value(QString::fromLatin1(LName))->setCheckable(true);
+}
+
+void TMainForm::RegisterPopupMenus()
+{
+  auto LMenu = [this](const QString& AName)
+  {
+    QMenu* LMenu = FPopupMenus.value(AName);
+    if (!LMenu)
+    {
+      LMenu = new QMenu(this);
+      LMenu->setObjectName(AName);
+      FPopupMenus.insert(AName, LMenu);
+    }
+    return LMenu;
+  };
+  for (const char* LName : CEditorPopupMenus)
+    LMenu(QString::fromLatin1(LName));
+  for (const TPopupMenuName& LItem : CPopupMenus)
+    PopupMenuRegistry().Add(QString::fromLatin1(LItem.Name), LMenu(QString::fromLatin1(LItem.Menu)));
+}
+
+void TMainForm::CreateDirectoryPageControl()
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  FSplitterOutput = new QSplitter(Qt::Vertical, this);
+  FSplitterOutput->setObjectName(QStringLiteral("SplitterOutput"));
+  FSplitterOutput->setChildrenCollapsible(false);
+  FSplitterDirectory = new QSplitter(Qt::Horizontal, FSplitterOutput);
+  FSplitterDirectory->setObjectName(QStringLiteral("SplitterDirectory"));
+  FSplitterDirectory->setChildrenCollapsible(false);
+  FPageControlDirectory = new TMyPageControl(FSplitterDirectory);
+  FPageControlDirectory->setObjectName(QStringLiteral("PageControlDirectory"));
+  FPageControlDirectory->setContextMenuPolicy(Qt::CustomContextMenu);
+  AddTrailingPage(FPageControlDirectory);
+  FPanelMiddle = new QSplitter(Qt::Horizontal, FSplitterDirectory);
+  FPanelMiddle->setObjectName(QStringLiteral("PanelMiddle"));
+  FPanelMiddle->setChildrenCollapsible(false);
+  FPageControlOutput = new TMyPageControl(FSplitterOutput);
+  FPageControlOutput->setObjectName(QStringLiteral("PageControlOutput"));
+  AddTrailingPage(FPageControlOutput);
+  for (QSplitter* LSplitter : {FSplitterOutput, FSplitterDirectory, FPanelMiddle})
+    LSplitter->setHandleWidth(std::max(1, LOptions.SplitterSize()));
+  FSplitterDirectory->setStretchFactor(1, 1);
+  FSplitterOutput->setStretchFactor(0, 1);
+  setCentralWidget(FSplitterOutput);
+  FPageControlDirectory->OnButtonPageClick = [this](TMyPageControl* ASender, TMyTabSheet* APage)
+  { PageControlButtonClick(ASender, APage); };
+  FPageControlOutput->OnButtonPageClick = FPageControlDirectory->OnButtonPageClick;
+}
+
+TMyPageControl* TMainForm::CreateEditorPageControl(int32_t ATag)
+{
+  auto* LPageControl = new TMyPageControl(FPanelMiddle);
+  LPageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(ATag));
+  LPageControl->setProperty("Tag", ATag);
+  LPageControl->setMovable(true);
+  AddTrailingPage(LPageControl);
+  LPageControl->OnButtonPageClick = [this](TMyPageControl* ASender, TMyTabSheet* APage)
+  { PageControlButtonClick(ASender, APage); };
+  FPanelMiddle->setStretchFactor(FPanelMiddle->indexOf(LPageControl), 1);
+  return LPageControl;
+}
+
+void TMainForm::PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet*)
+{
+  // The directory and output pages open their own dialogs, built with them.
+  for (size_t LIndex = 0; LIndex < FPageControlEditors.size(); ++LIndex)
+    if (FPageControlEditors[LIndex] == ASender && FEditors[LIndex])
+    {
+      ActivateEditor(int32_t(LIndex) + 1);
+      FEditors[LIndex]->New();
+    }
+}
+
+void TMainForm::SetViewActionStates()
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  FActions.value(QStringLiteral("ActionViewWordWrap"))->setChecked(LOptions.WordWrapActive());
+  FActions.value(QStringLiteral("ActionViewLineNumbers"))->setChecked(LOptions.LineNumbersEnabled());
+  FActions.value(QStringLiteral("ActionViewSpecialChars"))->setChecked(LOptions.SpecialCharsVisible());
+  FActions.value(QStringLiteral("ActionViewSelectionMode"))->setChecked(LOptions.SelectionModeEnabled());
+  FActions.value(QStringLiteral("ActionViewSkinSelector"))->setChecked(LOptions.SkinSelectorVisible());
+}
+
+void TMainForm::SetMagnifierActionStates()
+{
+  auto LCheck = [this](const char* AName, bool AValue)
+  { FActions.value(QString::fromLatin1(AName))->setChecked(AValue); };
+  LCheck("ActionToolsMagnifierBorderStyleDefault", FSkinSettings.MagnifierBorderStyle == 0);
+  LCheck("ActionToolsMagnifierBorderStyleFlat", FSkinSettings.MagnifierBorderStyle == 1);
+  LCheck("ActionToolsMagnifierBorderStyleNone", FSkinSettings.MagnifierBorderStyle == 2);
+  LCheck("ActionToolsMagnifierScaling2x", FSkinSettings.MagnifierScaling == 2);
+  LCheck("ActionToolsMagnifierScaling4x", FSkinSettings.MagnifierScaling == 4);
+  LCheck("ActionToolsMagnifierScaling8x", FSkinSettings.MagnifierScaling == 8);
+  LCheck("ActionToolsMagnifierScaling16x", FSkinSettings.MagnifierScaling == 16);
+  LCheck("ActionToolsMagnifierStyleLens", FSkinSettings.MagnifierStyle == 1);
+  LCheck("ActionToolsMagnifierStyleRectangle", FSkinSettings.MagnifierStyle == 0);
+}
+
+void TMainForm::ReadIniFile()
+{
+  if (!AppParams.UseIni)
+  {
+    NoIni();
+    return;
+  }
+  TOptionsContainer& LOptions = OptionsContainer();
+  try
+  {
+    LOptions.ReadIniFile();
+    SQLFormatterOptionsContainer().ReadIniFile();
+    TIniFile LIniFile(GetAppFilename(TAppFileType::aftIni));
+    ReadItemSections(LIniFile, LOptions);
+    statusBar()->setVisible(LOptions.StatusBarVisible());
+    FPageControlDirectory->setVisible(
+        LIniFile.ReadBoolean(QStringLiteral("Options"), QStringLiteral("ShowDirectory"), false));
+    SetViewActionStates();
+    FSkinSettings.ReadIniFile(LIniFile);
+    SetMagnifierActionStates();
+    FTranslateLeftIndex = LIniFile.ReadInteger(QStringLiteral("Translate"), QStringLiteral("LeftIndex"), -1);
+    FTranslateRightIndex = LIniFile.ReadInteger(QStringLiteral("Translate"), QStringLiteral("RightIndex"), -1);
+    MigrateOldSettings(LIniFile, LOptions);
+  }
+  catch (const Exception& E)
+  {
+    // The start goes on with what was read; the rest keeps its defaults.
+    ReportErrorMessage(E.Message());
+  }
+}
+
+void TMainForm::NoIni()
+{
+  TOptionsContainer& LOptions = OptionsContainer();
+  LOptions.NoIni();
+  ClearItemLists(LOptions);
+  FSkinSettings = TSkinSettings::NoIni();
+  statusBar()->setVisible(true);
+  FPageControlDirectory->setVisible(false);
+  for (const char* LName :
+       {"ActionViewEncodingSelection", "ActionViewHighlighterSelection", "ActionViewColorThemeSelection"})
+    FActions.value(QString::fromLatin1(LName))->setChecked(true);
+  SetViewActionStates();
+  SetMagnifierActionStates();
+}
+
+void TMainForm::SetSkins()
+{
+  TOptionsContainer& LOptions = OptionsContainer();
+  TSkinManager& LManager = DefaultSkinManager();
+  LManager.SetSkinName(FSkinSettings.SelectedSkin);
+  LManager.SetArrowStyle(TacArrowsStyle(std::clamp(FSkinSettings.ArrowStyle, 0, 5)));
+  LManager.SetOptimizingPriority(TacOptimizingPriority(std::clamp(FSkinSettings.OptimizingPriority, 0, 1)));
+  if (!AppParams.SkinActive)
+    LOptions.SetEnableSkinEngine(false);
+  AppParams.SkinActive = LOptions.EnableSkinEngine();
+  // No skin engine draws here, so the manager stays inactive and every
+  // control takes its unskinned branch; the keys above are kept as read.
+  LManager.SetActive(false);
+}
+
+void TMainForm::SetScalingOptions()
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  TSkinManager& LManager = DefaultSkinManager();
+  // Qt scales for the screen itself: sizes stay in logical pixels, at a
+  // factor of 1.0, whatever the stored resolution.
+  LManager.SetScaleMode(LOptions.Scaling() != 0 ? TacScaleMode::smCustomPPI : TacScaleMode::smVCL);
+  LManager.SetPixelsPerInch(96);
+}
+
+void TMainForm::SetLibraryFlags()
+{
+  const TLibraryFlags LFlags = GetLibraryFlags();
+  FPDFiumDLLFound = LFlags.PDFium;
+  FSFTPDLLFound = LFlags.SFTP;
+  FSpellCheckDLLFound = LFlags.SpellCheck;
+  FTidyDLLFound = LFlags.Tidy;
+  if (FSpellCheckDLLFound)
+    FSpellCheck = std::make_unique<TVellocSpellCheck>();
+}
+
+TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AINIPostFix)
+{
+  auto* LEditor = new TEditor(APageControl, FSkinProviderObject);
+  LEditor->setObjectName(QStringLiteral("Editor") + (AINIPostFix.isEmpty() ? QStringLiteral("1") : AINIPostFix));
+  LEditor->PopupMenuEditor = FPopupMenus.value(QStringLiteral("PopupMenuEditor"));
+  LEditor->PopupMenuSearch = FPopupMenus.value(QStringLiteral("PopupMenuSearch"));
+  LEditor->PopupMenuXMLTree = FPopupMenus.value(QStringLiteral("PopupMenuXMLTree"));
+  LEditor->PopupMenuBookmarkList = FPopupMenus.value(QStringLiteral("PopupMenuBookmarkList"));
+  // The open, save and colour dialogs are services of their own.
+  LEditor->OpenDialog = nullptr;
+  LEditor->SaveDialog = nullptr;
+  LEditor->ColorDialog = nullptr;
+  LEditor->SetBookmarks = [this] { SetBookmarks(); };
+  LEditor->SetTitleBarMenuCaptions = [this] { SetTitleBarMenuCaptions(); };
+  LEditor->CreateFileReopenList = [this] { CreateFileReopenList(); };
+  LEditor->CreateMacroReopenList = [this] { CreateMacroReopenList(); };
+  LEditor->BookmarkListUpdateForAllBookmarkLists = [this] { UpdateAllBookmarkLists(); };
+  LEditor->GetActionList = [] { return QList<QObject*>(); };
+  LEditor->GetNewFilename = [this] { return GetUntitledFilename(); };
+  LEditor->OnCaretChanged = [this](QObject* ASender) { EditorCaretChanged(ASender); };
+  LEditor->OnAllTabsClosed = [this](QObject* ASender) { EditorAllTabsClosed(ASender); };
+  LEditor->ClearStatusPanelHint = [this](QObject* ASender) { ClearStatusBarHint(ASender); };
+  LEditor->ActionRefreshReceiver = [this] { UpdateActionStates(); };
+  TEditor::TActions& A = LEditor->Actions;
+  auto LAction = [this](const char* AName) { return FActions.value(QString::fromLatin1(AName)); };
+  A.ActionSearchMatchCase = LAction("ActionSearchMatchCase");
+  A.ActionSearchTextItems = LAction("ActionSearchTextItems");
+  A.ActionSearchEngine = LAction("ActionSearchEngine");
+  A.ActionSearchFindAll = LAction("ActionSearchFindAll");
+  A.ActionSearchFindPrevious = LAction("ActionSearchFindPrevious");
+  A.ActionSearchFindNext = LAction("ActionSearchFindNext");
+  A.ActionSearchInSelection = LAction("ActionSearchInSelection");
+  A.ActionSearchClose = LAction("ActionSearchClose");
+  A.ActionSearchWholeWords = LAction("ActionSearchWholeWords");
+  A.ActionImageViewRotateClockwise = LAction("ActionImageViewRotateClockwise");
+  A.ActionImageViewRotateCounterClockwise = LAction("ActionImageViewRotateCounterClockwise");
+  A.ActionImageViewZoomIn = LAction("ActionImageViewZoomIn");
+  A.ActionImageViewZoomOut = LAction("ActionImageViewZoomOut");
+  A.ActionImageViewZoomToFit = LAction("ActionImageViewZoomToFit");
+  A.ActionPDFFindNext = LAction("ActionPDFFindNext");
+  A.ActionPDFFindPrevious = LAction("ActionPDFFindPrevious");
+  A.ActionPDFNextPage = LAction("ActionPDFNextPage");
+  A.ActionPDFPreviousPage = LAction("ActionPDFPreviousPage");
+  A.ActionPDFRotatePageClockwise = LAction("ActionPDFRotatePageClockwise");
+  A.ActionPDFRotatePageCounterClockwise = LAction("ActionPDFRotatePageCounterClockwise");
+  A.ActionPDFSearchClose = LAction("ActionPDFSearchClose");
+  A.ActionPDFSearchHighlightAll = LAction("ActionPDFSearchHighlightAll");
+  A.ActionPDFSearchMatchCase = LAction("ActionPDFSearchMatchCase");
+  A.ActionPDFSearchWholeWords = LAction("ActionPDFSearchWholeWords");
+  A.ActionPDFZoomIn = LAction("ActionPDFZoomIn");
+  A.ActionPDFZoomOut = LAction("ActionPDFZoomOut");
+  LEditor->ProgressBar = FProgressBar;
+  LEditor->INIPostFix = AINIPostFix;
+  LEditor->SpellCheck = FSpellCheck.get();
+  LEditor->PDFiumDLLFound = FPDFiumDLLFound;
+  LEditor->TidyDLLFound = FTidyDLLFound;
+  LEditor->AddAdditionalKeywords(true);
+  return LEditor;
+}
+
+void TMainForm::CreateFirstEditor()
+{
+  FEditors[0] = CreateEditor(FPageControlEditors[0], QString());
+  ActivateEditor(1);
+  FOutput = new TOutput(FPageControlOutput, FSkinProviderObject);
+  FDirectory = new TDirectory(FPageControlDirectory, FSkinProviderObject);
+  FDirectory->PopupMenu = FPopupMenus.value(QStringLiteral("PopupMenuDirectory"));
+  FDirectory->ReadIniFile();
+}
+
+void TMainForm::ActivateEditor(int32_t AColumn)
+{
+  if (TEditor* LEditor = EditorColumn(AColumn))
+  {
+    FEditor = LEditor;
+    FPageControlEditor = PageControlEditor(AColumn);
+  }
+}
+
+void TMainForm::SetSpellCheckDictionary()
+{
+  if (!FSpellCheck)
+    return;
+  const QString LName = OptionsContainer().SpellCheckDictionary();
+  if (LName.isEmpty())
+    return;
+  // Looked up in the dictionary folders, never against the working folder,
+  // which depends on where the program was started.
+  for (const QString& LFolder : GetDictionarySearchPaths())
+  {
+    const QString LBase = QDir(LFolder).filePath(LName);
+    if (!QFileInfo(LBase + QStringLiteral(".dic")).isFile() || !QFileInfo(LBase + QStringLiteral(".aff")).isFile())
+      continue;
+    try
+    {
+      FSpellCheck->SetFilename(LBase);
+    }
+    catch (const Exception& E)
+    {
+      ShowErrorMessage(E.Message());
+    }
+    return;
+  }
+}
+
+void TMainForm::ReadWindowSize()
+{
+  std::unique_ptr<TIniFile> LIniFile;
+  if (AppParams.UseIni)
+    try
+    {
+      LIniFile = std::make_unique<TIniFile>(GetAppFilename(TAppFileType::aftIni));
+    }
+    catch (const Exception&)
+    {
+      LIniFile.reset();
+    }
+  const TWindowPlacementSettings LPlacement = ReadWindowPlacementSettings(LIniFile.get(), Monitors());
+  resize(LPlacement.NormalRect.size());
+}
+
+void TMainForm::OpenStartUpDocuments()
+{
+  const bool LReopened = FEditors[0]->ReadIniOpenFiles();
+  const bool LOpened = OpenFilesFromParams();
+  if (!LReopened && !LOpened)
+    FEditors[0]->New();
+}
+
+bool TMainForm::OpenFilesFromParams()
+{
+  if (!FEditor)
+    return false;
+  if (AppParams.Combine)
+  {
+    QString LTarget;
+    QStringList LFiles;
+    for (qsizetype LIndex = 0; LIndex < FArguments.size(); ++LIndex)
+    {
+      const QString& LArgument = FArguments[LIndex];
+      if (LArgument.compare(u"-combine", Qt::CaseInsensitive) != 0 &&
+          LArgument.compare(u"-c", Qt::CaseInsensitive) != 0)
+        continue;
+      // A target and more than two files: with fewer the files are opened.
+      if (FArguments.size() - LIndex - 1 <= 3)
+        continue;
+      LTarget = FArguments[LIndex + 1];
+      for (const QString& LFile : FArguments.mid(LIndex + 2))
+        if (!LFile.isEmpty() && !LFile.startsWith(u'-'))
+          LFiles.append(LFile);
+    }
+    if (!LTarget.isEmpty() && !LFiles.isEmpty())
+    {
+      FEditor->CombineFiles(LTarget, LFiles);
+      return false;
+    }
+  }
+  const int32_t LBefore = int32_t(DocumentPages(FEditor->PageControl()).size());
+  for (const QString& LArgument : FArguments)
+  {
+    if (LArgument.isEmpty() || LArgument.startsWith(u'-'))
+      continue;
+    TEditorOpenParams LParams = TEditorOpenParams::New();
+    LParams.StartUp = true;
+    LParams.Filename = LArgument;
+    LParams.SearchText = AppParams.SearchText;
+    FEditor->Open(LParams);
+  }
+  AppParams.SearchText.clear();
+  return DocumentPages(FEditor->PageControl()).size() > LBefore;
+}
+
+void TMainForm::CreateFurtherColumn(int32_t AColumn, bool AStarting)
+{
+  const size_t LIndex = size_t(AColumn - 1);
+  if (FEditors[LIndex])
+    return;
+  FPageControlEditors[LIndex] = CreateEditorPageControl(AColumn);
+  FEditors[LIndex] = CreateEditor(FPageControlEditors[LIndex], QString::number(AColumn));
+  if (!AStarting)
+    FEditors[LIndex]->New();
+}
+
+void TMainForm::SetLayout(int32_t ALayout, bool AStarting)
+{
+  ALayout = ValidLayout(ALayout);
+  OptionsContainer().SetLayout(ALayout);
+  FPanelMiddle->setUpdatesEnabled(false);
+  const auto LShow = qScopeGuard([this] { FPanelMiddle->setUpdatesEnabled(true); });
+  ActivateEditor(1);
+  // Columns beyond the layout hand their files on disk to the column left of
+  // them and go.
+  for (int32_t LColumn = 3; LColumn > ALayout + 1; --LColumn)
+  {
+    const size_t LIndex = size_t(LColumn - 1);
+    if (!FEditors[LIndex])
+      continue;
+    TEditor* LTarget = FEditors[size_t(std::min(ALayout, LColumn - 2))];
+    for (TsTabSheet* LPage : DocumentPages(FPageControlEditors[LIndex]))
+      if (LPage->Editor() && QFileInfo(LPage->Editor()->FullFilename()).isFile())
+        LTarget->Open(LPage->Editor()->FullFilename());
+    delete FEditors[LIndex];
+    FEditors[LIndex] = nullptr;
+    delete FPageControlEditors[LIndex];
+    FPageControlEditors[LIndex] = nullptr;
+  }
+  for (int32_t LColumn = 2; LColumn <= ALayout + 1; ++LColumn)
+    CreateFurtherColumn(LColumn, AStarting);
+  for (int32_t LColumn = 2; LColumn <= 3; ++LColumn)
+    if (TEditor* LEditor = EditorColumn(LColumn))
+      LEditor->SetOptions();
+  // Equal widths.
+  FPanelMiddle->setSizes(QList<int>(FPanelMiddle->count(), std::max(1, FPanelMiddle->width() / FPanelMiddle->count())));
+}
+
+void TMainForm::ReadEditorWidths()
+{
+  const int32_t LCount = ColumnCount();
+  if (LCount <= 1)
+    return;
+  const int32_t LWidth = std::max(LCount, width() - FPanelMiddle->handleWidth() * (LCount - 1));
+  const int32_t LShare = LWidth / LCount;
+  QList<int> LSizes;
+  std::unique_ptr<TIniFile> LIniFile;
+  if (AppParams.UseIni)
+    try
+    {
+      LIniFile = std::make_unique<TIniFile>(GetAppFilename(TAppFileType::aftIni));
+    }
+    catch (const Exception&)
+    {
+      LIniFile.reset();
+    }
+  for (int32_t LColumn = 1; LColumn <= LCount; ++LColumn)
+  {
+    int32_t LValue = LShare;
+    if (LIniFile)
+      LValue = LIniFile->ReadInteger(QStringLiteral("Options"), QStringLiteral("Editor%1Width").arg(LColumn), LShare);
+    LSizes.append(LValue > 0 ? LValue : LShare);
+  }
+  FPanelMiddle->setSizes(LSizes);
+}
+
+QString TMainForm::GetUntitledFilename()
+{
+  const QString LUntitled = LanguageDataModule().GetConstant(QStringLiteral("Untitled"));
+  QString LName;
+  bool LInUse = true;
+  while (LInUse)
+  {
+    LName = LUntitled + QString::number(++FNumberOfNewEditor);
+    LInUse = false;
+    for (TMyPageControl* LPageControl : FPageControlEditors)
+      for (TsTabSheet* LPage : DocumentPages(LPageControl))
+        if (GetTabCaption(LPage->Caption(), false) == LName)
+          LInUse = true;
+  }
+  return LName;
+}
+
+void TMainForm::showEvent(QShowEvent* AEvent)
+{
+  QMainWindow::showEvent(AEvent);
+  try
+  {
+    FormShow();
+  }
+  catch (const Exception& E)
+  {
+    ReportErrorMessage(E.Message());
+  }
+}
+
+void TMainForm::FormShow()
+{
+  // 1
+  if (FProgramStarted)
+  {
+    UpdateActionStates();
+    return;
+  }
+  const TOptionsContainer& LOptions = OptionsContainer();
+  // 2
+  UpdateActiveTab();
+  FOutput->ReadOutputFile();
+  if (!FTimer)
+  {
+    FTimer = new QTimer(this);
+    FTimer->setObjectName(QStringLiteral("Timer"));
+    connect(FTimer, &QTimer::timeout, this, [this] { TimerTimer(); });
+  }
+  FTimer->setInterval(std::max(1, LOptions.FilePollingInterval()));
+  ReadWindowPlacement();
+  ArrangeRollOutPanel();
+  SetBookmarkActionCaptions();
+  FProcessingEventHandler = false;
+  // 3
+  FPageControlOutput->setVisible(FOutput->OutputTabCount() > 0);
+  // 4
+  FEditor = FEditors[0];
+  FPageControlEditor = FPageControlEditors[0];
+  for (TEditor* LEditor : FEditors)
+    if (LEditor)
+      LEditor->SetOptions();
+  // 5
+  if (TVelloc* LActive = FEditor ? FEditor->GetActiveEditor() : nullptr)
+  {
+    if (LOptions.StatusBarShowEditorZoom())
+      PlaceZoomTrackBar();
+    LActive->setFocus();
+  }
+  // 6
+  if (LOptions.CheckForUpdatesAtStartup())
+    CheckForUpdates();
+  // 7
+  UpdateActionStates();
+  SetMenuImages();
+  SetFavouriteButtonHint();
+  // 8
+  if (LOptions.PollFileChanges())
+    FTimer->start();
+  else
+    FTimer->stop();
+  // 9, 10
+  if (LOptions.StatusBarShowEditorZoom())
+    PlaceZoomTrackBar();
+  FProgramStarted = true;
+  if (FHandOffQueue)
+    QMetaObject::invokeMethod(FHandOffQueue, &THandOffQueue::Deliver, Qt::QueuedConnection);
+  WriteTestState();
+  if (!FTestScreenshotFile.isEmpty())
+    QTimer::singleShot(0, this, [this] { TakeTestScreenshot(); });
+}
+
+void TMainForm::ReadWindowPlacement()
+{
+  std::unique_ptr<TIniFile> LIniFile;
+  if (AppParams.UseIni)
+    try
+    {
+      LIniFile = std::make_unique<TIniFile>(GetAppFilename(TAppFileType::aftIni));
+    }
+    catch (const Exception&)
+    {
+      LIniFile.reset();
+    }
+  FPlacement = ReadWindowPlacementSettings(LIniFile.get(), Monitors());
+  if (FPlacement.FullScreen)
+  {
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    statusBar()->setSizeGripEnabled(false);
+  }
+  setGeometry(FPlacement.NormalRect);
+  if (FPlacement.Maximized)
+    setWindowState(windowState() | Qt::WindowMaximized);
+  const int32_t LWidth = FPlacement.NormalRect.width();
+  const int32_t LHeight = FPlacement.NormalRect.height();
+  FSplitterDirectory->setSizes({FPlacement.DirectoryWidth, std::max(1, LWidth - FPlacement.DirectoryWidth)});
+  FSplitterOutput->setSizes({std::max(1, LHeight - FPlacement.OutputPanelHeight), FPlacement.OutputPanelHeight});
+}
+
+void TMainForm::WMRestoreFromTray()
+{
+  // The notification-area icon comes with the tray code; a window that is
+  // not hidden there stays as it is.
+}
+
+void TMainForm::HandleCopyDataText(const QString& AText)
+{
+  if (AText.isEmpty())
+    return;
+  FHandedOff.append(AText);
+  const auto LState = qScopeGuard([this] { WriteTestState(); });
+  if (AText.startsWith(u':'))
+    RunCommand(AText);
+  else if (AText.startsWith(u'~'))
+    RunCommandFile(AText);
+  else
+  {
+    TEditorOpenParams LParams = TEditorOpenParams::New();
+    LParams.Filename = AText;
+    LParams.StartUp = !FProgramStarted;
+    if (FEditor)
+      FEditor->Open(LParams);
+  }
+  if (isMinimized())
+    showNormal();
+  raise();
+  activateWindow();
+}
+
+void TMainForm::RunCommand(const QString& ACommand)
+{
+  ShowTranslatedMessageBox(Format(ErrorText(QStringLiteral("ScriptCommandsNotAvailable"),
+                                            QStringLiteral("Script commands cannot be run yet: \"%s\"")),
+                                  {ACommand.mid(1)}),
+                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+}
+
+void TMainForm::RunCommandFile(const QString& AFilename)
+{
+  ShowTranslatedMessageBox(Format(ErrorText(QStringLiteral("CommandFilesNotAvailable"),
+                                            QStringLiteral("Command files cannot be run yet: \"%s\"")),
+                                  {AFilename.mid(1)}),
+                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent)
+{
+  // Until closing can ask about them, modified documents keep the window.
+  for (TEditor* LEditor : FEditors)
+    if (LEditor && LEditor->AnyDocumentModified(true))
+    {
+      AEvent->ignore();
+      ShowTranslatedMessageBox(ErrorText(QStringLiteral("CloseWithModifiedDocuments"),
+                                         QStringLiteral("There are modified documents. Save or close them before "
+                                                        "closing the program.")),
+                               TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+      return;
+    }
+  AEvent->accept();
+}
+
+QByteArray TMainForm::TestStateJson() const
+{
+  QJsonArray LColumns;
+  int32_t LActiveColumn = 0;
+  for (size_t LIndex = 0; LIndex < FEditors.size(); ++LIndex)
+  {
+    if (!FEditors[LIndex])
+      continue;
+    if (FEditors[LIndex] == FEditor)
+      LActiveColumn = int32_t(LIndex) + 1;
+    const QList<TsTabSheet*> LPages = DocumentPages(FPageControlEditors[LIndex]);
+    QJsonArray LTabs;
+    int32_t LActiveTab = -1;
+    for (qsizetype LPage = 0; LPage < LPages.size(); ++LPage)
+    {
+      const TsTabSheet* LSheet = LPages[LPage];
+      if (FPageControlEditors[LIndex]->currentWidget() == LSheet)
+        LActiveTab = int32_t(LPage);
+      const TVelloc* LEditor = LSheet->Editor();
+      LTabs.append(QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
+                               {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
+                               {QStringLiteral("modified"), LEditor && LEditor->Modified()}});
+    }
+    LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
+  }
+  const QJsonObject LState{{QStringLiteral("caption"), windowTitle()},
+                           {QStringLiteral("handOff"), QJsonArray::fromStringList(FHandedOff)},
+                           {QStringLiteral("activeColumn"), LActiveColumn},
+                           {QStringLiteral("columns"), LColumns}};
+  return QJsonDocument(LState).toJson(QJsonDocument::Compact);
+}
+
+void TMainForm::WriteTestState() const
+{
+  if (FTestStateFile.isEmpty())
+    return;
+  QSaveFile LFile(FTestStateFile);
+  if (LFile.open(QIODevice::WriteOnly))
+  {
+    LFile.write(TestStateJson());
+    LFile.commit();
+  }
+}
+
+void TMainForm::TakeTestScreenshot()
+{
+  // Painted now, then taken from the screen once the display has it.
+  repaint();
+  QTimer::singleShot(300, this,
+                     [this]
+                     {
+                       QScreen* LScreen = screen();
+                       if (!LScreen || !windowHandle())
+                         return;
+                       const QPixmap LPixmap = LScreen->grabWindow(winId());
+                       LPixmap.save(FTestScreenshotFile, "PNG");
+                     });
+}
+
+int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments)
+{
+  TMainForm LForm(AArguments);
+  SetApplicationMainForm(&LForm);
+  AQueue.SetReceiver(&LForm);
+  LForm.SetHandOffQueue(&AQueue);
+  const auto LCleanUp = qScopeGuard(
+      [&AQueue]
+      {
+        AQueue.SetReceiver(nullptr);
+        SetApplicationMainForm(nullptr);
+      });
+  LForm.show();
+  return QApplication::exec();
+}

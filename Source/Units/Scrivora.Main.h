@@ -1,0 +1,198 @@
+#pragma once
+
+#include "Scrivora.Main.Settings.h"
+#include "Scrivora.Startup.h"
+#include "Skin.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSplitter;
+class QTimer;
+class TDirectory;
+class TEditor;
+class TMyPageControl;
+class TMyProgressBar;
+class TMyTabSheet;
+class TOutput;
+class TVellocSpellCheck;
+
+// The program's main window: the editor columns with their document tabs,
+// the directory and output panels, the status bar. It takes the texts a
+// later start hands on once its first showing is over.
+class TMainForm : public QMainWindow, public THandOffReceiver
+{
+  Q_OBJECT
+
+public:
+  // AArguments: the command line without the program. Creation runs here.
+  explicit TMainForm(const QStringList& AArguments, QWidget* AParent = nullptr);
+  ~TMainForm() override;
+
+  // THandOffReceiver
+  bool HandOffReady() const override { return FProgramStarted; }
+  void WMRestoreFromTray() override;
+  void HandleCopyDataText(const QString& AText) override;
+
+  // The queue is told when the window becomes ready.
+  void SetHandOffQueue(THandOffQueue* AQueue) { FHandOffQueue = AQueue; }
+
+  bool ProgramStarted() const { return FProgramStarted; }
+  TEditor* ActiveEditor() const { return FEditor; }
+  // Column 1 to 3; null where the layout has none.
+  TEditor* EditorColumn(int32_t AColumn) const;
+  TMyPageControl* PageControlEditor(int32_t AColumn) const;
+  int32_t ColumnCount() const;
+  TDirectory* Directory() const { return FDirectory; }
+  TOutput* Output() const { return FOutput; }
+  TMyPageControl* PageControlDirectory() const { return FPageControlDirectory; }
+  TMyPageControl* PageControlOutput() const { return FPageControlOutput; }
+  TMyProgressBar* ProgressBar() const { return FProgressBar; }
+  const TSkinSettings& SkinSettings() const { return FSkinSettings; }
+  const TWindowPlacementSettings& Placement() const { return FPlacement; }
+  const QStringList& HandedOff() const { return FHandedOff; }
+  // Null without the spell-check library.
+  TVellocSpellCheck* SpellCheck() const { return FSpellCheck.get(); }
+  // An action of the window by name; null for an unknown one.
+  QAction* FindAction(const QString& AName) const;
+
+  // The next "Untitled<n>" no tab of any column carries.
+  QString GetUntitledFilename();
+  // Layout 0, 1 or 2: one to three columns.
+  void SetLayout(int32_t ALayout, bool AStarting);
+  void SetScalingOptions();
+
+  // The test hook's state: caption, hand-off texts and the columns' tabs.
+  QByteArray TestStateJson() const;
+
+protected:
+  void showEvent(QShowEvent* AEvent) override;
+  void closeEvent(QCloseEvent* AEvent) override;
+
+private:
+  void FormCreate();
+  void FormShow();
+
+  // Creation.
+  void AddFontsFromParams();
+  void CreateProgressBar();
+  void CreateActions();
+  void RegisterPopupMenus();
+  void CreateDirectoryPageControl();
+  TMyPageControl* CreateEditorPageControl(int32_t ATag);
+  void ReadIniFile();
+  void NoIni();
+  void SetSkins();
+  void SetLibraryFlags();
+  void CreateFirstEditor();
+  void SetSpellCheckDictionary();
+  void ReadWindowSize();
+  void OpenStartUpDocuments();
+  bool OpenFilesFromParams();
+  TEditor* CreateEditor(TMyPageControl* APageControl, const QString& AINIPostFix);
+  void CreateFurtherColumn(int32_t AColumn, bool AStarting);
+  void ReadEditorWidths();
+  void ReadWindowPlacement();
+  void SetViewActionStates();
+  void SetMagnifierActionStates();
+
+  // Filled by later work on the window: language menu, status panels and
+  // title bar, menu bar and toolbar, action states, menus of the lists,
+  // external definitions, system images, the tab change, roll-out panel,
+  // bookmark captions, menu images, the timer, update check and scripts.
+  void CreateLanguageMenu() {}
+  void BindStatusPanels() {}
+  void CreateTitleBarPopups() {}
+  void ShowMenuBarFileSheet() {}
+  void UseExternalHighlightersThemesAndIcons() {}
+  void FillSystemImageList() {}
+  void CreateMenuBar() {}
+  void CreateToolbar() {}
+  void UpdateUTF8EncodingNames() {}
+  void UpdateActionStates() {}
+  void CreateRollOutMenu() {}
+  void SetDummyActionHandlers() {}
+  void SetTitleBarSelectorItems() {}
+  void ApplyLanguage() {}
+  void CreateCommandPromptList() {}
+  void CreatePowerShellList() {}
+  void CreateFileReopenList() {}
+  void CreateMacroReopenList() {}
+  void CreateFavouriteFileList() {}
+  void CreateExecuteMenu() {}
+  void UpdateActiveTab() {}
+  void ArrangeRollOutPanel() {}
+  void SetBookmarkActionCaptions() {}
+  void CheckForUpdates() {}
+  void SetMenuImages() {}
+  void SetFavouriteButtonHint() {}
+  void PlaceZoomTrackBar() {}
+  void SetBookmarks() {}
+  void SetTitleBarMenuCaptions() {}
+  void UpdateAllBookmarkLists() {}
+  void EditorCaretChanged(QObject*) {}
+  void EditorAllTabsClosed(QObject*) {}
+  void ClearStatusBarHint(QObject*) {}
+  void TimerTimer() {}
+  void ProgressBarShow(QObject*) {}
+  void ProgressBarHide(QObject*) {}
+  void ProgressBarStepChange(QObject*) {}
+  // The script interpreter and the command-file runner.
+  void RunCommand(const QString& ACommand);
+  void RunCommandFile(const QString& AFilename);
+
+  void ActivateEditor(int32_t AColumn);
+  void PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet* APage);
+  void WriteTestState() const;
+  void TakeTestScreenshot();
+
+  QStringList FArguments;
+  TEditor* FEditor = nullptr;
+  std::array<TEditor*, 3> FEditors{};
+  std::array<TMyPageControl*, 3> FPageControlEditors{};
+  TMyPageControl* FPageControlEditor = nullptr;
+  QSplitter* FPanelMiddle = nullptr;
+  QSplitter* FSplitterDirectory = nullptr;
+  QSplitter* FSplitterOutput = nullptr;
+  TMyPageControl* FPageControlDirectory = nullptr;
+  TMyPageControl* FPageControlOutput = nullptr;
+  TDirectory* FDirectory = nullptr;
+  TOutput* FOutput = nullptr;
+  TMyProgressBar* FProgressBar = nullptr;
+  QTimer* FTimer = nullptr;
+  std::unique_ptr<TVellocSpellCheck> FSpellCheck;
+  TSkinProvider FSkinProvider;
+  QObject* FSkinProviderObject = nullptr;
+  TSkinSettings FSkinSettings;
+  TWindowPlacementSettings FPlacement;
+  TAddedFonts FAddedFonts;
+  QHash<QString, QAction*> FActions;
+  QHash<QString, QMenu*> FPopupMenus;
+  QStringList FClipboardHistoryItems;
+  QStringList FHandedOff;
+  QString FDefaultMenuFontName;
+  int32_t FDefaultMenuFontSize = 0;
+  bool FPDFiumDLLFound = false;
+  bool FSFTPDLLFound = false;
+  bool FSpellCheckDLLFound = false;
+  bool FTidyDLLFound = false;
+  bool FProcessingEventHandler = false;
+  bool FProgramStarted = false;
+  bool FStatusBarShowHints = true;
+  int32_t FTranslateLeftIndex = -1;
+  int32_t FTranslateRightIndex = -1;
+  int32_t FNumberOfNewEditor = 0;
+  QPointer<THandOffQueue> FHandOffQueue;
+  QString FTestStateFile;
+  QString FTestScreenshotFile;
+};
+
+// The first instance's run: the window over the queue, shown, and the event
+// loop until it closes.
+int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments);
