@@ -1,0 +1,271 @@
+// Options pushed from the options container into the page control, the tabs
+// and their editors, and the display toggles.
+
+#include "MyControl.PageControl.h"
+#include "RaRuraru.FileUtils.h"
+#include "RaRuraru.IniFile.h"
+#include "RaRuraru.Messages.h"
+#include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Highlighter.Choice.h"
+#include "Scrivora.Options.Container.h"
+#include "Scrivora.Options.Shared.h"
+#include "Scrivora.Utils.Controls.h"
+#include "Velloc.Highlighter.Colors.h"
+#include "Velloc.Highlighter.h"
+#include "Velloc.LeftMargin.LineNumbers.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SpecialChars.LineBreak.h"
+#include "Velloc.SpecialChars.h"
+#include "Velloc.WordWrap.h"
+#include "Velloc.h"
+
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+namespace
+{
+
+constexpr const char* CSeparator = "@#/%&";
+
+} // namespace
+
+bool TEditor::Options()
+{
+  FProcessing = true;
+  const auto LCleanUp = qScopeGuard([this] { FProcessing = false; });
+  TOptionsContainer& LOptions = OptionsContainer();
+  if (AppParams.UseIni)
+    LOptions.WriteIniFile();
+  const bool LConfirmed = ExecuteOptionsDialog && ExecuteOptionsDialog();
+  if (!LConfirmed)
+    return false;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto LCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+  if (AppParams.UseIni)
+  {
+    LOptions.WriteIniFile();
+    LOptions.WriteHighlightLine();
+    LOptions.WriteSnippets();
+  }
+  SetOptions();
+  UpdateHighlighterColors();
+  WriteIniFile();
+  return true;
+}
+
+void TEditor::SetOptions()
+{
+  if (!FPageControlAlive)
+    return;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  if (FTabSheetNew)
+    FTabSheetNew->SetTabVisible(LOptions.DocShowNewFileButton());
+  QFont LFont = FPageControl->font();
+  if (!LOptions.DocUseSystemFont())
+    LFont.setFamily(LOptions.DocFontName());
+  if (!LOptions.DocUseSystemFontSize() && LOptions.DocFontSize() > 0)
+    LFont.setPointSize(LOptions.DocFontSize());
+  FPageControl->setFont(LFont);
+  for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+  {
+    auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex));
+    if (!LPage)
+      continue;
+    SetTabSheetOptions(LPage, true);
+    if (TVelloc* LEditor = LPage->Editor())
+    {
+      if (!LEditor->Filename().isEmpty())
+        LPage->SetCaption(GetTabCaption(LEditor->Filename(), LEditor->Modified()));
+    }
+    else if (!LPage->ImageView().Bitmap32Filename.isEmpty())
+      LPage->SetCaption(LPage->ImageView().Bitmap32Filename);
+  }
+  SetPageControlCloseButton(FPageControl, LOptions.DocShowCloseButton());
+  HighlightActiveTabSheet();
+  AddAdditionalKeywords(false);
+}
+
+void TEditor::SetActivePageOptions()
+{
+  TsTabSheet* LPage = GetActivePage();
+  if (!LPage)
+    return;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  if (LPage->Editor())
+    LOptions.AssignTo(LPage->Editor());
+  if (LPage->SplitEditor())
+    LOptions.AssignTo(LPage->SplitEditor());
+  UpdatePreviews(LPage);
+}
+
+void TEditor::SetControlPanels()
+{
+  if (TsTabSheet* LPage = GetActivePage())
+    LPage->AlignImageViewControls();
+}
+
+void TEditor::SetBookmarkImageList(int32_t /*APixelsPerInch*/)
+{
+  // The bookmark images come with the image module; the editors paint their
+  // own until then.
+}
+
+void TEditor::UpdateHighlighterColors()
+{
+  if (!FPageControlAlive)
+    return;
+  for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+    if (auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex)))
+      if (TVelloc* LEditor = LPage->Editor())
+        try
+        {
+          SetHighlighterColors(LEditor, LEditor->Highlighter()->Colors()->Name(), true);
+        }
+        catch (const Exception& E)
+        {
+          ShowErrorMessage(E.Message());
+        }
+}
+
+void TEditor::AddAdditionalKeywords(bool AStartup)
+{
+  if (!AppParams.UseIni)
+    return;
+  TIniFile LIni(GetAppFilename(TAppFileType::aftIni), QStringConverter::Utf8);
+  bool LChanged = false;
+  if (!AStartup)
+  {
+    LChanged = LIni.ReadBoolean(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"), false);
+    if (LChanged)
+      LIni.EraseSection(QStringLiteral("AdditionalKeywordsChanged"));
+    if (!LChanged)
+      return;
+  }
+  qDeleteAll(FAdditionalKeywords);
+  FAdditionalKeywords.clear();
+  QStringList LLines;
+  LIni.ReadSectionValues(QStringLiteral("AdditionalKeywords"), LLines);
+  const QString LSeparator = QString::fromLatin1(CSeparator);
+  for (const QString& LLine : LLines)
+  {
+    const QString LValue = LLine.mid(LLine.indexOf(u'=') + 1);
+    const qsizetype LAt = LValue.indexOf(LSeparator);
+    if (LAt < 0)
+      continue;
+    const QString LName = LValue.left(LAt);
+    QStringList*& LList = FAdditionalKeywords[LName];
+    if (!LList)
+      LList = new QStringList;
+    LList->append(LValue.mid(LAt + LSeparator.size()));
+  }
+  if (AStartup)
+    return;
+  const QString LAll = LanguageDataModule().GetConstant(QStringLiteral("AllHighlighters"));
+  for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+    if (auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex)))
+      if (TVelloc* LEditor = LPage->Editor())
+      {
+        const QString LName = LEditor->Highlighter()->Name();
+        if (!FAdditionalKeywords.isEmpty() && !FAdditionalKeywords.contains(LAll) &&
+            !FAdditionalKeywords.contains(LName))
+          continue;
+        try
+        {
+          SetHighlighter(LEditor, LName, true);
+          if (LPage->SplitEditor())
+            SetHighlighter(LPage->SplitEditor(), LName, true);
+        }
+        catch (const Exception& E)
+        {
+          ShowErrorMessage(E.Message());
+        }
+      }
+}
+
+namespace
+{
+
+// Every text view of every document tab.
+template <typename TAction> void ForEachTextView(TMyPageControl* APageControl, TAction&& AAction)
+{
+  for (int32_t LIndex = 0; LIndex < APageControl->PageCount() - 1; ++LIndex)
+    if (auto* LPage = qobject_cast<TsTabSheet*>(APageControl->widget(LIndex)))
+      for (TVelloc* LEditor : {LPage->Editor(), LPage->SplitEditor()})
+        if (LEditor)
+          AAction(LEditor);
+}
+
+} // namespace
+
+void TEditor::ToggleWordWrap()
+{
+  TOptionsContainer& LOptions = OptionsContainer();
+  LOptions.SetWordWrapActive(!LOptions.WordWrapActive());
+  ForEachTextView(FPageControl, [&](TVelloc* AEditor) { AEditor->WordWrap()->SetActive(LOptions.WordWrapActive()); });
+}
+
+bool TEditor::ToggleSpecialChars()
+{
+  TOptionsContainer& LOptions = OptionsContainer();
+  LOptions.SetSpecialCharsVisible(!LOptions.SpecialCharsVisible());
+  ForEachTextView(FPageControl,
+                  [&](TVelloc* AEditor)
+                  {
+                    AEditor->SpecialChars()->SetVisible(LOptions.SpecialCharsVisible());
+                    AEditor->SpecialChars()->LineBreak()->SetVisible(LOptions.SpecialCharsVisible());
+                  });
+  return LOptions.SpecialCharsVisible();
+}
+
+void TEditor::ToggleSelectionMode()
+{
+  TOptionsContainer& LOptions = OptionsContainer();
+  LOptions.SetSelectionModeEnabled(!LOptions.SelectionModeEnabled());
+  const bool LColumn = LOptions.SelectionModeEnabled();
+  ForEachTextView(FPageControl,
+                  [&](TVelloc* AEditor)
+                  {
+                    AEditor->Selection()->SetMode(LColumn ? TVellocSelectionMode::smColumn
+                                                          : TVellocSelectionMode::smNormal);
+                    auto LOptionSet = AEditor->Selection()->Options();
+                    LOptionSet.Set(TVellocSelectionOption::soALTSetsColumnMode, !LColumn);
+                    AEditor->Selection()->SetOptions(LOptionSet);
+                  });
+}
+
+void TEditor::ToggleLineNumbers()
+{
+  TOptionsContainer& LOptions = OptionsContainer();
+  LOptions.SetLineNumbersEnabled(!LOptions.LineNumbersEnabled());
+  ForEachTextView(FPageControl,
+                  [&](TVelloc* AEditor)
+                  {
+                    AEditor->LeftMargin()->LineNumbers()->SetVisible(LOptions.LineNumbersEnabled());
+                    AEditor->Invalidate();
+                  });
+}
+
+void TEditor::ToggleMiniMap()
+{
+  TsTabSheet* LPage = GetActivePage();
+  if (!LPage)
+    return;
+  for (TVelloc* LEditor : {LPage->Editor(), LPage->SplitEditor()})
+    if (LEditor)
+      LEditor->Minimap()->SetVisible(!LEditor->Minimap()->Visible());
+}
+
+void TEditor::ToggleRuler()
+{
+  TsTabSheet* LPage = GetActivePage();
+  if (!LPage)
+    return;
+  // The hex views' ruler follows once the hex editor control is built.
+  for (TVelloc* LEditor : {LPage->Editor(), LPage->SplitEditor()})
+    if (LEditor && LEditor->isVisible())
+      LEditor->Ruler()->SetVisible(!LEditor->Ruler()->Visible());
+}
