@@ -44,6 +44,10 @@ bool SameFileStamp(const QDateTime& A, const QDateTime& B)
 {
   if (!A.isValid() || !B.isValid())
     return A.isValid() == B.isValid();
+  // Two local stamps compare by their fields: the way to the epoch asks the
+  // time zone, which would cost a poll of many tabs more than its stats.
+  if (A.timeSpec() == Qt::LocalTime && B.timeSpec() == Qt::LocalTime)
+    return A.time() == B.time() && A.date() == B.date();
   return A.toMSecsSinceEpoch() == B.toMSecsSinceEpoch();
 }
 
