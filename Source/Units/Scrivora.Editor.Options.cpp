@@ -5,12 +5,14 @@
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
+#include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Highlighter.Choice.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Utils.Controls.h"
+#include "Velloc.Colors.h"
 #include "Velloc.Highlighter.Colors.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.LeftMargin.LineNumbers.h"
@@ -268,4 +270,63 @@ void TEditor::ToggleRuler()
   for (TVelloc* LEditor : {LPage->Editor(), LPage->SplitEditor()})
     if (LEditor && LEditor->isVisible())
       LEditor->Ruler()->SetVisible(!LEditor->Ruler()->Visible());
+}
+
+THexViewOptions TEditor::HexEditorOptions()
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  THexViewOptions LResult;
+  LResult.HexLowerCase = LOptions.HexEditorHexLowerCase();
+  switch (LOptions.HexEditorCaretStyle())
+  {
+  case 0: LResult.CaretKind = THexEditorCaretKind::ckLeft; break;
+  case 1: LResult.CaretKind = THexEditorCaretKind::ckBottom; break;
+  default: LResult.CaretKind = THexEditorCaretKind::ckFull; break;
+  }
+  LResult.ShowRuler = LOptions.HexEditorShowRuler();
+  LResult.AutoBytesPerRow = LOptions.HexEditorAutosize();
+  LResult.InsertMode = LOptions.HexEditorInsertMode();
+  return LResult;
+}
+
+THexViewColors TEditor::HexEditorColors(const TVelloc* AEditor)
+{
+  THexViewColors LResult;
+  if (!AEditor)
+    return LResult;
+  const TVellocColors& LColors = *AEditor->Colors();
+  using enum TVellocColorId;
+  const TColor LBackground = LColors.Get(EditorBackground);
+  const auto LOr = [LBackground](TColor AColor) { return AColor == clNone ? LBackground : AColor; };
+  LResult.Grid = LColors.Get(CodeFoldingFoldingLine);
+  LResult.Foreground = LColors.Get(EditorForeground);
+  LResult.ActiveFieldBackground = LBackground;
+  LResult.Background = LBackground;
+  LResult.LeftMarginBackground = LBackground;
+  LResult.ActiveRowBackground = LOr(LColors.Get(ActiveLineBackground));
+  LResult.ChangedBackground = LColors.Get(LeftMarginLineStateModified);
+  LResult.ChangedForeground = IsDarkColor(LBackground) ? LBackground : LColors.Get(SelectionForeground);
+  LResult.EvenColumn = LColors.Get(EditorReservedWordForeground);
+  LResult.OddColumn = LResult.EvenColumn;
+  LResult.LeftMarginActiveBackground = LOr(LColors.Get(LeftMarginActiveLineBackground));
+  LResult.LeftMarginActiveForeground = LColors.Get(LeftMarginLineNumbers);
+  LResult.LeftMarginForeground = LResult.LeftMarginActiveForeground;
+  LResult.SelectedBackground = LColors.Get(SelectionBackground);
+  LResult.SelectionBackground = LResult.SelectedBackground;
+  LResult.SelectedForeground = LColors.Get(SelectionForeground);
+  LResult.SelectionForeground = LResult.SelectedForeground;
+  return LResult;
+}
+
+void TEditor::SetHexEditorOptions(THexEditor* AHexEditor)
+{
+  // No hex editor control exists to take HexEditorOptions() yet.
+  Q_UNUSED(AHexEditor);
+}
+
+void TEditor::SetHexEditorColors(TVelloc* AEditor, THexEditor* AHexEditor)
+{
+  if (!AHexEditor || !AEditor)
+    return;
+  // The control takes HexEditorColors(AEditor) once it exists.
 }

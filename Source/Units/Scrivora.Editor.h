@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Color.h"
 #include "Exception.h"
+#include "HexEditor.Types.h"
 #include "MyControl.PageControl.h"
 #include "Velloc.Types.h"
 
@@ -85,6 +87,37 @@ struct TBookmarkListItem
   int32_t Char = 0;
   int32_t ImageIndex = 0;
   QString Text;
+};
+
+// What the options give a hex view, and the colours a hex view takes from
+// its text editor (clNone: not set); the hex editor control takes them.
+struct THexViewOptions
+{
+  bool HexLowerCase = false;
+  THexEditorCaretKind CaretKind = THexEditorCaretKind::ckFull;
+  bool ShowRuler = false;
+  bool AutoBytesPerRow = true;
+  bool InsertMode = false;
+};
+struct THexViewColors
+{
+  TColor ActiveFieldBackground = clNone;
+  TColor ActiveRowBackground = clNone;
+  TColor Background = clNone;
+  TColor ChangedBackground = clNone;
+  TColor ChangedForeground = clNone;
+  TColor EvenColumn = clNone;
+  TColor Foreground = clNone;
+  TColor Grid = clNone;
+  TColor LeftMarginActiveBackground = clNone;
+  TColor LeftMarginActiveForeground = clNone;
+  TColor LeftMarginBackground = clNone;
+  TColor LeftMarginForeground = clNone;
+  TColor OddColumn = clNone;
+  TColor SelectedBackground = clNone;
+  TColor SelectedForeground = clNone;
+  TColor SelectionBackground = clNone;
+  TColor SelectionForeground = clNone;
 };
 
 // A document tab: the views of one document. The views are children of the
@@ -434,6 +467,11 @@ public:
   void ToggleLineNumbers();
   void ToggleMiniMap();
   void ToggleRuler();
+  static THexViewOptions HexEditorOptions();
+  static THexViewColors HexEditorColors(const TVelloc* AEditor);
+  // Nothing without a hex view; the control applies the records above.
+  void SetHexEditorOptions(THexEditor* AHexEditor);
+  void SetHexEditorColors(TVelloc* AEditor, THexEditor* AHexEditor);
 
   // Files changed on disk. The watcher schedules one CheckFileDateTimes for
   // a burst of changes; the main window's poll covers what it cannot watch.
