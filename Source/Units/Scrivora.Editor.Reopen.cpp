@@ -8,6 +8,7 @@
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.Progress.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Highlighter.Colors.h"
@@ -248,8 +249,24 @@ bool TEditor::ReadIniOpenFiles()
   // reopened one may become active.
   QHash<int32_t, QPointer<TsTabSheet>> LReopened;
   bool LOpened = false;
+  std::unique_ptr<TProgressDialog> LProgress;
+  if (LKeys.size() > 10)
+  {
+    QString LMessage = LanguageDataModule().GetConstant(QStringLiteral("LoadingFiles"));
+    if (LMessage.isEmpty())
+      LMessage = QStringLiteral("Loading files...");
+    LProgress = std::make_unique<TProgressDialog>(FPageControl->window(), 0, 100, LMessage, false, false);
+    LProgress->show();
+  }
+  int32_t LNumber = 0;
   for (const QString& LKey : LKeys)
   {
+    ++LNumber;
+    if (LProgress)
+    {
+      LProgress->GaugeAddProgress(100 / int(LKeys.size()));
+      LProgress->SetGaugeTextToPrint(QStringLiteral("%1/%2").arg(LNumber).arg(LKeys.size()));
+    }
     const TOpenFilesEntry LEntry = ParseOpenFilesEntry(LRead("OpenFiles", LKey));
     const QString LHot = LRead("HotFiles", LKey);
     const bool LHotExists = !LHot.isEmpty() && QFileInfo(LHot).isFile();
@@ -286,10 +303,10 @@ bool TEditor::ReadIniOpenFiles()
     if (!LPage)
       continue;
     LOpened = true;
-    bool LNumber = false;
-    const int32_t LNumberValue = LKey.toInt(&LNumber);
-    if (LNumber)
-      LReopened.insert(LNumberValue, LPage);
+    bool LIsNumber = false;
+    const int32_t LKeyValue = LKey.toInt(&LIsNumber);
+    if (LIsNumber)
+      LReopened.insert(LKeyValue, LPage);
   }
   try
   {

@@ -97,11 +97,13 @@ void TEditor::UpdateWatchedFiles()
         LStale.append(LPath);
   if (!LStale.isEmpty())
     FWatcher->removePaths(LStale);
-  const QStringList LFiles = FWatcher->files();
-  const QStringList LDirectories = FWatcher->directories();
+  const QStringList LFileList = FWatcher->files();
+  const QStringList LDirectoryList = FWatcher->directories();
+  const QSet<QString> LWatched =
+      QSet<QString>(LFileList.begin(), LFileList.end()) + QSet<QString>(LDirectoryList.begin(), LDirectoryList.end());
   QStringList LNew;
   for (const QString& LPath : LWanted)
-    if (!LFiles.contains(LPath) && !LDirectories.contains(LPath) && QFileInfo::exists(LPath))
+    if (!LWatched.contains(LPath) && QFileInfo::exists(LPath))
       LNew.append(LPath);
   if (!LNew.isEmpty())
     // Paths the watcher cannot hold stay with the main window's poll.
