@@ -12,6 +12,7 @@
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Utils.Controls.h"
+#include "Skin.h"
 #include "Velloc.Colors.h"
 #include "Velloc.Highlighter.Colors.h"
 #include "Velloc.Highlighter.h"
@@ -116,6 +117,47 @@ void TEditor::SetBookmarkImageList(int32_t /*APixelsPerInch*/)
   // own until then.
 }
 
+void TEditor::ApplySkinColors(TVelloc* AEditor)
+{
+  auto* LSkin = qobject_cast<TSkinManager*>(FSkinProvider);
+  if (!AEditor || !LSkin)
+    return;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  TVellocColors& LColors = *AEditor->Colors();
+  using enum TVellocColorId;
+  const TColor LEdit = LSkin->EditColor();
+  if (LOptions.SkinActiveLineBackground())
+  {
+    LColors.Write(ActiveLineBackground, LSkin->HighlightColor());
+    LColors.Write(ActiveLineBackgroundUnfocused, LSkin->HighlightColor());
+  }
+  const QList<QPair<bool, TVellocColorId>> LEditColored = {
+      {LOptions.SkinBackground(), EditorBackground},
+      {LOptions.SkinCodeFoldingBackground(), CodeFoldingBackground},
+      {LOptions.SkinCodeFoldingHintBackground(), CodeFoldingHintBackground},
+      {LOptions.SkinCompletionProposalBackground(), CompletionProposalBackground},
+      {LOptions.SkinCompletionProposalSelectionBackground(), CompletionProposalSelectedBackground},
+      {LOptions.SkinLeftMarginBackground(), LeftMarginBackground},
+      {LOptions.SkinBookmarkPanelBackground(), LeftMarginBookmarkPanelBackground}};
+  for (const auto& [LSet, LId] : LEditColored)
+    if (LSet)
+      LColors.Write(LId, LEdit);
+  if (LOptions.SkinSelectionForeground())
+    LColors.Write(SelectionForeground, LSkin->HighlightFontColor());
+  if (LOptions.SkinSelectionBackground())
+    LColors.Write(SelectionBackground, LSkin->HighlightColor());
+  // The theme's own "Editor" element follows, when the theme has one.
+  auto& LElements = AEditor->Highlighter()->Colors()->Elements();
+  if (auto LElement = LElements.find(QStringLiteral("Editor")); LElement != LElements.end())
+  {
+    if (LOptions.SkinBackground())
+      LElement->Background = LEdit;
+    if (LOptions.SkinForeground())
+      LElement->Foreground = LSkin->EditFontColor();
+  }
+  AEditor->UpdateColors();
+}
+
 void TEditor::UpdateHighlighterColors()
 {
   if (!FPageControlAlive)
@@ -126,6 +168,7 @@ void TEditor::UpdateHighlighterColors()
         try
         {
           SetHighlighterColors(LEditor, LEditor->Highlighter()->Colors()->Name(), true);
+          ApplySkinColors(LEditor);
         }
         catch (const Exception& E)
         {

@@ -472,6 +472,9 @@ public:
   // Nothing without a hex view; the control applies the records above.
   void SetHexEditorOptions(THexEditor* AHexEditor);
   void SetHexEditorColors(TVelloc* AEditor, THexEditor* AHexEditor);
+  // The colours the options take from the skin (the skin manager given at
+  // creation; none: nothing changes).
+  void ApplySkinColors(TVelloc* AEditor);
 
   // Files changed on disk. The watcher schedules one CheckFileDateTimes for
   // a burst of changes; the main window's poll covers what it cannot watch.
