@@ -136,3 +136,19 @@ bool TFilesSelectDialog::Execute(const QStringList& AFilenames, QObject* /*AImag
   BuildRows(AFilenames, false);
   return RunModal(this) == mrOk;
 }
+
+TChangedFilesDialog::TChangedFilesDialog(QWidget* AOwner) : TFileListDialog(AOwner)
+{
+  setObjectName(QStringLiteral("ChangedFilesDialog"));
+  setWindowTitle(QStringLiteral("Changed files"));
+  ButtonOK = AddButton("ButtonOK", QStringLiteral("OK"), mrOk);
+  ButtonCancel = AddButton("ButtonCancel", QStringLiteral("Cancel"), mrCancel);
+  ButtonOK->setDefault(true);
+  Translate();
+}
+
+bool TChangedFilesDialog::Execute(const QStringList& AFilenames, QObject* /*AImageList16*/)
+{
+  BuildRows(AFilenames, true);
+  return RunModal(this) == mrOk;
+}

@@ -63,3 +63,18 @@ public:
 
   bool Execute(const QStringList& AFilenames, QObject* AImageList16);
 };
+
+// "Changed files": the files changed on disk, rows ticked at first; True on
+// OK, which reloads the ticked ones.
+class TChangedFilesDialog : public TFileListDialog
+{
+  Q_OBJECT
+
+public:
+  explicit TChangedFilesDialog(QWidget* AOwner = nullptr);
+
+  QPushButton* ButtonOK;
+  QPushButton* ButtonCancel;
+
+  bool Execute(const QStringList& AFilenames, QObject* AImageList16);
+};

@@ -193,7 +193,9 @@ void TEditor::Open(const TEditorOpenParams& AParams)
     return;
   }
   const QFileInfo LInfo(P.Filename);
-  if (!LInfo.isFile())
+  // A file gone since its unsaved copy was made comes back from the copy.
+  const bool LFromHotCopy = !LInfo.exists() && !P.HotFilename.isEmpty() && QFileInfo(P.HotFilename).isFile();
+  if (!LInfo.isFile() && !LFromHotCopy)
   {
     if (HasFilePart(P.Filename))
       ShowErrorMessage(Format(LanguageDataModule().GetErrorMessage(QStringLiteral("FileNotFound")), {P.Filename}));
@@ -266,6 +268,7 @@ void TEditor::Open(const TEditorOpenParams& AParams)
     LEditor->setFocus();
   }
   FLoadingTime = LStopwatch.elapsed();
+  UpdateWatchedFiles();
   if (!P.StartUp)
   {
     AddToReopenFiles(P.Filename);

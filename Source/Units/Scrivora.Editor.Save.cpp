@@ -223,6 +223,7 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
       {
         UpdateModifiedEditors();
         SortFileTabs();
+        UpdateWatchedFiles();
         if (SetTitleBarMenuCaptions)
           SetTitleBarMenuCaptions();
       });

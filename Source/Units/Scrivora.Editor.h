@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Color.h"
 #include "Exception.h"
+#include "HexEditor.Types.h"
 #include "MyControl.PageControl.h"
 #include "Velloc.Types.h"
 
@@ -17,6 +19,7 @@
 #include <memory>
 
 class QAction;
+class QFileSystemWatcher;
 class QMenu;
 class QSplitter;
 class QTimer;
@@ -84,6 +87,37 @@ struct TBookmarkListItem
   int32_t Char = 0;
   int32_t ImageIndex = 0;
   QString Text;
+};
+
+// What the options give a hex view, and the colours a hex view takes from
+// its text editor (clNone: not set); the hex editor control takes them.
+struct THexViewOptions
+{
+  bool HexLowerCase = false;
+  THexEditorCaretKind CaretKind = THexEditorCaretKind::ckFull;
+  bool ShowRuler = false;
+  bool AutoBytesPerRow = true;
+  bool InsertMode = false;
+};
+struct THexViewColors
+{
+  TColor ActiveFieldBackground = clNone;
+  TColor ActiveRowBackground = clNone;
+  TColor Background = clNone;
+  TColor ChangedBackground = clNone;
+  TColor ChangedForeground = clNone;
+  TColor EvenColumn = clNone;
+  TColor Foreground = clNone;
+  TColor Grid = clNone;
+  TColor LeftMarginActiveBackground = clNone;
+  TColor LeftMarginActiveForeground = clNone;
+  TColor LeftMarginBackground = clNone;
+  TColor LeftMarginForeground = clNone;
+  TColor OddColumn = clNone;
+  TColor SelectedBackground = clNone;
+  TColor SelectedForeground = clNone;
+  TColor SelectionBackground = clNone;
+  TColor SelectionForeground = clNone;
 };
 
 // A document tab: the views of one document. The views are children of the
@@ -216,7 +250,8 @@ public:
   // Filled by the image view's own code.
   void ScaleImage() {}
   void AlignImageViewControls() {}
-  void SaveBookmarks() {}
+  // Rewrites this document's section of the bookmarks file.
+  void SaveBookmarks();
   // Auto-sized preview panels follow the tab's width; the image view its size.
   void TabResize();
 
@@ -416,6 +451,46 @@ public:
   // Text or hex view modified.
   bool TabModified(TsTabSheet* ATabSheet) const;
 
+  // The open-document list in the settings file, sections ending in
+  // INIPostFix. ReadIniOpenFiles is True when it opened something.
+  void WriteIniFile();
+  bool ReadIniOpenFiles();
+
+  // Options pushed into the page control, the tabs and their editors.
+  // Options runs the options dialog through ExecuteOptionsDialog (none: no
+  // dialog, False).
+  std::function<bool()> ExecuteOptionsDialog;
+  bool Options();
+  void SetOptions();
+  void SetActivePageOptions();
+  void SetControlPanels();
+  void SetBookmarkImageList(int32_t APixelsPerInch);
+  void UpdateHighlighterColors();
+  void AddAdditionalKeywords(bool AStartup);
+  void ToggleWordWrap();
+  bool ToggleSpecialChars();
+  void ToggleSelectionMode();
+  void ToggleLineNumbers();
+  void ToggleMiniMap();
+  void ToggleRuler();
+  static THexViewOptions HexEditorOptions();
+  static THexViewColors HexEditorColors(const TVelloc* AEditor);
+  // Nothing without a hex view; the control applies the records above.
+  void SetHexEditorOptions(THexEditor* AHexEditor);
+  void SetHexEditorColors(TVelloc* AEditor, THexEditor* AHexEditor);
+  // The colours the options take from the skin (the skin manager given at
+  // creation; none: nothing changes).
+  void ApplySkinColors(TVelloc* AEditor);
+
+  // Files changed on disk. The watcher schedules one CheckFileDateTimes for
+  // a burst of changes; the main window's poll covers what it cannot watch.
+  void CheckFileDateTimes();
+  void Refresh(int32_t APage, bool AReloadFile);
+  void Reload();
+  void SortFileTabs();
+  // Brings the watched paths in line with the open documents.
+  void UpdateWatchedFiles();
+
 private:
   // Opening.
   void OpenWithDialog(const TEditorOpenParams& AParams);
@@ -464,9 +539,6 @@ private:
   void SaveHexView(TsTabSheet*, const QString&) {}
   // Filled by the replace dialog's code.
   void RemoveEditorFromDictionary(TVelloc*) {}
-  // Sorting of tabs comes with the file watcher.
-  void SortFileTabs() {}
-  void SetActivePageOptions() {}
 
   // Closing.
   int32_t CloseTab(TsTabSheet* ATabSheet);
@@ -481,7 +553,6 @@ private:
   // A document whose load failed is saved over its file only when confirmed.
   bool ConfirmSaveOverIncomplete(TsTabSheet* ATabSheet);
   // Filled by the option, preview and search code.
-  void SetBookmarkImageList(int32_t) {}
   void RefreshPreviews(TsTabSheet*) {}
   void SetSearchMatchesFound() {}
 
@@ -527,6 +598,11 @@ private:
   QHash<QString, QStringList*> FAdditionalKeywords;
   QHash<QString, QObject*> FMarkdownURLList;
   QObject* FChangedFilesDialog = nullptr;
+  std::unique_ptr<QFileSystemWatcher> FWatcher;
+  std::unique_ptr<QTimer> FWatchTimer;
+  // Reloads one editor's file from a full read; false keeps its text.
+  bool ReloadEditor(TsTabSheet* ATabSheet, TVelloc* AEditor);
+  void WatchedPathChanged(const QString& APath);
   bool FSpeaking = false;
   bool FSpeakingPaused = false;
   std::unique_ptr<QObject> FVoice;
@@ -536,5 +612,8 @@ private:
 // managers. Yes (6) sets each listed tab's SaveChanges by its tick and
 // becomes No (7) when none is ticked; No and Cancel (2) change nothing.
 // Without a modified document nothing is asked and the result is No.
+// File stamps are equal to the millisecond; two missing stamps are equal.
+bool SameFileStamp(const QDateTime& A, const QDateTime& B);
+
 int32_t ShowSaveChangesDialog(TEditor* AEditor, QObject* AImageList, TEditor* AEditor2 = nullptr,
                               TEditor* AEditor3 = nullptr);

@@ -12,11 +12,20 @@
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
+#include "Velloc.LeftMargin.LineNumbers.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
+#include "Velloc.Minimap.h"
+#include "Velloc.Ruler.h"
+#include "Velloc.Selection.h"
+#include "Velloc.SpecialChars.h"
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,6 +110,55 @@ QString ViewOf(TsTabSheet* APage)
   return QStringLiteral("text");
 }
 
+// The display toggles of a text view, as letters: w word wrap, s special
+// characters, c column selection, a Alt sets column mode, n line numbers,
+// m minimap, r ruler.
+QString DisplayOf(const TVelloc* AEditor)
+{
+  if (!AEditor)
+    return QString();
+  QString LText;
+  if (AEditor->WordWrap()->Active())
+    LText += u'w';
+  if (AEditor->SpecialChars()->Visible())
+    LText += u's';
+  if (AEditor->Selection()->Mode() == TVellocSelectionMode::smColumn)
+    LText += u'c';
+  if (AEditor->Selection()->Options().Contains(TVellocSelectionOption::soALTSetsColumnMode))
+    LText += u'a';
+  if (AEditor->LeftMargin()->LineNumbers()->Visible())
+    LText += u'n';
+  if (AEditor->Minimap()->Visible())
+    LText += u'm';
+  if (AEditor->Ruler()->Visible())
+    LText += u'r';
+  return LText;
+}
+
+// Text of a step: "\n" is a line break.
+QString StepText(const QString& AText)
+{
+  QString LText = AText;
+  return LText.replace(QLatin1String("\\n"), QLatin1String("\n"));
+}
+
+// Writes as editors and version control do: a temporary file renamed over
+// the target. A stamp the file system would not tell apart from the old
+// one is moved on, as a later write would be.
+bool ReplaceFile(const QString& AFilename, const QByteArray& ABytes)
+{
+  const QDateTime LOld = QFileInfo(AFilename).lastModified();
+  const QString LTemporary = AFilename + QStringLiteral(".probe-tmp");
+  {
+    QFile LFile(LTemporary);
+    if (!LFile.open(QIODevice::WriteOnly) || LFile.write(ABytes) != ABytes.size())
+      return false;
+    if (LOld.isValid() && LFile.fileTime(QFileDevice::FileModificationTime) <= LOld)
+      LFile.setFileTime(LOld.addSecs(1), QFileDevice::FileModificationTime);
+  }
+  return ::rename(QFile::encodeName(LTemporary).constData(), QFile::encodeName(AFilename).constData()) == 0;
+}
+
 void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, bool AProgressShown)
 {
   QJsonArray LTabs;
@@ -121,16 +179,30 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
       }
       LBookmarks.append(LList);
     }
-    LTabs.append(QJsonObject{{QStringLiteral("bookmarks"), LBookmarks},
-                             {QStringLiteral("caption"), LPage->Caption()},
-                             {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
-                             {QStringLiteral("modified"), LEditor && LEditor->Modified()},
-                             {QStringLiteral("visible"), LPage->TabVisible()},
-                             {QStringLiteral("view"), ViewOf(LPage)},
-                             {QStringLiteral("kind"), LEditor ? LEditor->Tag() : 0},
-                             {QStringLiteral("loadFailed"), LPage->Flags().LoadFailed},
-                             {QStringLiteral("hotFile"), LEditor ? LEditor->HotFilename() : QString()},
-                             {QStringLiteral("canClose"), LPage->Flags().CanClose}});
+    LTabs.append(QJsonObject{
+        {QStringLiteral("bookmarks"), LBookmarks},
+        {QStringLiteral("caption"), LPage->Caption()},
+        {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
+        {QStringLiteral("modified"), LEditor && LEditor->Modified()},
+        {QStringLiteral("visible"), LPage->TabVisible()},
+        {QStringLiteral("view"), ViewOf(LPage)},
+        {QStringLiteral("kind"), LEditor ? LEditor->Tag() : 0},
+        {QStringLiteral("loadFailed"), LPage->Flags().LoadFailed},
+        {QStringLiteral("hotFile"), LEditor ? LEditor->HotFilename() : QString()},
+        {QStringLiteral("canClose"), LPage->Flags().CanClose},
+        {QStringLiteral("caret"),
+         LEditor ? QJsonArray{LPage->Editor()->TextPosition().Line, LPage->Editor()->TextPosition().Char}
+                 : QJsonArray()},
+        {QStringLiteral("selection"),
+         LEditor && LEditor->SelectionAvailable()
+             ? QJsonArray{LEditor->SelectionStartPosition().Line, LEditor->SelectionStartPosition().Char,
+                          LEditor->SelectionEndPosition().Line, LEditor->SelectionEndPosition().Char}
+             : QJsonArray()},
+        {QStringLiteral("lines"), LEditor ? LEditor->Lines()->Count() : 0},
+        {QStringLiteral("text"), LEditor ? LEditor->Text() : QString()},
+        {QStringLiteral("stamp"),
+         LEditor && LEditor->FileDateTime().isValid() ? double(LEditor->FileDateTime().toMSecsSinceEpoch()) : 0.0},
+        {QStringLiteral("display"), DisplayOf(LEditor)}});
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
   QJsonArray LCaret;
@@ -140,7 +212,9 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
     LCaret = QJsonArray{LPosition.Line, LPosition.Char};
   }
   auto* LLast = qobject_cast<TMyTabSheet*>(AControl.widget(AControl.PageCount() - 1));
+  TsTabSheet* LActivePage = AEditor.GetActivePage();
   QJsonObject LState{{QStringLiteral("active"), AControl.ActivePage() ? AControl.currentIndex() : -1},
+                     {QStringLiteral("activeCaption"), LActivePage ? LActivePage->Caption() : QString()},
                      {QStringLiteral("pageCount"), AControl.PageCount()},
                      {QStringLiteral("newTabLast"), LLast && LLast->TabType() == TTabType::ttButton},
                      {QStringLiteral("modifiedEditors"), AEditor.ModifiedEditors()},
@@ -271,8 +345,9 @@ int RunTabs(const QStringList& AArguments)
           QStringList LRows;
           for (int32_t LRow = 0; LRow < LList->RowCount(); ++LRow)
             LRows.append((LList->Checked(LRow) ? QStringLiteral("+") : QStringLiteral("-")) + LList->RowText(LRow));
-          const QString LKind = qobject_cast<TSaveChangesDialog*>(ADialog) ? QStringLiteral("savechanges")
-                                                                           : QStringLiteral("filesselect");
+          const QString LKind = qobject_cast<TSaveChangesDialog*>(ADialog)    ? QStringLiteral("savechanges")
+                                : qobject_cast<TChangedFilesDialog*>(ADialog) ? QStringLiteral("changedfiles")
+                                                                              : QStringLiteral("filesselect");
           ProbeOut(QStringLiteral("ask %1 %2\n").arg(LKind, LRows.join(u'|')));
           TModalResult LResult = mrCancel;
           QList<int> LTicked;
@@ -466,6 +541,116 @@ int RunTabs(const QStringList& AArguments)
         LEditor.ToggleCanClose();
       else if (LName == QLatin1String("none"))
         LEditor.SetActivePage(nullptr);
+      else if (LName == QLatin1String("select"))
+      {
+        // LINE:CHAR:LINE:CHAR of the focused editor.
+        TVelloc* LFocused = LEditor.GetFocusedEditor();
+        const QStringList LParts = LValue.split(u':');
+        if (!LFocused || LParts.size() != 4)
+        {
+          ProbeError(QStringLiteral("select needs LINE:CHAR:LINE:CHAR and an editor\n"));
+          return 1;
+        }
+        LFocused->SetSelectionStartPosition({LParts[1].toInt(), LParts[0].toInt()});
+        LFocused->SetSelectionEndPosition({LParts[3].toInt(), LParts[2].toInt()});
+      }
+      else if (LName == QLatin1String("write-ini"))
+        LEditor.WriteIniFile();
+      else if (LName == QLatin1String("read-ini"))
+        ProbeOut(QStringLiteral("read-ini %1\n").arg(LEditor.ReadIniOpenFiles() ? 1 : 0));
+      else if (LName == QLatin1String("poll"))
+        LEditor.CheckFileDateTimes();
+      else if (LName == QLatin1String("reload"))
+        LEditor.Reload();
+      else if (LName == QLatin1String("sort"))
+        LEditor.SortFileTabs();
+      else if (LName == QLatin1String("toggle"))
+      {
+        if (LValue == QLatin1String("wordwrap"))
+          LEditor.ToggleWordWrap();
+        else if (LValue == QLatin1String("specialchars"))
+          LEditor.ToggleSpecialChars();
+        else if (LValue == QLatin1String("selectionmode"))
+          LEditor.ToggleSelectionMode();
+        else if (LValue == QLatin1String("linenumbers"))
+          LEditor.ToggleLineNumbers();
+        else if (LValue == QLatin1String("minimap"))
+          LEditor.ToggleMiniMap();
+        else if (LValue == QLatin1String("ruler"))
+          LEditor.ToggleRuler();
+        else
+        {
+          ProbeError(QStringLiteral("unknown toggle \"%1\"\n").arg(LValue));
+          return 2;
+        }
+      }
+      else if (LName == QLatin1String("setoptions"))
+      {
+        if (!QFileInfo(LValue).isFile())
+        {
+          ProbeError(QStringLiteral("no settings file \"%1\"\n").arg(LValue));
+          return 1;
+        }
+        OptionsContainer().ReadIniFile(QFileInfo(LValue).absoluteFilePath());
+        LEditor.SetOptions();
+      }
+      else if (LName == QLatin1String("rewrite"))
+      {
+        const QString LFile = LValue.section(u':', 0, 0);
+        if (!ReplaceFile(LFile, StepText(LValue.section(u':', 1)).toUtf8()))
+        {
+          ProbeError(QStringLiteral("cannot rewrite \"%1\"\n").arg(LFile));
+          return 1;
+        }
+      }
+      else if (LName == QLatin1String("append"))
+      {
+        // FILE:N appends N lines where the file is.
+        QFile LFile(LValue.section(u':', 0, 0));
+        bool LNumber = false;
+        const int LCount = LValue.section(u':', 1).toInt(&LNumber);
+        const QDateTime LOld = QFileInfo(LFile.fileName()).lastModified();
+        if (!LNumber || !LFile.open(QIODevice::Append))
+        {
+          ProbeError(QStringLiteral("cannot append to \"%1\"\n").arg(LFile.fileName()));
+          return 1;
+        }
+        for (int LLine = 0; LLine < LCount; ++LLine)
+          LFile.write(QStringLiteral("appended %1\n").arg(LLine + 1).toUtf8());
+        LFile.flush();
+        if (LFile.fileTime(QFileDevice::FileModificationTime) <= LOld)
+          LFile.setFileTime(LOld.addSecs(1), QFileDevice::FileModificationTime);
+      }
+      else if (LName == QLatin1String("delete"))
+      {
+        if (!QFile::remove(LValue))
+        {
+          ProbeError(QStringLiteral("cannot delete \"%1\"\n").arg(LValue));
+          return 1;
+        }
+      }
+      else if (LName == QLatin1String("mkdir"))
+      {
+        if (!QDir().mkpath(LValue))
+        {
+          ProbeError(QStringLiteral("cannot make \"%1\"\n").arg(LValue));
+          return 1;
+        }
+      }
+      else if (LName == QLatin1String("events"))
+      {
+        bool LNumber = false;
+        const int LMilliseconds = LValue.toInt(&LNumber);
+        if (!LNumber || LMilliseconds < 0)
+        {
+          ProbeError(QStringLiteral("events needs milliseconds\n"));
+          return 2;
+        }
+        QElapsedTimer LTimer;
+        LTimer.start();
+        while (LTimer.elapsed() < LMilliseconds)
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      }
       else if (LName == QLatin1String("state"))
         PrintState(LEditor, *LControl, LAllTabsClosed, LProgressShown);
       else
@@ -493,8 +678,12 @@ const TProbeRegistration
            "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE, split, next, prev, "
            "activate:N, type:TEXT, mark:0|1, hide:N, none, save, saveas:PATH, saveall, hotexit, close[:N], "
            "closeall, closeothers, closemodified, closeunmodified, closeselected, canclose "
-           "(toggles the active tab's), state (one JSON line). Questions print \"ask KIND "
-           "TEXT\" and take the next answer: yes, no, cancel; yes:ROWS for list dialogs "
+           "(toggles the active tab's), select:LINE:CHAR:LINE:CHAR, write-ini, read-ini, poll, reload, sort, "
+           "toggle:wordwrap|specialchars|selectionmode|linenumbers|minimap|ruler, setoptions:FILE; "
+           "from outside: rewrite:FILE:TEXT (temporary file renamed over it, \\n a line break), "
+           "append:FILE:LINES, delete:FILE, mkdir:PATH, events:MS (runs the event loop); "
+           "state (one JSON line). Questions print \"ask KIND "
+           "TEXT\" and take the next answer: yes, no, cancel; yes:ROWS or ok:ROWS for list dialogs "
            "(1-based, joined by +); file:PATH or cancel for the save dialog",
            RunTabs, true});
 
