@@ -409,12 +409,6 @@ public:
   void CombineFiles(const QString& AFilename, const QStringList& AFiles);
   void DropFiles(QObject* Sender, const QPoint& Pos, const QStringList& AFiles);
 
-  // Filled by the code that keeps the open documents between runs, that
-  // applies the options and that loads the additional keywords.
-  bool ReadIniOpenFiles() { return false; }
-  void SetOptions() {}
-  void AddAdditionalKeywords(bool) {}
-
   // Tabs; the page control owns them.
   TsTabSheet* CreateTabSheet(const TEditorOpenParams& AParams);
   TsTabSheet* CreateTabSheet() { return CreateTabSheet(TEditorOpenParams::New()); }
