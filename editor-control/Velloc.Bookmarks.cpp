@@ -49,16 +49,35 @@ void TCustomVelloc::SetBookmark(int32_t AIndex, const TVellocTextPosition& AText
 
 bool TCustomVelloc::DeleteBookmark(int32_t ALine, int32_t AIndex)
 {
+  // Looked up again after each event: a handler may delete bookmarks too.
   TVellocMarks LOnLine;
-  FBookmarkList->GetMarksForLine(ALine, LOnLine);
   bool LFound = false;
-  for (TVellocMark* LMark : LOnLine)
+  for (FBookmarkList->GetMarksForLine(ALine, LOnLine); !LOnLine.isEmpty();
+       FBookmarkList->GetMarksForLine(ALine, LOnLine))
   {
-    LFound = LFound || LMark->Index() == AIndex;
-    DeleteBookmark(LMark);
+    LFound = LFound || LOnLine.first()->Index() == AIndex;
+    DeleteBookmark(LOnLine.first());
   }
   Invalidate();
   return LFound;
+}
+
+bool TCustomVelloc::GetBookmark(int32_t AIndex, TVellocTextPosition& ATextPosition) const
+{
+  const TVellocMark* LMark = FBookmarkList->Find(AIndex);
+  if (!LMark)
+    return false;
+  ATextPosition.Char = LMark->Char();
+  ATextPosition.Line = LMark->Line();
+  return true;
+}
+
+void TCustomVelloc::ToggleBookmark(int32_t AIndex)
+{
+  if (AIndex == -1)
+    DoToggleBookmark(-1);
+  else if (!DeleteBookmark(TextPosition().Line, AIndex))
+    SetBookmark(AIndex, TextPosition(), -1);
 }
 
 void TCustomVelloc::GoToMark(const TVellocMark& AMark)
@@ -125,24 +144,22 @@ void TCustomVelloc::SetMark(int32_t AIndex, const TVellocTextPosition& ATextPosi
   LNew->SetImageIndex(AImageIndex);
   LNew->SetIndex(AIndex);
   LNew->SetVisible(true);
-  TVellocMark* LMark = LNew.get();
+  // The list is the document's: this control's events decide.
+  FMarkList->Place(std::move(LNew), this);
+  Invalidate();
+}
+
+void TCustomVelloc::DoBeforeMarkPlaced(TVellocMark*& AMark)
+{
   if (FEvents.OnBeforeMarkPlaced)
-    FEvents.OnBeforeMarkPlaced(this, LMark);
-  if (LMark != LNew.get())
-  {
-    // Replaced or refused: a replacement is the list's unless it holds it.
-    LNew.reset();
-    if (LMark && FMarkList->IndexOf(LMark) < 0)
-      LNew.reset(LMark);
-  }
-  if (LNew)
-  {
-    FMarkList->Add(std::move(LNew));
-    SortByPosition(*FMarkList);
-  }
+    FEvents.OnBeforeMarkPlaced(this, AMark);
+}
+
+void TCustomVelloc::DoAfterMarkPlaced()
+{
+  SortByPosition(*FMarkList);
   if (FEvents.OnAfterMarkPlaced)
     FEvents.OnAfterMarkPlaced(this);
-  Invalidate();
 }
 
 void TCustomVelloc::DeleteMark(TVellocMark* AMark)
@@ -157,6 +174,17 @@ void TCustomVelloc::DeleteMark(TVellocMark* AMark)
   if (FEvents.OnAfterDeleteMark)
     FEvents.OnAfterDeleteMark(this);
   Invalidate();
+}
+
+void TCustomVelloc::ClearMarks()
+{
+  while (FMarkList->Count() > 0)
+  {
+    const int32_t LCount = FMarkList->Count();
+    DeleteMark(FMarkList->Items(0));
+    if (FMarkList->Count() >= LCount)
+      break; // a handler kept it
+  }
 }
 
 void TCustomVelloc::DoToggleBookmark(int32_t AImageIndex)

@@ -51,7 +51,7 @@ struct TVellocDocumentFile
 // The text model under the editor views: the line store (with each line's
 // highlighter state and the encoding), the undo and redo lists, bookmarks and
 // marks, the modified state and the file. Any number of views watch it.
-class TVellocDocument : public QObject
+class TVellocDocument : public QObject, public std::enable_shared_from_this<TVellocDocument>
 {
 public:
   TVellocDocument();

@@ -149,7 +149,12 @@ void TVellocMarkList::GetMarksForLine(int32_t ALine, TVellocMarks& AMarks) const
 
 void TVellocMarkList::Place(std::unique_ptr<TVellocMark> AMark)
 {
-  auto* LControl = dynamic_cast<IVellocMarkPlacement*>(FOwner);
+  Place(std::move(AMark), dynamic_cast<IVellocMarkPlacement*>(FOwner));
+}
+
+void TVellocMarkList::Place(std::unique_ptr<TVellocMark> AMark, IVellocMarkPlacement* APlacement)
+{
+  IVellocMarkPlacement* LControl = APlacement;
   TVellocMark* LMark = AMark.get();
   if (LControl)
     LControl->DoBeforeMarkPlaced(LMark);

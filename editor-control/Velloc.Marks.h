@@ -107,6 +107,9 @@ public:
   // Adds the mark unless the owner's OnBeforeMarkPlaced refuses it. The list
   // owns whatever mark remains; a mark replaced or refused there is freed.
   void Place(std::unique_ptr<TVellocMark> AMark);
+  // The same with the events of the given control, for a list that views
+  // of one document share.
+  void Place(std::unique_ptr<TVellocMark> AMark, IVellocMarkPlacement* APlacement);
 
   TNotifyEvent OnChange;
 

@@ -63,6 +63,8 @@ TCustomVelloc::TCustomVelloc(QWidget* AParent) : QAbstractScrollArea(AParent)
 
 TCustomVelloc::~TCustomVelloc()
 {
+  // Qt's destroyed signal would come after the store and lists are gone.
+  UnchainControls();
   FDestroying = true;
   horizontalScrollBar()->disconnect(this);
   verticalScrollBar()->disconnect(this);
@@ -214,15 +216,14 @@ void TCustomVelloc::BuildControl()
 
 void TCustomVelloc::FreeOwnedObjects()
 {
-  // Unchain first, so that only this control's own document is let go; the
-  // document itself goes with the last view that shows it.
+  // Unchain first: the owner's handlers go back on its store and lists, and
+  // only this control's own document is let go; the document itself goes
+  // with the last view that shows it.
+  UnchainControls();
   if (FChainedEditor)
-  {
-    FChainedEditor = nullptr;
-    FLines = FDocument ? FDocument->Lines() : nullptr;
-    FUndoList = FDocument ? FDocument->UndoList() : nullptr;
-    FRedoList = FDocument ? FDocument->RedoList() : nullptr;
-  }
+    RemoveChainedEditor();
+  else
+    UnhookEditorLines();
   if (FDocument)
     FDocument->RemoveWatcher(this);
   if (FLines)
@@ -1263,11 +1264,20 @@ void TCustomVelloc::SetDocument(std::shared_ptr<TVellocDocument> ADocument)
     ADocument = std::make_shared<TVellocDocument>();
   if (ADocument == FDocument)
     return;
+  if (FChainedEditor)
+    RemoveChainedEditor();
+  else
+    UnhookEditorLines();
+  if (ADocument != FDocument)
+    SwitchDocument(std::move(ADocument));
+}
+
+void TCustomVelloc::SwitchDocument(std::shared_ptr<TVellocDocument> ADocument)
+{
   // Folding ranges, matches and extra carets belong to the old text.
   ClearMatchingPair();
   ClearCodeFolding();
   EndMultiEdit();
-  FChainedEditor = nullptr;
   DetachDocument();
   AttachDocument(std::move(ADocument));
   MoveCaretToBeginning();
@@ -1282,12 +1292,16 @@ void TCustomVelloc::SetDocument(std::shared_ptr<TVellocDocument> ADocument)
 
 void TCustomVelloc::DocumentLinesInserted(int32_t AIndex, int32_t ACount)
 {
+  if (HearsLinesByRelay())
+    return;
   LinesInserted(nullptr, AIndex, ACount);
   FollowOtherViewEdit(AIndex, ACount, true);
 }
 
 void TCustomVelloc::DocumentLinesDeleted(int32_t AIndex, int32_t ACount)
 {
+  if (HearsLinesByRelay())
+    return;
   LinesDeleted(nullptr, AIndex, ACount);
   FollowOtherViewEdit(AIndex, ACount, false);
 }
@@ -1320,6 +1334,8 @@ void TCustomVelloc::FollowOtherViewEdit(int32_t AIndex, int32_t ACount, bool AIn
 
 void TCustomVelloc::DocumentLinesChanged(int32_t AIndex, int32_t ACount)
 {
+  if (HearsLinesByRelay())
+    return;
   LinesPutted(nullptr, AIndex, ACount);
 }
 
@@ -1347,16 +1363,22 @@ void TCustomVelloc::DocumentLoaded()
 
 void TCustomVelloc::DocumentChanging()
 {
+  if (HearsLinesByRelay())
+    return;
   LinesChanging(nullptr);
 }
 
 void TCustomVelloc::DocumentChanged()
 {
+  if (HearsLinesByRelay())
+    return;
   LinesChanged(nullptr);
 }
 
 void TCustomVelloc::DocumentCleared()
 {
+  if (HearsLinesByRelay())
+    return;
   LinesCleared(nullptr);
 }
 

@@ -271,7 +271,10 @@ THintWindow* GetHintWindow();
 
 // The editing control: shows and edits the text of one line store. It paints
 // its viewport itself, margins included.
-class TCustomVelloc : public QAbstractScrollArea, public IVellocEditorServices, private IVellocDocumentWatcher
+class TCustomVelloc : public QAbstractScrollArea,
+                      public IVellocEditorServices,
+                      private IVellocDocumentWatcher,
+                      private IVellocMarkPlacement
 {
   Q_OBJECT
 
@@ -558,6 +561,18 @@ public:
   const std::shared_ptr<TVellocDocument>& Document() const { return FDocument; }
   // An empty pointer gives the view a new empty document.
   void SetDocument(std::shared_ptr<TVellocDocument> ADocument);
+
+  // Chained editors: this control shows and edits AEditor's text, with its
+  // own caret, selection, scrolling and folding. Refused for itself and for
+  // a control that shows another one's text already.
+  void ChainEditor(TCustomVelloc* AEditor);
+  void RemoveChainedEditor();
+  TCustomVelloc* ChainedEditor() const { return FChainedEditor; }
+  // Shows the document that owns the three objects and relays their events
+  // to this control; refused unless all three are one shared document's.
+  void HookEditorLines(TVellocLines* ALines, TVellocUndoList* AUndo, TVellocUndoList* ARedo);
+  // Back to this control's own document, which it kept while hooked.
+  void UnhookEditorLines();
 
   // Owned objects.
   TVellocLines* Lines() const { return FLines; }
@@ -1070,6 +1085,11 @@ public:
   void ClearBookmarks();
   // Removes the bookmark from the list and fires OnAfterDeleteBookmark.
   void DeleteBookmark(TVellocMark* ABookmark);
+  // False, and the position untouched, without that bookmark.
+  bool GetBookmark(int32_t AIndex, TVellocTextPosition& ATextPosition) const;
+  // -1 toggles an unnumbered bookmark on the caret line (numbers from 10).
+  void ToggleBookmark(int32_t AIndex);
+  void ClearMarks();
 
 private:
   void ReadDocument(QIODevice& AStream, TVellocEncoding* AEncoding, bool AWordWrapAgain, bool AHasParent);
@@ -1782,6 +1802,14 @@ private:
   void DocumentProgress() override;
   void DocumentMarksChanged() override;
   void AttachDocument(std::shared_ptr<TVellocDocument> ADocument);
+  // Shows another document: the view state of the old text goes.
+  void SwitchDocument(std::shared_ptr<TVellocDocument> ADocument);
+  // The line events come through the chain relays while hooked.
+  bool HearsLinesByRelay() const { return FOriginal && !FRelaying; }
+  struct TChainRelay;
+  void UnchainControls();
+  void DoBeforeMarkPlaced(TVellocMark*& AMark) override;
+  void DoAfterMarkPlaced() override;
   void FollowOtherViewEdit(int32_t AIndex, int32_t ACount, bool AInserted);
   void DetachDocument();
   void UnknownCharsChanged(QObject* ASender);
@@ -1821,6 +1849,11 @@ private:
   // The document's parts; a chained editor shows another control's.
   TVellocLines* FLines = nullptr;
   TCustomVelloc* FChainedEditor = nullptr;
+  // This control's own document while it shows another one's.
+  std::shared_ptr<TVellocDocument> FOriginal;
+  // The controls chained to this one, told when it goes.
+  QList<QPointer<TCustomVelloc>> FChainedControls;
+  bool FRelaying = false;
   TVellocUndoList* FUndoList = nullptr;
   TVellocUndoList* FRedoList = nullptr;
   std::unique_ptr<TVellocUndo> FUndo;

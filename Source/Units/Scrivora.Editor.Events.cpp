@@ -148,7 +148,8 @@ void TEditor::MirrorBookmark(TVelloc* ASender, const std::function<void(TVelloc*
     LPage->Flags().Processing = true;
     const auto LClear = qScopeGuard([LPage] { LPage->Flags().Processing = false; });
     TVelloc* LOther = ASender == LPage->SplitEditor() ? LPage->Editor() : LPage->SplitEditor();
-    if (LOther && LOther != ASender)
+    // A chained split view shows the same list: nothing to mirror.
+    if (LOther && LOther != ASender && LOther->Bookmarks() != ASender->Bookmarks())
       AMirror(LOther);
   }
   if (SetBookmarks)

@@ -104,6 +104,54 @@ int main(int argc, char** argv)
     Check(LOwner.Lines()->Count() == 20, "the borrowed store survives");
   }
 
+  // Chained pairs, edited in both and freed in both orders, then a control
+  // that moves from one owner to another.
+  for (int LIndex = 0; LIndex < 40; ++LIndex)
+  {
+    auto LOwner = std::make_unique<TVelloc>();
+    auto LChained = std::make_unique<TVelloc>();
+    LOwner->SetText(Text(10 + LIndex));
+    LChained->SetText(QStringLiteral("own"));
+    LChained->WordWrap()->SetActive(LIndex % 3 == 0);
+    LChained->ChainEditor(LOwner.get());
+    Check(LChained->Lines() == LOwner->Lines(), "the chained control shows the owner's text");
+    LChained->CommandProcessor(TKeyCommands::EditorBottom);
+    LChained->CommandProcessor(TKeyCommands::LineBreak);
+    LChained->CommandProcessor(TKeyCommands::Char, QChar(u'c'));
+    LOwner->CommandProcessor(TKeyCommands::Char, QChar(u'o'));
+    LOwner->DoUndo();
+    LChained->DoUndo();
+    if (LIndex % 2 == 0)
+    {
+      LOwner.reset();
+      Check(LChained->Lines()->Get(0) == QStringLiteral("own"), "the chained control has its own text back");
+      LChained->CommandProcessor(TKeyCommands::Char, QChar(u'x'));
+      LChained->DoUndo();
+    }
+    else
+    {
+      LChained.reset();
+      LOwner->CommandProcessor(TKeyCommands::LineBreak);
+      LOwner->DoUndo();
+      Check(LOwner->Lines()->Count() >= 10 + LIndex, "the owner keeps its text");
+    }
+  }
+  {
+    TVelloc LFirst;
+    TVelloc LSecond;
+    LFirst.SetText(Text(5));
+    LSecond.SetText(Text(7));
+    auto LMoving = std::make_unique<TVelloc>();
+    LMoving->ChainEditor(&LFirst);
+    LMoving->ChainEditor(&LSecond);
+    LFirst.CommandProcessor(TKeyCommands::LineBreak);
+    LMoving.reset();
+    LSecond.CommandProcessor(TKeyCommands::LineBreak);
+    LFirst.DoUndo();
+    LSecond.DoUndo();
+    Check(LSecond.Lines()->Count() == 7, "the second owner keeps its text");
+  }
+
   QCoreApplication::processEvents();
   if (GFailures != 0)
     return 1;

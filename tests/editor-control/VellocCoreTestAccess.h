@@ -12,14 +12,8 @@ struct TVellocCoreTestAccess
   {
     return AEditor.FCharacterCount;
   }
-  // Shows the other editor's store and lists, as a chained editor does.
-  static void Borrow(TCustomVelloc& AEditor, TCustomVelloc& AOther)
-  {
-    AEditor.FChainedEditor = &AOther;
-    AEditor.FLines = AOther.FLines;
-    AEditor.FUndoList = AOther.FUndoList;
-    AEditor.FRedoList = AOther.FRedoList;
-  }
+  // Shows the other editor's store and lists by chaining to it.
+  static void Borrow(TCustomVelloc& AEditor, TCustomVelloc& AOther) { AEditor.ChainEditor(&AOther); }
   static int32_t PageWidth(const TCustomVelloc& AEditor) { return AEditor.FScrollHelper.PageWidth; }
   // The row map as it stands: the line of each row, and with word wrap the
   // rows' lengths, view lengths and widths, one after the other.

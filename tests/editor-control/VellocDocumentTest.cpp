@@ -35,8 +35,11 @@ protected:
     FViews[1]->RightMargin()->SetPosition(20);
     FViews[1]->WordWrap()->SetWidth(TVellocWordWrapWidth::wwwRightMargin);
     FViews[1]->WordWrap()->SetActive(true);
-    FViews[1]->SetDocument(FViews[0]->Document());
+    ShareDocument();
   }
+
+  virtual void ShareDocument() { FViews[1]->SetDocument(FViews[0]->Document()); }
+  void RandomEditsKeepBothConsistent();
 
   // The row map of a view follows each edit as a fresh layout gives it.
   void ExpectRowMapFollowed(TVelloc& AView, int AEdit)
@@ -117,7 +120,25 @@ TEST_F(VellocDocumentTest, ABookmarkFollowsAnEditOfEitherViewOnce)
   EXPECT_EQ(A.Lines()->Get(4), QStringLiteral("d"));
 }
 
+// The second view chained to the first: the same text through the relays.
+class VellocChainedDocumentTest : public VellocDocumentTest
+{
+protected:
+  void ShareDocument() override { FViews[1]->ChainEditor(FViews[0]); }
+};
+
 TEST_F(VellocDocumentTest, RandomEditsInEitherViewKeepBothConsistent)
+{
+  RandomEditsKeepBothConsistent();
+}
+
+TEST_F(VellocChainedDocumentTest, RandomEditsInEitherChainedViewKeepBothConsistent)
+{
+  ASSERT_EQ(FViews[1]->ChainedEditor(), FViews[0]);
+  RandomEditsKeepBothConsistent();
+}
+
+void VellocDocumentTest::RandomEditsKeepBothConsistent()
 {
   FViews[0]->SetText(GenerateCLikeLines(120, 3).join(QLatin1Char('\n')));
   const QString CPieces[] = {QStringLiteral("x"),

@@ -457,7 +457,7 @@ int RunTabs(const QStringList& AArguments)
         }
         auto* LSplit = new TVelloc(LPage->PanelContent());
         LSplit->setObjectName(QStringLiteral("SplitEditor"));
-        LSplit->SetDocument(LPage->Editor()->Document());
+        LSplit->ChainEditor(LPage->Editor());
         LPage->PanelContent()->layout()->addWidget(LSplit);
         LPage->Text().SplitEditor = LSplit;
         LPage->Flags().Split = true;
