@@ -182,6 +182,25 @@ TEST_F(TSearchCommandsTest, SearchInSelectionKeepsInnerLinesWhole)
   EXPECT_EQ(LHits.at(1).BeginTextPosition, GetPosition(1, 3));
 }
 
+TEST_F(TSearchCommandsTest, IgnoredCommentsHideHitsToTheirLastCharacter)
+{
+  Editor.Highlighter()->LoadFromFile(FixturePath(QStringLiteral("editor-control/highlighters/c-like.json")));
+  ASSERT_TRUE(Editor.Highlighter()->Loaded());
+  Editor.SetText(QStringLiteral("x = 1; // x\n/* x\nx */ x\nx"));
+  Search(QStringLiteral("x"), {soIgnoreComments});
+  QStringList LBegins;
+  for (const TVellocSearchItem& LItem : Hits())
+    LBegins << QStringLiteral("%1:%2").arg(LItem.BeginTextPosition.Line).arg(LItem.BeginTextPosition.Char);
+  EXPECT_EQ(LBegins, QStringList({"0:1", "2:6", "3:1"}));
+  // The hits follow an edit that opens a comment over the lines below it.
+  Editor.SetTextPosition(GetPosition(1, 0));
+  Editor.InsertTextAtCaret(QStringLiteral("/*"));
+  const std::string LFollowed = Dump(Hits());
+  Editor.SearchAll();
+  EXPECT_EQ(LFollowed, Dump(Hits()));
+  EXPECT_EQ(Hits().size(), 2);
+}
+
 TEST_F(TSearchCommandsTest, BreakPositionsWidenToWholeWords)
 {
   Editor.SetText(QStringLiteral("alpha beta.gamma"));
