@@ -185,46 +185,12 @@ void TCustomVelloc::IncCharacterCount(const QString& AText)
 
 void TCustomVelloc::SearchAllAfterLineEdit(const QString& ABefore, const QString& AAfter)
 {
+  // The line-store handlers follow the hits line by line; only hits that may
+  // span lines are searched again.
   const QString& LText = FSearch->SearchText();
-  if (FSearch->Enabled() && !LText.isEmpty() && (ABefore.contains(LText) || AAfter.contains(LText)))
+  if (FSearchItemsStale && FSearch->Enabled() && !LText.isEmpty() &&
+      (ABefore.contains(LText) || AAfter.contains(LText)))
     SearchAll();
-}
-
-void TCustomVelloc::SearchAll()
-{
-  FSearch->ClearItems();
-  if (!FSearch->Enabled() || FSearch->SearchText().isEmpty() || !FSearchEngine)
-    return;
-  FSearchEngine->SetCaseSensitive(FSearch->Options().Contains(TVellocSearchOption::soCaseSensitive));
-  FSearchEngine->SetWholeWordsOnly(FSearch->Options().Contains(TVellocSearchOption::soWholeWordsOnly));
-  FSearchEngine->SetPattern(FSearch->SearchText());
-  const int32_t LCount = FSearchEngine->SearchAll(*FLines);
-  // The offsets ascend: one walk over the lines turns them into positions.
-  int32_t LLine = 0;
-  int64_t LLineStart = 0;
-  const auto LPositionOf = [&](int64_t AOffset)
-  {
-    while (LLine < FLines->Count() - 1 &&
-           AOffset >= LLineStart + FLines->StringLength(LLine) + FLines->LineBreakLength(LLine))
-    {
-      LLineStart += FLines->StringLength(LLine) + FLines->LineBreakLength(LLine);
-      ++LLine;
-    }
-    return GetPosition(int32_t(AOffset - LLineStart) + 1, LLine);
-  };
-  for (int32_t i = 0; i < LCount; ++i)
-  {
-    const int64_t LBegin = int64_t(FSearchEngine->GetResult(i)) - 1;
-    TVellocSearchItem LItem;
-    LItem.BeginTextPosition = LPositionOf(LBegin);
-    const int32_t LSavedLine = LLine;
-    const int64_t LSavedStart = LLineStart;
-    LItem.EndTextPosition = LPositionOf(LBegin + FSearchEngine->GetLength(i));
-    LLine = LSavedLine;
-    LLineStart = LSavedStart;
-    FSearch->Items().append(LItem);
-  }
-  Invalidate();
 }
 
 // --- Typed characters and line breaks --------------------------------------------------

@@ -98,6 +98,9 @@ void TCustomVelloc::EndUpdate()
       EnsureCursorPositionVisible(false, false);
     if (FMatchingPairs->Active() && !FSyncEdit->Visible())
       ScanMatchingPair();
+    // The hits followed the edits line by line, unless they may span lines.
+    if (FSearchItemsStale && FSearchFollowLock == 0)
+      SearchAll();
     DoChange();
     Invalidate();
   }

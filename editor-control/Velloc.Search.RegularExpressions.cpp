@@ -129,6 +129,12 @@ int32_t TVellocRegex::NameToNumber(const QString& AName) const
 
 bool TVellocRegex::MatchAll(QStringView AText, const TMatchEvent& AOnMatch, QString& AError)
 {
+  return MatchFrom(AText, 0, -1, AOnMatch, AError);
+}
+
+bool TVellocRegex::MatchFrom(QStringView AText, qsizetype AFrom, qsizetype AMaxCount, const TMatchEvent& AOnMatch,
+                             QString& AError)
+{
   Assert(FImpl->Code != nullptr);
   const auto* LSubject =
       reinterpret_cast<PCRE2_SPTR16>(AText.isNull() ? CEmpty : reinterpret_cast<const char16_t*>(AText.utf16()));
@@ -143,8 +149,9 @@ bool TVellocRegex::MatchAll(QStringView AText, const TMatchEvent& AOnMatch, QStr
       ++APos;
     return APos;
   };
-  size_t LStart = 0;
-  while (LStart <= LLength)
+  size_t LStart = LCharStart(size_t(std::clamp<qsizetype>(AFrom, 0, qsizetype(LLength))));
+  qsizetype LCount = 0;
+  while (LStart <= LLength && (AMaxCount < 0 || LCount < AMaxCount))
   {
     const size_t LLimit = std::min(LStart + CStartWindow, LLength);
     pcre2_set_offset_limit_16(FImpl->MatchContext, LLimit);
@@ -170,6 +177,7 @@ bool TVellocRegex::MatchAll(QStringView AText, const TMatchEvent& AOnMatch, QStr
     const size_t LEnd = std::max(LVector[0], LVector[1]); // \K in a look-ahead can end before the start
     AOnMatch(static_cast<qsizetype>(LBegin), static_cast<qsizetype>(LEnd - LBegin), LVector,
              LResult == 0 ? int(pcre2_get_ovector_count_16(FImpl->MatchData)) : LResult);
+    ++LCount;
     LStart = LEnd > LStart ? LEnd : LCharStart(LStart + 1);
   }
   return true;
@@ -289,6 +297,62 @@ int GroupByReference(const TVellocRegex& ARegex, const QString& AReference)
 
 } // namespace
 
+void AppendRegexReplacement(QString& AResult, QStringView AText, const QString& AReplacement,
+                            const TVellocRegex& ARegex, const size_t* AVector, int ACount)
+{
+  const int LCaptures = ARegex.CaptureCount();
+  auto LAppendGroup = [&](int AGroup)
+  {
+    if (AGroup < 0 || AGroup >= ACount || AVector[2 * AGroup] == PCRE2_UNSET)
+      return;
+    AResult += AText.sliced(AVector[2 * AGroup], AVector[2 * AGroup + 1] - AVector[2 * AGroup]);
+  };
+  const QString& R = AReplacement;
+  for (qsizetype i = 0; i < R.size();)
+  {
+    const QChar C = R[i];
+    if ((C == u'$' || C == u'\\') && i + 1 < R.size())
+    {
+      const QChar D = R[i + 1];
+      if (D == C)
+      {
+        AResult += C;
+        i += 2;
+        continue;
+      }
+      qsizetype LPos = i + 1;
+      const int LNumber = ReadGroupNumber(R, LPos, LCaptures);
+      if (LNumber >= 0)
+      {
+        LAppendGroup(LNumber);
+        i = LPos;
+        continue;
+      }
+      if (C == u'$' && D == u'&')
+      {
+        LAppendGroup(0);
+        i += 2;
+        continue;
+      }
+      const bool LBraces = C == u'$' && D == u'{';
+      const bool LAngles = C == u'\\' && D == u'g' && i + 2 < R.size() && R[i + 2] == u'<';
+      if (LBraces || LAngles)
+      {
+        const qsizetype LOpen = i + (LBraces ? 2 : 3);
+        const qsizetype LClose = R.indexOf(LBraces ? u'}' : u'>', LOpen);
+        if (LClose > LOpen)
+        {
+          LAppendGroup(GroupByReference(ARegex, R.mid(LOpen, LClose - LOpen)));
+          i = LClose + 1;
+          continue;
+        }
+      }
+    }
+    AResult += C;
+    ++i;
+  }
+}
+
 QString RegexReplace(const QString& AText, const QString& APattern, const QString& AReplacement, bool ACaseSensitive,
                      QString& AError)
 {
@@ -299,65 +363,15 @@ QString RegexReplace(const QString& AText, const QString& APattern, const QStrin
   LOptions.Set(rxIgnoreCase, !ACaseSensitive);
   if (!LRegex.Compile(APattern, LOptions, AError))
     return AText;
-  const int LCaptures = LRegex.CaptureCount();
   QString LResult;
   qsizetype LCopied = 0;
-  auto LAppendGroup = [&](int AGroup, const size_t* AVector, int ACount)
-  {
-    if (AGroup < 0 || AGroup >= ACount || AVector[2 * AGroup] == PCRE2_UNSET)
-      return;
-    LResult += QStringView(AText).sliced(AVector[2 * AGroup], AVector[2 * AGroup + 1] - AVector[2 * AGroup]);
-  };
   const bool LOk = LRegex.MatchAll(
       AText,
       [&](qsizetype AOffset, qsizetype ALength, const size_t* AVector, int ACount)
       {
         LResult += QStringView(AText).sliced(LCopied, AOffset - LCopied);
         LCopied = AOffset + ALength;
-        const QString& R = AReplacement;
-        for (qsizetype i = 0; i < R.size();)
-        {
-          const QChar C = R[i];
-          if ((C == u'$' || C == u'\\') && i + 1 < R.size())
-          {
-            const QChar D = R[i + 1];
-            if (D == C)
-            {
-              LResult += C;
-              i += 2;
-              continue;
-            }
-            qsizetype LPos = i + 1;
-            const int LNumber = ReadGroupNumber(R, LPos, LCaptures);
-            if (LNumber >= 0)
-            {
-              LAppendGroup(LNumber, AVector, ACount);
-              i = LPos;
-              continue;
-            }
-            if (C == u'$' && D == u'&')
-            {
-              LAppendGroup(0, AVector, ACount);
-              i += 2;
-              continue;
-            }
-            const bool LBraces = C == u'$' && D == u'{';
-            const bool LAngles = C == u'\\' && D == u'g' && i + 2 < R.size() && R[i + 2] == u'<';
-            if (LBraces || LAngles)
-            {
-              const qsizetype LOpen = i + (LBraces ? 2 : 3);
-              const qsizetype LClose = R.indexOf(LBraces ? u'}' : u'>', LOpen);
-              if (LClose > LOpen)
-              {
-                LAppendGroup(GroupByReference(LRegex, R.mid(LOpen, LClose - LOpen)), AVector, ACount);
-                i = LClose + 1;
-                continue;
-              }
-            }
-          }
-          LResult += C;
-          ++i;
-        }
+        AppendRegexReplacement(LResult, AText, AReplacement, LRegex, AVector, ACount);
       },
       AError);
   if (!LOk)

@@ -35,6 +35,9 @@ public:
   // handed over before stay valid.
   using TMatchEvent = std::function<void(qsizetype AOffset, qsizetype ALength, const size_t* AOVector, int ACount)>;
   bool MatchAll(QStringView AText, const TMatchEvent& AOnMatch, QString& AError);
+  // The same from AFrom on (the text before it is still seen by look-behind,
+  // \b and ^), stopping after AMaxCount matches when that is not negative.
+  bool MatchFrom(QStringView AText, qsizetype AFrom, qsizetype AMaxCount, const TMatchEvent& AOnMatch, QString& AError);
 
   // The default limit is well above what sane patterns need per piece of text.
   void SetMatchLimit(uint32_t AValue) { FMatchLimit = AValue; }
@@ -73,6 +76,11 @@ private:
   QList<int32_t> FLengths;
   uint32_t FMatchLimit = 0;
 };
+
+// Appends the replacement of one match (its capture offsets as MatchAll
+// hands them over) in the syntax RegexReplace describes.
+void AppendRegexReplacement(QString& AResult, QStringView AText, const QString& AReplacement,
+                            const TVellocRegex& ARegex, const size_t* AVector, int ACount);
 
 // Every match of APattern in AText replaced by AReplacement, in which "$n",
 // "${n}", "${name}" and "\n" (n a group number, 0 the whole match), "$&" and

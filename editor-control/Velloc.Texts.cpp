@@ -12,6 +12,9 @@ const QHash<QString, QString>& Defaults()
       {QStringLiteral("CompletionProposalText"), QStringLiteral("Text")},
       {QStringLiteral("CompletionProposalKeyword"), QStringLiteral("Keyword")},
       {QStringLiteral("CompletionProposalSnippet"), QStringLiteral("Snippet")},
+      {QStringLiteral("SearchMatchNotFound"),
+       QStringLiteral("Search match not found.%sRestart search from the beginning of the file?")},
+      {QStringLiteral("SearchStringNotFound"), QStringLiteral("Search string '%s' not found")},
   };
   return LDefaults;
 }

@@ -571,16 +571,6 @@ bool TCustomVelloc::DoAdditionalKeywords(const QString& AHighlighterName, QStrin
   return true;
 }
 
-bool TCustomVelloc::FindNext(bool)
-{
-  return false;
-}
-
-bool TCustomVelloc::FindPrevious(bool)
-{
-  return false;
-}
-
 void TCustomVelloc::MoveCaretToBeginning()
 {
   FPosition.Text = GetBOFPosition();
@@ -589,11 +579,6 @@ void TCustomVelloc::MoveCaretToBeginning()
   FViewPosition = GetViewPosition(1, 1);
   UpdateCaret();
   Invalidate();
-}
-
-bool TCustomVelloc::ReplaceSelectedText(const QString&, const QString&, TVellocReplaceTextAction)
-{
-  return false;
 }
 
 std::unique_ptr<QIODevice> TCustomVelloc::CreateHighlighterStream(const QString& AName)
@@ -625,11 +610,6 @@ void TCustomVelloc::ClearMinimapBuffer()
 
 // ---------------------------------------------------------------------------
 // Virtual operations.
-
-bool TCustomVelloc::AskSearchRestart()
-{
-  return false;
-}
 
 bool TCustomVelloc::GetReadOnly() const
 {
@@ -665,8 +645,6 @@ void TCustomVelloc::DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, c
       !FMacroRecorder->IsOwnCommand(ACommand))
     FMacroRecorder->AddEvent(ACommand, AChar, AData);
 }
-
-void TCustomVelloc::ShowSearchStringNotFound() {}
 
 // ---------------------------------------------------------------------------
 // Timers.
@@ -744,6 +722,7 @@ void TCustomVelloc::LinesCleared(QObject*)
   FCodeFoldingScanner.Reset();
   ++FTextGeneration;
   ClearMatchingPair();
+  FSearch->ClearItems();
   ClearBookmarks();
   FMarkList->Clear();
   FUndoList->Clear();
@@ -776,6 +755,7 @@ void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
   CodeFoldingLinesRemoved(AIndex, ACount);
   if (FOptions.Contains(TVellocOption::eoSpellCheck))
     UpdateSpellCheckItems(AIndex, -ACount, LLast);
+  SearchItemsLinesChanged(AIndex, -ACount, LLast);
   if (FEvents.OnLinesDeleted)
     FEvents.OnLinesDeleted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -797,6 +777,7 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
     FHighlighter->SetOption(TVellocHighlighterOption::hoExecuteBeforePrepare, true);
   if (FOptions.Contains(TVellocOption::eoSpellCheck))
     UpdateSpellCheckItems(AIndex, ACount, LLast);
+  SearchItemsLinesChanged(AIndex, ACount, LLast);
   if (FEvents.OnLinesInserted)
     FEvents.OnLinesInserted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -815,6 +796,7 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
     FHighlighter->SetOption(TVellocHighlighterOption::hoExecuteBeforePrepare, true);
   if (FOptions.Contains(TVellocOption::eoSpellCheck))
     UpdateSpellCheckItems(AIndex, 0, LLast);
+  SearchItemsLinesChanged(AIndex, 0, LLast);
   if (FEvents.OnLinesPutted)
     FEvents.OnLinesPutted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -880,32 +862,6 @@ void TCustomVelloc::RulerChanged(QObject*)
   if (FDocument->File().Loaded)
     SizeOrFontChanged(false);
   Invalidate();
-}
-
-void TCustomVelloc::SearchChanged(TVellocSearchChanges AEvent)
-{
-  if (FDestroying)
-    return;
-  if (AEvent == TVellocSearchChanges::scEngineUpdate)
-    SetSearchEngine(FSearch->Engine());
-  else if (AEvent == TVellocSearchChanges::scVisible)
-    // The search map's width changes the text area.
-    SizeOrFontChanged(false);
-  else if (AEvent == TVellocSearchChanges::scSearch)
-  {
-    // The hit list feeds the highlights and the search map.
-    SearchAll();
-    ClearMinimapBuffer();
-  }
-  Invalidate();
-}
-
-void TCustomVelloc::ReplaceChanged(TVellocReplaceChanges AEvent)
-{
-  if (FDestroying)
-    return;
-  if (AEvent == TVellocReplaceChanges::rcEngineUpdate)
-    SetSearchEngine(FReplace->Engine());
 }
 
 void TCustomVelloc::ScrollChanged(QObject*)

@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "Cursor.h"
+#include "Exception.h"
 #include "HintWindow.h"
 #include "Keyboard.h"
 #include "Set.h"
@@ -268,6 +269,13 @@ using TMouseMoveEvent = std::function<void(QObject* ASender, TShiftState AShift,
 // The hint window that every editor of the process shares (scroll, ruler and
 // right-margin hints).
 THintWindow* GetHintWindow();
+
+// What the control raises of its own, such as a replacement without a search engine.
+class EVellocBaseException : public Exception
+{
+public:
+  using Exception::Exception;
+};
 
 // The editing control: shows and edits the text of one line store. It paints
 // its viewport itself, margins included.
@@ -1429,8 +1437,6 @@ public:
   QString GetTabText(TVellocTextPosition& ATextPosition);
   // Copies the edited occurrence of a synchronized edit to the others.
   void DoSyncEdit();
-  // The search results again after an edit, when search highlighting is on.
-  void SearchAll();
 
 protected:
   bool OpenClipboard();
@@ -1461,6 +1467,46 @@ private:
   // The search results again when the changed line held the search text
   // before or after the change.
   void SearchAllAfterLineEdit(const QString& ABefore, const QString& AAfter);
+
+public:
+  // Search, replace and spell-check navigation.
+  // Rebuilds Search.Items: an empty AText searches Search.SearchText with the
+  // search options, else AText with the replace options. True when a search ran.
+  bool SearchAll(const QString& AText = QString());
+  bool IsInSearchInSelection(const TVellocTextPosition& ATextPosition) const;
+  // The start of the word at the position, and the break after the word that
+  // ends there; other positions come back unchanged.
+  TVellocTextPosition GetPreviousBreakPosition(const TVellocTextPosition& ATextPosition) const;
+  TVellocTextPosition GetNextBreakPosition(const TVellocTextPosition& ATextPosition) const;
+  bool FindFirst();
+  bool FindLast();
+  // Every hit becomes an extra caret, with multi-caret editing active.
+  void FindAll();
+  QString SearchStatus() const;
+  // Without a prompt the number of hits found; with one the confirmed
+  // replacements less the skipped hits.
+  int32_t ReplaceText(const QString& ASearchText, const QString& AReplaceText, bool AReplaceAll, int32_t APageIndex);
+  void SpellCheckFindNextError();
+  void SpellCheckFindPreviousError();
+
+private:
+  void GoToSearchItem(const TVellocSearchItem& AItem, bool AToEnd);
+  // The hits follow an edit of the store: ACount lines inserted (> 0),
+  // deleted (< 0) or changed (0) at AIndex; the lines up to ALastChanged are
+  // searched again.
+  void SearchItemsLinesChanged(int32_t AIndex, int32_t ACount, int32_t ALastChanged);
+  void FilterSearchMatches(int32_t AFirstLine, QList<TVellocSearchItem>& AItems);
+  bool SearchMatchInComment(const TVellocTextPosition& APosition);
+  // The number of hits handled.
+  int32_t ReplaceAllHits(const QString& ASearchText, const QString& AReplaceText, TVellocReplaceTextAction AAction,
+                         const TVellocTextPosition& AStart, bool ABackwards, bool AUseStart);
+  QString ReplacementOfSelection(const QString& ASearchText, const QString& AReplaceText);
+  // The hits of the last search can be followed line by line after an edit.
+  bool FSearchLineLocal = false;
+  // Set when the hits no longer match the text; the end of an update searches again.
+  bool FSearchItemsStale = false;
+  // While a replacement runs the hits are not followed.
+  int32_t FSearchFollowLock = 0;
 
 public:
   // The completion proposal list: opened at the caret, freed when it closes.

@@ -4,6 +4,7 @@
 #include "RaRuraru.ReplaceableTexts.h"
 #include "Scrivora.BuiltInData.h"
 #include "TrimBlanks.h"
+#include "Velloc.Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,7 +268,12 @@ void TLanguageDataModule::SetReplaceableTexts()
   for (const char* LName : CConstants)
     SetReplaceableText(QString::fromLatin1(LName), QString::fromUtf16(GetPConstant(QString::fromLatin1(LName))));
   for (const char* LName : {"SearchStringNotFound", "SearchMatchNotFound"})
-    SetReplaceableText(QString::fromLatin1(LName), QString::fromUtf16(GetPAskYesOrNo(QString::fromLatin1(LName))));
+  {
+    const QString LText = QString::fromUtf16(GetPAskYesOrNo(QString::fromLatin1(LName)));
+    SetReplaceableText(QString::fromLatin1(LName), LText);
+    // The editor control keeps its own table of these texts.
+    SetVellocText(QString::fromLatin1(LName), LText);
+  }
   static const char* const CMoreConstants[] = {"Position", "Snippet", "Keyword", "Text"};
   for (const char* LName : CMoreConstants)
     SetReplaceableText(QString::fromLatin1(LName), QString::fromUtf16(GetPConstant(QString::fromLatin1(LName))));

@@ -693,6 +693,9 @@ TEST_F(VellocEditingCommandsTest, AnEditOfALineWithTheSearchTextRefreshesTheResu
   Editor.Search()->SetSearchText(QStringLiteral("ab"));
   Editor.SearchAll();
   ASSERT_EQ(Editor.Search()->Items().size(), 1);
+  // A new search goes to its first hit; the typing starts after the "x" again.
+  Editor.SetTextPosition(GetPosition(2, 0));
+  Editor.SetSelectionStartPosition(GetPosition(2, 0));
   Editor.CommandProcessor(K::Char, QChar(u'a'));
   EXPECT_EQ(Editor.Search()->Items().size(), 1);
   Editor.CommandProcessor(K::Char, QChar(u'b'));
