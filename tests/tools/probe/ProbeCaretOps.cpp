@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "ProbeUndo.h"
 
 #include "Exception.h"
 #include "Velloc.KeyCommands.h"
@@ -28,58 +29,6 @@ int32_t Number(const QString& AText, const QString& AOp)
   if (!LOk)
     throw ECaretOp(QStringLiteral("not a number in \"%1\": %2").arg(AOp, AText));
   return LValue;
-}
-
-// Takes back one undo step the way the control's undo command reads the
-// items, for a control whose undo command takes none: the items of one
-// block, or one item outside a block.
-void UndoStepOfItems(TVelloc& AEditor)
-{
-  TVellocUndoList* LList = AEditor.UndoList();
-  std::unique_ptr<TVellocUndoItem> LItem = LList->PopItem();
-  while (LItem && LItem->ChangeReason() == TVellocChangeReason::crGroupBreak)
-    LItem = LList->PopItem();
-  const int32_t LBlock = LItem ? LItem->ChangeBlockNumber() : 0;
-  while (LItem)
-  {
-    const TVellocTextPosition LBegin = LItem->ChangeBeginPosition();
-    const TVellocSelectionMode LMode = LItem->ChangeSelectionMode();
-    AEditor.Selection()->SetActiveMode(LMode);
-    switch (LItem->ChangeReason())
-    {
-    case TVellocChangeReason::crInsert:
-    case TVellocChangeReason::crPaste:
-      AEditor.SetSelectionStartPosition(LBegin);
-      AEditor.SetSelectionEndPosition(LItem->ChangeEndPosition());
-      AEditor.Selection()->SetActiveMode(LMode);
-      AEditor.DoInsertText(LMode, QString(), false, LBegin, 0);
-      break;
-    case TVellocChangeReason::crDelete:
-      while (AEditor.Lines()->Count() < LBegin.Line)
-        AEditor.Lines()->Add(QString());
-      AEditor.SetSelectionStartPosition(LBegin);
-      AEditor.Selection()->SetActiveMode(LMode);
-      AEditor.DoInsertText(LMode, LItem->ChangeString(), false, LBegin, 0);
-      break;
-    case TVellocChangeReason::crCaret:
-      AEditor.SetTextPosition(LItem->ChangeCaretPosition());
-      AEditor.SetSelectionStartPosition(LBegin);
-      AEditor.SetSelectionEndPosition(LItem->ChangeEndPosition());
-      break;
-    default: break;
-    }
-    if (LBlock == 0 || !LList->PeekItem() || LList->PeekItem()->ChangeBlockNumber() != LBlock)
-      break;
-    LItem = LList->PopItem();
-  }
-}
-
-void Undo(TVelloc& AEditor)
-{
-  const int32_t LBefore = AEditor.UndoList()->ItemCount();
-  AEditor.CommandProcessor(TKeyCommands::Undo);
-  if (AEditor.UndoList()->ItemCount() == LBefore && LBefore > 0)
-    UndoStepOfItems(AEditor);
 }
 
 // AOriginalLines: the lines the file had, without the empty rest after a
@@ -113,7 +62,7 @@ void RunOp(TVelloc& AEditor, const QString& AOp, int32_t AOriginalLines)
     AEditor.MoveSelection(LDirection);
   }
   else if (LName == u"undo" && LParts.size() == 1)
-    Undo(AEditor);
+    ProbeUndo(AEditor);
   else if (LName == u"clear" && LParts.size() == 1)
     AEditor.CommandProcessor(TKeyCommands::Clear);
   else if (LName == u"select-all" && LParts.size() == 1)
