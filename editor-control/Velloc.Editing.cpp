@@ -2,6 +2,7 @@
 #include "Velloc.CodeFolding.h"
 #include "Velloc.LeftMargin.LineNumbers.h"
 #include "Velloc.LeftMargin.h"
+#include "Velloc.CompletionProposal.Snippets.h"
 #include "Velloc.MatchingPairs.h"
 #include "Velloc.RightMargin.h"
 #include "Velloc.Search.h"
@@ -197,6 +198,10 @@ void TCustomVelloc::SearchAllAfterLineEdit(const QString& ABefore, const QString
 
 void TCustomVelloc::DoChar(QChar AChar)
 {
+  // A blank typed after a keyword may expand its snippet instead.
+  if (AChar == u' ' && !SelectionAvailable() && !FMultiEdit.Carets &&
+      ExecuteSnippet(TVellocCompletionProposalSnippetItem::ExecuteWithBlank, TextPosition()))
+    return;
   if (AChar.unicode() > 32)
     ++FCharacterCount.Value;
   FUndoList->BeginBlock(3);
@@ -337,6 +342,10 @@ void TCustomVelloc::DoChar(QChar AChar)
 
 void TCustomVelloc::DoLineBreak(bool AAddIndent)
 {
+  // Not when redo replays a break (AAddIndent false).
+  if (AAddIndent && !SelectionAvailable() && !FMultiEdit.Carets &&
+      ExecuteSnippet(TVellocCompletionProposalSnippetItem::ExecuteWithLineBreak, TextPosition()))
+    return;
   FUndoList->BeginBlock(4);
   const auto LBlock = qScopeGuard([this] { FUndoList->EndBlock(); });
   if (SelectionAvailable())
@@ -1467,14 +1476,17 @@ void TCustomVelloc::InsertLine(int32_t ALineNumber, const QString& AValue)
   const int32_t LIndex = LNumber - 1;
   FLines->Insert(LIndex, AValue);
   FLines->SetLineState(LIndex, TVellocLineState::lsModified);
+  // The items hold no text: undoing an insertion removes its span, and a
+  // text in the item would be put back in its place.
+  IncCharacterCount(AValue);
   if (LIndex < FLines->Count() - 1)
-    AddUndoInsert(GetPosition(1, LIndex), GetPosition(1, LIndex), GetPosition(1, LIndex + 1), AValue,
+    AddUndoInsert(GetPosition(1, LIndex), GetPosition(1, LIndex), GetPosition(1, LIndex + 1), QString(),
                   TVellocSelectionMode::smNormal);
   else if (LIndex > 0)
     AddUndoInsert(GetPosition(1, LIndex), GetPosition(FLines->StringLength(LIndex - 1) + 1, LIndex - 1),
-                  GetPosition(int32_t(AValue.size()) + 1, LIndex), AValue, TVellocSelectionMode::smNormal);
+                  GetPosition(int32_t(AValue.size()) + 1, LIndex), QString(), TVellocSelectionMode::smNormal);
   else
-    AddUndoInsert(GetPosition(1, 0), GetPosition(1, 0), GetPosition(int32_t(AValue.size()) + 1, 0), AValue,
+    AddUndoInsert(GetPosition(1, 0), GetPosition(1, 0), GetPosition(int32_t(AValue.size()) + 1, 0), QString(),
                   TVellocSelectionMode::smNormal);
 }
 

@@ -554,6 +554,44 @@ void TVellocLines::DeleteLines(int32_t AIndex, int32_t ACount)
     OnDeleted(this, AIndex, ACount);
 }
 
+void TVellocLines::DeleteLines(const std::vector<int32_t>& AIndexes)
+{
+  if (AIndexes.empty())
+    return;
+  const int32_t LFirst = AIndexes.front();
+  if (LFirst < 0 || AIndexes.back() >= FCount ||
+      std::adjacent_find(AIndexes.begin(), AIndexes.end(), std::greater_equal<int32_t>()) != AIndexes.end())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(LFirst));
+  if (AIndexes.back() - LFirst + 1 == int32_t(AIndexes.size()))
+  {
+    DeleteLines(LFirst, int32_t(AIndexes.size()));
+    return;
+  }
+  // The kept records slide down over the deleted ones, each moved once.
+  int32_t LTo = LFirst;
+  size_t k = 0;
+  for (int32_t i = LFirst; i < FCount; ++i)
+  {
+    if (k < AIndexes.size() && AIndexes[k] == i)
+    {
+      FList[i].~TVellocStringRecord();
+      ++k;
+      continue;
+    }
+    if (LTo != i)
+      std::memcpy(static_cast<void*>(FList + LTo), static_cast<const void*>(FList + i), sizeof(TVellocStringRecord));
+    ++LTo;
+  }
+  const int32_t LCount = FCount - LTo;
+  FCount = LTo;
+  FIndexOfLongestLine = -1;
+  // The end first: each listener then sees the store as long as it expects.
+  if (OnDeleted)
+    OnDeleted(this, FCount, LCount);
+  if (OnPutted && LFirst < FCount)
+    OnPutted(this, LFirst, FCount - LFirst);
+}
+
 void TVellocLines::Clear()
 {
   if (FCount > 0)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCollator;
 class QFile;
@@ -82,6 +83,11 @@ public:
   void InsertText(int32_t AIndex, const QString& AText);
   void Delete(int32_t AIndex);
   void DeleteLines(int32_t AIndex, int32_t ACount);
+  // Deletes the lines at the ascending indexes AIndexes in one pass, however
+  // scattered they are. Listeners hear of it as a change of the lines from
+  // the first deleted one on and a deletion at the end (bookmarks and marks
+  // are the caller's to move); one run of lines is told as DeleteLines tells.
+  void DeleteLines(const std::vector<int32_t>& AIndexes);
   void Clear();
   void BeginUpdate();
   void EndUpdate();

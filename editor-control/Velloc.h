@@ -71,6 +71,7 @@ class QPainter;
 class QScrollBar;
 class TVellocCodeFoldingHintForm;
 class TVellocCompletionProposalPopupWindow;
+class TVellocCompletionProposalSnippetItem;
 class TVellocEncoding;
 class TVellocHighlighterAttribute;
 class TVellocInternalImage;
@@ -1507,6 +1508,64 @@ private:
   bool FSearchItemsStale = false;
   // While a replacement runs the hits are not followed.
   int32_t FSearchFollowLock = 0;
+
+public:
+  // Text operations of the Edit menu; each one undo step, none on a
+  // read-only control. Without a selection they take the whole text; with
+  // one its lines (less the end line when the selection ends at character 1).
+  void Sort(TVellocSortOptions AOptions);
+  void TrimText(TVellocTrimStyle ATrimStyle);
+  // The blank lines at the start or at the end of the text.
+  void TrimBeginning();
+  void TrimEnd();
+  // Drops the comment tokens the highlighter finds; nothing without one.
+  void DeleteComments();
+  // Lines that hold nothing but blanks.
+  void DeleteEmptyLines();
+  // ALineNumber from 1; a run that reaches the last line takes the line
+  // break before it.
+  void DeleteLines(int32_t ALineNumber, int32_t ACount);
+  void DeleteWhitespace();
+  // The case of the selection: 0 upper, 1 lower, 2 alternating, 3 sentence,
+  // 4 title, 5 unchanged, 6 to 8 the keyword cases; -1 the next of the cycle
+  // 0 to 5, which starts again at 0 for another selected text.
+  void ToggleSelectedCase(int32_t ACase = -1);
+  // ALineNumber from 1; with sfEmptyLine in AFlags the line becomes a
+  // placeholder line of the compare view.
+  void ReplaceLine(int32_t ALineNumber, const QString& AValue, TVellocStringFlags AFlags);
+  // Inserts a snippet over the word at the position, or over the selection:
+  // "{CurrentWord}", "{SelectedText}" and "{Text}" are filled in, later lines
+  // indented as the first one stands, and the caret or selection placed as
+  // the snippet says.
+  void InsertSnippet(TVellocCompletionProposalSnippetItem* AItem, const TVellocTextPosition& ATextPosition);
+  // Expands the snippet whose keyword stands just before the position and
+  // which expands on AExecuteWith (a typed blank or a line break); true when
+  // one was inserted.
+  bool ExecuteSnippet(int8_t AExecuteWith, const TVellocTextPosition& ATextPosition);
+  // Runs of letters between blanks and word breaks; a run with any other
+  // character is no word.
+  int32_t WordCount(bool ASelected = false);
+  // Characters above the blank; the count of the whole text is cached.
+  int32_t CharacterCount(bool ASelected = false);
+  // No lines, or only blank ones.
+  bool IsEmpty() const;
+
+private:
+  // The lines less the empty rest after a final line break, which the line
+  // tools leave as the end of the text.
+  int32_t TextLineCount() const;
+  // The lines a line operation works on: the selected ones or all.
+  void LineOperationRange(int32_t& AFirst, int32_t& ALast) const;
+  // Sorts or trims the range in place, or the column block through a store
+  // of its own, as one undo step.
+  void SortOrTrim(const std::function<void(TVellocLines& ALines, int32_t AFirst, int32_t ALast)>& AOperation);
+  // The text of lines AFirst..ALast with the breaks between them.
+  QString LinesText(int32_t AFirst, int32_t ALast) const;
+  // Where the text of lines AFirst..ALast ends: the start of the next line,
+  // so that its break goes with the lines, or the end of the last line.
+  TVellocTextPosition LinesEnd(int32_t ALast) const;
+  // Deletes the lines (ascending indexes) as one recorded change.
+  void DeleteLineSet(const std::vector<int32_t>& AIndexes);
 
 public:
   // The completion proposal list: opened at the caret, freed when it closes.

@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "ProbeUndo.h"
 
 #include "Exception.h"
 #include "Velloc.KeyCommands.h"
@@ -27,11 +28,6 @@ int32_t Number(const QString& AText, const QString& AOp)
   if (!LOk)
     throw ECaretOp(QStringLiteral("not a number in \"%1\": %2").arg(AOp, AText));
   return LValue;
-}
-
-void Undo(TVelloc& AEditor)
-{
-  AEditor.CommandProcessor(TKeyCommands::Undo);
 }
 
 // AOriginalLines: the lines the file had, without the empty rest after a
@@ -65,7 +61,7 @@ void RunOp(TVelloc& AEditor, const QString& AOp, int32_t AOriginalLines)
     AEditor.MoveSelection(LDirection);
   }
   else if (LName == u"undo" && LParts.size() == 1)
-    Undo(AEditor);
+    ProbeUndo(AEditor);
   else if (LName == u"clear" && LParts.size() == 1)
     AEditor.CommandProcessor(TKeyCommands::Clear);
   else if (LName == u"select-all" && LParts.size() == 1)
