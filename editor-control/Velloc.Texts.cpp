@@ -12,6 +12,12 @@ const QHash<QString, QString>& Defaults()
       {QStringLiteral("CompletionProposalText"), QStringLiteral("Text")},
       {QStringLiteral("CompletionProposalKeyword"), QStringLiteral("Keyword")},
       {QStringLiteral("CompletionProposalSnippet"), QStringLiteral("Snippet")},
+      {QStringLiteral("PositionHint"), QStringLiteral("Position: %1")},
+      {QStringLiteral("BookmarkYellow"), QStringLiteral("Yellow")},
+      {QStringLiteral("BookmarkRed"), QStringLiteral("Red")},
+      {QStringLiteral("BookmarkGreen"), QStringLiteral("Green")},
+      {QStringLiteral("BookmarkBlue"), QStringLiteral("Blue")},
+      {QStringLiteral("BookmarkPurple"), QStringLiteral("Purple")},
   };
   return LDefaults;
 }
