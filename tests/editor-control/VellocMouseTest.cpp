@@ -11,11 +11,16 @@
 #include "VellocFoldingTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace
@@ -366,4 +371,113 @@ TEST(VellocMouse, DroppedFilesReachOnDropFilesWhole)
   EXPECT_EQ(LDrops, 1);
   EXPECT_EQ(LGot, (QStringList{QStringLiteral("/tmp/a b.txt"), LLong}));
   EXPECT_EQ(W.Editor.Lines()->Text(), QStringLiteral("text"));
+}
+
+namespace
+{
+
+const char* const CDragVariable = "SCRIVORA_MOUSE_DRAG_RUN";
+
+QString BuildDirectoryOfTests()
+{
+  QDir LDir(QCoreApplication::applicationDirPath());
+  do
+    if (LDir.exists(QStringLiteral("CMakeCache.txt")))
+      return LDir.absolutePath();
+  while (LDir.cdUp());
+  return QCoreApplication::applicationDirPath();
+}
+
+// Two editors side by side in one window on a real display.
+struct TDragWindow
+{
+  TDragWindow()
+  {
+    Window.resize(900, 300);
+    A.setGeometry(0, 0, 440, 300);
+    B.setGeometry(450, 0, 440, 300);
+    Window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    QTest::qWait(100);
+  }
+  QPoint WindowPoint(TVelloc& AEditor, int32_t ALine, int32_t AChar)
+  {
+    const QPoint LTop = AEditor.ViewPositionToPixels(AEditor.TextToViewPosition(GetPosition(AChar, ALine)));
+    const QPoint LCell = LTop + QPoint(std::max(AEditor.CharWidth() / 4, 1), AEditor.LineHeight() / 2);
+    return AEditor.viewport()->mapTo(&Window, LCell);
+  }
+  // Presses on "abc" of A, moves past the drag distance so that a QDrag
+  // starts, and lets a timer move to the target and release there, with
+  // AKeys at the drop, while the drag's own loop runs.
+  void Drag(const QPoint& AFrom, const QPoint& ATo, Qt::KeyboardModifiers AKeys)
+  {
+    QWindow* LWindow = Window.windowHandle();
+    QTest::mousePress(LWindow, Qt::LeftButton, Qt::NoModifier, AFrom);
+    QTimer::singleShot(150, [=] { QTest::mouseMove(LWindow, ATo); });
+    QTimer::singleShot(300, [=] { QTest::mouseMove(LWindow, ATo + QPoint(1, 0)); });
+    QTimer::singleShot(500, [=] { QTest::mouseRelease(LWindow, Qt::LeftButton, AKeys, ATo + QPoint(1, 0)); });
+    QTest::mouseMove(LWindow, AFrom + QPoint(QApplication::startDragDistance() + 4, 0));
+    QTest::qWait(700);
+  }
+  QWidget Window;
+  TVelloc A{&Window};
+  TVelloc B{&Window};
+};
+
+} // namespace
+
+TEST(VellocMouseDrag, SelectionDragsAsARealDragUnderXvfb)
+{
+  const QString LXvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (LXvfbRun.isEmpty())
+    GTEST_SKIP() << "xvfb-run is not installed (package xvfb): no real drag is run";
+  QProcess LProcess;
+  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+  LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  LEnvironment.insert(QString::fromLatin1(CDragVariable), QStringLiteral("1"));
+  LProcess.setProcessEnvironment(LEnvironment);
+  LProcess.setProcessChannelMode(QProcess::MergedChannels);
+  LProcess.setWorkingDirectory(BuildDirectoryOfTests());
+  LProcess.start(LXvfbRun,
+                 {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                  QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=VellocMouseDragRun.*")});
+  ASSERT_TRUE(LProcess.waitForFinished(120000)) << LProcess.readAll().toStdString();
+  const QByteArray LOutput = LProcess.readAll();
+  EXPECT_EQ(LProcess.exitCode(), 0) << LOutput.toStdString();
+  EXPECT_TRUE(LOutput.contains("[  PASSED  ] 2 tests")) << LOutput.toStdString();
+}
+
+// Run by the test above in a process of its own on the virtual display.
+TEST(VellocMouseDragRun, WithinOneEditorMovesOrWithCtrlCopies)
+{
+  if (qEnvironmentVariableIsEmpty(CDragVariable))
+    GTEST_SKIP() << "runs only on the virtual display of the drag test";
+  for (const bool LCopy : {false, true})
+  {
+    SCOPED_TRACE(LCopy);
+    TDragWindow W;
+    W.A.SetText(QStringLiteral("abc def"));
+    W.A.SetSelectionStartPosition(GetPosition(1, 0));
+    W.A.SetSelectionEndPosition(GetPosition(4, 0));
+    W.Drag(W.WindowPoint(W.A, 0, 2), W.WindowPoint(W.A, 0, 8), LCopy ? Qt::ControlModifier : Qt::NoModifier);
+    EXPECT_EQ(W.A.Lines()->Text(), LCopy ? QStringLiteral("abc defabc") : QStringLiteral(" defabc"));
+  }
+}
+
+TEST(VellocMouseDragRun, IntoAnotherEditorCopiesOrWithShiftMoves)
+{
+  if (qEnvironmentVariableIsEmpty(CDragVariable))
+    GTEST_SKIP() << "runs only on the virtual display of the drag test";
+  for (const bool LMove : {false, true})
+  {
+    SCOPED_TRACE(LMove);
+    TDragWindow W;
+    W.A.SetText(QStringLiteral("abc def"));
+    W.B.SetText(QStringLiteral("xyz"));
+    W.A.SetSelectionStartPosition(GetPosition(1, 0));
+    W.A.SetSelectionEndPosition(GetPosition(4, 0));
+    W.Drag(W.WindowPoint(W.A, 0, 2), W.WindowPoint(W.B, 0, 4), LMove ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(W.B.Lines()->Text(), QStringLiteral("xyzabc"));
+    EXPECT_EQ(W.A.Lines()->Text(), LMove ? QStringLiteral(" def") : QStringLiteral("abc def"));
+  }
 }
