@@ -2,6 +2,8 @@
 #include "Velloc.Caret.MultiEdit.h"
 #include "Velloc.Caret.h"
 #include "Velloc.CodeFolding.h"
+#include "Velloc.LeftMargin.MarksPanel.h"
+#include "Velloc.LeftMargin.h"
 #include "Velloc.RightMargin.h"
 #include "Velloc.Scroll.h"
 #include "Velloc.Search.Map.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -480,4 +483,37 @@ TEST(VellocMouseDragRun, IntoAnotherEditorCopiesOrWithShiftMoves)
     EXPECT_EQ(W.B.Lines()->Text(), QStringLiteral("xyzabc"));
     EXPECT_EQ(W.A.Lines()->Text(), LMove ? QStringLiteral(" def") : QStringLiteral("abc def"));
   }
+}
+
+TEST(VellocMouse, MarksPanelClicksToggleBookmarksAndTheColourMenuTagsThem)
+{
+  TMouseEditor W(QStringLiteral("one\ntwo\nthree"));
+  TVellocLeftMarginMarksPanel* LPanel = W.Editor.LeftMargin()->MarksPanel();
+  ASSERT_GT(LPanel->Width(), 2);
+  const QPoint LLine1(1, W.At(1, 1).y());
+  W.Click(LLine1);
+  ASSERT_EQ(W.Editor.Bookmarks()->Count(), 1);
+  EXPECT_EQ(W.Editor.Bookmarks()->Items(0)->Line(), 1);
+  W.Click(LLine1);
+  EXPECT_EQ(W.Editor.Bookmarks()->Count(), 0);
+
+  LPanel->SetOption(TVellocLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup, true);
+  const QPoint LLine2(1, W.At(2, 1).y());
+  W.Click(LLine2, Qt::NoModifier, Qt::RightButton);
+  QMenu* LMenu = W.Editor.BookmarkColorsMenu();
+  ASSERT_NE(LMenu, nullptr);
+  QStringList LTexts;
+  QList<int> LTags;
+  for (QAction* LAction : LMenu->actions())
+  {
+    LTexts << LAction->text();
+    LTags << LAction->data().toInt();
+  }
+  EXPECT_EQ(LTexts, (QStringList{"Yellow", "Red", "Green", "Blue", "Purple"}));
+  EXPECT_EQ(LTags, (QList<int>{9, 10, 11, 12, 13}));
+  LMenu->actions().at(2)->trigger();
+  LMenu->close();
+  ASSERT_EQ(W.Editor.Bookmarks()->Count(), 1);
+  EXPECT_EQ(W.Editor.Bookmarks()->Items(0)->Line(), 2);
+  EXPECT_EQ(W.Editor.Bookmarks()->Items(0)->ImageIndex(), 11);
 }
