@@ -97,6 +97,11 @@ void TCustomVelloc::dragEnterEvent(QDragEnterEvent* AEvent)
         const QPoint LPoint = AEvent->position().toPoint();
         bool LAccept = false;
         DragOver(LSource, LPoint.x(), LPoint.y(), TDragState::dsDragEnter, LAccept);
+        if (!LSource && CanDropFiles(AEvent->mimeData()))
+        {
+          AEvent->acceptProposedAction();
+          return;
+        }
         if (!LAccept)
         {
           AEvent->ignore();
@@ -116,6 +121,11 @@ void TCustomVelloc::dragMoveEvent(QDragMoveEvent* AEvent)
         const QPoint LPoint = AEvent->position().toPoint();
         bool LAccept = false;
         DragOver(LSource, LPoint.x(), LPoint.y(), TDragState::dsDragMove, LAccept);
+        if (!LSource && CanDropFiles(AEvent->mimeData()))
+        {
+          AEvent->acceptProposedAction();
+          return;
+        }
         if (!LAccept)
         {
           AEvent->ignore();
@@ -148,6 +158,11 @@ void TCustomVelloc::dropEvent(QDropEvent* AEvent)
       {
         TCustomVelloc* LSource = DragSourceOf(*AEvent);
         const QPoint LPoint = AEvent->position().toPoint();
+        if (!LSource && DropFiles(*AEvent))
+        {
+          AEvent->acceptProposedAction();
+          return;
+        }
         DragDrop(LSource, LPoint.x(), LPoint.y(), QtModifiersToShiftState(AEvent->modifiers()));
         if (LSource && !ReadOnly())
         {

@@ -15,6 +15,12 @@ const QHash<QString, QString>& Defaults()
       {QStringLiteral("SearchMatchNotFound"),
        QStringLiteral("Search match not found.%sRestart search from the beginning of the file?")},
       {QStringLiteral("SearchStringNotFound"), QStringLiteral("Search string '%s' not found")},
+      {QStringLiteral("PositionHint"), QStringLiteral("Position: %1")},
+      {QStringLiteral("BookmarkYellow"), QStringLiteral("Yellow")},
+      {QStringLiteral("BookmarkRed"), QStringLiteral("Red")},
+      {QStringLiteral("BookmarkGreen"), QStringLiteral("Green")},
+      {QStringLiteral("BookmarkBlue"), QStringLiteral("Blue")},
+      {QStringLiteral("BookmarkPurple"), QStringLiteral("Purple")},
   };
   return LDefaults;
 }

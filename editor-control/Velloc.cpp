@@ -970,7 +970,14 @@ bool TCustomVelloc::event(QEvent* AEvent)
 bool TCustomVelloc::viewportEvent(QEvent* AEvent)
 {
   bool LResult = false;
-  ProtectEvent([&] { LResult = QAbstractScrollArea::viewportEvent(AEvent); });
+  ProtectEvent(
+      [&]
+      {
+        // The mouse left the text: no folding hint stays behind.
+        if (AEvent->type() == QEvent::Leave)
+          FreeCodeFoldingHintForm();
+        LResult = QAbstractScrollArea::viewportEvent(AEvent);
+      });
   return LResult;
 }
 
@@ -1055,7 +1062,11 @@ void TCustomVelloc::keyPressEvent(QKeyEvent* AEvent)
         FKeyDownText = AEvent->text();
         const auto LKeyDone = qScopeGuard([this] { FKeyDownText.clear(); });
         if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
+        {
+          // Held keys, for the ghost caret's test of Ctrl commands.
+          FHeldKeys.insert(LKey);
           KeyDown(LKey, LShift);
+        }
         // The characters of the key follow its key-down. Delete types none,
         // nor does a key with Ctrl and without Alt (whatever text() holds),
         // nor Alt+Backspace.
@@ -1083,59 +1094,12 @@ void TCustomVelloc::keyReleaseEvent(QKeyEvent* AEvent)
         uint16_t LKey = 0;
         TShiftState LShift;
         if (KeyEventToKeyStroke(*AEvent, LKey, LShift))
+        {
+          if (!AEvent->isAutoRepeat())
+            FHeldKeys.remove(LKey);
           KeyUp(LKey, LShift);
+        }
         AEvent->accept();
-      });
-}
-
-void TCustomVelloc::mousePressEvent(QMouseEvent* AEvent)
-{
-  ProtectEvent(
-      [&]
-      {
-        // The middle button scrolls the view and leaves an open list alone.
-        if (AEvent->button() == Qt::LeftButton || AEvent->button() == Qt::RightButton)
-          FreeCompletionProposalPopupWindow();
-        if (FTabStop || focusPolicy() != Qt::NoFocus)
-          setFocus(Qt::MouseFocusReason);
-        const QPoint LPoint = AEvent->position().toPoint();
-        MouseDown(QtButtonToMouseButton(AEvent->button()),
-                  QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
-      });
-}
-
-void TCustomVelloc::mouseMoveEvent(QMouseEvent* AEvent)
-{
-  ProtectEvent(
-      [&]
-      {
-        const QPoint LPoint = AEvent->position().toPoint();
-        FLast.MouseMovePoint = LPoint;
-        MouseMove(QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
-      });
-}
-
-void TCustomVelloc::mouseReleaseEvent(QMouseEvent* AEvent)
-{
-  ProtectEvent(
-      [&]
-      {
-        const QPoint LPoint = AEvent->position().toPoint();
-        MouseUp(QtButtonToMouseButton(AEvent->button()),
-                QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
-        if (AEvent->button() == Qt::LeftButton && rect().contains(LPoint) && FEvents.OnClick)
-          FEvents.OnClick(this);
-      });
-}
-
-void TCustomVelloc::mouseDoubleClickEvent(QMouseEvent* AEvent)
-{
-  ProtectEvent(
-      [&]
-      {
-        mousePressEvent(AEvent);
-        if (FEvents.OnDblClick)
-          FEvents.OnDblClick(this);
       });
 }
 
@@ -1159,6 +1123,10 @@ void TCustomVelloc::focusOutEvent(QFocusEvent* AEvent)
       [&]
       {
         QAbstractScrollArea::focusOutEvent(AEvent);
+        // The press that held the mouse is over; no auto-scroll outlives it.
+        FMouseCaptured = false;
+        FScrollHelper.Timer->SetEnabled(false);
+        FHeldKeys.clear();
         // A context menu takes the focus only for a moment.
         if (AEvent->reason() != Qt::PopupFocusReason)
           FreeCompletionProposalPopupWindow();
@@ -1166,26 +1134,6 @@ void TCustomVelloc::focusOutEvent(QFocusEvent* AEvent)
           FEvents.OnExit(this);
         Invalidate();
       });
-}
-
-void TCustomVelloc::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)
-{
-  if (FEvents.OnMouseDown)
-    FEvents.OnMouseDown(this, AButton, AShift, X, Y);
-  FKeyboardHandler->ExecuteMouseDown(this, AButton, AShift, X, Y);
-}
-
-void TCustomVelloc::MouseMove(TShiftState AShift, int32_t X, int32_t Y)
-{
-  if (FEvents.OnMouseMove)
-    FEvents.OnMouseMove(this, AShift, X, Y);
-}
-
-void TCustomVelloc::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y)
-{
-  if (FEvents.OnMouseUp)
-    FEvents.OnMouseUp(this, AButton, AShift, X, Y);
-  FKeyboardHandler->ExecuteMouseUp(this, AButton, AShift, X, Y);
 }
 
 // ---- The document ----

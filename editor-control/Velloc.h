@@ -28,6 +28,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,8 @@ enum class TVellocSearchChanges : uint8_t;
 enum class TVellocResultPosition : uint8_t;
 
 class QDropEvent;
+class QMenu;
+class QWheelEvent;
 class QIODevice;
 class QMimeData;
 class QPainter;
@@ -1596,6 +1599,43 @@ public:
   void CodeFoldingDelayTimerTick();
   void ScrollTimerTick();
   void MouseScrollTimerTick();
+
+  // The clock of double and triple clicks, in milliseconds; tests set their own.
+  uint32_t TickCount() const;
+  void SetTickCountSource(std::function<uint32_t()> AValue);
+  // Sets the mouse cursor for a viewport point.
+  void UpdateMouseCursor(const QPoint& APoint);
+  // Hands the local files of a drop to OnDropFiles (with eoDropFiles); false
+  // when the drop carries none.
+  bool DropFiles(const QDropEvent& AEvent);
+  bool CanDropFiles(const QMimeData* AData) const;
+  // The bookmark-colour menu last shown, null before.
+  QMenu* BookmarkColorsMenu() const { return FBookmarkColorsMenu; }
+
+private:
+  // Mouse input.
+  void SetWordBlock(const TVellocTextPosition& APosition);
+  void SelectLineAtCaret();
+  void LeftMarginClick(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
+  void MinimapClick(int32_t Y);
+  void SearchMapClick(int32_t Y);
+  void ShowBookmarkColorsPopup(int32_t X, int32_t Y);
+  void ShowRulerPositionHint(int32_t X, int32_t Y);
+  void ShowRightMarginPositionHint();
+  void ShowCodeFoldingHint(int32_t X, int32_t Y);
+  void FreeCodeFoldingHintForm();
+  bool IsCtrlCommandKeyDown() const;
+  // A selecting move with the left button held.
+  void SelectToPoint(int32_t X, int32_t Y);
+  // Drags the selection as a QDrag; returns after the drop or cancel.
+  void StartSelectionDrag();
+  std::function<uint32_t()> FTickCount;
+  // A left press in the text holds the mouse until its release.
+  bool FMouseCaptured = false;
+  QSet<uint16_t> FHeldKeys;
+  QMenu* FBookmarkColorsMenu = nullptr; // owned by this control as its Qt parent
+
+public:
   void CompletionProposalTimerTick();
 
 protected:
@@ -1607,6 +1647,11 @@ protected:
   virtual void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
   virtual void MouseMove(TShiftState AShift, int32_t X, int32_t Y);
   virtual void MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
+  // The second press of a double click, at its point.
+  virtual void DblClick(int32_t X, int32_t Y);
+  virtual bool DoMouseWheel(TShiftState AShift, int32_t AWheelDelta, const QPoint& AMousePos);
+  virtual void DragCanceled();
+  void wheelEvent(QWheelEvent* AEvent) override;
 
   bool event(QEvent* AEvent) override;
   bool viewportEvent(QEvent* AEvent) override;

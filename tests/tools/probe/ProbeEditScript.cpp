@@ -44,13 +44,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QMetaProperty>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -594,11 +600,149 @@ public:
       LEvent.setCommitString(Unescape(LRest));
       QApplication::sendEvent(&FEditor, &LEvent);
     }
+    else if ((LVerb == u"click" || LVerb == u"dclick" || LVerb == u"tclick") &&
+             (LArguments.size() == 2 || (LVerb == u"click" && LArguments.size() == 3)))
+      MouseClicks(LVerb == u"click"    ? 1
+                  : LVerb == u"dclick" ? 2
+                                       : 3,
+                  Number(LArguments.at(0)), Number(LArguments.at(1)),
+                  LArguments.size() == 3 ? Modifiers(LArguments.at(2)) : Qt::NoModifier);
+    else if (LVerb == u"drag" && (LArguments.size() == 4 || LArguments.size() == 5))
+      Drag(CellPoint(Number(LArguments.at(0)), Number(LArguments.at(1))),
+           CellPoint(Number(LArguments.at(2)), Number(LArguments.at(3))),
+           LArguments.size() == 5 ? Modifiers(LArguments.at(4)) : Qt::NoModifier);
+    else if (LVerb == u"wheel" && (LArguments.size() == 1 || LArguments.size() == 2))
+      Wheel(Number(LArguments.at(0)), LArguments.size() == 2 ? Modifiers(LArguments.at(1)) : Qt::NoModifier);
+    else if (LVerb == u"click-margin" && LArguments.size() == 2 &&
+             (LArguments.at(1) == u"marks" || LArguments.at(1) == u"fold"))
+      ClickMargin(Number(LArguments.at(0)), LArguments.at(1) == u"fold");
+    else if (LVerb == u"drop-files" && !LArguments.isEmpty())
+      DropFiles(LArguments);
     else
       throw EScript(QStringLiteral("unknown statement \"%1\"").arg(LLine));
   }
 
 private:
+  // Modifiers written as in short-cut texts, "Shift+Ctrl".
+  static Qt::KeyboardModifiers Modifiers(const QString& AText)
+  {
+    Qt::KeyboardModifiers LKeys;
+    for (const QString& LName : AText.split(u'+'))
+      if (LName == u"Shift")
+        LKeys |= Qt::ShiftModifier;
+      else if (LName == u"Ctrl")
+        LKeys |= Qt::ControlModifier;
+      else if (LName == u"Alt")
+        LKeys |= Qt::AltModifier;
+      else
+        throw EScript(QStringLiteral("bad modifiers \"%1\"").arg(AText));
+    return LKeys;
+  }
+
+  // The left part of the cell of the character at (AChar, ALine), by the
+  // control's own mapping, in viewport pixels.
+  QPoint CellPoint(int32_t ALine, int32_t AChar)
+  {
+    if (ALine < 0 || ALine >= std::max(FEditor.Lines()->Count(), 1) || AChar < 1)
+      throw EScript(QStringLiteral("no character at line %1, char %2").arg(ALine).arg(AChar));
+    const QPoint LTop = FEditor.ViewPositionToPixels(FEditor.TextToViewPosition(GetPosition(AChar, ALine)));
+    return LTop + QPoint(std::max(FEditor.CharWidth() / 4, 1), FEditor.LineHeight() / 2);
+  }
+
+  // A double click is press, release, double-click press, release; a third
+  // press and release follow for a triple click.
+  void MouseClicks(int ACount, int32_t ALine, int32_t AChar, Qt::KeyboardModifiers AKeys)
+  {
+    QWidget* LView = FEditor.viewport();
+    const QPoint LPoint = CellPoint(ALine, AChar);
+    QTest::mousePress(LView, Qt::LeftButton, AKeys, LPoint);
+    QTest::mouseRelease(LView, Qt::LeftButton, AKeys, LPoint);
+    if (ACount >= 2)
+    {
+      QTest::mouseDClick(LView, Qt::LeftButton, AKeys, LPoint);
+      QTest::mouseRelease(LView, Qt::LeftButton, AKeys, LPoint);
+    }
+    if (ACount >= 3)
+    {
+      QTest::mousePress(LView, Qt::LeftButton, AKeys, LPoint);
+      QTest::mouseRelease(LView, Qt::LeftButton, AKeys, LPoint);
+    }
+  }
+
+  // Presses at AFrom and moves past the drag distance; the later moves and
+  // the release, with AKeys, come from timers, so that they reach a drag's
+  // own loop when the press started one. Events go through the window, as
+  // a real pointer's do.
+  void Drag(const QPoint& AFrom, const QPoint& ATo, Qt::KeyboardModifiers AKeys)
+  {
+    QWidget* LTop = FEditor.window();
+    QWindow* LWindow = LTop->windowHandle();
+    if (!LWindow)
+      throw EScript(QStringLiteral("the editor has no window"));
+    // A drag finds its target by the window's place on the display.
+    if (!QTest::qWaitForWindowExposed(LTop))
+      throw EScript(QStringLiteral("the editor's window is not shown"));
+    QTest::qWait(100);
+    const QPoint LFrom = FEditor.viewport()->mapTo(LTop, AFrom);
+    const QPoint LTo = FEditor.viewport()->mapTo(LTop, ATo);
+    QTest::mousePress(LWindow, Qt::LeftButton, Qt::NoModifier, LFrom);
+    bool LReleased = false;
+    QTimer::singleShot(150, LTop, [=] { QTest::mouseMove(LWindow, LTo); });
+    QTimer::singleShot(300, LTop, [=] { QTest::mouseMove(LWindow, LTo + QPoint(1, 0)); });
+    QTimer::singleShot(500, LTop,
+                       [=, &LReleased]
+                       {
+                         QTest::mouseRelease(LWindow, Qt::LeftButton, AKeys, LTo + QPoint(1, 0));
+                         LReleased = true;
+                       });
+    const int LStep = QApplication::startDragDistance() + 4;
+    QTest::mouseMove(LWindow, LFrom + QPoint(LTo.x() >= LFrom.x() ? LStep : -LStep, 0));
+    for (int i = 0; i < 100 && !LReleased; ++i)
+      QTest::qWait(20);
+    QTest::qWait(100);
+  }
+
+  void Wheel(int ADelta, Qt::KeyboardModifiers AKeys)
+  {
+    const QPointF LPoint(FEditor.viewport()->width() / 2, FEditor.viewport()->height() / 2);
+    QWheelEvent LEvent(LPoint, FEditor.viewport()->mapToGlobal(LPoint), QPoint(), QPoint(0, ADelta), Qt::NoButton,
+                       AKeys, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(FEditor.viewport(), &LEvent);
+  }
+
+  // A click in the marks panel or the folding column beside line ALine.
+  void ClickMargin(int32_t ALine, bool AFold)
+  {
+    const int32_t LMargin = FEditor.GetLeftMarginWidth();
+    const int32_t LFold = FEditor.CodeFolding()->GetWidth();
+    if (AFold && LFold < 6)
+      throw EScript(QStringLiteral("no folding column shows"));
+    const int32_t X = AFold ? LMargin - LFold + 1 : 2;
+    const QPoint LPoint(X, CellPoint(ALine, 1).y());
+    QTest::mousePress(FEditor.viewport(), Qt::LeftButton, Qt::NoModifier, LPoint);
+    QTest::mouseRelease(FEditor.viewport(), Qt::LeftButton, Qt::NoModifier, LPoint);
+  }
+
+  // A drop of file URLs, entered first as the desktop does.
+  void DropFiles(const QStringList& APaths)
+  {
+    QList<QUrl> LUrls;
+    for (const QString& LPath : APaths)
+      LUrls << QUrl::fromLocalFile(QFileInfo(LPath).absoluteFilePath());
+    FEditor.Events().OnDropFiles = [](QObject*, const QPoint&, const QStringList& AFiles)
+    {
+      for (const QString& LName : AFiles)
+        ProbeOut(QStringLiteral("dropped %1\n").arg(LName));
+    };
+    QMimeData LData;
+    LData.setUrls(LUrls);
+    const QPoint LPoint(FEditor.viewport()->width() / 2, 10);
+    QDragEnterEvent LEnter(LPoint, Qt::CopyAction, &LData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(FEditor.viewport(), &LEnter);
+    QDropEvent LDrop(LPoint, Qt::CopyAction, &LData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(FEditor.viewport(), &LDrop);
+  }
+
   // Attaches a checker with the dictionary and checks the whole text.
   void Spell(const QString& ADictionary)
   {
