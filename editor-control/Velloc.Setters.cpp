@@ -571,7 +571,10 @@ void TCustomVelloc::SetOptions(TVellocOptions AValue)
       FOptions.Contains(TVellocOption::eoDropFiles) != AValue.Contains(TVellocOption::eoDropFiles);
   FOptions = AValue;
   if (LDropFilesChanged)
+  {
     setAcceptDrops(FOptions.Contains(TVellocOption::eoDropFiles));
+    viewport()->setAcceptDrops(FOptions.Contains(TVellocOption::eoDropFiles));
+  }
   Invalidate();
 }
 

@@ -268,6 +268,12 @@ public:
   {
     bool ShowAlways = false;
     QPoint Offset;
+    // The drawn caret: made on focus (or always), its size by style, and
+    // the phase of its blink.
+    bool Created = false;
+    QSize Size;
+    bool BlinkOn = true;
+    std::unique_ptr<TVellocTimer> BlinkTimer;
   };
 
   struct TVellocCharacterCount
@@ -1436,6 +1442,40 @@ public:
   void ScrollTimerTick();
   void MouseScrollTimerTick();
   void CompletionProposalTimerTick();
+  void CaretBlinkTimerTick();
+
+private:
+  // The scroll step of both scroll timers; a page per row with Shift.
+  void ScrollByTimerDelta();
+  bool FLastMoveShift = false;
+
+public:
+  // The caret display: without a system caret the control draws its caret.
+  void ResetCaret();
+  void ShowCaretIfNeeded();
+  void HideCaretIfShown();
+  void SetOvertypeMode(TVellocOvertypeMode AValue);
+  void SetAlwaysShowCaret(bool AValue);
+  // Where the caret is drawn, in viewport pixels (empty while not created).
+  QRect CaretRect() const;
+  // Whether the painter draws the caret in this frame.
+  bool CaretDrawn() const;
+  // The carets that the painter draws as cells (extra, non-blinking, ghost).
+  void PaintCarets();
+  void PaintCaretBlock(const TVellocViewPosition& AViewPosition);
+  void RemoveMultipleCarets();
+  const TVellocShadowHelper& ScrollShadowHelper() const { return FScrollHelper.Shadow; }
+  const TVellocShadowHelper& MinimapShadowHelper() const { return FMinimapHelper.Shadow; }
+  bool FreeMinimapBitmaps();
+  // Copies the settings of another editor; its text, highlighter and events stay.
+  void Assign(const TCustomVelloc& ASource);
+  TVellocReplaceAction DoOnReplaceText(const TVellocReplaceTextParams& AParams);
+
+public Q_SLOTS:
+  void cut();
+  void copy();
+  void paste();
+  void clear();
 
 protected:
   // Paints the whole viewport with FCanvas set, through the renderer.
@@ -1461,6 +1501,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
   void focusInEvent(QFocusEvent* AEvent) override;
   void focusOutEvent(QFocusEvent* AEvent) override;
+  void leaveEvent(QEvent* AEvent) override;
+  void hideEvent(QHideEvent* AEvent) override;
   void inputMethodEvent(QInputMethodEvent* AEvent) override;
   bool focusNextPrevChild(bool ANext) override;
 
