@@ -262,6 +262,8 @@ THintWindow* GetHintWindow();
 class TCustomVelloc : public QAbstractScrollArea, public IVellocEditorServices, private IVellocDocumentWatcher
 {
   Q_OBJECT
+  // The text as other widgets read and set it; no message interface beyond.
+  Q_PROPERTY(QString text READ Text WRITE SetText)
 
 public:
   struct TVellocCaretHelper

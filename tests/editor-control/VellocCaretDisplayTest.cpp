@@ -392,6 +392,9 @@ TEST(VellocCaretDisplayTest, AssignCopiesTheSettingsAndKeepsTextAndEvents)
   EXPECT_EQ(LTarget.OvertypeMode(), TVellocOvertypeMode::omOverwrite);
   // The text and the handlers stay the target's own.
   EXPECT_EQ(LTarget.Text(), QStringLiteral("target text"));
+  EXPECT_EQ(LTarget.property("text").toString(), QStringLiteral("target text"));
+  LTarget.setProperty("text", QStringLiteral("set through the property"));
+  EXPECT_EQ(LTarget.Text(), QStringLiteral("set through the property"));
   EXPECT_TRUE(bool(LTarget.Events().OnChange));
   EXPECT_FALSE(bool(LSource.Events().OnChange));
 }
