@@ -269,12 +269,22 @@ void TCustomVelloc::UpdateCaret()
     FViewPosition.Column -= FWordWrapLine.ViewLength[size_t(FViewPosition.Row)];
     ++FViewPosition.Row;
   }
+  const QRect LOldRect = FCaretShown ? CaretRect() : QRect();
   FCaretPoint = ComputeCaretPoint();
   QRect LTextArea = ClientRect();
   AdjustForMinimapAndSearchMap(LTextArea);
   LTextArea.setLeft(std::max(LTextArea.left(), FLeftMarginWidth));
   // Extra carets are all drawn by the painter; the caret itself then stays hidden.
   FCaretShown = !FMultiEdit.Carets && LTextArea.contains(FCaretPoint);
+  const QRect LNewRect = FCaretShown ? CaretRect() : QRect();
+  if (LNewRect != LOldRect)
+  {
+    // A moved caret shows at once and starts its blink anew.
+    FCaretHelper.BlinkOn = true;
+    if (FCaretHelper.BlinkTimer && FCaretHelper.BlinkTimer->Enabled())
+      FCaretHelper.BlinkTimer->Restart();
+    viewport()->update(LOldRect | LNewRect);
+  }
   if (hasFocus())
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
   if (FViewPosition != FLast.ViewPosition)

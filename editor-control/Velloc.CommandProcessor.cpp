@@ -414,11 +414,11 @@ void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, QChar AChar, const T
   case K::Clear: Clear(); break;
   case K::ScrollLeft: SetHorizontalScrollPosition(HorizontalScrollPosition() - 1); break;
   case K::ScrollRight: SetHorizontalScrollPosition(HorizontalScrollPosition() + 1); break;
-  case K::InsertMode: FOvertypeMode = TVellocOvertypeMode::omInsert; break;
-  case K::OverwriteMode: FOvertypeMode = TVellocOvertypeMode::omOverwrite; break;
+  case K::InsertMode: SetOvertypeMode(TVellocOvertypeMode::omInsert); break;
+  case K::OverwriteMode: SetOvertypeMode(TVellocOvertypeMode::omOverwrite); break;
   case K::ToggleMode:
-    FOvertypeMode = FOvertypeMode == TVellocOvertypeMode::omInsert ? TVellocOvertypeMode::omOverwrite
-                                                                   : TVellocOvertypeMode::omInsert;
+    SetOvertypeMode(FOvertypeMode == TVellocOvertypeMode::omInsert ? TVellocOvertypeMode::omOverwrite
+                                                                   : TVellocOvertypeMode::omInsert);
     break;
   case K::BlockIndent: DoBlockIndent(); break;
   case K::BlockUnindent: DoBlockUnindent(); break;
@@ -561,13 +561,7 @@ void TCustomVelloc::AddCaret(const TVellocViewPosition& AViewPosition)
 
 void TCustomVelloc::FreeMultiCarets()
 {
-  FMultiEdit.Timer.reset();
-  FMultiEdit.Carets.reset();
-  FMultiEdit.Draw = false;
-  FMultiEdit.SelectionAvailable = false;
-  FMultiCaretSelectionStarts.clear();
-  UpdateCaret();
-  Invalidate();
+  RemoveMultipleCarets();
 }
 
 void TCustomVelloc::RemoveDuplicateMultiCarets()

@@ -106,6 +106,7 @@ void TCustomVelloc::mouseMoveEvent(QMouseEvent* AEvent)
       [&]
       {
         const QPoint LPoint = AEvent->position().toPoint();
+        FLastMoveShift = AEvent->modifiers().testFlag(Qt::ShiftModifier);
         MouseMove(QtModifiersToShiftState(AEvent->modifiers(), AEvent->buttons()), LPoint.x(), LPoint.y());
         // Also the point that Ctrl tests for a link under the mouse.
         FLast.MouseMovePoint = LPoint;

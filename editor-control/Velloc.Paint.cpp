@@ -25,12 +25,6 @@ void TCustomVelloc::Paint()
     TVellocRenderer(*this).Paint(*FCanvas);
 }
 
-void TCustomVelloc::PaintCaretOverlays()
-{
-  // Drawing one caret belongs to the caret display, which paints over the
-  // finished view; until it exists nothing is drawn here.
-}
-
 void TCustomVelloc::PaintSimpleTextLines(const TVellocPaintRect& ARect, int32_t AFirstRow, int32_t ALastRow,
                                          bool AMinimap)
 {

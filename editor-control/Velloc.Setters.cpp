@@ -570,6 +570,8 @@ void TCustomVelloc::SetOptions(TVellocOptions AValue)
   const bool LDropFilesChanged =
       FOptions.Contains(TVellocOption::eoDropFiles) != AValue.Contains(TVellocOption::eoDropFiles);
   FOptions = AValue;
+  // The viewport takes every drag, since text comes from other editors;
+  // files are taken only with eoDropFiles.
   if (LDropFilesChanged)
     setAcceptDrops(FOptions.Contains(TVellocOption::eoDropFiles));
   Invalidate();

@@ -31,6 +31,7 @@
 #include "Velloc.MacroRecorder.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -163,6 +164,7 @@ void TCustomVelloc::BuildControl()
   FScrollHelper.HorizontalPosition = 0;
   FScrollHelper.LastHorizontalPosition = -1;
   FScrollHelper.LastVerticalPosition = -1;
+  setAcceptDrops(FOptions.Contains(TVellocOption::eoDropFiles));
 
   FScrollHelper.Timer = std::make_unique<TVellocTimer>(this);
   FScrollHelper.Timer->SetEnabled(false);
@@ -292,6 +294,7 @@ void TCustomVelloc::FreeOwnedObjects()
   FreeBookmarkImages();
   FScrollHelper.Timer.reset();
   FMouse.ScrollTimer.reset();
+  FCaretHelper.BlinkTimer.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -649,9 +652,68 @@ void TCustomVelloc::DoOnProcessCommand(TVellocCommand& ACommand, QChar& AChar, c
 // ---------------------------------------------------------------------------
 // Timers.
 
-void TCustomVelloc::ScrollTimerTick() {}
+void TCustomVelloc::ScrollByTimerDelta()
+{
+  if (FScrollHelper.Delta.x() != 0)
+    SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition + FScrollHelper.Delta.x());
+  if (FScrollHelper.Delta.y() != 0)
+  {
+    // With Shift held each step is a page.
+    const bool LShift = FLastMoveShift || QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    const int32_t LStep = FScrollHelper.Delta.y() * (LShift ? std::max(FLineNumbers.VisibleCount, 1) : 1);
+    SetTopLine(FLineNumbers.TopLine + LStep);
+  }
+}
 
-void TCustomVelloc::MouseScrollTimerTick() {}
+void TCustomVelloc::ScrollTimerTick()
+{
+  // No step, nothing to do (the timer runs only with one).
+  if (FDestroying || !FLines || FScrollHelper.Delta == QPoint(0, 0))
+    return;
+  const QPoint P = FLast.MouseMovePoint;
+  {
+    IncPaintLock();
+    const auto LUnlock = qScopeGuard([this] { DecPaintLock(); });
+    const int32_t LRows = std::max(FLineNumbers.Count, 1);
+    TVellocViewPosition V = PixelsToViewPosition(P.x(), P.y());
+    V.Row = std::clamp(V.Row, 1, LRows);
+    if (P.y() >= ClientHeight())
+    {
+      // Below the view: the end of the row's own line, through the row map.
+      const int32_t LLine = GetViewTextLineNumber(V.Row) - 1;
+      if (LLine >= 0 && LLine < FLines->Count())
+        V = TextToViewPosition(GetPosition(FLines->StringLength(LLine) + 1, LLine));
+    }
+    ScrollByTimerDelta();
+    if (FScrollHelper.Delta.y() != 0)
+      V.Row = std::clamp(FScrollHelper.Delta.y() < 0 ? FLineNumbers.TopLine
+                                                     : FLineNumbers.TopLine + FLineNumbers.VisibleCount - 1,
+                         1, LRows);
+    if (!FMouse.IsScrolling)
+    {
+      const TVellocTextPosition T = ViewToTextPosition(V);
+      if (T != TextPosition())
+      {
+        SetTextPosition(T);
+        if (IsMouseCaptured())
+          SetSelectionEndPosition(T);
+      }
+    }
+  }
+  ComputeScrollDelta(P);
+}
+
+void TCustomVelloc::MouseScrollTimerTick()
+{
+  if (FDestroying || !FLines || FScrollHelper.Delta == QPoint(0, 0))
+    return;
+  {
+    IncPaintLock();
+    const auto LUnlock = qScopeGuard([this] { DecPaintLock(); });
+    ScrollByTimerDelta();
+  }
+  ComputeScrollDelta(FLast.MouseMovePoint);
+}
 
 // ---------------------------------------------------------------------------
 // Change handlers of the owned objects.
@@ -674,6 +736,9 @@ void TCustomVelloc::CaretChanged(QObject*)
   if (FDestroying)
     return;
   EndMultiEdit();
+  // A new style or offset gives the caret a new shape.
+  if (FCaretHelper.Created)
+    ResetCaret();
   Invalidate();
 }
 
@@ -830,6 +895,9 @@ void TCustomVelloc::ScheduleScrollBarUpdate()
 
 void TCustomVelloc::FontChanged(QObject*)
 {
+  // The caret's cell follows the text font.
+  if (!FDestroying && FCaretHelper.Created)
+    ResetCaret();
   Invalidate();
 }
 
@@ -898,15 +966,8 @@ void TCustomVelloc::MinimapChanged(QObject*)
     if (FMinimap->Shadow()->Visible())
       BuildShadow(FMinimapHelper.Shadow, *FMinimap->Shadow(), true);
   }
-  else
-  {
-    const bool LAny = FMinimapHelper.BufferBitmap || FMinimapHelper.Indicator.Bitmap || FMinimapHelper.Shadow.Bitmap;
-    FMinimapHelper.BufferBitmap.reset();
-    FMinimapHelper.Indicator.Bitmap.reset();
-    FMinimapHelper.Shadow.Bitmap.reset();
-    if (!LAny)
-      return;
-  }
+  else if (!FreeMinimapBitmaps())
+    return;
   // A minimap on the left is part of the margin.
   FLeftMarginWidth = GetLeftMarginWidth();
   SizeOrFontChanged(true);
@@ -981,7 +1042,7 @@ bool TCustomVelloc::viewportEvent(QEvent* AEvent)
   return LResult;
 }
 
-void TCustomVelloc::paintEvent(QPaintEvent*)
+void TCustomVelloc::paintEvent(QPaintEvent* AEvent)
 {
   // The view is drawn into a buffer that keeps the last frame, so that what
   // a paint leaves out (the loading bar alone, a locked paint) shows the
@@ -1005,6 +1066,10 @@ void TCustomVelloc::paintEvent(QPaintEvent*)
   else
   {
     QPainter LBufferPainter(&FPaintBuffer);
+    // Only the region asked for changes: a blink redraws the caret's cell,
+    // the rest of the buffer keeps its pixels.
+    if (AEvent && AEvent->region() != QRegion(viewport()->rect()))
+      LBufferPainter.setClipRegion(AEvent->region());
     FCanvas = &LBufferPainter;
     ProtectEvent(
         [&]
@@ -1110,7 +1175,7 @@ void TCustomVelloc::focusInEvent(QFocusEvent* AEvent)
       {
         QAbstractScrollArea::focusInEvent(AEvent);
         // A caret moved while the focus was elsewhere is placed now.
-        UpdateCaret();
+        ResetCaret();
         if (FEvents.OnEnter)
           FEvents.OnEnter(this);
         Invalidate();
@@ -1127,6 +1192,12 @@ void TCustomVelloc::focusOutEvent(QFocusEvent* AEvent)
         FMouseCaptured = false;
         FScrollHelper.Timer->SetEnabled(false);
         FHeldKeys.clear();
+        FMultiEdit.Position.Row = -1;
+        if (!hasFocus() && !FCaretHelper.ShowAlways)
+        {
+          HideCaretIfShown();
+          FCaretHelper.Created = false;
+        }
         // A context menu takes the focus only for a moment.
         if (AEvent->reason() != Qt::PopupFocusReason)
           FreeCompletionProposalPopupWindow();

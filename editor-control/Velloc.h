@@ -289,12 +289,20 @@ class TCustomVelloc : public QAbstractScrollArea,
                       private IVellocMarkPlacement
 {
   Q_OBJECT
+  // The text as other widgets read and set it; no message interface beyond.
+  Q_PROPERTY(QString text READ Text WRITE SetText)
 
 public:
   struct TVellocCaretHelper
   {
     bool ShowAlways = false;
     QPoint Offset;
+    // The drawn caret: made on focus (or always), its size by style, and
+    // the phase of its blink.
+    bool Created = false;
+    QSize Size;
+    bool BlinkOn = true;
+    std::unique_ptr<TVellocTimer> BlinkTimer;
   };
 
   struct TVellocCharacterCount
@@ -1637,6 +1645,40 @@ private:
 
 public:
   void CompletionProposalTimerTick();
+  void CaretBlinkTimerTick();
+
+private:
+  // The scroll step of both scroll timers; a page per row with Shift.
+  void ScrollByTimerDelta();
+  bool FLastMoveShift = false;
+
+public:
+  // The caret display: without a system caret the control draws its caret.
+  void ResetCaret();
+  void ShowCaretIfNeeded();
+  void HideCaretIfShown();
+  void SetOvertypeMode(TVellocOvertypeMode AValue);
+  void SetAlwaysShowCaret(bool AValue);
+  // Where the caret is drawn, in viewport pixels (empty while not created).
+  QRect CaretRect() const;
+  // Whether the painter draws the caret in this frame.
+  bool CaretDrawn() const;
+  // The carets that the painter draws as cells (extra, non-blinking, ghost).
+  void PaintCarets();
+  void PaintCaretBlock(const TVellocViewPosition& AViewPosition);
+  void RemoveMultipleCarets();
+  const TVellocShadowHelper& ScrollShadowHelper() const { return FScrollHelper.Shadow; }
+  const TVellocShadowHelper& MinimapShadowHelper() const { return FMinimapHelper.Shadow; }
+  bool FreeMinimapBitmaps();
+  // Copies the settings of another editor; its text, highlighter and events stay.
+  void Assign(const TCustomVelloc& ASource);
+  TVellocReplaceAction DoOnReplaceText(const TVellocReplaceTextParams& AParams);
+
+public Q_SLOTS:
+  void cut();
+  void copy();
+  void paste();
+  void clear();
 
 protected:
   // Paints the whole viewport with FCanvas set, through the renderer.
@@ -1667,6 +1709,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
   void focusInEvent(QFocusEvent* AEvent) override;
   void focusOutEvent(QFocusEvent* AEvent) override;
+  void leaveEvent(QEvent* AEvent) override;
+  void hideEvent(QHideEvent* AEvent) override;
   void inputMethodEvent(QInputMethodEvent* AEvent) override;
   bool focusNextPrevChild(bool ANext) override;
   // Accepts the drag while DragOver does; the caret follows the point.

@@ -286,3 +286,66 @@ TEST(ProbeEditScriptTest, PrintsTheModifiedStateAndTheUndoCounts)
                                      "undo 4 redo 0\n"));
   EXPECT_TRUE(LRun.Saved.startsWith("abone\n"));
 }
+
+TEST(ProbeEditScriptTest, TheCaretBlinksByTicksFollowsTheFocusAndShadowsPrintTheirBytes)
+{
+  const TScriptRun LRun = RunScript("hello world\nsecond line\n", "set Caret.Styles.Insert csBlock\n"
+                                                                  "print layout\n"
+                                                                  "print caret-shape\n"
+                                                                  "type ab\n"
+                                                                  "print caret-shape\n"
+                                                                  "tick blink\n"
+                                                                  "print caret-shape\n"
+                                                                  "tick blink\n"
+                                                                  "print caret-shape\n"
+                                                                  "focus-out\n"
+                                                                  "print caret-shape\n"
+                                                                  "focus-in\n"
+                                                                  "print caret-shape\n"
+                                                                  "tick autoscroll\n"
+                                                                  "tick wheelscroll\n"
+                                                                  "tick multicaret\n"
+                                                                  "print caret\n"
+                                                                  "set Scroll.Shadow.Width 8\n"
+                                                                  "print shadow scroll\n"
+                                                                  "set Minimap.Align maRight\n"
+                                                                  "set Minimap.Shadow.Visible true\n"
+                                                                  "set Minimap.Visible true\n"
+                                                                  "print shadow minimap\n"
+                                                                  "set Scroll.Shadow.Width 0\n"
+                                                                  "print shadow scroll\n");
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  const QStringList LLines = LRun.Out.split(u'\n', Qt::SkipEmptyParts);
+  int LCharWidth = 0;
+  int LLineHeight = 0;
+  QList<QStringList> LShapes;
+  QStringList LRest;
+  for (const QString& LLine : LLines)
+  {
+    const QStringList LParts = LLine.split(u' ');
+    if (LParts.first() == u"char-width")
+      LCharWidth = LParts.at(1).toInt();
+    else if (LParts.first() == u"line-height")
+      LLineHeight = LParts.at(1).toInt();
+    else if (LParts.first() == u"caret-shape")
+      LShapes.append(LParts.mid(1));
+    else if (!LLine.startsWith(u"client") && !LLine.startsWith(u"margin") && !LLine.startsWith(u"fold") &&
+             !LLine.startsWith(u"text") && !LLine.startsWith(u"ruler") && !LLine.startsWith(u"minimap") &&
+             !LLine.startsWith(u"search-map"))
+      LRest.append(LLine);
+  }
+  ASSERT_GT(LCharWidth, 0);
+  ASSERT_EQ(LShapes.size(), 6) << LRun.Out.toStdString();
+  const int X = LShapes.at(0).at(0).toInt();
+  const QString LSize = QStringLiteral("%1 %2").arg(LCharWidth).arg(LLineHeight);
+  const QString LAfter = QStringLiteral("%1 %2 %3").arg(X + 2 * LCharWidth).arg(LShapes.at(0).at(1), LSize);
+  EXPECT_EQ(LShapes.at(0).mid(2, 3).join(u' '), LSize + QStringLiteral(" on"));
+  EXPECT_EQ(LShapes.at(1).join(u' '), LAfter + QStringLiteral(" on"));
+  EXPECT_EQ(LShapes.at(2).join(u' '), LAfter + QStringLiteral(" off"));
+  EXPECT_EQ(LShapes.at(3).join(u' '), LAfter + QStringLiteral(" on"));
+  EXPECT_EQ(LShapes.at(4).join(u' '), QStringLiteral("0 0 0 0 off"));
+  EXPECT_EQ(LShapes.at(5).join(u' '), LAfter + QStringLiteral(" on"));
+  // Timer ticks without a drag or extra carets move nothing.
+  EXPECT_EQ(LRest, (QStringList{QStringLiteral("caret 0 3"), QStringLiteral("shadow 255 149 81 39 16 5 1 0"),
+                                QStringLiteral("shadow 0 0 1 5 16 39 81 149"), QStringLiteral("shadow 255")}));
+}

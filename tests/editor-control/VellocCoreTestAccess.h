@@ -23,4 +23,8 @@ struct TVellocCoreTestAccess
             AEditor.FWordWrapLine.Width};
   }
   static bool RowMapMarkedForRebuild(const TCustomVelloc& AEditor) { return AEditor.FLineNumbers.ResetCache; }
+  // The step of the scroll timers, as a drag past the edge would set it.
+  static void SetScrollDelta(TCustomVelloc& AEditor, const QPoint& ADelta) { AEditor.FScrollHelper.Delta = ADelta; }
+  static QList<TVellocViewPosition>& MultiCarets(TCustomVelloc& AEditor) { return *AEditor.FMultiEdit.Carets; }
+  static bool MinimapBuffer(const TCustomVelloc& AEditor) { return bool(AEditor.FMinimapHelper.BufferBitmap); }
 };

@@ -10,7 +10,9 @@
 #include "Velloc.Minimap.h"
 #include "Velloc.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -33,6 +35,8 @@ struct TShownEditor
 
   TShownEditor()
   {
+    // The caret's blink would paint between the counted paints.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     auto* LLayout = new QVBoxLayout(&Window);
     LLayout->addWidget(Editor);
     LLayout->addWidget(Other);

@@ -49,8 +49,10 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QMimeData>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -572,6 +574,8 @@ public:
       Macro(LArguments.at(0), LRest.mid(LRest.indexOf(LArguments.at(0)) + LArguments.at(0).size() + 1).trimmed());
     else if (LVerb == u"print" && LArguments.size() == 1)
       Print(LArguments.at(0));
+    else if (LVerb == u"print" && LArguments.size() == 2 && LArguments.at(0) == u"shadow")
+      Print(LArguments.at(0), LArguments.at(1));
     else if (LVerb == u"shot" && !LRest.trimmed().isEmpty())
       Shot(LRest.trimmed());
     else if (LVerb == u"spell" && !LRest.trimmed().isEmpty())
@@ -580,6 +584,21 @@ public:
       FEditor.CompletionProposalTimerTick();
     else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"folding")
       FEditor.CodeFoldingDelayTimerTick();
+    else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"blink")
+      FEditor.CaretBlinkTimerTick();
+    else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"autoscroll")
+      FEditor.ScrollTimerTick();
+    else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"wheelscroll")
+      FEditor.MouseScrollTimerTick();
+    else if (LVerb == u"tick" && LArguments.size() == 1 && LArguments.at(0) == u"multicaret")
+      FEditor.MultiCaretTimerTick();
+    else if (LVerb == u"focus-out" && LArguments.isEmpty())
+    {
+      if (FOther)
+        FOther->setFocus(Qt::TabFocusReason);
+    }
+    else if (LVerb == u"focus-in" && LArguments.isEmpty())
+      FEditor.setFocus(Qt::TabFocusReason);
     else if ((LVerb == u"collapse" || LVerb == u"expand") && LArguments.size() == 1)
       Fold(LVerb == u"collapse", Number(LArguments.at(0)));
     else if (LVerb == u"type" && !LRest.isEmpty())
@@ -847,7 +866,20 @@ private:
       FEditor.ExpandCodeFoldingRange(LRange);
   }
 
-  void Print(const QString& AWhat)
+  // The alpha bytes of one shadow, one per pixel column.
+  void PrintShadow(const QString& AWhich)
+  {
+    if (AWhich != u"scroll" && AWhich != u"minimap")
+      throw EScript(QStringLiteral("no shadow \"%1\" (scroll or minimap)").arg(AWhich));
+    const TCustomVelloc::TVellocShadowHelper& LShadow =
+        AWhich == u"scroll" ? FEditor.ScrollShadowHelper() : FEditor.MinimapShadowHelper();
+    QString LLine = QStringLiteral("shadow");
+    for (const uint8_t LByte : LShadow.AlphaByteArray)
+      LLine += QStringLiteral(" %1").arg(LByte);
+    ProbeOut(LLine + u'\n');
+  }
+
+  void Print(const QString& AWhat, const QString& AArgument = QString())
   {
     if (AWhat == u"caret")
     {
@@ -861,6 +893,18 @@ private:
       ProbeOut(
           QStringLiteral("selection %1 %2 %3 %4\n").arg(LStart.Line).arg(LStart.Char).arg(LEnd.Line).arg(LEnd.Char));
     }
+    else if (AWhat == u"caret-shape")
+    {
+      const QRect LRect = FEditor.CaretRect();
+      ProbeOut(QStringLiteral("caret-shape %1 %2 %3 %4 %5\n")
+                   .arg(LRect.x())
+                   .arg(LRect.y())
+                   .arg(LRect.width())
+                   .arg(LRect.height())
+                   .arg(FEditor.CaretDrawn() ? u"on" : u"off"));
+    }
+    else if (AWhat == u"shadow" && !AArgument.isEmpty())
+      PrintShadow(AArgument);
     else if (AWhat == u"top")
       ProbeOut(QStringLiteral("top %1\n").arg(FEditor.TopLine()));
     else if (AWhat == u"modified")
@@ -1000,6 +1044,11 @@ private:
       ProbeOut(QStringLiteral("row %1\n").arg(LPopup->Items().at(LIndex).Keyword));
   }
 
+public:
+  // The widget that takes the focus away for focus-out.
+  QWidget* FOther = nullptr;
+
+private:
   TVelloc& FEditor;
   std::unique_ptr<TVellocSpellCheck> FSpellCheck;
   TVellocMacroRecorder FMacroRecorder;
@@ -1019,8 +1068,13 @@ int Run(const QStringList& AArguments)
     return 1;
   }
   const QStringList LLines = QString::fromUtf8(LScriptFile.readAll()).split(u'\n');
+  // A script's timers never fire by themselves: their ticks are statements.
+  QGuiApplication::styleHints()->setCursorFlashTime(0);
   QWidget LWindow;
   LWindow.resize(800, 600);
+  // Beneath the editor, only there to take the focus away.
+  QLineEdit LOther(&LWindow);
+  LOther.setGeometry(0, 0, 10, 10);
   TVelloc LEditor(&LWindow);
   LEditor.setGeometry(0, 0, 800, 600);
   try
@@ -1037,6 +1091,7 @@ int Run(const QStringList& AArguments)
   LEditor.setFocus();
   QApplication::processEvents();
   TScript LScript(LEditor);
+  LScript.FOther = &LOther;
   for (qsizetype i = 0; i < LLines.size(); ++i)
   {
     QString LLine = LLines.at(i);
