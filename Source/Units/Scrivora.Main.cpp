@@ -867,6 +867,12 @@ void TMainForm::HandleCopyDataText(const QString& AText)
 {
   if (AText.isEmpty())
     return;
+  // A running command ends first; only a button press for its dialog goes in.
+  if (FCommandDepth > 0 && !QStringView(AText).startsWith(u":ClickButton", Qt::CaseInsensitive))
+  {
+    FDeferredHandOffs.append(AText);
+    return;
+  }
   FHandedOff.append(AText);
   const auto LState = qScopeGuard([this] { WriteTestState(); });
   if (AText.startsWith(u':'))

@@ -2,11 +2,13 @@
 
 #include "Scrivora.Main.Settings.h"
 #include "Scrivora.Startup.h"
+#include "Scrivora.Types.h"
 #include "Skin.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -68,6 +70,16 @@ public:
   void SetLayout(int32_t ALayout, bool AStarting);
   void SetScalingOptions();
 
+  // Carries out one application command on the window's targets and then
+  // refreshes the window's state, unless the command skips that. Does
+  // nothing before the first column exists or when the command is not
+  // available.
+  void ProcessCommand(TEditorCommand ACommand, const TCommandArg& AData = TCommandArg());
+  // How often the state was refreshed after a command, and the title bar
+  // repainted.
+  int32_t CommandRefreshCount() const { return FCommandRefreshCount; }
+  int32_t TitleBarRepaintCount() const { return FTitleBarRepaintCount; }
+
   // The test hook's state: caption, hand-off texts and the columns' tabs.
   QByteArray TestStateJson() const;
 
@@ -76,6 +88,8 @@ protected:
   void closeEvent(QCloseEvent* AEvent) override;
 
 private:
+  friend class TCommandDispatch;
+
   void FormCreate();
   void FormShow();
 
@@ -147,6 +161,11 @@ private:
   void RunCommand(const QString& ACommand);
   void RunCommandFile(const QString& AFilename);
 
+  // After a command.
+  void RefreshAfterCommand(TEditorCommand ACommand);
+  void RepaintTitleBar();
+  void HandleDeferredHandOffs();
+
   void ActivateEditor(int32_t AColumn);
   void PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet* APage);
   void WriteTestState() const;
@@ -189,6 +208,14 @@ private:
   int32_t FTranslateRightIndex = -1;
   int32_t FNumberOfNewEditor = 0;
   QPointer<THandOffQueue> FHandOffQueue;
+  // Commands running (a dialog of one may start another), the hand-off
+  // texts that arrived meanwhile, and the refresh counters.
+  int32_t FCommandDepth = 0;
+  QStringList FDeferredHandOffs;
+  int32_t FCommandRefreshCount = 0;
+  int32_t FTitleBarRepaintCount = 0;
+  // The frame and geometry that leaving full screen gives back.
+  QRect FNormalGeometry;
   QString FTestStateFile;
   QString FTestScreenshotFile;
 };
