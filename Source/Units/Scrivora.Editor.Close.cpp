@@ -267,15 +267,7 @@ void TEditor::CloseModified()
     }
     LTabs.append(LPage);
   }
-  FreeTabs(LTabs);
-  if (LActive)
-    FPageControl->SetActivePage(LActive);
-  else if (FPageControl->PageCount() < 2)
-    AllTabsClosed();
-  else
-    FPageControl->SetActivePage(DocumentPage(0));
-  HighlightActiveTabSheet();
-  UpdateModifiedEditors();
+  FreeTabsKeepingActive(LTabs, LActive);
 }
 
 void TEditor::CloseUnmodified()
@@ -288,15 +280,7 @@ void TEditor::CloseUnmodified()
   for (const QPointer<TsTabSheet>& LPage : DocumentPages())
     if (LPage && LPage->Flags().CanClose && LPage->Editor() && !TabModified(LPage))
       LTabs.append(LPage);
-  FreeTabs(LTabs);
-  if (LActive)
-    FPageControl->SetActivePage(LActive);
-  else if (FPageControl->PageCount() < 2)
-    AllTabsClosed();
-  else
-    FPageControl->SetActivePage(DocumentPage(0));
-  HighlightActiveTabSheet();
-  UpdateModifiedEditors();
+  FreeTabsKeepingActive(LTabs, LActive);
 }
 
 void TEditor::CloseSelected()
@@ -383,4 +367,17 @@ int32_t ShowSaveChangesDialog(TEditor* AEditor, QObject* AImageList, TEditor* AE
     }
   }
   return LResult;
+}
+
+void TEditor::FreeTabsKeepingActive(const QList<QPointer<TsTabSheet>>& ATabs, const QPointer<TsTabSheet>& AActive)
+{
+  FreeTabs(ATabs);
+  if (AActive)
+    FPageControl->SetActivePage(AActive);
+  else if (FPageControl->PageCount() < 2)
+    AllTabsClosed();
+  else
+    FPageControl->SetActivePage(DocumentPage(0));
+  HighlightActiveTabSheet();
+  UpdateModifiedEditors();
 }

@@ -539,6 +539,9 @@ private:
   QList<QPointer<TsTabSheet>> DocumentPages() const;
   // Frees the tabs from the last to the first, with the progress bar.
   void FreeTabs(const QList<QPointer<TsTabSheet>>& ATabs);
+  // Frees the tabs, then brings back AActive if it is left, else the first
+  // document or the all-closed state.
+  void FreeTabsKeepingActive(const QList<QPointer<TsTabSheet>>& ATabs, const QPointer<TsTabSheet>& AActive);
   QList<TsTabSheet*> SaveTabs(bool AHotExit);
   void FreeTabSheet(TsTabSheet* ATabSheet);
   void AllTabsClosed();
