@@ -446,6 +446,22 @@ TEST_F(EditorSaveTest, ASaveCutShortBySizeLimitKeepsTheFileAndTheTab)
   EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files), QStringList({"a.txt"})) << "no temporary file is left";
 }
 
+TEST_F(EditorSaveTest, ABackgroundDocumentMarksItsOwnTabModified)
+{
+  FEditor->Open(Write(QStringLiteral("a.txt"), "a\n"), true);
+  TVelloc* LBackground = FEditor->GetActiveEditor();
+  FEditor->Open(Write(QStringLiteral("b.txt"), "b\n"), true);
+  ASSERT_NE(FEditor->GetActiveEditor(), LBackground);
+  FEditor->SetEditorModified(LBackground, true);
+  EXPECT_EQ(FEditor->DocumentPage(0)->Caption(), QStringLiteral("a.txt~"));
+  EXPECT_EQ(FEditor->GetActivePage()->Caption(), QStringLiteral("b.txt"));
+  // A change typed into the background document by a command does the same.
+  FEditor->SetEditorModified(LBackground, false);
+  LBackground->InsertText(QStringLiteral("x"));
+  EXPECT_EQ(FEditor->DocumentPage(0)->Caption(), QStringLiteral("a.txt~"));
+  EXPECT_EQ(FEditor->GetActivePage()->Caption(), QStringLiteral("b.txt"));
+}
+
 TEST_F(EditorSaveTest, SaveAsWithANameSavesThereAndTakesTheNameAPlainSaveKeepsTheReopenList)
 {
   const QString LFile = Write(QStringLiteral("a.txt"), "select 1\n");
