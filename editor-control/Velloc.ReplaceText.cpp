@@ -10,6 +10,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -153,6 +154,65 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
     FPosition.SelectionStart = AItem.BeginTextPosition;
     FPosition.SelectionEnd = AItem.EndTextPosition;
   };
+  // One update over all the edits, also when asked at each hit first.
+  const TVellocDocument::TEditScope LEditing(*FDocument, this);
+  BeginUpdate();
+  bool LCaretRecorded = false;
+  bool LDeleted = false;
+  std::optional<TVellocSearchItem> LLastRewrite;
+  const auto LEndUpdate = qScopeGuard(
+      [&]
+      {
+        // The caret and selection as the general path leaves them.
+        if (LLastRewrite)
+        {
+          SetTextPosition(LLastRewrite->EndTextPosition);
+          FPosition.SelectionStart = LLastRewrite->BeginTextPosition;
+          FPosition.SelectionEnd = LLastRewrite->EndTextPosition;
+        }
+        EndUpdate();
+        if (LDeleted && FEvents.OnAfterDeleteSelection)
+          FEvents.OnAfterDeleteSelection(this);
+      });
+  // A span within one line replaced by writing the line once, recorded for
+  // undo as a deletion and an insertion. Text with breaks or NUL, or a span
+  // that cuts a surrogate pair, takes the general path.
+  const auto LRewriteInLine =
+      [&](const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd, const QString& AText)
+  {
+    const QString LOld = FLines->GetTextLines(ABegin.Line);
+    const qsizetype LFrom = ABegin.Char - 1;
+    const qsizetype LTo = AEnd.Char - 1;
+    const auto LSplitsPair = [&](qsizetype i)
+    { return i > 0 && i < LOld.size() && LOld.at(i).isLowSurrogate() && LOld.at(i - 1).isHighSurrogate(); };
+    if (AEnd.Line != ABegin.Line || LFrom < 0 || LTo < LFrom || LTo > LOld.size() || LSplitsPair(LFrom) ||
+        LSplitsPair(LTo))
+      return false;
+    if (std::any_of(AText.cbegin(), AText.cend(), [](QChar C) { return C == u'\r' || C == u'\n' || C.isNull(); }))
+      return false;
+    if (!LCaretRecorded)
+    {
+      FUndoList->AddChange(TVellocChangeReason::crCaret, TextPosition(), FPosition.SelectionStart,
+                           FPosition.SelectionStart, QString(), FSelection->ActiveMode());
+      LCaretRecorded = true;
+    }
+    const TVellocTextPosition LNewEnd = GetPosition(ABegin.Char + int32_t(AText.size()), ABegin.Line);
+    if (LTo > LFrom)
+    {
+      AddUndoDelete(AEnd, ABegin, AEnd, LOld.mid(LFrom, LTo - LFrom), TVellocSelectionMode::smNormal, 0);
+      LDeleted = true;
+    }
+    QString LNew;
+    LNew.reserve(LOld.size() - (LTo - LFrom) + AText.size());
+    LNew += QStringView(LOld).first(LFrom);
+    LNew += AText;
+    LNew += QStringView(LOld).sliced(LTo);
+    FLines->Put(ABegin.Line, LNew);
+    if (!AText.isEmpty())
+      RecordInsertion(LNewEnd, ABegin, LNewEnd, AText, TVellocSelectionMode::smNormal, 0);
+    LLastRewrite = TVellocSearchItem{ABegin, LNewEnd};
+    return true;
+  };
   for (qsizetype i = qsizetype(LHits.size()) - 1; i >= 0;)
   {
     const TVellocSearchItem& LHit = LHits[size_t(i)];
@@ -162,6 +222,7 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
       // One line is deleted once, however many hits it holds.
       if (LLine != FLast.DeletedLine || LHit.EndTextPosition.Line != LLine)
       {
+        LLastRewrite.reset();
         LSelect(LHit);
         ReplaceSelectedText(AReplaceText, ASearchText, AAction);
       }
@@ -171,6 +232,7 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
     }
     if (AAction == TVellocReplaceTextAction::rtaAddLineBreak || LHit.EndTextPosition.Line != LLine)
     {
+      LLastRewrite.reset();
       LSelect(LHit);
       if (AAction == TVellocReplaceTextAction::rtaReplace)
       {
@@ -200,7 +262,11 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
       LMiddle += LRegex ? LReplacements[size_t(k)] : LFixed;
       LCopied = LItem.EndTextPosition.Char - 1;
     }
-    SetTextBetween(LHits[size_t(LFirst)].BeginTextPosition, LHit.EndTextPosition, LMiddle);
+    if (!LRewriteInLine(LHits[size_t(LFirst)].BeginTextPosition, LHit.EndTextPosition, LMiddle))
+    {
+      SetTextBetween(LHits[size_t(LFirst)].BeginTextPosition, LHit.EndTextPosition, LMiddle);
+      LLastRewrite.reset();
+    }
     FLast.DeletedLine = LLine;
     i = LFirst - 1;
   }

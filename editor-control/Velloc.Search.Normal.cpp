@@ -238,6 +238,46 @@ int32_t TVellocNormalSearch::Next()
   return 0;
 }
 
+void TVellocNormalSearch::Clear()
+{
+  TVellocSearchBase::Clear();
+  FPositions.clear();
+}
+
+bool TVellocNormalSearch::LineLocal() const
+{
+  for (const QString* LText : {&FCasedPattern, &FPattern})
+    for (const QChar C : *LText)
+    {
+      const char16_t U = C.unicode();
+      if (U == u'\r' || U == u'\n' || U == 0x0000 || U == 0x001A || U == 0xF81A)
+        return false;
+    }
+  return true;
+}
+
+// One line as the text to search; without case sensitivity it is lower-cased
+// into the buffer the last line used.
+int32_t TVellocNormalSearch::FindFirstInLine(const QString& ALine)
+{
+  FTextLength = ALine.size();
+  if (FTextLength < FPatternLength)
+  {
+    FRun = FTextLength;
+    return 0;
+  }
+  if (FCaseSensitive)
+    FTextToSearch = ALine;
+  else
+  {
+    FTextToSearch.resize(FTextLength);
+    std::copy(ALine.cbegin(), ALine.cend(), FTextToSearch.begin());
+    SearchLowerCase(FTextToSearch);
+  }
+  FRun = -1;
+  return Next();
+}
+
 int32_t TVellocNormalSearch::SearchAll(TVellocLines& ALines)
 {
   FStatus.clear();
@@ -248,8 +288,25 @@ int32_t TVellocNormalSearch::SearchAll(TVellocLines& ALines)
     return 0;
   try
   {
-    for (int32_t LResult = FindFirst(ALines.GetTextStr()); LResult > 0; LResult = Next())
-      FResults.append(LResult);
+    if (LineLocal())
+    {
+      // No match crosses a line, so the whole text is never built; the
+      // offsets are those of the text with each line's own break.
+      int64_t LLineStart = 0;
+      for (int32_t L = 0; L < ALines.Count(); ++L)
+      {
+        const QString& LLine = ALines.GetTextLines(L);
+        for (int32_t LAt = FindFirstInLine(LLine); LAt > 0; LAt = Next())
+        {
+          FResults.append(static_cast<int32_t>(LLineStart + LAt));
+          FPositions.append({LAt, L});
+        }
+        LLineStart += LLine.size() + ALines.LineBreakLength(L);
+      }
+    }
+    else
+      for (int32_t LResult = FindFirst(ALines.GetTextStr()); LResult > 0; LResult = Next())
+        FResults.append(LResult);
   }
   catch (const Exception& E)
   {
