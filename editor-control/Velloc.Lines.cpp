@@ -78,7 +78,20 @@ inline char16_t* CopyForOutput(char16_t* AOut, QStringView AText)
 {
   const char16_t* LIn = AText.utf16();
   const qsizetype LSize = AText.size();
-  for (qsizetype i = 0; i < LSize; ++i)
+  qsizetype i = 0;
+#ifdef __SSE2__
+  // Eight units at a time where none of them is a SUB of either kind.
+  const __m128i LSub = _mm_set1_epi16(short(CSub));
+  const __m128i LGenuine = _mm_set1_epi16(short(CGenuineSub));
+  for (; i + 8 <= LSize; i += 8)
+  {
+    const __m128i LChars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LIn + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(LChars, LSub), _mm_cmpeq_epi16(LChars, LGenuine))) != 0)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + i), LChars);
+  }
+#endif
+  for (; i < LSize; ++i)
   {
     const char16_t C = LIn[i];
     AOut[i] = C == CSub ? CNul : C == CGenuineSub ? CSub : C;

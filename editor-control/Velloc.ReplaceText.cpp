@@ -174,45 +174,12 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
         if (LDeleted && FEvents.OnAfterDeleteSelection)
           FEvents.OnAfterDeleteSelection(this);
       });
-  // A span within one line replaced by writing the line once, recorded for
-  // undo as a deletion and an insertion. Text with breaks or NUL, or a span
-  // that cuts a surrogate pair, takes the general path.
-  const auto LRewriteInLine =
-      [&](const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd, const QString& AText)
-  {
-    const QString LOld = FLines->GetTextLines(ABegin.Line);
-    const qsizetype LFrom = ABegin.Char - 1;
-    const qsizetype LTo = AEnd.Char - 1;
-    const auto LSplitsPair = [&](qsizetype i)
-    { return i > 0 && i < LOld.size() && LOld.at(i).isLowSurrogate() && LOld.at(i - 1).isHighSurrogate(); };
-    if (AEnd.Line != ABegin.Line || LFrom < 0 || LTo < LFrom || LTo > LOld.size() || LSplitsPair(LFrom) ||
-        LSplitsPair(LTo))
-      return false;
-    if (std::any_of(AText.cbegin(), AText.cend(), [](QChar C) { return C == u'\r' || C == u'\n' || C.isNull(); }))
-      return false;
-    if (!LCaretRecorded)
-    {
-      FUndoList->AddChange(TVellocChangeReason::crCaret, TextPosition(), FPosition.SelectionStart,
-                           FPosition.SelectionStart, QString(), FSelection->ActiveMode());
-      LCaretRecorded = true;
-    }
-    const TVellocTextPosition LNewEnd = GetPosition(ABegin.Char + int32_t(AText.size()), ABegin.Line);
-    if (LTo > LFrom)
-    {
-      AddUndoDelete(AEnd, ABegin, AEnd, LOld.mid(LFrom, LTo - LFrom), TVellocSelectionMode::smNormal, 0);
-      LDeleted = true;
-    }
-    QString LNew;
-    LNew.reserve(LOld.size() - (LTo - LFrom) + AText.size());
-    LNew += QStringView(LOld).first(LFrom);
-    LNew += AText;
-    LNew += QStringView(LOld).sliced(LTo);
-    FLines->Put(ABegin.Line, LNew);
-    if (!AText.isEmpty())
-      RecordInsertion(LNewEnd, ABegin, LNewEnd, AText, TVellocSelectionMode::smNormal, 0);
-    LLastRewrite = TVellocSearchItem{ABegin, LNewEnd};
-    return true;
+  // Replacement texts with breaks or NUL go through the general path, which
+  // splits them into lines and keeps NUL as the line store does.
+  const auto LPlain = [](const QString& AText) {
+    return std::none_of(AText.cbegin(), AText.cend(), [](QChar C) { return C == u'\r' || C == u'\n' || C.isNull(); });
   };
+  const bool LFixedPlain = LPlain(LFixed);
   for (qsizetype i = qsizetype(LHits.size()) - 1; i >= 0;)
   {
     const TVellocSearchItem& LHit = LHits[size_t(i)];
@@ -252,20 +219,57 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
            LHits[size_t(LFirst - 1)].EndTextPosition.Line == LLine)
       --LFirst;
     const QString LLineText = FLines->GetTextLines(LLine);
-    const int32_t LFrom = LHits[size_t(LFirst)].BeginTextPosition.Char - 1;
-    QString LMiddle;
+    const TVellocTextPosition LBegin = LHits[size_t(LFirst)].BeginTextPosition;
+    const int32_t LFrom = LBegin.Char - 1;
+    const int32_t LTo = LHit.EndTextPosition.Char - 1;
+    // The line as it becomes; the new text of the run ends at LMiddleEnd.
+    QString LNew;
+    LNew.reserve(LLineText.size() + 16);
+    LNew += QStringView(LLineText).first(LFrom);
+    bool LLinePlain = LFixedPlain;
     int32_t LCopied = LFrom;
     for (qsizetype k = LFirst; k <= i; ++k)
     {
       const TVellocSearchItem& LItem = LHits[size_t(k)];
-      LMiddle += QStringView(LLineText).sliced(LCopied, LItem.BeginTextPosition.Char - 1 - LCopied);
-      LMiddle += LRegex ? LReplacements[size_t(k)] : LFixed;
+      LNew += QStringView(LLineText).sliced(LCopied, LItem.BeginTextPosition.Char - 1 - LCopied);
+      if (LRegex)
+      {
+        LLinePlain = LLinePlain && LPlain(LReplacements[size_t(k)]);
+        LNew += LReplacements[size_t(k)];
+      }
+      else
+        LNew += LFixed;
       LCopied = LItem.EndTextPosition.Char - 1;
     }
-    if (!LRewriteInLine(LHits[size_t(LFirst)].BeginTextPosition, LHit.EndTextPosition, LMiddle))
+    const qsizetype LMiddleEnd = LNew.size();
+    const auto LSplitsPair = [&](qsizetype AIndex)
     {
-      SetTextBetween(LHits[size_t(LFirst)].BeginTextPosition, LHit.EndTextPosition, LMiddle);
+      return AIndex > 0 && AIndex < LLineText.size() && LLineText.at(AIndex).isLowSurrogate() &&
+             LLineText.at(AIndex - 1).isHighSurrogate();
+    };
+    if (!LLinePlain || LSplitsPair(LFrom) || LSplitsPair(LTo))
+    {
+      SetTextBetween(LBegin, LHit.EndTextPosition, LNew.mid(LFrom, LMiddleEnd - LFrom));
       LLastRewrite.reset();
+    }
+    else
+    {
+      // The line is written once, with one undo item: an insertion over the
+      // old text, as typing over records it, so undo puts that text back.
+      // The character count is worked out anew after the replacement.
+      if (!LCaretRecorded)
+      {
+        FUndoList->AddChange(TVellocChangeReason::crCaret, TextPosition(), FPosition.SelectionStart,
+                             FPosition.SelectionStart, QString(), FSelection->ActiveMode());
+        LCaretRecorded = true;
+      }
+      LNew += QStringView(LLineText).sliced(LTo);
+      FLines->Put(LLine, LNew);
+      const TVellocTextPosition LNewEnd = GetPosition(int32_t(LMiddleEnd) + 1, LLine);
+      FUndoList->AddChange(TVellocChangeReason::crInsert, LNewEnd, LBegin, LNewEnd, LLineText.mid(LFrom, LTo - LFrom),
+                           TVellocSelectionMode::smNormal);
+      LDeleted = LDeleted || LTo > LFrom;
+      LLastRewrite = TVellocSearchItem{LBegin, LNewEnd};
     }
     FLast.DeletedLine = LLine;
     i = LFirst - 1;

@@ -137,18 +137,20 @@ int32_t TVellocNormalSearch::FindFirst(QString AText)
   if (FTextLength < FPatternLength || FPatternLength == 0)
   {
     FRun = FTextLength;
+    FText = nullptr;
     return 0;
   }
   FTextToSearch = std::move(AText);
   if (!FCaseSensitive)
     SearchLowerCase(FTextToSearch);
+  FText = reinterpret_cast<const char16_t*>(FTextToSearch.utf16());
   FRun = -1;
   return Next();
 }
 
 bool TVellocNormalSearch::IsWholeWord(qsizetype AFirst, qsizetype AAfter) const
 {
-  const char16_t* T = reinterpret_cast<const char16_t*>(FTextToSearch.constData());
+  const char16_t* T = FText;
   if (AFirst > 0)
   {
     char32_t LBefore = T[AFirst - 1];
@@ -171,11 +173,11 @@ bool TVellocNormalSearch::IsWholeWord(qsizetype AFirst, qsizetype AAfter) const
 int32_t TVellocNormalSearch::Next()
 {
   const qsizetype n = FPatternLength;
-  if (n == 0 || FTextToSearch.isNull())
+  if (n == 0 || !FText)
     return 0;
   // The text is zero-terminated, so the character after the last window is
   // always readable.
-  const char16_t* T = reinterpret_cast<const char16_t*>(FTextToSearch.constData());
+  const char16_t* T = FText;
   const char16_t* P = reinterpret_cast<const char16_t*>(FPattern.constData());
   const char16_t LLast = P[n - 1];
   const qsizetype LEnd = FTextLength;
@@ -256,23 +258,25 @@ bool TVellocNormalSearch::LineLocal() const
   return true;
 }
 
-// One line as the text to search; without case sensitivity it is lower-cased
-// into the buffer the last line used.
+// One line as the text to search, read where it is; without case sensitivity
+// it is lower-cased into the buffer the last line used.
 int32_t TVellocNormalSearch::FindFirstInLine(const QString& ALine)
 {
   FTextLength = ALine.size();
   if (FTextLength < FPatternLength)
   {
     FRun = FTextLength;
+    FText = nullptr;
     return 0;
   }
   if (FCaseSensitive)
-    FTextToSearch = ALine;
+    FText = reinterpret_cast<const char16_t*>(ALine.utf16());
   else
   {
     FTextToSearch.resize(FTextLength);
     std::copy(ALine.cbegin(), ALine.cend(), FTextToSearch.begin());
     SearchLowerCase(FTextToSearch);
+    FText = reinterpret_cast<const char16_t*>(FTextToSearch.utf16());
   }
   FRun = -1;
   return Next();
@@ -317,6 +321,7 @@ int32_t TVellocNormalSearch::SearchAll(TVellocLines& ALines)
     FStatus = QStringLiteral("Out of memory");
   }
   FTextToSearch = QString();
+  FText = nullptr;
   FTextLength = 0;
   return GetResultCount();
 }

@@ -51,6 +51,8 @@ private:
   std::array<int32_t, 256> FShift{};
   bool FShiftInitialized = false;
   QString FTextToSearch;
+  // The text searched: FTextToSearch, or a line of the store read in place.
+  const char16_t* FText = nullptr;
   qsizetype FTextLength = 0;
   qsizetype FRun = 0;
   int32_t FCount = 0;
