@@ -155,6 +155,21 @@ int32_t PanelSize(const QWidget* AWidget, const QWidget* AWindow, bool AWidth, i
   return LSize > 0 ? LSize : AStored;
 }
 
+// Whether every modified document of the manager has its hot-exit copy. A
+// manager busy with another bulk operation copies nothing, so its answer alone
+// cannot be trusted.
+bool EveryModifiedDocumentCopied(TEditor* AEditor)
+{
+  for (int32_t LIndex = 0; LIndex < AEditor->PageControl()->PageCount() - 1; ++LIndex)
+  {
+    TsTabSheet* LPage = AEditor->DocumentPage(LIndex);
+    if (AEditor->TabModified(LPage) && (!LPage->Editor() || LPage->Editor()->HotFilename().isEmpty() ||
+                                        !QFileInfo(LPage->Editor()->HotFilename()).isFile()))
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
@@ -225,8 +240,14 @@ bool TMainForm::CanCloseApplication()
   bool LSecured = true;
   if (LAnswer == mrYes)
     for (TEditor* LEditor : FEditors)
-      if (LEditor && !LEditor->SaveAll(LHotExit).isEmpty())
+    {
+      if (!LEditor)
+        continue;
+      // A manager in the middle of another bulk operation saves nothing.
+      if (LEditor->Processing() || !LEditor->SaveAll(LHotExit).isEmpty() ||
+          (LHotExit && !EveryModifiedDocumentCopied(LEditor)))
         LSecured = false;
+    }
   // 4
   return LSecured;
 }
@@ -288,17 +309,8 @@ bool TMainForm::CopyModifiedDocuments()
   {
     if (!LEditor || !LEditor->PageControl())
       continue;
-    if (!LEditor->SaveAll(true).isEmpty())
+    if (!LEditor->SaveAll(true).isEmpty() || !EveryModifiedDocumentCopied(LEditor))
       LCopied = false;
-    // A manager busy with another bulk operation copies nothing: what is
-    // modified and has no copy counts as lost.
-    for (int32_t LIndex = 0; LIndex < LEditor->PageControl()->PageCount() - 1; ++LIndex)
-    {
-      TsTabSheet* LPage = LEditor->DocumentPage(LIndex);
-      if (LEditor->TabModified(LPage) && (!LPage->Editor() || LPage->Editor()->HotFilename().isEmpty() ||
-                                          !QFileInfo(LPage->Editor()->HotFilename()).isFile()))
-        LCopied = false;
-    }
   }
   return LCopied;
 }

@@ -343,7 +343,8 @@ TEST(MainWindowClose, ASettingsFileThatCannotBeWrittenIsReportedOnceAndKept)
 
 TEST(MainWindowClose, TheWindowWritesItsOwnSettingsInTheirForm)
 {
-  TCloseHome LHome("[Options]\r\nLayout=1\r\n[CommandPromptItems]\r\n0=a\r\n1=\r\n2=c\r\n"
+  // "ShowStatusbar" is only written: "StatusBarVisible" decides at start.
+  TCloseHome LHome("[Options]\r\nLayout=1\r\nShowStatusbar=False\r\n[CommandPromptItems]\r\n0=a\r\n1=\r\n2=c\r\n"
                    "[ExecuteFileItems]\r\n0=/bin/echo@#/%&/tmp@#/%&hi@#/%&Ctrl+E@#/%&Echo@#/%&True@#/%&0\r\n"
                    "[FileReopenFiles]\r\n5=/x\r\n");
   {
