@@ -320,6 +320,9 @@ void TMainForm::TerminateBySignal(int ASignal)
   if (FTerminating)
     return;
   FTerminating = true;
+  // After SIGHUP the terminal or pipe behind standard error may be gone: a
+  // report written there must not end the program before the copies.
+  std::signal(SIGPIPE, SIG_IGN);
   // Nobody can answer a question now.
   const TStandardErrorReports LReports;
   bool LLost = !CopyModifiedDocuments();
