@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -147,13 +146,7 @@ TMainForm::TMainForm(const QStringList& AArguments, QWidget* AParent) : QMainWin
 
 TMainForm::~TMainForm()
 {
-  // The managers go before the page controls they walk.
-  for (TEditor*& LEditor : FEditors)
-  {
-    delete LEditor;
-    LEditor = nullptr;
-  }
-  FEditor = nullptr;
+  FormDestroy();
 }
 
 TEditor* TMainForm::EditorColumn(int32_t AColumn) const
@@ -859,8 +852,7 @@ void TMainForm::ReadWindowPlacement()
 
 void TMainForm::WMRestoreFromTray()
 {
-  // The notification-area icon comes with the tray code; a window that is
-  // not hidden there stays as it is.
+  RestoreFromTray();
 }
 
 void TMainForm::HandleCopyDataText(const QString& AText)
@@ -907,22 +899,6 @@ void TMainForm::RunCommandFile(const QString& AFilename)
                                             QStringLiteral("Command files cannot be run yet: \"%s\"")),
                                   {AFilename.mid(1)}),
                            TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-}
-
-void TMainForm::closeEvent(QCloseEvent* AEvent)
-{
-  // Until closing can ask about them, modified documents keep the window.
-  for (TEditor* LEditor : FEditors)
-    if (LEditor && LEditor->AnyDocumentModified(true))
-    {
-      AEvent->ignore();
-      ShowTranslatedMessageBox(ErrorText(QStringLiteral("CloseWithModifiedDocuments"),
-                                         QStringLiteral("There are modified documents. Save or close them before "
-                                                        "closing the program.")),
-                               TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-      return;
-    }
-  AEvent->accept();
 }
 
 QByteArray TMainForm::TestStateJson() const
@@ -990,6 +966,7 @@ int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments)
   SetApplicationMainForm(&LForm);
   AQueue.SetReceiver(&LForm);
   LForm.SetHandOffQueue(&AQueue);
+  LForm.InstallSessionGuard();
   const auto LCleanUp = qScopeGuard(
       [&AQueue]
       {
