@@ -198,6 +198,7 @@ void TMainForm::FormCreate()
   // 7
   CreateDirectoryPageControl();
   FPageControlEditors[0] = CreateEditorPageControl(1);
+  CreateMenuPanels();
   // 8
   ReadIniFile();
   // 9, 10
@@ -207,6 +208,7 @@ void TMainForm::FormCreate()
   SetSkins();
   SetScalingOptions();
   // 13
+  UpdateBarPanels();
   if (LOptions.MenuBarVisible())
     CreateMenuBar();
   if (LOptions.ToolbarVisible())
@@ -929,7 +931,9 @@ QByteArray TMainForm::TestStateJson() const
   const QJsonObject LState{{QStringLiteral("caption"), windowTitle()},
                            {QStringLiteral("handOff"), QJsonArray::fromStringList(FHandedOff)},
                            {QStringLiteral("activeColumn"), LActiveColumn},
-                           {QStringLiteral("columns"), LColumns}};
+                           {QStringLiteral("columns"), LColumns},
+                           {QStringLiteral("bars"), BarsStateJson()},
+                           {QStringLiteral("visible"), VisibleStateJson()}};
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
 }
 

@@ -6,6 +6,7 @@
 #include "Skin.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -27,6 +28,12 @@ class TMyProgressBar;
 class TMyTabSheet;
 class TOutput;
 class TVellocSpellCheck;
+class QHBoxLayout;
+class QMenuBar;
+class QToolButton;
+class TButtonBar;
+class TButtonBarControl;
+class TRollOutPanel;
 
 // The program's main window: the editor columns with their document tabs,
 // the directory and output panels, the status bar. It takes the texts a
@@ -138,15 +145,15 @@ private:
   void CreateLanguageMenu() {}
   void BindStatusPanels() {}
   void CreateTitleBarPopups() {}
-  void ShowMenuBarFileSheet() {}
+  void ShowMenuBarFileSheet();
   void UseExternalHighlightersThemesAndIcons() {}
   void FillSystemImageList() {}
-  void CreateMenuBar() {}
-  void CreateToolbar() {}
+  void CreateMenuBar(bool AForce = true);
+  void CreateToolbar(bool AForce = true);
   void UpdateUTF8EncodingNames() {}
   void UpdateActionStates() {}
-  void CreateRollOutMenu() {}
-  void SetDummyActionHandlers() {}
+  void CreateRollOutMenu(bool AForce = true);
+  void SetDummyActionHandlers();
   void SetTitleBarSelectorItems() {}
   void ApplyLanguage() {}
   void CreateCommandPromptList() {}
@@ -156,7 +163,7 @@ private:
   void CreateFavouriteFileList() {}
   void CreateExecuteMenu() {}
   void UpdateActiveTab() {}
-  void ArrangeRollOutPanel() {}
+  void ArrangeRollOutPanel();
   void SetBookmarkActionCaptions() {}
   void CheckForUpdates() {}
   void SetMenuImages() {}
@@ -251,6 +258,49 @@ private:
   bool FDestroyed = false;
   bool FTerminating = false;
   int FSignalExitCode = 0;
+
+  // The menu bar, roll-out menu, toolbar, side bar and main menu.
+  void CreateMenuPanels();
+  void CreateBarActions();
+  void UpdateBarPanels();
+  QAction* AddBarAction(const QString& AName, const QString& ACaption);
+  void CreateMainMenu();
+  void ActionDummyExecute(QObject* ASender);
+  void ToggleMainMenu();
+  void UpdateMainMenu(bool AHideWhileChanging);
+  void ToggleMenuBar();
+  void ToggleRollOutMenu();
+  void ToggleToolbar();
+  void ToggleSidebarMenu();
+  void UpdateSidebarMenu();
+  void ShowSideBarMenu(QMenu* AMenuItem);
+  void ShowOptions();
+  void ExportIcons();
+  void ExportHighlighters();
+  void ExportColorThemes();
+  void SetMenuBarVisible(bool AVisible);
+  void SetRollOutMenuVisible(bool AVisible);
+  void SetToolbarVisible(bool AVisible);
+  void SetMainMenuAttached(bool AAttached, bool AHideWhileChanging);
+  QList<TButtonBar*> MenuBarButtonBars() const;
+  QList<TButtonBar*> RollOutButtonBars() const;
+  QJsonObject BarsStateJson() const;
+  QJsonObject VisibleStateJson() const;
+  QWidget* FPanelMenuBar = nullptr;
+  TMyPageControl* FPageControlMenuBar = nullptr;
+  QWidget* FPanelToolbar = nullptr;
+  QWidget* FPanelRollOutMenu = nullptr;
+  QList<TRollOutPanel*> FRollOutPanels;
+  QSplitter* FSplitterVerticalLeft = nullptr;
+  QWidget* FPanelSideBarMenu = nullptr;
+  TButtonBar* FButtonBarSideBar = nullptr;
+  QHBoxLayout* FBarRow = nullptr;
+  QMenuBar* FMainMenu = nullptr;
+  QMenu* FPopupMenuSideBar = nullptr;
+  QPointer<TButtonBarControl> FSearchButton;
+  // What each bar was built from, by the names as read.
+  QHash<QObject*, QStringList> FBarEntries;
+  QStringList FToolbarEntries;
 };
 
 // The first instance's run: the window over the queue, shown, and the event

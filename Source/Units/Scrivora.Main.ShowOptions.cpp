@@ -1,0 +1,109 @@
+// The options dialog from the main window, and what the window rebuilds
+// after it.
+#include "RaRuraru.FileUtils.h"
+#include "RaRuraru.Messages.h"
+#include "Scrivora.BuiltInData.h"
+#include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Main.h"
+#include "Scrivora.Options.Container.h"
+#include "Scrivora.Options.Shared.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace
+{
+
+// Writes each built-in document into the folder as "<name>.json"; a file
+// already there is the user's and stays as it is.
+void ExportDocuments(const QString& AFolder, const QStringList& ANames, QByteArray (*ADocument)(const QString&))
+{
+  if (!QDir().mkpath(AFolder))
+  {
+    ShowErrorMessage(QStringLiteral("The folder \"%1\" cannot be created.").arg(AFolder));
+    return;
+  }
+  for (const QString& LName : ANames)
+  {
+    const QByteArray LDocument = ADocument(LName);
+    // A name that would leave the folder is no document name.
+    if (LDocument.isEmpty() || LName.contains(u'/') || LName == u".." || LName == u".")
+      continue;
+    const QString LFilename = QDir(AFolder).filePath(LName + QStringLiteral(".json"));
+    if (QFileInfo::exists(LFilename))
+      continue;
+    QSaveFile LFile(LFilename);
+    if (!LFile.open(QIODevice::WriteOnly) || LFile.write(LDocument) != LDocument.size() || !LFile.commit())
+      ShowErrorMessage(QStringLiteral("The file \"%1\" cannot be written.").arg(LFilename));
+  }
+}
+
+} // namespace
+
+void TMainForm::ShowOptions()
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  // While the dialog runs the status bar shows no hints and no file is
+  // polled; both come back also when the dialog fails.
+  FStatusBarShowHints = false;
+  if (FTimer)
+    FTimer->stop();
+  const auto LRestore = qScopeGuard(
+      [this]
+      {
+        FStatusBarShowHints = true;
+        if (FTimer && OptionsContainer().PollFileChanges())
+          FTimer->start();
+      });
+  if (!FEditor || !FEditor->Options())
+    return;
+  ExportIcons();
+  ExportHighlighters();
+  ExportColorThemes();
+  CreateFileReopenList();
+  CreateMacroReopenList();
+  // Each rebuilds only where the option pages left a marker.
+  if (LOptions.MenuBarVisible())
+    CreateMenuBar(false);
+  if (LOptions.RollOutMenuVisible())
+    CreateRollOutMenu(false);
+  if (LOptions.ToolbarVisible())
+    CreateToolbar(false);
+  SetDummyActionHandlers();
+  UpdateMainMenu(true);
+  UpdateUTF8EncodingNames();
+  SetTitleBarMenuCaptions();
+  ApplyLanguage();
+}
+
+void TMainForm::ExportIcons()
+{
+  if (!OptionsContainer().UseExternalIcons())
+    return;
+  const QString LPath = GetIconsPath();
+  if (QFileInfo::exists(LPath))
+    return;
+  // The window has no image lists of its own to save yet: the folders are
+  // made for the user's icons.
+  for (const char* LSub : {"Png16x16", "Png32x32"})
+    if (!QDir().mkpath(QDir(LPath).filePath(QLatin1String(LSub))))
+      ShowErrorMessage(QStringLiteral("The folder \"%1\" cannot be created.").arg(LPath));
+}
+
+void TMainForm::ExportHighlighters()
+{
+  if (OptionsContainer().UseExternalHighlighters())
+    ExportDocuments(GetHighlightersPath(), LanguageDataModule().GetHighlighters(), &BuiltInHighlighterDocument);
+}
+
+void TMainForm::ExportColorThemes()
+{
+  // Into the user's copy of the folder, not the program's.
+  if (OptionsContainer().UseExternalColorThemes())
+    ExportDocuments(GetUserProgramFolderPath(QStringLiteral("Themes")), LanguageDataModule().GetHighlighterColors(),
+                    &BuiltInThemeDocument);
+}

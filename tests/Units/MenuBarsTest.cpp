@@ -1,0 +1,475 @@
+#include "ButtonBar.Control.h"
+#include "MyControl.PageControl.h"
+#include "RaRuraru.FileUtils.h"
+#include "RaRuraru.IniFile.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Main.Bars.h"
+#include "Scrivora.Main.h"
+#include "Scrivora.Options.Container.h"
+#include "Scrivora.Types.h"
+
+#include "../RaRuraru/FoundationTestSupport.h"
+#include "RecordingErrorHook.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+
+using enum TEditorCommand;
+
+// The settings folder of one start, and its switches.
+class TBarsHome
+{
+public:
+  TBarsHome() : FSavedParams(AppParams) {}
+  ~TBarsHome() { AppParams = FSavedParams; }
+
+  QStringList Start(const QStringList& AArguments) const
+  {
+    AppParams = TAppParams();
+    ReadAppParams(AArguments);
+    return AArguments;
+  }
+  QString Settings() const { return GetAppFilename(TAppFileType::aftIni); }
+  void WriteSettings(const QByteArray& AText) const
+  {
+    QDir().mkpath(QFileInfo(Settings()).path());
+    QFile LFile(Settings());
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    LFile.write(AText);
+  }
+  QByteArray ReadSettings() const
+  {
+    QFile LFile(Settings());
+    return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
+  }
+
+private:
+  TTempHome FHome;
+  TAppParams FSavedParams;
+};
+
+QJsonObject State(const TMainForm& AForm, const char* AKey)
+{
+  return QJsonDocument::fromJson(AForm.TestStateJson()).object().value(QLatin1String(AKey)).toObject();
+}
+
+QStringList Strings(const QJsonValue& AValue)
+{
+  QStringList LList;
+  for (const QJsonValue& LItem : AValue.toArray())
+    LList.append(LItem.toString());
+  return LList;
+}
+
+// Entries per page, in the page order of the bar.
+QList<qsizetype> PageCounts(const QJsonObject& ABar, const QStringList& APages)
+{
+  QList<qsizetype> LCounts;
+  for (const QString& LPage : APages)
+    LCounts.append(ABar.value(LPage).toArray().size());
+  return LCounts;
+}
+
+const QStringList CMenuPages{"TabSheetFile", "TabSheetEdit",  "TabSheetSearch",
+                             "TabSheetView", "TabSheetTools", "TabSheetHelp"};
+const QStringList CRollOutPanels{"RollOutPanelFile", "RollOutPanelEdit",  "RollOutPanelSearch",
+                                 "RollOutPanelView", "RollOutPanelTools", "RollOutPanelHelp"};
+
+// Which of the menu bar, roll-out menu and toolbar show.
+QStringList Shown(const TMainForm& AForm)
+{
+  const QJsonObject LVisible = State(AForm, "visible");
+  QStringList LShown;
+  for (const char* LName : {"menuBar", "rollOutMenu", "toolbar", "sideBar", "mainMenu"})
+    if (LVisible.value(QLatin1String(LName)).toBool())
+      LShown.append(QLatin1String(LName));
+  return LShown;
+}
+
+TButtonBar* Bar(const TMainForm& AForm, const char* AName)
+{
+  return AForm.findChild<TButtonBar*>(QLatin1String(AName));
+}
+
+QStringList ToolbarNames(const TMainForm& AForm)
+{
+  QStringList LNames;
+  const auto* LPanel = AForm.findChild<QWidget*>("PanelToolbar");
+  for (const QToolButton* LButton : LPanel->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+    LNames.append(LButton->defaultAction() ? LButton->defaultAction()->objectName() : LButton->objectName());
+  return LNames;
+}
+
+} // namespace
+
+TEST(MenuBarsDefaults, AMissingOrEmptyListGivesTheBuiltInEntries)
+{
+  struct TRow
+  {
+    const char* Name;
+    QStringList Arguments;
+    QByteArray Settings;
+  };
+  const TRow LRows[] = {
+      {"missing", {"-mi"}, ""},
+      {"empty", {"-mi"}, "[MenuBarItems]\r\n[RollOutMenuItems]\r\n[ToolbarItems]\r\n"},
+      {"no settings file", {"-noini"}, ""},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    SCOPED_TRACE(LRow.Name);
+    TBarsHome LHome;
+    const QStringList LArguments = LHome.Start(LRow.Arguments);
+    if (!LRow.Settings.isEmpty())
+      LHome.WriteSettings(LRow.Settings);
+    TMainForm LForm(LArguments);
+    // The menu bar is built at the start, the others when switched on.
+    LForm.ProcessCommand(ecToggleRollOutMenu);
+    LForm.ProcessCommand(ecToggleToolbar);
+    const QJsonObject LBars = State(LForm, "bars");
+    EXPECT_EQ(PageCounts(LBars.value("menuBar").toObject(), CMenuPages), (QList<qsizetype>{23, 24, 19, 23, 15, 7}));
+    EXPECT_EQ(PageCounts(LBars.value("rollOutMenu").toObject(), CRollOutPanels),
+              (QList<qsizetype>{22, 20, 19, 23, 15, 7}));
+    EXPECT_EQ(LBars.value("toolbar").toArray().size(), 43);
+    EXPECT_EQ(Bar(LForm, "ButtonBarFile")->Items().Count(), 23);
+    EXPECT_EQ(Bar(LForm, "ButtonBarRollOutEdit")->Items().Count(), 20);
+    EXPECT_EQ(ToolbarNames(LForm).size(), 43);
+    EXPECT_EQ(Strings(LBars.value("menuBar").toObject().value("TabSheetSearch")).first(), "ActionSearchSearchButton");
+    EXPECT_EQ(Strings(LBars.value("rollOutMenu").toObject().value("RollOutPanelEdit")).last(), "ActionEditSort");
+    if (!AppParams.UseIni)
+    {
+      EXPECT_FALSE(QFileInfo::exists(LHome.Settings()));
+    }
+  }
+  EXPECT_EQ(DefaultMenuBarItems().size(), 111);
+  EXPECT_EQ(DefaultRollOutMenuItems().size(), 106);
+  EXPECT_FALSE(DefaultRollOutMenuItems().contains("RollOutPanelFile:ActionFileUpload"));
+}
+
+// The option pages leave their lists and markers while the dialog runs; the
+// window rebuilds exactly the bars whose own markers say so.
+TEST(MenuBarsMarkers, OnlyAMarkerOfTheBarsOwnListRebuildsIt)
+{
+  struct TRow
+  {
+    const char* Markers;
+    bool MenuBarRebuilt;
+    bool ToolbarRebuilt;
+  };
+  const TRow LRows[] = {
+      {"", false, false},
+      {"[MenuBarItemsChanged]\r\nChanged=True\r\n", true, false},
+      {"[MenubarItemsChanged]\r\nChanged=True\r\n", true, false},
+      {"[MenuBarItemsChanged]\r\nChanged=False\r\n", false, false},
+      {"[MenuBarItemsReset]\r\nReset=True\r\n", true, false},
+      {"[ToolbarItemsReset]\r\nReset=True\r\n", false, true},
+      {"[ToolbarItemsChanged]\r\nChanged=1\r\n[MenuBarItemsReset]\r\nReset=False\r\n", false, true},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    SCOPED_TRACE(LRow.Markers);
+    TBarsHome LHome;
+    const QStringList LArguments = LHome.Start({"-mi"});
+    LHome.WriteSettings("[Options]\r\nMenuBarVisible=True\r\nToolbarVisible=True\r\n");
+    TMainForm LForm(LArguments);
+    LForm.ActiveEditor()->ExecuteOptionsDialog = [&LHome, &LRow]
+    {
+      {
+        TIniFile LIniFile(LHome.Settings());
+        LIniFile.WriteString("MenuBarItems", "0", "TabSheetFile:ActionFileSave");
+        LIniFile.WriteString("ToolbarItems", "0", "ActionFileSave");
+      }
+      QFile LFile(LHome.Settings());
+      EXPECT_TRUE(LFile.open(QIODevice::Append));
+      LFile.write(QByteArray("\r\n") + LRow.Markers);
+      return true;
+    };
+    LForm.ProcessCommand(ecOptions);
+    const QJsonObject LBars = State(LForm, "bars");
+    EXPECT_EQ(PageCounts(LBars.value("menuBar").toObject(), CMenuPages),
+              LRow.MenuBarRebuilt ? (QList<qsizetype>{1, 0, 0, 0, 0, 0}) : (QList<qsizetype>{23, 24, 19, 23, 15, 7}));
+    EXPECT_EQ(Strings(LBars.value("toolbar")).size(), LRow.ToolbarRebuilt ? 1 : 43);
+    // Read markers are gone, also those that read false.
+    const QByteArray LSettings = LHome.ReadSettings().toLower();
+    EXPECT_FALSE(LSettings.contains("changed]")) << LSettings.constData();
+    EXPECT_FALSE(LSettings.contains("itemsreset]")) << LSettings.constData();
+  }
+}
+
+TEST(MenuBarsEntries, RepeatedUnknownAndMalformedEntriesLeaveTheRestInPlace)
+{
+  TBarsHome LHome;
+  const QStringList LArguments = LHome.Start({"-mi"});
+  LHome.WriteSettings("[Options]\r\nMenuBarVisible=True\r\nToolbarVisible=True\r\n"
+                      "[MenuBarItems]\r\n"
+                      "0=TabSheetFile:ActionSearchFindNext\r\n"
+                      "1=TabSheetFile:ActionSearchFindNext\r\n"
+                      "2=TabSheetNowhere:ActionSearchFindPrevious\r\n"
+                      "3=no container at all\r\n"
+                      "4=TabSheetFile:ActionDoesNotExist\r\n"
+                      "5=TabSheetFile:-\r\n"
+                      "6=TabSheetFile:ActionToolsCompareFiles\r\n"
+                      "7=TabSheetEdit:ActionViewWordWrap\r\n"
+                      "8=TabSheetFile:ActionSearchFindAll\r\n"
+                      "9=TabSheetFile:ActionSearchFindNext\r\n"
+                      "[ToolbarItems]\r\n"
+                      "0=ActionToolsCompareFiles\r\n"
+                      "1=ActionSearchFindNext\r\n"
+                      "2=ActionSearchFindNext\r\n"
+                      "3=-\r\n"
+                      "4=NoSuchAction\r\n");
+  TRecordingErrorHook LErrors;
+  TMainForm LForm(LArguments);
+  EXPECT_TRUE(LErrors.Messages.isEmpty()) << LErrors.Messages.join("\n").toStdString();
+
+  const QJsonObject LMenuBar = State(LForm, "bars").value("menuBar").toObject();
+  EXPECT_EQ(Strings(LMenuBar.value("TabSheetFile")), (QStringList{"ActionSearchFindNext", "ActionDoesNotExist", "-",
+                                                                  "ActionToolsCompareFiles", "ActionSearchFindAll"}));
+  EXPECT_EQ(Strings(LMenuBar.value("TabSheetEdit")), QStringList{"ActionViewWordWrap"});
+  EXPECT_TRUE(Strings(LMenuBar.value("TabSheetSearch")).isEmpty());
+  TButtonBar* LFile = Bar(LForm, "ButtonBarFile");
+  ASSERT_EQ(LFile->Items().Count(), 5);
+  ASSERT_NE(LForm.FindAction("ActionSearchFindNext"), nullptr);
+  EXPECT_EQ(LFile->Items().Items(0)->Action(), LForm.FindAction("ActionSearchFindNext"));
+  EXPECT_EQ(LFile->Items().Items(1)->Action(), nullptr);
+  EXPECT_EQ(LFile->Items().Items(2)->Style(), TButtonBarItemStyle::stDivider);
+  // The old name is the toolbar's alone.
+  EXPECT_EQ(LFile->Items().Items(3)->Action(), nullptr);
+  EXPECT_EQ(LFile->Items().Items(4)->Action(), LForm.FindAction("ActionSearchFindAll"));
+
+  EXPECT_EQ(Strings(State(LForm, "bars").value("toolbar")),
+            (QStringList{"ActionToolsCompareFiles", "ActionSearchFindNext", "-", "NoSuchAction"}));
+  const auto* LPanel = LForm.findChild<QWidget*>("PanelToolbar");
+  const QList<QToolButton*> LButtons = LPanel->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(LButtons.size(), 4);
+  EXPECT_EQ(LButtons[0]->defaultAction(), LForm.FindAction("ActionToolsSelectForTextCompare"));
+  ASSERT_NE(LButtons[0]->defaultAction(), nullptr);
+  EXPECT_EQ(LButtons[2]->width(), 7);
+  EXPECT_EQ(LButtons[2]->property("ButtonStyle").toString(), "tbsDivider");
+  EXPECT_EQ(LButtons[3]->defaultAction(), nullptr);
+  EXPECT_EQ(LButtons[3]->property("ButtonStyle").toString(), "tbsTextButton");
+  // Side by side from the left.
+  EXPECT_EQ(LButtons[1]->x(), LButtons[0]->x() + LButtons[0]->width());
+  EXPECT_EQ(LButtons[3]->x(), LButtons[2]->x() + 7);
+}
+
+TEST(MenuBarsEntries, AHiddenActionIsLeftOutOfTheRollOutMenuOnly)
+{
+  TBarsHome LHome;
+  TMainForm LForm(LHome.Start({"-noini"}));
+  QAction* LHidden = LForm.FindAction("ActionSearchFindAll");
+  ASSERT_NE(LHidden, nullptr);
+  LHidden->setVisible(false);
+  LForm.ProcessCommand(ecToggleRollOutMenu);
+  LForm.ProcessCommand(ecToggleMenuBar);
+  const QJsonObject LBars = State(LForm, "bars");
+  const QStringList LRollOut = Strings(LBars.value("rollOutMenu").toObject().value("RollOutPanelSearch"));
+  EXPECT_EQ(LRollOut.size(), 18);
+  EXPECT_FALSE(LRollOut.contains("ActionSearchFindAll"));
+  EXPECT_EQ(Strings(LBars.value("menuBar").toObject().value("TabSheetSearch")).at(3), "ActionSearchFindAll");
+  TButtonBarCollectionItem* LItem = Bar(LForm, "ButtonBarSearch")->Items().Items(3);
+  EXPECT_EQ(LItem->Action(), LHidden);
+  EXPECT_FALSE(LItem->Visible());
+}
+
+TEST(MenuBarsVisibility, TheThreeFormsExcludeOneAnotherAndTheMainMenuGoesWithTheMenuBar)
+{
+  TBarsHome LHome;
+  TMainForm LForm(LHome.Start({"-noini"}));
+  EXPECT_EQ(Shown(LForm), QStringList{"menuBar"});
+  LForm.ProcessCommand(ecToggleToolbar);
+  EXPECT_EQ(Shown(LForm), QStringList{"toolbar"});
+  EXPECT_TRUE(LForm.FindAction("ActionViewToolbar")->isChecked());
+  LForm.ProcessCommand(ecToggleToolbar);
+  EXPECT_EQ(Shown(LForm), QStringList{});
+
+  LForm.ProcessCommand(ecToggleRollOutMenu);
+  EXPECT_EQ(Shown(LForm), QStringList{"rollOutMenu"});
+  LForm.ProcessCommand(ecToggleToolbar);
+  EXPECT_EQ(Shown(LForm), QStringList{"toolbar"});
+
+  // The main menu removes nothing; the menu bar removes it.
+  LForm.ProcessCommand(ecToggleMainMenu);
+  EXPECT_EQ(Shown(LForm), (QStringList{"toolbar", "mainMenu"}));
+  EXPECT_EQ(LForm.menuWidget()->objectName(), "MainMenu");
+  LForm.ProcessCommand(ecToggleMenuBar);
+  EXPECT_EQ(Shown(LForm), QStringList{"menuBar"});
+  EXPECT_EQ(LForm.menuWidget(), nullptr);
+  EXPECT_FALSE(OptionsContainer().MainMenuVisible());
+  // Taken off, not deleted: it comes back.
+  LForm.ProcessCommand(ecToggleMainMenu);
+  EXPECT_EQ(Shown(LForm), (QStringList{"menuBar", "mainMenu"}));
+
+  LForm.ProcessCommand(ecToggleSidebarMenu);
+  EXPECT_TRUE(Shown(LForm).contains("sideBar"));
+  LForm.ProcessCommand(ecToggleSidebarMenu);
+  EXPECT_FALSE(Shown(LForm).contains("sideBar"));
+}
+
+TEST(MenuBarsMainMenu, TheClassicMenuHoldsTheBarsActionsInTheirOrder)
+{
+  TBarsHome LHome;
+  TMainForm LForm(LHome.Start({"-noini"}));
+  LForm.ProcessCommand(ecToggleMainMenu);
+  auto* LMainMenu = qobject_cast<QMenuBar*>(LForm.menuWidget());
+  ASSERT_NE(LMainMenu, nullptr);
+  QStringList LMenus;
+  for (QAction* LAction : LMainMenu->actions())
+    LMenus.append(LAction->menu()->objectName());
+  EXPECT_EQ(LMenus, (QStringList{"MenuItemMainMenuFile", "MenuItemMainMenuEdit", "MenuItemMainMenuSearch",
+                                 "MenuItemMainMenuView", "MenuItemMainMenuTools", "MenuItemMainMenuHelp"}));
+  // In the order of the menu bar's defaults.
+  const QList<QAction*> LSearch = LMainMenu->findChild<QMenu*>("MenuItemMainMenuSearch")->actions();
+  const qsizetype LPrevious = LSearch.indexOf(LForm.FindAction("ActionSearchFindPrevious"));
+  EXPECT_GE(LPrevious, 0);
+  EXPECT_EQ(LSearch.indexOf(LForm.FindAction("ActionSearchFindNext")), LPrevious + 1);
+  EXPECT_EQ(LSearch.indexOf(LForm.FindAction("ActionSearchFindAll")), LPrevious + 2);
+  EXPECT_TRUE(LSearch.value(LPrevious + 3)->isSeparator());
+  auto* LFile = LMainMenu->findChild<QMenu*>("MenuItemMainMenuFile");
+  for (const char* LName : {"MenuItemMainMenuFileReopen", "MenuItemMainMenuFileFavourites"})
+    EXPECT_NE(LFile->findChild<QMenu*>(LName), nullptr) << LName;
+  auto* LTools = LMainMenu->findChild<QMenu*>("MenuItemMainMenuTools");
+  for (const char* LName : {"MenuItemMainMenuToolsExecute", "MenuItemMainMenuToolsMacro"})
+    EXPECT_NE(LTools->findChild<QMenu*>(LName), nullptr) << LName;
+  // The reopen item shows what the reopen list put into its popup menu.
+  QMenu* LPopup = PopupMenuRegistry().Find("FileReopen");
+  ASSERT_NE(LPopup, nullptr);
+  QAction* LEntry = LPopup->addAction("0 /tmp/a.txt");
+  auto* LReopen = LFile->findChild<QMenu*>("MenuItemMainMenuFileReopen");
+  Q_EMIT LReopen->aboutToShow();
+  EXPECT_TRUE(LReopen->actions().contains(LEntry));
+  delete LEntry;
+
+  // The side bar's File item pops up a copy of the File branch, bound to the
+  // same actions.
+  LForm.FindAction("ActionSideBarFile")->trigger();
+  auto* LSideMenu = LForm.findChild<QMenu*>("PopupMenuSideBar");
+  ASSERT_NE(LSideMenu, nullptr);
+  EXPECT_NE(LSideMenu->findChild<QMenu*>("MenuItemMainMenuFileReopen"), nullptr);
+  LForm.FindAction("ActionSideBarSearch")->trigger();
+  EXPECT_TRUE(LSideMenu->actions().contains(LForm.FindAction("ActionSearchFindNext")));
+  EXPECT_EQ(LSideMenu->findChild<QMenu*>("MenuItemMainMenuFileReopen"), nullptr);
+  LSideMenu->hide();
+}
+
+TEST(MenuBarsClicks, AButtonOrMenuItemClickedWithTheMouseRunsItsAction)
+{
+  TBarsHome LHome;
+  TMainForm LForm(LHome.Start({"-noini"}));
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  QAction* LWrap = LForm.FindAction("ActionViewWordWrap");
+  ASSERT_NE(LWrap, nullptr);
+  QSignalSpy LSpy(LWrap, &QAction::triggered);
+
+  // The menu bar's View page.
+  auto* LPages = LForm.findChild<TMyPageControl*>("PageControlMenuBar");
+  LPages->setCurrentWidget(LPages->findChild<QWidget*>("TabSheetView"));
+  TButtonBarCollectionItem* LItem = Bar(LForm, "ButtonBarView")->Items().Items(5);
+  ASSERT_EQ(LItem->Action(), LWrap);
+  ASSERT_NE(LItem->Button(), nullptr);
+  ASSERT_TRUE(LItem->Button()->isVisible());
+  QTest::mouseClick(LItem->Button(), Qt::LeftButton);
+  EXPECT_EQ(LSpy.count(), 1);
+
+  // The toolbar's button.
+  LForm.ProcessCommand(ecToggleToolbar);
+  auto* LToolButton = LForm.findChild<QToolButton*>("ToolButtonActionViewWordWrap");
+  ASSERT_NE(LToolButton, nullptr);
+  ASSERT_TRUE(LToolButton->isVisible());
+  QTest::mouseClick(LToolButton, Qt::LeftButton);
+  EXPECT_EQ(LSpy.count(), 2);
+
+  // The main menu: View, then Word wrap.
+  LForm.ProcessCommand(ecToggleMainMenu);
+  auto* LMainMenu = qobject_cast<QMenuBar*>(LForm.menuWidget());
+  ASSERT_NE(LMainMenu, nullptr);
+  auto* LView = LMainMenu->findChild<QMenu*>("MenuItemMainMenuView");
+  QTest::mouseClick(LMainMenu, Qt::LeftButton, {}, LMainMenu->actionGeometry(LView->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitFor([LView] { return LView->isVisible(); }));
+  QTest::mouseClick(LView, Qt::LeftButton, {}, LView->actionGeometry(LWrap).center());
+  EXPECT_EQ(LSpy.count(), 3);
+  LForm.hide();
+}
+
+// The real program on a display of its own shows its menu bar.
+TEST(MenuBarsUnderXvfb, TheProgramWithoutSettingsShowsTheMenuBarWithItsSixPages)
+{
+  const QString LXvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (LXvfbRun.isEmpty())
+    GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  const QString LProgram = QDir::cleanPath(QFileInfo(ProbePath()).absolutePath() + "/../scrivora");
+  QTemporaryDir LDir;
+  QDir().mkpath(LDir.filePath("run"));
+  ::chmod(QFile::encodeName(LDir.filePath("run")).constData(), 0700);
+  const char* const CScript = R"(
+"$PROGRAM" -noini 2> "$DIR/first.err" &
+first=$!
+i=0
+while [ ! -s "$SHOT" ] && [ $i -lt 300 ]; do i=$((i+1)); sleep 0.1; done
+cp "$STATE" "$DIR/first.json"
+kill $first
+wait $first
+exit 0
+)";
+  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+  LEnvironment.insert("PROGRAM", LProgram);
+  LEnvironment.insert("DIR", LDir.path());
+  LEnvironment.insert("SHOT", LDir.filePath("shot.png"));
+  LEnvironment.insert("STATE", LDir.filePath("state.json"));
+  LEnvironment.insert("SCRIVORA_TEST_SCREENSHOT", LDir.filePath("shot.png"));
+  LEnvironment.insert("SCRIVORA_TEST_STATE", LDir.filePath("state.json"));
+  LEnvironment.insert("XDG_RUNTIME_DIR", LDir.filePath("run"));
+  LEnvironment.insert("XDG_CONFIG_HOME", LDir.filePath("config"));
+  LEnvironment.insert("XDG_DATA_HOME", LDir.filePath("data"));
+  LEnvironment.insert("QT_QPA_PLATFORM", "xcb");
+  QProcess LProcess;
+  LProcess.setProcessEnvironment(LEnvironment);
+  LProcess.start(LXvfbRun, {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", QString::fromLatin1(CScript)});
+  ASSERT_TRUE(LProcess.waitForFinished(90000));
+  QFile LErrors(LDir.filePath("first.err"));
+  LErrors.open(QIODevice::ReadOnly);
+  const QByteArray LErrorText = LErrors.readAll();
+
+  // The menu bar's row is painted: more than the page's background.
+  QImage LShot(LDir.filePath("shot.png"));
+  ASSERT_FALSE(LShot.isNull()) << LErrorText.constData();
+  QSet<QRgb> LColours;
+  for (int LY = 0; LY < std::min(LShot.height(), 120); LY += 2)
+    for (int LX = 0; LX < LShot.width(); LX += 2)
+      LColours.insert(LShot.pixel(LX, LY));
+  EXPECT_GT(LColours.size(), 4) << "the menu bar is blank";
+
+  auto LRead = [](const QString& AName)
+  {
+    QFile LFile(AName);
+    LFile.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(LFile.readAll()).object();
+  };
+  const QJsonObject LFirst = LRead(LDir.filePath("first.json"));
+  const QJsonObject LMenuBar = LFirst.value("bars").toObject().value("menuBar").toObject();
+  EXPECT_EQ(LMenuBar.keys().size(), 6);
+  EXPECT_EQ(Strings(LMenuBar.value("TabSheetFile")).value(0), "ActionFileNew");
+  EXPECT_EQ(Strings(LMenuBar.value("TabSheetEdit")).value(0), "ActionEditUndo");
+  EXPECT_EQ(Strings(LMenuBar.value("TabSheetSearch")).value(0), "ActionSearchSearchButton");
+  EXPECT_TRUE(LFirst.value("visible").toObject().value("menuBar").toBool());
+}
