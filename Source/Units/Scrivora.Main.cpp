@@ -11,6 +11,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
@@ -234,6 +235,8 @@ void TMainForm::FormCreate()
   SetSpellCheckDictionary();
   FClipboardHistoryItems.clear();
   ApplyLanguage();
+  // Until applying the language brings the options along.
+  SetOptions();
   ReadWindowSize();
   // 24
   OpenStartUpDocuments();
@@ -428,7 +431,7 @@ void TMainForm::ReadIniFile()
     SQLFormatterOptionsContainer().ReadIniFile();
     TIniFile LIniFile(GetAppFilename(TAppFileType::aftIni));
     ReadItemSections(LIniFile, LOptions);
-    statusBar()->setVisible(LOptions.StatusBarVisible());
+    StatusBar()->setVisible(LOptions.StatusBarVisible());
     FPageControlDirectory->setVisible(
         LIniFile.ReadBoolean(QStringLiteral("Options"), QStringLiteral("ShowDirectory"), false));
     SetViewActionStates();
@@ -451,7 +454,7 @@ void TMainForm::NoIni()
   LOptions.NoIni();
   ClearItemLists(LOptions);
   FSkinSettings = TSkinSettings::NoIni();
-  statusBar()->setVisible(true);
+  StatusBar()->setVisible(true);
   FPageControlDirectory->setVisible(false);
   for (const char* LName :
        {"ActionViewEncodingSelection", "ActionViewHighlighterSelection", "ActionViewColorThemeSelection"})
@@ -800,6 +803,8 @@ void TMainForm::FormShow()
   for (TEditor* LEditor : FEditors)
     if (LEditor)
       LEditor->SetOptions();
+  // The panels show the first document until the tab-change refresh fills them.
+  EditorCaretChanged(FEditor ? FEditor->GetActiveEditor() : nullptr);
   // 5
   if (TVelloc* LActive = FEditor ? FEditor->GetActiveEditor() : nullptr)
   {
@@ -846,7 +851,7 @@ void TMainForm::ReadWindowPlacement()
   if (FPlacement.FullScreen)
   {
     setWindowFlag(Qt::FramelessWindowHint, true);
-    statusBar()->setSizeGripEnabled(false);
+    StatusBar()->setSizeGripEnabled(false);
   }
   setGeometry(FPlacement.NormalRect);
   if (FPlacement.Maximized)
@@ -950,10 +955,16 @@ QByteArray TMainForm::TestStateJson() const
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
   }
+  QJsonArray LPanels;
+  for (int32_t LIndex = 0; FStatusPanels && LIndex < KStatusPanelCount; ++LIndex)
+    LPanels.append(QJsonObject{{QStringLiteral("text"), FStatusPanels->Panel(LIndex).Text},
+                               {QStringLiteral("width"), FStatusPanels->Panel(LIndex).Width}});
   const QJsonObject LState{{QStringLiteral("caption"), windowTitle()},
                            {QStringLiteral("handOff"), QJsonArray::fromStringList(FHandedOff)},
                            {QStringLiteral("activeColumn"), LActiveColumn},
-                           {QStringLiteral("columns"), LColumns}};
+                           {QStringLiteral("columns"), LColumns},
+                           {QStringLiteral("statusPanels"), LPanels},
+                           {QStringLiteral("opacity"), windowOpacity()}};
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
 }
 
