@@ -141,7 +141,8 @@ bool SetOpenWithEntry(bool AEnabled, const QString& AName, const QString& AProgr
 {
   const QDir LFolder(OpenWithEntryFolder());
   const QString LOwnFile = LFolder.filePath(QString::fromLatin1(COwnEntryFile));
-  for (const QFileInfo& LInfo : LFolder.entryInfoList({QStringLiteral("*.desktop")}, QDir::Files))
+  // Only files of our own name are read, never the whole folder.
+  for (const QFileInfo& LInfo : LFolder.entryInfoList({QStringLiteral("scrivora-open-with*.desktop")}, QDir::Files))
     if ((!AEnabled || LInfo.absoluteFilePath() != LOwnFile) && IsOwnEntry(LInfo.absoluteFilePath()))
       QFile::remove(LInfo.absoluteFilePath());
   if (!AEnabled)
@@ -305,8 +306,9 @@ void TMainForm::SetSkinAndAppearance()
   // 2: the skin's name picks a dark or a light palette on the Fusion style,
   // and a style sheet of that name in the "Skins" folder where there is one.
   const QString LSkin = AppParams.SkinActive ? FSkinSettings.SelectedSkin : QString();
-  if (LSkin == FAppliedSkin)
+  if (FSkinApplied && LSkin == FAppliedSkin)
     return;
+  FSkinApplied = true;
   FAppliedSkin = LSkin;
   if (LSkin.isEmpty())
   {

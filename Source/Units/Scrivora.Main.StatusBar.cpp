@@ -619,7 +619,8 @@ void TMainForm::MoveStatusBar(bool AUnderEditor)
   if (LUnder == AUnderEditor)
     return;
   const bool LVisible = !FStatusBar->isHidden();
-  const int32_t LHeight = FStatusBar->height();
+  // The height it has on screen; before the first showing, the one it wants.
+  const int32_t LHeight = FStatusBar->isVisible() ? FStatusBar->height() : FStatusBar->sizeHint().height();
   if (AUnderEditor)
   {
     if (!FPanelContent)

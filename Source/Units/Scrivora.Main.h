@@ -278,6 +278,7 @@ private:
   } FSelectionInfo;
   int32_t FSelectionInfoCount = 0;
   QString FAppliedSkin;
+  bool FSkinApplied = false;
 };
 
 // The first instance's run: the window over the queue, shown, and the event

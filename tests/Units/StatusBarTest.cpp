@@ -382,6 +382,13 @@ TEST(MainWindowOptions, TheOpenWithEntryIsValidAndOnlyOursIsRemoved)
   TTempHome LHome;
   QDir().mkpath(OpenWithEntryFolder());
   const QString LForeign = OpenWithEntryFolder() + "/other-open-with-scrivora.desktop";
+  // An older entry of ours in another language goes when the new one comes.
+  const QString LOlder = OpenWithEntryFolder() + "/scrivora-open-with-de.desktop";
+  {
+    QFile LFile(LOlder);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write("[Desktop Entry]\nType=Application\nName=Mit Scrivora\nExec=scrivora %F\nX-Scrivora-OpenWith=true\n");
+  }
   {
     QFile LFile(LForeign);
     ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
@@ -403,6 +410,7 @@ TEST(MainWindowOptions, TheOpenWithEntryIsValidAndOnlyOursIsRemoved)
     ASSERT_TRUE(LProcess.waitForFinished(30000));
     EXPECT_EQ(LProcess.exitCode(), 0) << LProcess.readAllStandardOutput().constData();
   }
+  EXPECT_FALSE(QFileInfo::exists(LOlder));
   EXPECT_EQ(QDir(OpenWithEntryFolder()).entryList({"*.desktop"}).size(), 2);
   ASSERT_TRUE(SetOpenWithEntry(false, "Open with Scrivora", "/usr/bin/scrivora"));
   EXPECT_FALSE(QFileInfo::exists(LOurs));
@@ -479,4 +487,26 @@ TEST(MainWindowOptions, TheRealProgramAppliesItsSettingsAtStart)
   LRun(false);
   EXPECT_FALSE(QFileInfo::exists(LOurs));
   EXPECT_TRUE(QFileInfo::exists(LApplications + "/foreign Scrivora.desktop"));
+}
+
+TEST(MainWindowOptions, TheSkinNamePicksADarkOrLightPalette)
+{
+  struct TRow
+  {
+    QByteArray Options;
+    bool Dark;
+  };
+  const TRow LRows[] = {
+      {"SelectedSkin=Windows 11 dark\r\n", true},
+      {"SelectedSkin=Windows 11 dark\r\nEnableSkinEngine=False\r\n", false},
+      {"SelectedSkin=Windows 11 dark\r\n", true},
+      {"SelectedSkin=Windows 11 light\r\n", false},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    TStatusHome LHome(LRow.Options);
+    TShownForm F;
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() < 128, LRow.Dark) << LRow.Options.constData();
+    EXPECT_EQ(F.Form.palette().color(QPalette::Base).lightness() < 128, LRow.Dark);
+  }
 }
