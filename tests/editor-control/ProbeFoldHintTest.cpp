@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -218,4 +220,42 @@ TEST(ProbeCodeFoldingHintForm, HoveringACollapsedFunctionOfZpipeShowsItsLines)
   QStringList LExpected = LLines;
   LExpected[LFrom - 2].prepend(QStringLiteral("xy"));
   EXPECT_EQ(QString::fromUtf8(LSaved.readAll()).split(u'\n'), LExpected);
+}
+
+// On a real X display the hint is a window of its own that takes no focus
+// from the editor: typing still edits, and the leave takes the hint away.
+TEST(ProbeCodeFoldingHintForm, UnderXvfbTheHintLeavesTheFocusWithTheEditor)
+{
+  const QString LXvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (LXvfbRun.isEmpty())
+    GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  QTemporaryDir LDir;
+  const QString LIn = LDir.filePath(QStringLiteral("in.c"));
+  const QString LScript = LDir.filePath(QStringLiteral("script.txt"));
+  const QString LOut = LDir.filePath(QStringLiteral("out.c"));
+  for (const auto& [LPath, LBytes] :
+       {std::pair{LIn, QByteArray("int f(void)\n{\n  return 1;\n}\n")},
+        std::pair{LScript, "highlighter " + FixturePath(QStringLiteral("../../Source/Highlighters/C.json")).toUtf8() +
+                               "\nset CodeFolding.Visible true\ncollapse 2\nhover-fold 2\nprint hint\nprint "
+                               "focus\ncaret 0 0\ntype x\nmouse-leave\nprint hint\n"}})
+  {
+    QFile LFile(LPath);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write(LBytes);
+  }
+  QProcess LProcess;
+  LProcess.start(LXvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                            ProbePath(), QStringLiteral("edit-script"), QStringLiteral("-platform"),
+                            QStringLiteral("xcb"), LIn, LScript, LOut});
+  ASSERT_TRUE(LProcess.waitForFinished(60000));
+  ASSERT_EQ(LProcess.exitCode(), 0) << LProcess.readAllStandardError().toStdString();
+  const QStringList LLines = QString::fromUtf8(LProcess.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(LLines.size(), 6) << LLines.join(u'|').toStdString();
+  EXPECT_TRUE(LLines[0].startsWith(QStringLiteral("hint ")) && LLines[0] != QStringLiteral("hint none"));
+  EXPECT_EQ(LLines.mid(1, 3), QStringList({"hint-row {", "hint-row   return 1;", "hint-row }"}));
+  EXPECT_EQ(LLines[4], QStringLiteral("focus editor"));
+  EXPECT_EQ(LLines[5], QStringLiteral("hint none"));
+  QFile LSaved(LOut);
+  ASSERT_TRUE(LSaved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LSaved.readAll(), QByteArray("xint f(void)\n{\n  return 1;\n}\n"));
 }
