@@ -18,13 +18,28 @@
 namespace
 {
 
+// Texts the built-in table does not hold: a language file may translate
+// them under these names.
+QString ErrorText(const QString& AName, const QString& AEnglish)
+{
+  const QString LText = LanguageDataModule().GetErrorMessage(AName);
+  return LText.isEmpty() ? AEnglish : LText;
+}
+
+void ReportFolderNotCreated(const QString& AFolder)
+{
+  ShowErrorMessage(
+      Format(ErrorText(QStringLiteral("FolderNotCreated"), QStringLiteral("The folder \"%s\" cannot be created.")),
+             {AFolder}));
+}
+
 // Writes each built-in document into the folder as "<name>.json"; a file
 // already there is the user's and stays as it is.
 void ExportDocuments(const QString& AFolder, const QStringList& ANames, QByteArray (*ADocument)(const QString&))
 {
   if (!QDir().mkpath(AFolder))
   {
-    ShowErrorMessage(QStringLiteral("The folder \"%1\" cannot be created.").arg(AFolder));
+    ReportFolderNotCreated(AFolder);
     return;
   }
   for (const QString& LName : ANames)
@@ -38,7 +53,9 @@ void ExportDocuments(const QString& AFolder, const QStringList& ANames, QByteArr
       continue;
     QSaveFile LFile(LFilename);
     if (!LFile.open(QIODevice::WriteOnly) || LFile.write(LDocument) != LDocument.size() || !LFile.commit())
-      ShowErrorMessage(QStringLiteral("The file \"%1\" cannot be written.").arg(LFilename));
+      ShowErrorMessage(
+          Format(ErrorText(QStringLiteral("FileNotWritten"), QStringLiteral("The file \"%s\" cannot be written.")),
+                 {LFilename}));
   }
 }
 
@@ -91,7 +108,7 @@ void TMainForm::ExportIcons()
   // made for the user's icons.
   for (const char* LSub : {"Png16x16", "Png32x32"})
     if (!QDir().mkpath(QDir(LPath).filePath(QLatin1String(LSub))))
-      ShowErrorMessage(QStringLiteral("The folder \"%1\" cannot be created.").arg(LPath));
+      ReportFolderNotCreated(LPath);
 }
 
 void TMainForm::ExportHighlighters()

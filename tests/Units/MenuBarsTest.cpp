@@ -1,11 +1,15 @@
 #include "ButtonBar.Control.h"
+#include "Exception.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
+#include "Scrivora.BuiltInData.h"
+#include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.Options.Shared.h"
 #include "Scrivora.Types.h"
 
 #include "../RaRuraru/FoundationTestSupport.h"
@@ -26,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -472,4 +477,88 @@ exit 0
   EXPECT_EQ(Strings(LMenuBar.value("TabSheetEdit")).value(0), "ActionEditUndo");
   EXPECT_EQ(Strings(LMenuBar.value("TabSheetSearch")).value(0), "ActionSearchSearchButton");
   EXPECT_TRUE(LFirst.value("visible").toObject().value("menuBar").toBool());
+}
+
+// While the dialog runs no file is polled; polling comes back also when the
+// dialog fails.
+TEST(MenuBarsOptions, TheFileTimerRunsAgainAfterTheDialogAlsoWhenItFails)
+{
+  TBarsHome LHome;
+  TMainForm LForm(LHome.Start({"-noini"}));
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  auto* LTimer = LForm.findChild<QTimer*>("Timer");
+  ASSERT_NE(LTimer, nullptr);
+  ASSERT_TRUE(LTimer->isActive());
+  for (const bool LFails : {false, true})
+  {
+    SCOPED_TRACE(LFails);
+    bool LStoppedMeanwhile = false;
+    LForm.ActiveEditor()->ExecuteOptionsDialog = [&]
+    {
+      LStoppedMeanwhile = !LTimer->isActive();
+      if (LFails)
+        throw Exception("the dialog failed");
+      return false;
+    };
+    if (LFails)
+      EXPECT_THROW(LForm.ProcessCommand(ecOptions), Exception);
+    else
+      LForm.ProcessCommand(ecOptions);
+    EXPECT_TRUE(LStoppedMeanwhile);
+    EXPECT_TRUE(LTimer->isActive());
+  }
+  LForm.hide();
+}
+
+// The built-in highlighters and themes go into the user's folders; a file
+// the user has there stays as it is.
+TEST(MenuBarsOptions, ExportsWriteTheBuiltInDocumentsAndKeepTheUsersFiles)
+{
+  TBarsHome LHome;
+  const QStringList LArguments = LHome.Start({"-mi"});
+  TMainForm LForm(LArguments);
+  const QStringList LHighlighters = LanguageDataModule().GetHighlighters();
+  const QStringList LThemes = LanguageDataModule().GetHighlighterColors();
+  ASSERT_FALSE(LHighlighters.isEmpty());
+  ASSERT_FALSE(LThemes.isEmpty());
+  const QString LHighlighterFolder = GetUserProgramFolderPath("Highlighters");
+  const QString LThemeFolder = GetUserProgramFolderPath("Themes");
+  QDir().mkpath(LHighlighterFolder);
+  const QString LKept = LHighlighterFolder + LHighlighters.first() + ".json";
+  {
+    QFile LFile(LKept);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write("mine");
+  }
+  LForm.ActiveEditor()->ExecuteOptionsDialog = []
+  {
+    OptionsContainer().SetUseExternalHighlighters(true);
+    OptionsContainer().SetUseExternalColorThemes(true);
+    OptionsContainer().SetUseExternalIcons(true);
+    return true;
+  };
+  LForm.ProcessCommand(ecOptions);
+  QFile LFile(LKept);
+  ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LFile.readAll(), "mine");
+  int LWritten = 0;
+  for (const QString& LName : LHighlighters)
+    if (!BuiltInHighlighterDocument(LName).isEmpty() && LName != LHighlighters.first())
+    {
+      QFile LExported(LHighlighterFolder + LName + ".json");
+      ASSERT_TRUE(LExported.open(QIODevice::ReadOnly)) << LName.toStdString();
+      EXPECT_EQ(LExported.readAll(), BuiltInHighlighterDocument(LName));
+      ++LWritten;
+    }
+  EXPECT_GT(LWritten, 0);
+  for (const QString& LName : LThemes)
+  {
+    if (!BuiltInThemeDocument(LName).isEmpty())
+    {
+      EXPECT_TRUE(QFileInfo::exists(LThemeFolder + LName + ".json")) << LName.toStdString();
+    }
+  }
+  EXPECT_TRUE(QFileInfo(GetIconsPath() + "Png16x16").isDir());
+  EXPECT_TRUE(QFileInfo(GetIconsPath() + "Png32x32").isDir());
 }
