@@ -19,10 +19,11 @@
 namespace
 {
 
-// The window of the three columns, shown once for all benchmarks.
+// The window of the three columns, shown once for all benchmarks. It is
+// left to the end of the process: the statics it uses may go before it.
 TMainForm* BenchForm()
 {
-  static std::unique_ptr<TMainForm> GForm = []
+  static TMainForm* const GForm = []
   {
     AppParams = TAppParams();
     ReadAppParams({QStringLiteral("-noini")});
@@ -44,9 +45,9 @@ TMainForm* BenchForm()
     }
     LForm->show();
     LForm->RefreshActionStates();
-    return LForm;
+    return LForm.release();
   }();
-  return GForm.get();
+  return GForm;
 }
 
 void BM_UpdateActionStates(benchmark::State& AState)
@@ -58,11 +59,10 @@ void BM_UpdateActionStates(benchmark::State& AState)
   }
   TMainForm* LForm = BenchForm();
   if (LForm->PageControlEditor(3) == nullptr || LForm->PageControlEditor(3)->PageCount() < 31)
-    AState.SkipWithError(QStringLiteral("the columns did not fill: %1 %2")
-                             .arg(LForm->ColumnCount())
-                             .arg(LForm->PageControlEditor(1)->PageCount())
-                             .toStdString()
-                             .c_str());
+  {
+    AState.SkipWithError("the columns did not fill");
+    return;
+  }
   for (auto _ : AState)
     LForm->RefreshActionStates();
 }

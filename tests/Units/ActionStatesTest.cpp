@@ -18,10 +18,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -433,4 +437,45 @@ TEST(ActionStates, ARefreshWithNothingChangedChangesNothing)
   EXPECT_EQ(int(QApplication::topLevelWidgets().size()), LWindows);
 
   EXPECT_EQ(LForm.TestStateJson(), LBefore);
+}
+
+TEST(ActionStates, TheProgramsStateHookNamesEveryActionAfterTheFirstShow)
+{
+  const QString LProgram = QDir::cleanPath(QFileInfo(ProbePath()).absolutePath() + "/../scrivora");
+  ASSERT_TRUE(QFileInfo::exists(LProgram)) << LProgram.toStdString();
+  QTemporaryDir LDir;
+  const QString LState = LDir.path() + "/state.json";
+  const QString LFile = LDir.path() + "/doc.txt";
+  {
+    QFile LOut(LFile);
+    ASSERT_TRUE(LOut.open(QIODevice::WriteOnly));
+    LOut.write("one\ntwo\n");
+  }
+  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+  LEnvironment.insert("XDG_CONFIG_HOME", LDir.path() + "/config");
+  LEnvironment.insert("XDG_DATA_HOME", LDir.path() + "/data");
+  LEnvironment.insert("XDG_RUNTIME_DIR", LDir.path());
+  LEnvironment.insert("QT_QPA_PLATFORM", "offscreen");
+  LEnvironment.insert("SCRIVORA_TEST_STATE", LState);
+  QProcess LProcess;
+  LProcess.setProcessEnvironment(LEnvironment);
+  LProcess.start(LProgram, {"-noini", "-mi", LFile});
+  const bool LWritten =
+      SpinUntil([&] { return QFileInfo::exists(LState) || LProcess.state() == QProcess::NotRunning; }, 15000);
+  LProcess.kill();
+  LProcess.waitForFinished(10000);
+  ASSERT_TRUE(LWritten && QFileInfo::exists(LState)) << LProcess.readAllStandardError().constData();
+  QFile LIn(LState);
+  ASSERT_TRUE(LIn.open(QIODevice::ReadOnly));
+  const QJsonObject LObject = QJsonDocument::fromJson(LIn.readAll()).object();
+  EXPECT_EQ(LObject.value("caption").toString(), "Scrivora - " + LFile);
+  const QJsonObject LActions = LObject.value("actions").toObject();
+  const QJsonObject LSaveAll = LActions.value("ActionFileSaveAll").toObject();
+  EXPECT_EQ(LSaveAll.value("category").toString(), "File");
+  EXPECT_EQ(LSaveAll.value("caption").toString(), "Save all");
+  EXPECT_EQ(LSaveAll.value("shortcut").toString(), "Ctrl+Shift+S");
+  EXPECT_FALSE(LSaveAll.value("enabled").toBool());
+  EXPECT_TRUE(LActions.value("ActionFileCloseActive").toObject().value("enabled").toBool());
+  EXPECT_TRUE(LActions.value("ActionFileReload").toObject().value("visible").toBool());
+  EXPECT_GE(LActions.size(), 249);
 }

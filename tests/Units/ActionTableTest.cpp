@@ -5,6 +5,7 @@
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "Action.h"
 #include "RaRuraru.FileUtils.h"
+#include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Commands.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -593,4 +595,20 @@ TEST(ActionTable, TheWindowsKeysComeBeforeTheEditorsKeymap)
   ASSERT_FALSE(LForm.FindAction("ActionEditDeleteLine")->isEnabled());
   QTest::keyClick(LEditor, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_NE(LEditor->Text(), "one\ntwo\nthree");
+}
+
+TEST(ActionTable, TheLanguageFileTranslatesCaptionsHintsAndKeys)
+{
+  TActionHome LHome;
+  TMainForm LForm({"-noini"});
+  SetLanguagesPath(FixturePath("language/main"));
+  const auto LRestore = qScopeGuard([] { SetLanguagesPath(QString()); });
+  TranslateComponent(&LForm, "Deutsch", ".lng");
+  TranslateActions(&LForm, ".lng", "Deutsch", true);
+  EXPECT_EQ(LForm.FindAction("ActionFileSaveAll")->text(), "Alle speichern");
+  EXPECT_EQ(LForm.FindAction("ActionFileSaveAll")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+  EXPECT_EQ(LForm.FindAction("ActionEditDeleteLine")->statusTip(), QString::fromUtf8("Zeile löschen"));
+  EXPECT_EQ(LForm.FindAction("ActionEditInsertLine")->shortcut(), QKeySequence("Ctrl+Shift+L"));
+  // What the file does not name keeps its English caption.
+  EXPECT_EQ(LForm.FindAction("ActionFileSave")->text(), "Save");
 }
