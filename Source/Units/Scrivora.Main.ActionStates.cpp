@@ -446,10 +446,12 @@ void TMainForm::UpdateActionStates()
     if (QAction* LNamed = S.Named[size_t(AId)])
       LNamed->setVisible(AValue);
   };
-  auto IsEnabled = [&S](TStateAction AId)
+  // A rule that reads another action's state takes the value that action's
+  // own rule gives while the action does not exist yet.
+  auto IsEnabled = [&S](TStateAction AId, bool AWithout = false)
   {
     const QAction* LNamed = S.Named[size_t(AId)];
-    return LNamed && LNamed->isEnabled();
+    return LNamed ? LNamed->isEnabled() : AWithout;
   };
   auto IsChecked = [&S](TStateAction AId)
   {
@@ -573,7 +575,8 @@ void TMainForm::UpdateActionStates()
     E(sActionViewXMLTree, LTextShown && LXMLLike);
   else
     V(sActionViewXMLTree, LTextShown && LXMLLike);
-  C(sActionViewXMLTree, IsEnabled(sActionViewXMLTree) && LTextShown && VisibleIn(LPage->Previews().XMLTree, this));
+  C(sActionViewXMLTree,
+    IsEnabled(sActionViewXMLTree, LTextShown && LXMLLike) && LTextShown && VisibleIn(LPage->Previews().XMLTree, this));
 
   // 7
   const bool LSkin = AppParams.SkinActive;
@@ -644,13 +647,14 @@ void TMainForm::UpdateActionStates()
   for (TStateAction LId :
        {sActionFileCloseAll, sActionFileCloseAllOther, sActionFileCloseSelected, sActionFileCloseUnmodified})
     E(LId, LCanClose);
-  E(sActionFileCloseModified, IsEnabled(sActionFileClose) && LEditor->ModifiedEditors());
+  E(sActionFileCloseModified, IsEnabled(sActionFileClose, LCanClose) && LEditor && LEditor->ModifiedEditors());
   E(sActionFileSaveAs, (LText && LHasDocuments) || LPDF);
   E(sActionFileSave, LText && (LModified || LOptions.SaveUnmodified()));
   E(sActionFileSaveAll, LEditor && LEditor->ModifiedEditors());
   E(sActionFilePrint, (LText && LHasDocuments) || LPDF || LImage);
   E(sActionFilePrintPreview, LText && LHasDocuments);
-  E(sActionFileSelectFromDirectory, LText && LDirectoryVisible && IsEnabled(sActionViewDirectoryVisibility));
+  E(sActionFileSelectFromDirectory,
+    LText && LDirectoryVisible && IsEnabled(sActionViewDirectoryVisibility, LAnyDirectory));
   for (TStateAction LId :
        {sActionFileCanClose, sActionFileReadOnly, sActionFileReload, sActionFileReloadAutomatically,
         sActionFileTrimTrailingSpaces, sActionFileMoveCaretAtTheEndAfterReload, sActionFileAddToFavourites})
@@ -751,7 +755,7 @@ void TMainForm::UpdateActionStates()
   E(sActionToolsSelectForTextCompare, LTextShown && !LModified);
 
   // 14
-  if (LOptions.DirAutoHide() && !IsEnabled(sActionViewDirectoryVisibility) && FPageControlDirectory &&
+  if (LOptions.DirAutoHide() && !IsEnabled(sActionViewDirectoryVisibility, LAnyDirectory) && FPageControlDirectory &&
       !FPageControlDirectory->isHidden())
     // The splitter's handle goes with the panel.
     FPageControlDirectory->hide();

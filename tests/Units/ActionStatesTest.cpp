@@ -479,3 +479,33 @@ TEST(ActionStates, TheProgramsStateHookNamesEveryActionAfterTheFirstShow)
   EXPECT_TRUE(LActions.value("ActionFileReload").toObject().value("visible").toBool());
   EXPECT_GE(LActions.size(), 249);
 }
+
+TEST(ActionStates, RulesThatReadAnotherActionHoldBeforeThatActionExists)
+{
+  TStatesHome LHome;
+  TMainForm LForm({"-noini"});
+  LForm.show();
+  ASSERT_EQ(LForm.FindAction("ActionViewDirectoryVisibility"), nullptr);
+  ASSERT_EQ(LForm.FindAction("ActionFileClose"), nullptr);
+  // A directory tab keeps the panel although auto-hide is on.
+  auto* LTab = new TMyTabSheet();
+  LTab->SetPageControl(LForm.PageControlDirectory());
+  OptionsContainer().SetDirAutoHide(true);
+  LForm.PageControlDirectory()->show();
+  TVelloc* LText = ActiveText(LForm);
+  LText->SetText("changed");
+  LForm.ActiveEditor()->SetEditorModified(LText, true);
+  LForm.ActiveEditor()->UpdateModifiedEditors();
+  LForm.RefreshActionStates();
+  EXPECT_FALSE(LForm.PageControlDirectory()->isHidden());
+  EXPECT_TRUE(LForm.FindAction("ActionFileCloseModified")->isEnabled());
+  EXPECT_TRUE(LForm.FindAction("ActionFileSelectFromDirectory")->isEnabled());
+  EXPECT_TRUE(LForm.FindAction("ActionFileSave")->isEnabled());
+  EXPECT_TRUE(LForm.FindAction("ActionFileSaveAll")->isEnabled());
+  EXPECT_EQ(LForm.ActionStates().ModifiedInfoText, "Modified");
+  // The last directory tab goes: the panel goes at the next refresh.
+  delete LTab;
+  LForm.RefreshActionStates();
+  EXPECT_TRUE(LForm.PageControlDirectory()->isHidden());
+  LForm.ActiveEditor()->SetEditorModified(LText, false);
+}
