@@ -415,11 +415,22 @@ bool IsCommandAvailable(TEditorCommand ACommand)
   return TCommandDispatch::BuiltIn(ACommand) || Operations()[LIndex];
 }
 
+namespace
+{
+uint32_t GOperationsVersion = 0;
+}
+
+uint32_t CommandOperationsVersion()
+{
+  return GOperationsVersion;
+}
+
 TCommandOperation SetCommandOperation(TEditorCommand ACommand, TCommandOperation AOperation)
 {
   const auto LIndex = static_cast<size_t>(ACommand);
   if (LIndex >= static_cast<size_t>(KEditorCommandCount) || TCommandDispatch::BuiltIn(ACommand))
     return {};
+  ++GOperationsVersion;
   return std::exchange(Operations()[LIndex], std::move(AOperation));
 }
 

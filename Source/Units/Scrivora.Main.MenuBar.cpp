@@ -121,7 +121,12 @@ QAction* TMainForm::AddBarAction(const QString& AName, const QString& ACaption)
   auto* LAction = new TAction(ACaption, this);
   LAction->setObjectName(AName);
   addAction(LAction);
-  FActions.insert(AName, LAction);
+  // The category is the name's second word ("ActionViewToolbar": "View").
+  QString LCategory;
+  for (const char* LName : {"File", "Edit", "Search", "View", "Tools", "Help", "SideBar"})
+    if (AName.startsWith(QStringLiteral("Action") + QLatin1String(LName)))
+      LCategory = QLatin1String(LName);
+  ActionList.Add(LAction, LCategory);
   return LAction;
 }
 
@@ -598,8 +603,10 @@ void TMainForm::ActionDummyExecute(QObject*) {}
 void TMainForm::SetDummyActionHandlers()
 {
   const TAction::TExecuteEvent LDummy = MakeMethod<void(QObject*)>(this, &TMainForm::ActionDummyExecute);
-  for (QAction* LAction : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
-    if (auto* LOwn = qobject_cast<TAction*>(LAction); LOwn && LOwn->Tag() == KHolderTag && !LOwn->OnExecute())
+  // A row of the action table has its handler through its command.
+  for (int32_t LIndex = 0; LIndex < ActionList.Count(); ++LIndex)
+    if (auto* LOwn = qobject_cast<TAction*>(ActionList.Action(LIndex));
+        LOwn && LOwn->Tag() == KHolderTag && !LOwn->OnExecute() && !ActionList.Definition(LIndex))
       LOwn->SetOnExecute(LDummy);
   if (OptionsContainer().RollOutMenuVisible())
     for (const char* LName : {"ActionEditFormatXML", "ActionEditFormatJSON", "ActionEditTidy"})

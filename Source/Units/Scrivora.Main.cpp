@@ -11,6 +11,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
@@ -88,25 +89,6 @@ constexpr TPopupMenuName CPopupMenus[] = {{"EditConvert", "PopupMenuEditConvert"
 constexpr const char* CEditorPopupMenus[] = {"PopupMenuEditor",       "PopupMenuSearch",    "PopupMenuXMLTree",
                                              "PopupMenuBookmarkList", "PopupMenuDirectory", "PopupMenuFile"};
 
-// Checked actions the settings set.
-constexpr const char* CCheckedActions[] = {"ActionViewWordWrap",
-                                           "ActionViewLineNumbers",
-                                           "ActionViewSpecialChars",
-                                           "ActionViewSelectionMode",
-                                           "ActionViewSkinSelector",
-                                           "ActionViewEncodingSelection",
-                                           "ActionViewHighlighterSelection",
-                                           "ActionViewColorThemeSelection",
-                                           "ActionToolsMagnifierBorderStyleDefault",
-                                           "ActionToolsMagnifierBorderStyleFlat",
-                                           "ActionToolsMagnifierBorderStyleNone",
-                                           "ActionToolsMagnifierScaling2x",
-                                           "ActionToolsMagnifierScaling4x",
-                                           "ActionToolsMagnifierScaling8x",
-                                           "ActionToolsMagnifierScaling16x",
-                                           "ActionToolsMagnifierStyleLens",
-                                           "ActionToolsMagnifierStyleRectangle"};
-
 // The trailing page of a page control: never a document.
 TMyTabSheet* AddTrailingPage(TMyPageControl* APageControl)
 {
@@ -142,6 +124,7 @@ TMainForm::TMainForm(const QStringList& AArguments, QWidget* AParent) : QMainWin
   FSkinProviderObject = new QObject(this);
   FSkinProviderObject->setObjectName(QStringLiteral("SkinProvider"));
   FSkinProvider.SkinManager = &DefaultSkinManager();
+  FActionStates = std::make_unique<TActionStates>();
   FormCreate();
 }
 
@@ -166,11 +149,6 @@ int32_t TMainForm::ColumnCount() const
   for (TEditor* LEditor : FEditors)
     LCount += LEditor ? 1 : 0;
   return LCount;
-}
-
-QAction* TMainForm::FindAction(const QString& AName) const
-{
-  return FActions.value(AName);
 }
 
 void TMainForm::FormCreate()
@@ -270,51 +248,6 @@ void TMainForm::CreateProgressBar()
   FProgressBar->setVisible(false);
 }
 
-void TMainForm::CreateActions()
-{
-  auto LAdd = [this](const QString& AName, bool ACheckable)
-  {
-    auto* LAction = new QAction(this);
-    LAction->setObjectName(AName);
-    LAction->setCheckable(ACheckable);
-    FActions.insert(AName, LAction);
-  };
-  for (const char* LName : CCheckedActions)
-    LAdd(QString::fromLatin1(LName), true);
-  // The actions each column takes: their handlers come with the search, image
-  // and PDF views.
-  for (const char* LName : {"ActionImageViewRotateClockwise",
-                            "ActionImageViewRotateCounterClockwise",
-                            "ActionImageViewZoomIn",
-                            "ActionImageViewZoomOut",
-                            "ActionImageViewZoomToFit",
-                            "ActionPDFFindNext",
-                            "ActionPDFFindPrevious",
-                            "ActionPDFNextPage",
-                            "ActionPDFPreviousPage",
-                            "ActionPDFRotatePageClockwise",
-                            "ActionPDFRotatePageCounterClockwise",
-                            "ActionPDFSearchClose",
-                            "ActionPDFSearchHighlightAll",
-                            "ActionPDFSearchMatchCase",
-                            "ActionPDFSearchWholeWords",
-                            "ActionPDFZoomIn",
-                            "ActionPDFZoomOut",
-                            "ActionSearchClose",
-                            "ActionSearchEngine",
-                            "ActionSearchFindAll",
-                            "ActionSearchFindNext",
-                            "ActionSearchFindPrevious",
-                            "ActionSearchInSelection",
-                            "ActionSearchMatchCase",
-                            "ActionSearchTextItems",
-                            "ActionSearchWholeWords"})
-    LAdd(QString::fromLatin1(LName), false);
-  for (const char* LName : {"ActionPDFSearchHighlightAll", "ActionPDFSearchMatchCase", "ActionPDFSearchWholeWords",
-                            "ActionSearchInSelection", "ActionSearchMatchCase", "ActionSearchWholeWords"})
-    FActions.value(QString::fromLatin1(LName))->setCheckable(true);
-}
-
 void TMainForm::RegisterPopupMenus()
 {
   auto LMenu = [this](const QString& AName)
@@ -390,17 +323,16 @@ void TMainForm::PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet*)
 void TMainForm::SetViewActionStates()
 {
   const TOptionsContainer& LOptions = OptionsContainer();
-  FActions.value(QStringLiteral("ActionViewWordWrap"))->setChecked(LOptions.WordWrapActive());
-  FActions.value(QStringLiteral("ActionViewLineNumbers"))->setChecked(LOptions.LineNumbersEnabled());
-  FActions.value(QStringLiteral("ActionViewSpecialChars"))->setChecked(LOptions.SpecialCharsVisible());
-  FActions.value(QStringLiteral("ActionViewSelectionMode"))->setChecked(LOptions.SelectionModeEnabled());
-  FActions.value(QStringLiteral("ActionViewSkinSelector"))->setChecked(LOptions.SkinSelectorVisible());
+  FindAction(QStringLiteral("ActionViewWordWrap"))->setChecked(LOptions.WordWrapActive());
+  FindAction(QStringLiteral("ActionViewLineNumbers"))->setChecked(LOptions.LineNumbersEnabled());
+  FindAction(QStringLiteral("ActionViewSpecialChars"))->setChecked(LOptions.SpecialCharsVisible());
+  FindAction(QStringLiteral("ActionViewSelectionMode"))->setChecked(LOptions.SelectionModeEnabled());
+  FindAction(QStringLiteral("ActionViewSkinSelector"))->setChecked(LOptions.SkinSelectorVisible());
 }
 
 void TMainForm::SetMagnifierActionStates()
 {
-  auto LCheck = [this](const char* AName, bool AValue)
-  { FActions.value(QString::fromLatin1(AName))->setChecked(AValue); };
+  auto LCheck = [this](const char* AName, bool AValue) { FindAction(QString::fromLatin1(AName))->setChecked(AValue); };
   LCheck("ActionToolsMagnifierBorderStyleDefault", FSkinSettings.MagnifierBorderStyle == 0);
   LCheck("ActionToolsMagnifierBorderStyleFlat", FSkinSettings.MagnifierBorderStyle == 1);
   LCheck("ActionToolsMagnifierBorderStyleNone", FSkinSettings.MagnifierBorderStyle == 2);
@@ -453,7 +385,7 @@ void TMainForm::NoIni()
   FPageControlDirectory->setVisible(false);
   for (const char* LName :
        {"ActionViewEncodingSelection", "ActionViewHighlighterSelection", "ActionViewColorThemeSelection"})
-    FActions.value(QString::fromLatin1(LName))->setChecked(true);
+    FindAction(QString::fromLatin1(LName))->setChecked(true);
   SetViewActionStates();
   SetMagnifierActionStates();
 }
@@ -518,7 +450,7 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->ClearStatusPanelHint = [this](QObject* ASender) { ClearStatusBarHint(ASender); };
   LEditor->ActionRefreshReceiver = [this] { UpdateActionStates(); };
   TEditor::TActions& A = LEditor->Actions;
-  auto LAction = [this](const char* AName) { return FActions.value(QString::fromLatin1(AName)); };
+  auto LAction = [this](const char* AName) { return FindAction(QString::fromLatin1(AName)); };
   A.ActionSearchMatchCase = LAction("ActionSearchMatchCase");
   A.ActionSearchTextItems = LAction("ActionSearchTextItems");
   A.ActionSearchEngine = LAction("ActionSearchEngine");
@@ -944,7 +876,8 @@ QByteArray TMainForm::TestStateJson() const
                            {QStringLiteral("bars"), BarsStateJson()},
                            {QStringLiteral("visible"), VisibleStateJson()},
                            {QStringLiteral("statusPanels"), LPanels},
-                           {QStringLiteral("opacity"), windowOpacity()}};
+                           {QStringLiteral("opacity"), windowOpacity()},
+                           {QStringLiteral("actions"), ActionsStateJson()}};
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Settings.h"
 #include "Scrivora.Startup.h"
 #include "Scrivora.Types.h"
@@ -42,6 +43,7 @@ class QToolButton;
 class TButtonBar;
 class TButtonBarControl;
 class TRollOutPanel;
+struct TActionStates;
 
 // The program's main window: the editor columns with their document tabs,
 // the directory and output panels, the status bar. It takes the texts a
@@ -81,6 +83,14 @@ public:
   TVellocSpellCheck* SpellCheck() const { return FSpellCheck.get(); }
   // An action of the window by name; null for an unknown one.
   QAction* FindAction(const QString& AName) const;
+  // Every action of the window, with its category and table row.
+  TActionList ActionList;
+  // Runs an enabled action's handler with ASender as the object that
+  // triggered it (a menu item of a list); false for an unknown or disabled
+  // action.
+  bool ExecuteAction(const QString& AName, QObject* ASender = nullptr);
+  // What the last refresh gave the title row and the status panels.
+  const TActionStates& ActionStates() const { return *FActionStates; }
 
   // The next "Untitled<n>" no tab of any column carries.
   QString GetUntitledFilename();
@@ -98,8 +108,12 @@ public:
   int32_t CommandRefreshCount() const { return FCommandRefreshCount; }
   int32_t TitleBarRepaintCount() const { return FTitleBarRepaintCount; }
 
-  // The test hook's state: caption, hand-off texts and the columns' tabs.
+  // The test hook's state: caption, hand-off texts, the columns' tabs and
+  // the actions.
   QByteArray TestStateJson() const;
+  // The enabled, checked and visible states of every action, the caption,
+  // the title row and the status texts, from the active document.
+  void RefreshActionStates() { UpdateActionStates(); }
 
   // True when the program may end: nothing modified, or every modified
   // document saved or copied as the user (or "HotExit") chose.
@@ -167,7 +181,7 @@ private:
   void CreateMenuBar(bool AForce = true);
   void CreateToolbar(bool AForce = true);
   void UpdateUTF8EncodingNames() {}
-  void UpdateActionStates() {}
+  void UpdateActionStates();
   void CreateRollOutMenu(bool AForce = true);
   void SetDummyActionHandlers();
   void SetTitleBarSelectorItems() {}
@@ -229,7 +243,6 @@ private:
   TSkinSettings FSkinSettings;
   TWindowPlacementSettings FPlacement;
   TAddedFonts FAddedFonts;
-  QHash<QString, QAction*> FActions;
   QHash<QString, QMenu*> FPopupMenus;
   QStringList FClipboardHistoryItems;
   QStringList FHandedOff;
@@ -361,6 +374,14 @@ private:
   int32_t FSelectionInfoCount = 0;
   QString FAppliedSkin;
   bool FSkinApplied = false;
+  // The action table and the action states.
+  void ExecuteAction(int32_t AIndex, QObject* ASender);
+  void ConnectClipboard();
+  void UpdateClipboardHasText();
+  QJsonObject ActionsStateJson() const;
+  std::unique_ptr<TActionStates> FActionStates;
+  bool FClipboardHasText = false;
+  QString FActiveFullFilename;
 };
 
 // The first instance's run: the window over the queue, shown, and the event
