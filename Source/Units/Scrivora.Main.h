@@ -23,6 +23,7 @@ class TMyPageControl;
 class TMyProgressBar;
 class TMyTabSheet;
 class TOutput;
+struct TScriptCommand;
 class TVellocSpellCheck;
 
 // The program's main window: the editor columns with their document tabs,
@@ -38,7 +39,7 @@ public:
   ~TMainForm() override;
 
   // THandOffReceiver
-  bool HandOffReady() const override { return FProgramStarted; }
+  bool HandOffReady() const override { return FProgramStarted && !FScriptSleeping; }
   void WMRestoreFromTray() override;
   void HandleCopyDataText(const QString& AText) override;
 
@@ -218,6 +219,17 @@ private:
   QRect FNormalGeometry;
   QString FTestStateFile;
   QString FTestScreenshotFile;
+
+  // Script commands and command files (Scrivora.RunCommands.cpp).
+  void RunScriptCommand(QStringView ACommand);
+  void RunScriptCommand(const TScriptCommand& ACommand, QStringView AReceived);
+  void ScriptSleep(int32_t AMilliseconds);
+  void ClickScriptButton(const QString& AName);
+  void SelectScriptMenuPage(const QString& APage);
+  void CreateRunCommandActions();
+  void ActionToolsRunCommandFileExecute();
+  // A "Sleep" runs: no other hand-off text runs until it ends.
+  bool FScriptSleeping = false;
 };
 
 // The first instance's run: the window over the queue, shown, and the event
