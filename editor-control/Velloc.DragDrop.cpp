@@ -90,29 +90,15 @@ Qt::DropAction DropActionFor(const TCustomVelloc* ATarget, const TCustomVelloc* 
 
 void TCustomVelloc::dragEnterEvent(QDragEnterEvent* AEvent)
 {
-  ProtectEvent(
-      [&]
-      {
-        TCustomVelloc* LSource = DragSourceOf(*AEvent);
-        const QPoint LPoint = AEvent->position().toPoint();
-        bool LAccept = false;
-        DragOver(LSource, LPoint.x(), LPoint.y(), TDragState::dsDragEnter, LAccept);
-        if (!LSource && CanDropFiles(AEvent->mimeData()))
-        {
-          AEvent->acceptProposedAction();
-          return;
-        }
-        if (!LAccept)
-        {
-          AEvent->ignore();
-          return;
-        }
-        AEvent->setDropAction(DropActionFor(this, LSource, AEvent->modifiers()));
-        AEvent->accept();
-      });
+  AnswerDragOver(AEvent, TDragState::dsDragEnter);
 }
 
 void TCustomVelloc::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+  AnswerDragOver(AEvent, TDragState::dsDragMove);
+}
+
+void TCustomVelloc::AnswerDragOver(QDragMoveEvent* AEvent, TDragState AState)
 {
   ProtectEvent(
       [&]
@@ -120,7 +106,7 @@ void TCustomVelloc::dragMoveEvent(QDragMoveEvent* AEvent)
         TCustomVelloc* LSource = DragSourceOf(*AEvent);
         const QPoint LPoint = AEvent->position().toPoint();
         bool LAccept = false;
-        DragOver(LSource, LPoint.x(), LPoint.y(), TDragState::dsDragMove, LAccept);
+        DragOver(LSource, LPoint.x(), LPoint.y(), AState, LAccept);
         if (!LSource && CanDropFiles(AEvent->mimeData()))
         {
           AEvent->acceptProposedAction();

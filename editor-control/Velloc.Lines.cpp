@@ -39,6 +39,8 @@ constexpr char16_t CCR = u'\r';
 constexpr char16_t CLF = u'\n';
 // Slices of a line too long for one conversion.
 constexpr int32_t CLongLineSlice = 1 << 27;
+// The characters of whole lines a save converts and writes at once.
+constexpr int64_t CSavePiece = 1 << 20;
 
 // Runs at the end of a scope, however it is left.
 template <typename F> class TFinally
@@ -76,7 +78,20 @@ inline char16_t* CopyForOutput(char16_t* AOut, QStringView AText)
 {
   const char16_t* LIn = AText.utf16();
   const qsizetype LSize = AText.size();
-  for (qsizetype i = 0; i < LSize; ++i)
+  qsizetype i = 0;
+#ifdef __SSE2__
+  // Eight units at a time where none of them is a SUB of either kind.
+  const __m128i LSub = _mm_set1_epi16(short(CSub));
+  const __m128i LGenuine = _mm_set1_epi16(short(CGenuineSub));
+  for (; i + 8 <= LSize; i += 8)
+  {
+    const __m128i LChars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LIn + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(LChars, LSub), _mm_cmpeq_epi16(LChars, LGenuine))) != 0)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + i), LChars);
+  }
+#endif
+  for (; i < LSize; ++i)
   {
     const char16_t C = LIn[i];
     AOut[i] = C == CSub ? CNul : C == CGenuineSub ? CSub : C;
@@ -1408,34 +1423,39 @@ void TVellocLines::SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding)
   try
   {
     WriteBytes(AStream, FEncoding->Preamble());
-    const int64_t LLength = RangeTextLength(0, FCount);
-    if (LLength <= 0)
-      return;
-    if (LLength < FMaxTextChunk)
-    {
-      FTextLength = static_cast<int32_t>(LLength);
-      WriteRange(AStream, 0, FCount);
-      return;
-    }
-    int32_t LStep = std::max(FCount / 2, 1);
+    // Whole lines go in pieces of a bounded size, so that the text is never
+    // held whole in both its forms; a line too long for one piece goes in
+    // slices of its own.
+    const int64_t LPiece = std::min<int64_t>(FMaxTextChunk, CSavePiece);
     int32_t LStart = 0;
-    while (LStart < FCount)
+    int64_t LLength = 0;
+    const auto LFlush = [&](int32_t AEnd)
     {
-      const int32_t LEndLine = static_cast<int32_t>(std::min<int64_t>(int64_t(LStart) + LStep, FCount));
-      if (RangeTextLength(LStart, LEndLine) < FMaxTextChunk)
+      if (LLength > 0)
       {
-        WriteRange(AStream, LStart, LEndLine);
-        LStart = LEndLine;
+        FTextLength = static_cast<int32_t>(LLength);
+        WriteRange(AStream, LStart, AEnd);
       }
-      else if (LStep > 1)
-        LStep /= 2;
-      else
+      LStart = AEnd;
+      LLength = 0;
+    };
+    for (int32_t i = 0; i < FCount; ++i)
+    {
+      if (FList[i].Flags.Contains(sfEmptyLine))
+        continue;
+      const int64_t LLine = LineTextLength(i) + LineBreakLength(i);
+      if (LLine >= FMaxTextChunk)
       {
-        if (!FList[LStart].Flags.Contains(sfEmptyLine))
-          WriteLongLine(AStream, LStart);
-        ++LStart;
+        LFlush(i);
+        WriteLongLine(AStream, i);
+        LStart = i + 1;
+        continue;
       }
+      if (LLength > 0 && LLength + LLine > LPiece)
+        LFlush(i);
+      LLength += LLine;
     }
+    LFlush(FCount);
   }
   catch (const std::bad_alloc&)
   {

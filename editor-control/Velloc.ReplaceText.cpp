@@ -10,6 +10,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -153,6 +154,32 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
     FPosition.SelectionStart = AItem.BeginTextPosition;
     FPosition.SelectionEnd = AItem.EndTextPosition;
   };
+  // One update over all the edits, also when asked at each hit first.
+  const TVellocDocument::TEditScope LEditing(*FDocument, this);
+  BeginUpdate();
+  bool LCaretRecorded = false;
+  bool LDeleted = false;
+  std::optional<TVellocSearchItem> LLastRewrite;
+  const auto LEndUpdate = qScopeGuard(
+      [&]
+      {
+        // The caret and selection as the general path leaves them.
+        if (LLastRewrite)
+        {
+          SetTextPosition(LLastRewrite->EndTextPosition);
+          FPosition.SelectionStart = LLastRewrite->BeginTextPosition;
+          FPosition.SelectionEnd = LLastRewrite->EndTextPosition;
+        }
+        EndUpdate();
+        if (LDeleted && FEvents.OnAfterDeleteSelection)
+          FEvents.OnAfterDeleteSelection(this);
+      });
+  // Replacement texts with breaks or NUL go through the general path, which
+  // splits them into lines and keeps NUL as the line store does.
+  const auto LPlain = [](const QString& AText) {
+    return std::none_of(AText.cbegin(), AText.cend(), [](QChar C) { return C == u'\r' || C == u'\n' || C.isNull(); });
+  };
+  const bool LFixedPlain = LPlain(LFixed);
   for (qsizetype i = qsizetype(LHits.size()) - 1; i >= 0;)
   {
     const TVellocSearchItem& LHit = LHits[size_t(i)];
@@ -162,6 +189,7 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
       // One line is deleted once, however many hits it holds.
       if (LLine != FLast.DeletedLine || LHit.EndTextPosition.Line != LLine)
       {
+        LLastRewrite.reset();
         LSelect(LHit);
         ReplaceSelectedText(AReplaceText, ASearchText, AAction);
       }
@@ -171,6 +199,7 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
     }
     if (AAction == TVellocReplaceTextAction::rtaAddLineBreak || LHit.EndTextPosition.Line != LLine)
     {
+      LLastRewrite.reset();
       LSelect(LHit);
       if (AAction == TVellocReplaceTextAction::rtaReplace)
       {
@@ -190,17 +219,58 @@ int32_t TCustomVelloc::ReplaceAllHits(const QString& ASearchText, const QString&
            LHits[size_t(LFirst - 1)].EndTextPosition.Line == LLine)
       --LFirst;
     const QString LLineText = FLines->GetTextLines(LLine);
-    const int32_t LFrom = LHits[size_t(LFirst)].BeginTextPosition.Char - 1;
-    QString LMiddle;
+    const TVellocTextPosition LBegin = LHits[size_t(LFirst)].BeginTextPosition;
+    const int32_t LFrom = LBegin.Char - 1;
+    const int32_t LTo = LHit.EndTextPosition.Char - 1;
+    // The line as it becomes; the new text of the run ends at LMiddleEnd.
+    QString LNew;
+    LNew.reserve(LLineText.size() + 16);
+    LNew += QStringView(LLineText).first(LFrom);
+    bool LLinePlain = LFixedPlain;
     int32_t LCopied = LFrom;
     for (qsizetype k = LFirst; k <= i; ++k)
     {
       const TVellocSearchItem& LItem = LHits[size_t(k)];
-      LMiddle += QStringView(LLineText).sliced(LCopied, LItem.BeginTextPosition.Char - 1 - LCopied);
-      LMiddle += LRegex ? LReplacements[size_t(k)] : LFixed;
+      LNew += QStringView(LLineText).sliced(LCopied, LItem.BeginTextPosition.Char - 1 - LCopied);
+      if (LRegex)
+      {
+        LLinePlain = LLinePlain && LPlain(LReplacements[size_t(k)]);
+        LNew += LReplacements[size_t(k)];
+      }
+      else
+        LNew += LFixed;
       LCopied = LItem.EndTextPosition.Char - 1;
     }
-    SetTextBetween(LHits[size_t(LFirst)].BeginTextPosition, LHit.EndTextPosition, LMiddle);
+    const qsizetype LMiddleEnd = LNew.size();
+    const auto LSplitsPair = [&](qsizetype AIndex)
+    {
+      return AIndex > 0 && AIndex < LLineText.size() && LLineText.at(AIndex).isLowSurrogate() &&
+             LLineText.at(AIndex - 1).isHighSurrogate();
+    };
+    if (!LLinePlain || LSplitsPair(LFrom) || LSplitsPair(LTo))
+    {
+      SetTextBetween(LBegin, LHit.EndTextPosition, LNew.mid(LFrom, LMiddleEnd - LFrom));
+      LLastRewrite.reset();
+    }
+    else
+    {
+      // The line is written once, with one undo item: an insertion over the
+      // old text, as typing over records it, so undo puts that text back.
+      // The character count is worked out anew after the replacement.
+      if (!LCaretRecorded)
+      {
+        FUndoList->AddChange(TVellocChangeReason::crCaret, TextPosition(), FPosition.SelectionStart,
+                             FPosition.SelectionStart, QString(), FSelection->ActiveMode());
+        LCaretRecorded = true;
+      }
+      LNew += QStringView(LLineText).sliced(LTo);
+      FLines->Put(LLine, LNew);
+      const TVellocTextPosition LNewEnd = GetPosition(int32_t(LMiddleEnd) + 1, LLine);
+      FUndoList->AddChange(TVellocChangeReason::crInsert, LNewEnd, LBegin, LNewEnd, LLineText.mid(LFrom, LTo - LFrom),
+                           TVellocSelectionMode::smNormal);
+      LDeleted = LDeleted || LTo > LFrom;
+      LLastRewrite = TVellocSearchItem{LBegin, LNewEnd};
+    }
     FLast.DeletedLine = LLine;
     i = LFirst - 1;
   }

@@ -137,18 +137,20 @@ int32_t TVellocNormalSearch::FindFirst(QString AText)
   if (FTextLength < FPatternLength || FPatternLength == 0)
   {
     FRun = FTextLength;
+    FText = nullptr;
     return 0;
   }
   FTextToSearch = std::move(AText);
   if (!FCaseSensitive)
     SearchLowerCase(FTextToSearch);
+  FText = reinterpret_cast<const char16_t*>(FTextToSearch.utf16());
   FRun = -1;
   return Next();
 }
 
 bool TVellocNormalSearch::IsWholeWord(qsizetype AFirst, qsizetype AAfter) const
 {
-  const char16_t* T = reinterpret_cast<const char16_t*>(FTextToSearch.constData());
+  const char16_t* T = FText;
   if (AFirst > 0)
   {
     char32_t LBefore = T[AFirst - 1];
@@ -171,11 +173,11 @@ bool TVellocNormalSearch::IsWholeWord(qsizetype AFirst, qsizetype AAfter) const
 int32_t TVellocNormalSearch::Next()
 {
   const qsizetype n = FPatternLength;
-  if (n == 0 || FTextToSearch.isNull())
+  if (n == 0 || !FText)
     return 0;
   // The text is zero-terminated, so the character after the last window is
   // always readable.
-  const char16_t* T = reinterpret_cast<const char16_t*>(FTextToSearch.constData());
+  const char16_t* T = FText;
   const char16_t* P = reinterpret_cast<const char16_t*>(FPattern.constData());
   const char16_t LLast = P[n - 1];
   const qsizetype LEnd = FTextLength;
@@ -238,6 +240,48 @@ int32_t TVellocNormalSearch::Next()
   return 0;
 }
 
+void TVellocNormalSearch::Clear()
+{
+  TVellocSearchBase::Clear();
+  FPositions.clear();
+}
+
+bool TVellocNormalSearch::LineLocal() const
+{
+  for (const QString* LText : {&FCasedPattern, &FPattern})
+    for (const QChar C : *LText)
+    {
+      const char16_t U = C.unicode();
+      if (U == u'\r' || U == u'\n' || U == 0x0000 || U == 0x001A || U == 0xF81A)
+        return false;
+    }
+  return true;
+}
+
+// One line as the text to search, read where it is; without case sensitivity
+// it is lower-cased into the buffer the last line used.
+int32_t TVellocNormalSearch::FindFirstInLine(const QString& ALine)
+{
+  FTextLength = ALine.size();
+  if (FTextLength < FPatternLength)
+  {
+    FRun = FTextLength;
+    FText = nullptr;
+    return 0;
+  }
+  if (FCaseSensitive)
+    FText = reinterpret_cast<const char16_t*>(ALine.utf16());
+  else
+  {
+    FTextToSearch.resize(FTextLength);
+    std::copy(ALine.cbegin(), ALine.cend(), FTextToSearch.begin());
+    SearchLowerCase(FTextToSearch);
+    FText = reinterpret_cast<const char16_t*>(FTextToSearch.utf16());
+  }
+  FRun = -1;
+  return Next();
+}
+
 int32_t TVellocNormalSearch::SearchAll(TVellocLines& ALines)
 {
   FStatus.clear();
@@ -248,8 +292,25 @@ int32_t TVellocNormalSearch::SearchAll(TVellocLines& ALines)
     return 0;
   try
   {
-    for (int32_t LResult = FindFirst(ALines.GetTextStr()); LResult > 0; LResult = Next())
-      FResults.append(LResult);
+    if (LineLocal())
+    {
+      // No match crosses a line, so the whole text is never built; the
+      // offsets are those of the text with each line's own break.
+      int64_t LLineStart = 0;
+      for (int32_t L = 0; L < ALines.Count(); ++L)
+      {
+        const QString& LLine = ALines.GetTextLines(L);
+        for (int32_t LAt = FindFirstInLine(LLine); LAt > 0; LAt = Next())
+        {
+          FResults.append(static_cast<int32_t>(LLineStart + LAt));
+          FPositions.append({LAt, L});
+        }
+        LLineStart += LLine.size() + ALines.LineBreakLength(L);
+      }
+    }
+    else
+      for (int32_t LResult = FindFirst(ALines.GetTextStr()); LResult > 0; LResult = Next())
+        FResults.append(LResult);
   }
   catch (const Exception& E)
   {
@@ -260,6 +321,7 @@ int32_t TVellocNormalSearch::SearchAll(TVellocLines& ALines)
     FStatus = QStringLiteral("Out of memory");
   }
   FTextToSearch = QString();
+  FText = nullptr;
   FTextLength = 0;
   return GetResultCount();
 }

@@ -18,6 +18,14 @@ public:
   void SetPattern(const QString& AValue) override;
   void CaseSensitiveChanged() override;
   int32_t SearchAll(TVellocLines& ALines) override;
+  void Clear() override;
+
+  // Whether no match can hold a line break, or a character the line store
+  // keeps in another form (NUL, SUB): then each line is searched on its own.
+  bool LineLocal() const;
+  // The matches of the last SearchAll as positions (line from 0, character
+  // from 1), when it searched line by line; empty otherwise.
+  const QList<TVellocTextPosition>& Positions() const { return FPositions; }
 
   // Takes the text (lower-casing it in place when not case-sensitive) and
   // gives the 1-based offset of the first match, 0 when there is none.
@@ -32,6 +40,7 @@ public:
 private:
   void InitShiftTable();
   bool IsWholeWord(qsizetype AFirst, qsizetype AAfter) const;
+  int32_t FindFirstInLine(const QString& ALine);
 
   bool FExtended;
   QString FLineBreak;
@@ -42,9 +51,12 @@ private:
   std::array<int32_t, 256> FShift{};
   bool FShiftInitialized = false;
   QString FTextToSearch;
+  // The text searched: FTextToSearch, or a line of the store read in place.
+  const char16_t* FText = nullptr;
   qsizetype FTextLength = 0;
   qsizetype FRun = 0;
   int32_t FCount = 0;
+  QList<TVellocTextPosition> FPositions;
 };
 
 // Lower-cases per code unit, in place, so the length never changes.

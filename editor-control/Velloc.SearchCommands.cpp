@@ -137,33 +137,44 @@ bool TCustomVelloc::SearchAll(const QString& AText)
   // drive a replacement.
   if (LCount == 0 || !FSearchEngine->Status().isEmpty())
     return true;
-  // The offsets ascend: one walk over the lines turns them into positions.
   QList<TVellocSearchItem> LItems;
   LItems.reserve(LCount);
-  int32_t LLine = 0;
-  int64_t LLineStart = 0;
-  const int32_t LLineCount = FLines->Count();
-  const auto LPositionOf = [&](int64_t AOffset, int32_t& ALine, int64_t& AStart)
+  const auto* LLineSearch = dynamic_cast<const TVellocNormalSearch*>(FSearchEngine.get());
+  if (LLineSearch && LLineSearch->Positions().size() == LCount)
   {
-    while (ALine < LLineCount - 1 && AOffset >= AStart + FLines->StringLength(ALine) + FLines->LineBreakLength(ALine))
+    // Searched line by line: the hits come as positions on their lines.
+    const int32_t LLength = LLineSearch->GetLength(0);
+    for (const TVellocTextPosition& P : LLineSearch->Positions())
+      LItems.append({GetPosition(P.Char, P.Line), GetPosition(P.Char + LLength, P.Line)});
+  }
+  else
+  {
+    // The offsets ascend: one walk over the lines turns them into positions.
+    int32_t LLine = 0;
+    int64_t LLineStart = 0;
+    const int32_t LLineCount = FLines->Count();
+    const auto LPositionOf = [&](int64_t AOffset, int32_t& ALine, int64_t& AStart)
     {
-      AStart += FLines->StringLength(ALine) + FLines->LineBreakLength(ALine);
-      ++ALine;
+      while (ALine < LLineCount - 1 && AOffset >= AStart + FLines->StringLength(ALine) + FLines->LineBreakLength(ALine))
+      {
+        AStart += FLines->StringLength(ALine) + FLines->LineBreakLength(ALine);
+        ++ALine;
+      }
+      return GetPosition(int32_t(AOffset - AStart) + 1, ALine);
+    };
+    for (int32_t i = 0; i < LCount; ++i)
+    {
+      const int32_t LLength = FSearchEngine->GetLength(i);
+      if (LLength <= 0)
+        continue;
+      const int64_t LBegin = int64_t(FSearchEngine->GetResult(i)) - 1;
+      TVellocSearchItem LItem;
+      LItem.BeginTextPosition = LPositionOf(LBegin, LLine, LLineStart);
+      int32_t LEndLine = LLine;
+      int64_t LEndStart = LLineStart;
+      LItem.EndTextPosition = LPositionOf(LBegin + LLength, LEndLine, LEndStart);
+      LItems.append(LItem);
     }
-    return GetPosition(int32_t(AOffset - AStart) + 1, ALine);
-  };
-  for (int32_t i = 0; i < LCount; ++i)
-  {
-    const int32_t LLength = FSearchEngine->GetLength(i);
-    if (LLength <= 0)
-      continue;
-    const int64_t LBegin = int64_t(FSearchEngine->GetResult(i)) - 1;
-    TVellocSearchItem LItem;
-    LItem.BeginTextPosition = LPositionOf(LBegin, LLine, LLineStart);
-    int32_t LEndLine = LLine;
-    int64_t LEndStart = LLineStart;
-    LItem.EndTextPosition = LPositionOf(LBegin + LLength, LEndLine, LEndStart);
-    LItems.append(LItem);
   }
   // Replacing in the selection itself keeps to it.
   if (!AText.isEmpty() && FReplace->Options().Contains(TVellocReplaceOption::roSelectedOnly) && SelectionAvailable())

@@ -161,6 +161,30 @@ void TCustomVelloc::SetUndoCaretAndSelection(const TVellocTextPosition& ACaret, 
   FPosition.SelectionEnd = ClampUndoPosition(AEnd, LMode);
 }
 
+void TCustomVelloc::ApplyCaretItem(TVellocUndoList& ATarget, TVellocChangeReason AReason,
+                                   const TVellocTextPosition& ACaret, const TVellocTextPosition& ABegin,
+                                   const TVellocTextPosition& AEnd, TVellocSelectionMode AMode, int32_t ABlock)
+{
+  if (AReason == crCaret)
+  {
+    ATarget.AddChange(crCaret, FPosition.Text, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
+                      FSelection->ActiveMode(), ABlock);
+    SetUndoCaretAndSelection(ACaret, ABegin, AEnd);
+    return;
+  }
+  if (!FMultiEdit.Carets || FMultiEdit.Carets->isEmpty())
+    return;
+  const TVellocTextPosition LFirst = ViewToTextPosition(FMultiEdit.Carets->first());
+  ATarget.AddChange(crMultiCaret, LFirst, ABegin, AEnd, QString(), AMode, ABlock);
+  for (TVellocViewPosition& LView : *FMultiEdit.Carets)
+  {
+    TVellocTextPosition LText = ViewToTextPosition(LView);
+    LText.Char += ACaret.Char - LFirst.Char;
+    LText.Line += ACaret.Line - LFirst.Line;
+    LView = TextToViewPosition(ClampUndoPosition(LText, TVellocSelectionMode::smColumn));
+  }
+}
+
 void TCustomVelloc::UndoItem()
 {
   std::unique_ptr<TVellocUndoItem> LItem = FUndoList->PopItem();
@@ -244,24 +268,7 @@ void TCustomVelloc::UndoItem()
     break;
   }
   case crCaret:
-    FRedoList->AddChange(crCaret, FPosition.Text, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
-                         FSelection->ActiveMode(), LBlock);
-    SetUndoCaretAndSelection(LCaret, LBegin, LEnd);
-    break;
-  case crMultiCaret:
-    if (FMultiEdit.Carets && !FMultiEdit.Carets->isEmpty())
-    {
-      const TVellocTextPosition LFirst = ViewToTextPosition(FMultiEdit.Carets->first());
-      FRedoList->AddChange(crMultiCaret, LFirst, LBegin, LEnd, QString(), LMode, LBlock);
-      for (TVellocViewPosition& LView : *FMultiEdit.Carets)
-      {
-        TVellocTextPosition LText = ViewToTextPosition(LView);
-        LText.Char += LCaret.Char - LFirst.Char;
-        LText.Line += LCaret.Line - LFirst.Line;
-        LView = TextToViewPosition(ClampUndoPosition(LText, TVellocSelectionMode::smColumn));
-      }
-    }
-    break;
+  case crMultiCaret: ApplyCaretItem(*FRedoList, LItem->ChangeReason(), LCaret, LBegin, LEnd, LMode, LBlock); break;
   case crSelection:
     FRedoList->AddChange(crSelection, LCaret, LBegin, LEnd, LString, LMode, LBlock);
     SetUndoCaretAndSelection(LBegin, LBegin, LBegin);
@@ -413,24 +420,7 @@ void TCustomVelloc::RedoItem()
     break;
   }
   case crCaret:
-    FUndoList->AddChange(crCaret, FPosition.Text, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
-                         FSelection->ActiveMode(), LBlock);
-    SetUndoCaretAndSelection(LCaret, LBegin, LEnd);
-    break;
-  case crMultiCaret:
-    if (FMultiEdit.Carets && !FMultiEdit.Carets->isEmpty())
-    {
-      const TVellocTextPosition LFirst = ViewToTextPosition(FMultiEdit.Carets->first());
-      FUndoList->AddChange(crMultiCaret, LFirst, LBegin, LEnd, QString(), LMode, LBlock);
-      for (TVellocViewPosition& LView : *FMultiEdit.Carets)
-      {
-        TVellocTextPosition LText = ViewToTextPosition(LView);
-        LText.Char += LCaret.Char - LFirst.Char;
-        LText.Line += LCaret.Line - LFirst.Line;
-        LView = TextToViewPosition(ClampUndoPosition(LText, TVellocSelectionMode::smColumn));
-      }
-    }
-    break;
+  case crMultiCaret: ApplyCaretItem(*FUndoList, LItem->ChangeReason(), LCaret, LBegin, LEnd, LMode, LBlock); break;
   case crSelection:
     FUndoList->AddChange(crSelection, LCaret, LBegin, LEnd, LString, LMode, LBlock);
     SetUndoCaretAndSelection(LCaret, LBegin, LEnd);

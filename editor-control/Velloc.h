@@ -1022,6 +1022,11 @@ public:
   // One item each, moved to the other list in its inverse form.
   void UndoItem();
   void RedoItem();
+  // A caret step of either list: the carets move back, and ATarget, the
+  // other list, takes the step that moves them again.
+  void ApplyCaretItem(TVellocUndoList& ATarget, TVellocChangeReason AReason, const TVellocTextPosition& ACaret,
+                      const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd, TVellocSelectionMode AMode,
+                      int32_t ABlock);
 
 public Q_SLOTS:
   // What a platform undo request of the widget does.
@@ -1717,6 +1722,8 @@ protected:
   virtual void DragOver(QObject* ASource, int32_t X, int32_t Y, TDragState AState, bool& AAccept);
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  // Enter and move answer alike (an enter event is a move event).
+  void AnswerDragOver(QDragMoveEvent* AEvent, TDragState AState);
   void dragLeaveEvent(QDragLeaveEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
 

@@ -119,7 +119,8 @@ TsTabSheet* TEditor::TabSheetOf(const QObject* AEditor) const
 {
   if (!AEditor || !FPageControl)
     return nullptr;
-  for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+  // Every page: the button page holds no editor, wherever it stands.
+  for (int32_t LIndex = 0; LIndex < FPageControl->PageCount(); ++LIndex)
     if (auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex)))
       if (LPage->Editor() == AEditor || LPage->SplitEditor() == AEditor)
         return LPage;
@@ -259,7 +260,7 @@ void TEditor::EditorChange(QObject* ASender)
     FAutoSaveTimer->start();
   }
   else if (!FProcessing && LEditor)
-    SetActivePageCaptionModified(LEditor->Modified());
+    SetPageCaptionModified(TabSheetOf(LEditor), LEditor->Modified());
   if (!LEditor)
     return;
   constexpr int32_t KindMarkdown = 4;

@@ -228,7 +228,9 @@ bool TEditor::ReadIniOpenFiles()
   if (!AppParams.UseIni || !FPageControlAlive)
     return false;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool LWasVisible = FPageControl->isVisible();
+  // Hidden by its own flag, not by a window not shown yet: the page control
+  // must not stay hidden after a reopen at start.
+  const bool LWasVisible = !FPageControl->isHidden();
   FPageControl->setVisible(false);
   const auto LCleanUp = qScopeGuard(
       [this, LWasVisible]

@@ -211,8 +211,13 @@ void TEditor::HighlightActiveTabSheet()
 
 void TEditor::SetActivePageCaptionModified(bool AModified)
 {
-  if (TsTabSheet* LPage = GetActivePage())
-    LPage->SetCaption(GetTabCaption(LPage->Caption(), AModified));
+  SetPageCaptionModified(GetActivePage(), AModified);
+}
+
+void TEditor::SetPageCaptionModified(TsTabSheet* APage, bool AModified)
+{
+  if (APage)
+    APage->SetCaption(GetTabCaption(APage->Caption(), AModified));
   FPageControl->update();
 }
 
@@ -351,7 +356,8 @@ void TEditor::SetEditorModified(TVelloc* AVelloc, bool AModified)
   if (!AVelloc)
     return;
   AVelloc->SetModified(AModified);
-  SetActivePageCaptionModified(AVelloc->Modified());
+  // The editor's own tab: it need not be the active one.
+  SetPageCaptionModified(TabSheetOf(AVelloc), AVelloc->Modified());
   UpdateModifiedEditors();
   AVelloc->viewport()->update();
 }

@@ -363,6 +363,7 @@ public:
   void PreviousPage();
   void HighlightActiveTabSheet();
   void SetActivePageCaptionModified(bool AModified);
+  void SetPageCaptionModified(TsTabSheet* APage, bool AModified);
 
   // The active tab's views; nullptr without an active tab or view.
   TVelloc* GetActiveEditor() const;

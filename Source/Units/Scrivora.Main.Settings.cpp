@@ -100,13 +100,13 @@ void TSkinSettings::WriteIniFile(TCustomIniFile& AIniFile) const
   AIniFile.WriteBoolean(COptions, QStringLiteral("SkinAllowAeroBluring"), SkinAllowAeroBluring);
   AIniFile.WriteBoolean(COptions, QStringLiteral("SkinAllowGlowing"), SkinAllowGlowing);
   AIniFile.WriteBoolean(COptions, QStringLiteral("SkinAllowOuterEffects"), SkinAllowOuterEffects);
-  AIniFile.WriteInteger(COptions, QStringLiteral("ArrowStyle"), ArrowStyle);
-  AIniFile.WriteInteger(COptions, QStringLiteral("OptimizingPriority"), OptimizingPriority);
   AIniFile.WriteInteger(COptions, QStringLiteral("SkinFontMode"), SkinFontMode);
   AIniFile.WriteString(COptions, QStringLiteral("SkinFont"), SkinFont);
   AIniFile.WriteInteger(COptions, QStringLiteral("MagnifierBorderStyle"), MagnifierBorderStyle);
   AIniFile.WriteInteger(COptions, QStringLiteral("MagnifierScaling"), MagnifierScaling);
   AIniFile.WriteInteger(COptions, QStringLiteral("MagnifierStyle"), MagnifierStyle);
+  AIniFile.WriteInteger(COptions, QStringLiteral("ArrowStyle"), ArrowStyle);
+  AIniFile.WriteInteger(COptions, QStringLiteral("OptimizingPriority"), OptimizingPriority);
 }
 
 QString GetMonitorSectionName(const QList<TMonitor>& AMonitors)
@@ -200,12 +200,12 @@ void WriteWindowPlacementSettings(TCustomIniFile& AIniFile, const QList<TMonitor
                                   const TWindowPlacementSettings& APlacement)
 {
   const QString LSection = GetMonitorSectionName(AMonitors);
-  AIniFile.WriteInteger(LSection, QStringLiteral("Left"), APlacement.NormalRect.left());
   AIniFile.WriteInteger(LSection, QStringLiteral("Top"), APlacement.NormalRect.top());
-  AIniFile.WriteInteger(LSection, QStringLiteral("Width"), APlacement.NormalRect.width());
+  AIniFile.WriteInteger(LSection, QStringLiteral("Left"), APlacement.NormalRect.left());
   AIniFile.WriteInteger(LSection, QStringLiteral("Height"), APlacement.NormalRect.height());
-  AIniFile.WriteBoolean(LSection, QStringLiteral("FullScreen"), APlacement.FullScreen);
+  AIniFile.WriteInteger(LSection, QStringLiteral("Width"), APlacement.NormalRect.width());
   AIniFile.WriteBoolean(LSection, QStringLiteral("Maximized"), APlacement.Maximized);
+  AIniFile.WriteBoolean(LSection, QStringLiteral("FullScreen"), APlacement.FullScreen);
 }
 
 int32_t ValidLayout(int32_t ALayout)
@@ -353,5 +353,43 @@ void MigrateOldSettings(TIniFile& AIniFile, TOptionsContainer& AOptions)
   }
   catch (...)
   {
+  }
+}
+
+QString ExecuteItemToText(const TExecuteItem& AItem, const QString& ACaption)
+{
+  const auto LBoolean = [](bool AValue) { return AValue ? QStringLiteral("-1") : QStringLiteral("0"); };
+  return QStringList{AItem.Filename,
+                     AItem.WorkingDirectory,
+                     AItem.Parameters,
+                     AItem.Shortcut,
+                     ACaption,
+                     LBoolean(AItem.ShowOutput),
+                     LBoolean(AItem.SaveActiveFile)}
+      .join(CSeparator);
+}
+
+void WriteItemSections(TCustomIniFile& AIniFile, const TOptionsContainer& AOptions)
+{
+  const QString LExecute = QStringLiteral("ExecuteFileItems");
+  AIniFile.EraseSection(LExecute);
+  for (qsizetype LIndex = 0; LIndex < AOptions.ExecuteFileItems.size(); ++LIndex)
+    AIniFile.WriteString(
+        LExecute, QString::number(LIndex),
+        ExecuteItemToText(AOptions.ExecuteFileItems[LIndex], AOptions.ExecuteFileStrings.value(LIndex)));
+  const std::pair<const char*, const QStringList*> LLists[] = {
+      {"CommandPromptItems", &AOptions.CommandPromptStrings},
+      {"PowerShellItems", &AOptions.PowerShellStrings},
+      {"FileReopenFiles", &AOptions.ReopenFileStrings},
+      {"MacroFileReopenFiles", &AOptions.MacroReopenFileStrings},
+      {"FileFavouriteFiles", &AOptions.FavouriteFileStrings}};
+  for (const auto& [LName, LList] : LLists)
+  {
+    const QString LSection = QString::fromLatin1(LName);
+    AIniFile.EraseSection(LSection);
+    // The key is the entry's place in its list, so an empty entry leaves a gap.
+    for (qsizetype LIndex = 0; LIndex < LList->size(); ++LIndex)
+      if (!LList->at(LIndex).isEmpty())
+        AIniFile.WriteString(LSection, QString::number(LIndex), LList->at(LIndex));
   }
 }

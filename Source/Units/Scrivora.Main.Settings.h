@@ -84,6 +84,9 @@ int32_t ValidLayout(int32_t ALayout);
 // missing fields are empty (false).
 TExecuteItem ExecuteItemFromText(const QString& AText, QString& ACaption);
 
+// The value ExecuteItemFromText reads: Booleans as "-1" and "0".
+QString ExecuteItemToText(const TExecuteItem& AItem, const QString& ACaption);
+
 // Command-prompt items for a settings file that has none.
 QStringList DefaultCommandPromptItems();
 QStringList DefaultPowerShellItems();
@@ -92,6 +95,9 @@ QStringList DefaultPowerShellItems();
 // missing "CommandPromptItems" or "PowerShellItems" section gives the
 // defaults.
 void ReadItemSections(TCustomIniFile& AIniFile, TOptionsContainer& AOptions);
+// Erases the six item sections and writes the lists back, keyed by their
+// index in the list; empty entries are left out.
+void WriteItemSections(TCustomIniFile& AIniFile, const TOptionsContainer& AOptions);
 // Without a settings file all lists are empty.
 void ClearItemLists(TOptionsContainer& AOptions);
 

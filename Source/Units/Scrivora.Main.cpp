@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -148,13 +147,7 @@ TMainForm::TMainForm(const QStringList& AArguments, QWidget* AParent) : QMainWin
 
 TMainForm::~TMainForm()
 {
-  // The managers go before the page controls they walk.
-  for (TEditor*& LEditor : FEditors)
-  {
-    delete LEditor;
-    LEditor = nullptr;
-  }
-  FEditor = nullptr;
+  FormDestroy();
 }
 
 TEditor* TMainForm::EditorColumn(int32_t AColumn) const
@@ -865,8 +858,7 @@ void TMainForm::ReadWindowPlacement()
 
 void TMainForm::WMRestoreFromTray()
 {
-  // The notification-area icon comes with the tray code; a window that is
-  // not hidden there stays as it is.
+  RestoreFromTray();
 }
 
 void TMainForm::HandleCopyDataText(const QString& AText)
@@ -898,22 +890,6 @@ void TMainForm::HandleCopyDataText(const QString& AText)
     showNormal();
   raise();
   activateWindow();
-}
-
-void TMainForm::closeEvent(QCloseEvent* AEvent)
-{
-  // Until closing can ask about them, modified documents keep the window.
-  for (TEditor* LEditor : FEditors)
-    if (LEditor && LEditor->AnyDocumentModified(true))
-    {
-      AEvent->ignore();
-      ShowTranslatedMessageBox(ErrorText(QStringLiteral("CloseWithModifiedDocuments"),
-                                         QStringLiteral("There are modified documents. Save or close them before "
-                                                        "closing the program.")),
-                               TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-      return;
-    }
-  AEvent->accept();
 }
 
 QByteArray TMainForm::TestStateJson() const
@@ -983,6 +959,7 @@ int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments)
   LForm.SetHandOffQueue(&AQueue);
   for (const QString& LText : StartUpScriptTexts(AArguments))
     AQueue.Post(LText);
+  LForm.InstallSessionGuard();
   const auto LCleanUp = qScopeGuard(
       [&AQueue]
       {

@@ -15,7 +15,10 @@
 
 class QAction;
 class QMenu;
+class QSessionManager;
+class QSocketNotifier;
 class QSplitter;
+class QSystemTrayIcon;
 class QTimer;
 class TDirectory;
 class TEditor;
@@ -83,6 +86,18 @@ public:
 
   // The test hook's state: caption, hand-off texts and the columns' tabs.
   QByteArray TestStateJson() const;
+
+  // True when the program may end: nothing modified, or every modified
+  // document saved or copied as the user (or "HotExit") chose.
+  bool CanCloseApplication();
+  // The session's end asked for: the close check, without any change to the
+  // window. False vetoes the end.
+  bool QueryEndSession();
+  void CommitDataRequest(QSessionManager& AManager);
+  // The end of the session and SIGTERM and SIGHUP reach this window.
+  void InstallSessionGuard();
+  // The exit code a termination signal left for the event loop.
+  int SignalExitCode() const { return FSignalExitCode; }
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
@@ -219,6 +234,24 @@ private:
   QRect FNormalGeometry;
   QString FTestStateFile;
   QString FTestScreenshotFile;
+
+  // Closing, session end, termination signals and the settings written at exit.
+  void FormClose(QCloseEvent* AEvent);
+  void FormDestroy();
+  void WriteIniFile();
+  // Step 2 of FormDestroy, once: false when a write failed (reported once).
+  bool WriteSettingsAtExit();
+  void MinimizeToTray();
+  void RestoreFromTray();
+  // Every modified document copied to "HotSaves"; false when one could not be.
+  bool CopyModifiedDocuments();
+  void TerminateBySignal(int ASignal);
+  QSocketNotifier* FSignalNotifier = nullptr;
+  QSystemTrayIcon* FTrayIcon = nullptr;
+  bool FSettingsWritten = false;
+  bool FDestroyed = false;
+  bool FTerminating = false;
+  int FSignalExitCode = 0;
 
   // Script commands and command files (Scrivora.RunCommands.cpp).
   void RunScriptCommand(QStringView ACommand);

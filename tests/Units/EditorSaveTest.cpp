@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,17 +26,6 @@
 
 namespace
 {
-
-struct TSaveRun
-{
-  int ExitCode = -1;
-  QList<QJsonObject> States;
-  QStringList Errors;
-  QStringList Asked;
-  QStringList Closes;
-  QStringList Lines;
-  QByteArray StandardError;
-};
 
 class ProbeSaveTest : public ::testing::Test
 {
@@ -62,40 +50,9 @@ protected:
 
   void Options(const QByteArray& AOptions) const { Write(QStringLiteral("options.ini"), "[Options]\n" + AOptions); }
 
-  TSaveRun Run(const QStringList& AArguments, const QStringList& APrefix = {}) const
+  TTabsRun Run(const QStringList& AArguments, const QStringList& APrefix = {}) const
   {
-    QProcess LProcess;
-    QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-    LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
-    LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), FHome.filePath(QStringLiteral("data")));
-    LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    LProcess.setProcessEnvironment(LEnvironment);
-    LProcess.setWorkingDirectory(FHome.path());
-    const QStringList LArguments = QStringList{QStringLiteral("tabs")} + AArguments;
-    if (APrefix.isEmpty())
-      LProcess.start(ProbePath(), LArguments);
-    else
-      LProcess.start(APrefix.first(), APrefix.mid(1) + QStringList{ProbePath()} + LArguments);
-    EXPECT_TRUE(LProcess.waitForFinished(120000));
-    TSaveRun LRun;
-    LRun.ExitCode = LProcess.exitCode();
-    LRun.StandardError = LProcess.readAllStandardError();
-    for (const QByteArray& LBytes : LProcess.readAllStandardOutput().split('\n'))
-    {
-      const QString LLine = QString::fromUtf8(LBytes);
-      if (LLine.isEmpty())
-        continue;
-      LRun.Lines.append(LLine);
-      if (LLine.startsWith(QLatin1String("error ")))
-        LRun.Errors.append(LLine.mid(6));
-      else if (LLine.startsWith(QLatin1String("ask ")))
-        LRun.Asked.append(LLine.mid(4));
-      else if (LLine.startsWith(QLatin1String("close ")))
-        LRun.Closes.append(LLine.mid(6));
-      else if (LLine.startsWith(u'{'))
-        LRun.States.append(QJsonDocument::fromJson(LBytes).object());
-    }
-    return LRun;
+    return RunProbeTabs(AArguments, FHome.path(), 120000, APrefix);
   }
 
   static QJsonArray Tabs(const QJsonObject& AState) { return AState[QStringLiteral("tabs")].toArray(); }
@@ -140,7 +97,7 @@ TEST_F(ProbeSaveTest, BackupNamesFollowThePostfixAndTheCountersPlace)
     for (const QString& LName : LCase.Existing)
       Write(QStringLiteral("docs/") + LName, "older\n");
     Options(QByteArray("BackupActive=True\n") + LCase.Options);
-    const TSaveRun LRun = Run({"--options", Path("options.ini"), "--clock", "20240131235959", "open:docs/a.txt",
+    const TTabsRun LRun = Run({"--options", Path("options.ini"), "--clock", "20240131235959", "open:docs/a.txt",
                                "type:new ", "save", "state"});
     ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
     QStringList LExpected = LCase.Existing + QStringList{QString::fromLatin1(LCase.Expected), "a.txt"};
@@ -174,7 +131,7 @@ TEST_F(ProbeSaveTest, PruningKeepsTheNewestBackupsOfThisDocumentOnly)
   }
   Options("BackupActive=True\nBackupPostfix=1\nBackupExtensionStyle=3\nAutomaticallyDeleteOldBackups=True\n"
           "NumberOfRecentBackupsToKeep=10\n");
-  const TSaveRun LRun = Run({"--options", Path("options.ini"), "open:a.txt", "type:x", "save"});
+  const TTabsRun LRun = Run({"--options", Path("options.ini"), "open:a.txt", "type:x", "save"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
   const QStringList LLeft = Entries();
   EXPECT_TRUE(LLeft.contains("b.1.bak"));
@@ -211,7 +168,7 @@ TEST_F(ProbeSaveTest, AFailedSaveKeepsTheDocumentAndTheOldFile)
     Options(QByteArray(LCase.Name).startsWith("backup")
                 ? "BackupActive=True\nBackupPath=1\nBackupPathCustom=" + Path("none/backups").toUtf8() + "\n"
                 : QByteArray());
-    const TSaveRun LRun = Run(QStringList{"--options", Path("options.ini"), "open:a.txt", "type:new "} + LCase.Steps +
+    const TTabsRun LRun = Run(QStringList{"--options", Path("options.ini"), "open:a.txt", "type:new "} + LCase.Steps +
                               QStringList{"state"});
     ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
     ASSERT_EQ(LRun.Errors.size(), 1) << LRun.Lines.join(u'\n').toStdString();
@@ -246,7 +203,7 @@ TEST_F(ProbeSaveTest, AFolderThatRefusesTheNewFileKeepsTheOldOneAndTheTab)
     ASSERT_TRUE(QDir(FHome.path()).mkdir(QString::fromLatin1(LFolder)));
     ASSERT_EQ(::chown(QFile::encodeName(Path(QString::fromLatin1(LFolder))).constData(), 65534, 65534), 0);
   }
-  const TSaveRun LRun = Run({"--answers", "yes", "open:ro/a.txt", "type:new ", "close:0", "state"},
+  const TTabsRun LRun = Run({"--answers", "yes", "open:ro/a.txt", "type:new ", "close:0", "state"},
                             {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
   ASSERT_EQ(LRun.Errors.size(), 1) << LRun.Lines.join(u'\n').toStdString();
@@ -264,7 +221,7 @@ TEST_F(ProbeSaveTest, ClosingAskedTabsSavesTheirOwnFilesAndKeepsWhatCouldNotBeSa
   Write("b.txt", "b\n");
   Write("c.txt", "c\n");
   // A modified tab that is not the active one, closed with Yes.
-  TSaveRun LRun = Run({"--answers", "yes", "open:a.txt", "type:A", "open:b.txt", "type:B", "close:0", "state"});
+  TTabsRun LRun = Run({"--answers", "yes", "open:a.txt", "type:A", "open:b.txt", "type:B", "close:0", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
   EXPECT_EQ(LRun.Asked, QStringList({"question Save changes?"}));
   EXPECT_EQ(LRun.Closes, QStringList({"6"}));
@@ -294,7 +251,7 @@ TEST_F(ProbeSaveTest, TheSaveChangesDialogAndCanCloseDecideWhatBulkClosesDo)
     Write(LName, "x\n");
   const QStringList LOpen = {"open:a.txt", "type:A", "open:b.txt", "type:B", "open:c.txt"};
   // Yes with nothing ticked: closed, nothing saved.
-  TSaveRun LRun = Run(QStringList{"--answers", "yes:"} + LOpen + QStringList{"closeall", "state"});
+  TTabsRun LRun = Run(QStringList{"--answers", "yes:"} + LOpen + QStringList{"closeall", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
   EXPECT_EQ(LRun.Asked, QStringList({"savechanges +" + Path("a.txt") + "|+" + Path("b.txt")}));
   EXPECT_TRUE(Tabs(LRun.States.last()).isEmpty());
@@ -334,7 +291,7 @@ TEST_F(ProbeSaveTest, CloseSelectedClosesTheTickedRowsAndAsksForEachModifiedOne)
 {
   for (const char* LName : {"a.txt", "b.txt", "c.txt"})
     Write(LName, "x\n");
-  const TSaveRun LRun = Run({"--answers", "yes:1+3,no", "open:a.txt", "open:b.txt", "open:c.txt", "type:C",
+  const TTabsRun LRun = Run({"--answers", "yes:1+3,no", "open:a.txt", "open:b.txt", "open:c.txt", "type:C",
                              "closeselected", "state", "closeunmodified", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
   EXPECT_EQ(LRun.Asked, QStringList({"filesselect -" + Path("a.txt") + "|-" + Path("b.txt") + "|-" + Path("c.txt"),
@@ -352,7 +309,7 @@ TEST_F(ProbeSaveTest, AHotExitCopiesEachModifiedTextToItsOwnPrivateFile)
   Write("c.txt", "c\n");
   // A copy left over from before is not written over.
   Write("config/scrivora/HotSaves/a.txt", "left over\n");
-  const TSaveRun LRun = Run({"--ini", Path("config/scrivora"), "open:one/a.txt", "type:1", "open:two/a.txt", "type:2",
+  const TTabsRun LRun = Run({"--ini", Path("config/scrivora"), "open:one/a.txt", "type:1", "open:two/a.txt", "type:2",
                              "open:c.txt", "new", "type:untitled", "hotexit", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
   EXPECT_TRUE(LRun.Lines.contains("hotexit unsecured ")) << LRun.Lines.join(u'\n').toStdString();
@@ -395,7 +352,7 @@ TEST_F(ProbeSaveTest, ACopyThatCannotBeWrittenIsReportedAndItsTabKept)
   Write("b.txt", "b\n");
   // The copies' folder cannot be made: a file has its name.
   Write("config/scrivora/HotSaves", "in the way\n");
-  const TSaveRun LRun = Run({"--ini", Path("config/scrivora"), "open:a.txt", "type:A", "open:b.txt", "hotexit",
+  const TTabsRun LRun = Run({"--ini", Path("config/scrivora"), "open:a.txt", "type:A", "open:b.txt", "hotexit",
                              "canclose", "close", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
   ASSERT_EQ(LRun.Errors.size(), 1) << LRun.Lines.join(u'\n').toStdString();
@@ -487,6 +444,22 @@ TEST_F(EditorSaveTest, ASaveCutShortBySizeLimitKeepsTheFileAndTheTab)
   EXPECT_EQ(FEditor->GetActivePage()->Caption(), QStringLiteral("a.txt~"));
   EXPECT_EQ(Read(LFile), LOld);
   EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files), QStringList({"a.txt"})) << "no temporary file is left";
+}
+
+TEST_F(EditorSaveTest, ABackgroundDocumentMarksItsOwnTabModified)
+{
+  FEditor->Open(Write(QStringLiteral("a.txt"), "a\n"), true);
+  TVelloc* LBackground = FEditor->GetActiveEditor();
+  FEditor->Open(Write(QStringLiteral("b.txt"), "b\n"), true);
+  ASSERT_NE(FEditor->GetActiveEditor(), LBackground);
+  FEditor->SetEditorModified(LBackground, true);
+  EXPECT_EQ(FEditor->DocumentPage(0)->Caption(), QStringLiteral("a.txt~"));
+  EXPECT_EQ(FEditor->GetActivePage()->Caption(), QStringLiteral("b.txt"));
+  // A change typed into the background document by a command does the same.
+  FEditor->SetEditorModified(LBackground, false);
+  LBackground->InsertText(QStringLiteral("x"));
+  EXPECT_EQ(FEditor->DocumentPage(0)->Caption(), QStringLiteral("a.txt~"));
+  EXPECT_EQ(FEditor->GetActivePage()->Caption(), QStringLiteral("b.txt"));
 }
 
 TEST_F(EditorSaveTest, SaveAsWithANameSavesThereAndTakesTheNameAPlainSaveKeepsTheReopenList)

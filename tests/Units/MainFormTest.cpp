@@ -1,6 +1,7 @@
 #include "Scrivora.Main.h"
 
 #include "../RaRuraru/FoundationTestSupport.h"
+#include "ModalRunner.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
@@ -378,11 +379,26 @@ TEST(MainForm, ACloseWithAModifiedDocumentIsRefused)
   ASSERT_NE(LEditor, nullptr);
   LEditor->SetText("changed");
   LForm.ActiveEditor()->SetEditorModified(LEditor, true);
-  TMessageDialogAnswerer LAnswerer;
+  // Without hot exit the save-changes dialog asks; cancelled, the window stays.
+  OptionsContainer().SetHotExit(false);
+  const auto LRestore = qScopeGuard(
+      []
+      {
+        SetModalRunner({});
+        OptionsContainer().SetHotExit(true);
+      });
+  int LAsked = 0;
+  SetModalRunner(
+      [&LAsked](QDialog*)
+      {
+        ++LAsked;
+        return int(mrCancel);
+      });
   QCloseEvent LEvent;
   QCoreApplication::sendEvent(&LForm, &LEvent);
   EXPECT_FALSE(LEvent.isAccepted());
-  EXPECT_EQ(LAnswerer.Questions().size(), 1);
+  EXPECT_EQ(LAsked, 1);
+  EXPECT_TRUE(LEditor->Modified());
 }
 
 TEST(MainForm, NewDocumentsSkipNamesInUseInAnyColumn)

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -23,14 +22,6 @@
 
 namespace
 {
-
-struct TTabsRun
-{
-  int ExitCode = -1;
-  QList<QJsonObject> States;
-  QStringList Errors;
-  QByteArray StandardError;
-};
 
 class ProbeTabsTest : public ::testing::Test
 {
@@ -52,27 +43,7 @@ protected:
     LFile.write(ABytes);
   }
 
-  TTabsRun Run(const QStringList& AArguments) const
-  {
-    QProcess LProcess;
-    QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-    LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
-    LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), FHome.filePath(QStringLiteral("data")));
-    LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    LProcess.setProcessEnvironment(LEnvironment);
-    LProcess.setWorkingDirectory(FHome.path());
-    LProcess.start(ProbePath(), QStringList{QStringLiteral("tabs")} + AArguments);
-    EXPECT_TRUE(LProcess.waitForFinished(60000));
-    TTabsRun LRun;
-    LRun.ExitCode = LProcess.exitCode();
-    LRun.StandardError = LProcess.readAllStandardError();
-    for (const QByteArray& LLine : LProcess.readAllStandardOutput().split('\n'))
-      if (LLine.startsWith("error "))
-        LRun.Errors.append(QString::fromUtf8(LLine.mid(6)));
-      else if (LLine.startsWith('{'))
-        LRun.States.append(QJsonDocument::fromJson(LLine).object());
-    return LRun;
-  }
+  TTabsRun Run(const QStringList& AArguments) const { return RunProbeTabs(AArguments, FHome.path(), 60000); }
 
   static QStringList Captions(const QJsonObject& AState)
   {

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -32,7 +33,12 @@ TProbeRun RunProbeProgram(const QStringList& AArguments, const TProbeOptions& AO
   for (const auto& [LName, LValue] : AOptions.Environment)
     LEnvironment.insert(LName, LValue);
   LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(ProbePath(), AArguments);
+  if (!AOptions.WorkingDirectory.isEmpty())
+    LProcess.setWorkingDirectory(AOptions.WorkingDirectory);
+  if (AOptions.Prefix.isEmpty())
+    LProcess.start(ProbePath(), AArguments);
+  else
+    LProcess.start(AOptions.Prefix.first(), AOptions.Prefix.mid(1) + QStringList{ProbePath()} + AArguments);
   if (!LProcess.waitForFinished(AOptions.TimeoutMilliseconds))
   {
     ADD_FAILURE() << "probe hung: " << AArguments.join(u' ').toStdString();
@@ -56,6 +62,36 @@ QStringList RunProbeLines(const QStringList& AArguments, int& AExitCode)
   const TProbeRun LRun = RunProbeProgram(AArguments);
   AExitCode = LRun.ExitCode;
   return LRun.Lines();
+}
+
+TTabsRun RunProbeTabs(const QStringList& AArguments, const QString& AHome, int ATimeoutMilliseconds,
+                      const QStringList& APrefix)
+{
+  TProbeOptions LOptions;
+  LOptions.Home = AHome;
+  LOptions.WorkingDirectory = AHome;
+  LOptions.TimeoutMilliseconds = ATimeoutMilliseconds;
+  LOptions.Prefix = APrefix;
+  const TProbeRun LProbe = RunProbeProgram(QStringList{QStringLiteral("tabs")} + AArguments, LOptions);
+  TTabsRun LRun;
+  LRun.ExitCode = LProbe.ExitCode;
+  LRun.StandardError = LProbe.Error;
+  for (const QByteArray& LBytes : LProbe.Out.split('\n'))
+  {
+    const QString LLine = QString::fromUtf8(LBytes);
+    if (LLine.isEmpty())
+      continue;
+    LRun.Lines.append(LLine);
+    if (LLine.startsWith(QLatin1String("error ")))
+      LRun.Errors.append(LLine.mid(6));
+    else if (LLine.startsWith(QLatin1String("ask ")))
+      LRun.Asked.append(LLine.mid(4));
+    else if (LLine.startsWith(QLatin1String("close ")))
+      LRun.Closes.append(LLine.mid(6));
+    else if (LLine.startsWith(u'{'))
+      LRun.States.append(QJsonDocument::fromJson(LBytes).object());
+  }
+  return LRun;
 }
 
 QByteArray ReadFixture(const QString& ARelative)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -50,6 +51,10 @@ struct TProbeOptions
   QList<QPair<QString, QString>> Environment;
   // A probe still running then is killed and the test fails.
   int TimeoutMilliseconds = 30000;
+  // Empty: this process's own.
+  QString WorkingDirectory;
+  // A program the probe runs under, with its arguments (setpriv ...).
+  QStringList Prefix;
 };
 // Runs the probe and waits for it. A crash or a hang gives exit code -1.
 TProbeRun RunProbeProgram(const QStringList& AArguments, const TProbeOptions& AOptions);
@@ -57,6 +62,22 @@ TProbeRun RunProbeProgram(const QStringList& AArguments, const QString& AHome = 
 // The same, giving the output's lines and the exit status.
 QStringList RunProbeLines(const QStringList& AArguments, int& AExitCode);
 QByteArray ReadFixture(const QString& ARelative);
+
+// What a run of the probe's tab-manager mode printed, line by line: its
+// state objects, errors, questions and closes.
+struct TTabsRun
+{
+  int ExitCode = -1;
+  QList<QJsonObject> States;
+  QStringList Errors;
+  QStringList Asked;
+  QStringList Closes;
+  QStringList Lines;
+  QByteArray StandardError;
+};
+// Runs "probe tabs" with its settings and working folder in AHome.
+TTabsRun RunProbeTabs(const QStringList& AArguments, const QString& AHome, int ATimeoutMilliseconds = 120000,
+                      const QStringList& APrefix = {});
 
 // Answers the application's message dialogs while it lives: each question is
 // recorded, and answered with the next queued result, or with the default

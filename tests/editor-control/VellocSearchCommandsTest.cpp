@@ -305,6 +305,44 @@ TEST_F(TSearchCommandsTest, ReplacementTextsByEngine)
   }
 }
 
+TEST_F(TSearchCommandsTest, ReplaceAllOverLinesIsOneUndoAndRedoStep)
+{
+  struct TCase
+  {
+    TVellocSearchEngine Engine;
+    const char* Search;
+    const char* Replace;
+    const char* Before;
+    const char* After;
+  } const CCases[] = {
+      {TVellocSearchEngine::seNormal, "int", "long", "int a; int b;\nfloat c;\r\nprint(int)\nint",
+       "long a; long b;\nfloat c;\r\nprlong(long)\nlong"},
+      {TVellocSearchEngine::seNormal, "ab", "", "abab x ab\nab\ncab", " x \n\nc"},
+      {TVellocSearchEngine::seNormal, "\xF0\x9F\x98\x80", "e",
+       "\xF0\x9F\x98\x80"
+       "a\xF0\x9F\x98\x80\nb\xF0\x9F\x98\x80",
+       "eae\nbe"},
+      // Replacements with a line break or a NUL take the general path.
+      {TVellocSearchEngine::seExtended, ";", "\\n", "a;b;c\nd;e", "a\r\nb\r\nc\nd\r\ne"},
+      {TVellocSearchEngine::seExtended, "-", "\\0", "a-b\n-", "a@b\n@"}, // "@" stands for NUL
+  };
+  for (const TCase& C : CCases)
+  {
+    SetUpReplace(C.Engine, {roEntireScope, roReplaceAll, roCaseSensitive});
+    const QString LBefore = QString::fromUtf8(C.Before);
+    const QString LAfter = QString::fromUtf8(C.After).replace(u'@', QChar(u'\0'));
+    Editor.SetText(LBefore);
+    Editor.ClearUndo();
+    Editor.ReplaceText(QString::fromUtf8(C.Search), QString::fromUtf8(C.Replace), true, 0);
+    EXPECT_EQ(Text(), LAfter) << C.Search;
+    Editor.DoUndo();
+    EXPECT_EQ(Text(), LBefore) << C.Search;
+    EXPECT_FALSE(Editor.CanUndo()) << C.Search;
+    Editor.DoRedo();
+    EXPECT_EQ(Text(), LAfter) << C.Search;
+  }
+}
+
 TEST_F(TSearchCommandsTest, PromptedReplaceFollowsTheAnswers)
 {
   struct TCase

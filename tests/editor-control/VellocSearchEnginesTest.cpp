@@ -142,6 +142,65 @@ TEST(VellocNormalSearch, AgreesWithANaiveSearchOnLongerTexts)
   }
 }
 
+TEST(VellocNormalSearch, LineByLineAgreesWithTheWholeText)
+{
+  // Patterns without breaks are searched line by line: the offsets must be
+  // those of the whole text, the positions on the lines those offsets name.
+  uint32_t LSeed = 11;
+  auto LRandom = [&LSeed](uint32_t AMax)
+  {
+    LSeed = LSeed * 1103515245u + 12345u;
+    return (LSeed >> 16) % AMax;
+  };
+  const QStringList LPieces = {"a", "b", "A", " ", "_", "\n", "\r\n", "\r"};
+  const QStringList LPatterns = {"ab", "a", "ba a", "abab", "b_"};
+  for (int LRound = 0; LRound < 60; ++LRound)
+  {
+    QString LText;
+    const int LLength = 1 + int(LRandom(200));
+    for (int i = 0; i < LLength; ++i)
+      LText += LPieces[LRandom(LPieces.size())];
+    const QString LPattern = LPatterns[LRound % LPatterns.size()];
+    const bool LWhole = LRound % 3 == 0;
+    const bool LCase = LRound % 2 == 0;
+    TVellocLines LLines;
+    LLines.SetTextStr(LText);
+    const QString LWholeText = LLines.GetTextStr();
+    const QString LHaystack = LCase ? LWholeText : LWholeText.toLower();
+    auto LBreak = [&](qsizetype AIndex)
+    { return AIndex < 0 || AIndex >= LHaystack.size() || IsSearchWordBreakChar(LHaystack[AIndex].unicode()); };
+    std::vector<TMatch> LExpected;
+    for (qsizetype i = 0; i + LPattern.size() <= LHaystack.size();)
+    {
+      if (QStringView(LHaystack).sliced(i, LPattern.size()) == LPattern &&
+          (!LWhole || (LBreak(i - 1) && LBreak(i + LPattern.size()))))
+      {
+        LExpected.push_back({int32_t(i + 1), int32_t(LPattern.size())});
+        i += LPattern.size();
+      }
+      else
+        ++i;
+    }
+    TVellocNormalSearch LEngine(false, QStringLiteral("\n"));
+    LEngine.SetPattern(LPattern);
+    LEngine.SetCaseSensitive(LCase);
+    LEngine.SetWholeWordsOnly(LWhole);
+    LEngine.SearchAll(LLines);
+    const std::string LWhat = LText.toStdString() + " / " + LPattern.toStdString();
+    ASSERT_EQ(Matches(LEngine), LExpected) << LWhat;
+    ASSERT_EQ(LEngine.Positions().size(), qsizetype(LExpected.size())) << LWhat;
+    int64_t LLineStart = 0;
+    int32_t LLine = 0;
+    for (qsizetype i = 0; i < LEngine.Positions().size(); ++i)
+    {
+      const TVellocTextPosition P = LEngine.Positions().at(i);
+      for (; LLine < P.Line; ++LLine)
+        LLineStart += LLines.StringLength(LLine) + LLines.LineBreakLength(LLine);
+      EXPECT_EQ(LLineStart + P.Char, LExpected[size_t(i)].Offset) << LWhat;
+    }
+  }
+}
+
 TEST(VellocNormalSearch, EmptyPatternFindsNothingAndSaysSo)
 {
   TVellocNormalSearch LEngine(false, QStringLiteral("\r\n"));
@@ -217,6 +276,13 @@ TEST(VellocNormalSearch, ExtendedZeroFindsTheNulOfALoadedFile)
   LEngine.SetPattern("\\0");
   ASSERT_EQ(LEngine.SearchAll(LLines), 2);
   EXPECT_EQ(Matches(LEngine), (std::vector<TMatch>{{3, 1}, {6, 1}}));
+  // The SUB is found as itself, and the text around it where it is.
+  for (const auto& [LPattern, LOffset] : {std::pair{QString(QChar(0x1A)), 7}, std::pair{QStringLiteral("e"), 8}})
+  {
+    LEngine.SetPattern(LPattern);
+    ASSERT_EQ(LEngine.SearchAll(LLines), 1);
+    EXPECT_EQ(LEngine.GetResult(0), LOffset);
+  }
 }
 
 TEST(VellocRegexSearch, Table)
