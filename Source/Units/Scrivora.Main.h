@@ -36,6 +36,7 @@ class TMyPageControl;
 class TMyProgressBar;
 class TMyTabSheet;
 class TOutput;
+struct TScriptCommand;
 class TVellocSpellCheck;
 class QHBoxLayout;
 class QMenuBar;
@@ -58,7 +59,7 @@ public:
   ~TMainForm() override;
 
   // THandOffReceiver
-  bool HandOffReady() const override { return FProgramStarted; }
+  bool HandOffReady() const override { return FProgramStarted && !FScriptSleeping; }
   void WMRestoreFromTray() override;
   void HandleCopyDataText(const QString& AText) override;
 
@@ -382,6 +383,17 @@ private:
   std::unique_ptr<TActionStates> FActionStates;
   bool FClipboardHasText = false;
   QString FActiveFullFilename;
+
+  // Script commands and command files (Scrivora.RunCommands.cpp).
+  void RunScriptCommand(QStringView ACommand);
+  void RunScriptCommand(const TScriptCommand& ACommand, QStringView AReceived);
+  void ScriptSleep(int32_t AMilliseconds);
+  void ClickScriptButton(const QString& AName);
+  void SelectScriptMenuPage(const QString& APage);
+  void CreateRunCommandActions();
+  void ActionToolsRunCommandFileExecute();
+  // A "Sleep" runs: no other hand-off text runs until it ends.
+  bool FScriptSleeping = false;
 };
 
 // The first instance's run: the window over the queue, shown, and the event
