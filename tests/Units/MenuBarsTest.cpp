@@ -416,8 +416,9 @@ TEST(MenuBarsClicks, AButtonOrMenuItemClickedWithTheMouseRunsItsAction)
   LForm.hide();
 }
 
-// The real program on a display of its own shows its menu bar.
-TEST(MenuBarsUnderXvfb, TheProgramWithoutSettingsShowsTheMenuBarWithItsSixPages)
+// The real program on a display of its own shows its menu bar; a later start
+// switches to the toolbar.
+TEST(MenuBarsUnderXvfb, TheProgramShowsTheMenuBarAndALaterStartSwitchesToTheToolbar)
 {
   const QString LXvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (LXvfbRun.isEmpty())
@@ -432,6 +433,9 @@ first=$!
 i=0
 while [ ! -s "$SHOT" ] && [ $i -lt 300 ]; do i=$((i+1)); sleep 0.1; done
 cp "$STATE" "$DIR/first.json"
+"$PROGRAM" -rc ToggleToolbar
+i=0
+while ! grep -q '"toolbar":true' "$STATE" && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
 kill $first
 wait $first
 exit 0
@@ -477,6 +481,13 @@ exit 0
   EXPECT_EQ(Strings(LMenuBar.value("TabSheetEdit")).value(0), "ActionEditUndo");
   EXPECT_EQ(Strings(LMenuBar.value("TabSheetSearch")).value(0), "ActionSearchSearchButton");
   EXPECT_TRUE(LFirst.value("visible").toObject().value("menuBar").toBool());
+
+  const QJsonObject LLast = LRead(LDir.filePath("state.json"));
+  const QJsonObject LVisible = LLast.value("visible").toObject();
+  EXPECT_TRUE(LVisible.value("toolbar").toBool()) << QJsonDocument(LLast).toJson().constData();
+  EXPECT_FALSE(LVisible.value("menuBar").toBool());
+  EXPECT_FALSE(LVisible.value("rollOutMenu").toBool());
+  EXPECT_EQ(LLast.value("bars").toObject().value("toolbar").toArray().size(), 43);
 }
 
 // While the dialog runs no file is polled; polling comes back also when the
