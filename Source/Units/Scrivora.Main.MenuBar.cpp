@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -278,14 +279,21 @@ void TMainForm::CreateMenuPanels()
   FSplitterVerticalLeft = new QSplitter(Qt::Horizontal, LHost);
   FSplitterVerticalLeft->setObjectName(QStringLiteral("SplitterVerticalLeft"));
   FSplitterVerticalLeft->setChildrenCollapsible(false);
-  FPanelRollOutMenu = new QWidget(FSplitterVerticalLeft);
-  FPanelRollOutMenu->setObjectName(QStringLiteral("PanelRollOutMenu"));
-  auto* LRollOutLayout = new QVBoxLayout(FPanelRollOutMenu);
+  // The panels scroll when they are taller than the window.
+  auto* LRollOutArea = new QScrollArea(FSplitterVerticalLeft);
+  LRollOutArea->setObjectName(QStringLiteral("PanelRollOutMenu"));
+  LRollOutArea->setWidgetResizable(true);
+  LRollOutArea->setFrameShape(QFrame::NoFrame);
+  LRollOutArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FPanelRollOutMenu = LRollOutArea;
+  auto* LRollOutColumn = new QWidget();
+  LRollOutColumn->setObjectName(QStringLiteral("PanelRollOutMenuColumn"));
+  auto* LRollOutLayout = new QVBoxLayout(LRollOutColumn);
   LRollOutLayout->setContentsMargins(0, 0, 0, 0);
   LRollOutLayout->setSpacing(0);
   for (const TMenuPage& LPage : CMenuPages)
   {
-    auto* LPanel = new TRollOutPanel(FPanelRollOutMenu);
+    auto* LPanel = new TRollOutPanel(LRollOutColumn);
     LPanel->setObjectName(QStringLiteral("RollOutPanel") + QLatin1String(LPage.Name));
     LPanel->SetCaption(PageCaption(QStringLiteral("TabSheet") + QLatin1String(LPage.Name), LPage.Caption));
     auto* LBar = new TButtonBar(LPanel->Client());
@@ -304,6 +312,7 @@ void TMainForm::CreateMenuPanels()
     FRollOutPanels.append(LPanel);
   }
   LRollOutLayout->addStretch(1);
+  LRollOutArea->setWidget(LRollOutColumn);
   FPanelRollOutMenu->setVisible(false);
   if (LCentral)
     FSplitterVerticalLeft->addWidget(LCentral);
