@@ -573,3 +573,40 @@ TEST(MenuBarsOptions, ExportsWriteTheBuiltInDocumentsAndKeepTheUsersFiles)
   EXPECT_TRUE(QFileInfo(GetIconsPath() + "Png16x16").isDir());
   EXPECT_TRUE(QFileInfo(GetIconsPath() + "Png32x32").isDir());
 }
+
+TEST(MenuBarsSideBar, HoverOpensTheBranchWhenAskedAndTheRollOutPanelsOpenOneAtATime)
+{
+  TBarsHome LHome;
+  TMainForm LForm(LHome.Start({"-noini"}));
+  LForm.ProcessCommand(ecToggleSidebarMenu);
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  TButtonBar* LSideBar = Bar(LForm, "ButtonBarSideBar");
+  // Six items with spaces between them.
+  ASSERT_EQ(LSideBar->Items().Count(), 11);
+  TButtonBarControl* LSearch = LSideBar->Items().Items(4)->Button();
+  ASSERT_EQ(LSideBar->Items().Items(4)->Action(), LForm.FindAction("ActionSideBarSearch"));
+  auto* LPopup = LForm.findChild<QMenu*>("PopupMenuSideBar");
+  for (const bool LOnHover : {false, true})
+  {
+    SCOPED_TRACE(LOnHover);
+    OptionsContainer().SetSidebarMenuShowMenuOnHover(LOnHover);
+    LPopup->clear();
+    const QPointF LInside(LSearch->rect().center());
+    QEnterEvent LEnter(LInside, LSearch->mapToGlobal(LInside), LSearch->mapToGlobal(LInside));
+    QCoreApplication::sendEvent(LSearch, &LEnter);
+    EXPECT_EQ(LPopup->actions().contains(LForm.FindAction("ActionSearchFindNext")), LOnHover);
+    LPopup->hide();
+  }
+
+  LForm.ProcessCommand(ecToggleRollOutMenu);
+  auto* LFile = LForm.findChild<TRollOutPanel*>("RollOutPanelFile");
+  auto* LEdit = LForm.findChild<TRollOutPanel*>("RollOutPanelEdit");
+  ASSERT_TRUE(LFile && LEdit);
+  EXPECT_FALSE(LFile->Collapsed());
+  EXPECT_TRUE(LEdit->Collapsed());
+  QTest::mouseClick(LEdit->TitleButton(), Qt::LeftButton);
+  EXPECT_FALSE(LEdit->Collapsed());
+  EXPECT_TRUE(LFile->Collapsed());
+  LForm.hide();
+}
