@@ -58,10 +58,14 @@ void BM_CommandFileFloor(benchmark::State& AState)
     return;
   }
   TMainForm* LForm = Window();
+  const int32_t LBefore = LForm->TitleBarRepaintCount();
   for (auto _ : AState)
     for (int LIndex = 0; LIndex < KCommandCount; ++LIndex)
       LForm->ProcessCommand(TEditorCommand::ecToggleTitleBarFilename);
   benchmark::DoNotOptimize(OptionsContainer().TitlebarFilenameVisible());
+  // The same check as the command file's: every command ran and repainted.
+  if (LForm->TitleBarRepaintCount() - LBefore != KCommandCount * int32_t(AState.iterations()))
+    AState.SkipWithError("the commands did not all run");
 }
 
 void BM_CommandFile(benchmark::State& AState)

@@ -61,23 +61,13 @@ bool NextCommandFileCommand(QStringView AText, TCommandFileCursor& ACursor, QStr
 {
   const char16_t* const LData = AText.utf16();
   const qsizetype LSize = AText.size();
-  // The next line feed and carriage return are searched once each, so a
-  // file with only one kind of break is still read in one pass.
-  auto LNext = [&AText, LSize](qsizetype& AFound, qsizetype AFrom, char16_t AChar)
-  {
-    if (AFound < AFrom)
-    {
-      AFound = AText.indexOf(QChar(AChar), AFrom);
-      if (AFound < 0)
-        AFound = LSize;
-    }
-    return AFound;
-  };
   while (ACursor.Position < LSize)
   {
     const qsizetype LStart = ACursor.Position;
-    const qsizetype LEnd =
-        std::min(LNext(ACursor.LineFeed, LStart, u'\n'), LNext(ACursor.CarriageReturn, LStart, u'\r'));
+    // Scanned here: a search call per short line costs more than the line.
+    qsizetype LEnd = LStart;
+    while (LEnd < LSize && (LData[LEnd] > u'\r' || (LData[LEnd] != u'\n' && LData[LEnd] != u'\r')))
+      ++LEnd;
     qsizetype LFirst = LStart;
     qsizetype LLast = LEnd;
     while (LFirst < LLast && LData[LFirst] <= 32)

@@ -27,9 +27,6 @@ QString DecodeCommandFile(const QByteArray& ABytes);
 struct TCommandFileCursor
 {
   qsizetype Position = 0;
-  // The next line breaks found, -1 before the first search.
-  qsizetype LineFeed = -1;
-  qsizetype CarriageReturn = -1;
 };
 // The next command of the text, the cursor moved behind its line; false at
 // the end.
