@@ -193,6 +193,7 @@ void TMainForm::FormCreate()
   CreateTitleBarPopups();
   CreateActions();
   RegisterPopupMenus();
+  CreateListActions();
   // 6
   ShowMenuBarFileSheet();
   // 7
@@ -226,7 +227,7 @@ void TMainForm::FormCreate()
   // 20 to 23
   SetSpellCheckDictionary();
   FClipboardHistoryItems.clear();
-  ApplyLanguage();
+  SetLanguage(LOptions.Language(), false);
   ReadWindowSize();
   // 24
   OpenStartUpDocuments();
@@ -929,7 +930,8 @@ QByteArray TMainForm::TestStateJson() const
   const QJsonObject LState{{QStringLiteral("caption"), windowTitle()},
                            {QStringLiteral("handOff"), QJsonArray::fromStringList(FHandedOff)},
                            {QStringLiteral("activeColumn"), LActiveColumn},
-                           {QStringLiteral("columns"), LColumns}};
+                           {QStringLiteral("columns"), LColumns},
+                           {QStringLiteral("menus"), MenusStateJson()}};
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
 }
 
