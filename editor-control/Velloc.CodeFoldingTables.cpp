@@ -393,7 +393,7 @@ bool TCustomVelloc::ClickCollapseMark(const QPoint& APoint)
   LRect.translate(-FLeftMarginWidth, 0);
   if (LRect.right() <= FLeftMarginWidth || !LRect.contains(APoint))
     return false;
-  FCodeFoldings.HintForm = nullptr;
+  FreeCodeFoldingHintForm();
   ExpandCodeFoldingRange(LRange);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "Velloc.h"
 #include "Velloc.ActiveLine.h"
 #include "Velloc.Caret.h"
+#include "Velloc.CodeFolding.Hint.Form.h"
 #include "Velloc.CodeFolding.h"
 #include "Velloc.Colors.h"
 #include "Velloc.CompletionProposal.h"
@@ -228,6 +229,8 @@ void TCustomVelloc::FreeOwnedObjects()
     UnhookEditorLines();
   if (FDocument)
     FDocument->RemoveWatcher(this);
+  // The hint took its colours and font from those below.
+  delete FCodeFoldings.HintForm.data();
   if (FLines)
     ClearCodeFolding();
   FCodeFoldingScanner.Reset();
@@ -286,7 +289,6 @@ void TCustomVelloc::FreeOwnedObjects()
   FMinimapHelper.Shadow.AlphaArray.clear();
   FMinimapHelper.Shadow.AlphaByteArray.clear();
   FSearchEngine.reset();
-  FCodeFoldings.HintForm = nullptr;
   FWordWrapLine.ViewLength.clear();
   FWordWrapLine.Length.clear();
   FWordWrapLine.Width.clear();

@@ -318,8 +318,11 @@ public:
     QList<int32_t> CollapsedBackup;
     std::unique_ptr<TVellocTimer> DelayTimer;
     bool Exists = false;
-    // Not built yet; never owned here.
-    TVellocCodeFoldingHintForm* HintForm = nullptr;
+    // The hint of the collapsed range under the mouse; a Qt child of the
+    // control, freed through FreeCodeFoldingHintForm.
+    QPointer<TVellocCodeFoldingHintForm> HintForm;
+    // The first line of the range the hint shows.
+    int32_t HintFromLine = 0;
     std::vector<TVellocCodeFoldingRange*> RangeFromLine;
     std::vector<TVellocCodeFoldingRange*> RangeToLine;
     bool Rescan = false;
@@ -1624,6 +1627,8 @@ public:
   bool CanDropFiles(const QMimeData* AData) const;
   // The bookmark-colour menu last shown, null before.
   QMenu* BookmarkColorsMenu() const { return FBookmarkColorsMenu; }
+  // The folding hint that shows, null when none.
+  TVellocCodeFoldingHintForm* CodeFoldingHintForm() const;
 
 private:
   // Mouse input.
@@ -1636,6 +1641,8 @@ private:
   void ShowRulerPositionHint(int32_t X, int32_t Y);
   void ShowRightMarginPositionHint();
   void ShowCodeFoldingHint(int32_t X, int32_t Y);
+  // Shows the lines of ARange in a new hint, its top at viewport row ATop.
+  void OpenCodeFoldingHintForm(const TVellocCodeFoldingRange& ARange, int32_t ATop);
   void FreeCodeFoldingHintForm();
   bool IsCtrlCommandKeyDown() const;
   // A selecting move with the left button held.

@@ -111,9 +111,9 @@ void TMainForm::ApplyLanguage(const QString& ALanguage)
   TranslateComponent(this, ALanguage, QStringLiteral(".override"));
   // 4
   SetMenuBarCaptions();
-  // 6, 7: the options applied to the window and the main menu set up again
-  // belong to their own parts of the window.
-  SetTitleBarMenuCaptions();
+  // 6: the options again, which measure the status bar's words anew and
+  // refresh the title row; 7, the main menu, is set up by its own builder.
+  SetOptions();
 }
 
 void TMainForm::SetMenuBarCaptions()

@@ -70,9 +70,8 @@ QAction* TMainForm::EnsureListAction(const QString& AName, const QString& ACapti
 {
   if (QAction* LAction = FindAction(AName))
     return LAction;
-  auto* LAction = new QAction(ACaption, this);
-  LAction->setObjectName(AName);
-  FActions.insert(AName, LAction);
+  QAction* LAction = EnsureAction(AName, false);
+  LAction->setText(ACaption);
   return LAction;
 }
 

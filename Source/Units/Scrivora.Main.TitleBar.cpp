@@ -1,5 +1,6 @@
 #include "Scrivora.Main.TitleBar.h"
 
+#include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
 
 #include "ErrorBoundary.h"
@@ -18,11 +19,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -318,6 +321,15 @@ void TMainForm::SetTitleBarMenuCaptions()
   if (const TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr)
   {
     FTitleBarItems[tbEncoding]->setText(GetEncodingName(LEditor->Lines()->Encoding()));
+    if (FStatusPanels)
+    {
+      const bool LShow = LOptions.StatusBarShowEncoding();
+      const QString LText = LShow ? FTitleBarItems[tbEncoding]->text() : QString();
+      FStatusPanels->SetText(FStatusPanelEncoding, LText);
+      FStatusPanels->SetWidth(FStatusPanelEncoding,
+                              LShow ? QFontMetrics(FStatusBar->font()).horizontalAdvance(LText) + FStatusBarPanelSpacing
+                                    : 0);
+    }
     if (const TVellocHighlighter* LHighlighter = LEditor->Highlighter())
     {
       FTitleBarItems[tbHighlighter]->setText(LHighlighter->Name());

@@ -11,6 +11,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
@@ -228,6 +229,9 @@ void TMainForm::FormCreate()
   SetSpellCheckDictionary();
   FClipboardHistoryItems.clear();
   SetLanguage(LOptions.Language(), false);
+  // Applying a language applies the options too; without one they still are.
+  if (LOptions.Language().isEmpty())
+    SetOptions();
   ReadWindowSize();
   // 24
   OpenStartUpDocuments();
@@ -422,7 +426,7 @@ void TMainForm::ReadIniFile()
     SQLFormatterOptionsContainer().ReadIniFile();
     TIniFile LIniFile(GetAppFilename(TAppFileType::aftIni));
     ReadItemSections(LIniFile, LOptions);
-    statusBar()->setVisible(LOptions.StatusBarVisible());
+    StatusBar()->setVisible(LOptions.StatusBarVisible());
     FPageControlDirectory->setVisible(
         LIniFile.ReadBoolean(QStringLiteral("Options"), QStringLiteral("ShowDirectory"), false));
     SetViewActionStates();
@@ -445,7 +449,7 @@ void TMainForm::NoIni()
   LOptions.NoIni();
   ClearItemLists(LOptions);
   FSkinSettings = TSkinSettings::NoIni();
-  statusBar()->setVisible(true);
+  StatusBar()->setVisible(true);
   FPageControlDirectory->setVisible(false);
   for (const char* LName :
        {"ActionViewEncodingSelection", "ActionViewHighlighterSelection", "ActionViewColorThemeSelection"})
@@ -794,6 +798,8 @@ void TMainForm::FormShow()
   for (TEditor* LEditor : FEditors)
     if (LEditor)
       LEditor->SetOptions();
+  // The panels show the first document until the tab-change refresh fills them.
+  EditorCaretChanged(FEditor ? FEditor->GetActiveEditor() : nullptr);
   // 5
   if (TVelloc* LActive = FEditor ? FEditor->GetActiveEditor() : nullptr)
   {
@@ -840,7 +846,7 @@ void TMainForm::ReadWindowPlacement()
   if (FPlacement.FullScreen)
   {
     setWindowFlag(Qt::FramelessWindowHint, true);
-    statusBar()->setSizeGripEnabled(false);
+    StatusBar()->setSizeGripEnabled(false);
   }
   setGeometry(FPlacement.NormalRect);
   if (FPlacement.Maximized)
@@ -927,10 +933,16 @@ QByteArray TMainForm::TestStateJson() const
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
   }
+  QJsonArray LPanels;
+  for (int32_t LIndex = 0; FStatusPanels && LIndex < KStatusPanelCount; ++LIndex)
+    LPanels.append(QJsonObject{{QStringLiteral("text"), FStatusPanels->Panel(LIndex).Text},
+                               {QStringLiteral("width"), FStatusPanels->Panel(LIndex).Width}});
   const QJsonObject LState{{QStringLiteral("caption"), windowTitle()},
                            {QStringLiteral("handOff"), QJsonArray::fromStringList(FHandedOff)},
                            {QStringLiteral("activeColumn"), LActiveColumn},
                            {QStringLiteral("columns"), LColumns},
+                           {QStringLiteral("statusPanels"), LPanels},
+                           {QStringLiteral("opacity"), windowOpacity()},
                            {QStringLiteral("menus"), MenusStateJson()}};
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
 }

@@ -4,6 +4,7 @@
 #include "Scrivora.Startup.h"
 #include "Scrivora.Types.h"
 #include "Skin.h"
+#include "Velloc.Types.h"
 
 #include <QHash>
 #include <QIcon>
@@ -25,7 +26,14 @@ class QSessionManager;
 class QSocketNotifier;
 class QSplitter;
 class QSystemTrayIcon;
+class QPainter;
+class QSlider;
+class QStatusBar;
 class QTimer;
+class QToolButton;
+class TOptionsContainer;
+class TStatusPanels;
+class TVelloc;
 class TDirectory;
 class TEditor;
 class TMyPageControl;
@@ -112,6 +120,14 @@ public:
   void InstallSessionGuard();
   // The exit code a termination signal left for the event loop.
   int SignalExitCode() const { return FSignalExitCode; }
+  // The status bar, at the window's bottom or under the editor columns, its
+  // panels, and the options applied to the window.
+  QStatusBar* StatusBar() const { return FStatusBar; }
+  TStatusPanels* StatusPanels() const { return FStatusPanels; }
+  void SetOptions();
+  // Selection texts composed; a caret move that keeps the selection reuses it.
+  int32_t SelectionInfoCount() const { return FSelectionInfoCount; }
+  QStringList& ClipboardHistoryItems() { return FClipboardHistoryItems; }
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
@@ -151,7 +167,7 @@ private:
   // external definitions, system images, the tab change, roll-out panel,
   // bookmark captions, menu images, the timer, update check and scripts.
   void CreateLanguageMenu();
-  void BindStatusPanels() {}
+  void BindStatusPanels();
   void CreateTitleBarPopups();
   void ShowMenuBarFileSheet() {}
   void UseExternalHighlightersThemesAndIcons() {}
@@ -176,13 +192,13 @@ private:
   void CheckForUpdates() {}
   void SetMenuImages() {}
   void SetFavouriteButtonHint();
-  void PlaceZoomTrackBar() {}
+  void PlaceZoomTrackBar();
   void SetBookmarks();
   void SetTitleBarMenuCaptions();
   void UpdateAllBookmarkLists();
-  void EditorCaretChanged(QObject*) {}
-  void EditorAllTabsClosed(QObject*) {}
-  void ClearStatusBarHint(QObject*) {}
+  void EditorCaretChanged(QObject* ASender);
+  void EditorAllTabsClosed(QObject* ASender);
+  void ClearStatusBarHint(QObject* ASender);
   void TimerTimer() {}
   void ProgressBarShow(QObject*) {}
   void ProgressBarHide(QObject*) {}
@@ -266,6 +282,49 @@ private:
   bool FDestroyed = false;
   bool FTerminating = false;
   int FSignalExitCode = 0;
+  // Status bar and the options applied to the window.
+  TVelloc* FocusedEditor() const;
+  void CreateStatusBarActions();
+  void StatusBarShowActionExecute(bool (TOptionsContainer::*AGet)() const,
+                                  void (TOptionsContainer::*ASet)(const bool&));
+  void PopupMenuStatusBarPopup();
+  void PopupMenuKeyStatePopup();
+  void PopupMenuLineBreakPopup();
+  void KeyStateExecute(size_t AIndex);
+  void LineBreakExecute(TVellocLineBreak AValue);
+  void SetStatusBarKeyStateWidths();
+  QString SelectionInfo(TVelloc& AEditor);
+  void UpdateStatusBarDocumentTexts();
+  void UpdateStatusBar(bool AUpdateActionStates);
+  void MoveStatusBar(bool AUnderEditor);
+  void StatusBarDrawPanel(QPainter& APainter, int32_t AIndex, const QRect& ARect);
+  void StatusBarMouseDown(Qt::MouseButton AButton, const QPoint& APos);
+  QAction* EnsureAction(const QString& AName, bool ACheckable);
+  void SetSkinAndAppearance();
+  void SetPanelAlignments();
+  QStatusBar* FStatusBar = nullptr;
+  TStatusPanels* FStatusPanels = nullptr;
+  QWidget* FPanelContent = nullptr;
+  QSlider* FTrackBarZoom = nullptr;
+  std::array<QToolButton*, 3> FMacroButtons{};
+  QString FCaretInfo;
+  int32_t FStatusBarPanelDefaultWidth = 88;
+  int32_t FStatusBarPanelSpacing = 12;
+  int32_t FStatusBarImage16Width = 20;
+  int32_t FStatusBarInsertKeyStateWidth = 0;
+  int32_t FStatusBarModifiedInfoWidth = 0;
+  struct TSelectionInfoCache
+  {
+    const TVelloc* Editor = nullptr;
+    TVellocTextPosition Start;
+    TVellocTextPosition End;
+    int32_t Characters = -1;
+    int32_t Lines = -1;
+    QString Text;
+  } FSelectionInfo;
+  int32_t FSelectionInfoCount = 0;
+  QString FAppliedSkin;
+  bool FSkinApplied = false;
 
   // Title row, selectors, reopen menus, bookmark captions and the language menu.
   QMenu* ListMenu(const QString& AName, const char* AOwner);
