@@ -28,6 +28,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QSet>
 #include <array>
 #include <cstdint>
@@ -839,6 +840,45 @@ private:
   // Highlighter ranges after ACount lines at AIndex were inserted or changed
   // (0 after a deletion); the last line whose tokens may have changed.
   int32_t RescanChangedHighlighterRanges(int32_t AIndex, int32_t ACount);
+
+  // A typing command (a character, Enter, Backspace, Delete) repaints what it
+  // changed: its edits mark rows, and anything else that asks for a repaint
+  // meanwhile, or a view that moved under it, repaints the whole view.
+  struct TVellocRepaintView
+  {
+    int32_t TopLine = 0;
+    int32_t HorizontalPosition = 0;
+    int32_t LeftMarginWidth = 0;
+    int32_t VisibleCount = 0;
+    int32_t MinimapTopLine = 0;
+    QSize Size;
+    bool Selection = false;
+    bool Special = false; // extra carets, synchronized edit, hidden lines, a row map to build
+    const void* FoldRange = nullptr;
+    TVellocMatchingTokenResult Match = TVellocMatchingTokenResult::trNotFound;
+    // First and last rows of the caret's line and of the matched pair's.
+    std::array<int32_t, 6> Rows{};
+  };
+  struct TVellocRepaintMarks
+  {
+    int32_t Scope = 0;
+    bool All = false;
+    QRegion Region;
+  };
+  static bool RepaintsLocally(TVellocCommand ACommand);
+  TVellocRepaintView RepaintView();
+  void EndLocalRepaint(const TVellocRepaintView& ABefore);
+  // Where the renderer draws the minimap.
+  QRect MinimapPaintRect() const;
+  // The rows (from 1) that show the line (from 0).
+  void LineRows(int32_t ALine, int32_t& AFirstRow, int32_t& ALastRow);
+  // Rows AFirstRow..ALastRow across the whole width, or down to the bottom
+  // of the view, with their strip of the minimap.
+  void MarkRows(int32_t AFirstRow, int32_t ALastRow, bool AToBottom);
+  // Lines AFirst..ALast (from 0) changed; a changed line or row count
+  // reaches to the bottom. Outside a typing command the view is repainted.
+  void InvalidateChangedLines(int32_t AFirst, int32_t ALast, bool AToBottom);
+  TVellocRepaintMarks FRepaint;
   bool IsMouseCaptured() const;
   // The wheel-click scroll direction of a point of the viewport.
   int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;

@@ -398,13 +398,19 @@ void TCommandDispatch::SendFeedback(TMainForm&)
 
 TCommandRefresh CommandRefresh(TEditorCommand ACommand)
 {
-  for (TEditorCommand LCommand : CNothing)
-    if (LCommand == ACommand)
-      return TCommandRefresh::crNothing;
-  for (TEditorCommand LCommand : CNoRefresh)
-    if (LCommand == ACommand)
-      return TCommandRefresh::crNoRefresh;
-  return TCommandRefresh::crRefresh;
+  // Looked up on every command, so a table by number.
+  static constexpr auto CRefresh = []
+  {
+    std::array<TCommandRefresh, KEditorCommandCount> LTable{};
+    LTable.fill(TCommandRefresh::crRefresh);
+    for (TEditorCommand LCommand : CNoRefresh)
+      LTable[static_cast<size_t>(LCommand)] = TCommandRefresh::crNoRefresh;
+    for (TEditorCommand LCommand : CNothing)
+      LTable[static_cast<size_t>(LCommand)] = TCommandRefresh::crNothing;
+    return LTable;
+  }();
+  const auto LIndex = static_cast<size_t>(ACommand);
+  return LIndex < CRefresh.size() ? CRefresh[LIndex] : TCommandRefresh::crRefresh;
 }
 
 bool IsCommandAvailable(TEditorCommand ACommand)
@@ -415,11 +421,28 @@ bool IsCommandAvailable(TEditorCommand ACommand)
   return TCommandDispatch::BuiltIn(ACommand) || Operations()[LIndex];
 }
 
+namespace
+{
+uint32_t GOperationsVersion = 0;
+}
+
+uint32_t CommandOperationsVersion()
+{
+  return GOperationsVersion;
+}
+
+bool IsCommandArgumentAccepted(TEditorCommand ACommand, const TCommandArg& AData)
+{
+  TCommandArg LArgument;
+  return TCommandDispatch::BuiltIn(ACommand) || TCommandDispatch::TranslateArgument(ACommand, AData, LArgument);
+}
+
 TCommandOperation SetCommandOperation(TEditorCommand ACommand, TCommandOperation AOperation)
 {
   const auto LIndex = static_cast<size_t>(ACommand);
   if (LIndex >= static_cast<size_t>(KEditorCommandCount) || TCommandDispatch::BuiltIn(ACommand))
     return {};
+  ++GOperationsVersion;
   return std::exchange(Operations()[LIndex], std::move(AOperation));
 }
 
@@ -476,6 +499,6 @@ void TMainForm::RepaintTitleBar()
 
 void TMainForm::HandleDeferredHandOffs()
 {
-  while (FCommandDepth == 0 && !FDeferredHandOffs.isEmpty())
+  while (FCommandDepth == 0 && !FScriptSleeping && !FDeferredHandOffs.isEmpty())
     HandleCopyDataText(FDeferredHandOffs.takeFirst());
 }

@@ -22,6 +22,10 @@ TCommandRefresh CommandRefresh(TEditorCommand ACommand);
 // windows that has been registered. Anything else does nothing.
 bool IsCommandAvailable(TEditorCommand ACommand);
 
+// False where the dispatcher refuses the argument and does nothing (a
+// bookmark number or zoom out of range, ...).
+bool IsCommandArgumentAccepted(TEditorCommand ACommand, const TCommandArg& AData);
+
 // An operation a command reaches once the dispatcher has checked and
 // translated its argument: sort options as their raw bits, zero-based
 // bookmark indexes, the trim style, the copy's line-number flag, the file
@@ -32,6 +36,9 @@ using TCommandOperation = std::function<void(TMainForm& AForm, const TCommandArg
 // recorders; an empty one removes it. Returns the one it replaces. Commands
 // that the window carries out itself cannot be replaced.
 TCommandOperation SetCommandOperation(TEditorCommand ACommand, TCommandOperation AOperation);
+// Counts the registrations, so that a reader of IsCommandAvailable can keep
+// its answers until the next one.
+uint32_t CommandOperationsVersion();
 
 // Bookmark numbers and editor zoom the dispatcher passes on.
 constexpr int32_t KFirstBookmarkNumber = 1;

@@ -169,14 +169,14 @@ bool SetOpenWithEntry(bool AEnabled, const QString& AName, const QString& AProgr
 
 QAction* TMainForm::EnsureAction(const QString& AName, bool ACheckable)
 {
-  QAction* LAction = FActions.value(AName);
+  QAction* LAction = FindAction(AName);
   if (!LAction)
   {
     LAction = new QAction(this);
     LAction->setObjectName(AName);
     LAction->setCheckable(ACheckable);
     addAction(LAction);
-    FActions.insert(AName, LAction);
+    ActionList.Add(LAction, QStringLiteral("File"));
   }
   return LAction;
 }
@@ -221,7 +221,7 @@ void TMainForm::SetOptions()
   if (FDirectory)
     FDirectory->SetOptions();
   if (FProgramStarted)
-    if (QAction* LRefresh = FActions.value(QStringLiteral("ActionDirectoryRefresh")))
+    if (QAction* LRefresh = FindAction(QStringLiteral("ActionDirectoryRefresh")))
       LRefresh->trigger();
   SetPanelAlignments();
   // 8, 9: the roll-out and side-bar menus arrange themselves when they are built.

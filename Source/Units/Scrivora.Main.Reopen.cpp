@@ -86,6 +86,14 @@ void TMainForm::CreateListActions()
     EnsureListAction(QStringLiteral("ActionToggleBookmarks%1").arg(LIndex), QStringLiteral("Bookmark %1").arg(LIndex))
         ->setProperty("Tag", LIndex);
   }
+  // The holders whose buttons drop the reopen menus down.
+  for (const auto& [LName, LMenu] : {std::pair{"ActionFileReopen", "PopupMenuFileReopen"},
+                                     std::pair{"ActionToolsMacroReopen", "PopupMenuToolsMacroReopen"}})
+  {
+    QAction* LHolder = EnsureListAction(QString::fromLatin1(LName), QStringLiteral("Reopen"));
+    LHolder->setProperty("Tag", 999);
+    LHolder->setMenu(ListMenu(QString::fromLatin1(LMenu), nullptr));
+  }
   EnsureListAction(QStringLiteral("ActionFileReopenProperties"), QStringLiteral("Properties..."));
   EnsureListAction(QStringLiteral("ActionToolsMacroReopenProperties"), QStringLiteral("Properties..."));
   // The menu-bar pages and the side bar take their captions from these.

@@ -294,7 +294,7 @@ void TMainForm::CreateStatusBarActions()
     LAction->setObjectName(AName);
     LAction->setCheckable(true);
     addAction(LAction);
-    FActions.insert(AName, LAction);
+    ActionList.Add(LAction, QStringLiteral("StatusBar"));
     AMenu->addAction(LAction);
     return LAction;
   };
@@ -356,7 +356,7 @@ void TMainForm::PopupMenuStatusBarPopup()
 {
   const TOptionsContainer& LOptions = OptionsContainer();
   for (const TStatusBarShowAction& LItem : CShowActions)
-    if (QAction* LAction = FActions.value(QString::fromLatin1(LItem.Name)))
+    if (QAction* LAction = FindAction(QString::fromLatin1(LItem.Name)))
       LAction->setChecked((LOptions.*LItem.Get)());
 }
 
@@ -366,9 +366,9 @@ void TMainForm::PopupMenuKeyStatePopup()
   if (!LEditor)
     return;
   const bool LInsert = LEditor->OvertypeMode() == TVellocOvertypeMode::omInsert;
-  FActions.value(QStringLiteral("ActionStatusBarKeyStateInsert"))->setChecked(!LEditor->ReadOnly() && LInsert);
-  FActions.value(QStringLiteral("ActionStatusBarKeyStateOverwrite"))->setChecked(!LEditor->ReadOnly() && !LInsert);
-  FActions.value(QStringLiteral("ActionStatusBarKeyStateReadOnly"))->setChecked(LEditor->ReadOnly());
+  FindAction(QStringLiteral("ActionStatusBarKeyStateInsert"))->setChecked(!LEditor->ReadOnly() && LInsert);
+  FindAction(QStringLiteral("ActionStatusBarKeyStateOverwrite"))->setChecked(!LEditor->ReadOnly() && !LInsert);
+  FindAction(QStringLiteral("ActionStatusBarKeyStateReadOnly"))->setChecked(LEditor->ReadOnly());
 }
 
 void TMainForm::KeyStateExecute(size_t AIndex)
@@ -393,7 +393,7 @@ void TMainForm::PopupMenuLineBreakPopup()
   if (!LEditor)
     return;
   for (const TLineBreakAction& LItem : CLineBreakActions)
-    FActions.value(QString::fromLatin1(LItem.Name))->setChecked(LEditor->Lines()->LineBreak() == LItem.Value);
+    FindAction(QString::fromLatin1(LItem.Name))->setChecked(LEditor->Lines()->LineBreak() == LItem.Value);
 }
 
 void TMainForm::LineBreakExecute(TVellocLineBreak AValue)
@@ -575,8 +575,7 @@ void TMainForm::UpdateStatusBar(bool AUpdateActionStates)
   for (size_t LIndex = 0; LIndex < FMacroButtons.size(); ++LIndex)
   {
     QToolButton* LButton = FMacroButtons[LIndex];
-    QAction* LAction =
-        LOptions.StatusBarShowMacro() ? FActions.value(QString::fromLatin1(CMacroActions[LIndex])) : nullptr;
+    QAction* LAction = LOptions.StatusBarShowMacro() ? FindAction(QString::fromLatin1(CMacroActions[LIndex])) : nullptr;
     if (LButton->defaultAction() != LAction)
     {
       for (QAction* LOld : LButton->actions())
@@ -603,7 +602,7 @@ void TMainForm::UpdateStatusBar(bool AUpdateActionStates)
   LOptions.AssignTo(&LFonts);
   // 5
   MoveStatusBar(LOptions.StatusBarShowUnderEditor());
-  if (QAction* LSizeGrip = FActions.value(QStringLiteral("ActionStatusBarShowSizeGrip")))
+  if (QAction* LSizeGrip = FindAction(QStringLiteral("ActionStatusBarShowSizeGrip")))
     LSizeGrip->setVisible(!LOptions.StatusBarShowUnderEditor());
   if (LOptions.StatusBarShowUnderEditor())
     FStatusBar->setSizeGripEnabled(false);
@@ -686,7 +685,7 @@ void TMainForm::StatusBarMouseDown(Qt::MouseButton AButton, const QPoint& APos)
   // 1
   if (OptionsContainer().StatusBarOpenGoToLineOnClick() && LPanel == FStatusPanelCaretPosition)
   {
-    if (QAction* LAction = FActions.value(QStringLiteral("ActionSearchGoToLine")))
+    if (QAction* LAction = FindAction(QStringLiteral("ActionSearchGoToLine")))
       LAction->trigger();
     return;
   }

@@ -1,5 +1,6 @@
 #include "Scrivora.Main.TitleBar.h"
 
+#include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
 
@@ -365,31 +366,42 @@ void TMainForm::SetTitleBarMenuCaptions()
 
 void TMainForm::UpdateTitleBarItems()
 {
-  const TOptionsContainer& LOptions = OptionsContainer();
-  const TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr;
-  const bool LText = LEditor != nullptr;
-  FTitleBarItems[tbMenu]->setVisible(true);
-  FTitleBarItems[tbSpacing1]->setVisible(true);
-  FTitleBarItems[tbCaption]->setVisible(LOptions.TitleBarApplicationNameVisible());
-  const QString LFilename = FEditor ? FEditor->ActiveFullFilename() : QString();
-  FTitleBarItems[tbFilename]->setText(LFilename);
-  FTitleBarItems[tbFilename]->setVisible(!LFilename.isEmpty() && LOptions.TitlebarFilenameVisible());
-  FTitleBarItems[tbFilename]->setPopupMode(LOptions.TitlebarFileListVisible() ? QToolButton::InstantPopup
-                                                                              : QToolButton::DelayedPopup);
-  FTitleBarItems[tbFavourite]->setVisible(LOptions.TitlebarFavouriteVisible());
+  // What the item shows comes from the action-state refresh.
+  if (!FTitleBar || !FActionStates)
+    return;
+  const TActionStates& S = *FActionStates;
+  auto LShow = [this](int32_t AIndex, bool AVisible) { FTitleBarItems[size_t(AIndex)]->setVisible(AVisible); };
+  LShow(tbMenu, true);
+  LShow(tbSpacing1, true);
+  LShow(tbCaption, S.ApplicationName.Visible);
+  if (!S.ApplicationName.Caption.isEmpty())
+    FTitleBarItems[tbCaption]->setText(S.ApplicationName.Caption);
+  FTitleBarItems[tbFilename]->setText(S.Filename.Caption);
+  LShow(tbFilename, S.Filename.Visible);
+  // Without the list the item is a plain caption; the list still opens on a
+  // held press.
+  FTitleBarItems[tbFilename]->setPopupMode(S.Filename.DropDown ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+  LShow(tbFavourite, S.Favourite.Visible);
+  QToolButton* LStar = FTitleBarItems[tbFavourite];
+  const int32_t LImage = S.Favourite.Checked ? KImageRemoveFavourite : KImageAddFavourite;
+  if (LStar->property("ImageIndex").toInt() != LImage)
+  {
+    LStar->setProperty("ImageIndex", LImage);
+    LStar->setText(S.Favourite.Checked ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    SetFavouriteButtonHint();
+  }
   // The star runs the favourites actions; without them it waits disabled.
   const QAction* LAdd = FindAction(QStringLiteral("ActionFileAddToFavourites"));
-  FTitleBarItems[tbFavourite]->setEnabled(LAdd && LAdd->isEnabled());
-  FTitleBarItems[tbFavouriteList]->setVisible(LOptions.TitlebarFavouriteVisible() &&
-                                              LOptions.TitlebarFavouriteListVisible());
-  FTitleBarItems[tbEncoding]->setVisible(LText && LOptions.ShowEncodingSelection());
-  FTitleBarItems[tbSpacing2]->setVisible(FTitleBarItems[tbEncoding]->isVisibleTo(FTitleBarRow));
-  FTitleBarItems[tbHighlighter]->setVisible(LText && LOptions.ShowHighlighterSelection());
-  FTitleBarItems[tbSpacing3]->setVisible(FTitleBarItems[tbHighlighter]->isVisibleTo(FTitleBarRow));
-  FTitleBarItems[tbColors]->setVisible(LText && LOptions.ShowHighlighterColorSelection());
-  FTitleBarItems[tbSpacing4]->setVisible(FTitleBarItems[tbColors]->isVisibleTo(FTitleBarRow));
-  FTitleBarItems[tbMagnifier]->setVisible(LOptions.TitlebarMagnifierVisible());
-  FTitleBarItems[tbOptions]->setVisible(LOptions.TitlebarOptionsVisible());
+  LStar->setEnabled(LAdd && LAdd->isEnabled());
+  LShow(tbFavouriteList, S.FavouriteList.Visible);
+  LShow(tbEncoding, S.Encoding.Visible);
+  LShow(tbSpacing2, S.EncodingSpacing.Visible);
+  LShow(tbHighlighter, S.Highlighter.Visible);
+  LShow(tbSpacing3, S.HighlighterSpacing.Visible);
+  LShow(tbColors, S.ColorTheme.Visible);
+  LShow(tbSpacing4, S.ColorThemeSpacing.Visible);
+  LShow(tbMagnifier, S.Magnifier.Visible);
+  LShow(tbOptions, S.Options.Visible);
 }
 
 void TMainForm::SetFavouriteButtonHint()

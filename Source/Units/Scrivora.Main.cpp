@@ -11,10 +11,12 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
+#include "Scrivora.RunCommands.h"
 #include "Velloc.SpellCheck.h"
 #include "Velloc.h"
 
@@ -88,25 +90,6 @@ constexpr TPopupMenuName CPopupMenus[] = {{"EditConvert", "PopupMenuEditConvert"
 constexpr const char* CEditorPopupMenus[] = {"PopupMenuEditor",       "PopupMenuSearch",    "PopupMenuXMLTree",
                                              "PopupMenuBookmarkList", "PopupMenuDirectory", "PopupMenuFile"};
 
-// Checked actions the settings set.
-constexpr const char* CCheckedActions[] = {"ActionViewWordWrap",
-                                           "ActionViewLineNumbers",
-                                           "ActionViewSpecialChars",
-                                           "ActionViewSelectionMode",
-                                           "ActionViewSkinSelector",
-                                           "ActionViewEncodingSelection",
-                                           "ActionViewHighlighterSelection",
-                                           "ActionViewColorThemeSelection",
-                                           "ActionToolsMagnifierBorderStyleDefault",
-                                           "ActionToolsMagnifierBorderStyleFlat",
-                                           "ActionToolsMagnifierBorderStyleNone",
-                                           "ActionToolsMagnifierScaling2x",
-                                           "ActionToolsMagnifierScaling4x",
-                                           "ActionToolsMagnifierScaling8x",
-                                           "ActionToolsMagnifierScaling16x",
-                                           "ActionToolsMagnifierStyleLens",
-                                           "ActionToolsMagnifierStyleRectangle"};
-
 // The trailing page of a page control: never a document.
 TMyTabSheet* AddTrailingPage(TMyPageControl* APageControl)
 {
@@ -142,6 +125,7 @@ TMainForm::TMainForm(const QStringList& AArguments, QWidget* AParent) : QMainWin
   FSkinProviderObject = new QObject(this);
   FSkinProviderObject->setObjectName(QStringLiteral("SkinProvider"));
   FSkinProvider.SkinManager = &DefaultSkinManager();
+  FActionStates = std::make_unique<TActionStates>();
   FormCreate();
 }
 
@@ -168,11 +152,6 @@ int32_t TMainForm::ColumnCount() const
   return LCount;
 }
 
-QAction* TMainForm::FindAction(const QString& AName) const
-{
-  return FActions.value(AName);
-}
-
 void TMainForm::FormCreate()
 {
   TOptionsContainer& LOptions = OptionsContainer();
@@ -193,6 +172,7 @@ void TMainForm::FormCreate()
   BindStatusPanels();
   CreateTitleBarPopups();
   CreateActions();
+  CreateRunCommandActions();
   RegisterPopupMenus();
   CreateListActions();
   // 6
@@ -270,51 +250,6 @@ void TMainForm::CreateProgressBar()
   FProgressBar->setVisible(false);
 }
 
-void TMainForm::CreateActions()
-{
-  auto LAdd = [this](const QString& AName, bool ACheckable)
-  {
-    auto* LAction = new QAction(this);
-    LAction->setObjectName(AName);
-    LAction->setCheckable(ACheckable);
-    FActions.insert(AName, LAction);
-  };
-  for (const char* LName : CCheckedActions)
-    LAdd(QString::fromLatin1(LName), true);
-  // The actions each column takes: their handlers come with the search, image
-  // and PDF views.
-  for (const char* LName : {"ActionImageViewRotateClockwise",
-                            "ActionImageViewRotateCounterClockwise",
-                            "ActionImageViewZoomIn",
-                            "ActionImageViewZoomOut",
-                            "ActionImageViewZoomToFit",
-                            "ActionPDFFindNext",
-                            "ActionPDFFindPrevious",
-                            "ActionPDFNextPage",
-                            "ActionPDFPreviousPage",
-                            "ActionPDFRotatePageClockwise",
-                            "ActionPDFRotatePageCounterClockwise",
-                            "ActionPDFSearchClose",
-                            "ActionPDFSearchHighlightAll",
-                            "ActionPDFSearchMatchCase",
-                            "ActionPDFSearchWholeWords",
-                            "ActionPDFZoomIn",
-                            "ActionPDFZoomOut",
-                            "ActionSearchClose",
-                            "ActionSearchEngine",
-                            "ActionSearchFindAll",
-                            "ActionSearchFindNext",
-                            "ActionSearchFindPrevious",
-                            "ActionSearchInSelection",
-                            "ActionSearchMatchCase",
-                            "ActionSearchTextItems",
-                            "ActionSearchWholeWords"})
-    LAdd(QString::fromLatin1(LName), false);
-  for (const char* LName : {"ActionPDFSearchHighlightAll", "ActionPDFSearchMatchCase", "ActionPDFSearchWholeWords",
-                            "ActionSearchInSelection", "ActionSearchMatchCase", "ActionSearchWholeWords"})
-    FActions.value(QString::fromLatin1(LName))->setCheckable(true);
-}
-
 void TMainForm::RegisterPopupMenus()
 {
   auto LMenu = [this](const QString& AName)
@@ -390,17 +325,16 @@ void TMainForm::PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet*)
 void TMainForm::SetViewActionStates()
 {
   const TOptionsContainer& LOptions = OptionsContainer();
-  FActions.value(QStringLiteral("ActionViewWordWrap"))->setChecked(LOptions.WordWrapActive());
-  FActions.value(QStringLiteral("ActionViewLineNumbers"))->setChecked(LOptions.LineNumbersEnabled());
-  FActions.value(QStringLiteral("ActionViewSpecialChars"))->setChecked(LOptions.SpecialCharsVisible());
-  FActions.value(QStringLiteral("ActionViewSelectionMode"))->setChecked(LOptions.SelectionModeEnabled());
-  FActions.value(QStringLiteral("ActionViewSkinSelector"))->setChecked(LOptions.SkinSelectorVisible());
+  FindAction(QStringLiteral("ActionViewWordWrap"))->setChecked(LOptions.WordWrapActive());
+  FindAction(QStringLiteral("ActionViewLineNumbers"))->setChecked(LOptions.LineNumbersEnabled());
+  FindAction(QStringLiteral("ActionViewSpecialChars"))->setChecked(LOptions.SpecialCharsVisible());
+  FindAction(QStringLiteral("ActionViewSelectionMode"))->setChecked(LOptions.SelectionModeEnabled());
+  FindAction(QStringLiteral("ActionViewSkinSelector"))->setChecked(LOptions.SkinSelectorVisible());
 }
 
 void TMainForm::SetMagnifierActionStates()
 {
-  auto LCheck = [this](const char* AName, bool AValue)
-  { FActions.value(QString::fromLatin1(AName))->setChecked(AValue); };
+  auto LCheck = [this](const char* AName, bool AValue) { FindAction(QString::fromLatin1(AName))->setChecked(AValue); };
   LCheck("ActionToolsMagnifierBorderStyleDefault", FSkinSettings.MagnifierBorderStyle == 0);
   LCheck("ActionToolsMagnifierBorderStyleFlat", FSkinSettings.MagnifierBorderStyle == 1);
   LCheck("ActionToolsMagnifierBorderStyleNone", FSkinSettings.MagnifierBorderStyle == 2);
@@ -453,7 +387,7 @@ void TMainForm::NoIni()
   FPageControlDirectory->setVisible(false);
   for (const char* LName :
        {"ActionViewEncodingSelection", "ActionViewHighlighterSelection", "ActionViewColorThemeSelection"})
-    FActions.value(QString::fromLatin1(LName))->setChecked(true);
+    FindAction(QString::fromLatin1(LName))->setChecked(true);
   SetViewActionStates();
   SetMagnifierActionStates();
 }
@@ -518,7 +452,7 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->ClearStatusPanelHint = [this](QObject* ASender) { ClearStatusBarHint(ASender); };
   LEditor->ActionRefreshReceiver = [this] { UpdateActionStates(); };
   TEditor::TActions& A = LEditor->Actions;
-  auto LAction = [this](const char* AName) { return FActions.value(QString::fromLatin1(AName)); };
+  auto LAction = [this](const char* AName) { return FindAction(QString::fromLatin1(AName)); };
   A.ActionSearchMatchCase = LAction("ActionSearchMatchCase");
   A.ActionSearchTextItems = LAction("ActionSearchTextItems");
   A.ActionSearchEngine = LAction("ActionSearchEngine");
@@ -652,8 +586,12 @@ bool TMainForm::OpenFilesFromParams()
     }
   }
   const int32_t LBefore = int32_t(DocumentPages(FEditor->PageControl()).size());
-  for (const QString& LArgument : FArguments)
+  for (qsizetype LIndex = 0; LIndex < FArguments.size(); ++LIndex)
   {
+    const QString& LArgument = FArguments[LIndex];
+    // A script command or command file runs after the first show.
+    if (LArgument.startsWith(u"-rc") || LArgument.startsWith(u"-runcommand"))
+      ++LIndex;
     if (LArgument.isEmpty() || LArgument.startsWith(u'-'))
       continue;
     TEditorOpenParams LParams = TEditorOpenParams::New();
@@ -866,8 +804,9 @@ void TMainForm::HandleCopyDataText(const QString& AText)
 {
   if (AText.isEmpty())
     return;
-  // A running command ends first; only a button press for its dialog goes in.
-  if (FCommandDepth > 0 && !QStringView(AText).startsWith(u":ClickButton", Qt::CaseInsensitive))
+  // A running command ends first; only a button press for its dialog goes in,
+  // and nothing during a script's "Sleep".
+  if (FScriptSleeping || (FCommandDepth > 0 && !QStringView(AText).startsWith(u":ClickButton", Qt::CaseInsensitive)))
   {
     FDeferredHandOffs.append(AText);
     return;
@@ -890,22 +829,6 @@ void TMainForm::HandleCopyDataText(const QString& AText)
     showNormal();
   raise();
   activateWindow();
-}
-
-void TMainForm::RunCommand(const QString& ACommand)
-{
-  ShowTranslatedMessageBox(Format(ErrorText(QStringLiteral("ScriptCommandsNotAvailable"),
-                                            QStringLiteral("Script commands cannot be run yet: \"%s\"")),
-                                  {ACommand.mid(1)}),
-                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-}
-
-void TMainForm::RunCommandFile(const QString& AFilename)
-{
-  ShowTranslatedMessageBox(Format(ErrorText(QStringLiteral("CommandFilesNotAvailable"),
-                                            QStringLiteral("Command files cannot be run yet: \"%s\"")),
-                                  {AFilename.mid(1)}),
-                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 
 QByteArray TMainForm::TestStateJson() const
@@ -943,6 +866,7 @@ QByteArray TMainForm::TestStateJson() const
                            {QStringLiteral("columns"), LColumns},
                            {QStringLiteral("statusPanels"), LPanels},
                            {QStringLiteral("opacity"), windowOpacity()},
+                           {QStringLiteral("actions"), ActionsStateJson()},
                            {QStringLiteral("menus"), MenusStateJson()}};
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
 }
@@ -980,6 +904,8 @@ int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments)
   SetApplicationMainForm(&LForm);
   AQueue.SetReceiver(&LForm);
   LForm.SetHandOffQueue(&AQueue);
+  for (const QString& LText : StartUpScriptTexts(AArguments))
+    AQueue.Post(LText);
   LForm.InstallSessionGuard();
   const auto LCleanUp = qScopeGuard(
       [&AQueue]

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Settings.h"
 #include "Scrivora.Startup.h"
 #include "Scrivora.Types.h"
@@ -40,7 +41,9 @@ class TMyPageControl;
 class TMyProgressBar;
 class TMyTabSheet;
 class TOutput;
+struct TScriptCommand;
 class TVellocSpellCheck;
+struct TActionStates;
 
 // The program's main window: the editor columns with their document tabs,
 // the directory and output panels, the status bar. It takes the texts a
@@ -55,7 +58,7 @@ public:
   ~TMainForm() override;
 
   // THandOffReceiver
-  bool HandOffReady() const override { return FProgramStarted; }
+  bool HandOffReady() const override { return FProgramStarted && !FScriptSleeping; }
   void WMRestoreFromTray() override;
   void HandleCopyDataText(const QString& AText) override;
 
@@ -80,6 +83,14 @@ public:
   TVellocSpellCheck* SpellCheck() const { return FSpellCheck.get(); }
   // An action of the window by name; null for an unknown one.
   QAction* FindAction(const QString& AName) const;
+  // Every action of the window, with its category and table row.
+  TActionList ActionList;
+  // Runs an enabled action's handler with ASender as the object that
+  // triggered it (a menu item of a list); false for an unknown or disabled
+  // action.
+  bool ExecuteAction(const QString& AName, QObject* ASender = nullptr);
+  // What the last refresh gave the title row and the status panels.
+  const TActionStates& ActionStates() const { return *FActionStates; }
 
   // The next "Untitled<n>" no tab of any column carries.
   QString GetUntitledFilename();
@@ -97,8 +108,12 @@ public:
   int32_t CommandRefreshCount() const { return FCommandRefreshCount; }
   int32_t TitleBarRepaintCount() const { return FTitleBarRepaintCount; }
 
-  // The test hook's state: caption, hand-off texts and the columns' tabs.
+  // The test hook's state: caption, hand-off texts, the columns' tabs and
+  // the actions.
   QByteArray TestStateJson() const;
+  // The enabled, checked and visible states of every action, the caption,
+  // the title row and the status texts, from the active document.
+  void RefreshActionStates() { UpdateActionStates(); }
 
   // The language: stored (written at once with ASaveOptions and the settings
   // file in use), then applied to the window.
@@ -175,7 +190,7 @@ private:
   void CreateMenuBar() {}
   void CreateToolbar() {}
   void UpdateUTF8EncodingNames() {}
-  void UpdateActionStates() {}
+  void UpdateActionStates();
   void CreateRollOutMenu() {}
   void SetDummyActionHandlers() {}
   void SetTitleBarSelectorItems();
@@ -237,7 +252,6 @@ private:
   TSkinSettings FSkinSettings;
   TWindowPlacementSettings FPlacement;
   TAddedFonts FAddedFonts;
-  QHash<QString, QAction*> FActions;
   QHash<QString, QMenu*> FPopupMenus;
   QStringList FClipboardHistoryItems;
   QStringList FHandedOff;
@@ -325,6 +339,25 @@ private:
   int32_t FSelectionInfoCount = 0;
   QString FAppliedSkin;
   bool FSkinApplied = false;
+  // The action table and the action states.
+  void ExecuteAction(int32_t AIndex, QObject* ASender);
+  void ConnectClipboard();
+  void UpdateClipboardHasText();
+  QJsonObject ActionsStateJson() const;
+  std::unique_ptr<TActionStates> FActionStates;
+  bool FClipboardHasText = false;
+  QString FActiveFullFilename;
+
+  // Script commands and command files (Scrivora.RunCommands.cpp).
+  void RunScriptCommand(QStringView ACommand);
+  void RunScriptCommand(const TScriptCommand& ACommand, QStringView AReceived);
+  void ScriptSleep(int32_t AMilliseconds);
+  void ClickScriptButton(const QString& AName);
+  void SelectScriptMenuPage(const QString& APage);
+  void CreateRunCommandActions();
+  void ActionToolsRunCommandFileExecute();
+  // A "Sleep" runs: no other hand-off text runs until it ends.
+  bool FScriptSleeping = false;
 
   // Title row, selectors, reopen menus, bookmark captions and the language menu.
   QMenu* ListMenu(const QString& AName, const char* AOwner);

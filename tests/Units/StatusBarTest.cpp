@@ -302,6 +302,8 @@ TEST(MainWindowOptions, TheWindowFollowsItsOptions)
   TStatusHome LHome;
   TShownForm F;
   TOptionsContainer& LOptions = OptionsContainer();
+  // An empty directory panel would hide itself at the next refresh.
+  LOptions.SetDirAutoHide(false);
   QWidget* LEditors = F.Form.PageControlEditor(1);
   QWidget* LOutput = F.Form.PageControlOutput();
   QWidget* LDirectory = F.Form.PageControlDirectory();

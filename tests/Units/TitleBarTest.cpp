@@ -188,6 +188,8 @@ TEST(ReopenMenus, ShowTheExistingFilesUpToTheMaximumInAllThreeMenus)
               << "Properties...|";
     for (const QString& LMenu : LRow.Menus)
       EXPECT_EQ(MenuState(LForm, LMenu), LExpected) << LRow.Section << " " << LMenu.toStdString();
+    EXPECT_TRUE(
+        LForm.FindAction(LRow.Menus == CFileReopenMenus ? "ActionFileReopen" : "ActionToolsMacroReopen")->isEnabled());
   }
 }
 
@@ -201,6 +203,8 @@ TEST(ReopenMenus, MissingFilesLeaveTheSeparatorAndPropertiesAndAnEmptyListNothin
     EXPECT_EQ(MenuState(LForm, LMenu), (QStringList{"-", "Properties...|"})) << LMenu.toStdString();
   for (const QString& LMenu : CMacroReopenMenus)
     EXPECT_EQ(MenuState(LForm, LMenu), QStringList()) << LMenu.toStdString();
+  // Nothing to reopen: the menu's own action stays disabled.
+  EXPECT_FALSE(LForm.FindAction("ActionFileReopen")->isEnabled());
 }
 
 TEST(ReopenMenus, ItemsPastTheKeyCharactersAndNamesWithAmpersandsOpenTheirFiles)
@@ -295,10 +299,7 @@ TEST(LanguageMenu, ChoosingALanguageTranslatesTheWindowAndWritesItAtOnce)
   EXPECT_EQ(MenuBarCaptions().value("TabSheetFile"), "Datei");
   EXPECT_EQ(MenuBarCaptions().value("RollOutPanelFile"), "Datei");
   EXPECT_EQ(LForm.FindAction("ActionGoToBookmarks1")->text(), "Lesezeichen &1");
-  if (QAction* LNew = LForm.FindAction("ActionFileNew"))
-  {
-    EXPECT_EQ(LNew->text(), "Neu");
-  }
+  EXPECT_EQ(LForm.FindAction("ActionFileNew")->text(), "Neu");
 
   // The second language: its missing keys keep what the window had, the
   // texts of the data module start from English again.
@@ -422,6 +423,7 @@ TEST(TitleBar, WithSkinTheTitleRowShowsAndChangesTheDocument)
   // Until the favourites can be added the star waits disabled.
   const QAction* LAdd = LForm.FindAction("ActionFileAddToFavourites");
   EXPECT_EQ(TitleItem(LForm, 5)->isEnabled(), LAdd && LAdd->isEnabled());
+  EXPECT_EQ(TitleItem(LForm, 5)->toolTip(), "Add to favourites (Ctrl+D)");
 
   // The open files, in tab order; choosing the first makes it active.
   QStringList LShown;
