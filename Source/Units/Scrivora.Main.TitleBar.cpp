@@ -154,10 +154,16 @@ constexpr int32_t KImageRemoveFavourite = 3;
 
 QList<TTitleBarEncoding> TitleBarEncodings()
 {
-  QList<TTitleBarEncoding> LList;
-  for (const TEncodingEntry& LEntry : CEncodings)
-    if (TVellocEncoding* LEncoding = EntryEncoding(LEntry))
-      LList.append({QString::fromLatin1(LEntry.Name), LEncoding});
+  // Built once: the encodings are objects of the whole process, and the
+  // status bar asks for a name at every caret move.
+  static const QList<TTitleBarEncoding> LList = []
+  {
+    QList<TTitleBarEncoding> LEntries;
+    for (const TEncodingEntry& LEntry : CEncodings)
+      if (TVellocEncoding* LEncoding = EntryEncoding(LEntry))
+        LEntries.append({QString::fromLatin1(LEntry.Name), LEncoding});
+    return LEntries;
+  }();
   return LList;
 }
 

@@ -509,3 +509,17 @@ TEST(TitleBar, TheRealProgramListsItsReopenFiles)
     EXPECT_EQ(LMenus.value(LMenu).toArray(), LExpected)
         << LMenu.toStdString() << QJsonDocument(LMenus).toJson().constData();
 }
+
+TEST(LanguageMenu, TheStoredLanguageIsAppliedAtTheStart)
+{
+  THome LHome;
+  SetLanguagesPath(FixturePath("language/menu"));
+  LHome.WriteSettings("[Options]\r\nLanguage=Deutsch\r\n");
+  TMainForm LForm(LHome.Start({"-mi"}));
+  EXPECT_EQ(LForm.FindAction("ActionFileNew")->text(), "Neu");
+  EXPECT_EQ(LForm.FindAction("ActionGoToBookmarks4")->text(), "Lesezeichen &4");
+  const QList<QAction*> LItems = LForm.findChild<QMenu*>("MenuItemToolbarMenuLanguage")->actions();
+  ASSERT_EQ(LItems.size(), 2);
+  EXPECT_TRUE(LItems[0]->isChecked());
+  EXPECT_FALSE(LItems[1]->isChecked());
+}
