@@ -235,12 +235,14 @@ void TVellocHighlighter::LoadFromStream(QIODevice& AStream, const QString& AName
     throw;
   }
   FLoading = false;
+  // Loaded before the rescan: the lines still hold ranges of the rules just
+  // replaced, and a rescan skipped would leave them pointing there.
+  FLoaded = true;
   if (!LTextEmpty && FEditor)
   {
     FEditor->RescanHighlighterRanges();
     FEditor->InitCodeFolding();
   }
-  FLoaded = true;
 }
 
 void TVellocHighlighter::TakeDefinition(TVellocHighlighter& ASource)

@@ -825,6 +825,8 @@ void TMainForm::UpdateActionStates()
   for (size_t LIndex = 0; LIndex < S.TableActions.size(); ++LIndex)
     if (QAction* LTableAction = S.TableActions[LIndex]; LTableAction && S.Stamp[LIndex] != LGeneration)
       LTableAction->setEnabled(S.TableCanExecute[LIndex]);
+  // The title row shows what the refresh gave its items.
+  UpdateTitleBarItems();
   // 21: the flag goes back with LDone.
 }
 

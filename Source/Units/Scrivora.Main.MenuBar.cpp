@@ -154,8 +154,8 @@ void TMainForm::CreateBarActions()
   for (const TMenuPage& LPage : CMenuPages)
   {
     const QString LPageName = QString::fromLatin1(LPage.Name);
-    if (FindAction(QStringLiteral("ActionSideBar") + LPageName))
-      continue;
+    // The reopen and language work may have made the action for its caption
+    // already; the side bar gives it its branch either way.
     QAction* LAction =
         AddBarAction(QStringLiteral("ActionSideBar") + LPageName, QString::fromLatin1(LPage.Caption).remove(u'&'));
     connect(LAction, &QAction::triggered, this,
@@ -169,9 +169,8 @@ void TMainForm::CreateBarActions()
                   });
             });
   }
-  if (!FindAction(QStringLiteral("ActionSideBarExit")))
-    connect(AddBarAction(QStringLiteral("ActionSideBarExit"), QStringLiteral("Exit")), &QAction::triggered, this,
-            [this] { close(); });
+  connect(AddBarAction(QStringLiteral("ActionSideBarExit"), QStringLiteral("Exit")), &QAction::triggered, this,
+          [this] { close(); });
   // Holders that no other part of the window has made: they only open their
   // menus.
   for (const char* LName : CHolderActions)

@@ -94,7 +94,7 @@ void TMainForm::ShowOptions()
   UpdateMainMenu(true);
   UpdateUTF8EncodingNames();
   SetTitleBarMenuCaptions();
-  ApplyLanguage();
+  SetLanguage(LOptions.Language(), true);
 }
 
 void TMainForm::ExportIcons()

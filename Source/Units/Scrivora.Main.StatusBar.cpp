@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.TitleBar.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Encoding.h"
@@ -554,7 +555,7 @@ void TMainForm::UpdateStatusBarDocumentTexts()
                                                        : QString());
   QString LEncoding;
   if (LEditor && LOptions.StatusBarShowEncoding() && LEditor->Lines()->Encoding())
-    LEncoding = LEditor->Lines()->Encoding()->EncodingName();
+    LEncoding = GetEncodingName(LEditor->Lines()->Encoding());
   FStatusPanels->SetText(FStatusPanelEncoding, LEncoding);
   FStatusPanels->SetWidth(FStatusPanelEncoding,
                           LOptions.StatusBarShowEncoding()

@@ -174,6 +174,7 @@ void TMainForm::FormCreate()
   CreateActions();
   CreateRunCommandActions();
   RegisterPopupMenus();
+  CreateListActions();
   // 6
   ShowMenuBarFileSheet();
   // 7
@@ -209,9 +210,10 @@ void TMainForm::FormCreate()
   // 20 to 23
   SetSpellCheckDictionary();
   FClipboardHistoryItems.clear();
-  ApplyLanguage();
-  // Until applying the language brings the options along.
-  SetOptions();
+  SetLanguage(LOptions.Language(), false);
+  // Applying a language applies the options too; without one they still are.
+  if (LOptions.Language().isEmpty())
+    SetOptions();
   ReadWindowSize();
   // 24
   OpenStartUpDocuments();
@@ -868,7 +870,8 @@ QByteArray TMainForm::TestStateJson() const
                            {QStringLiteral("visible"), VisibleStateJson()},
                            {QStringLiteral("statusPanels"), LPanels},
                            {QStringLiteral("opacity"), windowOpacity()},
-                           {QStringLiteral("actions"), ActionsStateJson()}};
+                           {QStringLiteral("actions"), ActionsStateJson()},
+                           {QStringLiteral("menus"), MenusStateJson()}};
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
 }
 

@@ -8,6 +8,7 @@
 #include "Velloc.Types.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
@@ -17,6 +18,10 @@
 #include <memory>
 
 class QAction;
+class QActionGroup;
+class QComboBox;
+class QToolBar;
+class QToolButton;
 class QMenu;
 class QSessionManager;
 class QSocketNotifier;
@@ -116,6 +121,15 @@ public:
   // the title row and the status texts, from the active document.
   void RefreshActionStates() { UpdateActionStates(); }
 
+  // The language: stored (written at once with ASaveOptions and the settings
+  // file in use), then applied to the window.
+  void SetLanguage(const QString& AName, bool ASaveOptions);
+  // The screen point below a title-row item, and the title row's drawing
+  // locked and unlocked.
+  QPoint GetTitleBarItemPopupPoint(int32_t AIndex) const;
+  void BeginTitleBarUpdate();
+  void EndTitleBarUpdate();
+
   // True when the program may end: nothing modified, or every modified
   // document saved or copied as the user (or "HotExit") chose.
   bool CanCloseApplication();
@@ -173,9 +187,9 @@ private:
   // title bar, menu bar and toolbar, action states, menus of the lists,
   // external definitions, system images, the tab change, roll-out panel,
   // bookmark captions, menu images, the timer, update check and scripts.
-  void CreateLanguageMenu() {}
+  void CreateLanguageMenu();
   void BindStatusPanels();
-  void CreateTitleBarPopups() {}
+  void CreateTitleBarPopups();
   void ShowMenuBarFileSheet();
   void UseExternalHighlightersThemesAndIcons() {}
   void FillSystemImageList() {}
@@ -185,24 +199,24 @@ private:
   void UpdateActionStates();
   void CreateRollOutMenu(bool AForce = true);
   void SetDummyActionHandlers();
-  void SetTitleBarSelectorItems() {}
-  void ApplyLanguage() {}
+  void SetTitleBarSelectorItems();
+  void ApplyLanguage(const QString& ALanguage);
   void CreateCommandPromptList() {}
   void CreatePowerShellList() {}
-  void CreateFileReopenList() {}
-  void CreateMacroReopenList() {}
+  void CreateFileReopenList();
+  void CreateMacroReopenList();
   void CreateFavouriteFileList() {}
   void CreateExecuteMenu() {}
   void UpdateActiveTab() {}
   void ArrangeRollOutPanel();
-  void SetBookmarkActionCaptions() {}
+  void SetBookmarkActionCaptions();
   void CheckForUpdates() {}
   void SetMenuImages() {}
-  void SetFavouriteButtonHint() {}
+  void SetFavouriteButtonHint();
   void PlaceZoomTrackBar();
-  void SetBookmarks() {}
-  void SetTitleBarMenuCaptions() {}
-  void UpdateAllBookmarkLists() {}
+  void SetBookmarks();
+  void SetTitleBarMenuCaptions();
+  void UpdateAllBookmarkLists();
   void EditorCaretChanged(QObject* ASender);
   void EditorAllTabsClosed(QObject* ASender);
   void ClearStatusBarHint(QObject* ASender);
@@ -394,6 +408,49 @@ private:
   void ActionToolsRunCommandFileExecute();
   // A "Sleep" runs: no other hand-off text runs until it ends.
   bool FScriptSleeping = false;
+
+  // Title row, selectors, reopen menus, bookmark captions and the language menu.
+  QMenu* ListMenu(const QString& AName, const char* AOwner);
+  QAction* EnsureListAction(const QString& AName, const QString& ACaption);
+  void CreateListActions();
+  void CreateReopenList(const QStringList& AFiles, int32_t AMaxCount, bool AMacros);
+  void SelectReopenFile(QAction* AItem, bool AMacro);
+  QJsonObject MenusStateJson() const;
+  void LanguageMenuClick(QAction* AItem);
+  void SetMenuBarCaptions();
+  void BindSelectorEvents();
+  bool TitleBarFullScreen() const;
+  void UpdateTitleBarItems();
+  void TitleBarItems4Click();
+  void TitleBarItems4MouseEnter();
+  void TitleBarItems4MouseLeave();
+  void TitleBarDropDownClosed(int32_t AIndex, bool ASelected);
+  QList<std::pair<QString, int32_t>> TitleBarOpenFiles() const;
+  void FillOpenFilesPopup(QMenu* AMenu);
+  void FillEncodingPopup(QMenu* AMenu);
+  void FillHighlighterPopup(QMenu* AMenu);
+  void FillHighlighterColorPopup(QMenu* AMenu);
+  void PopupFilesSelectedFileClick(int32_t APageIndex);
+  void SelectedEncodingChange();
+  void SelectedHighlighterChange();
+  void SelectedHighlighterColorChange();
+  void SelectedEncodingClick(int32_t AIndex);
+  void SelectedHighlighterClick(const QString& AHighlighterName);
+  void SelectedHighlighterColorClick(const QString& AHighlighterColorName);
+  QToolBar* FTitleBar = nullptr;
+  QWidget* FTitleBarRow = nullptr;
+  QAction* FTitleBarRowAction = nullptr;
+  QAction* FPanelSelectorsAction = nullptr;
+  std::array<QToolButton*, 16> FTitleBarItems{};
+  std::array<QMenu*, 16> FTitleBarPopups{};
+  QWidget* FPanelSelectors = nullptr;
+  QComboBox* FSelectorComboBoxEncoding = nullptr;
+  QComboBox* FSelectorComboBoxHighlighter = nullptr;
+  QComboBox* FSelectorComboBoxHighlighterColor = nullptr;
+  QComboBox* FSkinSelector = nullptr;
+  QMenu* FLanguageMenu = nullptr;
+  QActionGroup* FLanguageGroup = nullptr;
+  QHash<QString, QIcon> FReopenIcons;
 };
 
 // The first instance's run: the window over the queue, shown, and the event

@@ -10,6 +10,7 @@
 #include "Velloc.CodeFolding.h"
 #include "Velloc.Highlighter.Colors.h"
 #include "Velloc.Highlighter.h"
+#include "Velloc.Lines.h"
 #include "Velloc.h"
 
 #include <QFile>
@@ -131,6 +132,23 @@ TEST_F(HighlighterChoice, ChangingTheHighlighterKeepsModifiedAndNeedsForceToRelo
   OptionsContainer().SetShowCodeFolding(false);
   SetHighlighter(&FEditor, QStringLiteral("C"));
   EXPECT_FALSE(FEditor.CodeFolding()->Visible());
+}
+
+TEST_F(HighlighterChoice, AnotherHighlighterRescansTheLinesOfALoadedText)
+{
+  FEditor.SetText(QStringLiteral("{\n  \"a\": [1,\n  2]\n}\n<b>x</b>"));
+  SetHighlighter(&FEditor, QStringLiteral("JSON"));
+  SetHighlighter(&FEditor, QStringLiteral("XML"));
+  // The load left every line with a range of the new rules: rescanning once
+  // more changes none, and painting reads no rule of the old definition.
+  QList<void*> LRanges;
+  for (int32_t LLine = 0; LLine < FEditor.Lines()->Count(); ++LLine)
+    LRanges.append(FEditor.Lines()->GetRanges(LLine));
+  FEditor.RescanHighlighterRanges();
+  for (int32_t LLine = 0; LLine < FEditor.Lines()->Count(); ++LLine)
+    EXPECT_EQ(FEditor.Lines()->GetRanges(LLine), LRanges[LLine]) << LLine;
+  FEditor.resize(300, 200);
+  EXPECT_FALSE(FEditor.grab().isNull());
 }
 
 TEST_F(HighlighterChoice, ThemesComeFromTheFolderFirstAndABrokenOneKeepsTheColours)

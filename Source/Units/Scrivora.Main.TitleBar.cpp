@@ -1,0 +1,634 @@
+#include "Scrivora.Main.TitleBar.h"
+
+#include "Scrivora.Main.ActionStates.h"
+#include "Scrivora.Main.StatusBar.h"
+#include "Scrivora.Main.h"
+
+#include "ErrorBoundary.h"
+#include "MyControl.PageControl.h"
+#include "RaRuraru.FileUtils.h"
+#include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Highlighter.Choice.h"
+#include "Scrivora.Options.Container.h"
+#include "Velloc.Encoding.h"
+#include "Velloc.Highlighter.Colors.h"
+#include "Velloc.Highlighter.h"
+#include "Velloc.Lines.h"
+#include "Velloc.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace
+{
+
+// The encodings a document can be given, in the order the pickers show them.
+struct TEncodingEntry
+{
+  const char* Name;
+  int32_t CodePage;
+};
+constexpr TEncodingEntry CEncodings[] = {{"ANSI", -1},
+                                         {"ASCII", -2},
+                                         {"Unicode (UTF-7)", 65000},
+                                         {"Unicode (UTF-8)", -3},
+                                         {"Unicode (UTF-8 without BOM)", -4},
+                                         {"Unicode (UTF-16 Big Endian)", -5},
+                                         {"Unicode (UTF-16 Little Endian)", -6},
+                                         {"Arabic (ISO 8859-6)", 28596},
+                                         {"Arabic (Windows 1256)", 1256},
+                                         {"Baltic (ISO 8859-4)", 28594},
+                                         {"Baltic (Windows 1257)", 1257},
+                                         {"Central European (CP 850, DOS)", 850},
+                                         {"Central European (ISO 8859-2)", 28592},
+                                         {"Central European (Mac OS)", 10029},
+                                         {"Central European (OEM Latin 2, DOS)", 852},
+                                         {"Central European (Windows 1250)", 1250},
+                                         {"Cyrillic (CP 866, DOS)", 866},
+                                         {"Cyrillic (ISO 8859-5)", 28595},
+                                         {"Cyrillic (Mac OS)", 10007},
+                                         {"Cyrillic (Windows 1251)", 1251},
+                                         {"Cyrillic (KOI8-R)", 20866},
+                                         {"DOS (CP 437)", 437},
+                                         {"Estonian (ISO 8859-13)", 28603},
+                                         {"Greek (ISO 8859-7)", 28597},
+                                         {"Greek (Windows 1253)", 1253},
+                                         {"Hebrew (ISO 8859-8)", 28598},
+                                         {"Hebrew (Windows 1255)", 1255},
+                                         {"Japanese (EUC-JP)", 20932},
+                                         {"Japanese (Windows 932, Shift JIS)", 932},
+                                         {"Korean (ISO 2022-KR)", 50225},
+                                         {"Korean (Mac OS)", 10003},
+                                         {"Korean (Windows, DOS)", 949},
+                                         {"Simplified Chinese (ANSI/OEM)", 936},
+                                         {"Simplified Chinese (GB 2312)", 20936},
+                                         {"Simplified Chinese (GB 18030)", 54936},
+                                         {"Simplified Chinese (HZ GB 2312)", 52936},
+                                         {"Thai (Windows 874)", 874},
+                                         {"Traditional Chinese (CNS)", 20000},
+                                         {"Traditional Chinese (Windows 950, Big 5)", 950},
+                                         {"Traditional Chinese (ISO 2022)", 50229},
+                                         {"Turkish (ISO 8859-9)", 28599},
+                                         {"Turkish (Windows 1254)", 1254},
+                                         {"Ukrainian (KOI8-U)", 21866},
+                                         {"Ukrainian (Mac OS)", 10017},
+                                         {"Vietnamese (Windows 1258)", 1258},
+                                         {"Western European (ISO 8859-1)", 28591},
+                                         {"Western European (ISO 8859-3)", 28593},
+                                         {"Western European (ISO 8859-15)", 28605},
+                                         {"Western European (Windows 1252)", 1252}};
+
+TVellocEncoding* EntryEncoding(const TEncodingEntry& AEntry)
+{
+  switch (AEntry.CodePage)
+  {
+  case -1: return TVellocEncoding::ANSI();
+  case -2: return TVellocEncoding::ASCII();
+  case -3: return TVellocEncoding::UTF8();
+  case -4: return TVellocEncoding::UTF8WithoutBOM();
+  case -5: return TVellocEncoding::BigEndianUnicode();
+  case -6: return TVellocEncoding::Unicode();
+  default: return TVellocEncoding::GetEncoding(AEntry.CodePage);
+  }
+}
+
+// Title-row items by index; 0 and 7 are not bound.
+enum TTitleBarIndex : int32_t
+{
+  tbMenu = 1,
+  tbSpacing1 = 2,
+  tbCaption = 3,
+  tbFilename = 4,
+  tbFavourite = 5,
+  tbFavouriteList = 6,
+  tbEncoding = 8,
+  tbSpacing2 = 9,
+  tbHighlighter = 10,
+  tbSpacing3 = 11,
+  tbColors = 12,
+  tbSpacing4 = 13,
+  tbMagnifier = 14,
+  tbOptions = 15
+};
+
+// Runs its routines when the mouse enters or leaves the watched widget.
+class TEnterLeaveFilter : public QObject
+{
+public:
+  TEnterLeaveFilter(QObject* AParent, std::function<void()> AEnter, std::function<void()> ALeave)
+      : QObject(AParent), FEnter(std::move(AEnter)), FLeave(std::move(ALeave))
+  {
+  }
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    if (AEvent->type() == QEvent::Enter)
+      FEnter();
+    else if (AEvent->type() == QEvent::Leave)
+      FLeave();
+    return QObject::eventFilter(AWatched, AEvent);
+  }
+
+private:
+  std::function<void()> FEnter;
+  std::function<void()> FLeave;
+};
+
+// Image indexes of the favourite star.
+constexpr int32_t KImageAddFavourite = 2;
+constexpr int32_t KImageRemoveFavourite = 3;
+
+} // namespace
+
+QList<TTitleBarEncoding> TitleBarEncodings()
+{
+  // Built once: the encodings are objects of the whole process, and the
+  // status bar asks for a name at every caret move.
+  static const QList<TTitleBarEncoding> LList = []
+  {
+    QList<TTitleBarEncoding> LEntries;
+    for (const TEncodingEntry& LEntry : CEncodings)
+      if (TVellocEncoding* LEncoding = EntryEncoding(LEntry))
+        LEntries.append({QString::fromLatin1(LEntry.Name), LEncoding});
+    return LEntries;
+  }();
+  return LList;
+}
+
+QString GetEncodingName(const TVellocEncoding* AEncoding)
+{
+  const QList<TTitleBarEncoding> LList = TitleBarEncodings();
+  for (const TTitleBarEncoding& LEntry : LList)
+    if (LEntry.Encoding == AEncoding)
+      return LEntry.Name;
+  return LList.isEmpty() ? QString() : LList.first().Name;
+}
+
+void TMainForm::CreateTitleBarPopups()
+{
+  FTitleBar = new QToolBar(this);
+  FTitleBar->setObjectName(QStringLiteral("TitleBar"));
+  FTitleBar->setMovable(false);
+  FTitleBar->setFloatable(false);
+  FTitleBar->setContextMenuPolicy(Qt::PreventContextMenu);
+  addToolBar(Qt::TopToolBarArea, FTitleBar);
+  FTitleBarRow = new QWidget(FTitleBar);
+  FTitleBarRow->setObjectName(QStringLiteral("TitleBarRow"));
+  auto* LRowLayout = new QHBoxLayout(FTitleBarRow);
+  LRowLayout->setContentsMargins(0, 0, 0, 0);
+  LRowLayout->setSpacing(0);
+  for (int32_t LIndex = 0; LIndex < int32_t(FTitleBarItems.size()); ++LIndex)
+  {
+    auto* LItem = new QToolButton(FTitleBarRow);
+    LItem->setObjectName(QStringLiteral("TitleBarItem%1").arg(LIndex));
+    LItem->setAutoRaise(true);
+    LItem->setFocusPolicy(Qt::NoFocus);
+    LItem->setVisible(false);
+    LRowLayout->addWidget(LItem);
+    FTitleBarItems[size_t(LIndex)] = LItem;
+  }
+  LRowLayout->addStretch(1);
+  for (int32_t LIndex : {tbSpacing1, tbSpacing2, tbSpacing3, tbSpacing4})
+  {
+    FTitleBarItems[size_t(LIndex)]->setEnabled(false);
+    FTitleBarItems[size_t(LIndex)]->setFixedWidth(6);
+  }
+  FTitleBarItems[tbCaption]->setText(QStringLiteral("Scrivora"));
+  FTitleBarItems[tbMenu]->setText(QStringLiteral("\u2630"));
+  FTitleBarItems[tbMenu]->setMenu(ListMenu(QStringLiteral("PopupMenuToolbar"), nullptr));
+  FTitleBarItems[tbMenu]->setPopupMode(QToolButton::InstantPopup);
+  FTitleBarItems[tbFavourite]->setProperty("ImageIndex", KImageAddFavourite);
+  FTitleBarItems[tbFavourite]->setText(QStringLiteral("\u2606"));
+  FTitleBarItems[tbFavourite]->installEventFilter(new TEnterLeaveFilter(
+      FTitleBarItems[tbFavourite], [this] { TitleBarItems4MouseEnter(); }, [this] { TitleBarItems4MouseLeave(); }));
+  connect(FTitleBarItems[tbFavourite], &QToolButton::clicked, this,
+          [this] { ProtectEvent([&] { TitleBarItems4Click(); }); });
+  FTitleBarItems[tbFavouriteList]->setText(QStringLiteral("\u25BE"));
+  FTitleBarItems[tbFavouriteList]->setMenu(ListMenu(QStringLiteral("PopupMenuFileFavourites"), nullptr));
+  FTitleBarItems[tbFavouriteList]->setPopupMode(QToolButton::InstantPopup);
+  FTitleBarItems[tbMagnifier]->setText(QStringLiteral("\u2315"));
+  FTitleBarItems[tbOptions]->setText(QStringLiteral("\u2699"));
+  for (const auto& [LIndex, LAction] :
+       {std::pair{tbMagnifier, "ActionToolsMagnifier"}, std::pair{tbOptions, "ActionToolsOptions"}})
+    connect(FTitleBarItems[size_t(LIndex)], &QToolButton::clicked, this,
+            [this, LName = QString::fromLatin1(LAction)]
+            {
+              if (QAction* LFound = FindAction(LName); LFound && LFound->isEnabled())
+                ProtectEvent([&] { LFound->trigger(); });
+            });
+
+  // The drop-downs: Qt::Popup windows filled when they open.
+  auto LDropDown = [this](int32_t AIndex, const QString& AName, void (TMainForm::*AFill)(QMenu*))
+  {
+    auto* LMenu = new QMenu(FTitleBarItems[size_t(AIndex)]);
+    LMenu->setObjectName(AName);
+    connect(LMenu, &QMenu::aboutToShow, this, [this, LMenu, AFill] { ProtectEvent([&] { (this->*AFill)(LMenu); }); });
+    connect(LMenu, &QMenu::aboutToHide, this, [this, AIndex] { TitleBarDropDownClosed(AIndex, false); });
+    FTitleBarItems[size_t(AIndex)]->setMenu(LMenu);
+    FTitleBarItems[size_t(AIndex)]->setPopupMode(QToolButton::InstantPopup);
+    FTitleBarPopups[size_t(AIndex)] = LMenu;
+  };
+  LDropDown(tbFilename, QStringLiteral("PopupFilesDialog"), &TMainForm::FillOpenFilesPopup);
+  LDropDown(tbEncoding, QStringLiteral("PopupEncodingDialog"), &TMainForm::FillEncodingPopup);
+  LDropDown(tbHighlighter, QStringLiteral("PopupHighlighterDialog"), &TMainForm::FillHighlighterPopup);
+  LDropDown(tbColors, QStringLiteral("PopupHighlighterColorDialog"), &TMainForm::FillHighlighterColorPopup);
+  // The tool bar shows and hides its widgets through their actions.
+  FTitleBarRowAction = FTitleBar->addWidget(FTitleBarRow);
+
+  // The selectors at the right, for a window without the title row.
+  FPanelSelectors = new QWidget(FTitleBar);
+  FPanelSelectors->setObjectName(QStringLiteral("PanelSelectors"));
+  auto* LSelectorLayout = new QHBoxLayout(FPanelSelectors);
+  LSelectorLayout->setContentsMargins(0, 2, 0, 0);
+  LSelectorLayout->setSpacing(4);
+  LSelectorLayout->addStretch(1);
+  auto LCombo = [this, LSelectorLayout](const QString& AName)
+  {
+    auto* LComboBox = new QComboBox(FPanelSelectors);
+    LComboBox->setObjectName(AName);
+    LComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    LComboBox->setMaxVisibleItems(30);
+    LSelectorLayout->addWidget(LComboBox);
+    return LComboBox;
+  };
+  FSelectorComboBoxEncoding = LCombo(QStringLiteral("SelectorComboBoxEncoding"));
+  FSelectorComboBoxHighlighter = LCombo(QStringLiteral("SelectorComboBoxHighlighter"));
+  FSelectorComboBoxHighlighterColor = LCombo(QStringLiteral("SelectorComboBoxHighlighterColor"));
+  FSkinSelector = LCombo(QStringLiteral("SkinSelector"));
+  BindSelectorEvents();
+  auto* LSpacer = new QWidget(FTitleBar);
+  LSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  FTitleBar->addWidget(LSpacer);
+  FPanelSelectorsAction = FTitleBar->addWidget(FPanelSelectors);
+}
+
+void TMainForm::BindSelectorEvents()
+{
+  connect(FSelectorComboBoxEncoding, &QComboBox::currentIndexChanged, this,
+          [this] { ProtectEvent([&] { SelectedEncodingChange(); }); });
+  connect(FSelectorComboBoxHighlighter, &QComboBox::currentIndexChanged, this,
+          [this] { ProtectEvent([&] { SelectedHighlighterChange(); }); });
+  connect(FSelectorComboBoxHighlighterColor, &QComboBox::currentIndexChanged, this,
+          [this] { ProtectEvent([&] { SelectedHighlighterColorChange(); }); });
+}
+
+void TMainForm::SetTitleBarSelectorItems()
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  const QSignalBlocker LEncoding(FSelectorComboBoxEncoding);
+  const QSignalBlocker LHighlighter(FSelectorComboBoxHighlighter);
+  const QSignalBlocker LColors(FSelectorComboBoxHighlighterColor);
+  FSelectorComboBoxEncoding->clear();
+  for (const TTitleBarEncoding& LEntry : TitleBarEncodings())
+    FSelectorComboBoxEncoding->addItem(LEntry.Name);
+  FSelectorComboBoxHighlighter->clear();
+  FSelectorComboBoxHighlighter->addItems(LOptions.HighlighterStrings);
+  FSelectorComboBoxHighlighterColor->clear();
+  FSelectorComboBoxHighlighterColor->addItems(LOptions.HighlighterColorStrings);
+  FSkinSelector->clear();
+  FSkinSelector->addItem(DefaultSkinManager().SkinName());
+  for (QComboBox* LCombo : {FSelectorComboBoxEncoding, FSelectorComboBoxHighlighter, FSelectorComboBoxHighlighterColor})
+    LCombo->setCurrentIndex(-1);
+}
+
+bool TMainForm::TitleBarFullScreen() const
+{
+  return isMaximized() && windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+void TMainForm::SetTitleBarMenuCaptions()
+{
+  if (!FTitleBar)
+    return;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  const bool LSkin = AppParams.SkinActive;
+  const bool LCombos = !LSkin || TitleBarFullScreen();
+  // 1
+  FSelectorComboBoxEncoding->setVisible(LCombos && LOptions.ShowEncodingSelection());
+  FSelectorComboBoxHighlighter->setVisible(LCombos && LOptions.ShowHighlighterSelection());
+  FSelectorComboBoxHighlighterColor->setVisible(LCombos && LOptions.ShowHighlighterColorSelection());
+  FSkinSelector->setVisible(LOptions.SkinSelectorVisible());
+  const bool LPanelVisible = FSelectorComboBoxEncoding->isVisibleTo(FPanelSelectors) ||
+                             FSelectorComboBoxHighlighter->isVisibleTo(FPanelSelectors) ||
+                             FSelectorComboBoxHighlighterColor->isVisibleTo(FPanelSelectors) ||
+                             FSkinSelector->isVisibleTo(FPanelSelectors);
+  // 2
+  if (const TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr)
+  {
+    FTitleBarItems[tbEncoding]->setText(GetEncodingName(LEditor->Lines()->Encoding()));
+    if (FStatusPanels)
+    {
+      const bool LShow = LOptions.StatusBarShowEncoding();
+      const QString LText = LShow ? FTitleBarItems[tbEncoding]->text() : QString();
+      FStatusPanels->SetText(FStatusPanelEncoding, LText);
+      FStatusPanels->SetWidth(FStatusPanelEncoding,
+                              LShow ? QFontMetrics(FStatusBar->font()).horizontalAdvance(LText) + FStatusBarPanelSpacing
+                                    : 0);
+    }
+    if (const TVellocHighlighter* LHighlighter = LEditor->Highlighter())
+    {
+      FTitleBarItems[tbHighlighter]->setText(LHighlighter->Name());
+      FTitleBarItems[tbColors]->setText(LHighlighter->Colors() ? LHighlighter->Colors()->Name() : QString());
+    }
+  }
+  // 3
+  if (LPanelVisible)
+  {
+    const std::pair<QComboBox*, int32_t> LSelectors[] = {{FSelectorComboBoxEncoding, tbEncoding},
+                                                         {FSelectorComboBoxHighlighter, tbHighlighter},
+                                                         {FSelectorComboBoxHighlighterColor, tbColors}};
+    for (const auto& [LCombo, LItem] : LSelectors)
+    {
+      const QSignalBlocker LBlocker(LCombo);
+      LCombo->setCurrentIndex(LCombo->findText(FTitleBarItems[size_t(LItem)]->text(), Qt::MatchExactly));
+    }
+  }
+  else
+    // 4: nothing is shown as chosen; the entries stay for the next showing.
+    for (QComboBox* LCombo :
+         {FSelectorComboBoxEncoding, FSelectorComboBoxHighlighter, FSelectorComboBoxHighlighterColor})
+    {
+      const QSignalBlocker LBlocker(LCombo);
+      LCombo->setCurrentIndex(-1);
+    }
+  FPanelSelectorsAction->setVisible(LPanelVisible);
+  // The title row while the skin is on.
+  FTitleBarRowAction->setVisible(LSkin);
+  UpdateTitleBarItems();
+  FTitleBar->setVisible(LSkin || LPanelVisible);
+}
+
+void TMainForm::UpdateTitleBarItems()
+{
+  // What the item shows comes from the action-state refresh.
+  if (!FTitleBar || !FActionStates)
+    return;
+  const TActionStates& S = *FActionStates;
+  auto LShow = [this](int32_t AIndex, bool AVisible) { FTitleBarItems[size_t(AIndex)]->setVisible(AVisible); };
+  LShow(tbMenu, true);
+  LShow(tbSpacing1, true);
+  LShow(tbCaption, S.ApplicationName.Visible);
+  if (!S.ApplicationName.Caption.isEmpty())
+    FTitleBarItems[tbCaption]->setText(S.ApplicationName.Caption);
+  FTitleBarItems[tbFilename]->setText(S.Filename.Caption);
+  LShow(tbFilename, S.Filename.Visible);
+  // Without the list the item is a plain caption; the list still opens on a
+  // held press.
+  FTitleBarItems[tbFilename]->setPopupMode(S.Filename.DropDown ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+  LShow(tbFavourite, S.Favourite.Visible);
+  QToolButton* LStar = FTitleBarItems[tbFavourite];
+  const int32_t LImage = S.Favourite.Checked ? KImageRemoveFavourite : KImageAddFavourite;
+  if (LStar->property("ImageIndex").toInt() != LImage)
+  {
+    LStar->setProperty("ImageIndex", LImage);
+    LStar->setText(S.Favourite.Checked ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    SetFavouriteButtonHint();
+  }
+  // The star runs the favourites actions; without them it waits disabled.
+  const QAction* LAdd = FindAction(QStringLiteral("ActionFileAddToFavourites"));
+  LStar->setEnabled(LAdd && LAdd->isEnabled());
+  LShow(tbFavouriteList, S.FavouriteList.Visible);
+  LShow(tbEncoding, S.Encoding.Visible);
+  LShow(tbSpacing2, S.EncodingSpacing.Visible);
+  LShow(tbHighlighter, S.Highlighter.Visible);
+  LShow(tbSpacing3, S.HighlighterSpacing.Visible);
+  LShow(tbColors, S.ColorTheme.Visible);
+  LShow(tbSpacing4, S.ColorThemeSpacing.Visible);
+  LShow(tbMagnifier, S.Magnifier.Visible);
+  LShow(tbOptions, S.Options.Visible);
+}
+
+void TMainForm::SetFavouriteButtonHint()
+{
+  if (!FTitleBar)
+    return;
+  QToolButton* LStar = FTitleBarItems[tbFavourite];
+  QString LHint;
+  if (LStar->property("ImageIndex").toInt() == KImageAddFavourite)
+  {
+    if (const QAction* LAdd = FindAction(QStringLiteral("ActionFileAddToFavourites")))
+      LHint =
+          LAdd->text() + QStringLiteral(" (") + LAdd->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
+  }
+  else if (const QAction* LRemove = FindAction(QStringLiteral("ActionFileRemoveFromFavourites")))
+    LHint = LRemove->text();
+  LStar->setToolTip(LHint);
+  LStar->setStatusTip(LHint);
+}
+
+void TMainForm::TitleBarItems4Click()
+{
+  QToolButton* LStar = FTitleBarItems[tbFavourite];
+  const bool LAdd = LStar->property("ImageIndex").toInt() == KImageAddFavourite;
+  LStar->setProperty("ImageIndex", LAdd ? KImageRemoveFavourite : KImageAddFavourite);
+  LStar->setText(LAdd ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+  if (QAction* LAction = FindAction(LAdd ? QStringLiteral("ActionFileAddToFavourites")
+                                         : QStringLiteral("ActionFileRemoveFromFavourites")))
+    LAction->trigger();
+  SetFavouriteButtonHint();
+}
+
+void TMainForm::TitleBarItems4MouseEnter()
+{
+  // Over the star hints are tool tips.
+  FStatusBarShowHints = false;
+}
+
+void TMainForm::TitleBarItems4MouseLeave()
+{
+  FStatusBarShowHints = OptionsContainer().StatusBarShowHints();
+}
+
+void TMainForm::TitleBarDropDownClosed(int32_t AIndex, bool ASelected)
+{
+  Q_UNUSED(AIndex);
+  Q_UNUSED(ASelected);
+  // The tool button opens its menu again on the next click by itself; only
+  // the title row repaints.
+  RepaintTitleBar();
+  if (FTitleBar)
+    FTitleBar->update();
+}
+
+QPoint TMainForm::GetTitleBarItemPopupPoint(int32_t AIndex) const
+{
+  if (!FTitleBar || AIndex < 0 || AIndex >= int32_t(FTitleBarItems.size()))
+    return QPoint();
+  const QToolButton* LItem = FTitleBarItems[size_t(AIndex)];
+  const QPoint LPoint = LItem->mapToGlobal(LItem->rect().bottomLeft());
+  return QPoint(std::max(0, LPoint.x()), std::max(0, LPoint.y()));
+}
+
+void TMainForm::BeginTitleBarUpdate()
+{
+  if (FTitleBar)
+    FTitleBar->setUpdatesEnabled(false);
+}
+
+void TMainForm::EndTitleBarUpdate()
+{
+  if (!FTitleBar)
+    return;
+  FTitleBar->setUpdatesEnabled(true);
+  repaint();
+}
+
+QList<std::pair<QString, int32_t>> TMainForm::TitleBarOpenFiles() const
+{
+  QList<std::pair<QString, int32_t>> LFiles;
+  if (!FPageControlEditor)
+    return LFiles;
+  for (int32_t LIndex = 0; LIndex < FPageControlEditor->count(); ++LIndex)
+  {
+    auto* LPage = qobject_cast<TsTabSheet*>(FPageControlEditor->widget(LIndex));
+    if (!LPage || LPage->TabType() == TTabType::ttButton)
+      continue;
+    if (const TVelloc* LEditor = LPage->Editor())
+      LFiles.append({LEditor->FullFilename().isEmpty() ? LPage->Caption() : LEditor->FullFilename(), LIndex});
+    else if (!LPage->ImageView().Bitmap32Filename.isEmpty())
+      LFiles.append({LPage->ImageView().Bitmap32Filename, LIndex});
+  }
+  return LFiles;
+}
+
+void TMainForm::FillOpenFilesPopup(QMenu* AMenu)
+{
+  AMenu->clear();
+  const QString LSelected = FTitleBarItems[tbFilename]->text();
+  for (const auto& [LFile, LIndex] : TitleBarOpenFiles())
+  {
+    QAction* LItem = AMenu->addAction(QString(LFile).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    LItem->setData(LIndex);
+    LItem->setCheckable(true);
+    LItem->setChecked(LFile == LSelected);
+    connect(LItem, &QAction::triggered, this,
+            [this, LIndex] { ProtectEvent([&] { PopupFilesSelectedFileClick(LIndex); }); });
+  }
+}
+
+void TMainForm::FillEncodingPopup(QMenu* AMenu)
+{
+  AMenu->clear();
+  const QString LSelected = FTitleBarItems[tbEncoding]->text();
+  const QList<TTitleBarEncoding> LEncodings = TitleBarEncodings();
+  for (int32_t LIndex = 0; LIndex < int32_t(LEncodings.size()); ++LIndex)
+  {
+    if (LIndex == 7)
+      AMenu->addSeparator();
+    QAction* LItem = AMenu->addAction(LEncodings[LIndex].Name);
+    LItem->setCheckable(true);
+    LItem->setChecked(LEncodings[LIndex].Name == LSelected);
+    connect(LItem, &QAction::triggered, this, [this, LIndex] { ProtectEvent([&] { SelectedEncodingClick(LIndex); }); });
+  }
+}
+
+void TMainForm::FillHighlighterPopup(QMenu* AMenu)
+{
+  AMenu->clear();
+  const QString LSelected = FTitleBarItems[tbHighlighter]->text();
+  for (const QString& LName : OptionsContainer().HighlighterStrings)
+  {
+    QAction* LItem = AMenu->addAction(QString(LName).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    LItem->setCheckable(true);
+    LItem->setChecked(LName == LSelected);
+    connect(LItem, &QAction::triggered, this,
+            [this, LName] { ProtectEvent([&] { SelectedHighlighterClick(LName); }); });
+  }
+}
+
+void TMainForm::FillHighlighterColorPopup(QMenu* AMenu)
+{
+  AMenu->clear();
+  const QString LSelected = FTitleBarItems[tbColors]->text();
+  for (const QString& LName : OptionsContainer().HighlighterColorStrings)
+  {
+    QAction* LItem = AMenu->addAction(QString(LName).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    LItem->setCheckable(true);
+    LItem->setChecked(LName == LSelected);
+    connect(LItem, &QAction::triggered, this,
+            [this, LName] { ProtectEvent([&] { SelectedHighlighterColorClick(LName); }); });
+  }
+}
+
+void TMainForm::PopupFilesSelectedFileClick(int32_t APageIndex)
+{
+  if (!FPageControlEditor || APageIndex < 0 || APageIndex >= FPageControlEditor->count())
+    return;
+  FPageControlEditor->setCurrentIndex(APageIndex);
+  UpdateActiveTab();
+  UpdateActionStates();
+  SetFavouriteButtonHint();
+  SetTitleBarMenuCaptions();
+}
+
+void TMainForm::SelectedEncodingChange()
+{
+  SelectedEncodingClick(FSelectorComboBoxEncoding->currentIndex());
+}
+
+void TMainForm::SelectedHighlighterChange()
+{
+  SelectedHighlighterClick(FSelectorComboBoxHighlighter->currentText());
+}
+
+void TMainForm::SelectedHighlighterColorChange()
+{
+  SelectedHighlighterColorClick(FSelectorComboBoxHighlighterColor->currentText());
+}
+
+void TMainForm::SelectedEncodingClick(int32_t AIndex)
+{
+  TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr;
+  const QList<TTitleBarEncoding> LEncodings = TitleBarEncodings();
+  if (!LEditor || AIndex < 0 || AIndex >= int32_t(LEncodings.size()) ||
+      LEditor->Lines()->Encoding() == LEncodings[AIndex].Encoding)
+    return;
+  // The text stays as it is; the encoding takes effect when it is saved.
+  LEditor->Lines()->SetEncoding(LEncodings[AIndex].Encoding);
+  LEditor->update();
+  FEditor->SetEditorModified(LEditor, true);
+  if (TVelloc* LSplit = FEditor->GetActiveSplitEditor())
+  {
+    LSplit->Lines()->SetEncoding(LEncodings[AIndex].Encoding);
+    LSplit->update();
+  }
+  SetTitleBarMenuCaptions();
+}
+
+void TMainForm::SelectedHighlighterClick(const QString& AHighlighterName)
+{
+  if (!FEditor || AHighlighterName.isEmpty())
+    return;
+  if (TVelloc* LEditor = FEditor->GetActiveEditor())
+    SetHighlighter(LEditor, AHighlighterName);
+  if (TVelloc* LSplit = FEditor->GetActiveSplitEditor())
+    SetHighlighter(LSplit, AHighlighterName);
+  FEditor->SetActivePageOptions();
+  SetTitleBarMenuCaptions();
+}
+
+void TMainForm::SelectedHighlighterColorClick(const QString& AHighlighterColorName)
+{
+  if (!FEditor || AHighlighterColorName.isEmpty())
+    return;
+  for (TVelloc* LEditor : {FEditor->GetActiveEditor(), FEditor->GetActiveSplitEditor()})
+    if (LEditor)
+    {
+      SetHighlighterColors(LEditor, AHighlighterColorName);
+      LEditor->update();
+    }
+  FEditor->SetActivePageOptions();
+  SetTitleBarMenuCaptions();
+}
