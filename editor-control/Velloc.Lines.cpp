@@ -251,17 +251,7 @@ void TVellocLines::Put(int32_t AIndex, const QString& AValue)
   LRecord.Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Exclude(sfEmptyLine);
   LRecord.TextLine = AValue;
   LRecord.Flags.Include(sfLineStateModified).Exclude(sfLineStateNormal);
-  if (FIndexOfLongestLine != -1)
-  {
-    const int32_t LLongest = FList[FIndexOfLongestLine].ExpandedLength;
-    // The expansion is measured anyway, so the line's cache is refreshed: the
-    // longest line must never report a length it no longer has.
-    const int32_t LLength = GetExpandedStringLength(AIndex);
-    if (LLength > LLongest)
-      FIndexOfLongestLine = AIndex;
-    else if (AIndex == FIndexOfLongestLine && LLength < LLongest)
-      FIndexOfLongestLine = -1;
-  }
+  FollowChangedLine(AIndex);
   if (OnPutted)
     OnPutted(this, AIndex, 1);
 }
@@ -440,7 +430,7 @@ int32_t TVellocLines::Add(const QString& AValue)
   const int32_t LIndex = FCount;
   NewRecord(LIndex, AValue, {sfExpandedLengthUnknown});
   ++FCount;
-  FIndexOfLongestLine = -1;
+  FollowLongestLine(LIndex, 1);
   if (OnInserted)
     OnInserted(this, LIndex, 1);
   return LIndex;
@@ -518,6 +508,33 @@ void TVellocLines::FollowLongestLine(int32_t AIndex, int32_t ACount)
       FIndexOfLongestLine = i;
 }
 
+// Called once the line's text is set and its length marked unknown (its old
+// length still in the record). The line is measured only while the longest
+// line is known: the longest must never report a length it no longer has.
+void TVellocLines::FollowChangedLine(int32_t AIndex)
+{
+  if (FIndexOfLongestLine == -1)
+    return;
+  const int32_t LLongest = FList[FIndexOfLongestLine].ExpandedLength;
+  const int32_t LLength = GetExpandedStringLength(AIndex);
+  if (LLength > LLongest)
+    FIndexOfLongestLine = AIndex;
+  else if (AIndex == FIndexOfLongestLine && LLength < LLongest)
+    FIndexOfLongestLine = -1;
+}
+
+// Lines that go cannot lengthen any other: only losing the longest line
+// itself calls for a new search.
+void TVellocLines::FollowDeletedLines(int32_t AIndex, int32_t ACount)
+{
+  if (FIndexOfLongestLine < AIndex)
+    return;
+  if (FIndexOfLongestLine < AIndex + ACount)
+    FIndexOfLongestLine = -1;
+  else
+    FIndexOfLongestLine -= ACount;
+}
+
 void TVellocLines::InsertText(int32_t AIndex, const QString& AText)
 {
   if (AText.isEmpty())
@@ -548,7 +565,7 @@ void TVellocLines::Delete(int32_t AIndex)
   std::memmove(static_cast<void*>(FList + AIndex), static_cast<void*>(FList + AIndex + 1),
                size_t(FCount - AIndex - 1) * sizeof(TVellocStringRecord));
   --FCount;
-  FIndexOfLongestLine = -1;
+  FollowDeletedLines(AIndex, 1);
   if (OnDeleted)
     OnDeleted(this, AIndex, 1);
 }
@@ -564,7 +581,7 @@ void TVellocLines::DeleteLines(int32_t AIndex, int32_t ACount)
   std::memmove(static_cast<void*>(FList + AIndex), static_cast<void*>(FList + AIndex + ACount),
                size_t(FCount - AIndex - ACount) * sizeof(TVellocStringRecord));
   FCount -= ACount;
-  FIndexOfLongestLine = -1;
+  FollowDeletedLines(AIndex, ACount);
   if (OnDeleted)
     OnDeleted(this, AIndex, ACount);
 }
@@ -599,7 +616,14 @@ void TVellocLines::DeleteLines(const std::vector<int32_t>& AIndexes)
   }
   const int32_t LCount = FCount - LTo;
   FCount = LTo;
-  FIndexOfLongestLine = -1;
+  if (FIndexOfLongestLine >= LFirst)
+  {
+    const auto LBelow = std::lower_bound(AIndexes.begin(), AIndexes.end(), FIndexOfLongestLine);
+    if (LBelow != AIndexes.end() && *LBelow == FIndexOfLongestLine)
+      FIndexOfLongestLine = -1;
+    else
+      FIndexOfLongestLine -= int32_t(LBelow - AIndexes.begin());
+  }
   // The end first: each listener then sees the store as long as it expects.
   if (OnDeleted)
     OnDeleted(this, FCount, LCount);
@@ -646,24 +670,34 @@ void TVellocLines::SetUpdateState(bool AUpdating)
     OnChange(this);
 }
 
+// A caret move trims the lines it leaves and enters: a line with nothing to
+// trim keeps its measured length, the longest line and its watchers as they are.
 void TVellocLines::Trim(TVellocTrimStyle ATrimStyle, int32_t ABeginLine, int32_t AEndLine)
 {
+  int32_t LFirst = -1;
+  int32_t LLast = -1;
   for (int32_t i = ABeginLine; i <= AEndLine; ++i)
   {
     QString& LText = FList[i].TextLine;
+    QString LTrimmed;
     switch (ATrimStyle)
     {
-    case TVellocTrimStyle::tsBoth: LText = TextTrim(LText); break;
-    case TVellocTrimStyle::tsLeft: LText = TextTrimLeft(LText); break;
-    case TVellocTrimStyle::tsRight: LText = TextTrimRight(LText); break;
+    case TVellocTrimStyle::tsBoth: LTrimmed = TextTrim(LText); break;
+    case TVellocTrimStyle::tsLeft: LTrimmed = TextTrimLeft(LText); break;
+    case TVellocTrimStyle::tsRight: LTrimmed = TextTrimRight(LText); break;
     }
-    // The text changed, so its measured length may be stale.
-    FList[i].ExpandedLength = -1;
+    // Trimming only removes characters: the same size is the same text.
+    if (LTrimmed.size() == LText.size())
+      continue;
+    LText = std::move(LTrimmed);
     FList[i].Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Include(sfExpandedLengthUnknown);
+    FollowChangedLine(i);
+    if (LFirst == -1)
+      LFirst = i;
+    LLast = i;
   }
-  FIndexOfLongestLine = -1;
-  if (AEndLine >= ABeginLine && OnPutted)
-    OnPutted(this, ABeginLine, AEndLine - ABeginLine + 1);
+  if (LFirst != -1 && OnPutted)
+    OnPutted(this, LFirst, LLast - LFirst + 1);
 }
 
 void TVellocLines::DoTrimTrailingSpaces(int32_t AIndex)
@@ -674,6 +708,7 @@ void TVellocLines::DoTrimTrailingSpaces(int32_t AIndex)
 void TVellocLines::ClearCompareFlags()
 {
   int32_t LKept = 0;
+  int32_t LLongest = -1;
   for (int32_t i = 0; i < FCount; ++i)
   {
     FList[i].Flags.Exclude(sfModify);
@@ -683,14 +718,15 @@ void TVellocLines::ClearCompareFlags()
     {
       if (LKept != i)
         std::memcpy(static_cast<void*>(FList + LKept), static_cast<void*>(FList + i), sizeof(TVellocStringRecord));
+      if (i == FIndexOfLongestLine)
+        LLongest = LKept;
       ++LKept;
     }
   }
-  if (LKept != FCount)
-  {
-    FCount = LKept;
-    FIndexOfLongestLine = -1;
-  }
+  // The longest line moves down with the kept ones; a removed placeholder
+  // that was the longest leaves it to be found again.
+  FIndexOfLongestLine = LLongest;
+  FCount = LKept;
 }
 
 bool TVellocLines::InternationalCharacterFound(int32_t& AChar, int32_t& ALine) const
@@ -748,9 +784,8 @@ int32_t TVellocLines::LineTextLength(int32_t AIndex)
       // The line got shorter: its measured length and the longest line may
       // be stale.
       LRecord.TextLine = std::move(LTrimmed);
-      LRecord.ExpandedLength = -1;
       LRecord.Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Include(sfExpandedLengthUnknown);
-      FIndexOfLongestLine = -1;
+      FollowChangedLine(AIndex);
     }
   }
   return static_cast<int32_t>(LRecord.TextLine.size());
@@ -1521,6 +1556,11 @@ void TVellocLines::ExchangeItems(int32_t AIndex1, int32_t AIndex2)
   std::swap(L1.Range, L2.Range);
   std::swap(L1.Flags, L2.Flags);
   std::swap(L1.ExpandedLength, L2.ExpandedLength);
+  // The longest line goes where its text goes.
+  if (FIndexOfLongestLine == AIndex1)
+    FIndexOfLongestLine = AIndex2;
+  else if (FIndexOfLongestLine == AIndex2)
+    FIndexOfLongestLine = AIndex1;
 }
 
 void TVellocLines::SortRange(int32_t AL, int32_t AR, const std::function<int(int32_t, int32_t)>& ACompare,

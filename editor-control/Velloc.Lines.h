@@ -244,8 +244,11 @@ private:
   int64_t FProgressStep = 0;
   uint8_t FProgressPosition = 0;
   TVellocProgressType FProgressType = TVellocProgressType::ptNone;
+  // -1: not known, found again on the next ask (once per change burst).
   int32_t FIndexOfLongestLine = -1;
   void FollowLongestLine(int32_t AIndex, int32_t ACount);
+  void FollowChangedLine(int32_t AIndex);
+  void FollowDeletedLines(int32_t AIndex, int32_t ACount);
   bool FSavingToStream = false;
   int32_t FTextLength = 0;
   int32_t FMaxTextChunk = CMaxTextChunk;

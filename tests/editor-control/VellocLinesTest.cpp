@@ -1,6 +1,7 @@
 #include "Velloc.Lines.h"
 
 #include "TestSupport.h"
+#include "Velloc.Utils.h"
 #include "VellocLinesTestSupport.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -655,6 +657,78 @@ TEST(VellocLinesTest, TabExpansionAndLongestLine)
   // Of equal lines the first is the longest.
   LLines.Put(3, QStringLiteral("same length"));
   EXPECT_EQ(LLines.GetLengthOfLongestLine(), 11);
+}
+
+// Every line expanded afresh: what the kept longest line must agree with.
+static int32_t LongestByScan(const TVellocLines& ALines, int32_t ATabWidth, bool AColumns)
+{
+  int32_t LMax = 0;
+  for (int32_t i = 0; i < ALines.Count(); ++i)
+  {
+    bool LHasTabs = false;
+    LMax = std::max(LMax, int32_t(ConvertTabs(ALines.Get(i), ATabWidth, LHasTabs, AColumns).size()));
+  }
+  return LMax;
+}
+
+TEST(VellocLinesTest, TheKeptLongestLineFollowsEveryKindOfEdit)
+{
+  TVellocLines LLines;
+  LLines.SetText(QStringLiteral("short\n\tlongest one  \nmiddle line\nx\n\tb"));
+  const struct
+  {
+    const char* Edit;
+    std::function<void(TVellocLines&)> Apply;
+  } LCases[] = {
+      {"a line grows past the longest",
+       [](TVellocLines& L) { L.Put(0, QStringLiteral("short, and now the longest")); }},
+      {"the longest shrinks", [](TVellocLines& L) { L.Put(0, QStringLiteral("s")); }},
+      {"another line shrinks", [](TVellocLines& L) { L.Put(2, QStringLiteral("mid")); }},
+      {"trimming touches nothing", [](TVellocLines& L) { L.Trim(TVellocTrimStyle::tsRight, 2, 3); }},
+      {"trimming shortens the longest", [](TVellocLines& L) { L.Trim(TVellocTrimStyle::tsRight, 1, 1); }},
+      {"trimming the front of a tabbed line", [](TVellocLines& L) { L.Trim(TVellocTrimStyle::tsLeft, 4, 4); }},
+      {"a longer line is inserted above", [](TVellocLines& L) { L.Insert(0, QStringLiteral("\t\tinserted long")); }},
+      {"a shorter line is inserted above", [](TVellocLines& L) { L.Insert(0, QStringLiteral("ab")); }},
+      {"a line above the longest goes", [](TVellocLines& L) { L.Delete(0); }},
+      {"the longest goes", [](TVellocLines& L) { L.Delete(0); }},
+      {"a longer line is added", [](TVellocLines& L) { L.Add(QStringLiteral("added at the very end, long")); }},
+      {"lines are inserted",
+       [](TVellocLines& L)
+       {
+         const QStringList LNew{QStringLiteral("one"), QStringLiteral("two\t\t\t\t\t\tthree")};
+         L.InsertLines(1, 2, true, &LNew);
+       }},
+      {"a range without the longest goes", [](TVellocLines& L) { L.DeleteLines(0, 1); }},
+      {"a range with the longest goes", [](TVellocLines& L) { L.DeleteLines(0, 1); }},
+      {"scattered lines go, the longest kept",
+       [](TVellocLines& L) {
+         L.DeleteLines(std::vector<int32_t>{0, 2});
+       }},
+      {"the lines are sorted", [](TVellocLines& L) { L.Sort(0, L.Count() - 1); }},
+      {"placeholders are dropped",
+       [](TVellocLines& L)
+       {
+         L.InsertLine(0, sfEmptyLine);
+         L.InsertLine(2, sfEmptyLine);
+         L.ClearCompareFlags();
+       }},
+      {"the tab width changes", [](TVellocLines& L) { L.SetTabWidth(8); }},
+      {"a line of tabs grows", [](TVellocLines& L) { L.Put(1, QStringLiteral("\t\t\t\t\t\t\t\t\t")); }},
+      {"scattered lines with the longest go",
+       [](TVellocLines& L) {
+         L.DeleteLines(std::vector<int32_t>{0, 1});
+       }},
+      {"everything goes", [](TVellocLines& L) { L.Clear(); }},
+      {"a line comes back", [](TVellocLines& L) { L.Add(QStringLiteral("last")); }},
+  };
+  int32_t LTabWidth = 4;
+  EXPECT_EQ(LLines.GetLengthOfLongestLine(), LongestByScan(LLines, LTabWidth, false));
+  for (const auto& LCase : LCases)
+  {
+    LCase.Apply(LLines);
+    LTabWidth = LLines.TabWidth();
+    EXPECT_EQ(LLines.GetLengthOfLongestLine(), LongestByScan(LLines, LTabWidth, false)) << LCase.Edit;
+  }
 }
 
 TEST(VellocLinesTest, SavingSkipsPlaceholdersAndTrimsWhenAsked)

@@ -1,0 +1,110 @@
+// The longest line that sizes the horizontal scroll range, followed through
+// typing, deleting, replacing, undoing and the trims of caret moves.
+
+#include "Velloc.KeyCommands.h"
+#include "Velloc.Lines.h"
+#include "Velloc.Utils.h"
+#include "Velloc.h"
+#include "VellocEditorTestFixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using K = TKeyCommands;
+
+int32_t LongestByScan(const TVellocLines& ALines)
+{
+  int32_t LMax = 0;
+  for (int32_t i = 0; i < ALines.Count(); ++i)
+  {
+    bool LHasTabs = false;
+    LMax = std::max(LMax, int32_t(ConvertTabs(ALines.Get(i), ALines.TabWidth(), LHasTabs, false).size()));
+  }
+  return LMax;
+}
+
+struct VellocLongestLineTest : public TVellocEditorTest
+{
+  void Type(const QString& AText)
+  {
+    for (const QChar LChar : AText)
+      Editor.CommandProcessor(K::Char, LChar);
+  }
+  void Run(int32_t ACount, TVellocCommand ACommand)
+  {
+    for (int32_t i = 0; i < ACount; ++i)
+      Editor.CommandProcessor(ACommand);
+  }
+};
+
+TEST_F(VellocLongestLineTest, TheLongestLengthMatchesAFreshScanAfterEachEdit)
+{
+  Parent.show();
+  Editor.SetText(QStringLiteral("first\n\tthe longest line  \nthird line\nend"));
+  Editor.SetOptions(Editor.Options() + TVellocOption::eoTrimTrailingSpaces);
+  const struct
+  {
+    const char* Edit;
+    std::function<void()> Apply;
+  } LCases[] = {
+      {"caret moves down through untouched lines", [&] { Run(3, K::Down); }},
+      {"a short line grows past the longest",
+       [&]
+       {
+         Editor.SetTextPosition(GetPosition(6, 0));
+         Type(QStringLiteral(" and a good deal more"));
+       }},
+      {"typing is undone", [&] { Run(21, K::Undo); }},
+      {"typing is redone", [&] { Run(21, K::Redo); }},
+      {"the longest shrinks",
+       [&]
+       {
+         Editor.CommandProcessor(K::LineEnd);
+         Run(10, K::Backspace);
+       }},
+      {"the shrinking is undone", [&] { Run(10, K::Undo); }},
+      {"the caret leaves a line with trailing blanks",
+       [&]
+       {
+         Editor.SetTextPosition(GetPosition(1, 1));
+         Run(2, K::Down);
+       }},
+      {"the longest line is deleted",
+       [&]
+       {
+         Editor.SetTextPosition(GetPosition(1, 0));
+         Editor.CommandProcessor(K::DeleteLine);
+       }},
+      {"the deletion is undone", [&] { Editor.CommandProcessor(K::Undo); }},
+      {"a selection across the longest is replaced",
+       [&]
+       {
+         Select(GetPosition(3, 0), GetPosition(3, 1));
+         Editor.SetSelectedText(QStringLiteral("xy"));
+       }},
+      {"the replacement is undone", [&] { Editor.CommandProcessor(K::Undo); }},
+      {"a line break splits the longest",
+       [&]
+       {
+         Editor.SetTextPosition(GetPosition(6, 1));
+         Editor.CommandProcessor(K::LineBreak);
+       }},
+      {"everything is replaced",
+       [&]
+       {
+         Editor.CommandProcessor(K::SelectAll);
+         Editor.SetSelectedText(QStringLiteral("a\n\t\t\tb"));
+       }},
+      {"and undone", [&] { Editor.CommandProcessor(K::Undo); }},
+  };
+  for (const auto& LCase : LCases)
+  {
+    LCase.Apply();
+    EXPECT_EQ(Editor.Lines()->GetLengthOfLongestLine(), LongestByScan(*Editor.Lines())) << LCase.Edit;
+  }
+}
+
+} // namespace
