@@ -368,6 +368,8 @@ private:
     if (!LRequest.contains("\r\n\r\n"))
       return;
     const QByteArray LPath = LRequest.split(' ').value(1);
+    // A later connection may get this socket's address once it is freed.
+    FPending.remove(ASocket);
     QByteArray LResponse;
     if (LPath == "/ok")
       LResponse = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(Body.size()) +
