@@ -1,0 +1,515 @@
+// The main window's plumbing: the deferred refresh and the poll, the keys
+// kept from shortcuts, the resize that settles, the column proportions, the
+// progress bar, and the handlers the columns and panels are given.
+
+#include "Scrivora.Main.Plumbing.h"
+
+#include "ButtonBar.Control.h"
+#include "ErrorBoundary.h"
+#include "MyControl.PageControl.h"
+#include "MyControl.ProgressBar.h"
+#include "MyControl.RollOutPanel.h"
+#include "Scrivora.Directory.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Main.h"
+#include "Scrivora.Options.Container.h"
+#include "Scrivora.Output.h"
+#include "Skin.h"
+#include "Velloc.CompletionProposal.PopupWindow.h"
+#include "Velloc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace
+{
+
+// The roll-out panels and the side-bar buttons, in the order they stand.
+struct TMenuPanelName
+{
+  const char* Panel;
+  const char* SideBarAction;
+  const char* Caption;
+};
+constexpr TMenuPanelName CMenuPanels[] = {
+    {"RollOutPanelFile", "ActionSideBarFile", "File"},       {"RollOutPanelEdit", "ActionSideBarEdit", "Edit"},
+    {"RollOutPanelSearch", "ActionSideBarSearch", "Search"}, {"RollOutPanelView", "ActionSideBarView", "View"},
+    {"RollOutPanelTools", "ActionSideBarTools", "Tools"},    {"RollOutPanelHelp", "ActionSideBarHelp", "Help"}};
+
+// A side panel of the window: docked, without title or float.
+QDockWidget* SidePanel(TMainForm* AForm, const QString& AName, QWidget* APanel)
+{
+  auto* LDock = new QDockWidget(AForm);
+  LDock->setObjectName(QStringLiteral("Dock") + AName);
+  LDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  LDock->setTitleBarWidget(new QWidget(LDock));
+  LDock->setWidget(APanel);
+  return LDock;
+}
+
+} // namespace
+
+QRect ProgressBarPlace(const QRect& AHintPanel, bool AShowEditorZoom, int32_t AZoomWidth)
+{
+  const int32_t LWidth = AHintPanel.width() - 3 - (AShowEditorZoom ? AZoomWidth : 0);
+  return QRect(AHintPanel.left() - 3, AHintPanel.top(), std::max(0, LWidth), std::max(0, AHintPanel.height() - 1));
+}
+
+// One filter for the whole application: a switch on the event type first, so
+// typing pays almost nothing for it.
+class TWindowPlumbingFilter : public QObject
+{
+public:
+  explicit TWindowPlumbingFilter(TMainForm* AForm) : QObject(AForm), FForm(AForm) {}
+
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    bool LResult = false;
+    switch (AEvent->type())
+    {
+    case QEvent::ShortcutOverride: ProtectEvent([&] { LResult = ShortcutOverride(AWatched, AEvent); }); break;
+    case QEvent::Resize:
+      if (AWatched == FForm && FForm->FTimerExitSizeMove)
+        FForm->FTimerExitSizeMove->start();
+      break;
+    case QEvent::MouseButtonRelease:
+      if (auto* LHandle = qobject_cast<QSplitterHandle*>(AWatched);
+          LHandle && LHandle->splitter() == FForm->FPanelMiddle)
+        ProtectEvent([this] { FForm->SplitterMouseUp(); });
+      break;
+    case QEvent::MouseMove:
+    case QEvent::Leave:
+      if (auto* LTabBar = qobject_cast<QTabBar*>(AWatched))
+        ProtectEvent([&] { TabBarMouse(LTabBar, AEvent); });
+      break;
+    default: break;
+    }
+    return LResult;
+  }
+
+private:
+  bool ShortcutOverride(QObject* AWatched, QEvent* AEvent)
+  {
+    auto* LWidget = qobject_cast<QWidget*>(AWatched);
+    if (!LWidget || LWidget->window() != FForm || FForm->ShortCutsAllowed())
+      return false;
+    // Accepted: the key goes to the widget as a key press, no shortcut runs.
+    AEvent->accept();
+    return true;
+  }
+
+  void TabBarMouse(QTabBar* ATabBar, QEvent* AEvent)
+  {
+    auto* LPageControl = qobject_cast<TMyPageControl*>(ATabBar->parentWidget());
+    if (!LPageControl || std::find(FForm->FPageControlEditors.begin(), FForm->FPageControlEditors.end(),
+                                   LPageControl) == FForm->FPageControlEditors.end())
+      return;
+    const int32_t LIndex =
+        AEvent->type() == QEvent::Leave ? -2 : ATabBar->tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
+    FForm->PageControlTabHint(LPageControl, LIndex);
+  }
+
+  TMainForm* FForm;
+};
+
+void TMainForm::CreatePlumbing()
+{
+  FPlumbingFilter = new TWindowPlumbingFilter(this);
+  qApp->installEventFilter(FPlumbingFilter);
+  FTimerExitSizeMove = new QTimer(this);
+  FTimerExitSizeMove->setObjectName(QStringLiteral("TimerExitSizeMove"));
+  FTimerExitSizeMove->setSingleShot(true);
+  FTimerExitSizeMove->setInterval(CResizeSettleDelay);
+  connect(FTimerExitSizeMove, &QTimer::timeout, this, [this] { ProtectEvent([this] { WMExitSizeMove(); }); });
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* ANow)
+          {
+            if (!ANow)
+              return;
+            for (size_t LIndex = 0; LIndex < FPageControlEditors.size(); ++LIndex)
+              if (FPageControlEditors[LIndex] && FPageControlEditors[LIndex]->isAncestorOf(ANow))
+                ProtectEvent([this, LIndex] { EditorEnter(int32_t(LIndex) + 1); });
+          });
+  // Until the action table has them, the window's own actions of this file.
+  auto LAdd = [this](const QString& AName, const QKeySequence& AShortCut, const QString& ACaption = QString())
+  {
+    QAction* LAction = FindAction(AName);
+    if (LAction)
+      return LAction;
+    LAction = new QAction(ACaption, this);
+    LAction->setObjectName(AName);
+    LAction->setShortcut(AShortCut);
+    addAction(LAction);
+    FActions.insert(AName, LAction);
+    return LAction;
+  };
+  connect(LAdd(QStringLiteral("ActionFileSave"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
+          [this] { ProtectEvent([this] { ProcessCommand(TEditorCommand::ecFileSave); }); });
+  connect(LAdd(QStringLiteral("ActionEditConvertXMLToJSON"), QKeySequence()), &QAction::triggered, this,
+          [this] { ProtectEvent([this] { ActionEditConvertXMLToJSONExecute(); }); });
+  // The side-bar menus come with the menus; the buttons are there before.
+  for (const TMenuPanelName& LName : CMenuPanels)
+    LAdd(QString::fromLatin1(LName.SideBarAction), QKeySequence(), QString::fromLatin1(LName.Caption));
+  connect(LAdd(QStringLiteral("ActionSideBarExit"), QKeySequence()), &QAction::triggered, this, [this] { close(); });
+  CreateRollOutAndSideBarPanels();
+  if (FOutput)
+  {
+    FOutput->OnOpenAll = [this](const QStringList& AFiles) { OutputOpenAll(AFiles); };
+    FOutput->OnOutputRefresh = [this](QObject* ASender) { OutputRefresh(ASender); };
+  }
+  if (FDirectory)
+    FDirectory->OnAddOutputEvent = [this](const QString& ACaption, TVelloc*& AEditor)
+    { DirectoryAddOutput(ACaption, AEditor); };
+}
+
+void TMainForm::CreateRollOutAndSideBarPanels()
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  // The roll-out menu: six panels, one open at a time; their bars are built
+  // from the settings.
+  FPanelRollOutMenu = new QWidget();
+  FPanelRollOutMenu->setObjectName(QStringLiteral("PanelRollOutMenu"));
+  auto* LRollOutLayout = new QVBoxLayout(FPanelRollOutMenu);
+  LRollOutLayout->setContentsMargins(0, 0, 0, 0);
+  LRollOutLayout->setSpacing(0);
+  for (const TMenuPanelName& LName : CMenuPanels)
+  {
+    auto* LPanel = new TMyRollOutPanel(FPanelRollOutMenu);
+    LPanel->setObjectName(QString::fromLatin1(LName.Panel));
+    LPanel->SetCaption(QString::fromLatin1(LName.Caption));
+    LPanel->SetCollapsed(true);
+    LPanel->OnBeforeExpand = [this](QObject* ASender) { RollOutPanelFileBeforeExpand(ASender); };
+    LRollOutLayout->addWidget(LPanel);
+  }
+  LRollOutLayout->addStretch(1);
+  QDockWidget* LRollOutDock = SidePanel(this, QStringLiteral("RollOutMenu"), FPanelRollOutMenu);
+  addDockWidget(Qt::LeftDockWidgetArea, LRollOutDock);
+  LRollOutDock->setVisible(LOptions.RollOutMenuVisible());
+  // The side bar: the exit button over a column of six menu buttons.
+  FPanelSideBarMenu = new QWidget();
+  FPanelSideBarMenu->setObjectName(QStringLiteral("PanelSideBarMenu"));
+  auto* LSideBarLayout = new QVBoxLayout(FPanelSideBarMenu);
+  LSideBarLayout->setContentsMargins(0, 0, 0, 0);
+  auto* LExit = new QToolButton(FPanelSideBarMenu);
+  LExit->setObjectName(QStringLiteral("SpeedButtonExit"));
+  if (QAction* LAction = FindAction(QStringLiteral("ActionSideBarExit")))
+    LExit->setDefaultAction(LAction);
+  LSideBarLayout->addWidget(LExit);
+  auto* LBar = new TButtonBar(FPanelSideBarMenu);
+  LBar->setObjectName(QStringLiteral("ButtonBarSideBar"));
+  LBar->SetOrientation(TScrollOrientation::soVertical);
+  LBar->Defaults().SetButtonSize(42);
+  LBar->Defaults().SetDividerSize(1);
+  TButtonBarOptions LBarOptions;
+  LBarOptions.Include(TButtonBarOption::opIgnoreFocus);
+  LBarOptions.Include(TButtonBarOption::opShowCaptions);
+  LBarOptions.Include(TButtonBarOption::opShowHints);
+  LBar->SetOptions(LBarOptions);
+  LBar->Items().BeginUpdate();
+  for (int32_t LIndex = 0; LIndex < int32_t(std::size(CMenuPanels)); ++LIndex)
+  {
+    if (LIndex > 0)
+      LBar->Items().Add()->SetStyle(TButtonBarItemStyle::stSpace);
+    TButtonBarCollectionItem* LItem = LBar->Items().Add();
+    const QString LAction = QString::fromLatin1(CMenuPanels[LIndex].SideBarAction);
+    LItem->SetName(LAction.mid(int(std::char_traits<char>::length("Action"))));
+    LItem->SetCaption(QString::fromLatin1(CMenuPanels[LIndex].Caption));
+    // The actions open their menus once the menus exist.
+    if (QAction* LSideBarAction = FindAction(LAction))
+      LItem->SetAction(LSideBarAction);
+    LItem->OnMouseEnter = [this, LIndex](QObject*) { SideBarButtonMouseEnter(LIndex); };
+  }
+  LBar->Items().EndUpdate();
+  LSideBarLayout->addWidget(LBar, 1);
+  QDockWidget* LSideBarDock = SidePanel(this, QStringLiteral("SideBarMenu"), FPanelSideBarMenu);
+  addDockWidget(LOptions.SidebarMenuAlign() == 0 ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, LSideBarDock);
+  LSideBarDock->setVisible(LOptions.SidebarMenuVisible());
+}
+
+void TMainForm::RollOutPanelFileBeforeExpand(QObject* ASender)
+{
+  if (!isVisible())
+    return;
+  const bool LSkin = DefaultSkinManager().Active();
+  for (TMyRollOutPanel* LPanel : FPanelRollOutMenu->findChildren<TMyRollOutPanel*>(Qt::FindDirectChildrenOnly))
+  {
+    const bool LActive = LPanel == ASender;
+    LPanel->SetActive(LActive);
+    if (!LActive)
+      LPanel->SetCollapsed(true);
+    if (LSkin)
+      LPanel->SetTitleSkinSection(LActive ? QStringLiteral("ROLLOUT_TITLE_HL") : QString());
+  }
+}
+
+void TMainForm::SideBarButtonMouseEnter(int32_t AButton)
+{
+  if (AButton < 0 || AButton >= int32_t(std::size(CMenuPanels)) || !OptionsContainer().SidebarMenuShowMenuOnHover())
+    return;
+  if (QAction* LAction = FindAction(QString::fromLatin1(CMenuPanels[AButton].SideBarAction)))
+    LAction->trigger();
+}
+
+// Timer and messages.
+
+void TMainForm::TimerTimer()
+{
+  if (FEditor)
+    FEditor->CheckFileDateTimes();
+}
+
+void TMainForm::WMUpdateActions()
+{
+  if (!FTimer || !FTimer->isActive())
+    return;
+  FActionRefreshDue = true;
+  if (FActionRefreshPosted)
+    return;
+  FActionRefreshPosted = true;
+  QTimer::singleShot(0, this, [this] { ProtectEvent([this] { RunDueActionRefresh(); }); });
+}
+
+void TMainForm::RunDueActionRefresh()
+{
+  FActionRefreshPosted = false;
+  // The timer may have stopped since (the options dialog opened).
+  if (!FActionRefreshDue || !FTimer || !FTimer->isActive())
+    return;
+  FActionRefreshDue = false;
+  ++FDeferredRefreshCount;
+  UpdateActionStates();
+}
+
+bool TMainForm::ShortCutsAllowed() const
+{
+  if (!isVisible() || !isActiveWindow())
+    return false;
+  const TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr;
+  const QWidget* LPopup = LEditor ? LEditor->CompletionProposalPopupWindow() : nullptr;
+  return !(LPopup && LPopup->isVisible());
+}
+
+void TMainForm::WMExitSizeMove()
+{
+  if (FTerminating)
+    return;
+  ++FExitSizeMoveCount;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  SetEditorWidths(ValidLayout(LOptions.Layout()), true);
+  if (LOptions.StatusBarShowEditorZoom())
+    PlaceZoomTrackBar();
+  if (FTimer && FTimer->isActive())
+    UpdateActionStates();
+}
+
+// Columns.
+
+void TMainForm::EditorEnter(int32_t AColumn)
+{
+  if (EditorColumn(AColumn) && EditorColumn(AColumn) != FEditor)
+    ActivateEditor(AColumn);
+}
+
+double TMainForm::EditorSizeFactor(int32_t AColumn) const
+{
+  return AColumn >= 1 && AColumn <= 3 && FEditors[size_t(AColumn - 1)] ? FEditorSizeFactors[size_t(AColumn - 1)] : 0;
+}
+
+int32_t TMainForm::GetDirectoryWidth() const
+{
+  if (!FPageControlDirectory || FPageControlDirectory->isHidden())
+    return 0;
+  return FPageControlDirectory->width() + FSplitterDirectory->handleWidth();
+}
+
+void TMainForm::SetEditorSizeFactors(int32_t ALayout, int32_t AWidth, const QList<int>& ASizes)
+{
+  // A splitter not shown yet may not report what it was given.
+  const QList<int> LSizes = ASizes.isEmpty() ? FPanelMiddle->sizes() : ASizes;
+  const double LWidth = std::max(AWidth, 1);
+  for (int32_t LColumn = 0; LColumn <= ALayout && LColumn < LSizes.size(); ++LColumn)
+    if (FEditors[size_t(LColumn)])
+      FEditorSizeFactors[size_t(LColumn)] = LSizes[LColumn] / LWidth;
+}
+
+void TMainForm::SetEditorWidths(int32_t ALayout, bool AUseFactors)
+{
+  const int32_t LCount = FPanelMiddle->count();
+  if (ALayout == 0 || LCount < 2 || LCount != ALayout + 1)
+    return;
+  // A factor never recorded (or lost) gives equal shares instead.
+  for (int32_t LColumn = 0; LColumn <= ALayout; ++LColumn)
+    if (FEditorSizeFactors[size_t(LColumn)] <= 0)
+      AUseFactors = false;
+  const int32_t LWidth = std::max(1, FPanelMiddle->width() - FPanelMiddle->handleWidth() * (LCount - 1));
+  // Halves round to the even neighbour.
+  auto LScaled = [LWidth](double AFactor) { return int32_t(std::lrint(LWidth * AFactor)); };
+  QList<int> LSizes;
+  const int32_t LFirst = AUseFactors ? LScaled(FEditorSizeFactors[0]) : LWidth / LCount;
+  LSizes.append(LFirst);
+  for (int32_t LColumn = 1; LColumn < LCount - 1; ++LColumn)
+    LSizes.append(AUseFactors ? LScaled(FEditorSizeFactors[size_t(LColumn)]) : LFirst);
+  // The last column takes what is left.
+  int32_t LUsed = 0;
+  for (const int LSize : LSizes)
+    LUsed += LSize;
+  LSizes.append(std::max(1, LWidth - LUsed));
+  FPanelMiddle->setSizes(LSizes);
+  SetEditorSizeFactors(ALayout, LWidth, LSizes);
+}
+
+void TMainForm::SplitterMouseUp()
+{
+  const int32_t LLayout = ValidLayout(OptionsContainer().Layout());
+  // The width of the middle: directory panel and columns.
+  int32_t LWidth = FSplitterDirectory->width() - GetDirectoryWidth();
+  LWidth -= FPanelMiddle->handleWidth() * std::max(0, FPanelMiddle->count() - 1);
+  SetEditorSizeFactors(LLayout, LWidth);
+}
+
+void TMainForm::PageControlTabHint(TMyPageControl* APageControl, int32_t ATabIndex)
+{
+  // -2: the mouse left the tabs.
+  if (ATabIndex == -2)
+  {
+    FTabHintIndex = -1;
+    APageControl->setToolTip(QString());
+    return;
+  }
+  if (ATabIndex != FTabHintIndex)
+  {
+    FTabHintIndex = ATabIndex;
+    QToolTip::hideText();
+  }
+  QString LHint;
+  if (OptionsContainer().DocShowFileNameAsHint() && ATabIndex != -1)
+    if (auto* LPage = qobject_cast<TsTabSheet*>(APageControl->widget(ATabIndex)); LPage && LPage->Editor())
+      LHint = LPage->Editor()->FullFilename();
+  APageControl->setToolTip(LHint);
+}
+
+void TMainForm::MenuBarPageChange()
+{
+  UpdateActiveTab();
+}
+
+// Progress bar: there is no task bar button to mirror it on.
+
+void TMainForm::ProgressBarShow(QObject*) {}
+
+void TMainForm::ProgressBarStepChange(QObject*) {}
+
+void TMainForm::ProgressBarHide(QObject*) {}
+
+// Handlers given to the columns and panels.
+
+TActionUsedList TMainForm::GetActionUsedList() const
+{
+  TActionUsedList LList;
+  const QString LConfigureName = QStringLiteral("ActionToolsExecuteConfigure");
+  const QAction* LConfigure = FindAction(LConfigureName);
+  if (!LConfigure)
+    LConfigure = findChild<QAction*>(LConfigureName, Qt::FindDirectChildrenOnly);
+  const int32_t LConfigureImage = LConfigure ? ActionImageIndex(LConfigure) : -1;
+  for (const QAction* LAction : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+  {
+    if (ActionImageIndex(LAction) < 0)
+      continue;
+    LList.push_back(CreateActionUsed(*LAction, LConfigureImage));
+    // "Save (Ctrl+S)" offers "Save": no blank left where the key was.
+    TAction& LCopy = *LList.back()->Action;
+    if (LCopy.Hint() != ActionHint(LAction))
+    {
+      QString LHint = LCopy.Hint();
+      while (!LHint.isEmpty() && LHint.back().isSpace())
+        LHint.chop(1);
+      LCopy.SetHint(LHint);
+    }
+  }
+  return LList;
+}
+
+void TMainForm::RemoveVellocPointerFromDirectory(TVelloc* AEditor)
+{
+  if (FDirectory)
+    FDirectory->RemoveVellocPointer(AEditor);
+}
+
+void TMainForm::ActionEditConvertXMLToJSONExecute()
+{
+  ProcessCommand(TEditorCommand::ecXMLToJSON);
+}
+
+void TMainForm::OutputOpenAll(const QStringList& AFiles)
+{
+  if (!FEditor || AFiles.isEmpty())
+    return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto LCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  FProgressBar->Show(AFiles.size());
+  const auto LProgress = qScopeGuard([this] { FProgressBar->Hide(); });
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  TMyPageControl* LPageControl = FPageControlEditor;
+  const bool LFirstPageActive = LPageControl->ActivePage() && LPageControl->currentIndex() == 0;
+  // One repaint at the end, not one per tab.
+  FPanelMiddle->setUpdatesEnabled(false);
+  {
+    const auto LDraw = qScopeGuard([this] { FPanelMiddle->setUpdatesEnabled(true); });
+    TOptionsContainer& LOptions = OptionsContainer();
+    const QStringList LReopen = LOptions.ReopenFileStrings;
+    for (const QString& LFile : AFiles)
+    {
+      FProgressBar->StepIt();
+      FEditor->Open(LFile, false, false, false);
+    }
+    // Only the last file enters the reopen list, and its menu is built once.
+    const QString& LLast = AFiles.last();
+    const bool LLastListed = LOptions.ReopenFileStrings.contains(LLast);
+    LOptions.ReopenFileStrings = LReopen;
+    if (LLastListed)
+    {
+      LOptions.ReopenFileStrings.removeAll(LLast);
+      LOptions.ReopenFileStrings.prepend(LLast);
+      while (LOptions.ReopenFileStrings.size() > std::max(LOptions.ReopenMaxFileCount(), 0))
+        LOptions.ReopenFileStrings.removeLast();
+    }
+    CreateFileReopenList();
+    FEditor->HighlightActiveTabSheet();
+    for (int32_t LIndex = 0; LIndex < LPageControl->PageCount(); ++LIndex)
+      if (auto* LPage = qobject_cast<TMyTabSheet*>(LPageControl->widget(LIndex)))
+        LPage->SetTabVisible(true);
+  }
+  FPanelMiddle->update();
+  if (LFirstPageActive && LPageControl->PageCount() > 1)
+    LPageControl->SetActivePage(LPageControl->widget(0));
+}
+
+void TMainForm::DirectoryAddOutput(const QString& ACaption, TVelloc*& AEditor)
+{
+  // The output panel's text tabs come with the panel's own code; until then
+  // AEditor stays as given and only the panel is shown.
+  Q_UNUSED(ACaption);
+  Q_UNUSED(AEditor);
+  FPageControlOutput->setVisible(true);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::OutputRefresh(QObject*)
+{
+  // Running a find in files again needs the search worker; the panel offers
+  // no rerun until it exists.
+}
