@@ -161,6 +161,10 @@ void TCustomVelloc::CatchUpCodeFolding()
   if (!FCodeFoldingScanner.Valid())
     LCollapsed = CollapsedFromLines();
   const TVellocCodeFoldingScanResult LResult = FCodeFoldingScanner.Rescan(CodeFoldingScanContext());
+  // Ranges that came, went or moved change marks and guide lines on rows
+  // the edit did not touch.
+  const bool LRangesChanged = LResult.Full || !LResult.Changed.empty() || !LResult.Removed.empty() ||
+                              !LResult.Collapsed.empty() || !LResult.Lines.empty();
   if (LResult.Full)
   {
     if (LCollapsed.isEmpty() && FCodeFoldings.AnyCollapsed)
@@ -185,7 +189,8 @@ void TCustomVelloc::CatchUpCodeFolding()
   }
   FHighlightedFoldRange = nullptr;
   UpdateHighlightedFoldRange();
-  Invalidate();
+  if (LRangesChanged || FRepaint.Scope == 0)
+    Invalidate();
 }
 
 QList<int32_t> TCustomVelloc::CollapsedFromLines() const
@@ -393,7 +398,7 @@ bool TCustomVelloc::ClickCollapseMark(const QPoint& APoint)
   LRect.translate(-FLeftMarginWidth, 0);
   if (LRect.right() <= FLeftMarginWidth || !LRect.contains(APoint))
     return false;
-  FCodeFoldings.HintForm = nullptr;
+  FreeCodeFoldingHintForm();
   ExpandCodeFoldingRange(LRange);
   return true;
 }

@@ -196,6 +196,21 @@ void TCustomVelloc::NotifyHookedCommandHandlers(bool AAfterProcessing, TVellocCo
 void TCustomVelloc::CommandProcessor(TVellocCommand ACommand, QChar AChar, const TVellocCommandData& AData)
 {
   using K = TKeyCommands;
+  // A keystroke that edits in place repaints only what it changed; nested
+  // commands and locked views repaint as before.
+  const bool LLocalRepaint = FRepaint.Scope == 0 && FPaintLock == 0 && RepaintsLocally(ACommand) && isVisible();
+  TVellocRepaintView LBefore;
+  if (LLocalRepaint)
+  {
+    LBefore = RepaintView();
+    ++FRepaint.Scope;
+  }
+  const auto LRepaint = qScopeGuard(
+      [&]
+      {
+        if (LLocalRepaint)
+          EndLocalRepaint(LBefore);
+      });
   const TVellocDocument::TEditScope LEditing(*FDocument, this);
   TVellocCommand LCommand = ACommand;
   QChar LChar = AChar;
@@ -324,7 +339,13 @@ void TCustomVelloc::ExecuteCommand(TVellocCommand ACommand, QChar AChar, const T
 {
   using K = TKeyCommands;
   FState.ExecutingSelectionCommand = ACommand >= 100 && ACommand <= 122;
-  const auto LRepaint = qScopeGuard([this] { Invalidate(); });
+  // A typing command repaints what it changed when it ends.
+  const auto LRepaint = qScopeGuard(
+      [this]
+      {
+        if (FRepaint.Scope == 0)
+          Invalidate();
+      });
   if (ChangesText(ACommand) && ReadOnly())
     return;
   const bool LSelect = ACommand > 100 && ACommand <= 117;

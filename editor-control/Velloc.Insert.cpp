@@ -102,7 +102,8 @@ void TCustomVelloc::EndUpdate()
     if (FSearchItemsStale && FSearchFollowLock == 0)
       SearchAll();
     DoChange();
-    Invalidate();
+    if (FRepaint.Scope == 0)
+      Invalidate();
   }
 }
 

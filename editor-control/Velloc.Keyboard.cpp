@@ -224,7 +224,13 @@ void TCustomVelloc::KeyUp(uint16_t& AKey, TShiftState AShift)
     FEvents.OnKeyUp(this, AKey, AShift);
   FMouse.OverURI = false;
   if (!FSimpleMode && FCodeFolding->Visible())
+  {
+    // The highlighted range is drawn in the margin and the guide lines.
+    const TVellocCodeFoldingRange* LBefore = FHighlightedFoldRange;
     UpdateHighlightedFoldRange();
+    if (FHighlightedFoldRange != LBefore)
+      Invalidate();
+  }
   if (AKey != 0)
     FKeyboardHandler->ExecuteKeyUp(this, AKey, AShift);
   if (FMultiEdit.Position.Row != -1)

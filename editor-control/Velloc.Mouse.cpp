@@ -4,11 +4,14 @@
 #include "Velloc.h"
 #include "Velloc.Caret.MultiEdit.h"
 #include "Velloc.Caret.h"
+#include "Velloc.CodeFolding.Hint.Form.h"
 #include "Velloc.CodeFolding.Hint.Indicator.h"
 #include "Velloc.CodeFolding.Hint.h"
 #include "Velloc.CodeFolding.Ranges.h"
 #include "Velloc.CodeFolding.h"
+#include "Velloc.Colors.h"
 #include "Velloc.CompletionProposal.PopupWindow.h"
+#include "Velloc.Fonts.h"
 #include "Velloc.KeyCommands.h"
 #include "Velloc.KeyboardHandler.h"
 #include "Velloc.LeftMargin.Bookmarks.h"
@@ -954,22 +957,73 @@ void TCustomVelloc::ShowCodeFoldingHint(int32_t X, int32_t Y)
         FCodeFolding->SetMouseOverHint(LOnMark);
         UpdateMouseCursor(QPoint(X, Y));
       }
-      // The hint window itself belongs to the folding hint form.
       if (LOnMark)
+      {
+        // A move straight onto another range's mark gets that range's hint.
+        if (!FCodeFoldings.HintForm || FCodeFoldings.HintFromLine != LRange->FromLine())
+          OpenCodeFoldingHintForm(*LRange, LMark.y() + LMark.height() + 2);
         return;
+      }
     }
   }
   FreeCodeFoldingHintForm();
 }
 
+namespace
+{
+
+// Hidden at once and deleted later: a key the window itself handles may be
+// what led here.
+void DiscardHintForm(QPointer<TVellocCodeFoldingHintForm>& AForm)
+{
+  if (TVellocCodeFoldingHintForm* LForm = AForm)
+  {
+    AForm = nullptr;
+    LForm->hide();
+    LForm->ItemList().clear();
+    LForm->deleteLater();
+  }
+}
+
+} // namespace
+
+void TCustomVelloc::OpenCodeFoldingHintForm(const TVellocCodeFoldingRange& ARange, int32_t ATop)
+{
+  DiscardHintForm(FCodeFoldings.HintForm);
+  auto* LForm = new TVellocCodeFoldingHintForm(this);
+  FCodeFoldings.HintForm = LForm;
+  FCodeFoldings.HintFromLine = ARange.FromLine();
+  LForm->SetBackgroundColor(FColors->CodeFoldingHintBackground());
+  LForm->SetBorderColor(FColors->CodeFoldingHintBorder());
+  LForm->SetFont(*FFonts->CodeFoldingHint());
+  // The range's first line and the lines it hides, at most RowCount + 1 of
+  // them; "..." stands for the rest.
+  const int32_t LRowCount = FCodeFolding->Hint()->RowCount();
+  const int32_t LCount = std::min(LRowCount, ARange.ToLine() - ARange.FromLine() - 1);
+  const int32_t LFirst = ARange.FromLine() - 1;
+  QStringList& LItems = LForm->ItemList();
+  for (int32_t i = std::max(LFirst, 0); i <= LFirst + LCount + 1 && i < FLines->Count(); ++i)
+    LItems.append(FLines->GetExpandedString(i));
+  if (LCount == LRowCount)
+    LItems.append(QStringLiteral("..."));
+  const QPoint LAt = viewport()->mapToGlobal(QPoint(FLeftMarginWidth, ATop));
+  LForm->Execute(LAt.x(), LAt.y());
+}
+
 void TCustomVelloc::FreeCodeFoldingHintForm()
 {
-  FCodeFoldings.HintForm = nullptr;
-  if (FCodeFolding->MouseOverHint())
+  DiscardHintForm(FCodeFoldings.HintForm);
+  // Also reached while the control is taken down.
+  if (FCodeFolding && FCodeFolding->MouseOverHint())
   {
     FCodeFolding->SetMouseOverHint(false);
     UpdateMouseCursor(FLast.MouseMovePoint);
   }
+}
+
+TVellocCodeFoldingHintForm* TCustomVelloc::CodeFoldingHintForm() const
+{
+  return FCodeFoldings.HintForm;
 }
 
 // ---- Cursor ----

@@ -563,10 +563,14 @@ void TCustomVelloc::PaintGuideLines(int32_t AFirstRow, int32_t ALastRow)
     TVellocCodeFoldingRange* LRange = FCodeFoldings.AllRanges->GetItem(i);
     if (!LRange || LRange->FromLine() > LLastLine || LRange->ToLine() < LFirstLine || !Open(LRange))
       continue;
-    if (std::any_of(LRowLines.begin(), LRowLines.end(),
-                    [&](int32_t L) { return LRange->FromLine() < L && L < LRange->ToLine(); }))
+    // The dashes start on the range's first row in the view: found from the
+    // rows, not from what an earlier row drew, a row painted alone shows the
+    // dashes a whole frame gives it.
+    const auto LFirst = std::find_if(LRowLines.begin(), LRowLines.end(),
+                                     [&](int32_t L) { return LRange->FromLine() < L && L < LRange->ToLine(); });
+    if (LFirst != LRowLines.end())
     {
-      LRange->SetGuideLineOffset(0);
+      LRange->SetGuideLineOffset(PaintRulerHeight() + int32_t(LFirst - LRowLines.begin()) * LLineHeight);
       LCandidates.push_back(LRange);
     }
   }
@@ -597,6 +601,8 @@ void TCustomVelloc::PaintGuideLines(int32_t AFirstRow, int32_t ALastRow)
                               ? static_cast<const QImage*>(LCanvas.device())
                               : nullptr;
   const qreal LRatio = LBuffer ? LBuffer->devicePixelRatio() : 1;
+  const QRgb LGuidePixel = ColorToQColor(FColors->CodeFoldingIndent()).rgba();
+  const QRgb LHighlightGuidePixel = ColorToQColor(FColors->CodeFoldingIndentHighlight()).rgba();
 
   int32_t LTop = PaintRulerHeight();
   for (size_t r = 0; r < LRowLines.size(); ++r, LTop += LLineHeight)
@@ -639,23 +645,22 @@ void TCustomVelloc::PaintGuideLines(int32_t AFirstRow, int32_t ALastRow)
           return LBuffer->pixel(P);
         };
         bool LOverText = false;
+        // A row outside a partial repaint still shows the guide of the last
+        // frame: its pixels are no text.
         if (const std::optional<QRgb> LBackground = Pixel(X + 1, LTop))
           for (int32_t Y = LTop + 2; Y < LTop + LLineHeight; ++Y)
           {
             const std::optional<QRgb> LPixel = Pixel(X, Y);
             if (!LPixel)
               break;
-            if (*LPixel != *LBackground)
+            if (*LPixel != *LBackground && *LPixel != LGuidePixel && *LPixel != LHighlightGuidePixel)
             {
               LOverText = true;
               break;
             }
           }
         if (LOverText)
-        {
-          LRange->SetGuideLineOffset(0);
           continue;
-        }
       }
       X -= FScrollHelper.HorizontalPosition;
       if (X <= FLeftMarginWidth)
@@ -672,11 +677,10 @@ void TCustomVelloc::PaintGuideLines(int32_t AFirstRow, int32_t ALastRow)
       else
       {
         const QImage& LBitmap = LHighlight ? LHighlightDashes : LDashes;
-        const int32_t LOffset = LRange->GuideLineOffset();
+        const int32_t LOffset = std::max(LTop - LRange->GuideLineOffset(), 0);
         const int32_t LCopyHeight = std::min(LLineHeight + 1, LBitmap.height() - LOffset);
         if (LCopyHeight > 0)
           LCanvas.drawImage(QRect(X, LTop, 1, LCopyHeight), LBitmap, QRect(0, LOffset, 1, LCopyHeight));
-        LRange->SetGuideLineOffset(LOffset + LLineHeight);
       }
     }
   }

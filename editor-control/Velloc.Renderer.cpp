@@ -189,27 +189,10 @@ void TVellocRenderer::DoOnPaint()
 void TVellocRenderer::PaintMinimap()
 {
   TCustomVelloc& C = FControl;
-  const int32_t LWidth = C.ClientWidth();
   const int32_t LHeight = C.ClientHeight();
   TVellocMinimap* LMinimap = C.FMinimap.get();
-  const int32_t LSearchMapWidth = C.FSearch->Map()->GetWidth();
-  const bool LSearchMapRight = C.FSearch->Map()->Align() == TVellocSearchMapAlign::saRight;
-  TPaintRect LRect{0, 0, LWidth, LHeight};
-  if (LMinimap->Align() == TVellocMinimapAlign::maRight)
-  {
-    LRect.Left = LWidth - LMinimap->GetWidth() - LSearchMapWidth - 2;
-    if (LSearchMapRight)
-      LRect.Right -= LSearchMapWidth;
-  }
-  else
-  {
-    LRect.Right = LMinimap->GetWidth();
-    if (!LSearchMapRight)
-    {
-      LRect.Left += LSearchMapWidth;
-      LRect.Right += LSearchMapWidth;
-    }
-  }
+  const QRect LStrip = C.MinimapPaintRect();
+  const TPaintRect LRect{LStrip.left(), LStrip.top(), LStrip.left() + LStrip.width(), LStrip.top() + LStrip.height()};
   if (LRect.Width() <= 0 || LRect.Height() <= 0)
     return;
 
@@ -246,6 +229,11 @@ void TVellocRenderer::PaintMinimap()
   C.FPaintHelper->EndDrawing();
   {
     QPainter LBufferPainter(LBuffer.get());
+    // Only the rows drawn anew: glyphs that reach past them would pile up
+    // on rows the buffer keeps.
+    if (LReuse)
+      LBufferPainter.setClipRect(
+          QRect(0, LBufferRect.Top, LBufferRect.Width(), std::max(LLastRow - LFirstRow + 1, 0) * LCharHeight));
     // Also when a step fails, the helper leaves the buffer's painter before
     // that painter goes, and measures in the text font again.
     struct TBackToCanvas

@@ -94,6 +94,8 @@ bool RegexStaysOnLine(const QString& APattern)
 
 bool TCustomVelloc::SearchAll(const QString& AText)
 {
+  // The hits of the whole text may move anywhere.
+  Invalidate();
   FSearch->ClearItems();
   FSearchItemsStale = false;
   FSearchLineLocal = false;

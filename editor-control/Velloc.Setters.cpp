@@ -835,7 +835,9 @@ void TCustomVelloc::SetViewPosition(const TVellocViewPosition& AValue)
     EnsureCursorPositionVisible(false, false);
     // Held by the paint lock: the caret is placed when it is released.
     UpdateCaret();
-    Invalidate();
+    // A typing command repaints the caret's rows before and after itself.
+    if (FRepaint.Scope == 0)
+      Invalidate();
   }
   catch (...)
   {

@@ -146,7 +146,7 @@ void TCustomVelloc::leaveEvent(QEvent* AEvent)
       {
         QAbstractScrollArea::leaveEvent(AEvent);
         // The folding hint belongs to the mouse over the control: it goes.
-        FCodeFoldings.HintForm = nullptr;
+        FreeCodeFoldingHintForm();
       });
 }
 

@@ -1,6 +1,7 @@
 #include "Velloc.h"
 #include "Velloc.ActiveLine.h"
 #include "Velloc.Caret.h"
+#include "Velloc.CodeFolding.Hint.Form.h"
 #include "Velloc.CodeFolding.h"
 #include "Velloc.Colors.h"
 #include "Velloc.CompletionProposal.h"
@@ -39,6 +40,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+#include <utility>
 
 #include "Velloc.Search.Normal.h"
 #include "Velloc.Search.RegularExpressions.h"
@@ -228,6 +230,8 @@ void TCustomVelloc::FreeOwnedObjects()
     UnhookEditorLines();
   if (FDocument)
     FDocument->RemoveWatcher(this);
+  // The hint took its colours and font from those below.
+  delete FCodeFoldings.HintForm.data();
   if (FLines)
     ClearCodeFolding();
   FCodeFoldingScanner.Reset();
@@ -286,7 +290,6 @@ void TCustomVelloc::FreeOwnedObjects()
   FMinimapHelper.Shadow.AlphaArray.clear();
   FMinimapHelper.Shadow.AlphaByteArray.clear();
   FSearchEngine.reset();
-  FCodeFoldings.HintForm = nullptr;
   FWordWrapLine.ViewLength.clear();
   FWordWrapLine.Length.clear();
   FWordWrapLine.Width.clear();
@@ -355,7 +358,10 @@ void TCustomVelloc::SetTabStop(bool AValue)
 
 void TCustomVelloc::Invalidate()
 {
-  if (!FDestroying)
+  // Inside a typing command the whole view is owed when it ends.
+  if (FRepaint.Scope > 0)
+    FRepaint.All = true;
+  else if (!FDestroying)
     viewport()->update();
 }
 
@@ -373,8 +379,10 @@ void TCustomVelloc::DecPaintLock()
     UpdateScrollBars();
     if (FState.Flags.Contains(TVellocStateFlag::sfCaretChanged))
       UpdateCaret();
-    FPaintPending = false;
-    Invalidate();
+    // A typing command repaints what it marked when it ends; a paint the
+    // lock held back drew nothing, so all of it is owed.
+    if (std::exchange(FPaintPending, false) || FRepaint.Scope == 0)
+      Invalidate();
   }
 }
 
@@ -773,7 +781,9 @@ void TCustomVelloc::LinesChanged(QObject*)
   // tells of an insertion after its update ends); a store that changed its
   // line count without telling is laid out anew by the row map itself.
   ScheduleScrollBarUpdate();
-  Invalidate();
+  // A typing command's changes marked their rows as they came.
+  if (FRepaint.Scope == 0)
+    Invalidate();
 }
 
 // The store is cleared only when its whole text is replaced (set or loaded):
@@ -824,7 +834,8 @@ void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
   if (FEvents.OnLinesDeleted)
     FEvents.OnLinesDeleted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
-  Invalidate();
+  // The lines below moved up: from the line before the gap down.
+  InvalidateChangedLines(std::max(AIndex - 1, 0), LLast, true);
 }
 
 void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
@@ -846,7 +857,7 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
   if (FEvents.OnLinesInserted)
     FEvents.OnLinesInserted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
-  Invalidate();
+  InvalidateChangedLines(AIndex, LLast, true);
 }
 
 void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
@@ -855,6 +866,7 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
     return;
   const int32_t LLast = FDocument->ShareChangedExtent(RescanChangedHighlighterRanges(AIndex, ACount));
   FLayoutCache->LinesChanged(AIndex, LLast);
+  const int32_t LRowsBefore = FLineNumbers.Count;
   RowMapLinesChanged(AIndex, LLast);
   CodeFoldingLinesChanged(AIndex, ACount);
   if (FHighlighter && FHighlighter->BeforePrepare)
@@ -865,7 +877,12 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
   if (FEvents.OnLinesPutted)
     FEvents.OnLinesPutted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
-  Invalidate();
+  // Ranges that changed past the edited lines (a comment opened) repaint the
+  // view; lines that wrap into more or fewer rows move the rows below.
+  if (LLast > AIndex + ACount - 1)
+    Invalidate();
+  else
+    InvalidateChangedLines(AIndex, LLast, FLineNumbers.Count != LRowsBefore);
 }
 
 void TCustomVelloc::ScheduleScrollBarUpdate()
@@ -886,7 +903,11 @@ void TCustomVelloc::ScheduleScrollBarUpdate()
               const int32_t LWidth = FLeftMarginWidth;
               DoLeftMarginAutoSize();
               if (LWidth != FLeftMarginWidth)
+              {
                 SizeOrFontChanged(false);
+                // The text moved sideways with the margin.
+                Invalidate();
+              }
               UpdateScrollBars();
             });
       },

@@ -28,6 +28,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QSet>
 #include <array>
 #include <cstdint>
@@ -318,8 +319,11 @@ public:
     QList<int32_t> CollapsedBackup;
     std::unique_ptr<TVellocTimer> DelayTimer;
     bool Exists = false;
-    // Not built yet; never owned here.
-    TVellocCodeFoldingHintForm* HintForm = nullptr;
+    // The hint of the collapsed range under the mouse; a Qt child of the
+    // control, freed through FreeCodeFoldingHintForm.
+    QPointer<TVellocCodeFoldingHintForm> HintForm;
+    // The first line of the range the hint shows.
+    int32_t HintFromLine = 0;
     std::vector<TVellocCodeFoldingRange*> RangeFromLine;
     std::vector<TVellocCodeFoldingRange*> RangeToLine;
     bool Rescan = false;
@@ -836,6 +840,45 @@ private:
   // Highlighter ranges after ACount lines at AIndex were inserted or changed
   // (0 after a deletion); the last line whose tokens may have changed.
   int32_t RescanChangedHighlighterRanges(int32_t AIndex, int32_t ACount);
+
+  // A typing command (a character, Enter, Backspace, Delete) repaints what it
+  // changed: its edits mark rows, and anything else that asks for a repaint
+  // meanwhile, or a view that moved under it, repaints the whole view.
+  struct TVellocRepaintView
+  {
+    int32_t TopLine = 0;
+    int32_t HorizontalPosition = 0;
+    int32_t LeftMarginWidth = 0;
+    int32_t VisibleCount = 0;
+    int32_t MinimapTopLine = 0;
+    QSize Size;
+    bool Selection = false;
+    bool Special = false; // extra carets, synchronized edit, hidden lines, a row map to build
+    const void* FoldRange = nullptr;
+    TVellocMatchingTokenResult Match = TVellocMatchingTokenResult::trNotFound;
+    // First and last rows of the caret's line and of the matched pair's.
+    std::array<int32_t, 6> Rows{};
+  };
+  struct TVellocRepaintMarks
+  {
+    int32_t Scope = 0;
+    bool All = false;
+    QRegion Region;
+  };
+  static bool RepaintsLocally(TVellocCommand ACommand);
+  TVellocRepaintView RepaintView();
+  void EndLocalRepaint(const TVellocRepaintView& ABefore);
+  // Where the renderer draws the minimap.
+  QRect MinimapPaintRect() const;
+  // The rows (from 1) that show the line (from 0).
+  void LineRows(int32_t ALine, int32_t& AFirstRow, int32_t& ALastRow);
+  // Rows AFirstRow..ALastRow across the whole width, or down to the bottom
+  // of the view, with their strip of the minimap.
+  void MarkRows(int32_t AFirstRow, int32_t ALastRow, bool AToBottom);
+  // Lines AFirst..ALast (from 0) changed; a changed line or row count
+  // reaches to the bottom. Outside a typing command the view is repainted.
+  void InvalidateChangedLines(int32_t AFirst, int32_t ALast, bool AToBottom);
+  TVellocRepaintMarks FRepaint;
   bool IsMouseCaptured() const;
   // The wheel-click scroll direction of a point of the viewport.
   int32_t MouseScrollCursorIndexAt(const QPoint& APoint) const;
@@ -1624,6 +1667,8 @@ public:
   bool CanDropFiles(const QMimeData* AData) const;
   // The bookmark-colour menu last shown, null before.
   QMenu* BookmarkColorsMenu() const { return FBookmarkColorsMenu; }
+  // The folding hint that shows, null when none.
+  TVellocCodeFoldingHintForm* CodeFoldingHintForm() const;
 
 private:
   // Mouse input.
@@ -1636,6 +1681,8 @@ private:
   void ShowRulerPositionHint(int32_t X, int32_t Y);
   void ShowRightMarginPositionHint();
   void ShowCodeFoldingHint(int32_t X, int32_t Y);
+  // Shows the lines of ARange in a new hint, its top at viewport row ATop.
+  void OpenCodeFoldingHintForm(const TVellocCodeFoldingRange& ARange, int32_t ATop);
   void FreeCodeFoldingHintForm();
   bool IsCtrlCommandKeyDown() const;
   // A selecting move with the left button held.

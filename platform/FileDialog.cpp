@@ -17,16 +17,38 @@ TSaveDialogRunner& SaveRunner()
   return LRunner;
 }
 
+bool& NativeDialogs()
+{
+  static bool LNative = true;
+  return LNative;
+}
+
+QFileDialog::Options DialogOptions()
+{
+  return NativeDialogs() ? QFileDialog::Options() : QFileDialog::DontUseNativeDialog;
+}
+
 } // namespace
+
+void SetNativeFileDialogs(bool AValue)
+{
+  NativeDialogs() = AValue;
+}
+
+bool NativeFileDialogs()
+{
+  return NativeDialogs();
+}
 
 QStringList RunOpenDialog(const TOpenDialogRequest& ARequest)
 {
   if (Runner())
     return Runner()(ARequest);
   if (ARequest.MultiSelect)
-    return QFileDialog::getOpenFileNames(ARequest.Parent, ARequest.Title, ARequest.InitialDir, ARequest.Filter);
-  const QString LFile =
-      QFileDialog::getOpenFileName(ARequest.Parent, ARequest.Title, ARequest.InitialDir, ARequest.Filter);
+    return QFileDialog::getOpenFileNames(ARequest.Parent, ARequest.Title, ARequest.InitialDir, ARequest.Filter, nullptr,
+                                         DialogOptions());
+  const QString LFile = QFileDialog::getOpenFileName(ARequest.Parent, ARequest.Title, ARequest.InitialDir,
+                                                     ARequest.Filter, nullptr, DialogOptions());
   return LFile.isEmpty() ? QStringList() : QStringList{LFile};
 }
 
@@ -42,6 +64,7 @@ QString RunSaveDialog(const TSaveDialogRequest& ARequest)
   if (SaveRunner())
     return SaveRunner()(ARequest);
   QFileDialog LDialog(ARequest.Parent, ARequest.Title, ARequest.InitialDir, ARequest.Filter);
+  LDialog.setOptions(DialogOptions());
   LDialog.setAcceptMode(QFileDialog::AcceptSave);
   LDialog.setFileMode(QFileDialog::AnyFile);
   LDialog.setDefaultSuffix(ARequest.DefaultExt);

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+// The desktop's own file dialogs (the default), or Qt's.
+void SetNativeFileDialogs(bool AValue);
+bool NativeFileDialogs();
+
 // What an open dialog is asked for.
 struct TOpenDialogRequest
 {

@@ -352,13 +352,13 @@ void TCommandDispatch::ToggleFullScreen(TMainForm& AForm)
   {
     AForm.FNormalGeometry = AForm.isMaximized() ? AForm.normalGeometry() : AForm.geometry();
     AForm.setWindowFlag(Qt::FramelessWindowHint, true);
-    AForm.statusBar()->setSizeGripEnabled(false);
+    AForm.StatusBar()->setSizeGripEnabled(false);
     AForm.showMaximized();
   }
   else
   {
     AForm.setWindowFlag(Qt::FramelessWindowHint, false);
-    AForm.statusBar()->setSizeGripEnabled(true);
+    AForm.StatusBar()->setSizeGripEnabled(true);
     AForm.showNormal();
     // A start in full screen had only the stored placement.
     AForm.setGeometry(AForm.FNormalGeometry.isValid() ? AForm.FNormalGeometry : AForm.FPlacement.NormalRect);
@@ -368,7 +368,8 @@ void TCommandDispatch::ToggleFullScreen(TMainForm& AForm)
 
 void TCommandDispatch::ToggleStatusBar(TMainForm& AForm)
 {
-  AForm.statusBar()->setHidden(!AForm.statusBar()->isHidden());
+  AForm.StatusBar()->setHidden(!AForm.StatusBar()->isHidden());
+  AForm.UpdateStatusBar(false);
 }
 
 void TCommandDispatch::ToggleSkinSelector(TMainForm& AForm)
@@ -414,11 +415,22 @@ bool IsCommandAvailable(TEditorCommand ACommand)
   return TCommandDispatch::BuiltIn(ACommand) || Operations()[LIndex];
 }
 
+namespace
+{
+uint32_t GOperationsVersion = 0;
+}
+
+uint32_t CommandOperationsVersion()
+{
+  return GOperationsVersion;
+}
+
 TCommandOperation SetCommandOperation(TEditorCommand ACommand, TCommandOperation AOperation)
 {
   const auto LIndex = static_cast<size_t>(ACommand);
   if (LIndex >= static_cast<size_t>(KEditorCommandCount) || TCommandDispatch::BuiltIn(ACommand))
     return {};
+  ++GOperationsVersion;
   return std::exchange(Operations()[LIndex], std::move(AOperation));
 }
 

@@ -32,6 +32,9 @@ using TCommandOperation = std::function<void(TMainForm& AForm, const TCommandArg
 // recorders; an empty one removes it. Returns the one it replaces. Commands
 // that the window carries out itself cannot be replaced.
 TCommandOperation SetCommandOperation(TEditorCommand ACommand, TCommandOperation AOperation);
+// Counts the registrations, so that a reader of IsCommandAvailable can keep
+// its answers until the next one.
+uint32_t CommandOperationsVersion();
 
 // Bookmark numbers and editor zoom the dispatcher passes on.
 constexpr int32_t KFirstBookmarkNumber = 1;

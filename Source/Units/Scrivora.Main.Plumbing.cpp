@@ -11,6 +11,7 @@
 #include "MyControl.RollOutPanel.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Output.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QSlider>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusBar>
@@ -145,26 +147,27 @@ void TMainForm::CreatePlumbing()
                 ProtectEvent([this, LIndex] { EditorEnter(int32_t(LIndex) + 1); });
           });
   // Until the action table has them, the window's own actions of this file.
-  auto LAdd = [this](const QString& AName, const QKeySequence& AShortCut, const QString& ACaption = QString())
+  // Actions of this file the table does not have yet; one the table has
+  // keeps its own handler.
+  auto LAdd =
+      [this](const QString& AName, const QString& ACategory, const QString& ACaption, std::function<void()> AExecute)
   {
-    QAction* LAction = FindAction(AName);
-    if (LAction)
-      return LAction;
-    LAction = new QAction(ACaption, this);
+    if (FindAction(AName))
+      return;
+    auto* LAction = new TAction(ACaption, this);
     LAction->setObjectName(AName);
-    LAction->setShortcut(AShortCut);
     addAction(LAction);
-    FActions.insert(AName, LAction);
-    return LAction;
+    ActionList.Add(LAction, ACategory);
+    if (AExecute)
+      connect(LAction, &QAction::triggered, this, [AExecute] { ProtectEvent(AExecute); });
   };
-  connect(LAdd(QStringLiteral("ActionFileSave"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
-          [this] { ProtectEvent([this] { ProcessCommand(TEditorCommand::ecFileSave); }); });
-  connect(LAdd(QStringLiteral("ActionEditConvertXMLToJSON"), QKeySequence()), &QAction::triggered, this,
-          [this] { ProtectEvent([this] { ActionEditConvertXMLToJSONExecute(); }); });
+  LAdd(QStringLiteral("ActionEditConvertXMLToJSON"), QStringLiteral("Edit"), QStringLiteral("XML to JSON"),
+       [this] { ActionEditConvertXMLToJSONExecute(); });
   // The side-bar menus come with the menus; the buttons are there before.
   for (const TMenuPanelName& LName : CMenuPanels)
-    LAdd(QString::fromLatin1(LName.SideBarAction), QKeySequence(), QString::fromLatin1(LName.Caption));
-  connect(LAdd(QStringLiteral("ActionSideBarExit"), QKeySequence()), &QAction::triggered, this, [this] { close(); });
+    LAdd(QString::fromLatin1(LName.SideBarAction), QStringLiteral("SideBar"), QString::fromLatin1(LName.Caption),
+         nullptr);
+  LAdd(QStringLiteral("ActionSideBarExit"), QStringLiteral("SideBar"), QStringLiteral("Exit"), [this] { close(); });
   CreateRollOutAndSideBarPanels();
   if (FOutput)
   {
@@ -409,7 +412,23 @@ void TMainForm::MenuBarPageChange()
 
 // Progress bar: there is no task bar button to mirror it on.
 
-void TMainForm::ProgressBarShow(QObject*) {}
+void TMainForm::ProgressBarShow(QObject*)
+{
+  if (!FStatusPanels)
+    return;
+  // Over the hint panel, out of the status bar's own layout.
+  if (FProgressBar->parentWidget() != FStatusPanels)
+  {
+    if (FStatusBar)
+      FStatusBar->removeWidget(FProgressBar);
+    FProgressBar->setParent(FStatusPanels);
+  }
+  const bool LZoom = OptionsContainer().StatusBarShowEditorZoom() && FTrackBarZoom;
+  FProgressBar->setGeometry(
+      ProgressBarPlace(FStatusPanels->PanelRect(FStatusPanelHint), LZoom, LZoom ? FTrackBarZoom->width() : 0));
+  FProgressBar->show();
+  FProgressBar->raise();
+}
 
 void TMainForm::ProgressBarStepChange(QObject*) {}
 
@@ -420,14 +439,12 @@ void TMainForm::ProgressBarHide(QObject*) {}
 TActionUsedList TMainForm::GetActionUsedList() const
 {
   TActionUsedList LList;
-  const QString LConfigureName = QStringLiteral("ActionToolsExecuteConfigure");
-  const QAction* LConfigure = FindAction(LConfigureName);
-  if (!LConfigure)
-    LConfigure = findChild<QAction*>(LConfigureName, Qt::FindDirectChildrenOnly);
+  const QAction* LConfigure = FindAction(QStringLiteral("ActionToolsExecuteConfigure"));
   const int32_t LConfigureImage = LConfigure ? ActionImageIndex(LConfigure) : -1;
-  for (const QAction* LAction : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+  for (int32_t LIndex = 0; LIndex < ActionList.Count(); ++LIndex)
   {
-    if (ActionImageIndex(LAction) < 0)
+    const QAction* LAction = ActionList.Action(LIndex);
+    if (!LAction || ActionImageIndex(LAction) < 0)
       continue;
     LList.push_back(CreateActionUsed(*LAction, LConfigureImage));
     // "Save (Ctrl+S)" offers "Save": no blank left where the key was.

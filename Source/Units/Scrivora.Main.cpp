@@ -11,6 +11,8 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.ActionStates.h"
+#include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
@@ -87,25 +89,6 @@ constexpr TPopupMenuName CPopupMenus[] = {{"EditConvert", "PopupMenuEditConvert"
 constexpr const char* CEditorPopupMenus[] = {"PopupMenuEditor",       "PopupMenuSearch",    "PopupMenuXMLTree",
                                              "PopupMenuBookmarkList", "PopupMenuDirectory", "PopupMenuFile"};
 
-// Checked actions the settings set.
-constexpr const char* CCheckedActions[] = {"ActionViewWordWrap",
-                                           "ActionViewLineNumbers",
-                                           "ActionViewSpecialChars",
-                                           "ActionViewSelectionMode",
-                                           "ActionViewSkinSelector",
-                                           "ActionViewEncodingSelection",
-                                           "ActionViewHighlighterSelection",
-                                           "ActionViewColorThemeSelection",
-                                           "ActionToolsMagnifierBorderStyleDefault",
-                                           "ActionToolsMagnifierBorderStyleFlat",
-                                           "ActionToolsMagnifierBorderStyleNone",
-                                           "ActionToolsMagnifierScaling2x",
-                                           "ActionToolsMagnifierScaling4x",
-                                           "ActionToolsMagnifierScaling8x",
-                                           "ActionToolsMagnifierScaling16x",
-                                           "ActionToolsMagnifierStyleLens",
-                                           "ActionToolsMagnifierStyleRectangle"};
-
 // The trailing page of a page control: never a document.
 TMyTabSheet* AddTrailingPage(TMyPageControl* APageControl)
 {
@@ -141,6 +124,7 @@ TMainForm::TMainForm(const QStringList& AArguments, QWidget* AParent) : QMainWin
   FSkinProviderObject = new QObject(this);
   FSkinProviderObject->setObjectName(QStringLiteral("SkinProvider"));
   FSkinProvider.SkinManager = &DefaultSkinManager();
+  FActionStates = std::make_unique<TActionStates>();
   FormCreate();
 }
 
@@ -165,11 +149,6 @@ int32_t TMainForm::ColumnCount() const
   for (TEditor* LEditor : FEditors)
     LCount += LEditor ? 1 : 0;
   return LCount;
-}
-
-QAction* TMainForm::FindAction(const QString& AName) const
-{
-  return FActions.value(AName);
 }
 
 void TMainForm::FormCreate()
@@ -227,6 +206,8 @@ void TMainForm::FormCreate()
   SetSpellCheckDictionary();
   FClipboardHistoryItems.clear();
   ApplyLanguage();
+  // Until applying the language brings the options along.
+  SetOptions();
   ReadWindowSize();
   // 24
   OpenStartUpDocuments();
@@ -264,51 +245,6 @@ void TMainForm::CreateProgressBar()
   FProgressBar->OnStepChange = [this](QObject* ASender) { ProgressBarStepChange(ASender); };
   statusBar()->addPermanentWidget(FProgressBar);
   FProgressBar->setVisible(false);
-}
-
-void TMainForm::CreateActions()
-{
-  auto LAdd = [this](const QString& AName, bool ACheckable)
-  {
-    auto* LAction = new QAction(this);
-    LAction->setObjectName(AName);
-    LAction->setCheckable(ACheckable);
-    FActions.insert(AName, LAction);
-  };
-  for (const char* LName : CCheckedActions)
-    LAdd(QString::fromLatin1(LName), true);
-  // The actions each column takes: their handlers come with the search, image
-  // and PDF views.
-  for (const char* LName : {"ActionImageViewRotateClockwise",
-                            "ActionImageViewRotateCounterClockwise",
-                            "ActionImageViewZoomIn",
-                            "ActionImageViewZoomOut",
-                            "ActionImageViewZoomToFit",
-                            "ActionPDFFindNext",
-                            "ActionPDFFindPrevious",
-                            "ActionPDFNextPage",
-                            "ActionPDFPreviousPage",
-                            "ActionPDFRotatePageClockwise",
-                            "ActionPDFRotatePageCounterClockwise",
-                            "ActionPDFSearchClose",
-                            "ActionPDFSearchHighlightAll",
-                            "ActionPDFSearchMatchCase",
-                            "ActionPDFSearchWholeWords",
-                            "ActionPDFZoomIn",
-                            "ActionPDFZoomOut",
-                            "ActionSearchClose",
-                            "ActionSearchEngine",
-                            "ActionSearchFindAll",
-                            "ActionSearchFindNext",
-                            "ActionSearchFindPrevious",
-                            "ActionSearchInSelection",
-                            "ActionSearchMatchCase",
-                            "ActionSearchTextItems",
-                            "ActionSearchWholeWords"})
-    LAdd(QString::fromLatin1(LName), false);
-  for (const char* LName : {"ActionPDFSearchHighlightAll", "ActionPDFSearchMatchCase", "ActionPDFSearchWholeWords",
-                            "ActionSearchInSelection", "ActionSearchMatchCase", "ActionSearchWholeWords"})
-    FActions.value(QString::fromLatin1(LName))->setCheckable(true);
 }
 
 void TMainForm::RegisterPopupMenus()
@@ -386,17 +322,16 @@ void TMainForm::PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet*)
 void TMainForm::SetViewActionStates()
 {
   const TOptionsContainer& LOptions = OptionsContainer();
-  FActions.value(QStringLiteral("ActionViewWordWrap"))->setChecked(LOptions.WordWrapActive());
-  FActions.value(QStringLiteral("ActionViewLineNumbers"))->setChecked(LOptions.LineNumbersEnabled());
-  FActions.value(QStringLiteral("ActionViewSpecialChars"))->setChecked(LOptions.SpecialCharsVisible());
-  FActions.value(QStringLiteral("ActionViewSelectionMode"))->setChecked(LOptions.SelectionModeEnabled());
-  FActions.value(QStringLiteral("ActionViewSkinSelector"))->setChecked(LOptions.SkinSelectorVisible());
+  FindAction(QStringLiteral("ActionViewWordWrap"))->setChecked(LOptions.WordWrapActive());
+  FindAction(QStringLiteral("ActionViewLineNumbers"))->setChecked(LOptions.LineNumbersEnabled());
+  FindAction(QStringLiteral("ActionViewSpecialChars"))->setChecked(LOptions.SpecialCharsVisible());
+  FindAction(QStringLiteral("ActionViewSelectionMode"))->setChecked(LOptions.SelectionModeEnabled());
+  FindAction(QStringLiteral("ActionViewSkinSelector"))->setChecked(LOptions.SkinSelectorVisible());
 }
 
 void TMainForm::SetMagnifierActionStates()
 {
-  auto LCheck = [this](const char* AName, bool AValue)
-  { FActions.value(QString::fromLatin1(AName))->setChecked(AValue); };
+  auto LCheck = [this](const char* AName, bool AValue) { FindAction(QString::fromLatin1(AName))->setChecked(AValue); };
   LCheck("ActionToolsMagnifierBorderStyleDefault", FSkinSettings.MagnifierBorderStyle == 0);
   LCheck("ActionToolsMagnifierBorderStyleFlat", FSkinSettings.MagnifierBorderStyle == 1);
   LCheck("ActionToolsMagnifierBorderStyleNone", FSkinSettings.MagnifierBorderStyle == 2);
@@ -422,7 +357,7 @@ void TMainForm::ReadIniFile()
     SQLFormatterOptionsContainer().ReadIniFile();
     TIniFile LIniFile(GetAppFilename(TAppFileType::aftIni));
     ReadItemSections(LIniFile, LOptions);
-    statusBar()->setVisible(LOptions.StatusBarVisible());
+    StatusBar()->setVisible(LOptions.StatusBarVisible());
     FPageControlDirectory->setVisible(
         LIniFile.ReadBoolean(QStringLiteral("Options"), QStringLiteral("ShowDirectory"), false));
     SetViewActionStates();
@@ -445,11 +380,11 @@ void TMainForm::NoIni()
   LOptions.NoIni();
   ClearItemLists(LOptions);
   FSkinSettings = TSkinSettings::NoIni();
-  statusBar()->setVisible(true);
+  StatusBar()->setVisible(true);
   FPageControlDirectory->setVisible(false);
   for (const char* LName :
        {"ActionViewEncodingSelection", "ActionViewHighlighterSelection", "ActionViewColorThemeSelection"})
-    FActions.value(QString::fromLatin1(LName))->setChecked(true);
+    FindAction(QString::fromLatin1(LName))->setChecked(true);
   SetViewActionStates();
   SetMagnifierActionStates();
 }
@@ -514,7 +449,7 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->ClearStatusPanelHint = [this](QObject* ASender) { ClearStatusBarHint(ASender); };
   LEditor->ActionRefreshReceiver = [this] { WMUpdateActions(); };
   TEditor::TActions& A = LEditor->Actions;
-  auto LAction = [this](const char* AName) { return FActions.value(QString::fromLatin1(AName)); };
+  auto LAction = [this](const char* AName) { return FindAction(QString::fromLatin1(AName)); };
   A.ActionSearchMatchCase = LAction("ActionSearchMatchCase");
   A.ActionSearchTextItems = LAction("ActionSearchTextItems");
   A.ActionSearchEngine = LAction("ActionSearchEngine");
@@ -798,6 +733,8 @@ void TMainForm::FormShow()
   for (TEditor* LEditor : FEditors)
     if (LEditor)
       LEditor->SetOptions();
+  // The panels show the first document until the tab-change refresh fills them.
+  EditorCaretChanged(FEditor ? FEditor->GetActiveEditor() : nullptr);
   // 5
   if (TVelloc* LActive = FEditor ? FEditor->GetActiveEditor() : nullptr)
   {
@@ -844,7 +781,7 @@ void TMainForm::ReadWindowPlacement()
   if (FPlacement.FullScreen)
   {
     setWindowFlag(Qt::FramelessWindowHint, true);
-    statusBar()->setSizeGripEnabled(false);
+    StatusBar()->setSizeGripEnabled(false);
   }
   setGeometry(FPlacement.NormalRect);
   if (FPlacement.Maximized)
@@ -931,10 +868,17 @@ QByteArray TMainForm::TestStateJson() const
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
   }
+  QJsonArray LPanels;
+  for (int32_t LIndex = 0; FStatusPanels && LIndex < KStatusPanelCount; ++LIndex)
+    LPanels.append(QJsonObject{{QStringLiteral("text"), FStatusPanels->Panel(LIndex).Text},
+                               {QStringLiteral("width"), FStatusPanels->Panel(LIndex).Width}});
   const QJsonObject LState{{QStringLiteral("caption"), windowTitle()},
                            {QStringLiteral("handOff"), QJsonArray::fromStringList(FHandedOff)},
                            {QStringLiteral("activeColumn"), LActiveColumn},
-                           {QStringLiteral("columns"), LColumns}};
+                           {QStringLiteral("columns"), LColumns},
+                           {QStringLiteral("statusPanels"), LPanels},
+                           {QStringLiteral("opacity"), windowOpacity()},
+                           {QStringLiteral("actions"), ActionsStateJson()}};
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
 }
 

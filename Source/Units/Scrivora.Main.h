@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Settings.h"
 #include "Scrivora.Startup.h"
 #include "Scrivora.Types.h"
 #include "Skin.h"
+#include "Velloc.Types.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -19,7 +22,14 @@ class QSessionManager;
 class QSocketNotifier;
 class QSplitter;
 class QSystemTrayIcon;
+class QPainter;
+class QSlider;
+class QStatusBar;
 class QTimer;
+class QToolButton;
+class TOptionsContainer;
+class TStatusPanels;
+class TVelloc;
 class TDirectory;
 class TEditor;
 class TMyPageControl;
@@ -28,6 +38,7 @@ class TMyTabSheet;
 class TOutput;
 class TVelloc;
 class TVellocSpellCheck;
+struct TActionStates;
 
 // The program's main window: the editor columns with their document tabs,
 // the directory and output panels, the status bar. It takes the texts a
@@ -67,6 +78,14 @@ public:
   TVellocSpellCheck* SpellCheck() const { return FSpellCheck.get(); }
   // An action of the window by name; null for an unknown one.
   QAction* FindAction(const QString& AName) const;
+  // Every action of the window, with its category and table row.
+  TActionList ActionList;
+  // Runs an enabled action's handler with ASender as the object that
+  // triggered it (a menu item of a list); false for an unknown or disabled
+  // action.
+  bool ExecuteAction(const QString& AName, QObject* ASender = nullptr);
+  // What the last refresh gave the title row and the status panels.
+  const TActionStates& ActionStates() const { return *FActionStates; }
 
   // The next "Untitled<n>" no tab of any column carries.
   QString GetUntitledFilename();
@@ -84,8 +103,12 @@ public:
   int32_t CommandRefreshCount() const { return FCommandRefreshCount; }
   int32_t TitleBarRepaintCount() const { return FTitleBarRepaintCount; }
 
-  // The test hook's state: caption, hand-off texts and the columns' tabs.
+  // The test hook's state: caption, hand-off texts, the columns' tabs and
+  // the actions.
   QByteArray TestStateJson() const;
+  // The enabled, checked and visible states of every action, the caption,
+  // the title row and the status texts, from the active document.
+  void RefreshActionStates() { UpdateActionStates(); }
 
   // True when the program may end: nothing modified, or every modified
   // document saved or copied as the user (or "HotExit") chose.
@@ -98,6 +121,14 @@ public:
   void InstallSessionGuard();
   // The exit code a termination signal left for the event loop.
   int SignalExitCode() const { return FSignalExitCode; }
+  // The status bar, at the window's bottom or under the editor columns, its
+  // panels, and the options applied to the window.
+  QStatusBar* StatusBar() const { return FStatusBar; }
+  TStatusPanels* StatusPanels() const { return FStatusPanels; }
+  void SetOptions();
+  // Selection texts composed; a caret move that keeps the selection reuses it.
+  int32_t SelectionInfoCount() const { return FSelectionInfoCount; }
+  QStringList& ClipboardHistoryItems() { return FClipboardHistoryItems; }
 
   // Window plumbing: the deferred refresh, the poll, the settled resize, the
   // column widths, and the handlers the panels and columns are given.
@@ -156,7 +187,7 @@ private:
   // external definitions, system images, the tab change, roll-out panel,
   // bookmark captions, menu images, the timer, update check and scripts.
   void CreateLanguageMenu() {}
-  void BindStatusPanels() {}
+  void BindStatusPanels();
   void CreateTitleBarPopups() {}
   void ShowMenuBarFileSheet() {}
   void UseExternalHighlightersThemesAndIcons() {}
@@ -164,7 +195,7 @@ private:
   void CreateMenuBar() {}
   void CreateToolbar() {}
   void UpdateUTF8EncodingNames() {}
-  void UpdateActionStates() {}
+  void UpdateActionStates();
   void CreateRollOutMenu() {}
   void SetDummyActionHandlers() {}
   void SetTitleBarSelectorItems() {}
@@ -181,13 +212,13 @@ private:
   void CheckForUpdates() {}
   void SetMenuImages() {}
   void SetFavouriteButtonHint() {}
-  void PlaceZoomTrackBar() {}
+  void PlaceZoomTrackBar();
   void SetBookmarks() {}
   void SetTitleBarMenuCaptions() {}
   void UpdateAllBookmarkLists() {}
-  void EditorCaretChanged(QObject*) {}
-  void EditorAllTabsClosed(QObject*) {}
-  void ClearStatusBarHint(QObject*) {}
+  void EditorCaretChanged(QObject* ASender);
+  void EditorAllTabsClosed(QObject* ASender);
+  void ClearStatusBarHint(QObject* ASender);
   void TimerTimer();
   void ProgressBarShow(QObject* ASender);
   void ProgressBarHide(QObject* ASender);
@@ -226,7 +257,6 @@ private:
   TSkinSettings FSkinSettings;
   TWindowPlacementSettings FPlacement;
   TAddedFonts FAddedFonts;
-  QHash<QString, QAction*> FActions;
   QHash<QString, QMenu*> FPopupMenus;
   QStringList FClipboardHistoryItems;
   QStringList FHandedOff;
@@ -271,6 +301,57 @@ private:
   bool FDestroyed = false;
   bool FTerminating = false;
   int FSignalExitCode = 0;
+  // Status bar and the options applied to the window.
+  TVelloc* FocusedEditor() const;
+  void CreateStatusBarActions();
+  void StatusBarShowActionExecute(bool (TOptionsContainer::*AGet)() const,
+                                  void (TOptionsContainer::*ASet)(const bool&));
+  void PopupMenuStatusBarPopup();
+  void PopupMenuKeyStatePopup();
+  void PopupMenuLineBreakPopup();
+  void KeyStateExecute(size_t AIndex);
+  void LineBreakExecute(TVellocLineBreak AValue);
+  void SetStatusBarKeyStateWidths();
+  QString SelectionInfo(TVelloc& AEditor);
+  void UpdateStatusBarDocumentTexts();
+  void UpdateStatusBar(bool AUpdateActionStates);
+  void MoveStatusBar(bool AUnderEditor);
+  void StatusBarDrawPanel(QPainter& APainter, int32_t AIndex, const QRect& ARect);
+  void StatusBarMouseDown(Qt::MouseButton AButton, const QPoint& APos);
+  QAction* EnsureAction(const QString& AName, bool ACheckable);
+  void SetSkinAndAppearance();
+  void SetPanelAlignments();
+  QStatusBar* FStatusBar = nullptr;
+  TStatusPanels* FStatusPanels = nullptr;
+  QWidget* FPanelContent = nullptr;
+  QSlider* FTrackBarZoom = nullptr;
+  std::array<QToolButton*, 3> FMacroButtons{};
+  QString FCaretInfo;
+  int32_t FStatusBarPanelDefaultWidth = 88;
+  int32_t FStatusBarPanelSpacing = 12;
+  int32_t FStatusBarImage16Width = 20;
+  int32_t FStatusBarInsertKeyStateWidth = 0;
+  int32_t FStatusBarModifiedInfoWidth = 0;
+  struct TSelectionInfoCache
+  {
+    const TVelloc* Editor = nullptr;
+    TVellocTextPosition Start;
+    TVellocTextPosition End;
+    int32_t Characters = -1;
+    int32_t Lines = -1;
+    QString Text;
+  } FSelectionInfo;
+  int32_t FSelectionInfoCount = 0;
+  QString FAppliedSkin;
+  bool FSkinApplied = false;
+  // The action table and the action states.
+  void ExecuteAction(int32_t AIndex, QObject* ASender);
+  void ConnectClipboard();
+  void UpdateClipboardHasText();
+  QJsonObject ActionsStateJson() const;
+  std::unique_ptr<TActionStates> FActionStates;
+  bool FClipboardHasText = false;
+  QString FActiveFullFilename;
 
   // Window plumbing.
   friend class TWindowPlumbingFilter;

@@ -296,6 +296,20 @@ enum class TEditorCommand : uint16_t
 
 constexpr int32_t KEditorCommandCount = 271;
 
+// How ecFormatFile formats: JSON minified or indented by 2, 3 or 4, SQL, XML
+// indented or minified.
+enum class TFormatType : uint8_t
+{
+  ftJSON,
+  ftJSON2,
+  ftJSON3,
+  ftJSON4,
+  ftSQL,
+  ftXML,
+  ftXMLMinify,
+  ftNone
+};
+
 // "ecAbout" for ecAbout; empty for a value outside the enumeration.
 QString EditorCommandName(TEditorCommand ACommand);
 // The member of that exact name; false for any other text.

@@ -323,6 +323,10 @@ TEST(CommandDispatcherWindow, DirectoryPanelShowsAndHidesWithItsSplitter)
 {
   TDispatcherHome LHome;
   TMainForm LForm({"-noini"});
+  // Without a directory tab the refresh would hide the panel again.
+  const bool LAutoHide = OptionsContainer().DirAutoHide();
+  OptionsContainer().SetDirAutoHide(false);
+  const auto LRestore = qScopeGuard([LAutoHide] { OptionsContainer().SetDirAutoHide(LAutoHide); });
   LForm.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
   TMyPageControl* LPanel = LForm.PageControlDirectory();

@@ -353,8 +353,10 @@ TEST(MainForm, HandOffTextsWaitForTheFirstShowAndGoToTheActiveColumn)
   ASSERT_EQ(LAnswerer.Questions().size(), 2);
   EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains("ToggleWordWrap"));
   EXPECT_TRUE(LAnswerer.Questions()[1].Message.contains("/tmp/x.cf"));
+  // The refresh the message loop runs after a hand-off.
+  LForm.RefreshActionStates();
   const QJsonObject LState = QJsonDocument::fromJson(LForm.TestStateJson()).object();
-  EXPECT_EQ(LState.value("caption").toString(), "Scrivora");
+  EXPECT_EQ(LState.value("caption").toString(), "Scrivora - " + QFileInfo(LA).path() + "/a.txt");
   EXPECT_EQ(LState.value("activeColumn").toInt(), 1);
   const QJsonObject LColumn = LState.value("columns").toArray().at(0).toObject();
   EXPECT_EQ(LColumn.value("activeTab").toInt(), 0);

@@ -8,6 +8,7 @@
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Plumbing.h"
+#include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Output.h"
 #include "Velloc.CompletionProposal.PopupWindow.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QSlider>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTabBar>
@@ -175,6 +177,10 @@ TEST(MainWindowMessages, TheCompletionListKeepsCtrlSFromTheSaveAction)
   QObject::connect(LSave, &QAction::triggered, [&LSaves] { ++LSaves; });
   TVelloc* LEditor = LForm.ActiveEditor()->GetActiveEditor();
   ASSERT_NE(LEditor, nullptr);
+  // Saving is offered for a modified document.
+  LEditor->SetModified(true);
+  LForm.RefreshActionStates();
+  ASSERT_TRUE(LSave->isEnabled());
   LEditor->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return LEditor->hasFocus(); }));
   LEditor->SetTextPosition(TVellocTextPosition(0, 0));
@@ -204,13 +210,16 @@ TEST(MainWindowMessages, ColumnsKeepTheProportionsTheSplitterLeft)
   };
   for (const TRow& LRow : LRows)
   {
-    TMessagesHome LHome(QByteArray("Layout=1\r\nShowDirectory=") + (LRow.ShowDirectory ? "True" : "False") + "\r\n");
+    // The directory panel stays without a directory tab.
+    TMessagesHome LHome(QByteArray("Layout=1\r\nDirAutoHide=False\r\nShowDirectory=") +
+                        (LRow.ShowDirectory ? "True" : "False") + "\r\n");
     TMainForm LForm({"-mi"});
     LForm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
     LForm.resize(1000, 600);
     const int32_t LSettled = LForm.ExitSizeMoveCount();
     ASSERT_TRUE(QTest::qWaitFor([&] { return LForm.ExitSizeMoveCount() > LSettled; })) << LRow.Name;
+    ASSERT_EQ(!LForm.PageControlDirectory()->isHidden(), LRow.ShowDirectory) << LRow.Name;
     auto* LMiddle = LForm.findChild<QSplitter*>("PanelMiddle");
     ASSERT_NE(LMiddle, nullptr);
     ASSERT_EQ(LMiddle->count(), 2);
@@ -315,6 +324,10 @@ TEST(MainWindowMessages, TheProgressBarNestsAndSitsOverTheHintPanel)
   LBar->Show(4);
   LBar->Show(100);
   EXPECT_TRUE(LBar->isVisible());
+  ASSERT_EQ(LBar->parentWidget(), LForm.StatusPanels());
+  EXPECT_EQ(LBar->geometry(), ProgressBarPlace(LForm.StatusPanels()->PanelRect(FStatusPanelHint),
+                                               OptionsContainer().StatusBarShowEditorZoom(),
+                                               LForm.findChild<QSlider*>("TrackBarZoom")->width()));
   for (int LStep = 0; LStep < 3; ++LStep)
     LBar->StepIt();
   EXPECT_EQ(LBar->Position(), 50);
@@ -369,6 +382,12 @@ TEST(MainWindowMessages, TheActionListCopiesTheActionsWithAnImage)
   LSameImage->SetImageIndex(40);
   auto* LNoImage = new TAction(&LForm);
   LNoImage->setObjectName("ActionTestNoImage");
+  for (TAction* LAction : {LSave, LOpen, LConfigure, LSameImage, LNoImage})
+    LForm.ActionList.Add(LAction, "Test");
+  // Not in the window's list: not offered.
+  auto* LOther = new TAction(&LForm);
+  LOther->setObjectName("ActionTestOther");
+  LOther->SetImageIndex(9);
   const TActionUsedList LList = LForm.GetActionUsedList();
   QHash<QString, const TActionUsed*> LByName;
   for (const auto& LEntry : LList)
@@ -385,6 +404,7 @@ TEST(MainWindowMessages, TheActionListCopiesTheActionsWithAnImage)
   EXPECT_EQ(LByName["ActionTestOpen"]->Action->text(), "Open...");
   EXPECT_EQ(LByName["ActionTestSameImage"]->Action->ImageIndex(), 86);
   EXPECT_FALSE(LByName.contains("ActionTestNoImage"));
+  EXPECT_FALSE(LByName.contains("ActionTestOther"));
   // The column hands the list on to its caller.
   EXPECT_EQ(LForm.ActiveEditor()->GetActionList().size(), LList.size());
 }

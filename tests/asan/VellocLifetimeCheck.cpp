@@ -2,12 +2,16 @@
 // invalid access aborts, and LeakSanitizer fails the run at exit when a
 // control leaves memory behind.
 #include "ErrorBoundary.h"
+#include "Velloc.CodeFolding.Hint.Form.h"
+#include "Velloc.CodeFolding.h"
 #include "Velloc.Colors.h"
 #include "Velloc.WordWrap.h"
 #include "Velloc.h"
 #include "VellocCoreTestAccess.h"
+#include "VellocFoldingTestSupport.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <cstdio>
@@ -90,6 +94,38 @@ int main(int argc, char** argv)
     LHint->ActivateHint(QRect(10, 10, 80, 20), QStringLiteral("second"));
     Check(LHint->isVisible() && LHint->text() == QStringLiteral("second"), "the hint window is usable");
     LHint->ReleaseHandle();
+  }
+
+  // Editors destroyed while the folding hint of a hovered collapsed range
+  // shows, and while a hint just freed still waits for its deletion.
+  for (int LIndex = 0; LIndex < 10; ++LIndex)
+  {
+    auto LEditor = std::make_unique<TVelloc>();
+    LEditor->resize(400, 300);
+    FoldingTest::LoadDefinition(*LEditor,
+                                FoldingTest::Definition(R"({"FoldRegion": [{"OpenToken": "{", "CloseToken": "}"}]})"));
+    LEditor->CodeFolding()->SetVisible(true);
+    LEditor->SetText(QStringLiteral("a {\n1\n2\n}\nb {\n3\n}\n"));
+    LEditor->show();
+    Check(QTest::qWaitForWindowExposed(LEditor.get()), "the control is shown");
+    LEditor->CollapseAll();
+    LEditor->viewport()->repaint();
+    TVellocCodeFoldingRange* LRange = LEditor->CodeFoldingRangeFromLine(1);
+    Check(LRange && LRange->Collapsed(), "the range is collapsed");
+    if (!LRange)
+      continue;
+    const QRect LMark = LRange->CollapseMarkRect().translated(-LEditor->GetLeftMarginWidth(), 0);
+    QTest::mouseMove(LEditor->viewport(), QPoint(1, 1));
+    QTest::mouseMove(LEditor->viewport(), LMark.center());
+    QPointer<TVellocCodeFoldingHintForm> LForm = LEditor->CodeFoldingHintForm();
+    Check(LForm && LForm->isVisible(), "the hint shows");
+    if (LIndex % 2 == 1)
+    {
+      QTest::mouseMove(LEditor->viewport(), LMark.center() + QPoint(0, 3 * LEditor->LineHeight()));
+      Check(!LEditor->CodeFoldingHintForm(), "the hint is freed");
+    }
+    LEditor.reset();
+    Check(LForm.isNull(), "the hint goes with its editor");
   }
 
   // An editor that shows another one's store and lists frees only its own.

@@ -199,6 +199,99 @@ TEST_F(VellocCommandProcessorTest, AHandlerTakenAwayByAnotherIsNotCalled)
   EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 1);
 }
 
+// A hooked handler that logs what it sees and then does what its test says.
+class TActingHook
+{
+public:
+  using TAction = std::function<void(bool AAfterProcessing, bool& AHandled, TVellocCommand& ACommand)>;
+  TActingHook(QString AName, QStringList& ALog, TAction AAction)
+      : FName(std::move(AName)), FLog(ALog), FAction(std::move(AAction))
+  {
+  }
+  void Handler(QObject*, bool AAfterProcessing, bool& AHandled, TVellocCommand& ACommand, QChar&,
+               const TVellocCommandData& AData)
+  {
+    FLog.append(QStringLiteral("%1 %2 %3%4%5")
+                    .arg(FName, AAfterProcessing ? QStringLiteral("after") : QStringLiteral("before"))
+                    .arg(ACommand)
+                    .arg(DataText(AData), AHandled ? QStringLiteral(" handled") : QString()));
+    if (FAction)
+      FAction(AAfterProcessing, AHandled, ACommand);
+  }
+  TVellocHookedCommandEvent Event() { return TVellocHookedCommandEvent::Make(this, &TActingHook::Handler); }
+
+private:
+  QString FName;
+  QStringList& FLog;
+  TAction FAction;
+};
+
+TEST_F(VellocCommandProcessorTest, HookedHandlersShareTheHandledFlagAndTheChangedCommand)
+{
+  using TAction = TActingHook::TAction;
+  const TAction LSetsHandled = [](bool AAfter, bool& AHandled, TVellocCommand&)
+  {
+    if (!AAfter)
+      AHandled = true;
+  };
+  const TAction LClearsHandled = [](bool, bool& AHandled, TVellocCommand&) { AHandled = false; };
+  const TAction LTurnsToTop = [](bool AAfter, bool&, TVellocCommand& ACommand)
+  {
+    if (!AAfter && ACommand == K::EditorBottom)
+      ACommand = K::EditorTop;
+  };
+  // The data stored with a registration is never what a handler is given.
+  int LRegistrationData = 0;
+  const struct
+  {
+    const char* Case;
+    TAction First, Second;
+    TVellocCommand Command;
+    TVellocCommandData Data;
+    QStringList Log;
+    TVellocTextPosition Caret;
+  } LCases[] = {
+      {"the second clears what the first set: the command runs",
+       LSetsHandled,
+       LClearsHandled,
+       K::EditorBottom,
+       {},
+       {"process 16", "first before 16", "second before 16 handled", "first after 16", "second after 16",
+        "processed 16"},
+       GetPosition(4, 2)},
+      {"the first changes the command: the second sees it, and it runs",
+       LTurnsToTop,
+       nullptr,
+       K::EditorBottom,
+       {},
+       {"process 16", "first before 16", "second before 15", "first after 15", "second after 15", "processed 15"},
+       GetPosition(1, 0)},
+      {"the command's own data reaches each handler",
+       nullptr,
+       nullptr,
+       K::GoToXY,
+       GetPosition(2, 1),
+       {"process 17", "first before 17 at 2,1", "second before 17 at 2,1", "first after 17 at 2,1",
+        "second after 17 at 2,1", "processed 17"},
+       GetPosition(2, 1)},
+  };
+  for (const auto& LCase : LCases)
+  {
+    Editor.SetText(QStringLiteral("abc\ndef\nxyz"));
+    Editor.SetTextPosition(GetPosition(2, 1));
+    TActingHook LFirst(QStringLiteral("first"), Log, LCase.First);
+    TActingHook LSecond(QStringLiteral("second"), Log, LCase.Second);
+    Editor.RegisterCommandHandler(LFirst.Event(), &LRegistrationData);
+    Editor.RegisterCommandHandler(LSecond.Event(), &LRegistrationData);
+    Log.clear();
+    Editor.CommandProcessor(LCase.Command, QChar(), LCase.Data);
+    EXPECT_EQ(Log, LCase.Log) << LCase.Case;
+    EXPECT_EQ(Editor.TextPosition(), LCase.Caret) << LCase.Case;
+    Editor.UnregisterCommandHandler(LFirst.Event());
+    Editor.UnregisterCommandHandler(LSecond.Event());
+  }
+}
+
 TEST_F(VellocCommandProcessorTest, UserCommandsGoToTheirOwnEventAndAreNotExecuted)
 {
   QList<TVellocCommand> LUser;

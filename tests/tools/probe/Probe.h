@@ -17,6 +17,10 @@ struct TProbeCommand
   // With Widgets: keep the platform the environment names (QT_QPA_PLATFORM,
   // DISPLAY), for subcommands that talk to other programs through it.
   bool OwnPlatform = false;
+  // With Widgets: the size of the one offscreen screen; 0 leaves the
+  // plugin's own.
+  int ScreenWidth = 0;
+  int ScreenHeight = 0;
 };
 
 // Registers a subcommand; use one static TProbeRegistration per file.

@@ -10,6 +10,7 @@
 #include "Velloc.Caret.Styles.h"
 #include "Velloc.Caret.h"
 #include "Velloc.CodeFolding.GuideLines.h"
+#include "Velloc.CodeFolding.Hint.Form.h"
 #include "Velloc.CodeFolding.Hint.Indicator.h"
 #include "Velloc.CodeFolding.h"
 #include "Velloc.Colors.h"
@@ -637,6 +638,10 @@ public:
       ClickMargin(Number(LArguments.at(0)), LArguments.at(1) == u"fold");
     else if (LVerb == u"drop-files" && !LArguments.isEmpty())
       DropFiles(LArguments);
+    else if (LVerb == u"hover-fold" && LArguments.size() == 1)
+      HoverFold(Number(LArguments.at(0)));
+    else if (LVerb == u"mouse-leave" && LArguments.isEmpty())
+      MouseLeave();
     else
       throw EScript(QStringLiteral("unknown statement \"%1\"").arg(LLine));
   }
@@ -740,6 +745,57 @@ private:
     const QPoint LPoint(X, CellPoint(ALine, 1).y());
     QTest::mousePress(FEditor.viewport(), Qt::LeftButton, Qt::NoModifier, LPoint);
     QTest::mouseRelease(FEditor.viewport(), Qt::LeftButton, Qt::NoModifier, LPoint);
+  }
+
+  // The pointer comes to rest on the collapsed-text mark of the range that
+  // starts on line ALine (from 1), moving through the window as a real
+  // pointer's events do.
+  void HoverFold(int32_t ALine)
+  {
+    TVellocCodeFoldingRange* LRange = FEditor.CodeFoldingRangeFromLine(ALine);
+    if (!LRange || !LRange->Collapsed())
+      throw EScript(QStringLiteral("no collapsed fold range starts on line %1").arg(ALine));
+    // The mark is placed where it is painted.
+    FEditor.viewport()->repaint();
+    const QRect LMark = LRange->CollapseMarkRect().translated(-FEditor.GetLeftMarginWidth(), 0);
+    if (LMark.isEmpty() || LMark.right() <= FEditor.GetLeftMarginWidth())
+      throw EScript(QStringLiteral("no collapsed-text mark shows on line %1").arg(ALine));
+    QWidget* LTop = FEditor.window();
+    QWindow* LWindow = LTop->windowHandle();
+    if (!LWindow)
+      throw EScript(QStringLiteral("the editor has no window"));
+    const QPoint LAt = FEditor.viewport()->mapTo(LTop, LMark.center());
+    QTest::mouseMove(LWindow, LAt - QPoint(0, FEditor.LineHeight()));
+    QTest::mouseMove(LWindow, LAt);
+    QApplication::processEvents();
+  }
+
+  // The pointer leaves the window: the window gets the leave that the
+  // window system sends (no move reaches it from outside), and Qt hands it
+  // on to the widgets the pointer was over.
+  void MouseLeave()
+  {
+    QWidget* LTop = FEditor.window();
+    QWindow* LWindow = LTop->windowHandle();
+    if (!LWindow)
+      throw EScript(QStringLiteral("the editor has no window"));
+    QEvent LLeave(QEvent::Leave);
+    QCoreApplication::sendEvent(LWindow, &LLeave);
+    QApplication::processEvents();
+  }
+
+  void PrintHint()
+  {
+    const TVellocCodeFoldingHintForm* LForm = FEditor.CodeFoldingHintForm();
+    if (!LForm || !LForm->isVisible())
+    {
+      ProbeOut(QStringLiteral("hint none\n"));
+      return;
+    }
+    const QRect LRect = LForm->geometry();
+    ProbeOut(QStringLiteral("hint %1 %2 %3 %4\n").arg(LRect.x()).arg(LRect.y()).arg(LRect.width()).arg(LRect.height()));
+    for (const QString& LItem : LForm->ItemList())
+      ProbeOut(QStringLiteral("hint-row %1\n").arg(LItem));
   }
 
   // A drop of file URLs, entered first as the desktop does.
@@ -962,6 +1018,8 @@ private:
     }
     else if (AWhat == u"popup")
       PrintPopup();
+    else if (AWhat == u"hint")
+      PrintHint();
     else if (AWhat == u"layout")
       PrintLayout();
     else if (AWhat == u"focus")

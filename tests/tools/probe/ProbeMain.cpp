@@ -3,6 +3,7 @@
 #include "Exception.h"
 
 #include <QApplication>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -59,13 +60,29 @@ int main(int argc, char** argv)
 {
   bool LWidgets = false;
   bool LOwnPlatform = false;
+  int LScreenWidth = 0;
+  int LScreenHeight = 0;
   for (const TProbeCommand& LCommand : Commands())
     if (argc > 1 && qstrcmp(argv[1], LCommand.Name) == 0)
     {
       LWidgets = LCommand.Widgets;
       LOwnPlatform = LCommand.OwnPlatform;
+      LScreenWidth = LCommand.ScreenWidth;
+      LScreenHeight = LCommand.ScreenHeight;
     }
-  if (LWidgets && !LOwnPlatform)
+  // The plugin reads its screens from a file, when it starts.
+  QTemporaryFile LScreenConfig;
+  if (LWidgets && !LOwnPlatform && LScreenWidth > 0 && LScreenHeight > 0 && LScreenConfig.open())
+  {
+    LScreenConfig.write(QStringLiteral("{\"screens\": [{\"name\": \"probe\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                       "\"height\": %2, \"logicalDpi\": 96, \"dpr\": 1}]}")
+                            .arg(LScreenWidth)
+                            .arg(LScreenHeight)
+                            .toUtf8());
+    LScreenConfig.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(LScreenConfig.fileName()));
+  }
+  else if (LWidgets && !LOwnPlatform)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::unique_ptr<QCoreApplication> LApplication =
       LWidgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);

@@ -5,6 +5,7 @@
 #include "MessageDialog.h"
 #include "ModalRunner.h"
 #include "Probe.h"
+#include "ProbeAnswers.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Editor.h"
@@ -23,29 +24,11 @@
 namespace
 {
 
-class TProbeAnswer final : public TMessageDialogForm
-{
-public:
-  TProbeAnswer(const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons, TMsgDlgBtn ADefault,
-               TModalResult AResult)
-      : TMessageDialogForm(AMessage, AType, AButtons, ADefault), FResult(AResult)
-  {
-  }
-  TModalResult ShowModal() override { return FResult; }
-
-private:
-  TModalResult FResult;
-};
-
+// An unknown answer cancels.
 TModalResult ResultOf(const QString& AName)
 {
-  if (AName == QLatin1String("yes"))
-    return mrYes;
-  if (AName == QLatin1String("no"))
-    return mrNo;
-  if (AName == QLatin1String("ok"))
-    return mrOk;
-  return mrCancel;
+  const TModalResult LResult = AnswerOf(AName);
+  return LResult < 0 ? mrCancel : LResult;
 }
 
 const char* const CUsage = "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
@@ -94,10 +77,11 @@ int RunMainWindowProbe(const QStringList& AArguments)
         if (!AButtons.Contains(TMsgDlgBtn::mbYes) && !AButtons.Contains(TMsgDlgBtn::mbCancel))
         {
           ProbeOut(QStringLiteral("error ") + AMessage + u'\n');
-          return std::make_unique<TProbeAnswer>(AMessage, AType, AButtons, ADefault, mrOk);
+          return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault, mrOk);
         }
         ProbeOut(QStringLiteral("ask question ") + AMessage + u'\n');
-        return std::make_unique<TProbeAnswer>(AMessage, AType, AButtons, ADefault, ResultOf(LNextAnswer(AMessage)));
+        return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault,
+                                                    ResultOf(LNextAnswer(AMessage)));
       });
   SetModalRunner(
       [&LNextAnswer](QDialog* ADialog) -> int

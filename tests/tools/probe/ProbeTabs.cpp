@@ -7,6 +7,7 @@
 #include "MyControl.Panel.h"
 #include "MyControl.ProgressBar.h"
 #include "Probe.h"
+#include "ProbeAnswers.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
 #include "Scrivora.Dialog.FileList.h"
@@ -38,36 +39,6 @@
 
 namespace
 {
-
-class TProbeAnsweredForm : public TMessageDialogForm
-{
-public:
-  TProbeAnsweredForm(const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons, TMsgDlgBtn ADefault,
-                     TModalResult AResult)
-      : TMessageDialogForm(AMessage, AType, AButtons, ADefault), FResult(AResult)
-  {
-  }
-  TModalResult ShowModal() override { return FResult; }
-
-private:
-  TModalResult FResult;
-};
-
-// "yes", "no", "ok", "cancel", ... or a modal result number; -1 for neither.
-TModalResult AnswerOf(const QString& AText)
-{
-  static const QHash<QString, TModalResult> LNames = {
-      {QStringLiteral("ok"), mrOk},           {QStringLiteral("cancel"), mrCancel},
-      {QStringLiteral("abort"), mrAbort},     {QStringLiteral("retry"), mrRetry},
-      {QStringLiteral("ignore"), mrIgnore},   {QStringLiteral("yes"), mrYes},
-      {QStringLiteral("no"), mrNo},           {QStringLiteral("all"), mrAll},
-      {QStringLiteral("notoall"), mrNoToAll}, {QStringLiteral("yestoall"), mrYesToAll}};
-  bool LNumber = false;
-  const int LValue = AText.toInt(&LNumber);
-  if (LNumber)
-    return LValue;
-  return LNames.value(AText.toLower(), -1);
-}
 
 // A list dialog's answer: "yes", "no", "ok", "cancel", or "yes:ROWS" /
 // "ok:ROWS" with the 1-based rows ticked, joined by "+" (none when empty).
