@@ -46,9 +46,10 @@ const QString& TypedText()
 {
   static const QString GText = []
   {
+    // Lines of about sixty characters, as a user types them.
     QString LText;
     while (LText.size() < CTypedCount)
-      LText += QStringLiteral("typed words ");
+      LText += LText.size() % 60 > 48 ? QStringLiteral("words\n") : QStringLiteral("typed words ");
     LText.truncate(CTypedCount);
     return LText;
   }();
