@@ -1,5 +1,6 @@
 #include "Exception.h"
 #include "Scrivora.Main.h"
+#include "Scrivora.RunCommands.h"
 #include "Scrivora.Startup.h"
 #include "ScrivoraVersion.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
       return 0;
     }
     TStartUpHooks LHooks;
+    LHooks.ShowCommandList = [] { ShowCommandList(); };
     LHooks.CreateApplication = [&LApplication, &argc, argv]
     {
       LApplication.reset();

@@ -398,13 +398,19 @@ void TCommandDispatch::SendFeedback(TMainForm&)
 
 TCommandRefresh CommandRefresh(TEditorCommand ACommand)
 {
-  for (TEditorCommand LCommand : CNothing)
-    if (LCommand == ACommand)
-      return TCommandRefresh::crNothing;
-  for (TEditorCommand LCommand : CNoRefresh)
-    if (LCommand == ACommand)
-      return TCommandRefresh::crNoRefresh;
-  return TCommandRefresh::crRefresh;
+  // Looked up on every command, so a table by number.
+  static constexpr auto CRefresh = []
+  {
+    std::array<TCommandRefresh, KEditorCommandCount> LTable{};
+    LTable.fill(TCommandRefresh::crRefresh);
+    for (TEditorCommand LCommand : CNoRefresh)
+      LTable[static_cast<size_t>(LCommand)] = TCommandRefresh::crNoRefresh;
+    for (TEditorCommand LCommand : CNothing)
+      LTable[static_cast<size_t>(LCommand)] = TCommandRefresh::crNothing;
+    return LTable;
+  }();
+  const auto LIndex = static_cast<size_t>(ACommand);
+  return LIndex < CRefresh.size() ? CRefresh[LIndex] : TCommandRefresh::crRefresh;
 }
 
 bool IsCommandAvailable(TEditorCommand ACommand)
@@ -423,6 +429,12 @@ uint32_t GOperationsVersion = 0;
 uint32_t CommandOperationsVersion()
 {
   return GOperationsVersion;
+}
+
+bool IsCommandArgumentAccepted(TEditorCommand ACommand, const TCommandArg& AData)
+{
+  TCommandArg LArgument;
+  return TCommandDispatch::BuiltIn(ACommand) || TCommandDispatch::TranslateArgument(ACommand, AData, LArgument);
 }
 
 TCommandOperation SetCommandOperation(TEditorCommand ACommand, TCommandOperation AOperation)
@@ -487,6 +499,6 @@ void TMainForm::RepaintTitleBar()
 
 void TMainForm::HandleDeferredHandOffs()
 {
-  while (FCommandDepth == 0 && !FDeferredHandOffs.isEmpty())
+  while (FCommandDepth == 0 && !FScriptSleeping && !FDeferredHandOffs.isEmpty())
     HandleCopyDataText(FDeferredHandOffs.takeFirst());
 }

@@ -22,6 +22,10 @@ TCommandRefresh CommandRefresh(TEditorCommand ACommand);
 // windows that has been registered. Anything else does nothing.
 bool IsCommandAvailable(TEditorCommand ACommand);
 
+// False where the dispatcher refuses the argument and does nothing (a
+// bookmark number or zoom out of range, ...).
+bool IsCommandArgumentAccepted(TEditorCommand ACommand, const TCommandArg& AData);
+
 // An operation a command reaches once the dispatcher has checked and
 // translated its argument: sort options as their raw bits, zero-based
 // bookmark indexes, the trim style, the copy's line-number flag, the file

@@ -16,6 +16,7 @@
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
+#include "Scrivora.RunCommands.h"
 #include "Velloc.SpellCheck.h"
 #include "Velloc.h"
 
@@ -171,6 +172,7 @@ void TMainForm::FormCreate()
   BindStatusPanels();
   CreateTitleBarPopups();
   CreateActions();
+  CreateRunCommandActions();
   RegisterPopupMenus();
   // 6
   ShowMenuBarFileSheet();
@@ -583,8 +585,12 @@ bool TMainForm::OpenFilesFromParams()
     }
   }
   const int32_t LBefore = int32_t(DocumentPages(FEditor->PageControl()).size());
-  for (const QString& LArgument : FArguments)
+  for (qsizetype LIndex = 0; LIndex < FArguments.size(); ++LIndex)
   {
+    const QString& LArgument = FArguments[LIndex];
+    // A script command or command file runs after the first show.
+    if (LArgument.startsWith(u"-rc") || LArgument.startsWith(u"-runcommand"))
+      ++LIndex;
     if (LArgument.isEmpty() || LArgument.startsWith(u'-'))
       continue;
     TEditorOpenParams LParams = TEditorOpenParams::New();
@@ -801,8 +807,9 @@ void TMainForm::HandleCopyDataText(const QString& AText)
 {
   if (AText.isEmpty())
     return;
-  // A running command ends first; only a button press for its dialog goes in.
-  if (FCommandDepth > 0 && !QStringView(AText).startsWith(u":ClickButton", Qt::CaseInsensitive))
+  // A running command ends first; only a button press for its dialog goes in,
+  // and nothing during a script's "Sleep".
+  if (FScriptSleeping || (FCommandDepth > 0 && !QStringView(AText).startsWith(u":ClickButton", Qt::CaseInsensitive)))
   {
     FDeferredHandOffs.append(AText);
     return;
@@ -825,22 +832,6 @@ void TMainForm::HandleCopyDataText(const QString& AText)
     showNormal();
   raise();
   activateWindow();
-}
-
-void TMainForm::RunCommand(const QString& ACommand)
-{
-  ShowTranslatedMessageBox(Format(ErrorText(QStringLiteral("ScriptCommandsNotAvailable"),
-                                            QStringLiteral("Script commands cannot be run yet: \"%s\"")),
-                                  {ACommand.mid(1)}),
-                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-}
-
-void TMainForm::RunCommandFile(const QString& AFilename)
-{
-  ShowTranslatedMessageBox(Format(ErrorText(QStringLiteral("CommandFilesNotAvailable"),
-                                            QStringLiteral("Command files cannot be run yet: \"%s\"")),
-                                  {AFilename.mid(1)}),
-                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 
 QByteArray TMainForm::TestStateJson() const
@@ -915,6 +906,8 @@ int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments)
   SetApplicationMainForm(&LForm);
   AQueue.SetReceiver(&LForm);
   LForm.SetHandOffQueue(&AQueue);
+  for (const QString& LText : StartUpScriptTexts(AArguments))
+    AQueue.Post(LText);
   LForm.InstallSessionGuard();
   const auto LCleanUp = qScopeGuard(
       [&AQueue]

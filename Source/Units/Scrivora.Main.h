@@ -36,7 +36,7 @@ class TMyPageControl;
 class TMyProgressBar;
 class TMyTabSheet;
 class TOutput;
-class TVelloc;
+struct TScriptCommand;
 class TVellocSpellCheck;
 struct TActionStates;
 
@@ -53,7 +53,7 @@ public:
   ~TMainForm() override;
 
   // THandOffReceiver
-  bool HandOffReady() const override { return FProgramStarted; }
+  bool HandOffReady() const override { return FProgramStarted && !FScriptSleeping; }
   void WMRestoreFromTray() override;
   void HandleCopyDataText(const QString& AText) override;
 
@@ -352,6 +352,17 @@ private:
   std::unique_ptr<TActionStates> FActionStates;
   bool FClipboardHasText = false;
   QString FActiveFullFilename;
+
+  // Script commands and command files (Scrivora.RunCommands.cpp).
+  void RunScriptCommand(QStringView ACommand);
+  void RunScriptCommand(const TScriptCommand& ACommand, QStringView AReceived);
+  void ScriptSleep(int32_t AMilliseconds);
+  void ClickScriptButton(const QString& AName);
+  void SelectScriptMenuPage(const QString& APage);
+  void CreateRunCommandActions();
+  void ActionToolsRunCommandFileExecute();
+  // A "Sleep" runs: no other hand-off text runs until it ends.
+  bool FScriptSleeping = false;
 
   // Window plumbing.
   friend class TWindowPlumbingFilter;

@@ -47,13 +47,30 @@ void THandOffQueue::SetReceiver(THandOffReceiver* AReceiver)
   FReceiver = AReceiver;
 }
 
+void THandOffQueue::Post(const QString& AText)
+{
+  FPosted.append(TInstanceMessage::FromText(AText));
+}
+
+const TInstanceMessage* THandOffQueue::NextMessage() const
+{
+  if (!FPosted.isEmpty())
+    return &FPosted.first();
+  return FServer ? FServer->NextMessage() : nullptr;
+}
+
 bool THandOffQueue::TakeNext(bool AOnlyClickButton, TInstanceMessage& AMessage)
 {
-  if (!FServer || !FReceiver || !FReceiver->HandOffReady())
+  if (!FReceiver || !FReceiver->HandOffReady())
     return false;
-  const TInstanceMessage* LNext = FServer->NextMessage();
+  const TInstanceMessage* LNext = NextMessage();
   if (!LNext || (AOnlyClickButton && !IsClickButtonText(*LNext)))
     return false;
+  if (!FPosted.isEmpty())
+  {
+    AMessage = FPosted.takeFirst();
+    return true;
+  }
   return FServer->TakeMessage(AMessage);
 }
 
@@ -74,7 +91,7 @@ void THandOffQueue::Deliver()
     try
     {
       // Should this message wait in a dialog, the next one still gets there.
-      if (FServer->NextMessage() && IsClickButtonText(*FServer->NextMessage()))
+      if (NextMessage() && IsClickButtonText(*NextMessage()))
         QMetaObject::invokeMethod(this, &THandOffQueue::Deliver, Qt::QueuedConnection);
       if (LMessage.Kind == TInstanceMessage::TKind::imRestore)
         FReceiver->WMRestoreFromTray();

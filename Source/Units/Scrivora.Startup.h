@@ -39,12 +39,17 @@ public:
   TInstanceServer* Server() const { return FServer; }
   void SetReceiver(THandOffReceiver* AReceiver);
   THandOffReceiver* Receiver() const { return FReceiver; }
+  // A text of this instance's own command line: handed on like one that
+  // arrived, before those, once the receiver is ready.
+  void Post(const QString& AText);
   void Deliver();
 
 private:
+  const TInstanceMessage* NextMessage() const;
   bool TakeNext(bool AOnlyClickButton, TInstanceMessage& AMessage);
   static bool IsClickButtonText(const TInstanceMessage& AMessage);
 
+  QList<TInstanceMessage> FPosted;
   QPointer<TInstanceServer> FServer;
   THandOffReceiver* FReceiver = nullptr;
   bool FDelivering = false;

@@ -7,6 +7,7 @@
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.RunCommands.h"
 #include "Scrivora.Types.h"
 #include "SecretStore.h"
 #include "Velloc.SpellCheck.h"
@@ -342,17 +343,20 @@ TEST(MainForm, HandOffTextsWaitForTheFirstShowAndGoToTheActiveColumn)
   EXPECT_FALSE(LForm.HandOffReady());
   LForm.show();
   EXPECT_TRUE(LForm.HandOffReady());
-  TMessageDialogAnswerer LAnswerer;
+  QStringList LReports;
+  const TCommandErrorWriter LOldWriter =
+      SetCommandErrorWriter([&LReports](const QString& AMessage) { LReports.append(AMessage); });
+  const auto LRestoreWriter = qScopeGuard([&] { SetCommandErrorWriter(LOldWriter); });
+  const QString LMissing = LHome.Work() + "/x.cf";
   LForm.HandleCopyDataText(LA);
   LForm.HandleCopyDataText(":ToggleWordWrap");
-  LForm.HandleCopyDataText("~/tmp/x.cf");
+  LForm.HandleCopyDataText("~" + LMissing);
   LForm.HandleCopyDataText("");
   // The untouched untitled document gave its tab to the file.
   EXPECT_EQ(TabCaptions(LForm), (QList<QStringList>{{"a.txt"}}));
-  EXPECT_EQ(LForm.HandedOff(), (QStringList{LA, ":ToggleWordWrap", "~/tmp/x.cf"}));
-  ASSERT_EQ(LAnswerer.Questions().size(), 2);
-  EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains("ToggleWordWrap"));
-  EXPECT_TRUE(LAnswerer.Questions()[1].Message.contains("/tmp/x.cf"));
+  EXPECT_EQ(LForm.HandedOff(), (QStringList{LA, ":ToggleWordWrap", "~" + LMissing}));
+  EXPECT_EQ(LReports,
+            (QStringList{"Command not available: :ToggleWordWrap", "File \"" + LMissing + "\" does not exists."}));
   // The refresh the message loop runs after a hand-off.
   LForm.RefreshActionStates();
   const QJsonObject LState = QJsonDocument::fromJson(LForm.TestStateJson()).object();

@@ -103,6 +103,7 @@ struct TRunResult
   int ExitCode = -1;
   qint64 Elapsed = 0;
   QString Error;
+  QString Output;
   // The program ran as an instance of its own and showed its window; it was
   // ended then.
   bool ShowedWindow = false;
@@ -137,6 +138,7 @@ TRunResult RunProgram(const TProgramHome& AHome, const QStringList& AArguments, 
   }
   LResult.ExitCode = LProcess.exitStatus() == QProcess::NormalExit ? LProcess.exitCode() : -1;
   LResult.Error = QString::fromUtf8(LProcess.readAllStandardError());
+  LResult.Output = QString::fromUtf8(LProcess.readAllStandardOutput());
   return LResult;
 }
 
@@ -385,7 +387,7 @@ TEST(ProgramStart, TheCommandListComesBeforeAnythingElse)
   TFirstInstance LFirst(LHome.Place());
   const TRunResult LRun = RunProgram(LHome, {"-showcommandlist", "x.txt"});
   EXPECT_EQ(LRun.ExitCode, 0);
-  EXPECT_TRUE(LRun.Error.contains("command list")) << LRun.Error.toStdString();
+  EXPECT_TRUE(LRun.Output.startsWith("About ")) << LRun.Output.toStdString() << LRun.Error.toStdString();
   QCoreApplication::processEvents();
   EXPECT_TRUE(LFirst.Receiver.Received.isEmpty());
 }
