@@ -38,7 +38,9 @@ QString TMyTabSheet::Caption() const
 void TMyTabSheet::SetCaption(const QString& AValue)
 {
   FCaption = AValue;
-  if (TMyPageControl* LControl = PageControl())
+  // An unchanged text costs no new tab layout: documents set their caption
+  // on every change.
+  if (TMyPageControl* LControl = PageControl(); LControl && LControl->tabText(LControl->indexOf(this)) != AValue)
     LControl->setTabText(LControl->indexOf(this), AValue);
 }
 

@@ -23,6 +23,9 @@ public:
   void StepIt();
   void Hide();
   int32_t Position() const { return value(); }
+  // The steps the outermost Show asked for, and those taken since.
+  int64_t Count() const { return FCount; }
+  int64_t Steps() const { return FStep; }
 
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;

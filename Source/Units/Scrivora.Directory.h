@@ -29,6 +29,8 @@ public:
   void ReadIniFile() {}
   void WriteIniFile() {}
   void SetOptions() {}
+  // Forgets an editor control that is being freed.
+  void RemoveVellocPointer(TVelloc*) {}
 
   QMenu* PopupMenu = nullptr;
   QObject* Images = nullptr;

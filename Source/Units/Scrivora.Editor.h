@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "HexEditor.Types.h"
 #include "MyControl.PageControl.h"
+#include "Scrivora.Types.h"
 #include "Velloc.Types.h"
 
 #include <QDateTime>
@@ -340,7 +341,8 @@ public:
   TEditorEvent SetTitleBarMenuCaptions;
   TEditorEvent CreateFileReopenList;
   TEditorEvent CreateMacroReopenList;
-  std::function<QList<QObject*>()> GetActionList;
+  // The actions the options dialog offers; the caller owns the list.
+  std::function<TActionUsedList()> GetActionList;
   std::function<QString()> GetNewFilename;
   TEditorEvent BookmarkListUpdateForAllBookmarkLists;
   TNotifyEvent OnCaretChanged;

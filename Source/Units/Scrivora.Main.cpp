@@ -231,6 +231,7 @@ void TMainForm::FormCreate()
       LEditor->New();
   // 27
   ReadEditorWidths();
+  CreatePlumbing();
 }
 
 void TMainForm::AddFontsFromParams()
@@ -447,12 +448,12 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->CreateFileReopenList = [this] { CreateFileReopenList(); };
   LEditor->CreateMacroReopenList = [this] { CreateMacroReopenList(); };
   LEditor->BookmarkListUpdateForAllBookmarkLists = [this] { UpdateAllBookmarkLists(); };
-  LEditor->GetActionList = [] { return QList<QObject*>(); };
+  LEditor->GetActionList = [this] { return GetActionUsedList(); };
   LEditor->GetNewFilename = [this] { return GetUntitledFilename(); };
   LEditor->OnCaretChanged = [this](QObject* ASender) { EditorCaretChanged(ASender); };
   LEditor->OnAllTabsClosed = [this](QObject* ASender) { EditorAllTabsClosed(ASender); };
   LEditor->ClearStatusPanelHint = [this](QObject* ASender) { ClearStatusBarHint(ASender); };
-  LEditor->ActionRefreshReceiver = [this] { UpdateActionStates(); };
+  LEditor->ActionRefreshReceiver = [this] { WMUpdateActions(); };
   TEditor::TActions& A = LEditor->Actions;
   auto LAction = [this](const char* AName) { return FindAction(QString::fromLatin1(AName)); };
   A.ActionSearchMatchCase = LAction("ActionSearchMatchCase");
@@ -645,8 +646,7 @@ void TMainForm::SetLayout(int32_t ALayout, bool AStarting)
   for (int32_t LColumn = 2; LColumn <= 3; ++LColumn)
     if (TEditor* LEditor = EditorColumn(LColumn))
       LEditor->SetOptions();
-  // Equal widths.
-  FPanelMiddle->setSizes(QList<int>(FPanelMiddle->count(), std::max(1, FPanelMiddle->width() / FPanelMiddle->count())));
+  SetEditorWidths(ALayout, false);
 }
 
 void TMainForm::ReadEditorWidths()
@@ -675,6 +675,11 @@ void TMainForm::ReadEditorWidths()
     LSizes.append(LValue > 0 ? LValue : LShare);
   }
   FPanelMiddle->setSizes(LSizes);
+  // The window is not laid out yet: the shares are taken of what was read.
+  int32_t LSum = 0;
+  for (const int LSize : LSizes)
+    LSum += LSize;
+  SetEditorSizeFactors(LCount - 1, LSum, LSizes);
 }
 
 QString TMainForm::GetUntitledFilename()

@@ -150,6 +150,25 @@ public:
   int32_t SelectionInfoCount() const { return FSelectionInfoCount; }
   QStringList& ClipboardHistoryItems() { return FClipboardHistoryItems; }
 
+  // Window plumbing: the deferred refresh, the poll, the settled resize, the
+  // column widths, and the handlers the panels and columns are given.
+  // Message 1124: marks the refresh due; it runs once at the next turn of the
+  // event loop, and only while the timer runs.
+  void WMUpdateActions();
+  // Refreshes the deferred requests gave, and resizes that settled.
+  int32_t DeferredRefreshCount() const { return FDeferredRefreshCount; }
+  int32_t ExitSizeMoveCount() const { return FExitSizeMoveCount; }
+  QTimer* Timer() const { return FTimer; }
+  // Each column's share of the width the columns have; 0 for a missing one.
+  double EditorSizeFactor(int32_t AColumn) const;
+  // The actions with an image, copied for the options dialog; the caller owns them.
+  TActionUsedList GetActionUsedList() const;
+  void RemoveVellocPointerFromDirectory(TVelloc* AEditor);
+  void OutputOpenAll(const QStringList& AFiles);
+  void DirectoryAddOutput(const QString& ACaption, TVelloc*& AEditor);
+  QWidget* PanelRollOutMenu() const { return FPanelRollOutMenu; }
+  QWidget* PanelSideBarMenu() const { return FPanelSideBarMenu; }
+
 protected:
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
@@ -220,10 +239,10 @@ private:
   void EditorCaretChanged(QObject* ASender);
   void EditorAllTabsClosed(QObject* ASender);
   void ClearStatusBarHint(QObject* ASender);
-  void TimerTimer() {}
-  void ProgressBarShow(QObject*) {}
-  void ProgressBarHide(QObject*) {}
-  void ProgressBarStepChange(QObject*) {}
+  void TimerTimer();
+  void ProgressBarShow(QObject* ASender);
+  void ProgressBarHide(QObject* ASender);
+  void ProgressBarStepChange(QObject* ASender);
   // The script interpreter and the command-file runner.
   void RunCommand(const QString& ACommand);
   void RunCommandFile(const QString& AFilename);
@@ -451,6 +470,30 @@ private:
   QMenu* FLanguageMenu = nullptr;
   QActionGroup* FLanguageGroup = nullptr;
   QHash<QString, QIcon> FReopenIcons;
+  // Window plumbing.
+  friend class TWindowPlumbingFilter;
+  void CreatePlumbing();
+  void RunDueActionRefresh();
+  void WMExitSizeMove();
+  void SetEditorWidths(int32_t ALayout, bool AUseFactors);
+  void SetEditorSizeFactors(int32_t ALayout, int32_t AWidth, const QList<int>& ASizes = {});
+  int32_t GetDirectoryWidth() const;
+  void SplitterMouseUp();
+  // False while keys must not be taken as shortcuts.
+  bool ShortCutsAllowed() const;
+  void EditorEnter(int32_t AColumn);
+  void PageControlTabHint(TMyPageControl* APageControl, int32_t ATabIndex);
+  void MenuBarPageChange();
+  void ActionEditConvertXMLToJSONExecute();
+  void OutputRefresh(QObject* ASender);
+  QObject* FPlumbingFilter = nullptr;
+  QTimer* FTimerExitSizeMove = nullptr;
+  std::array<double, 3> FEditorSizeFactors{};
+  bool FActionRefreshDue = false;
+  bool FActionRefreshPosted = false;
+  int32_t FDeferredRefreshCount = 0;
+  int32_t FExitSizeMoveCount = 0;
+  int32_t FTabHintIndex = -1;
 };
 
 // The first instance's run: the window over the queue, shown, and the event

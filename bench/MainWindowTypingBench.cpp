@@ -1,0 +1,126 @@
+// Typing into a large document in the main window against typing into a bare
+// editor control: what the window adds per key (its filter, the refresh
+// requests, the status) must stay small.
+
+#include "RaRuraru.FileUtils.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Main.h"
+#include "Velloc.Lines.h"
+#include "Velloc.h"
+#include "WidgetBenchApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int CLineCount = 100'000;
+constexpr int CTypedCount = 10'000;
+
+const QString& TypingFile()
+{
+  static const QString GFile = []
+  {
+    const QString LName = QDir::temp().filePath(QStringLiteral("scrivora-bench-typing-%1.txt").arg(getpid()));
+    std::atexit(
+        [] { QFile::remove(QDir::temp().filePath(QStringLiteral("scrivora-bench-typing-%1.txt").arg(getpid()))); });
+    QFile LFile(LName);
+    if (!LFile.open(QIODevice::WriteOnly))
+      std::abort();
+    for (int LLine = 0; LLine < CLineCount; ++LLine)
+      LFile.write(QByteArray("line ") + QByteArray::number(LLine) + " of the document with some words in it\n");
+    return LName;
+  }();
+  return GFile;
+}
+
+const QString& TypedText()
+{
+  static const QString GText = []
+  {
+    // Lines of about sixty characters, as a user types them.
+    QString LText;
+    while (LText.size() < CTypedCount)
+      LText += LText.size() % 60 > 48 ? QStringLiteral("words\n") : QStringLiteral("typed words ");
+    LText.truncate(CTypedCount);
+    return LText;
+  }();
+  return GText;
+}
+
+// The caret in the middle of the document, then every character as a key.
+void TypeInto(benchmark::State& AState, TVelloc& AEditor)
+{
+  for (auto _ : AState)
+  {
+    AState.PauseTiming();
+    AEditor.SetTextPosition(TVellocTextPosition(0, CLineCount / 2));
+    AState.ResumeTiming();
+    QTest::keyClicks(&AEditor, TypedText());
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(AEditor.Lines()->Count());
+  }
+  AState.SetItemsProcessed(AState.iterations() * CTypedCount);
+}
+
+void BM_TypingBareControl(benchmark::State& AState)
+{
+  if (!WidgetBenchApplication())
+  {
+    AState.SkipWithError("no widget application");
+    return;
+  }
+  QWidget LWindow;
+  LWindow.resize(1000, 700);
+  auto* LEditor = new TVelloc(&LWindow);
+  LEditor->setGeometry(0, 0, 1000, 700);
+  LEditor->LoadFromFile(TypingFile());
+  LWindow.show();
+  LWindow.activateWindow();
+  LEditor->setFocus();
+  QCoreApplication::processEvents();
+  TypeInto(AState, *LEditor);
+}
+
+void BM_TypingMainWindow(benchmark::State& AState)
+{
+  if (!WidgetBenchApplication())
+  {
+    AState.SkipWithError("no widget application");
+    return;
+  }
+  const TAppParams LSaved = AppParams;
+  const QStringList LArguments{QStringLiteral("-noini"), TypingFile()};
+  AppParams = TAppParams();
+  ReadAppParams(LArguments);
+  {
+    TMainForm LForm(LArguments);
+    LForm.resize(1000, 700);
+    LForm.show();
+    LForm.activateWindow();
+    TVelloc* LEditor = LForm.ActiveEditor() ? LForm.ActiveEditor()->GetActiveEditor() : nullptr;
+    if (!LEditor || LEditor->Lines()->Count() < CLineCount)
+      AState.SkipWithError("the document did not open");
+    else
+    {
+      LEditor->setFocus();
+      QCoreApplication::processEvents();
+      TypeInto(AState, *LEditor);
+    }
+  }
+  QCoreApplication::processEvents();
+  AppParams = LSaved;
+}
+
+} // namespace
+
+BENCHMARK(BM_TypingBareControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypingMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
