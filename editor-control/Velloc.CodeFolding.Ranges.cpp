@@ -4,6 +4,68 @@
 
 #include <algorithm>
 
+namespace
+{
+
+// The order of a scan of the whole text: by first line, then as made.
+bool MadeBefore(const TVellocCodeFoldingRange* A, const TVellocCodeFoldingRange* B)
+{
+  return A->FromLine() < B->FromLine() || (A->FromLine() == B->FromLine() && A->Sequence() < B->Sequence());
+}
+
+// AList holds a part in line order and then entries that all start on lines
+// AFrom..ATo. Drops the entries that AIsGone names among those of the lines
+// (the caller frees them) and merges the rest into order; only the entries of
+// those lines are visited. Returns how many went.
+template <typename T, typename TGet, typename TIsGone>
+size_t MergeLineSpan(std::vector<T>& AList, int32_t AFrom, int32_t ATo, TGet AGet, TIsGone AIsGone)
+{
+  const auto LOnLines = [&](const T& AEntry)
+  {
+    const int32_t LLine = AGet(AEntry)->FromLine();
+    return LLine >= AFrom && LLine <= ATo;
+  };
+  size_t LTail = AList.size();
+  while (LTail > 0 && LOnLines(AList[LTail - 1]))
+    --LTail;
+  const auto LPrefixEnd = AList.begin() + ptrdiff_t(LTail);
+  const auto LLo = std::lower_bound(AList.begin(), LPrefixEnd, AFrom,
+                                    [&](const T& AEntry, int32_t ALine) { return AGet(AEntry)->FromLine() < ALine; });
+  const auto LHi = std::upper_bound(LLo, LPrefixEnd, ATo,
+                                    [&](int32_t ALine, const T& AEntry) { return ALine < AGet(AEntry)->FromLine(); });
+  const size_t LFirst = size_t(LLo - AList.begin());
+  const size_t LLast = size_t(LHi - AList.begin());
+  if (LFirst == LLast && LTail == AList.size())
+    return 0;
+  std::vector<T> LKeep;
+  LKeep.reserve(LLast - LFirst + AList.size() - LTail);
+  size_t LGone = 0;
+  const auto LTake = [&](size_t AFromIndex, size_t AToIndex)
+  {
+    for (size_t i = AFromIndex; i < AToIndex; ++i)
+      if (AIsGone(AGet(AList[i])))
+        ++LGone;
+      else
+        LKeep.push_back(std::move(AList[i]));
+  };
+  LTake(LFirst, LLast);
+  LTake(LTail, AList.size());
+  std::stable_sort(LKeep.begin(), LKeep.end(), [&](const T& A, const T& B) { return MadeBefore(AGet(A), AGet(B)); });
+  AList.resize(LTail);
+  // The entries after the lines move only when their number changed.
+  const size_t LOld = LLast - LFirst;
+  const size_t LCommon = std::min(LOld, LKeep.size());
+  std::move(LKeep.begin(), LKeep.begin() + ptrdiff_t(LCommon), AList.begin() + ptrdiff_t(LFirst));
+  if (LKeep.size() < LOld)
+    AList.erase(AList.begin() + ptrdiff_t(LFirst + LCommon), AList.begin() + ptrdiff_t(LLast));
+  else if (LKeep.size() > LOld)
+    AList.insert(AList.begin() + ptrdiff_t(LLast), std::make_move_iterator(LKeep.begin() + ptrdiff_t(LCommon)),
+                 std::make_move_iterator(LKeep.end()));
+  return LGone;
+}
+
+} // namespace
+
 TVellocCodeFoldingRange* TVellocCodeFoldingRanges::Add(TVellocAllCodeFoldingRanges* AAllCodeFoldingRanges,
                                                        int32_t AFromLine, int32_t AIndentLevel, int32_t AFoldRangeLevel,
                                                        TVellocCodeFoldingRegionItem* ARegionItem, int32_t AToLine)
@@ -150,4 +212,62 @@ void TVellocAllCodeFoldingRanges::Delete(TVellocCodeFoldingRange* ARange)
       FList.erase(FList.begin() + ptrdiff_t(i));
       return;
     }
+}
+
+std::pair<int32_t, int32_t> TVellocAllCodeFoldingRanges::LineSpan(int32_t ACount, int32_t AFromLine,
+                                                                  int32_t AToLine) const
+{
+  const auto LEnd = FList.begin() + std::clamp<ptrdiff_t>(ACount, 0, ptrdiff_t(FList.size()));
+  const auto LLo =
+      std::lower_bound(FList.begin(), LEnd, AFromLine,
+                       [](const std::unique_ptr<TVellocCodeFoldingRange>& R, int32_t L) { return R->FromLine() < L; });
+  const auto LHi =
+      std::upper_bound(LLo, LEnd, AToLine,
+                       [](int32_t L, const std::unique_ptr<TVellocCodeFoldingRange>& R) { return L < R->FromLine(); });
+  return {int32_t(LLo - FList.begin()), int32_t(LHi - FList.begin())};
+}
+
+void TVellocAllCodeFoldingRanges::ReplaceLineSpan(int32_t AFromLine, int32_t AToLine,
+                                                  std::vector<TVellocCodeFoldingRange*> AGone,
+                                                  std::vector<TVellocCodeFoldingRanges*> ALevels)
+{
+  std::sort(AGone.begin(), AGone.end());
+  AGone.erase(std::unique(AGone.begin(), AGone.end()), AGone.end());
+  const auto LIsGone = [&](const TVellocCodeFoldingRange* ARange)
+  { return std::binary_search(AGone.begin(), AGone.end(), ARange); };
+  for (TVellocCodeFoldingRange* LRange : AGone)
+    if (TVellocCodeFoldingRanges* LLevel = LRange->ParentLevel())
+      ALevels.push_back(LLevel);
+  std::sort(ALevels.begin(), ALevels.end());
+  ALevels.erase(std::unique(ALevels.begin(), ALevels.end()), ALevels.end());
+  const auto LSelf = [](TVellocCodeFoldingRange* ARange) { return ARange; };
+  for (TVellocCodeFoldingRanges* LLevel : ALevels)
+  {
+    // A level goes with its range.
+    if (LLevel->OwnerRange() && LIsGone(LLevel->OwnerRange()))
+      continue;
+    const size_t LExpected = size_t(std::count_if(
+        AGone.begin(), AGone.end(), [&](const TVellocCodeFoldingRange* R) { return R->ParentLevel() == LLevel; }));
+    if (MergeLineSpan(LLevel->List(), AFromLine, AToLine, LSelf, LIsGone) < LExpected)
+      std::erase_if(LLevel->List(), LIsGone);
+  }
+  for (TVellocCodeFoldingRange* LRange : AGone)
+  {
+    TVellocCodeFoldingRanges* LSubs = LRange->SubCodeFoldingRanges();
+    for (int32_t k = 0; k < LSubs->Count(); ++k)
+      LSubs->GetItem(k)->SetParentLevel(nullptr);
+  }
+  const auto LGet = [](const std::unique_ptr<TVellocCodeFoldingRange>& ARange) { return ARange.get(); };
+  // Gone ranges elsewhere than on the lines are rare: then one walk.
+  if (MergeLineSpan(FList, AFromLine, AToLine, LGet, LIsGone) < AGone.size())
+    std::erase_if(FList, [&](const std::unique_ptr<TVellocCodeFoldingRange>& ARange)
+                  { return ARange && LIsGone(ARange.get()); });
+}
+
+void TVellocAllCodeFoldingRanges::SortAllByFromLine()
+{
+  const auto LLess = [](const std::unique_ptr<TVellocCodeFoldingRange>& A,
+                        const std::unique_ptr<TVellocCodeFoldingRange>& B) { return A->FromLine() < B->FromLine(); };
+  if (!std::is_sorted(FList.begin(), FList.end(), LLess))
+    std::stable_sort(FList.begin(), FList.end(), LLess);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TVellocCodeFoldingRegionItem;
@@ -124,6 +125,21 @@ public:
   void Delete(TVellocCodeFoldingRange* ARange);
   // Frees every range of the flat list that the predicate names, in one walk.
   void DeleteIf(const std::function<bool(TVellocCodeFoldingRange*)>& APredicate);
+
+  // The flat list is kept in line order (a scan of the whole text makes it
+  // so), apart from the ranges a rescan adds at its end; that lets a rescan
+  // of a few lines touch only the ranges of those lines.
+  // The indexes [first, last) of the ranges among the first ACount that start
+  // on lines AFromLine..AToLine.
+  std::pair<int32_t, int32_t> LineSpan(int32_t ACount, int32_t AFromLine, int32_t AToLine) const;
+  // After a rescan of lines AFromLine..AToLine: frees AGone, takes them out
+  // of their levels, and puts the ranges added since (all on those lines)
+  // into line order, in the flat list and in ALevels.
+  void ReplaceLineSpan(int32_t AFromLine, int32_t AToLine, std::vector<TVellocCodeFoldingRange*> AGone,
+                       std::vector<TVellocCodeFoldingRanges*> ALevels);
+  // Puts the flat list back into line order after its lines were moved;
+  // equal lines keep their order. Only a check when it is in order.
+  void SortAllByFromLine();
 
 private:
   friend class TVellocCodeFoldingRanges;

@@ -332,28 +332,37 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::Rescan(const TContext& A
     FinishText();
   }
 
-  // The old ranges of the scanned lines go.
-  const int32_t LFromLimit = LConverged ? LLine : INT32_MAX; // 1-based lines LFirst + 1 .. LLine
+  // The old ranges of the scanned lines go (1-based lines LFirst + 1 ..
+  // LLine, or to the end); they are found by their lines, not by a walk.
+  const int32_t LFromLimit = LConverged ? LLine : INT32_MAX;
   std::vector<int32_t> LCollapsedGone;
-  int32_t LIndex = 0;
-  LAll->DeleteIf(
-      [&](TVellocCodeFoldingRange* ARange)
-      {
-        const bool LOld = LIndex++ < LOldCount;
-        if (LReplaced.count(ARange))
-        {
-          LResult.Removed.push_back(ARange);
-          return true;
-        }
-        if (!LOld || LKept.count(ARange) || ARange->FromLine() <= LFirst || ARange->FromLine() > LFromLimit)
-          return false;
-        LResult.Lines.push_back(ARange->FromLine());
-        LResult.Lines.push_back(ARange->ToLine());
-        if (ARange->Collapsed())
-          LCollapsedGone.push_back(ARange->FromLine());
-        LResult.Removed.push_back(ARange);
-        return true;
-      });
+  std::vector<TVellocCodeFoldingRange*> LGone;
+  const auto [LSpanFirst, LSpanLast] = LAll->LineSpan(LOldCount, LFirst + 1, LFromLimit);
+  for (int32_t i = LSpanFirst; i < LSpanLast; ++i)
+  {
+    TVellocCodeFoldingRange* LRange = LAll->GetItem(i);
+    if (LKept.count(LRange) || LReplaced.count(LRange))
+      continue;
+    LResult.Lines.push_back(LRange->FromLine());
+    LResult.Lines.push_back(LRange->ToLine());
+    if (LRange->Collapsed())
+      LCollapsedGone.push_back(LRange->FromLine());
+    LResult.Removed.push_back(LRange);
+    LGone.push_back(LRange);
+  }
+  for (const auto& [LNew, LOld] : LReplaced)
+  {
+    LResult.Removed.push_back(LNew);
+    LGone.push_back(const_cast<TVellocCodeFoldingRange*>(LNew));
+  }
+  // Levels that got ranges at their end put them in line order.
+  std::vector<TVellocCodeFoldingRanges*> LLevels;
+  for (TVellocCodeFoldingRange* LRange : FCreated)
+    if (!LReplaced.count(LRange) && LRange->ParentLevel())
+      LLevels.push_back(LRange->ParentLevel());
+  for (const TVellocCodeFoldingRange* LRange : LKept)
+    LLevels.push_back(LRange->SubCodeFoldingRanges());
+  LAll->ReplaceLineSpan(LFirst + 1, LFromLimit, std::move(LGone), std::move(LLevels));
   // The states this scan stored refer to the kept ranges, not to the freed
   // ones that stood for them.
   if (!LReplaced.empty())
@@ -413,15 +422,6 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::Rescan(const TContext& A
   }
   FLastNonBlank = LastNonBlankLine();
   LResult.Collapsed = std::move(LCollapsedGone);
-  // Levels that got ranges at their end put them in line order.
-  std::unordered_set<TVellocCodeFoldingRanges*> LLevels;
-  for (TVellocCodeFoldingRange* LRange : LResult.Changed)
-    if (LRange->ParentLevel())
-      LLevels.insert(LRange->ParentLevel());
-  for (const TVellocCodeFoldingRange* LRange : LKept)
-    LLevels.insert(LRange->SubCodeFoldingRanges());
-  for (TVellocCodeFoldingRanges* LLevel : LLevels)
-    LLevel->SortByFromLine();
   return LResult;
 }
 

@@ -552,6 +552,8 @@ void TCustomVelloc::CodeFoldingLinesDeleted(int32_t AFirstLine, int32_t ACount)
   for (int32_t i = 0; i < LAll->AllCount(); ++i)
     if (TVellocCodeFoldingRange* LRange = LAll->GetItem(i); LRange->ToLine() < LRange->FromLine())
       LRange->SetToLine(LRange->FromLine());
+  // Hidden ranges stay where they were: the rescan needs the line order.
+  LAll->SortAllByFromLine();
   FCodeFoldings.AnyCollapsed = FCodeFoldings.AnyCollapsed && !CollapsedFromLines().isEmpty();
 }
 
@@ -563,7 +565,12 @@ void TCustomVelloc::CodeFoldingLinesInserted(int32_t AIndex, int32_t ACount)
   if (FLines->UpdateCount() > 0)
     MoveCollapsedBackup(AIndex + 1, ACount);
   if (!FLines->Streaming())
+  {
     MoveCodeFoldingRanges(AIndex + 1, ACount);
+    // Hidden ranges stay where they were: the rescan needs the line order.
+    if (FCodeFoldings.AllRanges)
+      FCodeFoldings.AllRanges->SortAllByFromLine();
+  }
   FCodeFoldingScanner.LinesInserted(AIndex, ACount);
   // The tables keep their lines in step; the scan fills in what changed.
   for (std::vector<TVellocCodeFoldingRange*>* LTable : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})

@@ -228,6 +228,116 @@ TEST_F(VellocCodeFoldingScanTest, RandomEditsOnHeadersEqualAWholeScan)
     }
 }
 
+namespace
+{
+
+// The flat list and every level of the tree in their stored order: a rescan
+// keeps them in the order of a scan of the whole text.
+QStringList StoredOrder(const TCustomVelloc& AEditor)
+{
+  const auto LText = [](const TVellocCodeFoldingRange* R)
+  { return QStringLiteral("%1 %2 %3").arg(R->FromLine()).arg(R->ToLine()).arg(R->FoldRangeLevel()); };
+  TVellocAllCodeFoldingRanges* LAll = AEditor.AllCodeFoldingRanges();
+  QStringList LResult;
+  for (int32_t i = 0; i < LAll->AllCount(); ++i)
+    LResult << LText(LAll->GetItem(i));
+  std::vector<const TVellocCodeFoldingRanges*> LLevels{LAll};
+  while (!LLevels.empty())
+  {
+    const TVellocCodeFoldingRanges* LLevel = LLevels.back();
+    LLevels.pop_back();
+    QStringList LEntries;
+    for (int32_t i = 0; i < LLevel->Count(); ++i)
+    {
+      LEntries << LText(LLevel->GetItem(i));
+      LLevels.push_back(LLevel->GetItem(i)->SubCodeFoldingRanges());
+    }
+    if (!LEntries.isEmpty())
+      LResult << QStringLiteral("[") + LEntries.join(u',') + QStringLiteral("]");
+  }
+  return LResult;
+}
+
+} // namespace
+
+// Edits of a few characters up to a few lines at random places of a real C
+// file, with the small definition and the C one: after each the ranges, the
+// tables and the stored order are those of a whole scan of the same text.
+TEST_F(VellocCodeFoldingScanTest, RandomSpanEditsOnACFileEqualAWholeScan)
+{
+  // Inline functions, conditionals and comments.
+  QFile LFile(QStringLiteral("/usr/include/string.h"));
+  if (!LFile.open(QIODevice::ReadOnly))
+    GTEST_SKIP() << "no C file to edit";
+  const QString LOriginal = QString::fromUtf8(LFile.readAll());
+  QFile LC(FixturePath(QStringLiteral("editor-control/highlighters/c-like.json")));
+  ASSERT_TRUE(LC.open(QIODevice::ReadOnly));
+  const QByteArray LCDefinition = LC.readAll();
+  struct TEdit
+  {
+    int Kind; // 0 insert, 1 delete characters, 2 delete lines
+    const char* Text;
+    int Count;
+  };
+  const TEdit CEdits[] = {
+      {0, "{", 0},       {0, "}", 0},
+      {0, "/*", 0},      {0, "*/", 0},
+      {0, "//", 0},      {0, "\"", 0},
+      {0, "x", 0},       {0, "{\n", 0},
+      {0, "\n}", 0},     {0, "\n/* a\n b */\n", 0},
+      {0, "#if X\n", 0}, {0, "int g()\n{\n  return 0;\n}\n", 0},
+      {1, "", 1},        {1, "", 3},
+      {2, "", 1},        {2, "", 4},
+  };
+  for (const QByteArray& LDefinition : {Definition(CBraces), LCDefinition})
+  {
+    SCOPED_TRACE(LDefinition.left(40).toStdString());
+    LoadDefinition(Editor, LDefinition);
+    Editor.CodeFolding()->SetVisible(true);
+    Editor.SetText(LOriginal);
+    ASSERT_FALSE(Ranges(Editor).isEmpty());
+    const auto LFresh = [&]
+    {
+      QWidget LParent;
+      TVelloc LFreshEditor(&LParent);
+      LoadDefinition(LFreshEditor, LDefinition);
+      LFreshEditor.CodeFolding()->SetVisible(true);
+      LFreshEditor.SetText(Editor.Text());
+      return StoredOrder(LFreshEditor) + Ranges(LFreshEditor, true) +
+             Tables(LFreshEditor, LFreshEditor.Lines()->Count());
+    };
+    QRandomGenerator LRandom(1234);
+    for (int LStep = 0; LStep < 150; ++LStep)
+    {
+      const TEdit& LEdit = CEdits[LRandom.bounded(int(std::size(CEdits)))];
+      const int32_t LLine = int32_t(LRandom.bounded(Editor.Lines()->Count()));
+      const int32_t LLength = Editor.Lines()->StringLength(LLine);
+      const TVellocTextPosition LAt = GetPosition(1 + int32_t(LRandom.bounded(LLength + 1)), LLine);
+      switch (LEdit.Kind)
+      {
+      case 0:
+        Editor.SetTextPosition(LAt);
+        Editor.InsertTextAtCaret(QString::fromLatin1(LEdit.Text));
+        break;
+      case 1:
+        Editor.SetTextBetween(LAt, GetPosition(std::min(LAt.Char + LEdit.Count, LLength + 1), LLine), QString());
+        break;
+      default:
+      {
+        const int32_t LLast = std::min(LLine + LEdit.Count, Editor.Lines()->Count() - 1);
+        Editor.SetTextBetween(GetPosition(1, LLine), GetPosition(1, LLast), QString());
+        break;
+      }
+      }
+      if (LStep % 7 == 0)
+        Editor.CodeFoldingDelayTimerTick();
+      ASSERT_EQ(StoredOrder(Editor) + Ranges(Editor, true) + Tables(Editor, Editor.Lines()->Count()), LFresh())
+          << "step " << LStep;
+    }
+    EXPECT_NE(Editor.Text(), LOriginal);
+  }
+}
+
 TEST_F(VellocCodeFoldingScanTest, BadInputNeitherCrashesNorOverflows)
 {
   // 100,000 nested braces.
