@@ -13,6 +13,7 @@
 #include "Velloc.SpellCheck.h"
 #include "Velloc.h"
 
+#include "MainFormHome.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -41,47 +42,6 @@ TMonitor Screen(int ALeft, int ATop, int AWidth, int AHeight, int APixelsPerInch
   // A task bar of 40 pixels at the bottom.
   return {LBounds, LBounds.adjusted(0, 0, 0, -40), APixelsPerInch};
 }
-
-// The settings, data and working folders of one start, and its switches.
-class TMainFormHome
-{
-public:
-  TMainFormHome() : FSavedParams(AppParams) { QDir().mkpath(Work()); }
-  ~TMainFormHome() { AppParams = FSavedParams; }
-
-  QString Work() const { return FHome.Path() + "/work"; }
-  QString File(const QString& AName, const QByteArray& AText = "text\n") const
-  {
-    QFile LFile(Work() + "/" + AName);
-    LFile.open(QIODevice::WriteOnly);
-    LFile.write(AText);
-    return LFile.fileName();
-  }
-  // Reads the switches and gives the window's command line.
-  QStringList Start(const QStringList& AArguments) const
-  {
-    AppParams = TAppParams();
-    ReadAppParams(AArguments);
-    return AArguments;
-  }
-  QString Settings() const { return GetAppFilename(TAppFileType::aftIni); }
-  void WriteSettings(const QByteArray& AText) const
-  {
-    QDir().mkpath(QFileInfo(Settings()).path());
-    QFile LFile(Settings());
-    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    LFile.write(AText);
-  }
-  QByteArray ReadSettings() const
-  {
-    QFile LFile(Settings());
-    return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
-  }
-
-private:
-  TTempHome FHome;
-  TAppParams FSavedParams;
-};
 
 // Column by column, the captions of the document tabs.
 QList<QStringList> TabCaptions(const TMainForm& AForm)

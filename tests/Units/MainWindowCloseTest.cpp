@@ -13,6 +13,7 @@
 #include "Scrivora.Output.h"
 #include "Velloc.h"
 
+#include "MainFormHome.h"
 #include "TestSupport.h"
 
 #include <QCloseEvent>
@@ -36,36 +37,10 @@ namespace
 {
 
 // One start's settings, documents and switches.
-class TCloseHome
+class TCloseHome : public TMainFormHome
 {
 public:
-  explicit TCloseHome(const QByteArray& ASettings) : FSavedParams(AppParams)
-  {
-    QDir().mkpath(Work());
-    AppParams = TAppParams();
-    ReadAppParams({"-mi"});
-    QDir().mkpath(QFileInfo(Settings()).path());
-    QFile LFile(Settings());
-    LFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    LFile.write(ASettings);
-  }
-  ~TCloseHome() { AppParams = FSavedParams; }
-
-  QString Work() const { return FHome.Path() + "/work"; }
-  QString File(const QString& AName, const QByteArray& AText) const
-  {
-    QDir().mkpath(QFileInfo(Work() + "/" + AName).path());
-    QFile LFile(Work() + "/" + AName);
-    LFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    LFile.write(AText);
-    return LFile.fileName();
-  }
-  QString Settings() const { return GetAppFilename(TAppFileType::aftIni); }
-  QString HotSaves() const { return GetHotSavesPath(); }
-
-private:
-  TTempHome FHome;
-  TAppParams FSavedParams;
+  explicit TCloseHome(const QByteArray& ASettings) { StartWithSettings(ASettings); }
 };
 
 QByteArray ReadAll(const QString& APath)

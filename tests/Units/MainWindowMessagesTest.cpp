@@ -14,6 +14,7 @@
 #include "Velloc.Lines.h"
 #include "Velloc.h"
 
+#include "MainFormHome.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -31,28 +32,12 @@ namespace
 {
 
 // One start of the window over its own settings file and documents.
-class TMessagesHome
+class TMessagesHome : public TMainFormHome
 {
 public:
-  explicit TMessagesHome(const QByteArray& ASettings = QByteArray()) : FSavedParams(AppParams)
+  explicit TMessagesHome(const QByteArray& ASettings = QByteArray())
   {
-    QDir().mkpath(Work());
-    AppParams = TAppParams();
-    ReadAppParams({"-mi"});
-    QDir().mkpath(QFileInfo(GetAppFilename(TAppFileType::aftIni)).path());
-    QFile LFile(GetAppFilename(TAppFileType::aftIni));
-    LFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    LFile.write("[Options]\r\nDirectoryWidth=200\r\n" + ASettings);
-  }
-  ~TMessagesHome() { AppParams = FSavedParams; }
-
-  QString Work() const { return FHome.Path() + "/work"; }
-  QString File(const QString& AName, const QByteArray& AText) const
-  {
-    QFile LFile(Work() + "/" + AName);
-    LFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    LFile.write(AText);
-    return LFile.fileName();
+    StartWithSettings("[Options]\r\nDirectoryWidth=200\r\n" + ASettings);
   }
   // New text with a stamp the open document cannot have.
   static void Rewrite(const QString& AFilename, const QByteArray& AText, int ASeconds)
@@ -64,10 +49,6 @@ public:
     ASSERT_TRUE(LFile.open(QIODevice::ReadWrite));
     ASSERT_TRUE(LFile.setFileTime(QDateTime::currentDateTime().addSecs(ASeconds), QFileDevice::FileModificationTime));
   }
-
-private:
-  TTempHome FHome;
-  TAppParams FSavedParams;
 };
 
 // Every posted request, and the refresh it asks for, run.

@@ -10,6 +10,7 @@
 #include "Velloc.Lines.h"
 #include "Velloc.h"
 
+#include "MainFormHome.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -34,35 +35,10 @@ namespace
 
 // A start of the window on its own settings: the options written to the
 // settings file, then the window shown.
-class TStatusHome
+class TStatusHome : public TMainFormHome
 {
 public:
-  explicit TStatusHome(const QByteArray& AOptions = QByteArray()) : FSavedParams(AppParams)
-  {
-    QDir().mkpath(Work());
-    AppParams = TAppParams();
-    ReadAppParams({"-mi"});
-    const QString LSettings = GetAppFilename(TAppFileType::aftIni);
-    QDir().mkpath(QFileInfo(LSettings).path());
-    QFile LFile(LSettings);
-    LFile.open(QIODevice::WriteOnly);
-    LFile.write("[Options]\r\n" + AOptions);
-  }
-  ~TStatusHome() { AppParams = FSavedParams; }
-
-  QString Work() const { return FHome.Path() + "/work"; }
-  QString File(const QString& AName, const QByteArray& AText) const
-  {
-    QFile LFile(Work() + "/" + AName);
-    LFile.open(QIODevice::WriteOnly);
-    LFile.write(AText);
-    return LFile.fileName();
-  }
-  QString DataFolder() const { return FHome.Data(); }
-
-private:
-  TTempHome FHome;
-  TAppParams FSavedParams;
+  explicit TStatusHome(const QByteArray& AOptions = QByteArray()) { StartWithSettings("[Options]\r\n" + AOptions); }
 };
 
 struct TShownForm

@@ -11,6 +11,7 @@
 #include "Velloc.Marks.h"
 #include "Velloc.h"
 
+#include "MainFormHome.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -36,43 +37,13 @@ namespace
 {
 
 // The settings and files of one start, and its switches.
-class THome
+class THome : public TMainFormHome
 {
 public:
-  THome() : FSavedParams(AppParams) { QDir().mkpath(Work()); }
   ~THome()
   {
-    AppParams = FSavedParams;
     SetLanguagesPath(QString());
     LoadLanguage(QStringLiteral("English"));
-  }
-
-  QString Work() const { return FHome.Path() + "/work"; }
-  QString File(const QString& AName, const QByteArray& AText = "text\n") const
-  {
-    QFile LFile(Work() + "/" + AName);
-    LFile.open(QIODevice::WriteOnly);
-    LFile.write(AText);
-    return LFile.fileName();
-  }
-  QStringList Start(const QStringList& AArguments) const
-  {
-    AppParams = TAppParams();
-    ReadAppParams(AArguments);
-    return AArguments;
-  }
-  QString Settings() const { return GetAppFilename(TAppFileType::aftIni); }
-  void WriteSettings(const QByteArray& AText) const
-  {
-    QDir().mkpath(QFileInfo(Settings()).path());
-    QFile LFile(Settings());
-    LFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    LFile.write(AText);
-  }
-  QByteArray ReadSettings() const
-  {
-    QFile LFile(Settings());
-    return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
   }
   // A reopen section of the given files, newest first.
   static QByteArray ReopenSection(const char* ASection, const QStringList& AFiles)
@@ -82,10 +53,6 @@ public:
       LText += QByteArray::number(LIndex) + "=" + AFiles[LIndex].toUtf8() + "\r\n";
     return LText;
   }
-
-private:
-  TTempHome FHome;
-  TAppParams FSavedParams;
 };
 
 // One menu of the state hook: each item as "text|data", "-" for a separator.
