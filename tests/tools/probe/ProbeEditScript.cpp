@@ -755,7 +755,10 @@ private:
     TVellocCodeFoldingRange* LRange = FEditor.CodeFoldingRangeFromLine(ALine);
     if (!LRange || !LRange->Collapsed())
       throw EScript(QStringLiteral("no collapsed fold range starts on line %1").arg(ALine));
-    // The mark is placed where it is painted.
+    // The mark is placed where it is painted, and on a real display a window
+    // paints only once it is exposed.
+    if (FEditor.isVisible())
+      QTest::qWaitForWindowExposed(FEditor.window(), 5000);
     FEditor.viewport()->repaint();
     const QRect LMark = LRange->CollapseMarkRect().translated(-FEditor.GetLeftMarginWidth(), 0);
     if (LMark.isEmpty() || LMark.right() <= FEditor.GetLeftMarginWidth())
