@@ -113,6 +113,24 @@ bool BarRebuildWanted(TIniFile* AIniFile, const TBarList& AList, bool AForce)
   return LMarked || AForce;
 }
 
+// A divider, or a button bound to AAction (none for an unknown name) with the
+// drop-down of the popup menu named like it.
+TButtonBarCollectionItem* AddBarItem(TButtonBar& ABar, bool ADivider, QAction* AAction)
+{
+  TButtonBarCollectionItem* LItem = ABar.Items().Add();
+  LItem->SetStyle(ADivider ? TButtonBarItemStyle::stDivider : TButtonBarItemStyle::stButton);
+  if (AAction)
+  {
+    LItem->SetAction(AAction);
+    LItem->SetAllowAllUp(AAction->isCheckable());
+    LItem->SetDown(AAction->isChecked());
+  }
+  QMenu* LMenu = LItem->Name().isEmpty() ? nullptr : PopupMenuRegistry().Find(LItem->Name());
+  LItem->SetDropdownMenu(LMenu);
+  LItem->Dropdown().SetVisible(LMenu != nullptr);
+  return LItem;
+}
+
 } // namespace
 
 QAction* TMainForm::AddBarAction(const QString& AName, const QString& ACaption)
@@ -491,17 +509,7 @@ void TMainForm::CreateMenuBar(bool AForce)
     // One item per action and bar: a repeated line is left out.
     if (LAction && LBar->Items().DoesNameExist(BarItemName(LEntry.Action)))
       continue;
-    TButtonBarCollectionItem* LItem = LBar->Items().Add();
-    LItem->SetStyle(LDivider ? TButtonBarItemStyle::stDivider : TButtonBarItemStyle::stButton);
-    if (LAction)
-    {
-      LItem->SetAction(LAction);
-      LItem->SetAllowAllUp(LAction->isCheckable());
-      LItem->SetDown(LAction->isChecked());
-    }
-    QMenu* LMenu = LItem->Name().isEmpty() ? nullptr : PopupMenuRegistry().Find(LItem->Name());
-    LItem->SetDropdownMenu(LMenu);
-    LItem->Dropdown().SetVisible(LMenu != nullptr);
+    TButtonBarCollectionItem* LItem = AddBarItem(*LBar, LDivider, LAction);
     if (LEntry.Action == u"ActionSearchSearchButton")
       LSearchItem = LItem;
     FBarEntries[LBar].append(LEntry.Action);
@@ -590,17 +598,7 @@ void TMainForm::CreateRollOutMenu(bool AForce)
     QAction* LAction = LDivider ? nullptr : FindAction(LEntry.Action);
     if (LAction && (!LAction->isVisible() || LBar->Items().DoesNameExist(BarItemName(LEntry.Action))))
       continue;
-    TButtonBarCollectionItem* LItem = LBar->Items().Add();
-    LItem->SetStyle(LDivider ? TButtonBarItemStyle::stDivider : TButtonBarItemStyle::stButton);
-    if (LAction)
-    {
-      LItem->SetAction(LAction);
-      LItem->SetAllowAllUp(LAction->isCheckable());
-      LItem->SetDown(LAction->isChecked());
-    }
-    QMenu* LMenu = LItem->Name().isEmpty() ? nullptr : PopupMenuRegistry().Find(LItem->Name());
-    LItem->SetDropdownMenu(LMenu);
-    LItem->Dropdown().SetVisible(LMenu != nullptr);
+    TButtonBarCollectionItem* LItem = AddBarItem(*LBar, LDivider, LAction);
     LItem->SetLayout(TButtonLayout::blGlyphLeft);
     FBarEntries[LBar].append(LEntry.Action);
   }

@@ -2,14 +2,21 @@
 
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "RaRuraru.FileUtils.h"
+#include "TestSupport.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // The settings, data and working folders of one start of the main window,
 // and its switches; the switches of the test run come back at the end.
@@ -64,4 +71,41 @@ public:
 private:
   TTempHome FHome;
   TAppParams FSavedParams;
+};
+
+// The real program, run by a shell script on a display of its own. The
+// script has PROGRAM, DIR (a folder of its own), SHOT and STATE (the files
+// the program's test hook writes) and the variables it is given.
+class TProgramOnXvfb
+{
+public:
+  bool Available() const { return !FXvfbRun.isEmpty(); }
+  QString File(const QString& AName) const { return FDir.filePath(AName); }
+  // False when the script did not end in time.
+  bool Run(const char* AScript, const QList<QPair<QString, QString>>& AVariables = {}) const
+  {
+    QDir().mkpath(File("run"));
+    ::chmod(QFile::encodeName(File("run")).constData(), 0700);
+    QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+    LEnvironment.insert("PROGRAM", QDir::cleanPath(QFileInfo(ProbePath()).absolutePath() + "/../scrivora"));
+    LEnvironment.insert("DIR", FDir.path());
+    LEnvironment.insert("SHOT", File("shot.png"));
+    LEnvironment.insert("STATE", File("state.json"));
+    LEnvironment.insert("SCRIVORA_TEST_SCREENSHOT", File("shot.png"));
+    LEnvironment.insert("SCRIVORA_TEST_STATE", File("state.json"));
+    LEnvironment.insert("XDG_RUNTIME_DIR", File("run"));
+    LEnvironment.insert("XDG_CONFIG_HOME", File("config"));
+    LEnvironment.insert("XDG_DATA_HOME", File("data"));
+    LEnvironment.insert("QT_QPA_PLATFORM", "xcb");
+    for (const auto& [LName, LValue] : AVariables)
+      LEnvironment.insert(LName, LValue);
+    QProcess LProcess;
+    LProcess.setProcessEnvironment(LEnvironment);
+    LProcess.start(FXvfbRun, {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", QString::fromLatin1(AScript)});
+    return LProcess.waitForFinished(90000);
+  }
+
+private:
+  QString FXvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  QTemporaryDir FDir;
 };

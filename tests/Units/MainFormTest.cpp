@@ -440,16 +440,12 @@ TEST(MainForm, TheDictionaryIsLookedUpInTheDictionaryFoldersWhereverTheProgramSt
 // later start from another folder adds its file.
 TEST(MainWindowUnderXvfb, ShowsTheFileAndTakesASecondStartsFile)
 {
-  const QString LXvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (LXvfbRun.isEmpty())
+  const TProgramOnXvfb LRun;
+  if (!LRun.Available())
     GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
   const QString LLicence = "/usr/share/common-licenses/GPL-3";
   const QString LSecond = "/usr/share/common-licenses/Apache-2.0";
   ASSERT_TRUE(QFileInfo::exists(LLicence) && QFileInfo::exists(LSecond));
-  const QString LProgram = QDir::cleanPath(QFileInfo(ProbePath()).absolutePath() + "/../scrivora");
-  QTemporaryDir LDir;
-  QDir().mkpath(LDir.filePath("run"));
-  ::chmod(QFile::encodeName(LDir.filePath("run")).constData(), 0700);
   const char* const CScript = R"(
 "$PROGRAM" -noini "$LICENCE" 2> "$DIR/first.err" &
 first=$!
@@ -465,27 +461,12 @@ kill $first
 wait $first
 exit 0
 )";
-  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-  LEnvironment.insert("PROGRAM", LProgram);
-  LEnvironment.insert("LICENCE", LLicence);
-  LEnvironment.insert("DIR", LDir.path());
-  LEnvironment.insert("SHOT", LDir.filePath("shot.png"));
-  LEnvironment.insert("STATE", LDir.filePath("state.json"));
-  LEnvironment.insert("SCRIVORA_TEST_SCREENSHOT", LDir.filePath("shot.png"));
-  LEnvironment.insert("SCRIVORA_TEST_STATE", LDir.filePath("state.json"));
-  LEnvironment.insert("XDG_RUNTIME_DIR", LDir.filePath("run"));
-  LEnvironment.insert("XDG_CONFIG_HOME", LDir.filePath("config"));
-  LEnvironment.insert("XDG_DATA_HOME", LDir.filePath("data"));
-  LEnvironment.insert("QT_QPA_PLATFORM", "xcb");
-  QProcess LProcess;
-  LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(LXvfbRun, {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", QString::fromLatin1(CScript)});
-  ASSERT_TRUE(LProcess.waitForFinished(90000));
-  QFile LFirstErrors(LDir.filePath("first.err"));
+  ASSERT_TRUE(LRun.Run(CScript, {{"LICENCE", LLicence}}));
+  QFile LFirstErrors(LRun.File("first.err"));
   LFirstErrors.open(QIODevice::ReadOnly);
   const QByteArray LErrors = LFirstErrors.readAll();
 
-  QImage LShot(LDir.filePath("shot.png"));
+  QImage LShot(LRun.File("shot.png"));
   ASSERT_FALSE(LShot.isNull()) << LErrors.constData();
   QSet<QRgb> LColours;
   for (int LY = 0; LY < LShot.height(); LY += 4)
@@ -493,17 +474,17 @@ exit 0
       LColours.insert(LShot.pixel(LX, LY));
   EXPECT_GT(LColours.size(), 4) << "the screenshot is blank";
 
-  QFile LFirstState(LDir.filePath("first.json"));
+  QFile LFirstState(LRun.File("first.json"));
   ASSERT_TRUE(LFirstState.open(QIODevice::ReadOnly));
   const QJsonObject LFirst = QJsonDocument::fromJson(LFirstState.readAll()).object();
   const QJsonObject LFirstColumn = LFirst.value("columns").toArray().at(0).toObject();
   EXPECT_EQ(LFirstColumn.value("activeTab").toInt(), 0);
   EXPECT_EQ(LFirstColumn.value("tabs").toArray().at(0).toObject().value("file").toString(), LLicence);
 
-  QFile LSecondRun(LDir.filePath("second"));
+  QFile LSecondRun(LRun.File("second"));
   ASSERT_TRUE(LSecondRun.open(QIODevice::ReadOnly));
   EXPECT_EQ(LSecondRun.readAll().trimmed(), "second=0");
-  QFile LStateFile(LDir.filePath("state.json"));
+  QFile LStateFile(LRun.File("state.json"));
   ASSERT_TRUE(LStateFile.open(QIODevice::ReadOnly));
   const QJsonObject LState = QJsonDocument::fromJson(LStateFile.readAll()).object();
   EXPECT_EQ(LState.value("activeColumn").toInt(), 1);

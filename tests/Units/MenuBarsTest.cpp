@@ -13,6 +13,7 @@
 #include "Scrivora.Types.h"
 
 #include "../RaRuraru/FoundationTestSupport.h"
+#include "MainFormHome.h"
 #include "RecordingErrorHook.h"
 #include "TestSupport.h"
 
@@ -420,13 +421,9 @@ TEST(MenuBarsClicks, AButtonOrMenuItemClickedWithTheMouseRunsItsAction)
 // switches to the toolbar.
 TEST(MenuBarsUnderXvfb, TheProgramShowsTheMenuBarAndALaterStartSwitchesToTheToolbar)
 {
-  const QString LXvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (LXvfbRun.isEmpty())
+  const TProgramOnXvfb LRun;
+  if (!LRun.Available())
     GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-  const QString LProgram = QDir::cleanPath(QFileInfo(ProbePath()).absolutePath() + "/../scrivora");
-  QTemporaryDir LDir;
-  QDir().mkpath(LDir.filePath("run"));
-  ::chmod(QFile::encodeName(LDir.filePath("run")).constData(), 0700);
   const char* const CScript = R"(
 "$PROGRAM" -noini 2> "$DIR/first.err" &
 first=$!
@@ -440,27 +437,13 @@ kill $first
 wait $first
 exit 0
 )";
-  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
-  LEnvironment.insert("PROGRAM", LProgram);
-  LEnvironment.insert("DIR", LDir.path());
-  LEnvironment.insert("SHOT", LDir.filePath("shot.png"));
-  LEnvironment.insert("STATE", LDir.filePath("state.json"));
-  LEnvironment.insert("SCRIVORA_TEST_SCREENSHOT", LDir.filePath("shot.png"));
-  LEnvironment.insert("SCRIVORA_TEST_STATE", LDir.filePath("state.json"));
-  LEnvironment.insert("XDG_RUNTIME_DIR", LDir.filePath("run"));
-  LEnvironment.insert("XDG_CONFIG_HOME", LDir.filePath("config"));
-  LEnvironment.insert("XDG_DATA_HOME", LDir.filePath("data"));
-  LEnvironment.insert("QT_QPA_PLATFORM", "xcb");
-  QProcess LProcess;
-  LProcess.setProcessEnvironment(LEnvironment);
-  LProcess.start(LXvfbRun, {"-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", QString::fromLatin1(CScript)});
-  ASSERT_TRUE(LProcess.waitForFinished(90000));
-  QFile LErrors(LDir.filePath("first.err"));
+  ASSERT_TRUE(LRun.Run(CScript));
+  QFile LErrors(LRun.File("first.err"));
   LErrors.open(QIODevice::ReadOnly);
   const QByteArray LErrorText = LErrors.readAll();
 
   // The menu bar's row is painted: more than the page's background.
-  QImage LShot(LDir.filePath("shot.png"));
+  QImage LShot(LRun.File("shot.png"));
   ASSERT_FALSE(LShot.isNull()) << LErrorText.constData();
   QSet<QRgb> LColours;
   for (int LY = 0; LY < std::min(LShot.height(), 120); LY += 2)
@@ -474,7 +457,7 @@ exit 0
     LFile.open(QIODevice::ReadOnly);
     return QJsonDocument::fromJson(LFile.readAll()).object();
   };
-  const QJsonObject LFirst = LRead(LDir.filePath("first.json"));
+  const QJsonObject LFirst = LRead(LRun.File("first.json"));
   const QJsonObject LMenuBar = LFirst.value("bars").toObject().value("menuBar").toObject();
   EXPECT_EQ(LMenuBar.keys().size(), 6);
   EXPECT_EQ(Strings(LMenuBar.value("TabSheetFile")).value(0), "ActionFileNew");
@@ -482,7 +465,7 @@ exit 0
   EXPECT_EQ(Strings(LMenuBar.value("TabSheetSearch")).value(0), "ActionSearchSearchButton");
   EXPECT_TRUE(LFirst.value("visible").toObject().value("menuBar").toBool());
 
-  const QJsonObject LLast = LRead(LDir.filePath("state.json"));
+  const QJsonObject LLast = LRead(LRun.File("state.json"));
   const QJsonObject LVisible = LLast.value("visible").toObject();
   EXPECT_TRUE(LVisible.value("toolbar").toBool()) << QJsonDocument(LLast).toJson().constData();
   EXPECT_FALSE(LVisible.value("menuBar").toBool());
