@@ -22,7 +22,8 @@ if(SCRIVORA_CCACHE AND NOT DEFINED ENV{SCRIVORA_NO_CCACHE})
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
     CCACHE_NOHASHDIR=1
-    CCACHE_PCH_EXTERNAL_CHECKSUM=1
+    CCACHE_PCH_EXTSUM=1
+    CCACHE_MAXSIZE=25G
     ${SCRIVORA_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
@@ -46,8 +47,16 @@ target_compile_options(scrivora-pch PRIVATE -Wall -Wextra)
 target_compile_definitions(scrivora-pch PRIVATE QT_NO_KEYWORDS)
 target_precompile_headers(scrivora-pch PRIVATE ${SCRIVORA_PCH_HEADERS})
 # The users of the header wait for this target, checksum included.
+set(pch_dir ${CMAKE_BINARY_DIR}/CMakeFiles/scrivora-pch.dir)
+string(TOUPPER "${CMAKE_BUILD_TYPE}" pch_config)
+separate_arguments(pch_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${pch_config}}")
+string(JOIN "|" pch_flags ${pch_flags})
 add_custom_command(TARGET scrivora-pch POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DGCH=${CMAKE_BINARY_DIR}/CMakeFiles/scrivora-pch.dir/cmake_pch.hxx.gch
+  COMMAND ${CMAKE_COMMAND} -DGCH=${pch_dir}/cmake_pch.hxx.gch -DHEADER=${pch_dir}/cmake_pch.hxx
+    -DCXX=${CMAKE_CXX_COMPILER}
+    "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:scrivora-pch,INCLUDE_DIRECTORIES>,|>"
+    "-DDEFINES=$<JOIN:$<TARGET_PROPERTY:scrivora-pch,COMPILE_DEFINITIONS>,|>"
+    "-DFLAGS=${pch_flags}"
     -P ${CMAKE_CURRENT_LIST_DIR}/PchChecksum.cmake
   VERBATIM)
 
