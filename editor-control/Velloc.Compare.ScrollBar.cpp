@@ -160,11 +160,15 @@ int32_t TVellocCompareScrollBar::StripTopLineFor(int32_t ATopLine) const
 {
   const int32_t LHeight = ClientRect().height();
   const int32_t LCount = FEditorLeft ? FEditorLeft->LineNumbersCount() : 0;
+  // The top line counts from 1, the strip's lines from index 0 in row 1: at
+  // the first top line the frame starts in row 1 over line 1, at the last
+  // one the last line lies in the last row, and the frame slides in
+  // proportion between.
+  const int32_t LTopIndex = std::max(ATopLine, 1) - 1;
   const double LOffset =
-      double(LHeight - FVisibleLines) * (double(ATopLine) / double(std::max(LCount - FVisibleLines, 1)));
-  const double LTop = double(ATopLine) - std::trunc(std::abs(LOffset));
-  // Not 1: with 1, a text shorter than the strip would lose its first line.
-  return LTop <= 0 ? 0 : int32_t(std::min(LTop, double(ATopLine)));
+      double(LHeight - 1 - FVisibleLines) * (double(LTopIndex) / double(std::max(LCount - FVisibleLines, 1)));
+  const double LTop = double(LTopIndex) - std::trunc(std::abs(LOffset));
+  return LTop <= 0 ? 0 : int32_t(std::min(LTop, double(LTopIndex)));
 }
 
 void TVellocCompareScrollBar::PlaceStrip()
@@ -268,12 +272,16 @@ void TVellocCompareScrollBar::Paint()
   }
   if (FVisibleLines > 0 && LFrameTop < LHeight && LFrameBottom > 0)
   {
-    // A one-pixel outline over the rows of the visible lines.
+    // A one-pixel outline around the rows of the visible lines, so that the
+    // marks of the first and the last of them show: at the top of the text
+    // its upper edge lies in row 0, above line 1.
     const QColor LFrame = palette().highlight().color();
-    const int32_t LTop = int32_t(LFrameTop);
-    const int32_t LBottom = int32_t(LFrameBottom - 1);
-    LPainter.fillRect(0, LTop, LWidth, 1, LFrame);
-    LPainter.fillRect(0, LBottom, LWidth, 1, LFrame);
+    const int32_t LTop = int32_t(std::max<int64_t>(LFrameTop - 1, 0));
+    const int32_t LBottom = int32_t(std::min<int64_t>(LFrameBottom, LHeight - 1));
+    if (LFrameTop >= 1)
+      LPainter.fillRect(0, LTop, LWidth, 1, LFrame);
+    if (LFrameBottom <= LHeight - 1)
+      LPainter.fillRect(0, LBottom, LWidth, 1, LFrame);
     LPainter.fillRect(0, LTop, 1, LBottom - LTop + 1, LFrame);
     LPainter.fillRect(LWidth - 1, LTop, 1, LBottom - LTop + 1, LFrame);
   }

@@ -176,6 +176,14 @@ TEST_F(ProbeCompareStripTest, RowsFollowTheDifferencesThatDiffFinds)
   for (int LY = 0; LY < LHeight; ++LY)
   {
     const TStripRow& LRow = LStrip.Rows[LY];
+    // The frame's edges lie around the visible lines, in the rows above and
+    // below them.
+    if (LY == LFrameTop - 1 || LY == LFrameBottom + 1)
+    {
+      EXPECT_EQ(LRow.LeftColor, LHighlight) << LY;
+      EXPECT_EQ(LRow.RightColor, LHighlight) << LY;
+      continue;
+    }
     if (LY == 0 || LY > LExpected.size())
     {
       EXPECT_EQ(LRow.Line, QStringLiteral("-")) << LY;
@@ -188,13 +196,7 @@ TEST_F(ProbeCompareStripTest, RowsFollowTheDifferencesThatDiffFinds)
     const QString& LFlags = LExpected[LY - 1];
     ASSERT_EQ(QString(LRow.LeftFlag) + LRow.RightFlag, LFlags) << "row " << LY;
     LChanged += LRow.LeftFlag == QLatin1Char('M');
-    if (LY == LFrameTop || LY == LFrameBottom)
-    {
-      EXPECT_EQ(LRow.LeftColor, LHighlight) << LY;
-      EXPECT_EQ(LRow.RightColor, LHighlight) << LY;
-      continue;
-    }
-    const bool LInFrame = LY > LFrameTop && LY < LFrameBottom;
+    const bool LInFrame = LY >= LFrameTop && LY <= LFrameBottom;
     const QString LMark = LInFrame ? QStringLiteral("#ff6b6b") : QStringLiteral("#fce6e6");
     const bool LLeftHalf = LFlags[0] == QLatin1Char('M') || LFlags[1] == QLatin1Char('E');
     const bool LRightHalf = LFlags[0] == QLatin1Char('E') || LFlags[1] == QLatin1Char('M');
@@ -223,7 +225,7 @@ TEST_F(ProbeCompareStripTest, TopLineIsBoundedAndBothEditorsShowIt)
   EXPECT_EQ(LPast.Value("top"), LLast);
   EXPECT_EQ(LPast.Values.value("editors"), QStringList({QString::number(LLast), QString::number(LLast)}));
   EXPECT_EQ(LPast.Value("frame", 0), LLast) << "row y shows line y";
-  EXPECT_EQ(LPast.Rows[LLast].LeftColor, LPast.Values.value("highlight").value(0));
+  EXPECT_EQ(LPast.Rows[LLast - 1].LeftColor, LPast.Values.value("highlight").value(0)) << "the frame's edge above";
 
   // A strip shorter than the text: the frame ends at its bottom.
   const TStrip LShort = RunProbe({LeftPath, RightPath, "--height", "300", "--top", "100000"});
@@ -266,7 +268,9 @@ TEST_F(ProbeCompareStripTest, DragPastTheDragDistanceScrollsBothEditors)
   // A move within the drag distance only presses.
   const TStrip LShortMove = RunProbe({LeftPath, RightPath, "--height", "300", "--drag", "5", "6"});
   ASSERT_EQ(LShortMove.ExitCode, 0);
-  EXPECT_EQ(LShortMove.Value("top"), 6) << "the pressed line became the top line";
+  // At the top of the text row y shows line y, as in a text shorter than the
+  // strip.
+  EXPECT_EQ(LShortMove.Value("top"), 5) << "the pressed line became the top line";
 }
 
 TEST_F(ProbeCompareStripTest, BadArgumentsFail)

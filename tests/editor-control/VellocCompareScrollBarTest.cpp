@@ -147,15 +147,21 @@ TEST_F(TCompareStripTest, HalvesFollowTheFlagsStrongInsideTheFrameAndPaleOutside
       EXPECT_EQ(At(LImage, StripWidth / 2 - 1, LY), LCases[i].LeftHalf ? LMark : Background());
       EXPECT_EQ(At(LImage, StripWidth / 2, LY), LCases[i].RightHalf ? LMark : Background());
     }
-  // The frame outlines the visible rows 1 to Visible.
+  // The frame outlines the visible rows 1 to Visible from outside: its
+  // edges lie in rows 0 and Visible + 1, the rows between keep their marks.
   for (const int LX : {0, StripWidth / 4, StripWidth - 1})
   {
-    EXPECT_EQ(At(LImage, LX, 1), Highlight());
-    EXPECT_EQ(At(LImage, LX, Visible), Highlight());
+    EXPECT_EQ(At(LImage, LX, 0), Highlight());
+    EXPECT_EQ(At(LImage, LX, Visible + 1), Highlight());
   }
-  EXPECT_EQ(At(LImage, 0, Visible / 2), Highlight());
-  EXPECT_EQ(At(LImage, StripWidth - 1, Visible / 2), Highlight());
-  EXPECT_EQ(At(LImage, StripWidth / 4, Visible + 1), Background());
+  for (const int LY : {1, Visible / 2, Visible})
+  {
+    EXPECT_EQ(At(LImage, 0, LY), Highlight());
+    EXPECT_EQ(At(LImage, StripWidth - 1, LY), Highlight());
+  }
+  EXPECT_EQ(At(LImage, StripWidth / 4, 1), Background());
+  EXPECT_EQ(At(LImage, StripWidth / 4, Visible), Background());
+  EXPECT_EQ(At(LImage, StripWidth / 4, Visible + 2), Background());
   // Below the last line the strip stays background.
   for (int LY = 121; LY < 200; ++LY)
   {
@@ -193,7 +199,7 @@ TEST_F(TCompareStripTest, FrameSlidesDownALongTextAndReachesTheLastLine)
   LRows.last() = QStringLiteral("MM");
   Show(LRows, 200);
   Strip->SetTopLine(1);
-  EXPECT_EQ(Strip->TopLine() - Strip->ScrollBarTopLine(), 0) << "the frame starts at the top";
+  EXPECT_EQ(Strip->TopLine() - Strip->ScrollBarTopLine(), 1) << "the frame starts at the top, over line 1";
   Strip->SetTopLine(2500);
   const int32_t LFrameTop = Strip->TopLine() - Strip->ScrollBarTopLine();
   EXPECT_NEAR(LFrameTop, (200 - Visible) / 2, 1);
@@ -202,8 +208,35 @@ TEST_F(TCompareStripTest, FrameSlidesDownALongTextAndReachesTheLastLine)
   EXPECT_EQ(Strip->TopLine(), 5000 - Visible + 1);
   EXPECT_EQ(Strip->TopLine() - Strip->ScrollBarTopLine() + Visible, 200) << "the frame ends at the bottom";
   EXPECT_EQ(Strip->LineAtRow(199), 5000);
-  // The last row is inside the frame, and its edge.
-  EXPECT_EQ(At(Grab(), StripWidth / 4, 199), Highlight());
+  // The last row is inside the frame and shows its mark; the frame's sides
+  // reach it.
+  EXPECT_EQ(At(Grab(), StripWidth / 4, 199), GStrong);
+  EXPECT_EQ(At(Grab(), 0, 199), Highlight());
+}
+
+TEST_F(TCompareStripTest, AChangeOnLineOneOfALongTextIsMarked)
+{
+  QStringList LRows = Rows(5000);
+  LRows[0] = QStringLiteral("MM");
+  LRows[1] = QStringLiteral("-E");
+  Show(LRows, 200);
+  Strip->SetTopLine(1);
+  EXPECT_EQ(Strip->ScrollBarTopLine(), 0);
+  EXPECT_EQ(Strip->LineAtRow(1), 1);
+  EXPECT_EQ(Strip->LineAtRow(2), 2);
+  const QImage LImage = Grab();
+  EXPECT_EQ(At(LImage, StripWidth / 4, 1), GStrong) << "line 1, changed on both sides";
+  EXPECT_EQ(At(LImage, StripWidth * 3 / 4, 1), GStrong);
+  EXPECT_EQ(At(LImage, StripWidth / 4, 2), GStrong) << "line 2, only on the left";
+  EXPECT_EQ(At(LImage, StripWidth * 3 / 4, 2), Background());
+  EXPECT_EQ(At(LImage, StripWidth / 4, 0), Highlight()) << "the frame's edge above line 1";
+  // A click on line 1 keeps the top of the text in view.
+  QTest::mousePress(Strip, Qt::LeftButton, Qt::NoModifier, Row(1));
+  QTest::mouseRelease(Strip, Qt::LeftButton, Qt::NoModifier, Row(1));
+  EXPECT_EQ(Strip->TopLine(), 1);
+  // Scrolled on, the strip shows the lines around the frame.
+  Strip->SetTopLine(100);
+  EXPECT_EQ(Strip->LineAtRow(Strip->TopLine() - Strip->ScrollBarTopLine()), 100);
 }
 
 TEST_F(TCompareStripTest, WithoutMatchingEditorsOnlyTheBackgroundIsPainted)
