@@ -153,9 +153,37 @@ void BM_FoldingKeystroke(benchmark::State& AState)
     LEnter = double(LTimer.nsecsElapsed()) / CStrokes;
     AState.SetIterationTime((LChar + LEnter) * CStrokes / 1e9);
   }
+  // The same with ranges collapsed above and below the edit: the catch-up
+  // stays with the lines the edit reached.
+  for (const int32_t LAt : {LLine / 2, LLine + (LEdit.Lines()->Count() - LLine) / 2})
+    if (TVellocCodeFoldingRange* LRange = LEdit.CodeFoldingCollapsableFoldRangeForLine(BodyLine(LEdit, LAt)))
+      LEdit.CollapseCodeFoldingRange(LRange);
+  double LCollapsedChar = 0;
+  double LCollapsedEnter = 0;
+  {
+    QElapsedTimer LTimer;
+    LEdit.SetTextPosition(TVellocTextPosition(1, LLine));
+    LTimer.start();
+    for (int i = 0; i < CStrokes; ++i)
+    {
+      LEdit.CommandProcessor(TKeyCommands::Char, QLatin1Char('x'));
+      LEdit.CodeFoldingDelayTimerTick();
+    }
+    LCollapsedChar = double(LTimer.nsecsElapsed()) / CStrokes;
+    LTimer.restart();
+    for (int i = 0; i < CStrokes; ++i)
+    {
+      LEdit.CommandProcessor(TKeyCommands::LineBreak);
+      LEdit.CodeFoldingDelayTimerTick();
+    }
+    LCollapsedEnter = double(LTimer.nsecsElapsed()) / CStrokes;
+  }
   AState.counters["lines"] = LEdit.Lines()->Count();
   AState.counters["char_ms"] = LChar / 1e6;
   AState.counters["enter_ms"] = LEnter / 1e6;
+  AState.counters["collapsed_char_ms"] = LCollapsedChar / 1e6;
+  AState.counters["collapsed_enter_ms"] = LCollapsedEnter / 1e6;
+  AState.counters["collapsed"] = LEdit.AnyCodeFoldingCollapsed() ? 1 : 0;
 }
 BENCHMARK(BM_FoldingKeystroke)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include "Velloc.CodeFolding.Regions.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace
 {
@@ -123,29 +124,35 @@ void TVellocCodeFoldingRange::MoveBy(int32_t ALineCount)
   FToLine += ALineCount;
 }
 
-void TVellocCodeFoldingRange::SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed, int32_t ACollapsedBy)
+void TVellocCodeFoldingRange::UpdateParentCollapsedOfSubCodeFoldingRanges()
 {
-  // Post-order without recursion: deeply nested text must not exhaust the
-  // stack. Each entry is a level and the next index to visit in it.
-  std::vector<std::pair<TVellocCodeFoldingRanges*, int32_t>> LStack{{FSubCodeFoldingRanges.get(), 0}};
+  // Pre-order without recursion: deeply nested text must not exhaust the
+  // stack. Each entry is a level, the next index to visit in it, whether a
+  // range around it is collapsed and the level of the nearest such range.
+  struct TFrame
+  {
+    TVellocCodeFoldingRanges* Level;
+    int32_t Index;
+    bool Hidden;
+    int32_t CollapsedBy;
+  };
+  std::vector<TFrame> LStack{
+      {FSubCodeFoldingRanges.get(), 0, FCollapsed || FParentCollapsed, FCollapsed ? FFoldRangeLevel : FCollapsedBy}};
   while (!LStack.empty())
   {
-    auto& [LLevel, LIndex] = LStack.back();
-    if (LIndex >= LLevel->Count())
+    TFrame& LFrame = LStack.back();
+    if (LFrame.Index >= LFrame.Level->Count())
     {
       LStack.pop_back();
-      if (LStack.empty())
-        break;
-      auto& [LParentLevel, LParentIndex] = LStack.back();
-      TVellocCodeFoldingRange* LRange = LParentLevel->GetItem(LParentIndex++);
-      if (LRange->FCollapsedBy == -1 || LRange->FCollapsedBy == ACollapsedBy)
-      {
-        LRange->FParentCollapsed = AParentCollapsed;
-        LRange->FCollapsedBy = AParentCollapsed ? ACollapsedBy : -1;
-      }
       continue;
     }
-    LStack.emplace_back(LLevel->GetItem(LIndex)->FSubCodeFoldingRanges.get(), 0);
+    TVellocCodeFoldingRange* LRange = LFrame.Level->GetItem(LFrame.Index++);
+    const bool LHidden = LFrame.Hidden;
+    LRange->FParentCollapsed = LHidden;
+    LRange->FCollapsedBy = LHidden ? LFrame.CollapsedBy : -1;
+    if (LRange->FSubCodeFoldingRanges->Count() > 0)
+      LStack.push_back({LRange->FSubCodeFoldingRanges.get(), 0, LHidden || LRange->FCollapsed,
+                        LRange->FCollapsed ? LRange->FFoldRangeLevel : LRange->FCollapsedBy});
   }
 }
 
@@ -235,9 +242,14 @@ void TVellocAllCodeFoldingRanges::ReplaceLineSpan(int32_t AFromLine, int32_t ATo
   AGone.erase(std::unique(AGone.begin(), AGone.end()), AGone.end());
   const auto LIsGone = [&](const TVellocCodeFoldingRange* ARange)
   { return std::binary_search(AGone.begin(), AGone.end(), ARange); };
+  // How many of the gone ones each level holds.
+  std::unordered_map<const TVellocCodeFoldingRanges*, size_t> LGoneIn;
   for (TVellocCodeFoldingRange* LRange : AGone)
     if (TVellocCodeFoldingRanges* LLevel = LRange->ParentLevel())
+    {
       ALevels.push_back(LLevel);
+      ++LGoneIn[LLevel];
+    }
   std::sort(ALevels.begin(), ALevels.end());
   ALevels.erase(std::unique(ALevels.begin(), ALevels.end()), ALevels.end());
   const auto LSelf = [](TVellocCodeFoldingRange* ARange) { return ARange; };
@@ -246,9 +258,9 @@ void TVellocAllCodeFoldingRanges::ReplaceLineSpan(int32_t AFromLine, int32_t ATo
     // A level goes with its range.
     if (LLevel->OwnerRange() && LIsGone(LLevel->OwnerRange()))
       continue;
-    const size_t LExpected = size_t(std::count_if(
-        AGone.begin(), AGone.end(), [&](const TVellocCodeFoldingRange* R) { return R->ParentLevel() == LLevel; }));
-    if (MergeLineSpan(LLevel->List(), AFromLine, AToLine, LSelf, LIsGone) < LExpected)
+    const auto LExpected = LGoneIn.find(LLevel);
+    if (MergeLineSpan(LLevel->List(), AFromLine, AToLine, LSelf, LIsGone) <
+        (LExpected == LGoneIn.end() ? 0 : LExpected->second))
       std::erase_if(LLevel->List(), LIsGone);
   }
   for (TVellocCodeFoldingRange* LRange : AGone)
@@ -262,12 +274,4 @@ void TVellocAllCodeFoldingRanges::ReplaceLineSpan(int32_t AFromLine, int32_t ATo
   if (MergeLineSpan(FList, AFromLine, AToLine, LGet, LIsGone) < AGone.size())
     std::erase_if(FList, [&](const std::unique_ptr<TVellocCodeFoldingRange>& ARange)
                   { return ARange && LIsGone(ARange.get()); });
-}
-
-void TVellocAllCodeFoldingRanges::SortAllByFromLine()
-{
-  const auto LLess = [](const std::unique_ptr<TVellocCodeFoldingRange>& A,
-                        const std::unique_ptr<TVellocCodeFoldingRange>& B) { return A->FromLine() < B->FromLine(); };
-  if (!std::is_sorted(FList.begin(), FList.end(), LLess))
-    std::stable_sort(FList.begin(), FList.end(), LLess);
 }

@@ -86,8 +86,10 @@ public:
   bool Collapsable() const;
   void MoveBy(int32_t ALineCount);
   void Widen(int32_t ALineCount) { FToLine += ALineCount; }
-  // Deepest first; a range hidden by another collapsed range keeps that state.
-  void SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed, int32_t ACollapsedBy);
+  // After this range was collapsed or expanded: every range inside it is
+  // hidden while a range around it is collapsed, by the nearest such range
+  // (CollapsedBy its level), whatever order they were collapsed in.
+  void UpdateParentCollapsedOfSubCodeFoldingRanges();
 
 private:
   int32_t FFromLine = 0;
@@ -137,9 +139,6 @@ public:
   // into line order, in the flat list and in ALevels.
   void ReplaceLineSpan(int32_t AFromLine, int32_t AToLine, std::vector<TVellocCodeFoldingRange*> AGone,
                        std::vector<TVellocCodeFoldingRanges*> ALevels);
-  // Puts the flat list back into line order after its lines were moved;
-  // equal lines keep their order. Only a check when it is in order.
-  void SortAllByFromLine();
 
 private:
   friend class TVellocCodeFoldingRanges;

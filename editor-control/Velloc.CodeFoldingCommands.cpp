@@ -15,8 +15,8 @@ void TCustomVelloc::CollapseAll(int32_t AFromLineNumber, int32_t AToLineNumber)
     if (TVellocCodeFoldingRange* LRange = FCodeFoldings.RangeFromLine[size_t(LLine)];
         LRange && !LRange->Collapsed() && LRange->Collapsable())
     {
+      // Which ranges are hidden is worked out once, at the end.
       LRange->SetCollapsed(true);
-      LRange->SetParentCollapsedOfSubCodeFoldingRanges(true, LRange->FoldRangeLevel());
       FCodeFoldings.AnyCollapsed = true;
     }
   EndCollapseAll(LCaret);
@@ -43,10 +43,7 @@ void TCustomVelloc::ExpandAll(int32_t AFromLineNumber, int32_t AToLineNumber)
   for (int32_t LLine = std::max(LFrom, 1); LLine <= LTo && size_t(LLine) < FCodeFoldings.RangeFromLine.size(); ++LLine)
     if (TVellocCodeFoldingRange* LRange = FCodeFoldings.RangeFromLine[size_t(LLine)];
         LRange && LRange->Collapsed() && LRange->Collapsable())
-    {
       LRange->SetCollapsed(false);
-      LRange->SetParentCollapsedOfSubCodeFoldingRanges(false, LRange->FoldRangeLevel());
-    }
   EndExpandAll();
 }
 
@@ -89,7 +86,6 @@ void TCustomVelloc::FoldAllByLevel(bool ACollapse, int32_t AFromLevel, int32_t A
     if (LLevel < AFromLevel || LLevel > AToLevel || !LRange->Collapsable() || LRange->Collapsed() == ACollapse)
       continue;
     LRange->SetCollapsed(ACollapse);
-    LRange->SetParentCollapsedOfSubCodeFoldingRanges(ACollapse, LRange->FoldRangeLevel());
     if (ACollapse)
       FCodeFoldings.AnyCollapsed = true;
   }

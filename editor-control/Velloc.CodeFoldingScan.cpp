@@ -68,8 +68,12 @@ void TVellocCodeFoldingScanner::Reset()
 
 int32_t TVellocCodeFoldingScanner::Push(int32_t AParent, const void* AValue)
 {
-  FNodes.push_back({AValue, AParent});
-  return int32_t(FNodes.size()) - 1;
+  const int32_t LIndex = int32_t(FNodes.size());
+  if (AParent < 0)
+    FNodes.push_back({AValue, AParent, 1, LIndex});
+  else
+    FNodes.push_back({AValue, AParent, FNodes[size_t(AParent)].Depth + 1, FNodes[size_t(AParent)].Root});
+  return LIndex;
 }
 
 TVellocCodeFoldingScanner::TState TVellocCodeFoldingScanner::CurrentState() const
@@ -108,29 +112,42 @@ bool TVellocCodeFoldingScanner::SameState(const TState& A, const TState& B) cons
 {
   if (!A.Valid() || !B.Valid())
     return false;
-  const auto LSameChain = [this](int32_t X, int32_t Y, bool AOpen) -> bool
+  const auto LSameValue = [this](int32_t X, int32_t Y, bool AOpen)
   {
+    const void* LX = FNodes[size_t(X)].Value;
+    const void* LY = FNodes[size_t(Y)].Value;
+    if (LX == LY)
+      return true;
+    if (!AOpen || OpenExtraFound(LX) != OpenExtraFound(LY))
+      return false;
+    const TVellocCodeFoldingRange* RX = OpenRange(LX);
+    const TVellocCodeFoldingRange* RY = OpenRange(LY);
+    return RX->RegionItem() == RY->RegionItem() && RX->FromLine() == RY->FromLine() &&
+           RX->FoldRangeLevel() == RY->FoldRangeLevel();
+  };
+  const auto LSameChain = [&](int32_t X, int32_t Y, bool AOpen) -> bool
+  {
+    if (X == Y)
+      return true;
+    if (X < 0 || Y < 0)
+      return false;
+    // Deeply nested text that differs at its outermost range differs on
+    // every line after: that is seen at once.
+    if (FNodes[size_t(X)].Depth != FNodes[size_t(Y)].Depth ||
+        !LSameValue(FNodes[size_t(X)].Root, FNodes[size_t(Y)].Root, AOpen))
+      return false;
     while (X != Y)
     {
-      if (X < 0 || Y < 0)
+      if (!LSameValue(X, Y, AOpen))
         return false;
-      const void* LX = FNodes[size_t(X)].Value;
-      const void* LY = FNodes[size_t(Y)].Value;
-      if (LX != LY)
-      {
-        if (!AOpen || OpenExtraFound(LX) != OpenExtraFound(LY))
-          return false;
-        const TVellocCodeFoldingRange* RX = OpenRange(LX);
-        const TVellocCodeFoldingRange* RY = OpenRange(LY);
-        if (RX->RegionItem() != RY->RegionItem() || RX->FromLine() != RY->FromLine() ||
-            RX->FoldRangeLevel() != RY->FoldRangeLevel())
-          return false;
-      }
       X = FNodes[size_t(X)].Parent;
       Y = FNodes[size_t(Y)].Parent;
     }
     return true;
   };
+  // The outline scan keeps plain numbers there, not chains.
+  if (FTextFolding)
+    return A.Skip == B.Skip && A.Region == B.Region && LSameChain(A.Open, B.Open, true);
   return LSameChain(A.Region, B.Region, false) && LSameChain(A.Skip, B.Skip, false) && LSameChain(A.Open, B.Open, true);
 }
 
@@ -398,11 +415,13 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::Rescan(const TContext& A
       LResult.Changed.push_back(LRange);
   for (const TVellocCodeFoldingRange* LRange : LKept)
     LResult.Changed.push_back(const_cast<TVellocCodeFoldingRange*>(LRange));
-  // Of the ranges open where the scan started only those whose end moved.
+  // Of the ranges open where the scan started only those whose end moved:
+  // by the scan, or before by the line store, when a deletion took their
+  // end (one open there ends on the first scanned line or after it).
   for (const auto& [LRange, LToLine] : LOpenAtStart)
     LResult.OpenAtStart.push_back(LRange);
   for (const auto& [LRange, LToLine] : LOpenAtStart)
-    if (LRange->ToLine() != LToLine)
+    if (LRange->ToLine() != LToLine || LToLine <= LFirst)
     {
       LResult.Lines.push_back(LToLine);
       LResult.Changed.push_back(LRange);

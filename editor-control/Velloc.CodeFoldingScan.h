@@ -80,6 +80,10 @@ private:
   {
     const void* Value;
     int32_t Parent;
+    // The length of the chain it ends, and its first node: two chains
+    // that differ there are told apart without a walk.
+    int32_t Depth;
+    int32_t Root;
   };
   // Kept for every line, so small: the outline scan keeps its open block
   // comment where the token scan keeps its skip stack, and its previous

@@ -12,7 +12,9 @@ namespace
 
 bool EnteredInTables(const TVellocCodeFoldingRange* ARange)
 {
-  if (!ARange || ARange->ParentCollapsed())
+  // Ranges hidden inside a collapsed one keep their entries, so that they
+  // have their marks again as soon as it is expanded.
+  if (!ARange)
     return false;
   return ARange->FromLine() != ARange->ToLine() ||
          (ARange->RegionItem() && ARange->RegionItem()->TokenEndIsPreviousLine());
@@ -177,20 +179,51 @@ void TCustomVelloc::CatchUpCodeFolding()
     LCollapsed.append(LLine);
   if (FCodeFoldings.AnyCollapsed || !LCollapsed.isEmpty())
   {
-    // New ranges inside collapsed ones are hidden as well.
-    RefreshParentCollapsed();
+    // New ranges inside collapsed ones are hidden as well; the other
+    // ranges kept their places in the tree.
+    if (!LResult.Full)
+      HideInsideCollapsed(LResult.Changed);
     for (const int32_t LLine : LCollapsed)
       if (TVellocCodeFoldingRange* LRange = CodeFoldingCollapsableFoldRangeForLine(LLine);
           LRange && !LRange->Collapsed())
         CollapseCodeFoldingRange(LRange);
-    UpdateFoldRangeTables();
-    FCodeFoldings.AnyCollapsed = IsAnyFoldRangeCollapsed();
-    FLineNumbers.ResetCache = true;
+    // A collapsed range that no longer spans lines has no mark to expand
+    // it by, and would hide lines once it spans them again: it opens.
+    bool LExpanded = LResult.Full;
+    for (const std::vector<TVellocCodeFoldingRange*>* LList : {&LResult.Changed, &LResult.OpenAtStart})
+      for (TVellocCodeFoldingRange* LRange : *LList)
+        if (LRange->Collapsed() && !LRange->Collapsable())
+        {
+          LRange->SetCollapsed(false);
+          LRange->UpdateParentCollapsedOfSubCodeFoldingRanges();
+          LExpanded = true;
+        }
+    if (LExpanded)
+      FCodeFoldings.AnyCollapsed = IsAnyFoldRangeCollapsed();
+    // The hidden lines change with the ranges; changed line counts reset
+    // the row map by themselves.
+    if (LRangesChanged || LExpanded)
+      FLineNumbers.ResetCache = true;
   }
   FHighlightedFoldRange = nullptr;
   UpdateHighlightedFoldRange();
   if (LRangesChanged || FRepaint.Scope == 0)
     Invalidate();
+}
+
+void TCustomVelloc::HideInsideCollapsed(std::vector<TVellocCodeFoldingRange*> ARanges)
+{
+  // A range is made after the range around it: in that order each one finds
+  // the range around it already right.
+  std::sort(ARanges.begin(), ARanges.end(), EarlierMade);
+  for (TVellocCodeFoldingRange* LRange : ARanges)
+  {
+    const TVellocCodeFoldingRanges* LLevel = LRange->ParentLevel();
+    const TVellocCodeFoldingRange* LOuter = LLevel ? LLevel->OwnerRange() : nullptr;
+    const bool LHidden = LOuter && (LOuter->Collapsed() || LOuter->ParentCollapsed());
+    LRange->SetParentCollapsed(LHidden);
+    LRange->SetCollapsedBy(!LHidden ? -1 : LOuter->Collapsed() ? LOuter->FoldRangeLevel() : LOuter->CollapsedBy());
+  }
 }
 
 QList<int32_t> TCustomVelloc::CollapsedFromLines() const
@@ -212,10 +245,8 @@ void TCustomVelloc::RefreshParentCollapsed()
     LRange->SetParentCollapsed(false);
     LRange->SetCollapsedBy(-1);
   }
-  // Outer ranges are made before inner ones: deepest collapsed wins inside.
-  for (int32_t i = LAll->AllCount() - 1; i >= 0; --i)
-    if (TVellocCodeFoldingRange* LRange = LAll->GetItem(i); LRange->Collapsed())
-      LRange->SetParentCollapsedOfSubCodeFoldingRanges(true, LRange->FoldRangeLevel());
+  for (int32_t i = 0; i < LAll->Count(); ++i)
+    LAll->GetRootItem(i)->UpdateParentCollapsedOfSubCodeFoldingRanges();
 }
 
 // --- Tables -----------------------------------------------------------------------
@@ -354,8 +385,12 @@ TVellocCodeFoldingRange* TCustomVelloc::CodeFoldingCollapsableFoldRangeForLine(i
 
 bool TCustomVelloc::IsAnyFoldRangeCollapsed() const
 {
-  return std::any_of(FCodeFoldings.RangeFromLine.begin(), FCodeFoldings.RangeFromLine.end(),
-                     [](const TVellocCodeFoldingRange* R) { return R && R->Collapsed(); });
+  // Every range, also one that is not the first on its line.
+  TVellocAllCodeFoldingRanges* LAll = FCodeFoldings.AllRanges.get();
+  for (int32_t i = 0; LAll && i < LAll->AllCount(); ++i)
+    if (LAll->GetItem(i)->Collapsed())
+      return true;
+  return false;
 }
 
 // --- Collapse and expand ----------------------------------------------------------
@@ -367,7 +402,7 @@ void TCustomVelloc::CollapseCodeFoldingRange(TVellocCodeFoldingRange* ARange)
   ClearMatchingPair();
   FLineNumbers.ResetCache = true;
   ARange->SetCollapsed(true);
-  ARange->SetParentCollapsedOfSubCodeFoldingRanges(true, ARange->FoldRangeLevel());
+  ARange->UpdateParentCollapsedOfSubCodeFoldingRanges();
   FCodeFoldings.AnyCollapsed = true;
   UpdateHighlightedFoldRange();
   UpdateScrollBars();
@@ -381,7 +416,7 @@ void TCustomVelloc::CodeFoldingExpand(TVellocCodeFoldingRange* ARange)
   ClearMatchingPair();
   FLineNumbers.ResetCache = true;
   ARange->SetCollapsed(false);
-  ARange->SetParentCollapsedOfSubCodeFoldingRanges(false, ARange->FoldRangeLevel());
+  ARange->UpdateParentCollapsedOfSubCodeFoldingRanges();
   FCodeFoldings.AnyCollapsed = IsAnyFoldRangeCollapsed();
   UpdateHighlightedFoldRange();
   UpdateScrollBars();
@@ -483,33 +518,15 @@ void TCustomVelloc::MoveCodeFoldingRanges(int32_t ALine, int32_t ACount)
   TVellocAllCodeFoldingRanges* LAll = FCodeFoldings.AllRanges.get();
   if (!LAll)
     return;
-  std::vector<TVellocCodeFoldingRange*> LNested;
+  // Collapsed or hidden, every range follows its lines: an undo, a replace
+  // or the other view of a shared text changes lines inside collapsed ranges
+  // too, and a range left at its old end would hide lines after its own.
   for (int32_t i = 0; i < LAll->AllCount(); ++i)
   {
     TVellocCodeFoldingRange* LRange = LAll->GetItem(i);
-    if (LRange->ParentCollapsed())
-      continue;
     if (ALine <= LRange->FromLine())
-    {
       LRange->MoveBy(ACount);
-      if (!LRange->Collapsed())
-        continue;
-      // The hidden ranges inside move with it; without recursion.
-      LNested.assign(1, LRange);
-      while (!LNested.empty())
-      {
-        TVellocCodeFoldingRange* LOuter = LNested.back();
-        LNested.pop_back();
-        TVellocCodeFoldingRanges* LSubs = LOuter->SubCodeFoldingRanges();
-        for (int32_t k = 0; k < LSubs->Count(); ++k)
-          if (TVellocCodeFoldingRange* LInner = LSubs->GetItem(k); LInner->ParentCollapsed())
-          {
-            LInner->MoveBy(ACount);
-            LNested.push_back(LInner);
-          }
-      }
-    }
-    else if (!LRange->Collapsed() && LRange->ToLine() >= ALine)
+    else if (LRange->ToLine() >= ALine)
       LRange->Widen(ACount);
   }
 }
@@ -532,7 +549,7 @@ void TCustomVelloc::CodeFoldingLinesDeleted(int32_t AFirstLine, int32_t ACount)
     if (LRange->Collapsed())
     {
       LRange->SetCollapsed(false);
-      LRange->SetParentCollapsedOfSubCodeFoldingRanges(false, LRange->FoldRangeLevel());
+      LRange->UpdateParentCollapsedOfSubCodeFoldingRanges();
     }
   std::vector<int32_t> LGoneToLines;
   for (TVellocCodeFoldingRange* LRange : LGone)
@@ -552,8 +569,6 @@ void TCustomVelloc::CodeFoldingLinesDeleted(int32_t AFirstLine, int32_t ACount)
   for (int32_t i = 0; i < LAll->AllCount(); ++i)
     if (TVellocCodeFoldingRange* LRange = LAll->GetItem(i); LRange->ToLine() < LRange->FromLine())
       LRange->SetToLine(LRange->FromLine());
-  // Hidden ranges stay where they were: the rescan needs the line order.
-  LAll->SortAllByFromLine();
   FCodeFoldings.AnyCollapsed = FCodeFoldings.AnyCollapsed && !CollapsedFromLines().isEmpty();
 }
 
@@ -565,12 +580,7 @@ void TCustomVelloc::CodeFoldingLinesInserted(int32_t AIndex, int32_t ACount)
   if (FLines->UpdateCount() > 0)
     MoveCollapsedBackup(AIndex + 1, ACount);
   if (!FLines->Streaming())
-  {
     MoveCodeFoldingRanges(AIndex + 1, ACount);
-    // Hidden ranges stay where they were: the rescan needs the line order.
-    if (FCodeFoldings.AllRanges)
-      FCodeFoldings.AllRanges->SortAllByFromLine();
-  }
   FCodeFoldingScanner.LinesInserted(AIndex, ACount);
   // The tables keep their lines in step; the scan fills in what changed.
   for (std::vector<TVellocCodeFoldingRange*>* LTable : {&FCodeFoldings.RangeFromLine, &FCodeFoldings.RangeToLine})

@@ -499,8 +499,9 @@ void TCustomVelloc::PaintCodeFoldingColumn(const TVellocPaintRect& ARect, int32_
     {
       TVellocCodeFoldingRange* LEnding = RangeAt(FCodeFoldings.RangeToLine, LLine);
       const bool LAtTheEnd = LOptions.Contains(TVellocCodeFoldingOption::cfoShowCollapseMarkAtTheEnd);
-      const bool LInside =
-          LLine >= 0 && size_t(LLine) < FCodeFoldings.TreeLine.size() && FCodeFoldings.TreeLine[size_t(LLine)];
+      // Built again first when a rescan changed ranges since.
+      const std::vector<bool>& LTreeLine = CodeFoldingTreeLine();
+      const bool LInside = LLine >= 0 && size_t(LLine) < LTreeLine.size() && LTreeLine[size_t(LLine)];
       if (LInside && !(LEnding && LAtTheEnd))
         LineTo(LCanvas, LMiddleX - 1, LTop, LMiddleX - 1, LTop + LLineHeight);
       if (LEnding)

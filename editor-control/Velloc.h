@@ -1421,6 +1421,8 @@ private:
   void BuildTreeLine();
   QList<int32_t> CollapsedFromLines() const;
   void RefreshParentCollapsed();
+  // Hides the ranges a rescan made or changed that lie inside collapsed ones.
+  static void HideInsideCollapsed(std::vector<TVellocCodeFoldingRange*> ARanges);
   void RestoreCollapsedRanges();
   void MoveCollapsedBackup(int32_t ALine, int32_t ACount);
   // ALine from 1.

@@ -9,13 +9,13 @@ namespace
 void Collapse(TVellocCodeFoldingRange* ARange)
 {
   ARange->SetCollapsed(true);
-  ARange->SetParentCollapsedOfSubCodeFoldingRanges(true, ARange->FoldRangeLevel());
+  ARange->UpdateParentCollapsedOfSubCodeFoldingRanges();
 }
 
 void Expand(TVellocCodeFoldingRange* ARange)
 {
   ARange->SetCollapsed(false);
-  ARange->SetParentCollapsedOfSubCodeFoldingRanges(false, ARange->FoldRangeLevel());
+  ARange->UpdateParentCollapsedOfSubCodeFoldingRanges();
 }
 
 TEST(VellocCodeFoldingRanges, InnerCollapseSurvivesOuterExpand)

@@ -260,19 +260,45 @@ QStringList StoredOrder(const TCustomVelloc& AEditor)
 
 } // namespace
 
-// Edits of a few characters up to a few lines at random places of a real C
-// file, with the small definition and the C one: after each the ranges, the
-// tables and the stored order are those of a whole scan of the same text.
-TEST_F(VellocCodeFoldingScanTest, RandomSpanEditsOnACFileEqualAWholeScan)
+// Edits of a few characters up to a few lines at random places of real
+// files, with small definitions and the shipped C, Perl and Bash ones: after
+// each the ranges, the tables, the tree line and the stored order are those
+// of a whole scan of the same text.
+TEST_F(VellocCodeFoldingScanTest, RandomSpanEditsOnRealFilesEqualAWholeScan)
 {
-  // Inline functions, conditionals and comments.
-  QFile LFile(QStringLiteral("/usr/include/string.h"));
-  if (!LFile.open(QIODevice::ReadOnly))
-    GTEST_SKIP() << "no C file to edit";
-  const QString LOriginal = QString::fromUtf8(LFile.readAll());
   QFile LC(FixturePath(QStringLiteral("editor-control/highlighters/c-like.json")));
   ASSERT_TRUE(LC.open(QIODevice::ReadOnly));
   const QByteArray LCDefinition = LC.readAll();
+  const auto LShipped = [](const char* AName)
+  {
+    QFile LFile(FixturePath(QStringLiteral("../../Source/Highlighters/") + QLatin1String(AName)));
+    return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
+  };
+  // The first of the files that exists.
+  const auto LFirst = [](const QStringList& APaths)
+  {
+    for (const QString& LPath : APaths)
+      if (QFile::exists(LPath))
+        return LPath;
+    return QString();
+  };
+  QStringList LPerl;
+  for (const QString& LFolder : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    LPerl << QStringLiteral("/usr/lib/") + LFolder + QStringLiteral("/perl-base/File/Path.pm");
+  struct TCase
+  {
+    QString Path;
+    QByteArray Definition;
+  } const LCases[] = {
+      // Inline functions, conditionals and comments.
+      {QStringLiteral("/usr/include/string.h"), Definition(CBraces)},
+      {QStringLiteral("/usr/include/string.h"), LCDefinition},
+      {QStringLiteral("/usr/include/stdio.h"), LShipped("C.json")},
+      // Subroutines, strings in three quotes and documentation blocks.
+      {LFirst(LPerl), LShipped("Perl.json")},
+      // Functions, conditionals and loops.
+      {LFirst({QStringLiteral("/usr/bin/ldd"), QStringLiteral("/usr/bin/gzexe")}), LShipped("Bash.json")},
+  };
   struct TEdit
   {
     int Kind; // 0 insert, 1 delete characters, 2 delete lines
@@ -280,22 +306,39 @@ TEST_F(VellocCodeFoldingScanTest, RandomSpanEditsOnACFileEqualAWholeScan)
     int Count;
   };
   const TEdit CEdits[] = {
-      {0, "{", 0},       {0, "}", 0},
-      {0, "/*", 0},      {0, "*/", 0},
-      {0, "//", 0},      {0, "\"", 0},
-      {0, "x", 0},       {0, "{\n", 0},
-      {0, "\n}", 0},     {0, "\n/* a\n b */\n", 0},
-      {0, "#if X\n", 0}, {0, "int g()\n{\n  return 0;\n}\n", 0},
-      {1, "", 1},        {1, "", 3},
-      {2, "", 1},        {2, "", 4},
+      {0, "{", 0},        {0, "}", 0},
+      {0, "/*", 0},       {0, "*/", 0},
+      {0, "//", 0},       {0, "\"", 0},
+      {0, "x", 0},        {0, "{\n", 0},
+      {0, "\n}", 0},      {0, "\n/* a\n b */\n", 0},
+      {0, "#if X\n", 0},  {0, "int g()\n{\n  return 0;\n}\n", 0},
+      {0, "\n#endif", 0}, {0, "'", 0},
+      {0, "#", 0},        {0, "\n=pod\n", 0},
+      {0, "\n=cut\n", 0}, {0, " then\n", 0},
+      {0, "\nfi\n", 0},   {0, "do\n", 0},
+      {0, "\ndone", 0},   {1, "", 1},
+      {1, "", 3},         {2, "", 1},
+      {2, "", 4},
   };
-  for (const QByteArray& LDefinition : {Definition(CBraces), LCDefinition})
+  int LRun = 0;
+  for (const TCase& LCase : LCases)
   {
-    SCOPED_TRACE(LDefinition.left(40).toStdString());
+    QFile LFile(LCase.Path);
+    if (LCase.Definition.isEmpty() || !LFile.open(QIODevice::ReadOnly))
+      continue;
+    ++LRun;
+    const QString LOriginal = QString::fromUtf8(LFile.readAll());
+    const QByteArray& LDefinition = LCase.Definition;
+    SCOPED_TRACE(LCase.Path.toStdString() + " " + LDefinition.left(40).toStdString());
     LoadDefinition(Editor, LDefinition);
     Editor.CodeFolding()->SetVisible(true);
     Editor.SetText(LOriginal);
     ASSERT_FALSE(Ranges(Editor).isEmpty());
+    const auto LState = [](TCustomVelloc& AEditor)
+    {
+      return StoredOrder(AEditor) + Ranges(AEditor, true) + Tables(AEditor, AEditor.Lines()->Count()) +
+             LineRuns(AEditor.CodeFoldingTreeLine());
+    };
     const auto LFresh = [&]
     {
       QWidget LParent;
@@ -303,8 +346,7 @@ TEST_F(VellocCodeFoldingScanTest, RandomSpanEditsOnACFileEqualAWholeScan)
       LoadDefinition(LFreshEditor, LDefinition);
       LFreshEditor.CodeFolding()->SetVisible(true);
       LFreshEditor.SetText(Editor.Text());
-      return StoredOrder(LFreshEditor) + Ranges(LFreshEditor, true) +
-             Tables(LFreshEditor, LFreshEditor.Lines()->Count());
+      return LState(LFreshEditor);
     };
     QRandomGenerator LRandom(1234);
     for (int LStep = 0; LStep < 150; ++LStep)
@@ -331,11 +373,11 @@ TEST_F(VellocCodeFoldingScanTest, RandomSpanEditsOnACFileEqualAWholeScan)
       }
       if (LStep % 7 == 0)
         Editor.CodeFoldingDelayTimerTick();
-      ASSERT_EQ(StoredOrder(Editor) + Ranges(Editor, true) + Tables(Editor, Editor.Lines()->Count()), LFresh())
-          << "step " << LStep;
+      ASSERT_EQ(Difference(LState(Editor), LFresh()), "") << "step " << LStep;
     }
     EXPECT_NE(Editor.Text(), LOriginal);
   }
+  EXPECT_GE(LRun, 3);
 }
 
 TEST_F(VellocCodeFoldingScanTest, BadInputNeitherCrashesNorOverflows)
