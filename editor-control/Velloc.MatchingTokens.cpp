@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <bitset>
 
 // The token-pair search at a position: the highlighter's matching pairs, from
 // the token at the position to its partner on the same line or on the lines
@@ -61,8 +62,18 @@ struct TVellocMatchingTokenIndex
   std::vector<QString> Keys;
   qsizetype MinKey = 0;
   qsizetype MaxKey = 0;
-  // All keys ASCII: a key can touch a position only where its letters stand.
+  // All keys ASCII: a key can touch a position only where its letters stand,
+  // and a line without the first letter of any key holds none.
   bool ASCIIKeys = true;
+  std::bitset<128> FirstChars;
+
+  bool MayHoldKey(const QString& ALine) const
+  {
+    if (!ASCIIKeys)
+      return true;
+    return std::any_of(ALine.begin(), ALine.end(),
+                       [&](QChar C) { return C.unicode() < 128 && FirstChars.test(C.unicode()); });
+  }
 
   // The tokens that pair with one another, of one token kind: a token counts
   // when it is of that kind or a block comment that begins with a
@@ -161,11 +172,18 @@ struct TVellocMatchingTokenIndex
           Keys.push_back(K);
     MinKey = MaxKey = 0;
     ASCIIKeys = true;
+    FirstChars.reset();
     for (const QString& K : Keys)
     {
       MinKey = MinKey == 0 ? K.size() : std::min(MinKey, K.size());
       MaxKey = std::max(MaxKey, K.size());
       ASCIIKeys = ASCIIKeys && IsASCII(K);
+      if (IsASCII(K))
+      {
+        // Keys are lower-cased; the text may write them in capitals.
+        FirstChars.set(K.front().unicode());
+        FirstChars.set(K.front().toUpper().unicode() & 0x7F);
+      }
     }
     // As the search forms them: the openers of a pair are the open tokens of
     // the pairs that share its close token, its closers the close tokens of
@@ -196,7 +214,8 @@ struct TVellocMatchingTokenIndex
         continue;
       for (const TVellocRangeType LKind :
            {TVellocRangeType::ttReservedWord, TVellocRangeType::ttSymbol, TVellocRangeType::ttBlockComment})
-        if (std::none_of(Groups.begin(), Groups.end(), [&](const TGroup& G)
+        if (std::none_of(Groups.begin(), Groups.end(),
+                         [&](const TGroup& G)
                          { return G.Kind == LKind && G.Openers == LOpeners && G.Closers == LClosers; }))
           Groups.push_back({LOpeners, LClosers, LKind});
     }
@@ -382,8 +401,7 @@ TVellocMatchingTokenResult TCustomVelloc::FindMatchingToken(const TVellocViewPos
     const auto LKeyAt = [&](qsizetype AStart)
     {
       return std::any_of(LIndex.Keys.begin(), LIndex.Keys.end(),
-                         [&](const QString& K)
-                         {
+                         [&](const QString& K) {
                            return AStart >= 0 && AStart + K.size() <= LLine.size() &&
                                   SameKey(QStringView(LLine).mid(AStart, K.size()), K);
                          });
@@ -393,8 +411,7 @@ TVellocMatchingTokenResult TCustomVelloc::FindMatchingToken(const TVellocViewPos
     {
       for (qsizetype s = std::max<qsizetype>(c - LIndex.MaxKey + 1, 0); s <= c && !LNear; ++s)
         LNear = std::any_of(LIndex.Keys.begin(), LIndex.Keys.end(),
-                            [&](const QString& K)
-                            {
+                            [&](const QString& K) {
                               return s + K.size() > c && s + K.size() <= LLine.size() &&
                                      SameKey(QStringView(LLine).mid(s, K.size()), K);
                             });
@@ -449,8 +466,8 @@ TVellocMatchingTokenResult TCustomVelloc::FindMatchingToken(const TVellocViewPos
       !(LTokenType == TVellocRangeType::ttBlockComment && StartsWithAny(LTokenText, LBlockComments)))
     return trNotFound;
   const auto& LPairs = LIndex.Pairs;
-  const auto LPair = std::find_if(LPairs.begin(), LPairs.end(),
-                                  [&](const auto& P) { return P.first == LKey || P.second == LKey; });
+  const auto LPair =
+      std::find_if(LPairs.begin(), LPairs.end(), [&](const auto& P) { return P.first == LKey || P.second == LKey; });
   if (LPair == LPairs.end())
     return trNotFound;
   const QString LOpenKey = LPair->first;
@@ -546,7 +563,9 @@ TVellocMatchingTokenResult TCustomVelloc::FindMatchingToken(const TVellocViewPos
         LIndex.Stacks[g].clear();
         LIndex.Closed[g].clear();
       }
-      for (const TVellocMatchingLineToken& T : LTokensOf(ALine))
+      static const std::vector<TVellocMatchingLineToken> CNone;
+      for (const TVellocMatchingLineToken& T :
+           LIndex.MayHoldKey(FLines->GetTextLines(ALine)) ? LTokensOf(ALine) : CNone)
         for (const int32_t g : LIndex.GroupsOfKey[size_t(T.Key)])
         {
           const TVellocMatchingTokenIndex::TGroup& G = LIndex.Groups[size_t(g)];
