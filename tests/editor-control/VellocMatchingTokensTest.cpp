@@ -126,8 +126,8 @@ struct VellocMatchingTokensTest : public TVellocEditorTest
           Editor.GetMatchingToken(Editor.TextToViewPosition(GetPosition(At.Char, At.Line)), LMatch);
       const bool LOpen = QStringLiteral("([{").contains(LLines[At.Line][At.Char - 1]);
       const TVellocTextPosition LFound = LOpen ? LMatch.CloseTokenPos : LMatch.OpenTokenPos;
-      const TVellocMatchingTokenResult LBoth =
-          LOpen ? TVellocMatchingTokenResult::trOpenAndCloseTokenFound : TVellocMatchingTokenResult::trCloseAndOpenTokenFound;
+      const TVellocMatchingTokenResult LBoth = LOpen ? TVellocMatchingTokenResult::trOpenAndCloseTokenFound
+                                                     : TVellocMatchingTokenResult::trCloseAndOpenTokenFound;
       if (Partner.Line < 0)
         EXPECT_NE(LResult, LBoth) << AStep << " at " << At.Line << ":" << At.Char;
       else
@@ -201,7 +201,8 @@ TEST_F(VellocMatchingTokensTest, PairsFollowEveryEditUndoAndRedo)
   {
     TVellocMatchingPairMatch A, B;
     const TVellocViewPosition P = Editor.TextToViewPosition(GetPosition(At.Char, At.Line));
-    EXPECT_EQ(Editor.GetMatchingToken(P, A), LFresh.GetMatchingToken(LFresh.TextToViewPosition(GetPosition(At.Char, At.Line)), B));
+    EXPECT_EQ(Editor.GetMatchingToken(P, A),
+              LFresh.GetMatchingToken(LFresh.TextToViewPosition(GetPosition(At.Char, At.Line)), B));
     EXPECT_EQ(A.OpenTokenPos, B.OpenTokenPos);
     EXPECT_EQ(A.CloseTokenPos, B.CloseTokenPos);
   }
@@ -222,9 +223,9 @@ TEST_F(VellocMatchingTokensTest, FarPartnerAcrossManyLinesAndEdits)
   {
     TVellocMatchingPairMatch LMatch;
     const TVellocMatchingTokenResult LResult = Editor.GetMatchingToken(Editor.TextToViewPosition(AAt), LMatch);
-    return LResult == TVellocMatchingTokenResult::trCloseAndOpenTokenFound ? LMatch.OpenTokenPos
+    return LResult == TVellocMatchingTokenResult::trCloseAndOpenTokenFound   ? LMatch.OpenTokenPos
            : LResult == TVellocMatchingTokenResult::trOpenAndCloseTokenFound ? LMatch.CloseTokenPos
-                                                                               : TVellocTextPosition(0, -1);
+                                                                             : TVellocTextPosition(0, -1);
   };
   EXPECT_EQ(LPartnerOf(GetPosition(3, LLast)), GetPosition(1, 0));
   EXPECT_EQ(LPartnerOf(GetPosition(1, LLast)), GetPosition(3, 0));
