@@ -254,4 +254,42 @@ TEST_F(VellocMatchingTokensTest, FarPartnerAcrossManyLinesAndEdits)
   EXPECT_EQ(LPartnerOf(GetPosition(3, 0)), GetPosition(1, LLast - 3));
 }
 
+// Two views of one text: an edit in either one changes the pairs that both
+// show.
+TEST_F(VellocMatchingTokensTest, AnEditInAChainedViewReachesBoth)
+{
+  QString LText = QStringLiteral("{\n");
+  for (int i = 0; i < 500; ++i)
+    LText += QStringLiteral("  g(x[%1]);\n").arg(i);
+  LText += QStringLiteral("}\n");
+  Editor.Lines()->SetLineBreak(TVellocLineBreak::lbLF);
+  Editor.SetText(LText);
+  TVelloc LView(&Parent);
+  QBuffer LBuffer;
+  LBuffer.setData(CDefinition);
+  ASSERT_TRUE(LBuffer.open(QIODevice::ReadOnly));
+  LView.Highlighter()->LoadFromStream(LBuffer, QStringLiteral("Brackets"));
+  LView.ChainEditor(&Editor);
+  ASSERT_EQ(LView.Lines(), Editor.Lines());
+  const auto LOpenerOf = [](TVelloc& AEditor, const TVellocTextPosition& AAt)
+  {
+    TVellocMatchingPairMatch LMatch;
+    return AEditor.GetMatchingToken(AEditor.TextToViewPosition(AAt), LMatch) ==
+                   TVellocMatchingTokenResult::trCloseAndOpenTokenFound
+               ? LMatch.OpenTokenPos
+               : TVellocTextPosition(0, -1);
+  };
+  EXPECT_EQ(LOpenerOf(Editor, GetPosition(1, 501)), GetPosition(1, 0));
+  EXPECT_EQ(LOpenerOf(LView, GetPosition(1, 501)), GetPosition(1, 0));
+  LView.SetTextPosition(GetPosition(1, 250));
+  LView.CommandProcessor(K::Char, QChar(u'{'));
+  LView.CommandProcessor(K::LineBreak);
+  EXPECT_EQ(LOpenerOf(Editor, GetPosition(1, 502)), GetPosition(1, 250));
+  EXPECT_EQ(LOpenerOf(LView, GetPosition(1, 502)), GetPosition(1, 250));
+  Editor.CommandProcessor(K::Undo);
+  Editor.CommandProcessor(K::Undo);
+  EXPECT_EQ(LOpenerOf(Editor, GetPosition(1, 501)), GetPosition(1, 0));
+  EXPECT_EQ(LOpenerOf(LView, GetPosition(1, 501)), GetPosition(1, 0));
+}
+
 } // namespace
