@@ -78,6 +78,12 @@ if(SCRIVORA_TEST_OPTIONS)
   scrivora_pch_target(scrivora-test-pch ${SCRIVORA_TEST_OPTIONS})
 endif()
 
+# Unity builds: each batch of sources compiles as one object, so the large
+# shared headers are read once a batch rather than once a file. The batches
+# stay small, so that a change to one file still rebuilds little.
+option(SCRIVORA_UNITY_BUILD "Compile sources in small batches" ON)
+set(SCRIVORA_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+
 # scrivora_target_defaults(<target> [OWN_PCH] [TEST]): OWN_PCH for a target
 # built with other code-generation flags than the rest (sanitizer or fuzzer
 # builds); TEST for the test executables, the probe and the fuzz replays.
