@@ -19,8 +19,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QJsonArray>
-#include <QKeyEvent>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,10 +84,10 @@ QJsonArray WindowTexts(const QWidget* AWindow)
   {
     for (const QAction* LItem : LMenu->actions())
       if (!LItem->isSeparator() && LItem->isVisible())
-        LTexts.append(QJsonObject{{QStringLiteral("text"), LItem->text()},
-                                  {QStringLiteral("enabled"), LItem->isEnabled()},
-                                  {QStringLiteral("rect"), RectJson(LMenu, LMenu->actionGeometry(
-                                                                               const_cast<QAction*>(LItem)))}});
+        LTexts.append(
+            QJsonObject{{QStringLiteral("text"), LItem->text()},
+                        {QStringLiteral("enabled"), LItem->isEnabled()},
+                        {QStringLiteral("rect"), RectJson(LMenu, LMenu->actionGeometry(const_cast<QAction*>(LItem)))}});
     return LTexts;
   }
   for (const QWidget* LChild : AWindow->findChildren<QWidget*>())
@@ -216,14 +216,13 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                                     frameGeometry().height()});
   // The focused text view: where it is, its caret and state.
   if (TVelloc* LEditor = FEditor ? FEditor->GetFocusedEditor() : nullptr; LEditor && LEditor->isVisible())
-    AState.insert(QStringLiteral("editor"),
-                  QJsonObject{{QStringLiteral("rect"), RectJson(LEditor->viewport())},
-                              {QStringLiteral("line"), LEditor->TextPosition().Line},
-                              {QStringLiteral("char"), LEditor->TextPosition().Char},
-                              {QStringLiteral("modified"), LEditor->Modified()},
-                              {QStringLiteral("selection"), LEditor->SelectionAvailable()},
-                              {QStringLiteral("focus"), LEditor->hasFocus()},
-                              {QStringLiteral("lines"), LEditor->Lines()->Count()}});
+    AState.insert(QStringLiteral("editor"), QJsonObject{{QStringLiteral("rect"), RectJson(LEditor->viewport())},
+                                                        {QStringLiteral("line"), LEditor->TextPosition().Line},
+                                                        {QStringLiteral("char"), LEditor->TextPosition().Char},
+                                                        {QStringLiteral("modified"), LEditor->Modified()},
+                                                        {QStringLiteral("selection"), LEditor->SelectionAvailable()},
+                                                        {QStringLiteral("focus"), LEditor->hasFocus()},
+                                                        {QStringLiteral("lines"), LEditor->Lines()->Count()}});
   // Each column's tab bar as drawn: the tabs, their close buttons, its look.
   QJsonArray LTabBars;
   for (const TMyPageControl* LPageControl : FPageControlEditors)
@@ -251,11 +250,13 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
   {
     if (!LButton->isVisible() || LButton->visibleRegion().isEmpty())
       continue;
-    LButtons.append(QJsonObject{{QStringLiteral("name"), LButton->objectName()},
-                                {QStringLiteral("action"), ButtonActionName(LButton)},
-                                {QStringLiteral("text"), LButton->text()},
-                                {QStringLiteral("enabled"), LButton->isEnabled()},
-                                {QStringLiteral("rect"), RectJson(LButton)}});
+    LButtons.append(QJsonObject{
+        {QStringLiteral("name"), LButton->objectName()},
+        {QStringLiteral("action"), ButtonActionName(LButton)},
+        {QStringLiteral("text"), LButton->text()},
+        {QStringLiteral("textWidth"), LButton->fontMetrics().horizontalAdvance(QString(LButton->text()).remove(u'&'))},
+        {QStringLiteral("enabled"), LButton->isEnabled()},
+        {QStringLiteral("rect"), RectJson(LButton)}});
   }
   AState.insert(QStringLiteral("buttons"), LButtons);
   // Menus and dialogs open over the window.

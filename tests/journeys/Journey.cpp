@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QStringEncoder>
 #include <QThread>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace
@@ -119,10 +120,7 @@ QString Shown(const QByteArray& ABytes)
 
 } // namespace
 
-TJourneyRun::TJourneyRun(TDesk& ADesk)
-    : FDesk(ADesk), FProgram(qEnvironmentVariable("SCRIVORA_JOURNEY_PROGRAM"))
-{
-}
+TJourneyRun::TJourneyRun(TDesk& ADesk) : FDesk(ADesk), FProgram(qEnvironmentVariable("SCRIVORA_JOURNEY_PROGRAM")) {}
 
 TJourneyRun::~TJourneyRun()
 {
@@ -337,8 +335,8 @@ bool TJourneyRun::Up(QString& AError)
             const QJsonObject LState = State();
             const TDesk::TWindow LActive = FDesk.ActiveWindow();
             AWhy = QStringLiteral("started %1, active %2, window in front \"%3\"")
-                       .arg(Text(LState.value(QStringLiteral("started"))),
-                            Text(LState.value(QStringLiteral("active"))), LActive.Title);
+                       .arg(Text(LState.value(QStringLiteral("started"))), Text(LState.value(QStringLiteral("active"))),
+                            LActive.Title);
             return !Running() || (LState.value(QStringLiteral("started")).toBool() &&
                                   LState.value(QStringLiteral("active")).toBool() && LActive.Pid == FFirstPid);
           },
@@ -413,8 +411,9 @@ bool TJourneyRun::Click(const TArguments& AArguments, QString& AError)
             }
         }
         else if (LWhat == u"tab" || LWhat == u"close")
-          LRect = LTabs.at(LWhich.toInt()).toObject().value(LWhat == u"tab" ? QStringLiteral("rect")
-                                                                              : QStringLiteral("close"));
+          LRect = LTabs.at(LWhich.toInt())
+                      .toObject()
+                      .value(LWhat == u"tab" ? QStringLiteral("rect") : QStringLiteral("close"));
         else if (LWhat == u"new-tab")
         {
           for (const QJsonValue& LTab : LTabs)
@@ -813,6 +812,60 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
         },
         AError);
   }
+  if (LVerb == u"buttons")
+  {
+    // buttons PREFIX readable: the buttons whose action's name begins so do
+    // not overlap and each is as wide as its caption; buttons PREFIX packed:
+    // no wider gap than a divider's stands between two of them.
+    const QString LPrefix = LWords.value(0);
+    const bool LPacked = LWords.value(1) == u"packed";
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          QList<QRect> LRects;
+          for (const QJsonValue& LButton : State().value(QStringLiteral("buttons")).toArray())
+            if (LButton[QStringLiteral("action")].toString().startsWith(LPrefix))
+            {
+              const QJsonArray LRect = LButton[QStringLiteral("rect")].toArray();
+              LRects.append(QRect(LRect.at(0).toInt(), LRect.at(1).toInt(), LRect.at(2).toInt(), LRect.at(3).toInt()));
+              if (!LPacked && LRect.at(2).toInt() < LButton[QStringLiteral("textWidth")].toInt())
+              {
+                AWhy = QStringLiteral("\"%1\" is %2 pixels wide for a caption of %3")
+                           .arg(LButton[QStringLiteral("text")].toString())
+                           .arg(LRect.at(2).toInt())
+                           .arg(LButton[QStringLiteral("textWidth")].toInt());
+                return false;
+              }
+            }
+          AWhy = QStringLiteral("%1 buttons").arg(LRects.size());
+          if (LRects.size() < 2)
+            return false;
+          // Along the bar: left to right, or top to bottom.
+          const bool LAcross = LRects.at(0).top() == LRects.at(1).top();
+          std::sort(LRects.begin(), LRects.end(),
+                    [LAcross](const QRect& A, const QRect& B)
+                    { return LAcross ? A.left() < B.left() : A.top() < B.top(); });
+          constexpr int CDividerRoom = 30;
+          for (qsizetype LIndex = 1; LIndex < LRects.size(); ++LIndex)
+          {
+            const QRect& LBefore = LRects[LIndex - 1];
+            const QRect& LAfter = LRects[LIndex];
+            const int LGap = LAcross ? LAfter.left() - LBefore.right() - 1 : LAfter.top() - LBefore.bottom() - 1;
+            if (LGap < 0 || (LPacked && LGap > CDividerRoom))
+            {
+              AWhy = QStringLiteral("a gap of %1 pixels between the buttons at %2,%3 and %4,%5")
+                         .arg(LGap)
+                         .arg(LBefore.left())
+                         .arg(LBefore.top())
+                         .arg(LAfter.left())
+                         .arg(LAfter.top());
+              return false;
+            }
+          }
+          return true;
+        },
+        AError);
+  }
   if (LVerb == u"screen")
   {
     // screen painted: more than a blank screen's colours.
@@ -838,9 +891,9 @@ QString TJourneyRun::ProgramOutput() const
 QString TJourneyRun::Report() const
 {
   const QJsonObject LState = State();
-  QString LReport = QStringLiteral("caption \"%1\", windows %2")
-                        .arg(LState.value(QStringLiteral("caption")).toString(),
-                             Text(LState.value(QStringLiteral("windows"))));
+  QString LReport =
+      QStringLiteral("caption \"%1\", windows %2")
+          .arg(LState.value(QStringLiteral("caption")).toString(), Text(LState.value(QStringLiteral("windows"))));
   QStringList LTitles;
   for (const TDesk::TWindow& LWindow : FDesk.Windows())
     LTitles.append(u'"' + LWindow.Title + u'"');

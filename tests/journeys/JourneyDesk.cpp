@@ -113,9 +113,9 @@ bool TDesk::Start(QString& AError)
     }
   // The server picks a free display and writes its number to standard output.
   FServer.setProcessChannelMode(QProcess::SeparateChannels);
-  FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"), QStringLiteral("1280x900x24"),
-                                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  FServer.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   QByteArray LNumber;
   const QDeadlineTimer LDeadline(CStartTimeout);
   while (!LNumber.contains('\n') && !LDeadline.hasExpired() && FServer.state() != QProcess::NotRunning)
@@ -206,8 +206,8 @@ QImage GrabScreen(::Display* ADisplay)
   XWindowAttributes LAttributes;
   if (!XGetWindowAttributes(ADisplay, LRoot, &LAttributes))
     return {};
-  XImage* LImage = XGetImage(ADisplay, LRoot, 0, 0, unsigned(LAttributes.width), unsigned(LAttributes.height),
-                             AllPlanes, ZPixmap);
+  XImage* LImage =
+      XGetImage(ADisplay, LRoot, 0, 0, unsigned(LAttributes.width), unsigned(LAttributes.height), AllPlanes, ZPixmap);
   if (!LImage)
     return {};
   QImage LResult(LAttributes.width, LAttributes.height, QImage::Format_RGB32);
@@ -227,7 +227,17 @@ bool TDesk::Screenshot(const QString& AFilename) const
 {
   if (!FConnection)
     return false;
-  const QImage LImage = GrabScreen(FConnection->Handle);
+  // Once the screen holds still: the last step's painting has reached it.
+  QImage LImage = GrabScreen(FConnection->Handle);
+  const QDeadlineTimer LDeadline(5000);
+  for (;;)
+  {
+    QThread::msleep(100);
+    QImage LNext = GrabScreen(FConnection->Handle);
+    if (LNext == LImage || LDeadline.hasExpired())
+      break;
+    LImage = std::move(LNext);
+  }
   return !LImage.isNull() && LImage.save(AFilename, "PNG");
 }
 
@@ -261,8 +271,8 @@ bool TDesk::Click(const QPoint& AScreenPoint, QString& AError) const
 {
   // No --sync: on the spot the pointer already is it waits fifteen seconds;
   // the server keeps the move before the click anyway.
-  return XDoTool({QStringLiteral("mousemove"), QString::number(AScreenPoint.x()),
-                  QString::number(AScreenPoint.y()), QStringLiteral("click"), QStringLiteral("1")},
+  return XDoTool({QStringLiteral("mousemove"), QString::number(AScreenPoint.x()), QString::number(AScreenPoint.y()),
+                  QStringLiteral("click"), QStringLiteral("1")},
                  AError);
 }
 
@@ -274,8 +284,7 @@ bool TDesk::Type(const QString& AText, QString& AError) const
 
 bool TDesk::Keys(const QStringList& AKeys, QString& AError) const
 {
-  return XDoTool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
-                             QStringLiteral("--")} +
-                     AKeys,
-                 AError);
+  return XDoTool(
+      QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--")} + AKeys,
+      AError);
 }

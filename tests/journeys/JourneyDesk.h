@@ -36,7 +36,7 @@ public:
   QList<TWindow> Windows() const;
   TWindow ActiveWindow() const;
 
-  // The whole screen as PNG.
+  // The whole screen as PNG, once it holds still.
   bool Screenshot(const QString& AFilename) const;
   // The number of colours in a grid of the screen's pixels: a blank screen
   // has one or two.

@@ -77,8 +77,7 @@ const TJourney CJourneys[] = {
       "state tabBars.0.tabs.0.close.2 is 20"}},
     {"ClosingTheWindowCancelKeepsItRunningAndYesSaves",
      {"setting Options HotExit False", "start Apache-2.0", "click text", "key ctrl+End", "type x", "close",
-      "asks Apache-2.0", "key Escape", "running", "file Apache-2.0 unchanged", "close", "asks Apache-2.0",
-      "key alt+y"},
+      "asks Apache-2.0", "key Escape", "running", "file Apache-2.0 unchanged", "close", "asks Apache-2.0", "key alt+y"},
      {"ended", "file Apache-2.0 is Apache-2.0 + x"}},
 
     // A second start and a restart.
@@ -105,12 +104,35 @@ const TJourney CJourneys[] = {
      {"button ActionFileNew is enabled"}},
     {"TheMenuButtonOpensItsMenu", {"start BSD", "click name TitleBarItem1"}, {"menu shown"}},
     {"EveryRollOutPanelOpensWhenItsTitleIsClicked",
-     {"setting Options RollOutMenuVisible True", "setting Options MenuBarVisible False", "start BSD",
-      "rollout File open", "click rollout File", "rollout File closed", "click rollout Edit", "rollout Edit open",
-      "click rollout Edit", "click rollout Search", "rollout Search open", "click rollout Search",
-      "click rollout View", "rollout View open", "click rollout View", "click rollout Tools", "rollout Tools open",
-      "click rollout Tools", "click rollout Help", "rollout Help open", "click rollout Help", "click rollout File"},
+     {"setting Options RollOutMenuVisible True",
+      "setting Options MenuBarVisible False",
+      "start BSD",
+      "rollout File open",
+      "click rollout File",
+      "rollout File closed",
+      "click rollout Edit",
+      "rollout Edit open",
+      "click rollout Edit",
+      "click rollout Search",
+      "rollout Search open",
+      "click rollout Search",
+      "click rollout View",
+      "rollout View open",
+      "click rollout View",
+      "click rollout Tools",
+      "rollout Tools open",
+      "click rollout Tools",
+      "click rollout Help",
+      "rollout Help open",
+      "click rollout Help",
+      "click rollout File"},
      {"rollout File open", "button ActionFileNew is enabled"}},
+    {"TheToolbarsCaptionsCanBeRead",
+     {"start BSD", "second -rc ToggleToolbar", "second exit 0", "button ActionFileSave is shown"},
+     {"buttons Action readable", "state visible.toolbar is true"}},
+    {"TheMenuBarAndTheRollOutPanelLeaveNoHoles",
+     {"start BSD", "buttons ActionFile packed", "second -rc ToggleRollOutMenu", "rollout File open"},
+     {"buttons ActionFile packed"}},
     {"ThreeColumnsHaveTabBarsThatLookAlike", {"setting Options Layout 2", "start BSD"}, {"tab-bars alike"}},
     {"ButtonsWithNothingToDoAreDisabledAndCaptioned",
      {"start BSD", "click menu-tab View", "menu-page View"},
@@ -147,8 +169,7 @@ TEST_P(Journeys, Hold)
   ASSERT_TRUE(LRun.Prepare(LError)) << LError.toStdString();
   // What the journey saw at its end (or where it stopped), for a person to
   // look at.
-  const QString LShots =
-      qEnvironmentVariable("SCRIVORA_JOURNEY_SHOTS", QDir::currentPath() + QStringLiteral("/shots"));
+  const QString LShots = qEnvironmentVariable("SCRIVORA_JOURNEY_SHOTS", QDir::currentPath() + QStringLiteral("/shots"));
   auto LShot = [&]
   {
     if (!LShots.isEmpty() && QDir().mkpath(LShots))
