@@ -517,13 +517,13 @@ TEST(ActionStates, RulesThatReadAnotherActionHoldBeforeThatActionExists)
 namespace
 {
 
-void RunTurns()
+void RunRefreshTurns()
 {
   for (int LTurn = 0; LTurn < 5; ++LTurn)
     QCoreApplication::processEvents();
 }
 
-QByteArray ReadFile(const QString& AName)
+QByteArray FileBytes(const QString& AName)
 {
   QFile LFile(AName);
   return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
@@ -544,7 +544,7 @@ TEST(ActionStates, EveryChangeOfWhatTheActionsActOnRefreshesThemAtTheNextTurn)
     OptionsContainer().SetPollFileChanges(LPolling);
     TMainForm LForm({"-noini", LFirst});
     LForm.show();
-    RunTurns();
+    RunRefreshTurns();
     TVelloc* LText = ActiveText(LForm);
     ASSERT_NE(LText, nullptr);
     QAction* LSave = LForm.FindAction("ActionFileSave");
@@ -552,25 +552,25 @@ TEST(ActionStates, EveryChangeOfWhatTheActionsActOnRefreshesThemAtTheNextTurn)
     ASSERT_FALSE(LSave->isEnabled());
     // An edit: Save and Undo.
     QTest::keyClick(LText, Qt::Key_X);
-    RunTurns();
+    RunRefreshTurns();
     EXPECT_TRUE(LSave->isEnabled());
     EXPECT_TRUE(LForm.FindAction("ActionEditUndo")->isEnabled());
     // A selection made with the keys: Copy.
     ASSERT_FALSE(LCopy->isEnabled());
     QTest::keyClick(LText, Qt::Key_Right, Qt::ShiftModifier);
-    RunTurns();
+    RunRefreshTurns();
     EXPECT_TRUE(LCopy->isEnabled());
     // A save outside any command.
     LForm.ActiveEditor()->Save();
-    RunTurns();
+    RunRefreshTurns();
     EXPECT_FALSE(LSave->isEnabled());
-    EXPECT_EQ(ReadFile(LFirst), "xfirst line\nsecond line\n");
+    EXPECT_EQ(FileBytes(LFirst), "xfirst line\nsecond line\n");
     // Another tab in front: the caption names its document.
     LForm.ActiveEditor()->Open(LSecond);
-    RunTurns();
+    RunRefreshTurns();
     EXPECT_TRUE(LForm.windowTitle().endsWith(LSecond)) << LForm.windowTitle().toStdString();
     LForm.PageControlEditor(1)->setCurrentIndex(0);
-    RunTurns();
+    RunRefreshTurns();
     EXPECT_TRUE(LForm.windowTitle().endsWith(LFirst)) << LForm.windowTitle().toStdString();
     OptionsContainer().SetPollFileChanges(true);
   }
