@@ -71,6 +71,8 @@ void TEditor::BindEvents(TVelloc* AEditor, bool AAll)
   // so one set later still counts.
   LEvents.OnEnter = [this](QObject* ASender)
   {
+    // Another editor has the focus: what the actions act on changed.
+    RequestActionRefresh();
     if (OnCaretChanged)
       OnCaretChanged(ASender);
   };
@@ -176,6 +178,7 @@ void TEditor::EditorAfterDeleteBookmark(QObject* ASender, TVellocMark* ABookmark
 
 void TEditor::EditorAfterLineChange(QObject* ASender)
 {
+  RequestActionRefresh();
   if (TsTabSheet* LPage = GetActivePage())
     UpdateBookmarkList(LPage, false);
   if (OnCaretChanged)
@@ -235,12 +238,17 @@ void TEditor::EditorBeforeSaveToFile(QObject* ASender, const QString& AFilename,
 
 void TEditor::EditorCaretChanged(QObject* ASender)
 {
+  // A caret or selection move changes what the selection actions may do.
+  RequestActionRefresh();
   if (OnCaretChanged)
     OnCaretChanged(ASender);
 }
 
 void TEditor::EditorChange(QObject* ASender)
 {
+  // Save, undo and the others follow the text: the state a person sees is
+  // never the one from before the edit.
+  RequestActionRefresh();
   auto* LEditor = qobject_cast<TVelloc*>(ASender);
   if (LEditor && LEditor->Modified())
     FModifiedEditors = true;

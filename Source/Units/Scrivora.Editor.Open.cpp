@@ -197,7 +197,14 @@ void TEditor::Open(const TEditorOpenParams& AParams)
   const bool LFromHotCopy = !LInfo.exists() && !P.HotFilename.isEmpty() && QFileInfo(P.HotFilename).isFile();
   if (!LInfo.isFile() && !LFromHotCopy)
   {
-    if (HasFilePart(P.Filename))
+    // Said as it is: missing, a folder, or something else that is no file.
+    if (LInfo.isDir())
+      ShowErrorMessage(Format(
+          ErrorText(QStringLiteral("FileIsFolder"), QStringLiteral("'%s' is a folder, not a file.")), {P.Filename}));
+    else if (LInfo.exists())
+      ShowErrorMessage(Format(
+          ErrorText(QStringLiteral("FileNotRegular"), QStringLiteral("'%s' is not a regular file.")), {P.Filename}));
+    else if (HasFilePart(P.Filename))
       ShowErrorMessage(Format(LanguageDataModule().GetErrorMessage(QStringLiteral("FileNotFound")), {P.Filename}));
     return;
   }

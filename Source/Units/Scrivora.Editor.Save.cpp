@@ -226,6 +226,7 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
         UpdateWatchedFiles();
         if (SetTitleBarMenuCaptions)
           SetTitleBarMenuCaptions();
+        RequestActionRefresh();
       });
   try
   {
@@ -257,7 +258,7 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
       ATabSheet->SetImageIndex(TabImageIndex(LEditor->FullFilename()));
     ATabSheet->SetCaption(GetTabCaption(LEditor->Filename(), false));
     ATabSheet->SaveBookmarks();
-    LEditor->SetFileDateTime(GetFileTimeStamp(LEditor->FullFilename()));
+    LEditor->SetFileDateTime(FileStamp(LEditor->FullFilename()));
     if (ASaved)
       *ASaved = !TabModified(ATabSheet);
   }

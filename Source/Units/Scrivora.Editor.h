@@ -606,6 +606,8 @@ private:
   bool FSpeaking = false;
   bool FSpeakingPaused = false;
   std::unique_ptr<QObject> FVoice;
+  // A refresh request is on its way: typing asks on every key, one is posted.
+  bool FActionRefreshPosted = false;
 };
 
 // One save-changes dialog for the modified documents of up to three tab
@@ -614,6 +616,10 @@ private:
 // Without a modified document nothing is asked and the result is No.
 // File stamps are equal to the millisecond; two missing stamps are equal.
 bool SameFileStamp(const QDateTime& A, const QDateTime& B);
+// The file's modification time as the file system keeps it, in UTC, so that
+// a stamp is read and compared the same way every time: a change of the
+// clock's zone is no change of the file. Invalid when the file is not there.
+QDateTime FileStamp(const QString& AFilename);
 
 int32_t ShowSaveChangesDialog(TEditor* AEditor, QObject* AImageList, TEditor* AEditor2 = nullptr,
                               TEditor* AEditor3 = nullptr);

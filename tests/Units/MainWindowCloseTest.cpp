@@ -2,6 +2,7 @@
 
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "ModalRunner.h"
+#include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Utils.Forms.h"
@@ -26,6 +27,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -148,6 +151,39 @@ TEST(MainWindowClose, ThreeColumnsOfModifiedDocumentsAskOneQuestion)
     EXPECT_EQ(ReadAll(LHome.Settings()), LSettings);
     EXPECT_FALSE(QFileInfo::exists(LHome.HotSaves()));
   }
+}
+
+TEST(MainWindowClose, ATabsCloseButtonClosesItAsTheCloseCommandDoes)
+{
+  // In the second column: that column is made active first.
+  TCloseHome LHome("[Options]\r\nLayout=1\r\nHotExit=False\r\n");
+  const QString LKept = LHome.File("kept.txt", "kept\n");
+  const QString LClosed = LHome.File("closed.txt", "closed\n");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  LForm.EditorColumn(2)->Open(LKept);
+  OpenModified(LForm, 2, LClosed, "X");
+  TMyPageControl* LPages = LForm.PageControlEditor(2);
+  const int LCount = LPages->PageCount();
+  const auto LSide = QTabBar::ButtonPosition(
+      LPages->tabBar()->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, LPages->tabBar()));
+  auto LButton = [&](int AIndex) { return LPages->tabBar()->tabButton(AIndex, LSide); };
+  // The trailing page has none.
+  EXPECT_EQ(LButton(LCount - 1), nullptr);
+  ASSERT_NE(LButton(LCount - 2), nullptr);
+  ASSERT_TRUE(LButton(LCount - 2)->isVisible());
+  LForm.EditorColumn(1)->GetActiveEditor()->setFocus();
+  // Asked as Ctrl+F4 asks; No closes without saving.
+  TMessageDialogAnswerer LAnswers;
+  LAnswers.Queue(mrNo);
+  QTest::mouseClick(LButton(LCount - 2), Qt::LeftButton);
+  ASSERT_EQ(LAnswers.Questions().size(), 1);
+  EXPECT_EQ(LPages->PageCount(), LCount - 1);
+  EXPECT_EQ(LForm.ActiveEditor(), LForm.EditorColumn(2));
+  EXPECT_EQ(ReadAll(LClosed), "closed\n");
+  // A click on the trailing page's place opens nothing more than before.
+  EXPECT_EQ(LButton(LPages->PageCount() - 1), nullptr);
 }
 
 TEST(MainWindowClose, HotExitCopiesWithoutAQuestionAndTheNextStartHasEverything)
