@@ -299,8 +299,9 @@ TEST_F(EditorSaveEncodingTest, EveryWayOfSavingAsksAndCancelWritesNothing)
     for (const TModalResult LAnswer : LRow.Answers)
       LAnswers.Queue(LAnswer);
     LRow.Save(*FEditor, LFile);
-    QTRY_COMPARE_WITH_TIMEOUT(LAnswers.Questions().size(), LRow.Answers.size(), 10000);
-    EXPECT_EQ(LAnswers.Questions().size(), LRow.Answers.size());
+    // The auto-save comes once a burst of changes is over.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LAnswers.Questions().size() >= LRow.Answers.size(); }, 10000));
+    ASSERT_EQ(LAnswers.Questions().size(), LRow.Answers.size());
     EXPECT_TRUE(LAnswers.Questions().last().Message.contains(QStringLiteral("cannot hold")))
         << LAnswers.Questions().last().Message.toStdString();
     EXPECT_EQ(ReadAll(LFile), LOld);
