@@ -54,8 +54,8 @@ bool IsAscii(const QByteArray& ABytes)
 QByteArray Latin1(const QByteArray& AUtf8)
 {
   QProcess LIconv;
-  LIconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
-                                         QStringLiteral("ISO-8859-1")});
+  LIconv.start(QStringLiteral("iconv"),
+               {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("ISO-8859-1")});
   if (!LIconv.waitForStarted())
     return {};
   LIconv.write(AUtf8);
@@ -160,8 +160,7 @@ TEST_F(ProbeSaveEncodingTest, ATypedCharacterTheEncodingCannotHoldIsAskedAboutOn
     {
       ASSERT_EQ(LRun.Asked.size(), 1) << LRun.Asked.join(u'\n').toStdString();
       // It names the encoding and how many characters it cannot hold.
-      EXPECT_TRUE(LRun.Asked[0].contains(QStringLiteral("encoding ANSI cannot hold")))
-          << LRun.Asked[0].toStdString();
+      EXPECT_TRUE(LRun.Asked[0].contains(QStringLiteral("encoding ANSI cannot hold"))) << LRun.Asked[0].toStdString();
       EXPECT_TRUE(LRun.Asked[0].contains(QStringLiteral("(%1)").arg(LRow.Count))) << LRun.Asked[0].toStdString();
     }
     else
@@ -277,7 +276,10 @@ TEST_F(EditorSaveEncodingTest, EveryWayOfSavingAsksAndCancelWritesNothing)
       {"save as", {mrCancel}, [](TEditor& AEditor, const QString& AFile) { AEditor.SaveAs(AFile); }},
       {"save all", {mrCancel}, [](TEditor& AEditor, const QString&) { AEditor.SaveAll(false); }},
       {"close", {mrYes, mrCancel}, [](TEditor& AEditor, const QString&) { AEditor.Close(0); }},
-      {"auto-save", {mrCancel}, [](TEditor& AEditor, const QString&) {
+      {"auto-save",
+       {mrCancel},
+       [](TEditor& AEditor, const QString&)
+       {
          OptionsContainer().SetAutoSave(true);
          AEditor.GetActiveEditor()->InsertText(QStringLiteral("中"));
          OptionsContainer().SetAutoSave(false);
@@ -348,7 +350,8 @@ TEST_F(EditorSaveEncodingTest, EveryASCIIHeaderOpensAsUTF8AndSavesByteIdentical)
   // option asks for, not one of the encoding.
   OptionsContainer().SetTrimTrailingSpaces(false);
   int32_t LChecked = 0;
-  for (const QFileInfo& LInfo : QDir(QStringLiteral("/usr/include")).entryInfoList({QStringLiteral("*.h")}, QDir::Files))
+  for (const QFileInfo& LInfo :
+       QDir(QStringLiteral("/usr/include")).entryInfoList({QStringLiteral("*.h")}, QDir::Files))
   {
     const QByteArray LBytes = ReadAll(LInfo.absoluteFilePath());
     if (!IsAscii(LBytes))
@@ -380,8 +383,7 @@ TEST_F(EditorSaveEncodingTest, CombiningFilesKeepsCharactersTheFirstFilesEncodin
   ASSERT_EQ(GetFileEncoding(LFirst), TVellocEncoding::ANSI());
   const QString LTarget = FFolder.filePath(QStringLiteral("all.txt"));
   FEditor->CombineFiles(LTarget, {LFirst, LSecond});
-  EXPECT_EQ(StrictUtf8(ReadAll(LTarget)),
-            QStringLiteral("// a.txt\r\n\r\ncafé\r\n\r\n// b.txt\r\n\r\n中文\r\n\r\n"));
+  EXPECT_EQ(StrictUtf8(ReadAll(LTarget)), QStringLiteral("// a.txt\r\n\r\ncafé\r\n\r\n// b.txt\r\n\r\n中文\r\n\r\n"));
   // What the first file's encoding holds stays in it.
   WriteAll(LSecond, "na\xEFve\n");
   FEditor->CombineFiles(LTarget, {LFirst, LSecond});
