@@ -25,6 +25,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// A namespace of its own: unity builds join this file with others.
+namespace SaveEncodingTests
+{
 namespace
 {
 
@@ -391,3 +394,4 @@ TEST_F(EditorSaveEncodingTest, CombiningFilesKeepsCharactersTheFirstFilesEncodin
 }
 
 } // namespace
+} // namespace SaveEncodingTests
