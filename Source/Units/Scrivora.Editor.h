@@ -33,6 +33,7 @@ class TVelloc;
 class TVellocMarkList;
 class TVellocSpellCheck;
 class TVellocEncoding;
+class TVellocLines;
 class TVellocMark;
 class TMyProgressBar;
 class QIODevice;
@@ -61,6 +62,9 @@ struct TEditorOpenParams
   QString Filename;
   QString Highlighter;
   QString HotFilename;
+  // The name of the encoding the document had when its hot-exit copy was
+  // made; empty: the one the copy reads in.
+  QString HotEncoding;
   bool Image = false;
   QString InitialDir;
   int32_t Line = -1;
@@ -512,6 +516,10 @@ private:
   void EditorAfterLineChange(QObject* ASender);
   void EditorAfterLoadFromStream(QObject* ASender, QIODevice* AStream, TVellocEncoding* AEncoding);
   void EditorBeforeSaveToFile(QObject* ASender, const QString& AFilename, TVellocEncoding*& AEncoding, bool& ACancel);
+  // When AEncoding (nullptr: the editor's own) cannot hold every character
+  // of the text (AAsked), asks whether to save in an encoding that can
+  // (AEncoding becomes it), with "?" for them, or not at all (false).
+  bool ConfirmEncodingHoldsText(TVelloc* AEditor, const QString& AFilename, TVellocEncoding*& AEncoding, bool& AAsked);
   void EditorCaretChanged(QObject* ASender);
   void EditorChange(QObject* ASender);
   void EditorCreateHighlighterStream(QObject* ASender, const QString& AName, std::unique_ptr<QIODevice>& AStream);
@@ -623,3 +631,7 @@ QDateTime FileStamp(const QString& AFilename);
 
 int32_t ShowSaveChangesDialog(TEditor* AEditor, QObject* AImageList, TEditor* AEditor2 = nullptr,
                               TEditor* AEditor3 = nullptr);
+
+// An encoding that holds every character of ALines: UTF-8, with its mark by
+// AWithBOM, or UTF-16 little-endian for a text with a lone surrogate.
+TVellocEncoding* WholeTextEncoding(TVellocLines& ALines, bool AWithBOM);

@@ -13,10 +13,12 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
+#include "Scrivora.Main.TitleBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
 #include "Scrivora.RunCommands.h"
+#include "Velloc.Lines.h"
 #include "Velloc.SpellCheck.h"
 #include "Velloc.h"
 
@@ -878,9 +880,11 @@ QByteArray TMainForm::TestStateJson() const
       if (FPageControlEditors[LIndex]->currentWidget() == LSheet)
         LActiveTab = int32_t(LPage);
       const TVelloc* LEditor = LSheet->Editor();
-      LTabs.append(QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
-                               {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
-                               {QStringLiteral("modified"), LEditor && LEditor->Modified()}});
+      LTabs.append(QJsonObject{
+          {QStringLiteral("caption"), LSheet->Caption()},
+          {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
+          {QStringLiteral("modified"), LEditor && LEditor->Modified()},
+          {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()}});
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
   }

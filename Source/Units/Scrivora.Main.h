@@ -237,6 +237,9 @@ private:
   void PlaceZoomTrackBar();
   void SetBookmarks();
   void SetTitleBarMenuCaptions();
+  // The title row's encoding item names the encoding AEditor's next save
+  // writes; refreshed with the status bar, so that both agree.
+  void UpdateTitleBarEncoding(const TVelloc* AEditor);
   void UpdateAllBookmarkLists();
   void EditorCaretChanged(QObject* ASender);
   void EditorAllTabsClosed(QObject* ASender);

@@ -201,8 +201,9 @@ TEST(MainWindowClose, HotExitCopiesWithoutAQuestionAndTheNextStartHasEverything)
   }
   EXPECT_EQ(ReadAll(LA), "a\n");
   EXPECT_EQ(ReadAll(LB), "b\n");
-  EXPECT_EQ(ReadAll(LHome.HotSaves() + "a.txt"), "one a\n");
-  EXPECT_EQ(ReadAll(LHome.HotSaves() + "b.txt"), "two b\n");
+  // Copies are UTF-8 with its mark, which holds every character.
+  EXPECT_EQ(ReadAll(LHome.HotSaves() + "a.txt"), "\xEF\xBB\xBFone a\n");
+  EXPECT_EQ(ReadAll(LHome.HotSaves() + "b.txt"), "\xEF\xBB\xBFtwo b\n");
   for (const char* LName : {"a.txt", "b.txt"})
     EXPECT_EQ(QFile::permissions(LHome.HotSaves() + LName) & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
@@ -466,8 +467,8 @@ TEST(MainWindowCloseSignal, ASignalCopiesTheModifiedDocuments)
       QFile LBlock(LHotSaves);
       ASSERT_TRUE(LBlock.open(QIODevice::WriteOnly));
     }
-    const TProbeRun LRun =
-        RunProbeProgram({"main-window", "open:" + LFile, "type:XY", "signal:" + QString(LRow.Signal)}, LHome.path());
+    const TProbeRun LRun = RunProbeProgram(
+        {"main-window", "open:" + LFile, "type:XYé中😀", "signal:" + QString(LRow.Signal)}, LHome.path());
     EXPECT_EQ(LRun.ExitCode, LRow.ExitCode) << LRun.Error.constData();
     EXPECT_EQ(ReadAll(LFile), "hello\n");
     if (LRow.HotSavesIsAFile)
@@ -475,7 +476,8 @@ TEST(MainWindowCloseSignal, ASignalCopiesTheModifiedDocuments)
       EXPECT_TRUE(LRun.Error.contains(LHotSaves.toUtf8())) << LRun.Error.constData();
       continue;
     }
-    EXPECT_EQ(ReadAll(LHotSaves + "/a.txt"), "XYhello\n") << LRow.Signal;
+    // Typed as a keyboard and an input method give it; the copy holds it all.
+    EXPECT_EQ(ReadAll(LHotSaves + "/a.txt"), "\xEF\xBB\xBF" + QStringLiteral("XYé中😀hello\n").toUtf8()) << LRow.Signal;
     EXPECT_EQ(QFile::permissions(LHotSaves + "/a.txt") & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     const TProbeRun LNext = RunProbeProgram({"main-window", "state"}, LHome.path());
@@ -484,6 +486,7 @@ TEST(MainWindowCloseSignal, ASignalCopiesTheModifiedDocuments)
     ASSERT_EQ(LTabs.size(), 1) << LNext.Out.constData();
     EXPECT_EQ(LTabs.at(0).toObject().value("file").toString(), LFile);
     EXPECT_TRUE(LTabs.at(0).toObject().value("modified").toBool());
+    EXPECT_EQ(LTabs.at(0).toObject().value("encoding").toString(), "Unicode (UTF-8 without BOM)");
   }
 }
 

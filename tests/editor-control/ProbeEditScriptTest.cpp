@@ -366,3 +366,14 @@ TEST(ProbeEditScriptTest, TheCaretBlinksByTicksFollowsTheFocusAndShadowsPrintThe
   EXPECT_EQ(LRest, (QStringList{QStringLiteral("caret 0 3"), QStringLiteral("shadow 255 149 81 39 16 5 1 0"),
                                 QStringLiteral("shadow 0 0 1 5 16 39 81 149"), QStringLiteral("shadow 255")}));
 }
+
+// Any Unicode text is typed, as a keyboard layout and an input method give
+// it: one key event with its text for each character, a pair as one.
+TEST(ProbeEditScriptTest, TypesAnyUnicodeText)
+{
+  const TScriptRun LRun = RunScript("x\n", "type \u00e9\u4e2d\U0001F600\u00fcA\n"
+                                           "print caret\n");
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out, QStringLiteral("caret 0 7\n"));
+  EXPECT_EQ(QString::fromUtf8(LRun.Saved), QStringLiteral("\u00e9\u4e2d\U0001F600\u00fcAx\n"));
+}
