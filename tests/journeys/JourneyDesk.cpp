@@ -26,6 +26,8 @@ QProcessEnvironment DeskEnvironment(const QString& ADisplay, const QString& AHom
   LEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome + QStringLiteral("/.config"));
   LEnvironment.insert(QStringLiteral("XDG_CACHE_HOME"), AHome + QStringLiteral("/.cache"));
   LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), AHome + QStringLiteral("/.local/share"));
+  // xdotool reads the text it types in the locale's encoding.
+  LEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
   return LEnvironment;
 }
 

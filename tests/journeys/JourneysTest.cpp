@@ -16,7 +16,8 @@ namespace
 
 // The sentences: Journey.cpp, TJourneyRun::Run. Files of the working folder:
 // GPL-3, Apache-2.0, BSD (licence texts), stdio.h (a C header), utf16.txt
-// (the BSD licence in UTF-16 with its mark) and the folder afolder.
+// (the BSD licence in UTF-16 with its mark), latin1.txt (a German line in
+// Latin-1) and the folder afolder.
 const TJourney CJourneys[] = {
     // Opening and looking.
     {"OpenTheLicenceFromTheCommandLine",
@@ -43,6 +44,11 @@ const TJourney CJourneys[] = {
     {"TypedTextIsSavedInUtf16",
      {"start utf16.txt", "click text", "key ctrl+End", "type Typed in UTF-16", "key ctrl+s"},
      {"file utf16.txt is utf16.txt + \"Typed in UTF-16\""}},
+    {"ACharacterTheFileCannotHoldAsksAndIsSavedAsUtf8",
+     {"start latin1.txt", "click text", "key ctrl+End", "type 中", "key ctrl+s", "asks cannot hold",
+      "key Return"},
+     {"file latin1.txt is \"Grüße aus Köln\\n中\"", "state columns.0.tabs.0.modified is false"},
+     "a way to type a character outside the keyboard map: xdotool's remapped key does not reach the window"},
     {"UndoAndSaveGiveTheOriginalBytesBack",
      {"start GPL-3", "click text", "key ctrl+End", "type x", "key ctrl+s", "file GPL-3 is GPL-3 + x", "key ctrl+z",
       "action ActionFileSave is enabled", "key ctrl+s"},
