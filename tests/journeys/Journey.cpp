@@ -177,7 +177,8 @@ bool TJourneyRun::Prepare(QString& AError)
   LInner.open(QIODevice::WriteOnly);
   LInner.write("a file in a folder\n");
   // A German line in Latin-1: its bytes are no UTF-8, so it opens as ANSI.
-  const QByteArray LLatin1("Gr\xFC\xDF" "e aus K\xF6ln\n");
+  const QByteArray LLatin1("Gr\xFC\xDF"
+                           "e aus K\xF6ln\n");
   QFile LLatin1File(Path(QStringLiteral("latin1.txt")));
   if (!LLatin1File.open(QIODevice::WriteOnly) || LLatin1File.write(LLatin1) != LLatin1.size())
   {
