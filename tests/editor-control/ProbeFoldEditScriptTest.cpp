@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A namespace of its own: unity builds join this file with others.
+namespace ProbeFoldEditScriptTests
+{
+
 namespace
 {
 
@@ -83,8 +87,8 @@ TEST(ProbeFoldEditScriptTest, UndoInsideCollapsedRangesLosesNoHiddenLine)
 
   const QStringList CRemove = {QStringLiteral("caret 147 1"), QStringLiteral("keys Shift+Down"),
                                QStringLiteral("keys Del"), QStringLiteral("print folds")};
-  const TScriptResult LFreshRemoved = RunScript(
-      CHeader, QStringList{QStringLiteral("collapse 163"), QStringLiteral("collapse 148")} + CRemove);
+  const TScriptResult LFreshRemoved =
+      RunScript(CHeader, QStringList{QStringLiteral("collapse 163"), QStringLiteral("collapse 148")} + CRemove);
   ASSERT_EQ(LFreshRemoved.ExitCode, 0) << LFreshRemoved.Error.toStdString();
   ASSERT_EQ(LFreshRemoved.Saved.count('\n'), LOriginal.count('\n') - 39);
 
@@ -120,3 +124,5 @@ TEST(ProbeFoldEditScriptTest, UndoInsideCollapsedRangesLosesNoHiddenLine)
     EXPECT_TRUE(LRemoved.Saved == LFreshRemoved.Saved) << "other lines were deleted than a fresh control deletes";
   }
 }
+
+} // namespace ProbeFoldEditScriptTests

@@ -23,6 +23,10 @@
 
 using namespace FoldingTest;
 
+// A namespace of its own: unity builds join this file with others.
+namespace FoldingCollapsedTests
+{
+
 namespace
 {
 
@@ -85,7 +89,8 @@ struct VellocCodeFoldingCollapsedTest : public TVellocEditorTest
   QString Definition;
 };
 
-const QString CAlgorithms = FirstFile(InEachFolder(QStringLiteral("/usr/include/c++"), QStringLiteral("bits/stl_algo.h")));
+const QString CAlgorithms =
+    FirstFile(InEachFolder(QStringLiteral("/usr/include/c++"), QStringLiteral("bits/stl_algo.h")));
 
 } // namespace
 
@@ -240,7 +245,8 @@ TEST_F(VellocCodeFoldingCollapsedTest, TablesAndTreeLineFollowRangesWhoseEndMove
       Editor.CodeFoldingDelayTimerTick();
       // Painted first: looking at the tables builds the tree line again.
       LFresh.SetText(Editor.Text());
-      EXPECT_TRUE(PaintedFoldColumn(Editor, std::max(LFrom - 2, 1)) == PaintedFoldColumn(LFresh, std::max(LFrom - 2, 1)))
+      EXPECT_TRUE(PaintedFoldColumn(Editor, std::max(LFrom - 2, 1)) ==
+                  PaintedFoldColumn(LFresh, std::max(LFrom - 2, 1)))
           << "the folding column is not painted as a fresh control paints it";
       ASSERT_EQ(Difference(FoldingView(Editor), Fresh()), "");
     }
@@ -284,8 +290,8 @@ enum class TStep
 
 const char* StepName(TStep AStep)
 {
-  static const char* const CNames[] = {"collapse", "expand",       "type", "enter", "delete line", "paste", "replace all",
-                                       "edit hidden", "chained edit", "undo", "redo",  "reload"};
+  static const char* const CNames[] = {"collapse",    "expand",      "type",         "enter", "delete line", "paste",
+                                       "replace all", "edit hidden", "chained edit", "undo",  "redo",        "reload"};
   return CNames[int(AStep)];
 }
 
@@ -303,10 +309,10 @@ TEST_F(VellocCodeFoldingCollapsedTest, RandomEditsUndoAndRedoInCollapsedRangesEq
                           TStep::Paste,    TStep::ReplaceAll, TStep::EditHidden,  TStep::EditHidden,
                           TStep::Undo,     TStep::Undo,       TStep::Undo,        TStep::Redo,
                           TStep::Redo,     TStep::Reload,     TStep::ChainedEdit, TStep::ChainedEdit};
-  const QString CTokens[] = {QStringLiteral("{"),    QStringLiteral("}"),  QStringLiteral("/*"),
-                             QStringLiteral("*/"),   QStringLiteral("\""), QStringLiteral("'"),
-                             QStringLiteral("#"),    QStringLiteral("x"),  QStringLiteral(" then"),
-                             QStringLiteral("\nfi"), QStringLiteral("do"), QStringLiteral("\n=pod\n"),
+  const QString CTokens[] = {QStringLiteral("{"),       QStringLiteral("}"),  QStringLiteral("/*"),
+                             QStringLiteral("*/"),      QStringLiteral("\""), QStringLiteral("'"),
+                             QStringLiteral("#"),       QStringLiteral("x"),  QStringLiteral(" then"),
+                             QStringLiteral("\nfi"),    QStringLiteral("do"), QStringLiteral("\n=pod\n"),
                              QStringLiteral("\n=cut\n")};
   QTemporaryDir LDir;
   int LFiles = 0;
@@ -449,3 +455,4 @@ TEST_F(VellocCodeFoldingCollapsedTest, RandomEditsUndoAndRedoInCollapsedRangesEq
     GTEST_SKIP() << "no real files";
 }
 
+} // namespace FoldingCollapsedTests
