@@ -274,16 +274,12 @@ void TCustomVelloc::ExpandCollapsedRangesForEdit()
     ExpandCodeFoldingAtLine(TextPosition().Line);
     return;
   }
-  TVellocTextPosition LStart = SelectionStartPosition();
-  TVellocTextPosition LEnd = SelectionEndPosition();
-  int32_t LHidden = 0;
+  const TVellocTextPosition LStart = SelectionStartPosition();
+  const TVellocTextPosition LEnd = SelectionEndPosition();
   for (int32_t LLine = LStart.Line; LLine <= LEnd.Line; ++LLine)
-    LHidden = ExpandCodeFoldingAtLine(LLine);
-  if (LHidden > 0)
-  {
-    LEnd.Line = std::min(LEnd.Line + LHidden, FLines->Count() - 1);
-    LEnd.Char = FLines->StringLength(LEnd.Line) + 1;
-  }
+    ExpandCodeFoldingAtLine(LLine);
+  // A selection that ends on a collapsed range's first line shows none of
+  // the lines it hid: the edit keeps them, rather than taking them along.
   FPosition.SelectionStart = LStart;
   FPosition.SelectionEnd = LEnd;
 }

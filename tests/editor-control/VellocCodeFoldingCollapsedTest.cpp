@@ -165,6 +165,43 @@ TEST_F(VellocCodeFoldingCollapsedTest, UndoInsideCollapsedRangesHidesNoLineAfter
   }
 }
 
+// A selection that ends on a collapsed function's line, or on the row after
+// it: a deletion, a typed character or a cut takes just what the selection
+// shows, the hidden lines only when the selection runs past them.
+TEST_F(VellocCodeFoldingCollapsedTest, AnEditOfASelectionEndingOnACollapsedRangeKeepsWhatItDoesNotShow)
+{
+  const QString LText = QStringLiteral("int a;\nint f() {\n  return 1;\n}\nint b;\n");
+  Open(Shipped(QStringLiteral("C.json")), LText);
+  struct TCase
+  {
+    const char* Name;
+    TVellocTextPosition Start;
+    TVellocTextPosition End;
+    Qt::Key Key;
+    const char* Expected;
+  } const CCases[] = {
+      {"to the start of the collapsed line", GetPosition(1, 0), GetPosition(1, 1), Qt::Key_Delete,
+       "int f() {\n  return 1;\n}\nint b;\n"},
+      {"into the collapsed line", GetPosition(1, 0), GetPosition(4, 1), Qt::Key_Backspace,
+       " f() {\n  return 1;\n}\nint b;\n"},
+      {"to the end of its text", GetPosition(5, 1), GetPosition(10, 1), Qt::Key_X,
+       "int a;\nint x\n  return 1;\n}\nint b;\n"},
+      {"past the hidden lines", GetPosition(1, 0), GetPosition(1, 4), Qt::Key_Delete, "int b;\n"},
+  };
+  for (const TCase& LCase : CCases)
+  {
+    SCOPED_TRACE(LCase.Name);
+    Editor.SetText(LText);
+    Collapse(2);
+    Editor.SetTextPosition(LCase.End);
+    Select(LCase.Start, LCase.End);
+    ASSERT_TRUE(Editor.SelectionAvailable());
+    Key(LCase.Key);
+    EXPECT_EQ(Editor.Text().toStdString(), LCase.Expected);
+    EXPECT_EQ(Difference(FoldingView(Editor), Fresh()), "");
+  }
+}
+
 namespace
 {
 

@@ -570,15 +570,15 @@ TEST_F(VellocCommandProcessorTest, EditsOpenTheCollapsedRangesTheyTouch)
   // A move leaves the range collapsed.
   Editor.CommandProcessor(TKeyCommands::EditorTop);
   EXPECT_TRUE(LRange->Collapsed());
-  // An edit of a selection that ends on the range's first line opens it, and
-  // the selection then ends after the lines the range hid.
+  // An edit of a selection that ends on the range's first line opens it; the
+  // selection keeps its end, as it showed none of the lines the range hid.
   Editor.SetSelectionStartPosition(GetPosition(1, 0));
   Editor.SetSelectionEndPosition(GetPosition(2, 1));
   Editor.SetReadOnly(true);
   Editor.CommandProcessor(TKeyCommands::Char, QChar(u'x'));
   EXPECT_FALSE(LRange->Collapsed());
   EXPECT_EQ(Editor.SelectionStartPosition(), GetPosition(1, 0));
-  EXPECT_EQ(Editor.SelectionEndPosition(), GetPosition(4, 4));
+  EXPECT_EQ(Editor.SelectionEndPosition(), GetPosition(2, 1));
   // Cutting asks for a new folding scan; a move does not.
   Editor.CommandProcessor(TKeyCommands::Cut);
   EXPECT_TRUE(TVellocCommandTestAccess::Rescan(Editor));
