@@ -415,13 +415,11 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::Rescan(const TContext& A
       LResult.Changed.push_back(LRange);
   for (const TVellocCodeFoldingRange* LRange : LKept)
     LResult.Changed.push_back(const_cast<TVellocCodeFoldingRange*>(LRange));
-  // Of the ranges open where the scan started only those whose end moved:
-  // by the scan, or before by the line store, when a deletion took their
-  // end (one open there ends on the first scanned line or after it).
+  // Of the ranges open where the scan started only those whose end moved.
   for (const auto& [LRange, LToLine] : LOpenAtStart)
     LResult.OpenAtStart.push_back(LRange);
   for (const auto& [LRange, LToLine] : LOpenAtStart)
-    if (LRange->ToLine() != LToLine || LToLine <= LFirst)
+    if (LRange->ToLine() != LToLine)
     {
       LResult.Lines.push_back(LToLine);
       LResult.Changed.push_back(LRange);

@@ -337,6 +337,13 @@ void TCustomVelloc::FollowFoldingScan(const TVellocCodeFoldingScanResult& AResul
     LLines.push_back(LRange->FromLine());
     LLines.push_back(LRange->ToLine());
   }
+  // A deletion that took the end of a range open where the scan started may
+  // have left it one line long, before the scan: its first line's entry goes.
+  for (const TVellocCodeFoldingRange* LRange : AResult.OpenAtStart)
+    if (const int32_t LFrom = LRange->FromLine(); !EnteredInTables(LRange) && LFrom > 0 &&
+                                                  size_t(LFrom) < FCodeFoldings.RangeFromLine.size() &&
+                                                  FCodeFoldings.RangeFromLine[size_t(LFrom)] == LRange)
+      LLines.push_back(LFrom);
   std::sort(LLines.begin(), LLines.end());
   LLines.erase(std::unique(LLines.begin(), LLines.end()), LLines.end());
   // Each line is looked up through the tree; many lines are cheaper built
