@@ -1927,6 +1927,7 @@ private:
     TColor CustomBackground = clNone;
     int32_t ColumnCount = 0;
     bool RowEndsAtWrap = false;
+    int32_t RowEnd = 0; // the line's characters before the next row
     bool HasRemainder = false;
     // Whether the remainder, and the token being painted, came from the
     // highlighter; ScanEnd is where the tokens of the line so far end.
