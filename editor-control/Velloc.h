@@ -769,6 +769,15 @@ public:
     int32_t Column = INT32_MAX;
     int32_t X = INT32_MAX;
   };
+  // Lays out a text that is no line of the view, such as a printed line, as
+  // the view lays out its lines: in the fonts of another paint helper, with
+  // the tokens of AHighlighter (null: the view's) from the state ARange
+  // (null: a text's start), each in its attribute's style or all in AStyle
+  // when one is given; as far as ALimit, and cut into rows of AWrapWidth
+  // pixels when that is above 0 (else one row).
+  void LayOutText(TVellocPaintHelper& AHelper, TVellocHighlighter* AHighlighter, const void* ARange,
+                  const QString& AText, const TVellocMeasureLimit& ALimit, int32_t AWrapWidth,
+                  TVellocLineLayout& ALayout, const TFontStyles* AStyle = nullptr);
   // Measures a line from its start, in the styles of its highlighter tokens.
   void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
                    const TVellocMeasureLimit& ALimit);
@@ -812,9 +821,12 @@ private:
   TVellocRowSpan GetRowSpan(int32_t ARow, int32_t ALineLength);
   QString RowLineText(int32_t ALine, const QString* ALineText) const;
   int32_t TabColumns(int32_t AColumn) const;
-  int32_t ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const;
-  // Whether GetTokenWidth measures the token's text rather than counting cells.
-  bool TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const;
+  // GetTokenWidth in the fonts of any paint helper.
+  int32_t TokenWidth(const TVellocPaintHelper& AHelper, const QChar* AToken, int32_t ALength, int32_t AColumn,
+                     bool AMinimap, bool ARightToLeft) const;
+  int32_t ShownNameWidth(const TVellocPaintHelper& AHelper, char16_t AChar, int32_t ALength, bool AMinimap) const;
+  // Whether TokenWidth measures the token's text rather than counting cells.
+  bool TokenMeasuredByExtent(const TVellocPaintHelper& AHelper, const QChar* AToken, int32_t ALength) const;
   // The row tables of word wrap: the line of each row and its extent.
   struct TVellocRowTables
   {
@@ -892,8 +904,19 @@ private:
   // Forgets the layouts of the kind when what they depend on changed; the
   // minimap's are measured in the font the paint helper has now.
   void RefreshLayoutKey(TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
-  void MeasureLineStops(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
-                        const TVellocMeasureLimit& ALimit, bool AMinimap = false);
+  // What a line is measured with: the fonts, the tokens from the highlighter
+  // state before it (null: a text's start), and every token in one style
+  // when Style is given, else each in its attribute's.
+  struct TVellocMeasureSource
+  {
+    TVellocPaintHelper& Helper;
+    TVellocHighlighter& Highlighter;
+    const void* Range = nullptr;
+    const TFontStyles* Style = nullptr;
+    bool Minimap = false;
+  };
+  void MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
+                        std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit);
   static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds);
   std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
   TVellocLineLayout FScratchLayout;   // a text that is not the store's line
