@@ -50,8 +50,9 @@ bool IsClusterBoundary(const QChar* AText, int32_t ALength, int32_t AIndex)
   return !IsCombiningCharacter(AText[AIndex]);
 }
 
-// Puts the paint helper's style back when measuring is done, so that a
-// measurement inside painting leaves the painter's font as it was.
+// Measuring selects styles in the paint helper's font stock alone, so a
+// measurement inside painting never touches the painter's font (setting it
+// costs far more than the measuring); the stock's style is put back after.
 class TStyleKeeper
 {
 public:
@@ -69,7 +70,7 @@ public:
   ~TStyleKeeper()
   {
     if (FKeep)
-      FHelper.SetStyle(FStyle);
+      FHelper.FontStock()->SetStyle(FStyle);
   }
   TStyleKeeper(const TStyleKeeper&) = delete;
   TStyleKeeper& operator=(const TStyleKeeper&) = delete;
@@ -579,7 +580,7 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
     }
     if (!LHaveStyle || LTokenStyle != LStyle)
     {
-      LHelper.SetStyle(LTokenStyle);
+      LHelper.FontStock()->SetStyle(LTokenStyle);
       LStyle = LTokenStyle;
       LHaveStyle = true;
     }
