@@ -537,6 +537,7 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
   if (LLength == 0)
     return;
   const QChar* LText = AText.constData();
+  AStops.reserve(size_t(std::min(LLength, ALimit.Char)) + 1);
   TVellocPaintHelper& LHelper = ASource.Helper;
   const bool LMinimap = ASource.Minimap;
   const TStyleKeeper LKeeper(LHelper);

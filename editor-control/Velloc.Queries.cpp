@@ -10,6 +10,10 @@
 
 #include <QCursor>
 #include <QScopeGuard>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -437,25 +441,75 @@ bool TCustomVelloc::IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& A
     return (APos == 0 || !IsASCIIDigitOrUpper(LLine.at(APos - 1))) &&
            (LAfter >= LLine.size() || !IsASCIIDigitOrUpper(LLine.at(LAfter)));
   };
-  qsizetype LPos = KeywordScanStart(LLine, ATextPosition.Char - 2);
-  while (LPos < LLine.size())
+  // A word can only hold a token that starts with its first character, so the
+  // tokens are compared only where that character is one of theirs: a long
+  // line is then read once, without a copy at every word.
+  const bool LPlain = !LCase || LCase == &StringCaseNone;
+  std::array<char16_t, 128> LAsciiCase{};
+  std::array<bool, 128> LAsciiKnown{};
+  const auto LCased = [&](QChar AChar) -> char16_t
   {
-    while (LPos < LLine.size() && LLine.at(LPos).unicode() <= 32)
-      ++LPos;
-    if (LPos >= LLine.size())
-      break;
-    for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
+    if (LPlain)
+      return AChar.unicode();
+    if (AChar.unicode() < 128)
     {
-      const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
-      for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
+      if (!LAsciiKnown[AChar.unicode()])
       {
-        const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
-        if (LHitAt(LPos, LItem->OpenToken()) || LHitAt(LPos, LItem->CloseToken()))
-          return true;
+        LAsciiKnown[AChar.unicode()] = true;
+        const QString LOne = LCase(QString(AChar));
+        LAsciiCase[AChar.unicode()] = LOne.size() == 1 ? LOne.at(0).unicode() : 0;
+      }
+      return LAsciiCase[AChar.unicode()];
+    }
+    const QString LOne = LCase(QString(AChar));
+    return LOne.size() == 1 ? LOne.at(0).unicode() : 0;
+  };
+  QVarLengthArray<char16_t, 32> LFirsts;
+  for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
+  {
+    const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
+    for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
+    {
+      const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
+      for (const QString* LToken : {&LItem->OpenToken(), &LItem->CloseToken()})
+        if (!LToken->isEmpty())
+        {
+          // A case function that does not keep one character as one is compared in full.
+          const QString LCasedToken = LPlain ? *LToken : LCase(*LToken);
+          if (LCasedToken.size() != LToken->size() || LCasedToken.isEmpty())
+            LFirsts.push_back(0);
+          else
+            LFirsts.push_back(LCasedToken.at(0).unicode());
+        }
+    }
+  }
+  if (LFirsts.isEmpty())
+    return false;
+  const bool LAlwaysCompare = std::find(LFirsts.begin(), LFirsts.end(), char16_t(0)) != LFirsts.end();
+  const QChar* LData = LLine.constData();
+  const qsizetype LSize = LLine.size();
+  qsizetype LPos = KeywordScanStart(LLine, ATextPosition.Char - 2);
+  while (LPos < LSize)
+  {
+    while (LPos < LSize && LData[LPos].unicode() <= 32)
+      ++LPos;
+    if (LPos >= LSize)
+      break;
+    if (LAlwaysCompare || std::find(LFirsts.begin(), LFirsts.end(), LCased(LData[LPos])) != LFirsts.end())
+    {
+      for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
+      {
+        const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
+        for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
+        {
+          const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
+          if (LHitAt(LPos, LItem->OpenToken()) || LHitAt(LPos, LItem->CloseToken()))
+            return true;
+        }
       }
     }
     // On to the next word.
-    while (LPos < LLine.size() && LLine.at(LPos).unicode() > 32)
+    while (LPos < LSize && LData[LPos].unicode() > 32)
       ++LPos;
   }
   return false;
@@ -727,203 +781,4 @@ const QChar* TCustomVelloc::FindNextLineBreak(const QChar* AText)
   while (*AText != QChar() && *AText != u'\r' && *AText != u'\n')
     ++AText;
   return AText;
-}
-
-// --- Matching tokens ------------------------------------------------------------------
-
-namespace
-{
-
-struct TLineToken
-{
-  QString Text;
-  QString Key;   // lower-cased and trimmed
-  int32_t Start; // from 0
-  TVellocRangeType Type;
-  TVellocHighlighterAttribute* Attribute;
-};
-
-} // namespace
-
-TVellocMatchingTokenResult TCustomVelloc::GetMatchingToken(const TVellocViewPosition& AViewPosition,
-                                                           TVellocMatchingPairMatch& AMatch)
-{
-  // Beside an unmatched bracket the search runs to an end of the text: the
-  // answer is kept until the text changes, so caret moves do not repeat it.
-  const TVellocTextPosition LPosition =
-      FHighlighter->Loaded() ? ViewToTextPosition(AViewPosition) : TVellocTextPosition();
-  TVellocMatchingTokenCache& LCache = FMatchingTokenCache;
-  if (LCache.Valid && LCache.Generation == FTextGeneration && LCache.Position == LPosition && FHighlighter->Loaded())
-  {
-    AMatch = LCache.Match;
-    return LCache.Result;
-  }
-  const TVellocMatchingTokenResult LResult = FindMatchingToken(AViewPosition, AMatch);
-  LCache = {true, FTextGeneration, LPosition, LResult, AMatch};
-  return LResult;
-}
-
-TVellocMatchingTokenResult TCustomVelloc::FindMatchingToken(const TVellocViewPosition& AViewPosition,
-                                                            TVellocMatchingPairMatch& AMatch)
-{
-  using enum TVellocMatchingTokenResult;
-  if (!FHighlighter->Loaded())
-    return trNotFound;
-  const TVellocTextPosition LPosition = ViewToTextPosition(AViewPosition);
-  if (LPosition.Line < 0 || LPosition.Line >= FLines->Count())
-    return trNotFound;
-  const std::vector<QString>& LBlockComments = FHighlighter->Comments()->BlockComments();
-  const auto LTokensOf = [this](int32_t ALine)
-  {
-    std::vector<TLineToken> LTokens;
-    SetHighlighterLine(ALine);
-    while (!FHighlighter->EndOfLine())
-    {
-      const QString LText = FHighlighter->GetToken();
-      LTokens.push_back({LText, LText.toLower().trimmed(), FHighlighter->TokenPosition(), FHighlighter->TokenType(),
-                         FHighlighter->TokenAttribute()});
-      FHighlighter->Next();
-    }
-    return LTokens;
-  };
-  const std::vector<TLineToken> LLineTokens = LTokensOf(LPosition.Line);
-  const auto LFound = std::find_if(LLineTokens.begin(), LLineTokens.end(),
-                                   [&](const TLineToken& T) { return T.Start + T.Text.size() >= LPosition.Char; });
-  if (LFound == LLineTokens.end() || LFound->Key.isEmpty())
-    return trNotFound;
-  const TLineToken& LToken = *LFound;
-  const auto LIsBlockComment = [&](const QString& AText)
-  {
-    return std::any_of(LBlockComments.begin(), LBlockComments.end(),
-                       [&](const QString& C) { return !C.isEmpty() && AText.startsWith(C); });
-  };
-  if (LToken.Type != TVellocRangeType::ttReservedWord && LToken.Type != TVellocRangeType::ttSymbol &&
-      !(LToken.Type == TVellocRangeType::ttBlockComment && LIsBlockComment(LToken.Text)))
-    return trNotFound;
-  const auto& LPairs = FHighlighter->MatchingPairs();
-  const auto LPair = std::find_if(
-      LPairs.begin(), LPairs.end(),
-      [&](const auto& P) { return P->OpenToken.toLower() == LToken.Key || P->CloseToken.toLower() == LToken.Key; });
-  if (LPair == LPairs.end())
-    return trNotFound;
-  const QString LOpenKey = (*LPair)->OpenToken.toLower();
-  const QString LCloseKey = (*LPair)->CloseToken.toLower();
-  const bool LSymmetric = LOpenKey == LCloseKey;
-  const qsizetype LTokenIndex = LFound - LLineTokens.begin();
-  bool LIsOpen = LOpenKey == LToken.Key;
-  if (LSymmetric)
-    LIsOpen =
-        std::count_if(LLineTokens.begin(), LFound, [&](const TLineToken& T) { return T.Key == LToken.Key; }) % 2 == 0;
-  TVellocMatchingTokenResult LResult;
-  if (LIsOpen)
-  {
-    LResult = trOpenTokenFound;
-    AMatch.OpenToken = LToken.Text;
-    AMatch.OpenTokenPos = GetPosition(LToken.Start + 1, LPosition.Line);
-  }
-  else
-  {
-    LResult = trCloseTokenFound;
-    AMatch.CloseToken = LToken.Text;
-    AMatch.CloseTokenPos = GetPosition(LToken.Start + 1, LPosition.Line);
-  }
-  AMatch.TokenAttribute = LToken.Attribute;
-
-  // Pairs that share this pair's close token open it too; pairs that share
-  // its open token close it.
-  FMatchingPair.OpenDuplicate.clear();
-  FMatchingPair.CloseDuplicate.clear();
-  QStringList LOpeners, LClosers;
-  for (size_t i = 0; i < LPairs.size(); ++i)
-  {
-    if (LPairs[i]->CloseToken.toLower() == LCloseKey)
-    {
-      FMatchingPair.OpenDuplicate.push_back(int32_t(i));
-      LOpeners.append(LPairs[i]->OpenToken.toLower());
-    }
-    if (LPairs[i]->OpenToken.toLower() == LOpenKey)
-    {
-      FMatchingPair.CloseDuplicate.push_back(int32_t(i));
-      LClosers.append(LPairs[i]->CloseToken.toLower());
-    }
-  }
-  const auto LSameKind = [&](const TLineToken& T)
-  { return T.Type == LToken.Type || (T.Type == TVellocRangeType::ttBlockComment && LIsBlockComment(T.Text)); };
-
-  if (LIsOpen)
-  {
-    int32_t LDepth = 1;
-    for (int32_t LLine = LPosition.Line; LLine < FLines->Count(); ++LLine)
-    {
-      const std::vector<TLineToken> LTokens = LLine == LPosition.Line ? LLineTokens : LTokensOf(LLine);
-      for (size_t i = LLine == LPosition.Line ? size_t(LTokenIndex) + 1 : 0; i < LTokens.size(); ++i)
-      {
-        const TLineToken& T = LTokens[i];
-        if (!LSameKind(T))
-          continue;
-        if (LClosers.contains(T.Key))
-          --LDepth;
-        else if (LOpeners.contains(T.Key))
-          ++LDepth;
-        if (LDepth == 0)
-        {
-          AMatch.CloseToken = T.Text;
-          AMatch.CloseTokenPos = GetPosition(T.Start + 1, LLine);
-          return trOpenAndCloseTokenFound;
-        }
-      }
-      if (LSymmetric)
-        break;
-    }
-    return LResult;
-  }
-
-  std::vector<TVellocMatchStackEntry>& LStack = FMatchingPair.MatchStack;
-  LStack.clear();
-  LStack.reserve(32);
-  int32_t LUnmatched = 0;
-  const auto LScan = [&](const std::vector<TLineToken>& ATokens, size_t AEnd, int32_t ALine)
-  {
-    for (size_t i = 0; i < AEnd; ++i)
-    {
-      const TLineToken& T = ATokens[i];
-      if (!LSameKind(T))
-        continue;
-      if (LOpeners.contains(T.Key) && !(LSymmetric && !LStack.empty()))
-        LStack.push_back({GetPosition(T.Start + 1, ALine), T.Text});
-      else if (LClosers.contains(T.Key))
-      {
-        if (!LStack.empty())
-          LStack.pop_back();
-        else
-          ++LUnmatched;
-      }
-    }
-  };
-  const auto LPartner = [&](const TVellocMatchStackEntry& AEntry)
-  {
-    AMatch.OpenToken = AEntry.Token;
-    AMatch.OpenTokenPos = AEntry.Position;
-    return trCloseAndOpenTokenFound;
-  };
-  LScan(LLineTokens, size_t(LTokenIndex), LPosition.Line);
-  if (!LStack.empty())
-    return LPartner(LStack.back());
-  if (LSymmetric)
-    return LResult;
-  ++LUnmatched; // the close token itself
-  for (int32_t LLine = LPosition.Line - 1; LLine >= 0; --LLine)
-  {
-    LStack.clear();
-    const std::vector<TLineToken> LTokens = LTokensOf(LLine);
-    // A closer of this line with no opener before it on the line matches
-    // further up; the openers left over match the closers from below.
-    const int32_t LCarried = LUnmatched;
-    LUnmatched = 0;
-    LScan(LTokens, LTokens.size(), LLine);
-    if (int32_t(LStack.size()) >= LCarried)
-      return LPartner(LStack[LStack.size() - size_t(LCarried)]);
-    LUnmatched += LCarried - int32_t(LStack.size());
-  }
-  return LResult;
 }

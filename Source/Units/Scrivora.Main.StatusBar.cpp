@@ -561,6 +561,7 @@ void TMainForm::UpdateStatusBarDocumentTexts()
                           LOptions.StatusBarShowEncoding()
                               ? QFontMetrics(FStatusBar->font()).horizontalAdvance(LEncoding) + FStatusBarPanelSpacing
                               : 0);
+  UpdateTitleBarEncoding(LEditor);
 }
 
 void TMainForm::UpdateStatusBar(bool AUpdateActionStates)

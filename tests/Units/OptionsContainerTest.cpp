@@ -563,6 +563,9 @@ TEST_F(OptionsContainerTest, TranslatedTextsComeFromTheInstalledSource)
   private:
     TMyMultiStringHolder FTypes;
   } LSource;
+  // The source in force before (the language module, once it exists) comes
+  // back after, whatever test runs next.
+  const TOptionsTextSource* LPrevious = &OptionsTextSource();
   SetOptionsTextSource(&LSource);
   TOptionsContainer LOptions;
   LOptions.NoIni();
@@ -570,5 +573,5 @@ TEST_F(OptionsContainerTest, TranslatedTextsComeFromTheInstalledSource)
   EXPECT_EQ(LOptions.FileTypes(), QStringList({"Bash=Dateien bash (*.bash)", "C=Dateien c (*.c)"}));
   SetOptionsTextSource(&LSource);
   EXPECT_EQ(LOptions.Filters(), QStringLiteral("Alle Dateien|*.*|Dateien bash (*.bash)|*.bash|Dateien c (*.c)|*.c"));
-  SetOptionsTextSource(nullptr);
+  SetOptionsTextSource(LPrevious);
 }

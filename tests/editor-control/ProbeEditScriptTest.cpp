@@ -205,6 +205,23 @@ TEST(ProbeEditScriptTest, FoldsCollapseExpandAndThePairAtTheCaret)
   EXPECT_NE(RunScript("a\n", "collapse 1\n").ExitCode, 0);
 }
 
+TEST(ProbeEditScriptTest, BracketPairOfTheShippedDefinitionFromEitherHalf)
+{
+  const TScriptRun LRun =
+      RunScript("f(\n(b)\n)\n", QStringLiteral("highlighter %1\n"
+                                               "caret 0 3\n"
+                                               "cmd Left\n"
+                                               "print pair\n"
+                                               "caret 2 1\n"
+                                               "print pair\n"
+                                               "caret 1 3\n"
+                                               "print pair\n")
+                                    .arg(FixturePath(QStringLiteral("../../Source/Highlighters/C.json")))
+                                    .toUtf8());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out.split(u'\n', Qt::SkipEmptyParts), (QStringList{"pair 0 2 2 1", "pair 0 2 2 1", "pair 1 1 1 3"}));
+}
+
 TEST(ProbeEditScriptTest, RecordsSavesLoadsAndPlaysAMacro)
 {
   QTemporaryDir LDir;
@@ -348,4 +365,15 @@ TEST(ProbeEditScriptTest, TheCaretBlinksByTicksFollowsTheFocusAndShadowsPrintThe
   // Timer ticks without a drag or extra carets move nothing.
   EXPECT_EQ(LRest, (QStringList{QStringLiteral("caret 0 3"), QStringLiteral("shadow 255 149 81 39 16 5 1 0"),
                                 QStringLiteral("shadow 0 0 1 5 16 39 81 149"), QStringLiteral("shadow 255")}));
+}
+
+// Any Unicode text is typed, as a keyboard layout and an input method give
+// it: one key event with its text for each character, a pair as one.
+TEST(ProbeEditScriptTest, TypesAnyUnicodeText)
+{
+  const TScriptRun LRun = RunScript("x\n", "type \u00e9\u4e2d\U0001F600\u00fcA\n"
+                                           "print caret\n");
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out, QStringLiteral("caret 0 7\n"));
+  EXPECT_EQ(QString::fromUtf8(LRun.Saved), QStringLiteral("\u00e9\u4e2d\U0001F600\u00fcAx\n"));
 }

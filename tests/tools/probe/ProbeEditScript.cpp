@@ -603,7 +603,7 @@ public:
     else if ((LVerb == u"collapse" || LVerb == u"expand") && LArguments.size() == 1)
       Fold(LVerb == u"collapse", Number(LArguments.at(0)));
     else if (LVerb == u"type" && !LRest.isEmpty())
-      QTest::keyClicks(&FEditor, Unescape(LRest));
+      ProbeTypeText(&FEditor, Unescape(LRest));
     else if (LVerb == u"keys" && !LArguments.isEmpty())
       for (const QString& LStroke : LArguments)
         Keys(LStroke);
@@ -758,7 +758,7 @@ private:
     // The mark is placed where it is painted, and on a real display a window
     // paints only once it is exposed.
     if (FEditor.isVisible())
-      QTest::qWaitForWindowExposed(FEditor.window(), 5000);
+      (void)QTest::qWaitForWindowExposed(FEditor.window(), 5000);
     FEditor.viewport()->repaint();
     const QRect LMark = LRange->CollapseMarkRect().translated(-FEditor.GetLeftMarginWidth(), 0);
     if (LMark.isEmpty() || LMark.right() <= FEditor.GetLeftMarginWidth())
@@ -1010,7 +1010,9 @@ private:
     {
       FEditor.ScanMatchingPair();
       const TVellocMatchingPairMatch& LMatch = FEditor.MatchingPairMatch();
-      if (FEditor.MatchingPairResult() == TVellocMatchingTokenResult::trOpenAndCloseTokenFound)
+      // Both halves found, whichever the caret stands on.
+      if (FEditor.MatchingPairResult() == TVellocMatchingTokenResult::trOpenAndCloseTokenFound ||
+          FEditor.MatchingPairResult() == TVellocMatchingTokenResult::trCloseAndOpenTokenFound)
         ProbeOut(QStringLiteral("pair %1 %2 %3 %4\n")
                      .arg(LMatch.OpenTokenPos.Line)
                      .arg(LMatch.OpenTokenPos.Char)
