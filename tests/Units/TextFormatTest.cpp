@@ -227,3 +227,54 @@ TEST(TextFormatTest, ValidateXmlRefusesExternalReferences)
     }
   }
 }
+
+// An entity that would be read from outside, or that nothing declares, makes
+// the document invalid at the line of its reference; nothing is read for it.
+TEST(TextFormatTest, ValidateXmlReportsExternalAndUndeclaredEntities)
+{
+  QTemporaryDir LDir;
+  WriteText(LDir.filePath("beside.dtd"), "<!ELEMENT r ANY>\n<!ENTITY g \"ok\">\n");
+  WriteText(LDir.filePath("text.dtd"), "secret");
+  struct TCase
+  {
+    const char* Text;
+    int32_t Line; // 0: valid
+    const char* Reason;
+  } const LCases[] = {
+      {"<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>", 1,
+       "The external entity \"file:///etc/passwd\" is not loaded: only a DTD file beside the document is read."},
+      {"<!DOCTYPE r [<!ELEMENT r ANY>]><r></r>", 0, ""},
+      {"<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e \"x\">]><r>&e;</r>", 0, ""},
+      {"<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!ENTITY e SYSTEM \"file:///etc/passwd\">\n]>\n<r>\n\n&e;</r>", 7, nullptr},
+      // Through an internal entity, and as a parameter entity of the DTD.
+      {"<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!ENTITY e SYSTEM \"file:///etc/passwd\">\n<!ENTITY a \"&e;\">\n]>\n<r>\n"
+       "&a;</r>",
+       7, nullptr},
+      {"<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!ENTITY % p SYSTEM \"file:///etc/passwd\">\n%p;\n]>\n<r/>", 4, nullptr},
+      // A file beside the document is read as its DTD, never as text.
+      {"<!DOCTYPE r SYSTEM \"beside.dtd\">\n<r>&g;</r>", 0, ""},
+      {"<!DOCTYPE r SYSTEM \"beside.dtd\" [\n<!ENTITY s SYSTEM \"text.dtd\">\n]>\n<r>\n&s;</r>", 5, nullptr},
+      {"<!DOCTYPE r [<!ELEMENT r ANY>]>\n<r>&u;</r>", 2, "Entity 'u' not defined"},
+      {"<r>\n&u;</r>", 2, "Entity 'u' not defined"},
+      // Parameter entities make the parser only warn of an undeclared one.
+      {"<!DOCTYPE r [\n<!ENTITY % p '<!ENTITY q \"x\">'>\n%p;\n]>\n<r>&q;\n&u;</r>", 6, "Entity 'u' not defined"},
+  };
+  const QString LFile = LDir.filePath("doc.xml");
+  for (const TCase& LCase : LCases)
+  {
+    TXMLValidator LValidator;
+    const bool LValid = LValidator.ValidateXml(Lines(QString::fromUtf8(LCase.Text)), LFile);
+    EXPECT_EQ(LValid, LCase.Line == 0) << LCase.Text << "\n" << LValidator.Reason().toStdString();
+    EXPECT_EQ(LValidator.Line(), LCase.Line) << LCase.Text;
+    if (LCase.Line > 0)
+    {
+      EXPECT_GT(LValidator.Char(), 0) << LCase.Text;
+    }
+    if (LCase.Reason)
+    {
+      EXPECT_EQ(LValidator.Reason(), QString::fromUtf8(LCase.Reason)) << LCase.Text;
+    }
+    EXPECT_FALSE(LValidator.Reason().contains("root:")) << LCase.Text;
+    EXPECT_FALSE(LValidator.Reason().contains("secret")) << LCase.Text;
+  }
+}
