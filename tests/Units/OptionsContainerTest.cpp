@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -563,6 +564,9 @@ TEST_F(OptionsContainerTest, TranslatedTextsComeFromTheInstalledSource)
   private:
     TMyMultiStringHolder FTypes;
   } LSource;
+  // The source the process had (the language module, once it exists) comes back.
+  const TOptionsTextSource* LPrevious = &OptionsTextSource();
+  const auto LRestore = qScopeGuard([LPrevious] { SetOptionsTextSource(LPrevious); });
   SetOptionsTextSource(&LSource);
   TOptionsContainer LOptions;
   LOptions.NoIni();
@@ -570,5 +574,4 @@ TEST_F(OptionsContainerTest, TranslatedTextsComeFromTheInstalledSource)
   EXPECT_EQ(LOptions.FileTypes(), QStringList({"Bash=Dateien bash (*.bash)", "C=Dateien c (*.c)"}));
   SetOptionsTextSource(&LSource);
   EXPECT_EQ(LOptions.Filters(), QStringLiteral("Alle Dateien|*.*|Dateien bash (*.bash)|*.bash|Dateien c (*.c)|*.c"));
-  SetOptionsTextSource(nullptr);
 }
