@@ -1,4 +1,5 @@
 #include "Scrivora.Utils.Text.h"
+#include "Scrivora.XML.Converter.h"
 #include "Scrivora.XML.Validator.h"
 #include "Velloc.JSONDataObjects.h"
 
@@ -276,5 +277,68 @@ TEST(TextFormatTest, ValidateXmlReportsExternalAndUndeclaredEntities)
     }
     EXPECT_FALSE(LValidator.Reason().contains("root:")) << LCase.Text;
     EXPECT_FALSE(LValidator.Reason().contains("secret")) << LCase.Text;
+  }
+}
+
+namespace
+{
+
+QString Nested(int ADepth, const QString& AOpen, const QString& AClose)
+{
+  return AOpen.repeated(ADepth) + AClose.repeated(ADepth);
+}
+
+} // namespace
+
+// Formatting reads as deep as the converters and refuses deeper text with
+// their message, at once, whatever its depth; the text is given back.
+TEST(TextFormatTest, FormattingIsAsDeepAsTheConverters)
+{
+  QString LResult;
+  QString LError;
+  const QString LDeepest = QStringLiteral("\n  ") + Nested(MaxNestingDepth, "[", "]");
+  ASSERT_TRUE(TryFormatJSON(LDeepest, 2, "\n", LResult, LError)) << LError.toStdString();
+  // Each level on its line, indented by its depth: the result grows with the
+  // square of the depth, which the limit bounds.
+  EXPECT_EQ(LResult.count(QLatin1Char('\n')), 2 * MaxNestingDepth);
+  EXPECT_TRUE(LResult.contains("[\n" + QString(2 * MaxNestingDepth, QLatin1Char(' ')) + "\n"));
+  for (const int LDepth : {MaxNestingDepth + 1, 1000000})
+  {
+    const QString LDeep = QStringLiteral("\n  ") + Nested(LDepth, "[", "]");
+    QString LConverter;
+    try
+    {
+      ParseJSON(LDeep);
+    }
+    catch (const EJSONParseError& E)
+    {
+      LConverter = E.Message();
+    }
+    EXPECT_EQ(LConverter, "Invalid JSON at line 2, column 1003: Nesting deeper than 1000 levels.");
+    EXPECT_FALSE(TryFormatJSON(LDeep, 4, "\r\n", LResult, LError));
+    EXPECT_EQ(LError, LConverter);
+    EXPECT_EQ(LResult, LDeep);
+    // Inside a string a bracket is text.
+    EXPECT_TRUE(TryFormatJSON("\"" + LDeep + "\"", 2, "\n", LResult, LError));
+  }
+
+  ASSERT_TRUE(TryFormatXML(Nested(MaxNestingDepth, "<a>", "</a>"), LResult, LError)) << LError.toStdString();
+  EXPECT_TRUE(LResult.contains(QString(2 * (MaxNestingDepth - 1), QLatin1Char(' ')) + "<a/>"));
+  for (const int LDepth : {MaxNestingDepth + 1, 100000})
+  {
+    const QString LDeep = Nested(LDepth, "<a>", "</a>");
+    QString LConverter;
+    try
+    {
+      TXMLToJSONConverter().Convert(LDeep);
+    }
+    catch (const EXMLParseError& E)
+    {
+      LConverter = E.Message();
+    }
+    EXPECT_TRUE(LConverter.endsWith(": elements are nested deeper than 1000 levels.")) << LConverter.toStdString();
+    EXPECT_FALSE(TryFormatXML(LDeep, LResult, LError));
+    EXPECT_EQ(LError, LConverter);
+    EXPECT_EQ(LResult, LDeep);
   }
 }
