@@ -9,8 +9,20 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 root="$(pwd)"
 scripts/setup.sh
+
+# Each tree is built with the compiler cache's counters zeroed first, and the
+# hits are printed after it, so that a cache that stopped hitting shows.
+build_tree() {
+  if command -v ccache >/dev/null; then ccache -z >/dev/null; fi
+  cmake --build "$1" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
+  if command -v ccache >/dev/null; then
+    echo "Compiler cache of $1:" >&2
+    ccache -s | sed -n -e '/Hits:/p' -e '/Misses:/p' -e '/Cache size/p' >&2
+  fi
+}
+
 build_dir="${BUILD_DIR:-build}"
-cmake --build "$build_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
+build_tree "$build_dir"
 export QT_QPA_PLATFORM=offscreen
 cd "$build_dir"
 ctest --output-on-failure -j "$(nproc)" "$@"
@@ -24,8 +36,16 @@ cd "$root"
 if [ "${I386:-1}" != "0" ]; then
   scripts/setup-i386.sh
   i386_dir="${I386_BUILD_DIR:-build-i386}"
-  cmake --build "$i386_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
-  (cd "$i386_dir" && ctest --output-on-failure -j "$(nproc)")
+  build_tree "$i386_dir"
+  registered=""
+  if [ "$(scripts/i386-runner.sh mode)" = "emulated" ]; then
+    echo "The 32-bit tests run through qemu-i386: this kernel starts no 32-bit program${SCRIVORA_I386_EMULATOR:+ (SCRIVORA_I386_EMULATOR=1)}." >&2
+    registered="$(scripts/i386-runner.sh start)"
+  fi
+  status=0
+  (cd "$i386_dir" && ctest --output-on-failure -j "$(nproc)") || status=$?
+  scripts/i386-runner.sh stop "$registered"
+  [ "$status" -eq 0 ] || exit "$status"
 fi
 
 # The editor control and the document tabs under AddressSanitizer, in a small
@@ -35,6 +55,6 @@ asan_dir="${ASAN_BUILD_DIR:-build-asan}"
 if [ ! -f "$asan_dir/build.ninja" ]; then
   cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIVORA_ASAN_CHECK=ON
 fi
-cmake --build "$asan_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
+build_tree "$asan_dir"
 cd "$asan_dir"
 ctest --output-on-failure

@@ -39,29 +39,54 @@ if(SCRIVORA_USE_LLD)
   endif()
 endif()
 
-# One precompiled header for every target: it is built once and reused.
-# Every target shares the compile options that the header depends on.
-add_library(scrivora-pch STATIC ${CMAKE_CURRENT_LIST_DIR}/Pch.cpp)
-target_link_libraries(scrivora-pch PUBLIC Qt6::Core Qt6::Gui)
-target_compile_options(scrivora-pch PRIVATE -Wall -Wextra)
-target_compile_definitions(scrivora-pch PRIVATE QT_NO_KEYWORDS)
-target_precompile_headers(scrivora-pch PRIVATE ${SCRIVORA_PCH_HEADERS})
-# The users of the header wait for this target, checksum included.
-set(pch_dir ${CMAKE_BINARY_DIR}/CMakeFiles/scrivora-pch.dir)
-string(TOUPPER "${CMAKE_BUILD_TYPE}" pch_config)
-separate_arguments(pch_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${pch_config}}")
-string(JOIN "|" pch_flags ${pch_flags})
-add_custom_command(TARGET scrivora-pch POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DGCH=${pch_dir}/cmake_pch.hxx.gch -DHEADER=${pch_dir}/cmake_pch.hxx
-    -DCXX=${CMAKE_CXX_COMPILER}
-    "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:scrivora-pch,INCLUDE_DIRECTORIES>,|>"
-    "-DDEFINES=$<JOIN:$<TARGET_PROPERTY:scrivora-pch,COMPILE_DEFINITIONS>,|>"
-    "-DFLAGS=${pch_flags}"
-    -P ${CMAKE_CURRENT_LIST_DIR}/PchChecksum.cmake
-  VERBATIM)
+# The tests, the probe and the fuzz replays are compiled with less
+# optimisation and line tables only: they check the libraries, which keep the
+# build type's flags, and their objects are most of a cold build.
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  set(SCRIVORA_TEST_OPTIONS -O1 -g1)
+else()
+  set(SCRIVORA_TEST_OPTIONS)
+endif()
 
-# scrivora_target_defaults(<target> [OWN_PCH]): OWN_PCH for a target built
-# with other code-generation flags than the rest (sanitizer or fuzzer builds).
+# scrivora_pch_target(<name> <compile option>...): a precompiled header of the
+# shared Qt headers, built once and reused by every target with the same
+# compile options.
+function(scrivora_pch_target name)
+  add_library(${name} STATIC ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Pch.cpp)
+  target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui)
+  target_compile_options(${name} PRIVATE -Wall -Wextra ${ARGN})
+  target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
+  target_precompile_headers(${name} PRIVATE ${SCRIVORA_PCH_HEADERS})
+  # The users of the header wait for this target, checksum included.
+  set(pch_dir ${CMAKE_BINARY_DIR}/CMakeFiles/${name}.dir)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" pch_config)
+  separate_arguments(pch_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${pch_config}}")
+  list(APPEND pch_flags ${ARGN})
+  string(JOIN "|" pch_flags ${pch_flags})
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DGCH=${pch_dir}/cmake_pch.hxx.gch -DHEADER=${pch_dir}/cmake_pch.hxx
+      -DCXX=${CMAKE_CXX_COMPILER}
+      "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>,|>"
+      "-DDEFINES=$<JOIN:$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>,|>"
+      "-DFLAGS=${pch_flags}"
+      -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/PchChecksum.cmake
+    VERBATIM)
+endfunction()
+
+scrivora_pch_target(scrivora-pch)
+if(SCRIVORA_TEST_OPTIONS)
+  scrivora_pch_target(scrivora-test-pch ${SCRIVORA_TEST_OPTIONS})
+endif()
+
+# Unity builds: each batch of sources compiles as one object, so the large
+# shared headers are read once a batch rather than once a file. The batches
+# stay small, so that a change to one file still rebuilds little.
+option(SCRIVORA_UNITY_BUILD "Compile sources in small batches" ON)
+set(SCRIVORA_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+
+# scrivora_target_defaults(<target> [OWN_PCH] [TEST]): OWN_PCH for a target
+# built with other code-generation flags than the rest (sanitizer or fuzzer
+# builds); TEST for the test executables, the probe and the fuzz replays.
 function(scrivora_target_defaults target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
@@ -69,8 +94,20 @@ function(scrivora_target_defaults target)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+  if(SCRIVORA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${SCRIVORA_UNITY_BATCH})
+    # A batch includes its sources, so a fixture in a source's anonymous
+    # namespace looks to the compiler like one in a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if("TEST" IN_LIST ARGN AND SCRIVORA_TEST_OPTIONS)
+    target_compile_options(${target} PRIVATE ${SCRIVORA_TEST_OPTIONS})
+  endif()
   if("OWN_PCH" IN_LIST ARGN)
     target_precompile_headers(${target} PRIVATE ${SCRIVORA_PCH_HEADERS})
+  elseif("TEST" IN_LIST ARGN AND SCRIVORA_TEST_OPTIONS)
+    target_precompile_headers(${target} REUSE_FROM scrivora-test-pch)
   else()
     target_precompile_headers(${target} REUSE_FROM scrivora-pch)
   endif()
@@ -113,4 +150,30 @@ function(scrivora_library target folder)
     target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
     target_link_libraries(${target} INTERFACE ${ARGN})
   endif()
+endfunction()
+
+# Sources that define a file-local name which another source of their target
+# defines too: compiled on their own rather than in a unity batch.
+set(SCRIVORA_UNITY_SKIP
+  platform/SingleInstance.cpp
+  editor-control/Velloc.Print.PrinterInfo.cpp
+  RaRuraru/RaRuraru.SQL.Formatter.Parser.cpp
+  RaRuraru/RaRuraru.SQL.Formatter.Parser.Rules.cpp
+  Source/Units/Scrivora.Main.cpp
+  Source/Units/Scrivora.Dialog.ConfirmReplace.cpp
+  tests/editor-control/VellocColorsTest.cpp
+  tests/editor-control/ProbeSearchTest.cpp
+  tests/editor-control/VellocPaintTest.cpp
+  tests/editor-control/VellocPrintTest.cpp
+  tests/Units/StartupTest.cpp
+  tests/hex-editor/HexEditorMemoryStreamTest.cpp
+  tests/RaRuraru/FileUtilsTest.cpp
+  bench/VellocPrintBench.cpp)
+
+# scrivora_unity_skip(<source folder>...): applies that list in the folders
+# whose targets use those sources; called once every target exists.
+function(scrivora_unity_skip)
+  list(TRANSFORM SCRIVORA_UNITY_SKIP PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+  set_source_files_properties(${files} DIRECTORY ${ARGN}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -874,7 +874,7 @@ private:
     // The mark is placed where it is painted, and on a real display a window
     // paints only once it is exposed.
     if (FEditor.isVisible())
-      QTest::qWaitForWindowExposed(FEditor.window(), 5000);
+      (void)QTest::qWaitForWindowExposed(FEditor.window(), 5000);
     FEditor.viewport()->repaint();
     const QRect LMark = LRange->CollapseMarkRect().translated(-FEditor.GetLeftMarginWidth(), 0);
     if (LMark.isEmpty() || LMark.right() <= FEditor.GetLeftMarginWidth())
