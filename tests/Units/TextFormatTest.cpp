@@ -283,7 +283,7 @@ TEST(TextFormatTest, ValidateXmlReportsExternalAndUndeclaredEntities)
 namespace
 {
 
-QString Nested(int ADepth, const QString& AOpen, const QString& AClose)
+QString NestedText(int ADepth, const QString& AOpen, const QString& AClose)
 {
   return AOpen.repeated(ADepth) + AClose.repeated(ADepth);
 }
@@ -296,7 +296,7 @@ TEST(TextFormatTest, FormattingIsAsDeepAsTheConverters)
 {
   QString LResult;
   QString LError;
-  const QString LDeepest = QStringLiteral("\n  ") + Nested(MaxNestingDepth, "[", "]");
+  const QString LDeepest = QStringLiteral("\n  ") + NestedText(MaxNestingDepth, "[", "]");
   ASSERT_TRUE(TryFormatJSON(LDeepest, 2, "\n", LResult, LError)) << LError.toStdString();
   // Each level on its line, indented by its depth: the result grows with the
   // square of the depth, which the limit bounds.
@@ -304,7 +304,7 @@ TEST(TextFormatTest, FormattingIsAsDeepAsTheConverters)
   EXPECT_TRUE(LResult.contains("[\n" + QString(2 * MaxNestingDepth, QLatin1Char(' ')) + "\n"));
   for (const int LDepth : {MaxNestingDepth + 1, 1000000})
   {
-    const QString LDeep = QStringLiteral("\n  ") + Nested(LDepth, "[", "]");
+    const QString LDeep = QStringLiteral("\n  ") + NestedText(LDepth, "[", "]");
     QString LConverter;
     try
     {
@@ -322,11 +322,11 @@ TEST(TextFormatTest, FormattingIsAsDeepAsTheConverters)
     EXPECT_TRUE(TryFormatJSON("\"" + LDeep + "\"", 2, "\n", LResult, LError));
   }
 
-  ASSERT_TRUE(TryFormatXML(Nested(MaxNestingDepth, "<a>", "</a>"), LResult, LError)) << LError.toStdString();
+  ASSERT_TRUE(TryFormatXML(NestedText(MaxNestingDepth, "<a>", "</a>"), LResult, LError)) << LError.toStdString();
   EXPECT_TRUE(LResult.contains(QString(2 * (MaxNestingDepth - 1), QLatin1Char(' ')) + "<a/>"));
   for (const int LDepth : {MaxNestingDepth + 1, 100000})
   {
-    const QString LDeep = Nested(LDepth, "<a>", "</a>");
+    const QString LDeep = NestedText(LDepth, "<a>", "</a>");
     QString LConverter;
     try
     {
