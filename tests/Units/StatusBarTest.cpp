@@ -1,5 +1,6 @@
 #include "Scrivora.Main.h"
 
+#include "RaRuraru.ReplaceableTexts.h"
 #include "Scrivora.DataModule.Language.h"
 
 #include "../RaRuraru/FoundationTestSupport.h"
@@ -169,8 +170,10 @@ TEST(StatusBarPanels, ACaretMoveMeasuresOnlyTextsNotMeasuredBefore)
   const auto LRestore = qScopeGuard(
       [&]
       {
+        // English again, in the module and in the texts of the lower layers.
         SetLanguagesPath(QString());
-        LoadLanguage(QString());
+        LanguageDataModule().Reset();
+        ResetReplaceableTexts();
         OptionsContainer().SetLanguage(LLanguage);
       });
   F.Form.SetLanguage("Deutsch", false);

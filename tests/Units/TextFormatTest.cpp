@@ -342,3 +342,31 @@ TEST(TextFormatTest, FormattingIsAsDeepAsTheConverters)
     EXPECT_EQ(LResult, LDeep);
   }
 }
+
+// The probe formats as the document tabs do: deep text is refused at once
+// with the message, and a long result reaches the output whole.
+TEST(TextFormatTest, ProbeFormatsJSONAndRefusesDeepText)
+{
+  QTemporaryDir LDir;
+  const QString LDeep = LDir.filePath("deep.json");
+  WriteText(LDeep, QByteArray(1000000, '['));
+  TProbeRun LRun = RunProbeProgram({"text-format", "json", LDeep});
+  EXPECT_EQ(LRun.ExitCode, 1);
+  EXPECT_TRUE(LRun.Out.isEmpty());
+  EXPECT_EQ(LRun.Error, "Invalid JSON at line 1, column 1001: Nesting deeper than 1000 levels.\n");
+
+  const QString LDeepest = LDir.filePath("deepest.json");
+  WriteText(LDeepest, QByteArray(999, '[') + QByteArray(999, ']'));
+  LRun = RunProbeProgram({"text-format", "json", LDeepest});
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out.count('\n'), 2 * 999);
+
+  // Characters outside the first plane (two code units each) on both sides
+  // of where the output is cut into pieces.
+  const QString LWide = LDir.filePath("wide.json");
+  const QString LText = "[\"" + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(600000) + "\"]";
+  WriteText(LWide, LText.toUtf8());
+  LRun = RunProbeProgram({"text-format", "json", LWide});
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_TRUE(LRun.Out == FormatJSON(LText, 2, "\n").toUtf8());
+}

@@ -5,6 +5,7 @@
 #include "Scrivora.XML.Validator.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace
 {
@@ -63,10 +64,17 @@ int Run(const QStringList& AArguments)
         return 1;
       }
       LText = QString();
-      // Written in pieces, so that no second copy of the whole result is made.
+      // Written in pieces, so that no second copy of the whole result is
+      // made; a piece does not end between the halves of a surrogate pair.
       constexpr qsizetype CPiece = 1 << 20;
-      for (qsizetype LAt = 0; LAt < LResult.size(); LAt += CPiece)
-        ProbeOut(LResult.mid(LAt, CPiece));
+      for (qsizetype LAt = 0; LAt < LResult.size();)
+      {
+        qsizetype LEnd = std::min(LAt + CPiece, LResult.size());
+        if (LEnd < LResult.size() && LResult.at(LEnd - 1).isHighSurrogate())
+          ++LEnd;
+        ProbeOut(LResult.mid(LAt, LEnd - LAt));
+        LAt = LEnd;
+      }
     }
     else if (AArguments[0] == QLatin1String("minify-xml"))
       ProbeOut(MinifyXML(LText));
