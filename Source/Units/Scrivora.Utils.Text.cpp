@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace
@@ -357,7 +358,7 @@ bool TryFormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALi
   const bool LBreaks = AIndentSize > 0;
   // A negative level (unbalanced brackets) indents by nothing.
   const auto LBlanks = [AIndentSize](int32_t ALevel)
-  { return ALevel > 0 ? qsizetype(ALevel) * qsizetype(AIndentSize) : qsizetype(0); };
+  { return ALevel > 0 ? int64_t(ALevel) * AIndentSize : int64_t(0); };
   // Counted in 64 bits also where sizes have 32: a result too large for
   // memory is refused, not wrapped around.
   struct TCounter
@@ -381,7 +382,16 @@ bool TryFormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALi
     AError = QStringLiteral("The formatted text would hold more than %1 characters.").arg(MaxFormattedSize);
     return false;
   }
-  QString LResult(qsizetype(LCounter.Size), Qt::Uninitialized);
+  QString LResult;
+  try
+  {
+    LResult = QString(qsizetype(LCounter.Size), Qt::Uninitialized);
+  }
+  catch (const std::bad_alloc&)
+  {
+    AError = QStringLiteral("There is not enough memory for the formatted text of %1 characters.").arg(LCounter.Size);
+    return false;
+  }
   struct TWriter
   {
     QChar* Out;

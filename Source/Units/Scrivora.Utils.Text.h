@@ -23,8 +23,9 @@ QString FormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALi
 // The same without a message: false with the reason, AResult = AText.
 bool TryFormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALineBreak, QString& AResult,
                    QString& AError);
-// The most characters a formatted text may hold (a gigabyte of text).
-constexpr qsizetype MaxFormattedSize = qsizetype(512) * 1024 * 1024;
+// The most characters a formatted text may hold: a gigabyte of text, a
+// quarter of that in a 32-bit address space.
+constexpr qsizetype MaxFormattedSize = qsizetype(sizeof(void*) < 8 ? 128 : 512) * 1024 * 1024;
 
 // The part of AText after the first AFrom and before the next ATo.
 QString GetStringBetween(const QString& AText, const QString& AFrom, const QString& ATo);

@@ -343,6 +343,23 @@ TEST(TextFormatTest, FormattingIsAsDeepAsTheConverters)
   }
 }
 
+// A text whose indentation would make it larger than memory holds is refused
+// before anything is made: here 140 000 items 999 levels deep, each on a line
+// of about 4 000 blanks.
+TEST(TextFormatTest, FormatJSONRefusesAResultLargerThanItsLimit)
+{
+  const QString LText =
+      QString(999, QLatin1Char('[')) + QString(140000, QLatin1Char(',')) + QString(999, QLatin1Char(']'));
+  QString LResult;
+  QString LError;
+  EXPECT_FALSE(TryFormatJSON(LText, 4, "\n", LResult, LError));
+  EXPECT_EQ(LError, QStringLiteral("The formatted text would hold more than %1 characters.").arg(MaxFormattedSize));
+  EXPECT_EQ(LResult, LText);
+  // On one line the same text is small.
+  EXPECT_TRUE(TryFormatJSON(LText, 0, "\n", LResult, LError));
+  EXPECT_EQ(LResult, LText);
+}
+
 // The probe formats as the document tabs do: deep text is refused at once
 // with the message, and a long result reaches the output whole.
 TEST(TextFormatTest, ProbeFormatsJSONAndRefusesDeepText)
