@@ -84,9 +84,10 @@ endif()
 option(SCRIVORA_UNITY_BUILD "Compile sources in small batches" ON)
 set(SCRIVORA_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
 
-# scrivora_target_defaults(<target> [OWN_PCH] [TEST]): OWN_PCH for a target
-# built with other code-generation flags than the rest (sanitizer or fuzzer
-# builds); TEST for the test executables, the probe and the fuzz replays.
+# scrivora_target_defaults(<target> [OWN_PCH] [TEST] [NO_UNITY]): OWN_PCH for
+# a target built with other code-generation flags than the rest (sanitizer or
+# fuzzer builds); TEST for the test executables, the probe and the fuzz
+# replays; NO_UNITY for a target whose sources are compiled one by one.
 function(scrivora_target_defaults target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
@@ -94,12 +95,13 @@ function(scrivora_target_defaults target)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
-  if(SCRIVORA_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-      UNITY_BUILD_BATCH_SIZE ${SCRIVORA_UNITY_BATCH})
+  if(SCRIVORA_UNITY_BUILD AND NOT "NO_UNITY" IN_LIST ARGN AND NOT "OWN_PCH" IN_LIST ARGN)
     # A batch includes its sources, so a fixture in a source's anonymous
     # namespace looks to the compiler like one in a header.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # At the end of the folder, when every source and its properties are set.
+    # (A deferred call reads its arguments when it runs: the name is set now.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL scrivora_unity [[${target}]])")
   endif()
   if("TEST" IN_LIST ARGN AND SCRIVORA_TEST_OPTIONS)
     target_compile_options(${target} PRIVATE ${SCRIVORA_TEST_OPTIONS})
@@ -161,6 +163,10 @@ set(SCRIVORA_UNITY_SKIP
   RaRuraru/RaRuraru.SQL.Formatter.Parser.Rules.cpp
   Source/Units/Scrivora.Main.cpp
   Source/Units/Scrivora.Dialog.ConfirmReplace.cpp
+  # large tables that take a minute each: kept apart, so that no batch waits
+  # on them
+  Source/Units/Scrivora.Options.Container.cpp
+  Source/Units/Scrivora.Options.Catalogue.cpp
   tests/editor-control/VellocColorsTest.cpp
   tests/editor-control/ProbeSearchTest.cpp
   tests/editor-control/VellocPaintTest.cpp
@@ -170,10 +176,64 @@ set(SCRIVORA_UNITY_SKIP
   tests/RaRuraru/FileUtilsTest.cpp
   bench/VellocPrintBench.cpp)
 
-# scrivora_unity_skip(<source folder>...): applies that list in the folders
-# whose targets use those sources; called once every target exists.
-function(scrivora_unity_skip)
-  list(TRANSFORM SCRIVORA_UNITY_SKIP PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE files)
-  set_source_files_properties(${files} DIRECTORY ${ARGN}
-    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# scrivora_unity(<target>): the target's own sources, but for those of the
+# list above and those with properties of their own, compiled in batches.
+# The batch files name their sources relative to the source folder, so that
+# two clones of the project write the same batches and share the compiler
+# cache (CMake's own unity files name them by absolute path).
+function(scrivora_unity target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(batched)
+  set(batch)
+  set(files)
+  set(index 0)
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$" OR src MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${source_dir})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+    if(rel MATCHES "^\\.\\." OR rel IN_LIST SCRIVORA_UNITY_SKIP)
+      continue()
+    endif()
+    set(own FALSE)
+    foreach(property GENERATED COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value ${path} ${property})
+      if(value)
+        set(own TRUE)
+      endif()
+    endforeach()
+    if(own)
+      continue()
+    endif()
+    list(APPEND batched ${path})
+    list(APPEND batch ${rel})
+    list(LENGTH batch size)
+    if(size EQUAL SCRIVORA_UNITY_BATCH)
+      scrivora_unity_write(${target} ${index} "${batch}" file)
+      list(APPEND files ${file})
+      math(EXPR index "${index} + 1")
+      set(batch)
+    endif()
+  endforeach()
+  if(batch)
+    scrivora_unity_write(${target} ${index} "${batch}" file)
+    list(APPEND files ${file})
+  endif()
+  if(files)
+    target_sources(${target} PRIVATE ${files})
+    set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  endif()
+endfunction()
+
+function(scrivora_unity_write target index sources out)
+  set(content "/* generated: sources of ${target} compiled as one */\n")
+  foreach(rel IN LISTS sources)
+    string(APPEND content "#include \"${rel}\"\n")
+  endforeach()
+  set(file ${CMAKE_BINARY_DIR}/unity/${target}/unity_${index}.cpp)
+  file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+  set(${out} ${file} PARENT_SCOPE)
 endfunction()

@@ -534,6 +534,7 @@ void TCustomVelloc::ClearCodeFolding()
 {
   // Called when the definition changes too: what was read by the old one goes.
   ++FTextGeneration;
+  ResetMatchingTokens();
   if (!FLines || FLines->UpdateCount() > 0)
     return;
   if (FCodeFoldings.AllRanges)
@@ -564,6 +565,8 @@ void TCustomVelloc::ClearMatchingPair()
 
 void TCustomVelloc::RescanHighlighterRanges()
 {
+  // Every range may change: what the lines' pair tokens were read as goes.
+  ResetMatchingTokens();
   if (FHighlighter && FLines && FHighlighter->Loaded())
     FHighlighter->RescanRanges(*FLines);
   Invalidate();
@@ -797,6 +800,7 @@ void TCustomVelloc::LinesCleared(QObject*)
   FCodeFoldingScanner.Reset();
   ++FTextGeneration;
   ClearMatchingPair();
+  ResetMatchingTokens();
   FSearch->ClearItems();
   ClearBookmarks();
   FMarkList->Clear();
@@ -831,6 +835,7 @@ void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
   if (FOptions.Contains(TVellocOption::eoSpellCheck))
     UpdateSpellCheckItems(AIndex, -ACount, LLast);
   SearchItemsLinesChanged(AIndex, -ACount, LLast);
+  MatchingTokenLinesChanged(AIndex, -ACount, LLast);
   if (FEvents.OnLinesDeleted)
     FEvents.OnLinesDeleted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -854,6 +859,7 @@ void TCustomVelloc::LinesInserted(QObject*, int32_t AIndex, int32_t ACount)
   if (FOptions.Contains(TVellocOption::eoSpellCheck))
     UpdateSpellCheckItems(AIndex, ACount, LLast);
   SearchItemsLinesChanged(AIndex, ACount, LLast);
+  MatchingTokenLinesChanged(AIndex, ACount, LLast);
   if (FEvents.OnLinesInserted)
     FEvents.OnLinesInserted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();
@@ -874,6 +880,7 @@ void TCustomVelloc::LinesPutted(QObject*, int32_t AIndex, int32_t ACount)
   if (FOptions.Contains(TVellocOption::eoSpellCheck))
     UpdateSpellCheckItems(AIndex, 0, LLast);
   SearchItemsLinesChanged(AIndex, 0, LLast);
+  MatchingTokenLinesChanged(AIndex, 0, LLast);
   if (FEvents.OnLinesPutted)
     FEvents.OnLinesPutted(this, AIndex, ACount);
   ScheduleScrollBarUpdate();

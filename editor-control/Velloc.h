@@ -1440,15 +1440,22 @@ private:
   uint64_t FTextGeneration = 0;
   struct TVellocMatchingTokenCache
   {
-    bool Valid = false;
     uint64_t Generation = 0;
     TVellocTextPosition Position;
     TVellocMatchingTokenResult Result = TVellocMatchingTokenResult::trNotFound;
     TVellocMatchingPairMatch Match;
   };
-  TVellocMatchingTokenCache FMatchingTokenCache;
+  // The answers at the last few positions asked, for the text generation.
+  std::vector<TVellocMatchingTokenCache> FMatchingTokenCache;
   TVellocMatchingTokenResult FindMatchingToken(const TVellocViewPosition& AViewPosition,
                                                TVellocMatchingPairMatch& AMatch);
+  // What each line leaves unpaired, for the search across lines.
+  std::shared_ptr<struct TVellocMatchingTokenIndex> FMatchingTokenIndex;
+  struct TVellocMatchingTokenIndex& MatchingTokenIndex();
+  // The line-store handlers' part: lines from AIndex (from 0) inserted
+  // (ADelta > 0) or deleted, and the lines up to ALast changed.
+  void MatchingTokenLinesChanged(int32_t AIndex, int32_t ADelta, int32_t ALast);
+  void ResetMatchingTokens();
   std::shared_ptr<struct TVellocTagPairIndex> FTagPairIndex;
 
 public:

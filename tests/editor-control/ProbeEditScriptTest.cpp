@@ -205,6 +205,23 @@ TEST(ProbeEditScriptTest, FoldsCollapseExpandAndThePairAtTheCaret)
   EXPECT_NE(RunScript("a\n", "collapse 1\n").ExitCode, 0);
 }
 
+TEST(ProbeEditScriptTest, BracketPairOfTheShippedDefinitionFromEitherHalf)
+{
+  const TScriptRun LRun =
+      RunScript("f(\n(b)\n)\n", QStringLiteral("highlighter %1\n"
+                                               "caret 0 3\n"
+                                               "cmd Left\n"
+                                               "print pair\n"
+                                               "caret 2 1\n"
+                                               "print pair\n"
+                                               "caret 1 3\n"
+                                               "print pair\n")
+                                    .arg(FixturePath(QStringLiteral("../../Source/Highlighters/C.json")))
+                                    .toUtf8());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out.split(u'\n', Qt::SkipEmptyParts), (QStringList{"pair 0 2 2 1", "pair 0 2 2 1", "pair 1 1 1 3"}));
+}
+
 TEST(ProbeEditScriptTest, RecordsSavesLoadsAndPlaysAMacro)
 {
   QTemporaryDir LDir;

@@ -1192,7 +1192,9 @@ private:
     {
       FEditor.ScanMatchingPair();
       const TVellocMatchingPairMatch& LMatch = FEditor.MatchingPairMatch();
-      if (FEditor.MatchingPairResult() == TVellocMatchingTokenResult::trOpenAndCloseTokenFound)
+      // Both halves found, whichever the caret stands on.
+      if (FEditor.MatchingPairResult() == TVellocMatchingTokenResult::trOpenAndCloseTokenFound ||
+          FEditor.MatchingPairResult() == TVellocMatchingTokenResult::trCloseAndOpenTokenFound)
         ProbeOut(QStringLiteral("pair %1 %2 %3 %4\n")
                      .arg(LMatch.OpenTokenPos.Line)
                      .arg(LMatch.OpenTokenPos.Char)
