@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 
 TVellocEncoding* GetUTF8WithoutBOMEncoding()
 {
@@ -51,6 +52,9 @@ TVellocEncoding* DetectEncoding(QIODevice& AStream)
     return TVellocEncoding::Unicode();
   if (LBytes.startsWith("\xFE\xFF"))
     return TVellocEncoding::BigEndianUnicode();
+  // Plain ASCII is UTF-8 as it stands, and UTF-8 holds whatever joins it.
+  if (std::all_of(LBytes.cbegin(), LBytes.cend(), [](char C) { return uchar(C) < 0x80; }))
+    return GetUTF8WithoutBOMEncoding();
   return TVellocEncoding::ANSI();
 }
 

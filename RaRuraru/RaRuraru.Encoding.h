@@ -24,7 +24,8 @@ TVellocEncoding* GetUTF8WithoutBOMEncoding();
 bool IsUTF8Buffer(const QByteArray& ABuffer, bool& AFoundBOM);
 
 // The encoding a stream is written in: UTF-8 with or without mark, UTF-16 by
-// its mark, else the ANSI code page. Reads the whole stream from its start
+// its mark, UTF-8 without mark for plain ASCII (also an empty stream), else
+// the ANSI code page. Reads the whole stream from its start
 // and leaves it at position 0. The objects returned are shared.
 TVellocEncoding* DetectEncoding(QIODevice& AStream);
 // The same for a file; raises EEncodingError when it cannot be read.

@@ -24,6 +24,9 @@ namespace
 
 constexpr int CLineCount = 100'000;
 constexpr int CTypedCount = 10'000;
+// Typed one key per event-loop turn, as a person types: every deferred
+// refresh a key asks for runs before the next key.
+constexpr int CKeyByKeyCount = 1'000;
 
 const QString& TypingFile()
 {
@@ -71,6 +74,24 @@ void TypeInto(benchmark::State& AState, TVelloc& AEditor)
   AState.SetItemsProcessed(AState.iterations() * CTypedCount);
 }
 
+void TypeKeyByKey(benchmark::State& AState, TVelloc& AEditor)
+{
+  const QString LText = TypedText().left(CKeyByKeyCount);
+  for (auto _ : AState)
+  {
+    AState.PauseTiming();
+    AEditor.SetTextPosition(TVellocTextPosition(0, CLineCount / 2));
+    AState.ResumeTiming();
+    for (const QChar LChar : LText)
+    {
+      QTest::keyClicks(&AEditor, QString(LChar));
+      QCoreApplication::processEvents();
+    }
+    benchmark::DoNotOptimize(AEditor.Lines()->Count());
+  }
+  AState.SetItemsProcessed(AState.iterations() * CKeyByKeyCount);
+}
+
 void BM_TypingBareControl(benchmark::State& AState)
 {
   if (!WidgetBenchApplication())
@@ -90,7 +111,7 @@ void BM_TypingBareControl(benchmark::State& AState)
   TypeInto(AState, *LEditor);
 }
 
-void BM_TypingMainWindow(benchmark::State& AState)
+void TypingMainWindow(benchmark::State& AState, void (*AType)(benchmark::State&, TVelloc&))
 {
   if (!WidgetBenchApplication())
   {
@@ -113,14 +134,25 @@ void BM_TypingMainWindow(benchmark::State& AState)
     {
       LEditor->setFocus();
       QCoreApplication::processEvents();
-      TypeInto(AState, *LEditor);
+      AType(AState, *LEditor);
     }
   }
   QCoreApplication::processEvents();
   AppParams = LSaved;
 }
 
+void BM_TypingMainWindow(benchmark::State& AState)
+{
+  TypingMainWindow(AState, &TypeInto);
+}
+
+void BM_TypingMainWindowKeyByKey(benchmark::State& AState)
+{
+  TypingMainWindow(AState, &TypeKeyByKey);
+}
+
 } // namespace
 
 BENCHMARK(BM_TypingBareControl)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypingMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypingMainWindowKeyByKey)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,3 +1,4 @@
+#include "Velloc.Encoding.h"
 #include "Velloc.Lines.h"
 
 #include <QDir>
@@ -197,6 +198,24 @@ void BM_LinesSave_LongLines(benchmark::State& AState)
   AState.SetBytesProcessed(int64_t(AState.iterations()) * QFile(LOut).size());
 }
 BENCHMARK(BM_LinesSave_LongLines)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What every save of a document asks first: the characters its encoding
+// cannot hold, in UTF-8 (none) and in the ANSI code page (the few above
+// Latin-1 added here), against the save itself above.
+void BM_LinesCountEncodingErrors_LongLines(benchmark::State& AState)
+{
+  TVellocLines LLines;
+  LLines.LoadFromFile(LongLinesFile());
+  for (int32_t i = 0; i < LLines.Count(); i += 1000)
+    LLines.Put(i, LLines.Get(i) + QStringLiteral(" \u4E2D"));
+  TVellocEncoding* LEncoding = AState.range(0) == 0 ? TVellocEncoding::UTF8WithoutBOM() : TVellocEncoding::ANSI();
+  int64_t LErrors = 0;
+  for (auto _ : AState)
+    benchmark::DoNotOptimize(LErrors = LLines.CountEncodingErrors(LEncoding));
+  AState.counters["errors"] = double(LErrors);
+  AState.SetBytesProcessed(int64_t(AState.iterations()) * QFile(LongLinesFile()).size());
+}
+BENCHMARK(BM_LinesCountEncodingErrors_LongLines)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

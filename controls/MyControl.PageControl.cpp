@@ -2,9 +2,12 @@
 
 #include "ErrorBoundary.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 
 TMyTabSheet::TMyTabSheet(QWidget* AParent) : QWidget(AParent) {}
@@ -59,6 +62,22 @@ void TMyTabSheet::SetPageIndex(int32_t AValue)
   const int LTo = qBound(0, AValue, LControl->count() - 1);
   if (LFrom != LTo)
     LControl->tabBar()->moveTab(LFrom, LTo);
+}
+
+void TMyTabSheet::SetTabType(TTabType AValue)
+{
+  FTabType = AValue;
+  if (TMyPageControl* LControl = PageControl())
+    LControl->UpdateCloseButtons();
+}
+
+void TMyTabSheet::SetUseCloseBtn(bool AValue)
+{
+  if (FUseCloseBtn == AValue)
+    return;
+  FUseCloseBtn = AValue;
+  if (TMyPageControl* LControl = PageControl())
+    LControl->UpdateCloseButtons();
 }
 
 void TMyTabSheet::SetTabVisible(bool AValue)
@@ -174,6 +193,12 @@ bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
                 OnButtonPageClick(this, LPage);
               return;
             }
+            if (LPage && LPage->TabType() == TTabType::ttMenu && OnMenuPageClick)
+            {
+              LButtonClicked = true;
+              OnMenuPageClick(this, LPage);
+              return;
+            }
           }
           int LHover = FHoverIndex;
           if (AEvent->type() == QEvent::MouseMove)
@@ -192,6 +217,61 @@ bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
   return QTabWidget::eventFilter(AWatched, AEvent);
 }
 
+namespace
+{
+
+// The close button of a tab that lost Qt's own one and wants one again: drawn
+// as the style draws a tab's close button.
+class TTabCloseButton final : public QAbstractButton
+{
+public:
+  explicit TTabCloseButton(QWidget* AParent) : QAbstractButton(AParent)
+  {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    resize(sizeHint());
+  }
+  QSize sizeHint() const override
+  {
+    ensurePolished();
+    return {style()->pixelMetric(QStyle::PM_TabCloseIndicatorWidth, nullptr, this),
+            style()->pixelMetric(QStyle::PM_TabCloseIndicatorHeight, nullptr, this)};
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter LPainter(this);
+    QStyleOption LOption;
+    LOption.initFrom(this);
+    if (isEnabled() && underMouse() && !isChecked() && !isDown())
+      LOption.state |= QStyle::State_Raised;
+    if (isDown())
+      LOption.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_IndicatorTabClose, &LOption, &LPainter, this);
+  }
+};
+
+} // namespace
+
+QWidget* TMyPageControl::NewCloseButton()
+{
+  auto* LButton = new TTabCloseButton(tabBar());
+  connect(LButton, &QAbstractButton::clicked, this,
+          [this, LButton]
+          {
+            const auto LSide = QTabBar::ButtonPosition(
+                tabBar()->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tabBar()));
+            for (int LIndex = 0; LIndex < count(); ++LIndex)
+              if (tabBar()->tabButton(LIndex, LSide) == LButton)
+              {
+                Q_EMIT tabCloseRequested(LIndex);
+                return;
+              }
+          });
+  return LButton;
+}
+
 void TMyPageControl::UpdateCloseButtons()
 {
   if (!FShowCloseBtns)
@@ -202,8 +282,24 @@ void TMyPageControl::UpdateCloseButtons()
   for (int LIndex = 0; LIndex < count(); ++LIndex)
   {
     QWidget* LButton = tabBar()->tabButton(LIndex, LSide);
-    if (!LButton)
+    // The trailing "+" page and a tab that may not be closed get no button
+    // at all, so their tabs keep no room for one.
+    const auto* LPage = qobject_cast<const TMyTabSheet*>(widget(LIndex));
+    const bool LWanted = !LPage || (LPage->TabType() == TTabType::ttTab && LPage->UseCloseBtn());
+    if (!LWanted)
+    {
+      if (LButton)
+      {
+        tabBar()->setTabButton(LIndex, LSide, nullptr);
+        LButton->deleteLater();
+      }
       continue;
+    }
+    if (!LButton)
+    {
+      LButton = NewCloseButton();
+      tabBar()->setTabButton(LIndex, LSide, LButton);
+    }
     bool LVisible = true;
     switch (FCloseBtnsMode)
     {

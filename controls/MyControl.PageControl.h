@@ -46,11 +46,12 @@ public:
   int32_t ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int32_t AValue) { FImageIndex = AValue; }
   TTabType TabType() const { return FTabType; }
-  void SetTabType(TTabType AValue) { FTabType = AValue; }
+  void SetTabType(TTabType AValue);
   const QString& TabSkin() const { return FTabSkin; }
   void SetTabSkin(const QString& AValue) { FTabSkin = AValue; }
+  // Only a document tab (ttTab) with UseCloseBtn shows a close button.
   bool UseCloseBtn() const { return FUseCloseBtn; }
-  void SetUseCloseBtn(bool AValue) { FUseCloseBtn = AValue; }
+  void SetUseCloseBtn(bool AValue);
   bool DimPage() const { return FDimPage; }
   void SetDimPage(bool AValue) { FDimPage = AValue; }
 
@@ -85,9 +86,16 @@ public:
   // A tab sheet of type ttButton was clicked: the main window opens a new
   // document instead of showing that page.
   std::function<void(TMyPageControl* ASender, TMyTabSheet* APage)> OnButtonPageClick;
+  // A tab sheet of type ttMenu was clicked: it drops down a menu instead of
+  // showing its empty page.
+  std::function<void(TMyPageControl* ASender, TMyTabSheet* APage)> OnMenuPageClick;
   // The redraw lock: nested; the last unlock repaints.
   void BeginUpdate();
   void EndUpdate();
+  // Shows each tab's close button as the mode and the tab ask; a button or
+  // menu tab, or one without UseCloseBtn, has none. A click on a close
+  // button raises tabCloseRequested with the tab's index.
+  void UpdateCloseButtons();
 
 protected:
   void tabInserted(int AIndex) override;
@@ -95,7 +103,7 @@ protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
-  void UpdateCloseButtons();
+  QWidget* NewCloseButton();
 
   bool FShowCloseBtns = false;
   TCloseButtonsMode FCloseBtnsMode = TCloseButtonsMode::cbmAlways;

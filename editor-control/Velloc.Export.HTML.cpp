@@ -13,6 +13,7 @@
 #include "Font.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QIODevice>
 
 namespace
@@ -33,6 +34,40 @@ QString HexColor(TColor AColor, TColor AFallback)
 TColor Resolved(TColor AColor, TColor ADefault)
 {
   return AColor == clNone || AColor == clDefault ? ADefault : AColor;
+}
+
+// AText in AEncoding; a character it has no room for goes as a numeric
+// character reference, which every HTML reader turns back into it, never
+// as "?".
+QByteArray HTMLBytes(const TVellocEncoding& AEncoding, const QString& AText)
+{
+  int64_t LUnmappable = 0;
+  QByteArray LBytes = AEncoding.GetBytes(AText, LUnmappable);
+  if (LUnmappable == 0)
+    return LBytes;
+  QHash<char32_t, bool> LHeld;
+  QString LText;
+  LText.reserve(AText.size());
+  for (qsizetype i = 0; i < AText.size();)
+  {
+    const qsizetype LLength =
+        AText[i].isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate() ? 2 : 1;
+    const QStringView LChar = QStringView(AText).sliced(i, LLength);
+    const char32_t LCode = LLength == 2 ? QChar::surrogateToUcs4(AText[i], AText[i + 1]) : AText[i].unicode();
+    auto LFound = LHeld.find(LCode);
+    if (LFound == LHeld.end())
+    {
+      int64_t LMissing = 0;
+      (void)AEncoding.GetBytes(LChar, LMissing);
+      LFound = LHeld.insert(LCode, LMissing == 0);
+    }
+    if (*LFound)
+      LText += LChar;
+    else
+      LText += QStringLiteral("&#%1;").arg(uint32_t(LCode));
+    i += LLength;
+  }
+  return AEncoding.GetBytes(LText);
 }
 
 } // namespace
@@ -198,7 +233,7 @@ QString TVellocExportHTML::AsText(bool AClipboardFormat)
 void TVellocExportHTML::SaveToStream(QIODevice& AStream, const TVellocEncoding* AEncoding)
 {
   const TVellocEncoding* LEncoding = AEncoding ? AEncoding : TVellocEncoding::UTF8();
-  const QByteArray LBytes = LEncoding->Preamble() + LEncoding->GetBytes(AsText(false));
+  const QByteArray LBytes = LEncoding->Preamble() + HTMLBytes(*LEncoding, AsText(false));
   qint64 LWritten = 0;
   while (LWritten < LBytes.size())
   {

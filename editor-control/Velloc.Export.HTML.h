@@ -27,7 +27,9 @@ public:
   TVellocExportHTML(TCustomVelloc* AVelloc, const TFont* AFont, const QString& ACharSet);
 
   // The whole document in AEncoding (UTF-8 when null): its byte-order mark,
-  // then the lines, each followed by CR LF. Raises on a failed write.
+  // then the lines, each followed by CR LF; a character AEncoding cannot
+  // hold is written as a numeric character reference. Raises on a failed
+  // write.
   void SaveToStream(QIODevice& AStream, const TVellocEncoding* AEncoding = nullptr);
   // The paragraph lines only with AClipboardFormat, else the whole document;
   // each line followed by CR LF.

@@ -86,16 +86,32 @@ void TVellocLineLayoutCache::Shift(TLines& ALines, int32_t AFrom, int32_t ADelta
   ALines = std::move(LMoved);
 }
 
-void TVellocLineLayoutCache::Drop(TLines& ALines, int32_t AFirst, int32_t ALast)
+void TVellocLineLayoutCache::Drop(TKind& AKind, int32_t AFirst, int32_t ALast)
 {
+  // A changed line is laid out again in a moment; its layout keeps its
+  // storage for that, so that a key in a long line allocates nothing.
+  const auto LPutAside = [&AKind](TLines::iterator AIt)
+  {
+    const auto LNext = std::next(AIt);
+    if (AKind.Spare.size() < CSpareChanged)
+    {
+      AKind.Spare.push_back(AKind.Lines.extract(AIt));
+      AKind.Spare.back().mapped().Text = QString();
+    }
+    else
+      AKind.Lines.erase(AIt);
+    return LNext;
+  };
+  TLines& ALines = AKind.Lines;
   if (ALast - AFirst >= int32_t(ALines.size()))
   {
     for (auto LIt = ALines.begin(); LIt != ALines.end();)
-      LIt = LIt->first >= AFirst && LIt->first <= ALast ? ALines.erase(LIt) : std::next(LIt);
+      LIt = LIt->first >= AFirst && LIt->first <= ALast ? LPutAside(LIt) : std::next(LIt);
     return;
   }
   for (int32_t LLine = AFirst; LLine <= ALast; ++LLine)
-    ALines.erase(LLine);
+    if (const auto LIt = ALines.find(LLine); LIt != ALines.end())
+      LPutAside(LIt);
 }
 
 void TVellocLineLayoutCache::LinesInserted(int32_t AIndex, int32_t ACount)
@@ -115,5 +131,5 @@ void TVellocLineLayoutCache::LinesDeleted(int32_t AIndex, int32_t ACount)
 void TVellocLineLayoutCache::LinesChanged(int32_t AFirst, int32_t ALast)
 {
   for (TKind& LKind : FKinds)
-    Drop(LKind.Lines, AFirst, ALast);
+    Drop(LKind, AFirst, ALast);
 }

@@ -91,7 +91,9 @@ private:
     std::vector<TLines::node_type> Spare; // put aside, storage kept
   };
   static void Shift(TLines& ALines, int32_t AFrom, int32_t ADelta, int32_t ADropTo);
-  static void Drop(TLines& ALines, int32_t AFirst, int32_t ALast);
+  // The changed layouts put aside at most, with their storage.
+  static constexpr size_t CSpareChanged = 16;
+  static void Drop(TKind& AKind, int32_t AFirst, int32_t ALast);
 
   size_t FCapacity;
   std::array<TKind, 3> FKinds;

@@ -131,7 +131,8 @@ QString Slice(const QString& AText, qsizetype AFrom, qsizetype ALength)
 
 } // namespace
 
-TVellocLines::TVellocLines(QObject* AOwner) : QObject(nullptr), FOwner(AOwner), FEncoding(TVellocEncoding::ANSI())
+// A new text is UTF-8, which holds whatever is typed into it.
+TVellocLines::TVellocLines(QObject* AOwner) : QObject(nullptr), FOwner(AOwner), FEncoding(GetUTF8WithoutBOM())
 {
   Add(QString());
 }
@@ -760,7 +761,7 @@ void TVellocLines::SetTabWidth(int32_t AValue)
 
 void TVellocLines::SetEncoding(TVellocEncoding* AEncoding)
 {
-  FEncoding = AEncoding ? AEncoding : TVellocEncoding::ANSI();
+  FEncoding = AEncoding ? AEncoding : GetUTF8WithoutBOM();
   FUnknownCharHigh = 0;
   if (FUnknownCharsVisible)
   {
@@ -1131,6 +1132,9 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
 
     qsizetype LSkip = 0;
     bool LDecideLater = false;
+    // Plain ASCII so far, with no encoding asked for: a file that is ASCII
+    // to its end is UTF-8, so that what is typed into it can be kept.
+    bool LAscii = false;
     TVellocEncoding* LEncoding = AEncoding;
     // A byte-order mark names the encoding even against the one asked for:
     // the text is read in it, so it must also be written in it.
@@ -1156,7 +1160,8 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
         // A block of plain ASCII says nothing: the rest of the file decides
         // while it is read.
         LEncoding = TVellocEncoding::ANSI();
-        LDecideLater = LNonAscii < 0 && LMore;
+        LAscii = LNonAscii < 0;
+        LDecideLater = LAscii && LMore;
       }
     }
     SetEncoding(LEncoding);
@@ -1167,6 +1172,9 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
                Clear();
                FLoadIncomplete = true;
                ReadLines(AStream, std::move(LFirst), LBlockSize, LSkip, LDecideLater);
+               // ASCII reads the same in UTF-8, byte for byte.
+               if (LAscii && (LDecideLater || !LMore))
+                 SetEncoding(GetUTF8WithoutBOM());
                FLoadIncomplete = false;
              });
   }
@@ -1189,7 +1197,7 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
 }
 
 void TVellocLines::ReadLines(QIODevice& AStream, QByteArray AFirstBlock, int64_t ABlockSize, qsizetype ASkip,
-                             bool ADecideLater)
+                             bool& ADecideLater)
 {
   auto LDecoder = FEncoding->CreateDecoder();
   int64_t LEarlierInvalid = 0; // of a decoder replaced when the encoding was decided
@@ -1500,14 +1508,79 @@ void TVellocLines::SaveToStream(QIODevice& AStream, TVellocEncoding* AEncoding)
 
 int64_t TVellocLines::CountEncodingErrors(TVellocEncoding* AEncoding)
 {
+  // Every save asks this first, so the text is not converted whole: UTF-8
+  // misses only lone surrogates, and an encoding that holds ASCII needs to
+  // see the other characters only.
   const TVellocEncoding* LEncoding = AEncoding ? AEncoding : FEncoding;
   int64_t LCount = 0;
+  if (LEncoding == TVellocEncoding::UTF8() || LEncoding == TVellocEncoding::UTF8WithoutBOM())
+  {
+    for (int32_t i = 0; i < FCount; ++i)
+    {
+      const QString& LText = FList[i].TextLine;
+      const ushort* LUnits = LText.utf16();
+      const qsizetype LSize = LText.size();
+      // Most lines hold no surrogate at all; this test runs wide.
+      bool LAny = false;
+      for (qsizetype j = 0; j < LSize; ++j)
+        LAny |= (LUnits[j] & 0xF800) == 0xD800;
+      if (!LAny)
+        continue;
+      for (qsizetype j = 0; j < LSize; ++j)
+        if (LText[j].isSurrogate())
+        {
+          if (LText[j].isHighSurrogate() && j + 1 < LSize && LText[j + 1].isLowSurrogate())
+            ++j;
+          else
+            ++LCount;
+        }
+    }
+    return LCount;
+  }
+  QString LAscii(128, Qt::Uninitialized);
+  for (char16_t C = 0; C < 128; ++C)
+    LAscii[C] = QChar(C);
+  int64_t LAsciiErrors = 0;
+  (void)LEncoding->GetBytes(LAscii, LAsciiErrors);
+  if (LAsciiErrors != 0)
+  {
+    for (int32_t i = 0; i < FCount; ++i)
+    {
+      const QString& LText = FList[i].TextLine;
+      if (!LText.isEmpty())
+        (void)LEncoding->GetBytes(Slice(LText, 0, LText.size()), LCount);
+    }
+    return LCount;
+  }
+  // The characters above ASCII in one piece; a break where ASCII (or a line
+  // end) stood between two of them keeps a lone surrogate lone.
+  constexpr qsizetype CPiece = 1 << 20;
+  QString LOthers;
+  bool LGap = false;
   for (int32_t i = 0; i < FCount; ++i)
   {
-    const QString& LText = FList[i].TextLine;
-    if (!LText.isEmpty())
-      (void)LEncoding->GetBytes(Slice(LText, 0, LText.size()), LCount);
+    for (const QChar C : FList[i].TextLine)
+    {
+      // A genuine SUB is written as the ASCII byte 1A.
+      if (C.unicode() < 0x80 || C.unicode() == CGenuineSub)
+      {
+        LGap = true;
+        continue;
+      }
+      if (LGap && !LOthers.isEmpty() && LOthers.back().isHighSurrogate())
+        LOthers += u'\n';
+      LGap = false;
+      LOthers += C;
+    }
+    LGap = true;
+    if (LOthers.size() >= CPiece && !LOthers.back().isHighSurrogate())
+    {
+      (void)LEncoding->GetBytes(LOthers, LCount);
+      LOthers.clear();
+    }
   }
+  if (!LOthers.isEmpty())
+    (void)LEncoding->GetBytes(LOthers, LCount);
   return LCount;
 }
 

@@ -218,7 +218,9 @@ private:
   void WriteBytes(QIODevice& AStream, const QByteArray& ABytes);
   void WriteRange(QIODevice& AStream, int32_t AFrom, int32_t ATo);
   void WriteLongLine(QIODevice& AStream, int32_t AIndex);
-  void ReadLines(QIODevice& AStream, QByteArray AFirstBlock, int64_t ABlockSize, qsizetype ASkip, bool ADecideLater);
+  // ADecideLater: the text read so far is ASCII and a byte above 127 is to
+  // choose between UTF-8 and ANSI; it is still set when none came.
+  void ReadLines(QIODevice& AStream, QByteArray AFirstBlock, int64_t ABlockSize, qsizetype ASkip, bool& ADecideLater);
   void SortRange(int32_t AL, int32_t AR, const std::function<int(int32_t, int32_t)>& ACompare,
                  const std::function<void(int32_t, int32_t)>& AExchange);
   void ExchangeItems(int32_t AIndex1, int32_t AIndex2);

@@ -519,6 +519,7 @@ void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::v
   if (LLength == 0)
     return;
   const QChar* LText = AText.constData();
+  AStops.reserve(size_t(std::min(LLength, ALimit.Char)) + 1);
   const TStyleKeeper LKeeper(*FPaintHelper);
 
   TVellocHighlighter* LHighlighter = FHighlighter.get();

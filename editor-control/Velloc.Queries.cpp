@@ -10,6 +10,10 @@
 
 #include <QCursor>
 #include <QScopeGuard>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -437,25 +441,75 @@ bool TCustomVelloc::IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& A
     return (APos == 0 || !IsASCIIDigitOrUpper(LLine.at(APos - 1))) &&
            (LAfter >= LLine.size() || !IsASCIIDigitOrUpper(LLine.at(LAfter)));
   };
-  qsizetype LPos = KeywordScanStart(LLine, ATextPosition.Char - 2);
-  while (LPos < LLine.size())
+  // A word can only hold a token that starts with its first character, so the
+  // tokens are compared only where that character is one of theirs: a long
+  // line is then read once, without a copy at every word.
+  const bool LPlain = !LCase || LCase == &StringCaseNone;
+  std::array<char16_t, 128> LAsciiCase{};
+  std::array<bool, 128> LAsciiKnown{};
+  const auto LCased = [&](QChar AChar) -> char16_t
   {
-    while (LPos < LLine.size() && LLine.at(LPos).unicode() <= 32)
-      ++LPos;
-    if (LPos >= LLine.size())
-      break;
-    for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
+    if (LPlain)
+      return AChar.unicode();
+    if (AChar.unicode() < 128)
     {
-      const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
-      for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
+      if (!LAsciiKnown[AChar.unicode()])
       {
-        const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
-        if (LHitAt(LPos, LItem->OpenToken()) || LHitAt(LPos, LItem->CloseToken()))
-          return true;
+        LAsciiKnown[AChar.unicode()] = true;
+        const QString LOne = LCase(QString(AChar));
+        LAsciiCase[AChar.unicode()] = LOne.size() == 1 ? LOne.at(0).unicode() : 0;
+      }
+      return LAsciiCase[AChar.unicode()];
+    }
+    const QString LOne = LCase(QString(AChar));
+    return LOne.size() == 1 ? LOne.at(0).unicode() : 0;
+  };
+  QVarLengthArray<char16_t, 32> LFirsts;
+  for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
+  {
+    const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
+    for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
+    {
+      const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
+      for (const QString* LToken : {&LItem->OpenToken(), &LItem->CloseToken()})
+        if (!LToken->isEmpty())
+        {
+          // A case function that does not keep one character as one is compared in full.
+          const QString LCasedToken = LPlain ? *LToken : LCase(*LToken);
+          if (LCasedToken.size() != LToken->size() || LCasedToken.isEmpty())
+            LFirsts.push_back(0);
+          else
+            LFirsts.push_back(LCasedToken.at(0).unicode());
+        }
+    }
+  }
+  if (LFirsts.isEmpty())
+    return false;
+  const bool LAlwaysCompare = std::find(LFirsts.begin(), LFirsts.end(), char16_t(0)) != LFirsts.end();
+  const QChar* LData = LLine.constData();
+  const qsizetype LSize = LLine.size();
+  qsizetype LPos = KeywordScanStart(LLine, ATextPosition.Char - 2);
+  while (LPos < LSize)
+  {
+    while (LPos < LSize && LData[LPos].unicode() <= 32)
+      ++LPos;
+    if (LPos >= LSize)
+      break;
+    if (LAlwaysCompare || std::find(LFirsts.begin(), LFirsts.end(), LCased(LData[LPos])) != LFirsts.end())
+    {
+      for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
+      {
+        const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
+        for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
+        {
+          const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
+          if (LHitAt(LPos, LItem->OpenToken()) || LHitAt(LPos, LItem->CloseToken()))
+            return true;
+        }
       }
     }
     // On to the next word.
-    while (LPos < LLine.size() && LLine.at(LPos).unicode() > 32)
+    while (LPos < LSize && LData[LPos].unicode() > 32)
       ++LPos;
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include "SecretStore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -93,14 +95,42 @@ QByteArray InstanceFrame::Hello()
   return Encode(ftHello, QByteArray(KMagic) + char(KVersion));
 }
 
-QByteArray InstanceFrame::EncodeConnection(const QList<TInstanceMessage>& AMessages)
+QByteArray InstanceFrame::EncodeConnection(const QList<TInstanceMessage>& AMessages, bool AWantReport)
 {
   QByteArray LBytes = Hello();
   for (const TInstanceMessage& LMessage : AMessages)
     LBytes += LMessage.Kind == TInstanceMessage::TKind::imRestore ? Encode(ftRestore)
                                                                   : Encode(ftText, LMessage.Text.toUtf8());
+  if (AWantReport)
+    LBytes += Encode(ftReport);
   LBytes += Encode(ftEnd);
   return LBytes;
+}
+
+TInstanceReport::TInstanceReport(int ASocket) : FSocket(ASocket) {}
+
+TInstanceReport::~TInstanceReport()
+{
+  // Whole or not at all, within a second: the later start reads it at once.
+  const QByteArray LFrame =
+      InstanceFrame::Encode(InstanceFrame::ftReportText, FLines.join(u'\n').toUtf8().left(InstanceFrame::KMaxPayload));
+  const QDeadlineTimer LDeadline(1000);
+  qsizetype LSent = 0;
+  while (LSent < LFrame.size() && !LDeadline.hasExpired())
+  {
+    const ssize_t LWritten =
+        ::send(FSocket, LFrame.constData() + LSent, size_t(LFrame.size() - LSent), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (LWritten > 0)
+      LSent += LWritten;
+    else if (errno == EAGAIN || errno == EINTR)
+    {
+      pollfd LPoll{FSocket, POLLOUT, 0};
+      ::poll(&LPoll, 1, int(std::max<qint64>(1, LDeadline.remainingTime())));
+    }
+    else
+      break;
+  }
+  CloseSocket(FSocket);
 }
 
 InstanceFrame::TReader::TState InstanceFrame::TReader::Feed(QByteArrayView ABytes)
@@ -174,6 +204,11 @@ bool InstanceFrame::TReader::TakeFrame(uint8_t AType, QByteArrayView APayload)
     FMessages.append(TInstanceMessage::FromText(LText));
     return true;
   }
+  case ftReport:
+    if (!APayload.isEmpty())
+      return false;
+    FWantsReport = true;
+    return true;
   case ftEnd:
     if (!APayload.isEmpty())
       return false;
@@ -434,14 +469,59 @@ TSingleInstance::TLockResult TSingleInstance::TryLock()
   return TLockResult::lrLocked;
 }
 
-TInstanceRole TSingleInstance::Start(const QList<TInstanceMessage>& AHandOff, int ATimeoutMs)
+namespace
+{
+
+// The report frame on a connection whose hand-off was acknowledged: read for
+// as long as the running instance keeps the connection.
+bool AwaitReport(int ASocket, QStringList& AReport, QString& AReason)
+{
+  QByteArray LBuffer;
+  for (;;)
+  {
+    if (LBuffer.size() >= 4)
+    {
+      const int64_t LLength = ReadBigEndian32(QByteArrayView(LBuffer).first(4));
+      if (LLength < 1 || LLength > int64_t(InstanceFrame::KMaxPayload) + 1)
+        break;
+      if (LBuffer.size() >= 4 + LLength)
+      {
+        if (uint8_t(LBuffer[4]) != InstanceFrame::ftReportText)
+          break;
+        const QString LText = QString::fromUtf8(LBuffer.mid(5, LLength - 1));
+        AReport = LText.isEmpty() ? QStringList() : LText.split(u'\n');
+        return true;
+      }
+    }
+    pollfd LPoll{ASocket, POLLIN, 0};
+    if (::poll(&LPoll, 1, -1) < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      break;
+    }
+    char LChunk[4096];
+    const ssize_t LRead = ::recv(ASocket, LChunk, sizeof(LChunk), 0);
+    if (LRead < 0 && (errno == EINTR || errno == EAGAIN))
+      continue;
+    if (LRead <= 0)
+      break;
+    LBuffer.append(LChunk, LRead);
+  }
+  AReason = QStringLiteral("The running instance ended before it reported on the commands.");
+  return false;
+}
+
+} // namespace
+
+TInstanceRole TSingleInstance::Start(const QList<TInstanceMessage>& AHandOff, int ATimeoutMs, QStringList* AReport)
 {
   FErrorText.clear();
   sockaddr_un LAddress;
   if (!EnsurePrivateFolder(FPlace.Folder, FErrorText) || !MakeAddress(FPlace.SocketFile, LAddress, FErrorText))
     return TInstanceRole::irUnavailable;
   const QDeadlineTimer LDeadline(ATimeoutMs);
-  const QByteArray LBytes = InstanceFrame::EncodeConnection(AHandOff);
+  const QByteArray LBytes = InstanceFrame::EncodeConnection(AHandOff, AReport != nullptr);
   for (;;)
   {
     switch (TryLock())
@@ -468,6 +548,8 @@ TInstanceRole TSingleInstance::Start(const QList<TInstanceMessage>& AHandOff, in
     case TConnectResult::crConnected:
     {
       const TSendResult LResult = SendAndAwaitAcknowledge(LSocket, LBytes, LDeadline, FErrorText);
+      if (LResult == TSendResult::srDelivered && AReport && !AwaitReport(LSocket, *AReport, FErrorText))
+        AReport->append(FErrorText);
       CloseSocket(LSocket);
       if (LResult == TSendResult::srDelivered)
         return TInstanceRole::irHandedOff;
@@ -544,6 +626,7 @@ private:
     FDone = true;
     FNotifier.setEnabled(false);
     FIdle.stop();
+    QList<TInstanceMessage> LMessages;
     if (AComplete)
     {
       const char LAcknowledge = InstanceFrame::KAcknowledge;
@@ -551,9 +634,17 @@ private:
       do
         LWritten = ::send(FSocket, &LAcknowledge, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
       while (LWritten < 0 && errno == EINTR);
+      LMessages = FReader.Messages();
+      // The connection stays with the report until the texts have run.
+      if (FReader.WantsReport() && !LMessages.isEmpty())
+      {
+        const auto LReport = std::make_shared<TInstanceReport>(std::exchange(FSocket, -1));
+        for (TInstanceMessage& LMessage : LMessages)
+          LMessage.Report = LReport;
+      }
     }
     CloseSocket(FSocket);
-    FServer->Finished(this, AComplete, AComplete ? FReader.Messages() : QList<TInstanceMessage>());
+    FServer->Finished(this, AComplete, LMessages);
     deleteLater();
   }
 

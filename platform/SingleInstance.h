@@ -5,8 +5,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <sys/types.h>
 
 // One process per user and display runs the program; a later start hands its
@@ -14,6 +16,26 @@
 // the first process lie in a folder only the user can enter, and both ends
 // check the other's user id, so no other user can drive the running program
 // or learn what it is asked to open.
+
+// What the running instance tells a later start about the commands that
+// start handed on: the error lines they wrote. Shared by the messages of one
+// connection; the last one to go sends the lines and closes the connection.
+class TInstanceReport
+{
+public:
+  // Takes over the connected socket.
+  explicit TInstanceReport(int ASocket);
+  ~TInstanceReport();
+  TInstanceReport(const TInstanceReport&) = delete;
+  TInstanceReport& operator=(const TInstanceReport&) = delete;
+
+  void Add(const QString& ALine) { FLines.append(ALine); }
+  const QStringList& Lines() const { return FLines; }
+
+private:
+  int FSocket;
+  QStringList FLines;
+};
 
 // What a later start asks of the running instance.
 struct TInstanceMessage
@@ -25,9 +47,11 @@ struct TInstanceMessage
   };
   TKind Kind = TKind::imText;
   QString Text;
+  // Set when the later start waits for a report on its commands.
+  std::shared_ptr<TInstanceReport> Report;
 
-  static TInstanceMessage Restore() { return {TKind::imRestore, QString()}; }
-  static TInstanceMessage FromText(const QString& AText) { return {TKind::imText, AText}; }
+  static TInstanceMessage Restore() { return {TKind::imRestore, QString(), nullptr}; }
+  static TInstanceMessage FromText(const QString& AText) { return {TKind::imText, AText, nullptr}; }
   bool operator==(const TInstanceMessage&) const = default;
 };
 
@@ -35,12 +59,16 @@ struct TInstanceMessage
 // the payload), a type byte and the payload. A connection opens with a hello
 // (magic and version), then restore and text frames, then an end frame; the
 // server answers the end with one acknowledge byte once it queued the lot.
+// A report frame before the end asks for a report: the server then keeps the
+// connection until the texts have run and sends one report-text frame.
 namespace InstanceFrame
 {
 constexpr uint8_t ftHello = 0;
 constexpr uint8_t ftRestore = 1;
 constexpr uint8_t ftText = 2;
 constexpr uint8_t ftEnd = 3;
+constexpr uint8_t ftReport = 4;
+constexpr uint8_t ftReportText = 5;
 constexpr char KMagic[] = "SCRV";
 constexpr uint8_t KVersion = 1;
 constexpr char KAcknowledge = 0x06;
@@ -52,8 +80,8 @@ constexpr int KMaxConnections = 8;
 
 QByteArray Encode(uint8_t AType, const QByteArray& APayload = QByteArray());
 QByteArray Hello();
-// Hello, one frame per message, end.
-QByteArray EncodeConnection(const QList<TInstanceMessage>& AMessages);
+// Hello, one frame per message, the report request when wanted, end.
+QByteArray EncodeConnection(const QList<TInstanceMessage>& AMessages, bool AWantReport = false);
 
 // The server's reading of one connection, fed the bytes as they arrive in
 // pieces of any size. A connection that breaks a rule (a bad hello or frame,
@@ -73,6 +101,8 @@ public:
   TState State() const { return FState; }
   // The messages of a complete connection.
   const QList<TInstanceMessage>& Messages() const { return FMessages; }
+  // The later start waits for a report.
+  bool WantsReport() const { return FWantsReport; }
 
 private:
   bool TakeFrame(uint8_t AType, QByteArrayView APayload);
@@ -80,6 +110,7 @@ private:
   QByteArray FBuffer;
   int64_t FTotal = 0;
   bool FHello = false;
+  bool FWantsReport = false;
   TState FState = TState::rsMore;
   QList<TInstanceMessage> FMessages;
 };
@@ -164,8 +195,10 @@ public:
 
   // Becomes the first instance, or hands the messages to the running one.
   // While the running one is starting, or ending (then this one takes its
-  // place), it tries again until the timeout.
-  TInstanceRole Start(const QList<TInstanceMessage>& AHandOff, int ATimeoutMs);
+  // place), it tries again until the timeout. With AReport, a hand-off waits
+  // (as long as the running one keeps the connection) for the lines the
+  // running one reports on the texts, and gives them there.
+  TInstanceRole Start(const QList<TInstanceMessage>& AHandOff, int ATimeoutMs, QStringList* AReport = nullptr);
   // Why Start gave irUnavailable or irFailed.
   const QString& ErrorText() const { return FErrorText; }
   bool IsFirst() const { return FLockFile >= 0; }

@@ -2,10 +2,12 @@
 
 #include "ErrorBoundary.h"
 #include "RaRuraru.Messages.h"
+#include "RaRuraru.ReplaceableTexts.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.ConfirmReplace.h"
 #include "Scrivora.Dialog.Progress.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.TitleBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.Highlighter.h"
@@ -71,6 +73,8 @@ void TEditor::BindEvents(TVelloc* AEditor, bool AAll)
   // so one set later still counts.
   LEvents.OnEnter = [this](QObject* ASender)
   {
+    // Another editor has the focus: what the actions act on changed.
+    RequestActionRefresh();
     if (OnCaretChanged)
       OnCaretChanged(ASender);
   };
@@ -176,6 +180,7 @@ void TEditor::EditorAfterDeleteBookmark(QObject* ASender, TVellocMark* ABookmark
 
 void TEditor::EditorAfterLineChange(QObject* ASender)
 {
+  RequestActionRefresh();
   if (TsTabSheet* LPage = GetActivePage())
     UpdateBookmarkList(LPage, false);
   if (OnCaretChanged)
@@ -213,11 +218,52 @@ void TEditor::ReleaseHighlighter(TVelloc* AEditor)
   AEditor->viewport()->update();
 }
 
-void TEditor::EditorBeforeSaveToFile(QObject* ASender, const QString& AFilename, TVellocEncoding*& /*AEncoding*/,
+TVellocEncoding* WholeTextEncoding(TVellocLines& ALines, bool AWithBOM)
+{
+  // Only a lone surrogate has no UTF-8 form; UTF-16 keeps even that.
+  if (ALines.CountEncodingErrors(TVellocEncoding::UTF8WithoutBOM()) == 0)
+    return AWithBOM ? TVellocEncoding::UTF8() : TVellocEncoding::UTF8WithoutBOM();
+  return TVellocEncoding::Unicode();
+}
+
+bool TEditor::ConfirmEncodingHoldsText(TVelloc* AEditor, const QString& AFilename, TVellocEncoding*& AEncoding,
+                                       bool& AAsked)
+{
+  TVellocLines* LLines = AEditor->Lines();
+  TVellocEncoding* LEncoding = AEncoding ? AEncoding : LLines->Encoding();
+  const int64_t LCount = LLines->CountEncodingErrors(LEncoding);
+  AAsked = LCount > 0;
+  if (!AAsked)
+    return true;
+  TVellocEncoding* LWhole = WholeTextEncoding(*LLines, false);
+  QString LText = LanguageDataModule().GetYesOrNoMessage(QStringLiteral("EncodingCannotHoldText"));
+  if (LText.isEmpty())
+    LText = QStringLiteral("File \"%s\": the encoding %s cannot hold characters of the text (%d). Saved in it, they "
+                           "become \"?\".%sSave the file as %s instead?%s"
+                           "Yes saves it as %s, No saves it with \"?\", Cancel does not save it.");
+  const QString LBreaks = QStringLiteral("\r\n\r\n");
+  const QString LName = GetEncodingName(LEncoding);
+  const QString LWholeName = GetEncodingName(LWhole);
+  const TModalResult LAnswer = ShowCenteredMessageDialog(
+      ReplaceableText(QStringLiteral("Confirmation")),
+      Format(LText, {AFilename, LName, qlonglong(LCount), LBreaks, LWholeName, LBreaks, LWholeName}),
+      TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
+  if (LAnswer == mrYes)
+    AEncoding = LWhole;
+  return LAnswer == mrYes || LAnswer == mrNo;
+}
+
+void TEditor::EditorBeforeSaveToFile(QObject* ASender, const QString& AFilename, TVellocEncoding*& AEncoding,
                                      bool& ACancel)
 {
   auto* LEditor = qobject_cast<TVelloc*>(ASender);
   if (!LEditor)
+    return;
+  // A character the encoding has no room for would be lost: asked about
+  // before anything else, and then the warning below has nothing to add.
+  bool LAsked = false;
+  ACancel = !ConfirmEncodingHoldsText(LEditor, AFilename, AEncoding, LAsked);
+  if (LAsked)
     return;
   const TVellocEncoding* LEncoding = LEditor->Lines()->Encoding();
   if (!OptionsContainer().CheckInternationalCharacters() ||
@@ -235,12 +281,17 @@ void TEditor::EditorBeforeSaveToFile(QObject* ASender, const QString& AFilename,
 
 void TEditor::EditorCaretChanged(QObject* ASender)
 {
+  // A caret or selection move changes what the selection actions may do.
+  RequestActionRefresh();
   if (OnCaretChanged)
     OnCaretChanged(ASender);
 }
 
 void TEditor::EditorChange(QObject* ASender)
 {
+  // Save, undo and the others follow the text: the state a person sees is
+  // never the one from before the edit.
+  RequestActionRefresh();
   auto* LEditor = qobject_cast<TVelloc*>(ASender);
   if (LEditor && LEditor->Modified())
     FModifiedEditors = true;

@@ -197,7 +197,14 @@ void TEditor::Open(const TEditorOpenParams& AParams)
   const bool LFromHotCopy = !LInfo.exists() && !P.HotFilename.isEmpty() && QFileInfo(P.HotFilename).isFile();
   if (!LInfo.isFile() && !LFromHotCopy)
   {
-    if (HasFilePart(P.Filename))
+    // Said as it is: missing, a folder, or something else that is no file.
+    if (LInfo.isDir())
+      ShowErrorMessage(Format(
+          ErrorText(QStringLiteral("FileIsFolder"), QStringLiteral("'%s' is a folder, not a file.")), {P.Filename}));
+    else if (LInfo.exists())
+      ShowErrorMessage(Format(
+          ErrorText(QStringLiteral("FileNotRegular"), QStringLiteral("'%s' is not a regular file.")), {P.Filename}));
+    else if (HasFilePart(P.Filename))
       ShowErrorMessage(Format(LanguageDataModule().GetErrorMessage(QStringLiteral("FileNotFound")), {P.Filename}));
     return;
   }
@@ -248,7 +255,11 @@ void TEditor::Open(const TEditorOpenParams& AParams)
       // it is safely in the editor (an open tab found for the file did not
       // read it at all).
       if (LNewEditor && LTabSheet && !LTabSheet->Flags().LoadFailed)
+      {
+        if (TVellocEncoding* LEncoding = TVellocEncoding::GetEncoding(P.HotEncoding))
+          LEditor->Lines()->SetEncoding(LEncoding);
         QFile::remove(P.HotFilename);
+      }
       else
         ShowErrorMessage(
             Format(ErrorText(QStringLiteral("HotCopyKept"),
@@ -444,27 +455,29 @@ void TEditor::CombineFiles(const QString& AFilename, const QStringList& AFiles)
                                           QStringLiteral("File '%s' is one of the files to combine.")),
                                 {AFilename}));
   TVellocEncoding* LEncoding = GetFileEncoding(AFiles.first());
-  QSaveFile LTarget(AFilename);
-  if (!LTarget.open(QIODevice::WriteOnly))
-    throw EEditorError(AFilename + QStringLiteral(": ") + LTarget.errorString());
   const QString LBreak = QStringLiteral("\r\n");
-  auto LWrite = [&LTarget, LEncoding, &AFilename](const QString& AText)
-  {
-    const QByteArray LBytes = LEncoding->GetBytes(AText);
-    if (LTarget.write(LBytes) != LBytes.size())
-      throw EEditorError(AFilename + QStringLiteral(": ") + LTarget.errorString());
-  };
-  if (!LEncoding->Preamble().isEmpty() && LTarget.write(LEncoding->Preamble()) != LEncoding->Preamble().size())
-    throw EEditorError(AFilename + QStringLiteral(": ") + LTarget.errorString());
+  QString LText;
   for (const QString& LFile : AFiles)
   {
     TVellocEncoding* LFileEncoding = GetFileEncoding(LFile);
-    LWrite(QStringLiteral("// ") + QFileInfo(LFile).fileName() + LBreak + LBreak);
-    QString LText;
+    LText += QStringLiteral("// ") + QFileInfo(LFile).fileName() + LBreak + LBreak;
     for (const QString& LLine : ReadFileLines(LFile, *LFileEncoding))
       LText += LLine + LBreak;
-    LWrite(LText + LBreak);
+    LText += LBreak;
   }
+  // The later files may hold characters the first one's encoding has no
+  // room for: then the whole goes in UTF-8 rather than with "?" for them.
+  int64_t LUnmappable = 0;
+  QByteArray LBytes = LEncoding->GetBytes(LText, LUnmappable);
+  if (LUnmappable > 0)
+  {
+    LEncoding = LEncoding->Preamble().isEmpty() ? TVellocEncoding::UTF8WithoutBOM() : TVellocEncoding::UTF8();
+    LBytes = LEncoding->GetBytes(LText);
+  }
+  LBytes.prepend(LEncoding->Preamble());
+  QSaveFile LTarget(AFilename);
+  if (!LTarget.open(QIODevice::WriteOnly) || LTarget.write(LBytes) != LBytes.size())
+    throw EEditorError(AFilename + QStringLiteral(": ") + LTarget.errorString());
   if (!LTarget.commit())
     throw EEditorError(AFilename + QStringLiteral(": ") + LTarget.errorString());
   if (QFileInfo::exists(AFilename))

@@ -11,6 +11,7 @@
 #include "Scrivora.Dialog.Progress.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
+#include "Velloc.Encoding.h"
 #include "Velloc.Highlighter.Colors.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
@@ -34,6 +35,7 @@ namespace
 // The list sections, then those that are only erased.
 const char* const CListSections[] = {"OpenFiles",
                                      "HotFiles",
+                                     "HotEncodings",
                                      "Minimaps",
                                      "BookmarkLists",
                                      "CanClose",
@@ -188,7 +190,11 @@ void TEditor::WriteIniFile()
           QStringLiteral("%1;%2;%3;")
               .arg(LEditor->FullFilename(), LEditor->Highlighter()->Name(), LEditor->Highlighter()->Colors()->Name()));
       if (!LEditor->HotFilename().isEmpty())
+      {
         LWrite("HotFiles", LKey, LEditor->HotFilename());
+        // The copy is in UTF-8 or UTF-16; the document goes on in its own.
+        LWrite("HotEncodings", LKey, LEditor->Lines()->Encoding()->EncodingName());
+      }
       LWrite("Minimaps", LKey, BoolText(LEditor->Minimap()->Visible()));
       LWrite("BookmarkLists", LKey,
              BoolText(LPage->BookmarkList().BookmarkListPanel && LPage->BookmarkList().BookmarkListPanel->isVisible()));
@@ -278,6 +284,7 @@ bool TEditor::ReadIniOpenFiles()
     TEditorOpenParams LParams = TEditorOpenParams::New();
     LParams.Filename = LEntry.Filename;
     LParams.HotFilename = LHot;
+    LParams.HotEncoding = LRead("HotEncodings", LKey);
     LParams.Highlighter = LEntry.Highlighter;
     LParams.Color = LEntry.Color;
     LParams.Char = LInt("CaretX", LKey);

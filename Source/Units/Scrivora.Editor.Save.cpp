@@ -9,7 +9,9 @@
 #include "Scrivora.Highlighter.Choice.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
+#include "Velloc.Encoding.h"
 #include "Velloc.Highlighter.h"
+#include "Velloc.Lines.h"
 #include "Velloc.h"
 
 #include <QApplication>
@@ -226,6 +228,7 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
         UpdateWatchedFiles();
         if (SetTitleBarMenuCaptions)
           SetTitleBarMenuCaptions();
+        RequestActionRefresh();
       });
   try
   {
@@ -257,7 +260,7 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
       ATabSheet->SetImageIndex(TabImageIndex(LEditor->FullFilename()));
     ATabSheet->SetCaption(GetTabCaption(LEditor->Filename(), false));
     ATabSheet->SaveBookmarks();
-    LEditor->SetFileDateTime(GetFileTimeStamp(LEditor->FullFilename()));
+    LEditor->SetFileDateTime(FileStamp(LEditor->FullFilename()));
     if (ASaved)
       *ASaved = !TabModified(ATabSheet);
   }
@@ -417,9 +420,24 @@ bool TEditor::HotSave(TsTabSheet* ATabSheet)
       if (!QFileInfo::exists(LTarget) || (!LOwn.isEmpty() && ComparablePath(LOwn) == LComparable))
         break;
     }
+    // The copy holds every character whatever the document's encoding
+    // can: UTF-8 or UTF-16, marked so that it reads back as written. The
+    // document keeps its own encoding, which the open-document list
+    // records for the copy.
     QBuffer LBuffer;
     LBuffer.open(QIODevice::WriteOnly);
-    LEditor->SaveToStream(LBuffer, nullptr, false);
+    TVellocLines* LLines = LEditor->Lines();
+    TVellocEncoding* LOwnEncoding = LLines->Encoding();
+    const bool LOwnBOM = LLines->WriteBOM();
+    {
+      const auto LRestore = qScopeGuard(
+          [LLines, LOwnEncoding, LOwnBOM]
+          {
+            LLines->SetEncoding(LOwnEncoding);
+            LLines->SetWriteBOM(LOwnBOM);
+          });
+      LEditor->SaveToStream(LBuffer, WholeTextEncoding(*LLines, true), false);
+    }
     WriteFileSafely(
         LTarget, [&LBuffer](QSaveFile& AFile) { WriteChecked(AFile, LBuffer.data()); }, 0600);
     LEditor->SetHotFilename(LTarget);

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace
 {
@@ -49,6 +50,15 @@ bool SameFileStamp(const QDateTime& A, const QDateTime& B)
   if (A.timeSpec() == Qt::LocalTime && B.timeSpec() == Qt::LocalTime)
     return A.time() == B.time() && A.date() == B.date();
   return A.toMSecsSinceEpoch() == B.toMSecsSinceEpoch();
+}
+
+QDateTime FileStamp(const QString& AFilename)
+{
+  struct stat LStat;
+  if (AFilename.isEmpty() || ::stat(QFile::encodeName(AFilename).constData(), &LStat) != 0)
+    return QDateTime();
+  return QDateTime::fromMSecsSinceEpoch(int64_t(LStat.st_mtim.tv_sec) * 1000 + LStat.st_mtim.tv_nsec / 1000000,
+                                        Qt::UTC);
 }
 
 void TEditor::UpdateWatchedFiles()
@@ -156,8 +166,8 @@ void TEditor::CheckFileDateTimes()
     LEntry.Modified = LEditor->Modified();
     LEntry.Filename = LEditor->FullFilename();
     // One stat: whether the file is there, and its stamp.
-    const QFileInfo LInfo(LEntry.Filename);
-    if (!LInfo.exists())
+    const QDateTime LStamp = FileStamp(LEntry.Filename);
+    if (!LStamp.isValid())
     {
       // A vanished file has no stamp to compare: its text is now the only
       // copy, once marked.
@@ -169,7 +179,7 @@ void TEditor::CheckFileDateTimes()
         FPageControl->update();
       }
     }
-    else if (const QDateTime LStamp = LInfo.lastModified(); !SameFileStamp(LStamp, LEditor->FileDateTime()))
+    else if (!SameFileStamp(LStamp, LEditor->FileDateTime()))
     {
       LEntry.Changed = true;
       LEntry.DateTime = LStamp;
@@ -233,7 +243,7 @@ void TEditor::Refresh(int32_t APage, bool AReloadFile)
       continue;
     if (!AReloadFile)
     {
-      LEditor->SetFileDateTime(GetFileTimeStamp(LEditor->FullFilename()));
+      LEditor->SetFileDateTime(FileStamp(LEditor->FullFilename()));
       continue;
     }
     if (ReloadEditor(LPage, LEditor))
@@ -266,7 +276,7 @@ bool TEditor::ReloadEditor(TsTabSheet* ATabSheet, TVelloc* AEditor)
     ShowErrorMessage(E.Message());
     return false;
   }
-  const QDateTime LStamp = GetFileTimeStamp(LFilename);
+  const QDateTime LStamp = FileStamp(LFilename);
   try
   {
     QBuffer LBuffer(&LBytes);

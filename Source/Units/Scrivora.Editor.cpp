@@ -125,6 +125,9 @@ TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider)
   FPDFSearchOnTypingTimer = std::make_unique<QTimer>();
   FFilterOnTypingTimer = std::make_unique<QTimer>();
   FFilterOnTypingTimer->setSingleShot(true);
+  // Another tab in front: the actions act on another document.
+  if (FPageControl)
+    QObject::connect(FPageControl, &QTabWidget::currentChanged, this, [this] { RequestActionRefresh(); });
   if (FPageControl && FPageControl->PageCount() > 0)
   {
     FTabSheetNew = qobject_cast<TMyTabSheet*>(FPageControl->widget(0));
@@ -385,11 +388,16 @@ bool TEditor::AnyDocumentModified(bool AIncludeActivePage) const
 
 void TEditor::RequestActionRefresh()
 {
-  // Posted, so the main window refreshes after the current operation.
+  // Posted, so the main window refreshes after the current operation; a
+  // burst of requests (every key of typing asks) posts one.
+  if (FActionRefreshPosted)
+    return;
+  FActionRefreshPosted = true;
   QMetaObject::invokeMethod(
       this,
       [this]
       {
+        FActionRefreshPosted = false;
         if (ActionRefreshReceiver)
           ActionRefreshReceiver();
       },
@@ -503,7 +511,7 @@ void TEditor::CreateTextView(TsTabSheet* ATabSheet, const TEditorOpenParams& APa
   ATabSheet->Text().Editor = LEditor;
   LEditor->SetFullFilename(AParams.Filename);
   LEditor->SetSearchString(QString());
-  LEditor->SetFileDateTime(AParams.Filename.isEmpty() ? QDateTime() : QFileInfo(AParams.Filename).lastModified());
+  LEditor->SetFileDateTime(FileStamp(AParams.Filename));
   const int32_t LLineBreak = OptionsContainer().DefaultLineBreak();
   if (LLineBreak >= 0 && LLineBreak <= int32_t(TVellocLineBreak::lbCR))
     LEditor->Lines()->SetLineBreak(TVellocLineBreak(LLineBreak));
@@ -580,7 +588,7 @@ TsTabSheet* TEditor::CreateTabSheet(const TEditorOpenParams& AParams)
     if (LEditor && LEditor->FullFilename().isEmpty() && LEditor->HotFilename().isEmpty() && !LEditor->Modified())
     {
       LEditor->SetFullFilename(AParams.Filename);
-      LEditor->SetFileDateTime(AParams.Filename.isEmpty() ? QDateTime() : QFileInfo(AParams.Filename).lastModified());
+      LEditor->SetFileDateTime(FileStamp(AParams.Filename));
       LActive->Flags().LoadFailed = false;
       SetCaption(LActive, AParams);
       SetTabState(LActive, AParams);

@@ -33,6 +33,7 @@ class TVelloc;
 class TVellocMarkList;
 class TVellocSpellCheck;
 class TVellocEncoding;
+class TVellocLines;
 class TVellocMark;
 class TMyProgressBar;
 class QIODevice;
@@ -61,6 +62,9 @@ struct TEditorOpenParams
   QString Filename;
   QString Highlighter;
   QString HotFilename;
+  // The name of the encoding the document had when its hot-exit copy was
+  // made; empty: the one the copy reads in.
+  QString HotEncoding;
   bool Image = false;
   QString InitialDir;
   int32_t Line = -1;
@@ -512,6 +516,10 @@ private:
   void EditorAfterLineChange(QObject* ASender);
   void EditorAfterLoadFromStream(QObject* ASender, QIODevice* AStream, TVellocEncoding* AEncoding);
   void EditorBeforeSaveToFile(QObject* ASender, const QString& AFilename, TVellocEncoding*& AEncoding, bool& ACancel);
+  // When AEncoding (nullptr: the editor's own) cannot hold every character
+  // of the text (AAsked), asks whether to save in an encoding that can
+  // (AEncoding becomes it), with "?" for them, or not at all (false).
+  bool ConfirmEncodingHoldsText(TVelloc* AEditor, const QString& AFilename, TVellocEncoding*& AEncoding, bool& AAsked);
   void EditorCaretChanged(QObject* ASender);
   void EditorChange(QObject* ASender);
   void EditorCreateHighlighterStream(QObject* ASender, const QString& AName, std::unique_ptr<QIODevice>& AStream);
@@ -606,6 +614,8 @@ private:
   bool FSpeaking = false;
   bool FSpeakingPaused = false;
   std::unique_ptr<QObject> FVoice;
+  // A refresh request is on its way: typing asks on every key, one is posted.
+  bool FActionRefreshPosted = false;
 };
 
 // One save-changes dialog for the modified documents of up to three tab
@@ -614,6 +624,14 @@ private:
 // Without a modified document nothing is asked and the result is No.
 // File stamps are equal to the millisecond; two missing stamps are equal.
 bool SameFileStamp(const QDateTime& A, const QDateTime& B);
+// The file's modification time as the file system keeps it, in UTC, so that
+// a stamp is read and compared the same way every time: a change of the
+// clock's zone is no change of the file. Invalid when the file is not there.
+QDateTime FileStamp(const QString& AFilename);
 
 int32_t ShowSaveChangesDialog(TEditor* AEditor, QObject* AImageList, TEditor* AEditor2 = nullptr,
                               TEditor* AEditor3 = nullptr);
+
+// An encoding that holds every character of ALines: UTF-8, with its mark by
+// AWithBOM, or UTF-16 little-endian for a text with a lone surrogate.
+TVellocEncoding* WholeTextEncoding(TVellocLines& ALines, bool AWithBOM);

@@ -1,5 +1,6 @@
 #include "Scrivora.Main.ActionStates.h"
 
+#include "Action.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.Panel.h"
 #include "RaRuraru.FileUtils.h"
@@ -7,6 +8,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
@@ -251,7 +253,8 @@ namespace
   X(ActionToolsStartSpeaking)                                                                                          \
   X(ActionToolsPauseSpeaking)                                                                                          \
   X(ActionToolsStopSpeaking)                                                                                           \
-  X(ActionToolsAIChat)
+  X(ActionToolsAIChat)                                                                                                 \
+  X(ActionToolsOptions)
 
 enum TStateAction : int32_t
 {
@@ -359,9 +362,28 @@ bool VisibleIn(const QWidget* AWidget, const QWidget* AWindow)
   return AWidget && AWidget->isVisibleTo(AWindow);
 }
 
+// The tag of the actions whose buttons only drop down a menu.
+constexpr int32_t KHolderActionTag = 999;
+
 int32_t ItemCount(const QPointer<QMenu>& AMenu)
 {
   return AMenu ? int32_t(AMenu->actions().size()) : 0;
+}
+
+// Something in the menu a person can choose: a shown, enabled item or a
+// sub-menu that holds one.
+bool MenuHasChoice(const QMenu* AMenu, int32_t ADepth = 0)
+{
+  if (!AMenu || ADepth > 3)
+    return false;
+  for (const QAction* LItem : AMenu->actions())
+  {
+    if (LItem->isSeparator() || !LItem->isVisible() || !LItem->isEnabled())
+      continue;
+    if (!LItem->menu() || MenuHasChoice(LItem->menu(), ADepth + 1))
+      return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -417,26 +439,49 @@ void TMainForm::UpdateActionStates()
     S.TableActions.assign(size_t(ActionList.Count()), nullptr);
     S.TableCanExecute.assign(size_t(ActionList.Count()), 1);
     S.Stamp.assign(size_t(ActionList.Count()), 0);
+    S.Holders.clear();
+    S.HolderMenus.assign(size_t(ActionList.Count()), nullptr);
+    S.HolderRule.assign(size_t(ActionList.Count()), 0);
     for (int32_t LIndex = 0; LIndex < ActionList.Count(); ++LIndex)
-      if (ActionList.Definition(LIndex))
+    {
+      // The table's rows and the actions that run a command.
+      if (ActionList.Definition(LIndex) || ActionList.HasCommand(LIndex))
       {
         S.TableActions[size_t(LIndex)] = ActionList.Action(LIndex);
         S.TableCanExecute[size_t(LIndex)] = ActionCanExecute(ActionList, LIndex);
       }
+      // A holder outside the table has no routine of its own: it opens its
+      // menu (through an empty handler of the window's or a bar's).
+      if (QAction* LAction = ActionList.Action(LIndex);
+          LAction && !ActionList.Definition(LIndex) && ActionTag(LAction) == KHolderActionTag)
+      {
+        QMenu* LMenu = PopupMenuRegistry().Find(BarItemName(LAction->objectName()));
+        S.Holders.push_back({LIndex, LAction, LMenu});
+        S.HolderMenus[size_t(LIndex)] = LMenu;
+      }
+    }
     S.PopupMenuFileReopen = FPopupMenus.value(QStringLiteral("PopupMenuFileReopen"));
     S.PopupMenuFileFavourites = FPopupMenus.value(QStringLiteral("PopupMenuFileFavourites"));
     S.PopupMenuToolsMacroReopen = FPopupMenus.value(QStringLiteral("PopupMenuToolsMacroReopen"));
   }
   const uint32_t LGeneration = ++S.Generation;
   // An action that cannot act stays disabled whatever its rule gives.
+  // A holder only opens its menu: with nothing there to choose it is
+  // disabled too.
   auto E = [&S, LGeneration](TStateAction AId, bool AValue)
   {
     if (QAction* LNamed = S.Named[size_t(AId)])
     {
       const int32_t LIndex = S.NamedIndex[size_t(AId)];
+      bool LValue = AValue && S.NamedCanExecute[size_t(AId)];
       if (size_t(LIndex) < S.Stamp.size())
+      {
         S.Stamp[size_t(LIndex)] = LGeneration;
-      LNamed->setEnabled(AValue && S.NamedCanExecute[size_t(AId)]);
+        S.HolderRule[size_t(LIndex)] = LValue;
+        if (LValue && S.HolderMenus[size_t(LIndex)])
+          LValue = MenuHasChoice(S.HolderMenus[size_t(LIndex)]);
+      }
+      LNamed->setEnabled(LValue);
     }
   };
   auto C = [&S](TStateAction AId, bool AValue)
@@ -454,6 +499,9 @@ void TMainForm::UpdateActionStates()
   auto IsEnabled = [&S](TStateAction AId, bool AWithout = false)
   {
     const QAction* LNamed = S.Named[size_t(AId)];
+    if (const int32_t LIndex = S.NamedIndex[size_t(AId)];
+        LNamed && size_t(LIndex) < S.HolderMenus.size() && S.HolderMenus[size_t(LIndex)])
+      return bool(S.HolderRule[size_t(LIndex)]);
     return LNamed ? LNamed->isEnabled() : AWithout;
   };
   auto IsChecked = [&S](TStateAction AId)
@@ -820,13 +868,20 @@ void TMainForm::UpdateActionStates()
 
   // 20
   E(sActionToolsAIChat, !LOptions.AIChatAPIKey().isEmpty());
+  // The options command runs the options dialog, which a column may not have.
+  E(sActionToolsOptions, LEditor && LEditor->ExecuteOptionsDialog);
 
   // The table's actions no rule names: as their command allows.
   for (size_t LIndex = 0; LIndex < S.TableActions.size(); ++LIndex)
     if (QAction* LTableAction = S.TableActions[LIndex]; LTableAction && S.Stamp[LIndex] != LGeneration)
       LTableAction->setEnabled(S.TableCanExecute[LIndex]);
+  // The holders no rule names: as their menus.
+  for (const TActionStates::THolder& LHolder : S.Holders)
+    if (LHolder.Action && S.Stamp[size_t(LHolder.Index)] != LGeneration)
+      LHolder.Action->setEnabled(MenuHasChoice(LHolder.Menu));
   // The title row shows what the refresh gave its items.
   UpdateTitleBarItems();
+  ScheduleTestState();
   // 21: the flag goes back with LDone.
 }
 
@@ -844,7 +899,8 @@ QJsonObject TMainForm::ActionsStateJson() const
                                 {QStringLiteral("shortcut"), LAction->shortcut().toString(QKeySequence::PortableText)},
                                 {QStringLiteral("enabled"), LAction->isEnabled()},
                                 {QStringLiteral("checked"), LAction->isChecked()},
-                                {QStringLiteral("visible"), LAction->isVisible()}});
+                                {QStringLiteral("visible"), LAction->isVisible()},
+                                {QStringLiteral("available"), ActionCanExecute(ActionList, LIndex)}});
   }
   return LActions;
 }

@@ -64,6 +64,20 @@ struct TActionStates
   bool CaptionApplicationName = false;
   bool CaptionShowDocument = false;
   bool CaptionSkin = false;
+  // The drop-down holders that only open their menu, with it.
+  struct THolder
+  {
+    int32_t Index = -1;
+    QPointer<QAction> Action;
+    QPointer<QMenu> Menu;
+  };
+  std::vector<THolder> Holders;
+  // By the action list's index: the holder's menu, for the rules that name a
+  // holder.
+  std::vector<QMenu*> HolderMenus;
+  // What a holder's own rule gave in this refresh: the rules that read a
+  // holder's state read that.
+  std::vector<uint8_t> HolderRule;
   QPointer<QMenu> PopupMenuFileReopen;
   QPointer<QMenu> PopupMenuFileFavourites;
   QPointer<QMenu> PopupMenuToolsMacroReopen;

@@ -403,11 +403,7 @@ constexpr TActionDefinition CActionTable[] = {
 
 // The actions each column is handed and the checked actions the settings
 // set, which their own parts of the window fill.
-constexpr const char* CCheckedActions[] = {"ActionViewWordWrap",
-                                           "ActionViewLineNumbers",
-                                           "ActionViewSpecialChars",
-                                           "ActionViewSelectionMode",
-                                           "ActionViewSkinSelector",
+constexpr const char* CCheckedActions[] = {"ActionViewSkinSelector",
                                            "ActionViewEncodingSelection",
                                            "ActionViewHighlighterSelection",
                                            "ActionViewColorThemeSelection",
@@ -432,6 +428,19 @@ constexpr const char* CPlainActions[] = {"ActionPDFFindNext",
                                          "ActionPDFSearchClose",
                                          "ActionPDFZoomIn",
                                          "ActionPDFZoomOut"};
+
+// The view toggles of the active document: each runs its command, and can
+// act only while that command is available.
+struct TViewToggle
+{
+  const char* Name;
+  const char* Caption;
+  TEditorCommand Command;
+};
+constexpr TViewToggle CViewToggles[] = {{"ActionViewWordWrap", "Word wrap", ecToggleWordWrap},
+                                        {"ActionViewLineNumbers", "Line numbers", ecToggleLineNumbers},
+                                        {"ActionViewSpecialChars", "Special chars", ecToggleSpecialChars},
+                                        {"ActionViewSelectionMode", "Selection mode", ecToggleSelectionMode}};
 
 // The search toggles of the table keep a check mark.
 constexpr const char* CCheckableRows[] = {"ActionSearchMatchCase", "ActionSearchWholeWords", "ActionSearchInSelection"};
@@ -480,11 +489,22 @@ bool TActionList::SetHandler(const QString& AName, THandler AHandler)
   return true;
 }
 
+bool TActionList::SetCommand(const QString& AName, TEditorCommand ACommand)
+{
+  const int32_t LIndex = IndexOf(AName);
+  if (LIndex < 0)
+    return false;
+  ++FVersion;
+  FEntries[LIndex].HasCommand = true;
+  FEntries[LIndex].Command = ACommand;
+  return true;
+}
+
 bool ActionCanExecute(const TActionList& AList, int32_t AIndex)
 {
   const TActionDefinition* LDefinition = AList.Definition(AIndex);
   if (!LDefinition)
-    return true;
+    return !AList.HasCommand(AIndex) || IsCommandAvailable(AList.Command(AIndex));
   if (LDefinition->Routine == arHandler)
     return bool(AList.Handler(AIndex));
   return IsCommandAvailable(LDefinition->Command);
@@ -522,6 +542,15 @@ void TMainForm::CreateActions()
   }
   for (const char* LName : CCheckableRows)
     ActionList.Find(QString::fromLatin1(LName))->setCheckable(true);
+  for (const TViewToggle& LToggle : CViewToggles)
+  {
+    TAction* LAction = LAdd(QString::fromLatin1(LToggle.Name), QStringLiteral("View"), nullptr);
+    LAction->setText(QString::fromLatin1(LToggle.Caption));
+    LAction->setCheckable(true);
+    ActionList.SetCommand(LAction->objectName(), LToggle.Command);
+    connect(LAction, &QAction::triggered, this,
+            [this, ACommand = LToggle.Command] { ProtectEvent([&] { ProcessCommand(ACommand); }); });
+  }
   for (const char* LName : CCheckedActions)
     LAdd(QString::fromLatin1(LName), QString(), nullptr)->setCheckable(true);
   for (const char* LName : CPlainActions)

@@ -84,7 +84,13 @@ public:
   // The routine of an arHandler action; an empty one disables it again.
   // False for an unknown name.
   bool SetHandler(const QString& AName, THandler AHandler);
-  // Changes with every Add and SetHandler.
+  // An action outside the table that runs a command: it can act only while
+  // the command is available. False for an unknown name.
+  bool SetCommand(const QString& AName, TEditorCommand ACommand);
+  // Whether the action outside the table runs a command, and which.
+  bool HasCommand(int32_t AIndex) const { return FEntries[AIndex].HasCommand; }
+  TEditorCommand Command(int32_t AIndex) const { return FEntries[AIndex].Command; }
+  // Changes with every Add, SetHandler and SetCommand.
   uint32_t Version() const { return FVersion; }
 
 private:
@@ -94,6 +100,8 @@ private:
     QString Category;
     const TActionDefinition* Definition = nullptr;
     THandler Handler;
+    bool HasCommand = false;
+    TEditorCommand Command{};
   };
   QList<TEntry> FEntries;
   QHash<QString, int32_t> FIndex;
@@ -101,5 +109,6 @@ private:
 };
 
 // True where the action can act at all: its command is available, or the
-// routine it runs has been set. Actions outside the table: always.
+// routine it runs has been set. Actions outside the table: as the command
+// they were given, else always.
 bool ActionCanExecute(const TActionList& AList, int32_t AIndex);

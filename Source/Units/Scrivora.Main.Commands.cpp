@@ -7,12 +7,14 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.RunCommands.h"
 #include "ScrivoraVersion.h"
 #include "Velloc.Types.h"
 #include "Velloc.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -507,5 +509,11 @@ void TMainForm::RepaintTitleBar()
 void TMainForm::HandleDeferredHandOffs()
 {
   while (FCommandDepth == 0 && !FScriptSleeping && !FDeferredHandOffs.isEmpty())
-    HandleCopyDataText(FDeferredHandOffs.takeFirst());
+  {
+    auto [LText, LWriter] = FDeferredHandOffs.takeFirst();
+    // It reports to where it came from, then the writer in place returns.
+    TCommandErrorWriter LPrevious = SetCommandErrorWriter(std::move(LWriter));
+    const auto LRestore = qScopeGuard([&LPrevious] { SetCommandErrorWriter(std::move(LPrevious)); });
+    HandleCopyDataText(LText);
+  }
 }

@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -125,6 +126,9 @@ TButtonBarCollectionItem* AddBarItem(TButtonBar& ABar, bool ADivider, QAction* A
     LItem->SetAllowAllUp(AAction->isCheckable());
     LItem->SetDown(AAction->isChecked());
   }
+  else if (!ADivider)
+    // No action of that name (yet): a blank button would only leave a hole.
+    LItem->SetVisible(false);
   QMenu* LMenu = LItem->Name().isEmpty() ? nullptr : PopupMenuRegistry().Find(LItem->Name());
   LItem->SetDropdownMenu(LMenu);
   LItem->Dropdown().SetVisible(LMenu != nullptr);
@@ -158,6 +162,7 @@ void TMainForm::CreateBarActions()
       return;
     QAction* LAction = AddBarAction(QString::fromLatin1(AName), QString::fromLatin1(ACaption));
     LAction->setCheckable(ACheckable);
+    ActionList.SetCommand(LAction->objectName(), ACommand);
     connect(LAction, &QAction::triggered, this, [this, ACommand] { ProtectEvent([&] { ProcessCommand(ACommand); }); });
   };
   LCommand("ActionViewMainMenu", "Main menu", TEditorCommand::ecToggleMainMenu, true);
@@ -234,6 +239,14 @@ void TMainForm::CreateMenuPanels()
   LButtonSheet->SetTabSkin(QStringLiteral("MENUBTN"));
   LButtonSheet->SetCaption(QStringLiteral("\u2261"));
   LButtonSheet->SetPageControl(FPageControlMenuBar);
+  // The menu tab drops down the menu of the title row's menu button.
+  FPageControlMenuBar->OnMenuPageClick = [this](TMyPageControl* ASender, TMyTabSheet* APage)
+  {
+    QMenu* LMenu = ListMenu(QStringLiteral("PopupMenuToolbar"), nullptr);
+    const int LIndex = ASender->indexOf(APage);
+    if (LMenu && LIndex >= 0)
+      LMenu->popup(ASender->tabBar()->mapToGlobal(ASender->tabBar()->tabRect(LIndex).bottomLeft()));
+  };
   for (const TMenuPage& LPage : CMenuPages)
   {
     const QString LSheetName = QStringLiteral("TabSheet") + QLatin1String(LPage.Name);

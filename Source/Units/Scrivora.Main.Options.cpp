@@ -181,6 +181,14 @@ QAction* TMainForm::EnsureAction(const QString& AName, bool ACheckable)
   return LAction;
 }
 
+void TMainForm::SetDocumentTabSizes(TMyPageControl* APageControl)
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  const TSkinManager& LManager = FSkinProvider.Manager();
+  SetTabSizes(APageControl, LManager.ScaleInt(LOptions.DocTabHeight()), LManager.ScaleInt(LOptions.DocTabMargin()),
+              LManager.ScaleInt(LOptions.DocTabSpacing()));
+}
+
 void TMainForm::SetOptions()
 {
   TOptionsContainer& LOptions = OptionsContainer();
@@ -207,7 +215,11 @@ void TMainForm::SetOptions()
     if (LVisible)
       show();
   }
-  // 4, 5: the toolbar and the menu bar take their looks when they are built.
+  // 4, 5: the toolbar and the menu bar take their looks when they are built;
+  // the menu tab shows only when asked for.
+  if (FPageControlMenuBar)
+    if (auto* LMenuTab = FPageControlMenuBar->findChild<TMyTabSheet*>(QStringLiteral("TabSheetButton")))
+      LMenuTab->SetTabVisible(LOptions.MenuBarTabsShowMenu());
   // 6
   QFont LMenuFont = QApplication::font("QMenu");
   LMenuFont.setFamily(LOptions.MainMenuUseSystemFont() ? FDefaultMenuFontName : LOptions.MainMenuFontName());
@@ -227,8 +239,7 @@ void TMainForm::SetOptions()
   // 8, 9: the roll-out and side-bar menus arrange themselves when they are built.
   // 10
   for (TMyPageControl* LPageControl : FPageControlEditors)
-    SetTabSizes(LPageControl, LManager.ScaleInt(LOptions.DocTabHeight()), LManager.ScaleInt(LOptions.DocTabMargin()),
-                LManager.ScaleInt(LOptions.DocTabSpacing()));
+    SetDocumentTabSizes(LPageControl);
   // 11
   SetTabSizes(FPageControlOutput, LManager.ScaleInt(LOptions.OutputTabHeight()),
               LManager.ScaleInt(LOptions.OutputTabMargin()), LManager.ScaleInt(LOptions.OutputTabSpacing()));

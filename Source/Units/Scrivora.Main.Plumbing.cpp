@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QEvent>
 #include <QKeyEvent>
@@ -63,6 +64,11 @@ public:
       if (auto* LHandle = qobject_cast<QSplitterHandle*>(AWatched);
           LHandle && LHandle->splitter() == FForm->FPanelMiddle)
         ProtectEvent([this] { FForm->SplitterMouseUp(); });
+      break;
+    case QEvent::Hide:
+      // A dialog closed: what it did shows in the actions.
+      if (auto* LDialog = qobject_cast<QDialog*>(AWatched); LDialog && LDialog->isWindow())
+        FForm->WMUpdateActions();
       break;
     case QEvent::MouseMove:
     case QEvent::Leave:
@@ -150,11 +156,20 @@ void TMainForm::TimerTimer()
 {
   if (FEditor)
     FEditor->CheckFileDateTimes();
+  ++FTestPollCount;
+  ScheduleTestState();
+}
+
+bool TMainForm::ActionRefreshAllowed() const
+{
+  // The timer is stopped while the options dialog or a language change runs;
+  // with polling off it never runs, and edits must still refresh.
+  return FTimer && (FTimer->isActive() || !OptionsContainer().PollFileChanges());
 }
 
 void TMainForm::WMUpdateActions()
 {
-  if (!FTimer || !FTimer->isActive())
+  if (!ActionRefreshAllowed())
     return;
   FActionRefreshDue = true;
   if (FActionRefreshPosted)
@@ -167,7 +182,7 @@ void TMainForm::RunDueActionRefresh()
 {
   FActionRefreshPosted = false;
   // The timer may have stopped since (the options dialog opened).
-  if (!FActionRefreshDue || !FTimer || !FTimer->isActive())
+  if (!FActionRefreshDue || !ActionRefreshAllowed())
     return;
   FActionRefreshDue = false;
   ++FDeferredRefreshCount;

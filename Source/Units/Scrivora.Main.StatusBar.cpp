@@ -590,6 +590,7 @@ void TMainForm::UpdateStatusBarDocumentTexts()
   FStatusPanels->SetWidth(
       FStatusPanelEncoding,
       LOptions.StatusBarShowEncoding() ? StatusTextWidth(FStatusPanelEncoding, LEncoding) + FStatusBarPanelSpacing : 0);
+  UpdateTitleBarEncoding(LEditor);
 }
 
 void TMainForm::UpdateStatusBar(bool AUpdateActionStates)

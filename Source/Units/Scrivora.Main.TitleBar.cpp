@@ -169,11 +169,19 @@ QList<TTitleBarEncoding> TitleBarEncodings()
 
 QString GetEncodingName(const TVellocEncoding* AEncoding)
 {
+  if (!AEncoding)
+    return QString();
   const QList<TTitleBarEncoding> LList = TitleBarEncodings();
   for (const TTitleBarEncoding& LEntry : LList)
     if (LEntry.Encoding == AEncoding)
       return LEntry.Name;
-  return LList.isEmpty() ? QString() : LList.first().Name;
+  // The same text format with its mark is listed: this one writes none.
+  TVellocEncoding* LWithMark = const_cast<TVellocEncoding*>(AEncoding)->WithBOM(true);
+  if (LWithMark != AEncoding)
+    for (const TTitleBarEncoding& LEntry : LList)
+      if (LEntry.Encoding == LWithMark)
+        return LEntry.Name + QStringLiteral(" without BOM");
+  return AEncoding->EncodingName();
 }
 
 void TMainForm::CreateTitleBarPopups()
@@ -308,6 +316,12 @@ bool TMainForm::TitleBarFullScreen() const
   return isMaximized() && windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
+void TMainForm::UpdateTitleBarEncoding(const TVelloc* AEditor)
+{
+  if (FTitleBar && AEditor)
+    FTitleBarItems[tbEncoding]->setText(GetEncodingName(AEditor->Lines()->Encoding()));
+}
+
 void TMainForm::SetTitleBarMenuCaptions()
 {
   if (!FTitleBar)
@@ -327,7 +341,7 @@ void TMainForm::SetTitleBarMenuCaptions()
   // 2
   if (const TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr)
   {
-    FTitleBarItems[tbEncoding]->setText(GetEncodingName(LEditor->Lines()->Encoding()));
+    UpdateTitleBarEncoding(LEditor);
     if (FStatusPanels)
     {
       const bool LShow = LOptions.StatusBarShowEncoding();

@@ -100,12 +100,22 @@ void TMainForm::CreateToolbar(bool AForce)
           LButton->setChecked(LAction->isChecked());
         else
           LButton->setProperty("ButtonStyle", QStringLiteral("tbsTextButton"));
+        // Until the action has an image the caption is shown, whole.
+        if (LAction->icon().isNull())
+        {
+          LButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+          LWidth = std::max(LWidth, LButton->sizeHint().width());
+        }
       }
       else
+      {
+        // No action of that name (yet): no blank button, no room kept.
         LButton->setProperty("ButtonStyle", QStringLiteral("tbsTextButton"));
+        LWidth = 0;
+      }
       LButton->setGeometry(LLeft, LMarginTop, LWidth, LButtonHeight);
     }
-    LButton->show();
+    LButton->setVisible(LWidth > 0 && (!LButton->defaultAction() || LButton->defaultAction()->isVisible()));
     LLeft += LWidth;
     FToolbarEntries.append(LEntry);
   }

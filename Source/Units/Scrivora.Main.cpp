@@ -13,10 +13,12 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
+#include "Scrivora.Main.TitleBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
 #include "Scrivora.RunCommands.h"
+#include "Velloc.Lines.h"
 #include "Velloc.SpellCheck.h"
 #include "Velloc.h"
 
@@ -126,6 +128,7 @@ TMainForm::TMainForm(const QStringList& AArguments, QWidget* AParent) : QMainWin
   FSkinProviderObject->setObjectName(QStringLiteral("SkinProvider"));
   FSkinProvider.SkinManager = &DefaultSkinManager();
   FActionStates = std::make_unique<TActionStates>();
+  InstallTestStateHook();
   FormCreate();
 }
 
@@ -310,8 +313,25 @@ TMyPageControl* TMainForm::CreateEditorPageControl(int32_t ATag)
   AddTrailingPage(LPageControl);
   LPageControl->OnButtonPageClick = [this](TMyPageControl* ASender, TMyTabSheet* APage)
   { PageControlButtonClick(ASender, APage); };
+  connect(LPageControl, &QTabWidget::tabCloseRequested, this,
+          [this, ATag](int AIndex) { ProtectEvent([&] { CloseEditorTab(ATag, AIndex); }); });
   FPanelMiddle->setStretchFactor(FPanelMiddle->indexOf(LPageControl), 1);
   return LPageControl;
+}
+
+void TMainForm::CloseEditorTab(int32_t AColumn, int32_t ATabIndex)
+{
+  TMyPageControl* LPageControl = PageControlEditor(AColumn);
+  // The trailing page never closes.
+  if (!LPageControl || ATabIndex < 0 || ATabIndex >= LPageControl->PageCount() - 1)
+    return;
+  LPageControl->BeginUpdate();
+  const auto LUnlock = qScopeGuard([LPageControl] { LPageControl->EndUpdate(); });
+  ActivateEditor(AColumn);
+  // Asks to save as the close command does.
+  FEditor->Close(ATabIndex);
+  UpdateActiveTab();
+  UpdateActionStates();
 }
 
 void TMainForm::PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet*)
@@ -645,7 +665,10 @@ void TMainForm::SetLayout(int32_t ALayout, bool AStarting)
     CreateFurtherColumn(LColumn, AStarting);
   for (int32_t LColumn = 2; LColumn <= 3; ++LColumn)
     if (TEditor* LEditor = EditorColumn(LColumn))
+    {
+      SetDocumentTabSizes(PageControlEditor(LColumn));
       LEditor->SetOptions();
+    }
   SetEditorWidths(ALayout, false);
 }
 
@@ -815,7 +838,7 @@ void TMainForm::HandleCopyDataText(const QString& AText)
   // and nothing during a script's "Sleep".
   if (FScriptSleeping || (FCommandDepth > 0 && !QStringView(AText).startsWith(u":ClickButton", Qt::CaseInsensitive)))
   {
-    FDeferredHandOffs.append(AText);
+    FDeferredHandOffs.append({AText, CommandErrorWriter()});
     return;
   }
   FHandedOff.append(AText);
@@ -857,9 +880,11 @@ QByteArray TMainForm::TestStateJson() const
       if (FPageControlEditors[LIndex]->currentWidget() == LSheet)
         LActiveTab = int32_t(LPage);
       const TVelloc* LEditor = LSheet->Editor();
-      LTabs.append(QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
-                               {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
-                               {QStringLiteral("modified"), LEditor && LEditor->Modified()}});
+      LTabs.append(QJsonObject{
+          {QStringLiteral("caption"), LSheet->Caption()},
+          {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
+          {QStringLiteral("modified"), LEditor && LEditor->Modified()},
+          {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()}});
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
   }
@@ -867,16 +892,18 @@ QByteArray TMainForm::TestStateJson() const
   for (int32_t LIndex = 0; FStatusPanels && LIndex < KStatusPanelCount; ++LIndex)
     LPanels.append(QJsonObject{{QStringLiteral("text"), FStatusPanels->Panel(LIndex).Text},
                                {QStringLiteral("width"), FStatusPanels->Panel(LIndex).Width}});
-  const QJsonObject LState{{QStringLiteral("caption"), windowTitle()},
-                           {QStringLiteral("handOff"), QJsonArray::fromStringList(FHandedOff)},
-                           {QStringLiteral("activeColumn"), LActiveColumn},
-                           {QStringLiteral("columns"), LColumns},
-                           {QStringLiteral("bars"), BarsStateJson()},
-                           {QStringLiteral("visible"), VisibleStateJson()},
-                           {QStringLiteral("statusPanels"), LPanels},
-                           {QStringLiteral("opacity"), windowOpacity()},
-                           {QStringLiteral("actions"), ActionsStateJson()},
-                           {QStringLiteral("menus"), MenusStateJson()}};
+  QJsonObject LState{{QStringLiteral("caption"), windowTitle()},
+                     {QStringLiteral("handOff"), QJsonArray::fromStringList(FHandedOff)},
+                     {QStringLiteral("activeColumn"), LActiveColumn},
+                     {QStringLiteral("columns"), LColumns},
+                     {QStringLiteral("bars"), BarsStateJson()},
+                     {QStringLiteral("visible"), VisibleStateJson()},
+                     {QStringLiteral("statusPanels"), LPanels},
+                     {QStringLiteral("opacity"), windowOpacity()},
+                     {QStringLiteral("actions"), ActionsStateJson()},
+                     {QStringLiteral("menus"), MenusStateJson()}};
+  if (!FTestStateFile.isEmpty())
+    AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
 }
 

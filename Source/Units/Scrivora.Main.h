@@ -158,6 +158,8 @@ public:
   // Message 1124: marks the refresh due; it runs once at the next turn of the
   // event loop, and only while the timer runs.
   void WMUpdateActions();
+  // The deferred refresh runs: not while the timer is held for a dialog.
+  bool ActionRefreshAllowed() const;
   // Refreshes the deferred requests gave, and resizes that settled.
   int32_t DeferredRefreshCount() const { return FDeferredRefreshCount; }
   int32_t ExitSizeMoveCount() const { return FExitSizeMoveCount; }
@@ -238,6 +240,9 @@ private:
   void PlaceZoomTrackBar();
   void SetBookmarks();
   void SetTitleBarMenuCaptions();
+  // The title row's encoding item names the encoding AEditor's next save
+  // writes; refreshed with the status bar, so that both agree.
+  void UpdateTitleBarEncoding(const TVelloc* AEditor);
   void UpdateAllBookmarkLists();
   void EditorCaretChanged(QObject* ASender);
   void EditorAllTabsClosed(QObject* ASender);
@@ -257,8 +262,18 @@ private:
 
   void ActivateEditor(int32_t AColumn);
   void PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet* APage);
+  // A tab's close button: the tab closes as the close command closes it.
+  void CloseEditorTab(int32_t AColumn, int32_t ATabIndex);
   void WriteTestState() const;
   void TakeTestScreenshot();
+  // The test hook also tells where things are on the screen, and writes the
+  // state again after each refresh and whenever a window opens or closes.
+  void InstallTestStateHook();
+  void ScheduleTestState();
+  void AddTestStateDetails(QJsonObject& AState) const;
+  QTimer* FTestStateTimer = nullptr;
+  int32_t FTestPollCount = 0;
+  int32_t FTestInputCount = 0;
 
   QStringList FArguments;
   TEditor* FEditor = nullptr;
@@ -299,7 +314,8 @@ private:
   // Commands running (a dialog of one may start another), the hand-off
   // texts that arrived meanwhile, and the refresh counters.
   int32_t FCommandDepth = 0;
-  QStringList FDeferredHandOffs;
+  // With the report writer each was handed on with.
+  QList<QPair<QString, std::function<void(const QString&)>>> FDeferredHandOffs;
   int32_t FCommandRefreshCount = 0;
   int32_t FTitleBarRepaintCount = 0;
   // The frame and geometry that leaving full screen gives back.
@@ -388,6 +404,8 @@ private:
   QAction* EnsureAction(const QString& AName, bool ACheckable);
   void SetSkinAndAppearance();
   void SetPanelAlignments();
+  // Every column's tab bar looks alike, also a column made after the options.
+  void SetDocumentTabSizes(TMyPageControl* APageControl);
   QStatusBar* FStatusBar = nullptr;
   TStatusPanels* FStatusPanels = nullptr;
   QWidget* FPanelContent = nullptr;

@@ -876,6 +876,11 @@ TCommandErrorWriter SetCommandErrorWriter(TCommandErrorWriter AWriter)
   return std::exchange(ErrorWriter(), std::move(AWriter));
 }
 
+TCommandErrorWriter CommandErrorWriter()
+{
+  return ErrorWriter();
+}
+
 bool ReadCommandFile(const QString& AFilename, QString& AText)
 {
   const QString LQuoted = QStringLiteral("\"") + AFilename + u'"';

@@ -55,6 +55,9 @@ void WriteCommandError(const QString& AMessage);
 // the writer it replaces.
 using TCommandErrorWriter = std::function<void(const QString& AMessage)>;
 TCommandErrorWriter SetCommandErrorWriter(TCommandErrorWriter AWriter);
+// The writer in place (empty: the standard one): a text put off for later
+// keeps it.
+TCommandErrorWriter CommandErrorWriter();
 
 // The text of a command file, decoded; false when it was reported as
 // missing, no regular file or too big. Raises ERunCommands when it cannot be

@@ -7,10 +7,12 @@
 #include "RaRuraru.Messages.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.RunCommands.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QScopeGuard>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +24,15 @@ void WriteError(const QString& AText)
   const QByteArray LBytes = (QStringLiteral("Scrivora: ") + AText + u'\n').toUtf8();
   std::fwrite(LBytes.constData(), 1, size_t(LBytes.size()), stderr);
   std::fflush(stderr);
+}
+
+// A line the running instance reported, on standard output as the command
+// errors of a first instance go.
+void WriteReportLine(const QString& AText)
+{
+  const QByteArray LBytes = (AText + u'\n').toUtf8();
+  std::fwrite(LBytes.constData(), 1, size_t(LBytes.size()), stdout);
+  std::fflush(stdout);
 }
 
 // Names made absolute, so the running instance (in another folder) opens the
@@ -93,6 +104,16 @@ void THandOffQueue::Deliver()
       // Should this message wait in a dialog, the next one still gets there.
       if (NextMessage() && IsClickButtonText(*NextMessage()))
         QMetaObject::invokeMethod(this, &THandOffQueue::Deliver, Qt::QueuedConnection);
+      // What the text's commands report goes to the start that handed it on.
+      TCommandErrorWriter LPrevious;
+      if (LMessage.Report)
+        LPrevious = SetCommandErrorWriter([LReport = LMessage.Report](const QString& ALine) { LReport->Add(ALine); });
+      const auto LRestore = qScopeGuard(
+          [&]
+          {
+            if (LMessage.Report)
+              SetCommandErrorWriter(std::move(LPrevious));
+          });
       if (LMessage.Kind == TInstanceMessage::TKind::imRestore)
         FReceiver->WMRestoreFromTray();
       else
@@ -136,12 +157,17 @@ QStringList HandOffTexts(const QStringList& AArguments, const QString& AWorkingF
 }
 
 TInstanceRole SendParamsToRunningInstance(TSingleInstance& AInstance, const QStringList& AArguments,
-                                          const QString& AWorkingFolder)
+                                          const QString& AWorkingFolder, QStringList* AReport)
 {
   QList<TInstanceMessage> LMessages{TInstanceMessage::Restore()};
+  bool LCommands = false;
   for (const QString& LText : HandOffTexts(AArguments, AWorkingFolder))
+  {
     LMessages.append(TInstanceMessage::FromText(LText));
-  return AInstance.Start(LMessages, KHandOffTimeout);
+    LCommands = LCommands || LText.startsWith(u':') || LText.startsWith(u'~');
+  }
+  // Only commands report; files handed on are not waited for.
+  return AInstance.Start(LMessages, KHandOffTimeout, LCommands ? AReport : nullptr);
 }
 
 void ReadAllowMultipleInstances()
@@ -225,10 +251,15 @@ int RunStartUp(const QStringList& AArguments, const TStartUpHooks& AHooks)
   if (!AppParams.AllowMultipleInstances)
   {
     LInstance = std::make_unique<TSingleInstance>(InstanceChannelPlace());
-    switch (SendParamsToRunningInstance(*LInstance, AArguments, QDir::currentPath()))
+    QStringList LReport;
+    switch (SendParamsToRunningInstance(*LInstance, AArguments, QDir::currentPath(), &LReport))
     {
     case TInstanceRole::irFirst: break;
-    case TInstanceRole::irHandedOff: return 0;
+    case TInstanceRole::irHandedOff:
+      // The commands' failures are told here, where they were typed.
+      for (const QString& LLine : LReport)
+        WriteReportLine(LLine);
+      return LReport.isEmpty() ? 0 : 1;
     case TInstanceRole::irUnavailable:
       WriteError(LInstance->ErrorText() + QStringLiteral(" Running as a separate instance."));
       LInstance.reset();

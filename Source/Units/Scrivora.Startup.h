@@ -63,9 +63,10 @@ QStringList HandOffTexts(const QStringList& AArguments, const QString& AWorkingF
 
 // The election: becomes the first instance, or sends the running one the
 // restore request and the command line's texts. The arguments exclude the
-// program itself.
+// program itself. With AReport, commands and command files handed on are
+// waited for, and the lines they report come back there.
 TInstanceRole SendParamsToRunningInstance(TSingleInstance& AInstance, const QStringList& AArguments,
-                                          const QString& AWorkingFolder);
+                                          const QString& AWorkingFolder, QStringList* AReport = nullptr);
 
 // How long a later start waits for the running instance.
 constexpr int KHandOffTimeout = 5000;

@@ -105,8 +105,10 @@ TEST(EncodingTest, DetectEncodingReadsTheWholeStreamAndRewindsIt)
     TVellocEncoding* Expected;
   };
   const TCase LCases[] = {
-      {"", TVellocEncoding::ANSI()},
-      {"616263", TVellocEncoding::ANSI()},
+      // Plain ASCII is UTF-8 as it stands.
+      {"", GetUTF8WithoutBOMEncoding()},
+      {"616263", GetUTF8WithoutBOMEncoding()},
+      {"61000a", GetUTF8WithoutBOMEncoding()},
       {"61c3a4", GetUTF8WithoutBOMEncoding()},
       {"efbbbf61", TVellocEncoding::UTF8()},
       {"fffe6100", TVellocEncoding::Unicode()},
@@ -196,7 +198,7 @@ TEST(EncodingTest, GetFileEncodingNamesTheFileItCannotRead)
   }
   const QString LEmpty = LDir.filePath(QStringLiteral("empty.txt"));
   WriteFile(LEmpty, QByteArray());
-  EXPECT_EQ(GetFileEncoding(LEmpty), TVellocEncoding::ANSI());
+  EXPECT_EQ(GetFileEncoding(LEmpty), GetUTF8WithoutBOMEncoding());
 }
 
 // Files written by iconv from one text get the encoding the rule gives, and

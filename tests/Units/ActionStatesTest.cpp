@@ -10,6 +10,7 @@
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.Types.h"
 #include "Velloc.Selection.h"
 #include "Velloc.h"
 
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -510,4 +512,113 @@ TEST(ActionStates, RulesThatReadAnotherActionHoldBeforeThatActionExists)
   LForm.RefreshActionStates();
   EXPECT_TRUE(LForm.PageControlDirectory()->isHidden());
   LForm.ActiveEditor()->SetEditorModified(LText, false);
+}
+
+namespace
+{
+
+void RunRefreshTurns()
+{
+  for (int LTurn = 0; LTurn < 5; ++LTurn)
+    QCoreApplication::processEvents();
+}
+
+QByteArray FileBytes(const QString& AName)
+{
+  QFile LFile(AName);
+  return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ActionStates, EveryChangeOfWhatTheActionsActOnRefreshesThemAtTheNextTurn)
+{
+  // Also with polling off, when the timer that holds the refresh for the
+  // options dialog never runs.
+  for (const bool LPolling : {true, false})
+  {
+    SCOPED_TRACE(LPolling ? "polling" : "no polling");
+    TStatesHome LHome;
+    const QString LFirst = LHome.File("first.txt", "first line\nsecond line\n");
+    const QString LSecond = LHome.File("second.txt", "other\n");
+    OptionsContainer().SetPollFileChanges(LPolling);
+    TMainForm LForm({"-noini", LFirst});
+    LForm.show();
+    RunRefreshTurns();
+    TVelloc* LText = ActiveText(LForm);
+    ASSERT_NE(LText, nullptr);
+    QAction* LSave = LForm.FindAction("ActionFileSave");
+    QAction* LCopy = LForm.FindAction("ActionEditCopy");
+    ASSERT_FALSE(LSave->isEnabled());
+    // An edit: Save and Undo.
+    QTest::keyClick(LText, Qt::Key_X);
+    RunRefreshTurns();
+    EXPECT_TRUE(LSave->isEnabled());
+    EXPECT_TRUE(LForm.FindAction("ActionEditUndo")->isEnabled());
+    // A selection made with the keys: Copy.
+    ASSERT_FALSE(LCopy->isEnabled());
+    QTest::keyClick(LText, Qt::Key_Right, Qt::ShiftModifier);
+    RunRefreshTurns();
+    EXPECT_TRUE(LCopy->isEnabled());
+    // A save outside any command.
+    LForm.ActiveEditor()->Save();
+    RunRefreshTurns();
+    EXPECT_FALSE(LSave->isEnabled());
+    EXPECT_EQ(FileBytes(LFirst), "xfirst line\nsecond line\n");
+    // Another tab in front: the caption names its document.
+    LForm.ActiveEditor()->Open(LSecond);
+    RunRefreshTurns();
+    EXPECT_TRUE(LForm.windowTitle().endsWith(LSecond)) << LForm.windowTitle().toStdString();
+    LForm.PageControlEditor(1)->setCurrentIndex(0);
+    RunRefreshTurns();
+    EXPECT_TRUE(LForm.windowTitle().endsWith(LFirst)) << LForm.windowTitle().toStdString();
+    OptionsContainer().SetPollFileChanges(true);
+  }
+}
+
+TEST(ActionStates, WhatCannotActIsDisabledAndNamed)
+{
+  // No command registered here: the window's own routines only.
+  TTempHome LHome;
+  const TAppParams LSaved = AppParams;
+  const auto LRestore = qScopeGuard([&LSaved] { AppParams = LSaved; });
+  AppParams = TAppParams();
+  ReadAppParams({"-noini"});
+  TMainForm LForm({"-noini"});
+  LForm.show();
+  LForm.RefreshActionStates();
+  // The view toggles have their captions and act only through their
+  // commands.
+  for (const char* LName :
+       {"ActionViewWordWrap", "ActionViewLineNumbers", "ActionViewSpecialChars", "ActionViewSelectionMode"})
+  {
+    QAction* LAction = LForm.FindAction(QString::fromLatin1(LName));
+    ASSERT_NE(LAction, nullptr) << LName;
+    EXPECT_FALSE(LAction->text().isEmpty()) << LName;
+    EXPECT_FALSE(LAction->isEnabled()) << LName;
+  }
+  // A bar action that runs a command that has no operation.
+  EXPECT_FALSE(LForm.FindAction("ActionToolsSelectForTextCompare")->isEnabled());
+  EXPECT_TRUE(LForm.FindAction("ActionViewToolbar")->isEnabled());
+  // Options: only with an options dialog to run.
+  QAction* LOptions = LForm.FindAction("ActionToolsOptions");
+  EXPECT_FALSE(LOptions->isEnabled());
+  LForm.ActiveEditor()->ExecuteOptionsDialog = [] { return false; };
+  LForm.RefreshActionStates();
+  EXPECT_TRUE(LOptions->isEnabled());
+  // A drop-down holder with nothing in its menu; something to choose there
+  // enables it.
+  QAction* LSpeech = LForm.FindAction("ActionToolsSpeech");
+  ASSERT_NE(LSpeech, nullptr);
+  EXPECT_FALSE(LSpeech->isEnabled());
+  QMenu* LMenu = PopupMenuRegistry().Find(QStringLiteral("ToolsSpeech"));
+  ASSERT_NE(LMenu, nullptr);
+  QAction* LItem = LMenu->addAction(QStringLiteral("Speak"));
+  LForm.RefreshActionStates();
+  EXPECT_TRUE(LSpeech->isEnabled());
+  LItem->setEnabled(false);
+  LForm.RefreshActionStates();
+  EXPECT_FALSE(LSpeech->isEnabled());
+  LMenu->removeAction(LItem);
+  delete LItem;
 }

@@ -335,10 +335,12 @@ TEST_F(ProbeSaveTest, AHotExitCopiesEachModifiedTextToItsOwnPrivateFile)
   EXPECT_TRUE(LTabs[2][QStringLiteral("hotFile")].toString().isEmpty());
   QFile LFirst(LCopies[0]);
   ASSERT_TRUE(LFirst.open(QIODevice::ReadOnly));
-  EXPECT_EQ(LFirst.readAll(), "1one\n");
+  EXPECT_EQ(LFirst.readAll(), "\xEF\xBB\xBF"
+                              "1one\n");
   QFile LSecond(LCopies[1]);
   ASSERT_TRUE(LSecond.open(QIODevice::ReadOnly));
-  EXPECT_EQ(LSecond.readAll(), "2two\n");
+  EXPECT_EQ(LSecond.readAll(), "\xEF\xBB\xBF"
+                               "2two\n");
   // The untitled one is known by its copy from now on.
   EXPECT_EQ(LTabs[3][QStringLiteral("file")].toString(), LCopies[2]);
   EXPECT_EQ(Read("config/scrivora/HotSaves/a.txt"), "left over\n");

@@ -29,6 +29,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -236,6 +237,11 @@ TEST(MainForm, TheLayoutGivesEachColumnAnUntitledDocument)
     LForm.show();
     EXPECT_TRUE(LForm.ProgramStarted());
     EXPECT_EQ(LForm.Placement().DirectoryWidth, 323);
+    // Every column's tabs look as the first column's.
+    const QString LLook = LForm.PageControlEditor(1)->tabBar()->styleSheet();
+    EXPECT_FALSE(LLook.isEmpty());
+    for (int32_t LColumn = 2; LColumn <= LForm.ColumnCount(); ++LColumn)
+      EXPECT_EQ(LForm.PageControlEditor(LColumn)->tabBar()->styleSheet(), LLook) << LColumn;
   }
 }
 

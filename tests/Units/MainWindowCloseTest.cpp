@@ -2,6 +2,7 @@
 
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "ModalRunner.h"
+#include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Utils.Forms.h"
@@ -26,6 +27,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -150,6 +153,39 @@ TEST(MainWindowClose, ThreeColumnsOfModifiedDocumentsAskOneQuestion)
   }
 }
 
+TEST(MainWindowClose, ATabsCloseButtonClosesItAsTheCloseCommandDoes)
+{
+  // In the second column: that column is made active first.
+  TCloseHome LHome("[Options]\r\nLayout=1\r\nHotExit=False\r\n");
+  const QString LKept = LHome.File("kept.txt", "kept\n");
+  const QString LClosed = LHome.File("closed.txt", "closed\n");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  LForm.EditorColumn(2)->Open(LKept);
+  OpenModified(LForm, 2, LClosed, "X");
+  TMyPageControl* LPages = LForm.PageControlEditor(2);
+  const int LCount = LPages->PageCount();
+  const auto LSide = QTabBar::ButtonPosition(
+      LPages->tabBar()->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, LPages->tabBar()));
+  auto LButton = [&](int AIndex) { return LPages->tabBar()->tabButton(AIndex, LSide); };
+  // The trailing page has none.
+  EXPECT_EQ(LButton(LCount - 1), nullptr);
+  ASSERT_NE(LButton(LCount - 2), nullptr);
+  ASSERT_TRUE(LButton(LCount - 2)->isVisible());
+  LForm.EditorColumn(1)->GetActiveEditor()->setFocus();
+  // Asked as Ctrl+F4 asks; No closes without saving.
+  TMessageDialogAnswerer LAnswers;
+  LAnswers.Queue(mrNo);
+  QTest::mouseClick(LButton(LCount - 2), Qt::LeftButton);
+  ASSERT_EQ(LAnswers.Questions().size(), 1);
+  EXPECT_EQ(LPages->PageCount(), LCount - 1);
+  EXPECT_EQ(LForm.ActiveEditor(), LForm.EditorColumn(2));
+  EXPECT_EQ(ReadAll(LClosed), "closed\n");
+  // A click on the trailing page's place opens nothing more than before.
+  EXPECT_EQ(LButton(LPages->PageCount() - 1), nullptr);
+}
+
 TEST(MainWindowClose, HotExitCopiesWithoutAQuestionAndTheNextStartHasEverything)
 {
   TCloseHome LHome("[Options]\r\nLayout=1\r\n");
@@ -165,8 +201,9 @@ TEST(MainWindowClose, HotExitCopiesWithoutAQuestionAndTheNextStartHasEverything)
   }
   EXPECT_EQ(ReadAll(LA), "a\n");
   EXPECT_EQ(ReadAll(LB), "b\n");
-  EXPECT_EQ(ReadAll(LHome.HotSaves() + "a.txt"), "one a\n");
-  EXPECT_EQ(ReadAll(LHome.HotSaves() + "b.txt"), "two b\n");
+  // Copies are UTF-8 with its mark, which holds every character.
+  EXPECT_EQ(ReadAll(LHome.HotSaves() + "a.txt"), "\xEF\xBB\xBFone a\n");
+  EXPECT_EQ(ReadAll(LHome.HotSaves() + "b.txt"), "\xEF\xBB\xBFtwo b\n");
   for (const char* LName : {"a.txt", "b.txt"})
     EXPECT_EQ(QFile::permissions(LHome.HotSaves() + LName) & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
@@ -430,8 +467,8 @@ TEST(MainWindowCloseSignal, ASignalCopiesTheModifiedDocuments)
       QFile LBlock(LHotSaves);
       ASSERT_TRUE(LBlock.open(QIODevice::WriteOnly));
     }
-    const TProbeRun LRun =
-        RunProbeProgram({"main-window", "open:" + LFile, "type:XY", "signal:" + QString(LRow.Signal)}, LHome.path());
+    const TProbeRun LRun = RunProbeProgram(
+        {"main-window", "open:" + LFile, "type:XYé中😀", "signal:" + QString(LRow.Signal)}, LHome.path());
     EXPECT_EQ(LRun.ExitCode, LRow.ExitCode) << LRun.Error.constData();
     EXPECT_EQ(ReadAll(LFile), "hello\n");
     if (LRow.HotSavesIsAFile)
@@ -439,7 +476,8 @@ TEST(MainWindowCloseSignal, ASignalCopiesTheModifiedDocuments)
       EXPECT_TRUE(LRun.Error.contains(LHotSaves.toUtf8())) << LRun.Error.constData();
       continue;
     }
-    EXPECT_EQ(ReadAll(LHotSaves + "/a.txt"), "XYhello\n") << LRow.Signal;
+    // Typed as a keyboard and an input method give it; the copy holds it all.
+    EXPECT_EQ(ReadAll(LHotSaves + "/a.txt"), "\xEF\xBB\xBF" + QStringLiteral("XYé中😀hello\n").toUtf8()) << LRow.Signal;
     EXPECT_EQ(QFile::permissions(LHotSaves + "/a.txt") & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     const TProbeRun LNext = RunProbeProgram({"main-window", "state"}, LHome.path());
@@ -448,6 +486,7 @@ TEST(MainWindowCloseSignal, ASignalCopiesTheModifiedDocuments)
     ASSERT_EQ(LTabs.size(), 1) << LNext.Out.constData();
     EXPECT_EQ(LTabs.at(0).toObject().value("file").toString(), LFile);
     EXPECT_TRUE(LTabs.at(0).toObject().value("modified").toBool());
+    EXPECT_EQ(LTabs.at(0).toObject().value("encoding").toString(), "Unicode (UTF-8 without BOM)");
   }
 }
 

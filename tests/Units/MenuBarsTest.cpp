@@ -7,6 +7,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Bars.h"
+#include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
@@ -27,8 +28,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -278,6 +281,77 @@ TEST(MenuBarsEntries, RepeatedUnknownAndMalformedEntriesLeaveTheRestInPlace)
   EXPECT_EQ(LButtons[3]->x(), LButtons[2]->x() + 7);
 }
 
+TEST(MenuBarsEntries, ButtonsShowTheirWholeCaptionAndNoneStandsForAnActionNotThere)
+{
+  TBarsHome LHome;
+  const QStringList LArguments = LHome.Start({"-mi"});
+  LHome.WriteSettings("[Options]\r\nMenuBarVisible=True\r\nToolbarVisible=True\r\n"
+                      "[MenuBarItems]\r\n"
+                      "0=TabSheetFile:ActionFileSave\r\n"
+                      "1=TabSheetFile:ActionDoesNotExist\r\n"
+                      "2=TabSheetFile:ActionFileSaveAs\r\n"
+                      "[ToolbarItems]\r\n"
+                      "0=ActionFileSave\r\n"
+                      "1=NoSuchAction\r\n"
+                      "2=ActionFileSaveAs\r\n");
+  TMainForm LForm(LArguments);
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  // The menu bar: the missing action's item is there, but shows nothing.
+  TButtonBar* LFile = Bar(LForm, "ButtonBarFile");
+  ASSERT_EQ(LFile->Items().Count(), 3);
+  EXPECT_FALSE(LFile->Items().Items(1)->Visible());
+  ASSERT_NE(LFile->Items().Items(2)->Button(), nullptr);
+  EXPECT_EQ(LFile->Items().Items(2)->Button()->x(),
+            LFile->Items().Items(0)->Button()->x() + LFile->Items().Items(0)->Button()->width());
+  // The toolbar: no images yet, so the captions, whole; nothing for the
+  // missing action.
+  LForm.ProcessCommand(ecToggleToolbar);
+  LForm.ProcessCommand(ecToggleToolbar);
+  const auto* LPanel = LForm.findChild<QWidget*>("PanelToolbar");
+  ASSERT_TRUE(LPanel->isVisible());
+  const QList<QToolButton*> LButtons = LPanel->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(LButtons.size(), 3);
+  for (const QToolButton* LButton : {LButtons[0], LButtons[2]})
+  {
+    ASSERT_NE(LButton->defaultAction(), nullptr);
+    EXPECT_EQ(LButton->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_GE(LButton->width(), LButton->fontMetrics().horizontalAdvance(LButton->text()))
+        << LButton->text().toStdString();
+  }
+  EXPECT_TRUE(LButtons[1]->isHidden());
+  EXPECT_EQ(LButtons[2]->x(), LButtons[0]->x() + LButtons[0]->width());
+}
+
+TEST(MenuBarsEntries, TheMenuTabShowsOnlyWhenAskedAndDropsDownItsMenu)
+{
+  for (const bool LShown : {false, true})
+  {
+    TBarsHome LHome;
+    const QStringList LArguments = LHome.Start({"-mi"});
+    LHome.WriteSettings(QByteArray("[Options]\r\nMenuBarVisible=True\r\nMenuBarTabsShowMenu=") +
+                        (LShown ? "True" : "False") + "\r\n");
+    TMainForm LForm(LArguments);
+    LForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+    auto* LPages = LForm.findChild<TMyPageControl*>("PageControlMenuBar");
+    ASSERT_NE(LPages, nullptr);
+    const int LIndex = LPages->indexOf(LPages->findChild<QWidget*>("TabSheetButton"));
+    ASSERT_EQ(LIndex, 0);
+    EXPECT_EQ(LPages->isTabVisible(LIndex), LShown);
+    if (!LShown)
+      continue;
+    QWidget* LCurrent = LPages->currentWidget();
+    QTest::mouseClick(LPages->tabBar(), Qt::LeftButton, {}, LPages->tabBar()->tabRect(LIndex).center());
+    // Its menu drops down; the page shown stays.
+    EXPECT_EQ(LPages->currentWidget(), LCurrent);
+    QMenu* LMenu = LForm.findChild<QMenu*>("PopupMenuToolbar");
+    ASSERT_NE(LMenu, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([LMenu] { return LMenu->isVisible(); }));
+    LMenu->hide();
+  }
+}
+
 TEST(MenuBarsEntries, AHiddenActionIsLeftOutOfTheRollOutMenuOnly)
 {
   TBarsHome LHome;
@@ -386,6 +460,13 @@ TEST(MenuBarsClicks, AButtonOrMenuItemClickedWithTheMouseRunsItsAction)
   QAction* LWrap = LForm.FindAction("ActionViewWordWrap");
   ASSERT_NE(LWrap, nullptr);
   QSignalSpy LSpy(LWrap, &QAction::triggered);
+  // Word wrap acts only once its command can: a recorder stands in for it.
+  int LToggles = 0;
+  const TCommandOperation LOld = SetCommandOperation(TEditorCommand::ecToggleWordWrap,
+                                                     [&LToggles](TMainForm&, const TCommandArg&) { ++LToggles; });
+  const auto LRestore = qScopeGuard([&LOld] { SetCommandOperation(TEditorCommand::ecToggleWordWrap, LOld); });
+  LForm.RefreshActionStates();
+  ASSERT_TRUE(LWrap->isEnabled());
 
   // The menu bar's View page.
   auto* LPages = LForm.findChild<TMyPageControl*>("PageControlMenuBar");
@@ -414,6 +495,7 @@ TEST(MenuBarsClicks, AButtonOrMenuItemClickedWithTheMouseRunsItsAction)
   ASSERT_TRUE(QTest::qWaitFor([LView] { return LView->isVisible(); }));
   QTest::mouseClick(LView, Qt::LeftButton, {}, LView->actionGeometry(LWrap).center());
   EXPECT_EQ(LSpy.count(), 3);
+  EXPECT_EQ(LToggles, 3);
   LForm.hide();
 }
 

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -564,9 +563,9 @@ TEST_F(OptionsContainerTest, TranslatedTextsComeFromTheInstalledSource)
   private:
     TMyMultiStringHolder FTypes;
   } LSource;
-  // The source the process had (the language module, once it exists) comes back.
+  // The source in force before (the language module, once it exists) comes
+  // back after, whatever test runs next.
   const TOptionsTextSource* LPrevious = &OptionsTextSource();
-  const auto LRestore = qScopeGuard([LPrevious] { SetOptionsTextSource(LPrevious); });
   SetOptionsTextSource(&LSource);
   TOptionsContainer LOptions;
   LOptions.NoIni();
@@ -574,4 +573,5 @@ TEST_F(OptionsContainerTest, TranslatedTextsComeFromTheInstalledSource)
   EXPECT_EQ(LOptions.FileTypes(), QStringList({"Bash=Dateien bash (*.bash)", "C=Dateien c (*.c)"}));
   SetOptionsTextSource(&LSource);
   EXPECT_EQ(LOptions.Filters(), QStringLiteral("Alle Dateien|*.*|Dateien bash (*.bash)|*.bash|Dateien c (*.c)|*.c"));
+  SetOptionsTextSource(LPrevious);
 }

@@ -650,7 +650,7 @@ first=$!
 i=0
 while ! grep -q Untitled "$STATE" 2>/dev/null && [ $i -lt 300 ]; do i=$((i+1)); sleep 0.1; done
 cp "$STATE" "$DIR/first.json"
-"$PROGRAM" -rcf Five.cf
+"$PROGRAM" -rcf Five.cf > "$DIR/second.out"
 echo "second=$?" > "$DIR/second"
 i=0
 while ! grep -q Five.cf "$STATE" && [ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done
@@ -681,11 +681,13 @@ exit 0
   EXPECT_EQ(LFirstTabs.at(0).toObject().value("file").toString(), LDir.filePath("a.txt"));
   EXPECT_EQ(LFirstTabs.at(1).toObject().value("caption").toString(), "Untitled1");
 
-  // The later start's command file: three reports and one new document.
-  EXPECT_EQ(ReadAll(LDir.filePath("second")).trimmed(), "second=0");
-  EXPECT_EQ(ReadAll(LDir.filePath("out.txt")),
+  // The later start's command file: one new document, and three reports
+  // that the later start, where it was typed, writes and fails with.
+  EXPECT_EQ(ReadAll(LDir.filePath("second")).trimmed(), "second=1");
+  EXPECT_EQ(ReadAll(LDir.filePath("second.out")),
             "Unknown command: Xyz\nUnknown command: Fxyz\nCoding \"Base65\" does not exists.\n")
       << LErrors.constData();
+  EXPECT_EQ(ReadAll(LDir.filePath("out.txt")), "") << LErrors.constData();
   const QJsonObject LState = QJsonDocument::fromJson(ReadAll(LDir.filePath("state.json"))).object();
   const QJsonArray LTabs = LState.value("columns").toArray().at(0).toObject().value("tabs").toArray();
   ASSERT_EQ(LTabs.size(), 3) << QJsonDocument(LState).toJson().constData();

@@ -33,6 +33,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -540,4 +541,50 @@ TEST(MainWindowOptions, TheSkinNamePicksADarkOrLightPalette)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() < 128, LRow.Dark) << LRow.Options.constData();
     EXPECT_EQ(F.Form.palette().color(QPalette::Base).lightness() < 128, LRow.Dark);
   }
+}
+
+// The title row and the status bar name the encoding the next save writes:
+// also one the selectors do not list, and the one a save question chose.
+TEST(StatusBarPanels, TheEncodingShownIsTheOneTheNextSaveWrites)
+{
+  TStatusHome LHome("StatusBarShowEncoding=True\r\n");
+  const struct
+  {
+    const char* Name;
+    QByteArray Bytes;
+    QString Shown;
+  } LRows[] = {
+      {"ascii.txt", "plain\n", "Unicode (UTF-8 without BOM)"},
+      {"latin1.txt", "caf\xE9\n", "ANSI"},
+      {"utf16.txt", QByteArray("t\0e\0x\0t\0\n\0", 10), "Unicode (UTF-16 Little Endian) without BOM"},
+  };
+  QStringList LFiles;
+  for (const auto& LRow : LRows)
+    LFiles.append(LHome.File(LRow.Name, LRow.Bytes));
+  TShownForm F(LFiles);
+  auto* LTitle = F.Form.findChild<QToolButton*>("TitleBarItem8");
+  ASSERT_TRUE(LTitle);
+  TEditor* LTabs = F.Form.ActiveEditor();
+  for (int32_t LIndex = 0; LIndex < 3; ++LIndex)
+  {
+    LTabs->SetActivePage(LTabs->DocumentPage(LIndex));
+    EXPECT_EQ(LTitle->text(), LRows[LIndex].Shown) << LRows[LIndex].Name;
+    EXPECT_EQ(F.Text(FStatusPanelEncoding), LRows[LIndex].Shown) << LRows[LIndex].Name;
+  }
+  // A character ANSI has no room for, typed as a keyboard layout gives it;
+  // the save's question is answered "save as UTF-8".
+  LTabs->SetActivePage(LTabs->DocumentPage(1));
+  TVelloc* LEditor = F.Editor();
+  LEditor->setFocus();
+  QTest::sendKeyEvent(QTest::Click, LEditor, Qt::Key(0x4E2D), QStringLiteral("中"), Qt::NoModifier);
+  TMessageDialogAnswerer LAnswers;
+  LAnswers.Queue(mrYes);
+  F.Form.ProcessCommand(TEditorCommand::ecFileSave);
+  ASSERT_EQ(LAnswers.Questions().size(), 1);
+  EXPECT_TRUE(LAnswers.Questions()[0].Message.contains("ANSI")) << LAnswers.Questions()[0].Message.toStdString();
+  QFile LSaved(LFiles[1]);
+  ASSERT_TRUE(LSaved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LSaved.readAll(), QStringLiteral("中café\n").toUtf8());
+  EXPECT_EQ(LTitle->text(), "Unicode (UTF-8 without BOM)");
+  EXPECT_EQ(F.Text(FStatusPanelEncoding), "Unicode (UTF-8 without BOM)");
 }

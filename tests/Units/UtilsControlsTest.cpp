@@ -152,6 +152,37 @@ TEST(UtilsControls, PageControlCloseButtonsByMode)
   }
 }
 
+TEST(UtilsControls, OnlyDocumentTabsThatMayCloseHaveACloseButtonAndItAsksToClose)
+{
+  TMyPageControl LPageControl;
+  QList<TMyTabSheet*> LPages;
+  for (const char* LCaption : {"one", "fixed", "+"})
+  {
+    auto* LPage = new TMyTabSheet();
+    LPage->SetCaption(QString::fromLatin1(LCaption));
+    LPage->SetPageControl(&LPageControl);
+    LPages.append(LPage);
+  }
+  LPages[2]->SetTabType(TTabType::ttButton);
+  LPages[1]->SetUseCloseBtn(false);
+  LPageControl.resize(400, 200);
+  LPageControl.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LPageControl));
+  SetPageControlCloseButton(&LPageControl, 1);
+  EXPECT_EQ(CloseButtonsShown(LPageControl), QList<bool>({true, false, false}));
+  // A tab that may close again gets its button back.
+  LPages[1]->SetUseCloseBtn(true);
+  EXPECT_EQ(CloseButtonsShown(LPageControl), QList<bool>({true, true, false}));
+  QList<int> LRequests;
+  QObject::connect(&LPageControl, &QTabWidget::tabCloseRequested,
+                   [&LRequests](int AIndex) { LRequests.append(AIndex); });
+  const auto LSide = QTabBar::ButtonPosition(
+      LPageControl.tabBar()->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, LPageControl.tabBar()));
+  QTest::mouseClick(LPageControl.tabBar()->tabButton(1, LSide), Qt::LeftButton);
+  QTest::mouseClick(LPageControl.tabBar()->tabButton(0, LSide), Qt::LeftButton);
+  EXPECT_EQ(LRequests, QList<int>({1, 0}));
+}
+
 TEST(UtilsControls, APageControlWithOnePageHasNoActivePageAfterwards)
 {
   TMyPageControl LPageControl;

@@ -468,3 +468,14 @@ TEST(ProbeEditScriptTest, KeysTakeTheKeymapsNames)
   EXPECT_EQ(LRun.Out, QStringLiteral("caret 0 5\ncaret 3 1\ncaret 0 1\nselection 0 1 3 1\n"));
   EXPECT_EQ(LRun.Saved, QByteArray("one A!+;\nthree\nfour\n"));
 }
+
+// Any Unicode text is typed, as a keyboard layout and an input method give
+// it: one key event with its text for each character, a pair as one.
+TEST(ProbeEditScriptTest, TypesAnyUnicodeText)
+{
+  const TScriptRun LRun = RunScript("x\n", "type \u00e9\u4e2d\U0001F600\u00fcA\n"
+                                           "print caret\n");
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out, QStringLiteral("caret 0 7\n"));
+  EXPECT_EQ(QString::fromUtf8(LRun.Saved), QStringLiteral("\u00e9\u4e2d\U0001F600\u00fcAx\n"));
+}

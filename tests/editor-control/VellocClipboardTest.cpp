@@ -313,6 +313,24 @@ TEST_F(VellocClipboardTest, AnExportThatCannotBeWrittenRaisesAndLeavesNoFile)
   EXPECT_TRUE(LOut.readAll().contains("<meta charset=\"iso-8859-1\">"));
 }
 
+// An export in an encoding that has no room for a character writes it as a
+// character reference, which reads back as the character, never as "?".
+TEST_F(VellocClipboardTest, AnExportKeepsCharactersItsEncodingCannotHold)
+{
+  Editor.SetText(QStringLiteral("caf\u00E9 \u4E2D \U0001F600 <&>"));
+  QBuffer LBuffer;
+  LBuffer.open(QIODevice::WriteOnly);
+  Editor.ExportToHTML(LBuffer, QStringLiteral("iso-8859-1"), TVellocEncoding::GetEncoding(28591));
+  const QByteArray LBytes = LBuffer.data();
+  EXPECT_TRUE(LBytes.contains("caf\xE9&nbsp;&#20013;&nbsp;&#128512;&nbsp;&lt;&amp;&gt;")) << LBytes.constData();
+  EXPECT_FALSE(LBytes.contains('?')) << LBytes.constData();
+  // Where the encoding holds it all, the text goes as it is.
+  QBuffer LUtf8;
+  LUtf8.open(QIODevice::WriteOnly);
+  Editor.ExportToHTML(LUtf8, QString(), TVellocEncoding::UTF8WithoutBOM());
+  EXPECT_TRUE(LUtf8.data().contains(QStringLiteral("caf\u00E9&nbsp;\u4E2D&nbsp;\U0001F600&nbsp;&lt;").toUtf8()));
+}
+
 // --- Drag and drop -----------------------------------------------------------------------
 
 struct VellocDragDropTest : public VellocClipboardTest

@@ -283,6 +283,27 @@ TEST(VellocLinesFidelityTest, CharactersTheEncodingCannotHoldAreCounted)
     EXPECT_EQ(LBytes.count('?'), LCase.Errors);
   }
 
+  // The count agrees with what a save writes as "?" also for lone
+  // surrogates, pairs that a line break or ASCII parts, and genuine SUBs.
+  LLines.SetText(QString::fromUtf16(u"\U0001F600a\xD83D") + QChar(0xDE00) + QStringLiteral("\n") + QChar(0xDC00) +
+                 QStringLiteral("\u00E9\u4E2D\x1A") + QChar(0xD800) + QStringLiteral("\n") + QChar(0xDE00) +
+                 QStringLiteral("\u0416\u00FC\u20AC\uFF21"));
+  LLines.Put(1, LLines.Get(1) + QChar(0xF81A) + QChar(0xD83D));
+  for (TVellocEncoding* LEncoding :
+       {TVellocEncoding::UTF8WithoutBOM(), TVellocEncoding::UTF8(), TVellocEncoding::Unicode(),
+        TVellocEncoding::ASCII(), TVellocEncoding::GetEncoding(1251), TVellocEncoding::GetEncoding(1252),
+        TVellocEncoding::GetEncoding(932), TVellocEncoding::GetEncoding(54936), TVellocEncoding::GetEncoding(50225),
+        TVellocEncoding::GetEncoding(65000)})
+  {
+    if (!LEncoding)
+      continue;
+    const int64_t LCount = LLines.CountEncodingErrors(LEncoding);
+    (void)Save(LLines, LEncoding);
+    EXPECT_EQ(LCount, LLines.EncodingErrors()) << LEncoding->EncodingName().toStdString();
+  }
+  EXPECT_EQ(LLines.CountEncodingErrors(TVellocEncoding::UTF8WithoutBOM()), 4); // the lone surrogates
+  EXPECT_EQ(LLines.CountEncodingErrors(TVellocEncoding::GetEncoding(1252)), 9);
+
   LLines.SetText(GRussianAndChinese);
   EXPECT_EQ(Save(LLines, TVellocEncoding::GetEncoding(QStringLiteral("windows-1251"))), QByteArray("\xCF\xF0 ??"));
   EXPECT_EQ(LLines.EncodingErrors(), 2);
@@ -454,7 +475,8 @@ TEST(VellocLinesFidelityTest, TheEncodingIsFoundPastTheFirstBlock)
        GetUTF8WithoutBOM()},
       {"UTF-8 in a later small block", QByteArray(5000, 'a') + "\xF0\x9F\x98\x80", 3, GetUTF8WithoutBOM()},
       {"broken UTF-8 later", QByteArray(5000, 'a') + "\xC3(", 1024, TVellocEncoding::ANSI()},
-      {"all ASCII", QByteArray(5000, 'a'), 1024, TVellocEncoding::ANSI()},
+      {"all ASCII", QByteArray(5000, 'a'), 1024, GetUTF8WithoutBOM()},
+      {"all ASCII in one block", QByteArray(500, 'a'), 1024, GetUTF8WithoutBOM()},
   };
   for (const auto& LCase : LCases)
   {
@@ -483,17 +505,17 @@ TEST(VellocLinesFidelityTest, UTF16WithoutAMarkIsFoundByItsZeroBytes)
        TVellocEncoding::UnicodeWithoutBOM()},
       {"utf16be.txt", ReadFixture(QStringLiteral("editor-control/lines/utf16be.txt")),
        TVellocEncoding::BigEndianUnicodeWithoutBOM()},
-      {"nuls.txt", ReadFixture(QStringLiteral("editor-control/lines/nuls.txt")), TVellocEncoding::ANSI()},
+      {"nuls.txt", ReadFixture(QStringLiteral("editor-control/lines/nuls.txt")), GetUTF8WithoutBOM()},
       {"all-bytes.bin", ReadFixture(QStringLiteral("editor-control/lines/all-bytes.bin")), TVellocEncoding::ANSI()},
-      {"UTF-32", QByteArray("a\0\0\0b\0\0\0\n\0\0\0", 12), TVellocEncoding::ANSI()},
-      {"odd length", QByteArray("a\0b\0c\0d\0e", 9), TVellocEncoding::ANSI()},
+      {"UTF-32", QByteArray("a\0\0\0b\0\0\0\n\0\0\0", 12), GetUTF8WithoutBOM()},
+      {"odd length", QByteArray("a\0b\0c\0d\0e", 9), GetUTF8WithoutBOM()},
       {"lone surrogate",
        QByteArray("a\0b\0\x00\xDC"
                   "c\0d\0",
                   10),
        TVellocEncoding::ANSI()},
-      {"little-endian numbers", QByteArray("\x01\0\x02\0\x03\0\x04\0", 8), TVellocEncoding::ANSI()},
-      {"too short to tell", QByteArray("a\0b\x1A", 4), TVellocEncoding::ANSI()},
+      {"little-endian numbers", QByteArray("\x01\0\x02\0\x03\0\x04\0", 8), GetUTF8WithoutBOM()},
+      {"too short to tell", QByteArray("a\0b\x1A", 4), GetUTF8WithoutBOM()},
   };
   for (const auto& LCase : LCases)
   {

@@ -111,7 +111,8 @@ TEST(VellocLinesTest, NewStoreHoldsOneEmptyLine)
   TVellocLines LLines;
   EXPECT_EQ(LLines.Count(), 1);
   EXPECT_EQ(LLines.Get(0), QString());
-  EXPECT_EQ(LLines.Encoding(), TVellocEncoding::ANSI());
+  // A new text is UTF-8 without a mark, which holds whatever is typed.
+  EXPECT_EQ(LLines.Encoding(), GetUTF8WithoutBOM());
   EXPECT_EQ(LLines.LineBreak(), TVellocLineBreak::lbCRLF);
   EXPECT_EQ(LLines.TabWidth(), 4);
   EXPECT_EQ(LLines.GetFlags(0), TVellocStringFlags{sfExpandedLengthUnknown});
@@ -128,7 +129,7 @@ TEST(VellocLinesTest, FixturesRoundTripByteForByte)
     int32_t Count;
   };
   const TCase LCases[] = {
-      {"breaks-mixed.txt", TVellocEncoding::ANSI(), 4},
+      {"breaks-mixed.txt", GetUTF8WithoutBOM(), 4},
       {"all-bytes.bin", TVellocEncoding::ANSI(), 3},
       {"utf8.txt", GetUTF8WithoutBOM(), 4},
       {"utf8-bom.txt", TVellocEncoding::UTF8(), 4},
@@ -136,9 +137,9 @@ TEST(VellocLinesTest, FixturesRoundTripByteForByte)
       {"utf16be-bom.txt", TVellocEncoding::BigEndianUnicode(), 4},
       {"utf16le.txt", TVellocEncoding::UnicodeWithoutBOM(), 5},
       {"utf16be.txt", TVellocEncoding::BigEndianUnicodeWithoutBOM(), 5},
-      {"ends-sub.txt", TVellocEncoding::ANSI(), 2},
-      {"nuls.txt", TVellocEncoding::ANSI(), 3},
-      {"no-final-break.txt", TVellocEncoding::ANSI(), 2},
+      {"ends-sub.txt", GetUTF8WithoutBOM(), 2},
+      {"nuls.txt", GetUTF8WithoutBOM(), 3},
+      {"no-final-break.txt", GetUTF8WithoutBOM(), 2},
   };
   for (const auto& LCase : LCases)
     for (int32_t LBufferSize : {TVellocLines::CDefaultBufferSize, 1024})
@@ -236,13 +237,14 @@ TEST(VellocLinesTest, EachLineKeepsItsOwnBreak)
   EXPECT_EQ(LLines.LineBreak(), TVellocLineBreak::lbCR);
 }
 
-TEST(VellocLinesTest, EmptyStreamLoadsNoLinesAsAnsi)
+// An empty file is plain ASCII: UTF-8, so that anything typed into it keeps.
+TEST(VellocLinesTest, EmptyStreamLoadsNoLinesAsUTF8)
 {
   TVellocLines LLines;
   LLines.SetEncoding(TVellocEncoding::Unicode());
   Load(LLines, QByteArray());
   EXPECT_EQ(LLines.Count(), 0);
-  EXPECT_EQ(LLines.Encoding(), TVellocEncoding::ANSI());
+  EXPECT_EQ(LLines.Encoding(), GetUTF8WithoutBOM());
   EXPECT_EQ(Save(LLines), QByteArray());
 }
 
@@ -432,7 +434,7 @@ TEST(VellocLinesTest, LargeFileRoundTripsThroughTheProbeAtBothBlockSizes)
   LUtf8[524288] = '\x82';
   LUtf8[524289] = '\xAC';
   for (const auto& [LName, LBytes, LEncoding] :
-       {std::tuple{"crlf.txt", LCrLf, "windows-1252"}, std::tuple{"utf8.txt", LUtf8, "UTF-8"}})
+       {std::tuple{"crlf.txt", LCrLf, "UTF-8"}, std::tuple{"utf8.txt", LUtf8, "UTF-8"}})
   {
     const QString LIn = LDir.filePath(QString::fromLatin1(LName));
     {

@@ -1,11 +1,15 @@
 #include "TestSupport.h"
+#include "Velloc.CodeFolding.Regions.h"
 #include "Velloc.CodeFolding.h"
+#include "Velloc.Highlighter.Rules.h"
 #include "Velloc.h"
 #include "VellocEditorTestFixture.h"
 
 #include <QBuffer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace
 {
@@ -138,6 +142,78 @@ TEST_F(VellocQueriesHighlighterTest, FoldingKeywordsAndCommentsAtTheCaret)
   Editor.CodeFolding()->SetVisible(false);
   Editor.SetTextPosition(GetPosition(10, 0));
   EXPECT_FALSE(Editor.IsKeywordAtCaretPosition());
+}
+
+// The keyword search after the caret, read word by word with a copy of every
+// token as the control once did, on random lines of the shipped definitions
+// (one matching case, one ignoring it).
+bool KeywordAtOrAfterByCopies(TVelloc& AEditor, const QString& ALine, qsizetype AIndex)
+{
+  TVellocHighlighter* LHighlighter = AEditor.Highlighter();
+  if (ALine.isEmpty())
+    return false;
+  const TVellocStringCaseFunction LCase = LHighlighter->MainRules()->StringCaseFunct();
+  const auto LIsUpperOrDigit = [](QChar C) { return (C >= u'0' && C <= u'9') || (C >= u'A' && C <= u'Z'); };
+  const auto LHitAt = [&](qsizetype APos, const QString& AToken)
+  {
+    if (AToken.isEmpty() || APos + AToken.size() > ALine.size())
+      return false;
+    const QString LPart = ALine.mid(APos, AToken.size());
+    if (LCase ? LCase(LPart) != LCase(AToken) : LPart != AToken)
+      return false;
+    const qsizetype LAfter = APos + AToken.size();
+    return (APos == 0 || !LIsUpperOrDigit(ALine.at(APos - 1))) &&
+           (LAfter >= ALine.size() || !LIsUpperOrDigit(ALine.at(LAfter)));
+  };
+  qsizetype LPos = std::clamp<qsizetype>(AIndex, 0, ALine.size() - 1);
+  if (!AEditor.IsWordBreakChar(ALine.at(LPos)))
+    while (LPos > 0 && !AEditor.IsWordBreakChar(ALine.at(LPos - 1)))
+      --LPos;
+  while (LPos < ALine.size())
+  {
+    while (LPos < ALine.size() && ALine.at(LPos).unicode() <= 32)
+      ++LPos;
+    if (LPos >= ALine.size())
+      break;
+    for (int32_t LRegion = 0; LRegion < LHighlighter->CodeFoldingRangeCount(); ++LRegion)
+      for (int32_t LItem = 0; LItem < LHighlighter->CodeFoldingRegions(LRegion)->Count(); ++LItem)
+      {
+        const TVellocCodeFoldingRegionItem* LFold = LHighlighter->CodeFoldingRegions(LRegion)->GetItem(LItem);
+        if (LHitAt(LPos, LFold->OpenToken()) || LHitAt(LPos, LFold->CloseToken()))
+          return true;
+      }
+    while (LPos < ALine.size() && ALine.at(LPos).unicode() > 32)
+      ++LPos;
+  }
+  return false;
+}
+
+TEST_F(VellocQueriesHighlighterTest, FoldingKeywordsAfterTheCaretAsReadByCopies)
+{
+  const QStringList LWords{
+      QStringLiteral("{"),   QStringLiteral("}"),       QStringLiteral("begin"), QStringLiteral("BEGIN"),
+      QStringLiteral("End"), QStringLiteral("end;"),    QStringLiteral("xEND"),  QStringLiteral("ENDx"),
+      QStringLiteral("/*"),  QStringLiteral("#region"), QStringLiteral("a"),     QStringLiteral("if"),
+      QStringLiteral("ß"),   QStringLiteral("\t"),      QStringLiteral("--"),    QStringLiteral("\"")};
+  std::mt19937 LRandom(87);
+  for (const char* LName : {"C.json", "Ada.json"})
+  {
+    Editor.Highlighter()->LoadFromFile(FixturePath(QStringLiteral("../../Source/Highlighters/") + LName));
+    ASSERT_TRUE(Editor.Highlighter()->Loaded()) << LName;
+    Editor.CodeFolding()->SetVisible(true);
+    for (int LRound = 0; LRound < 300; ++LRound)
+    {
+      QString LLine;
+      const int LCount = int(LRandom() % 8);
+      for (int i = 0; i < LCount; ++i)
+        LLine += LWords[int(LRandom() % LWords.size())] + (LRandom() % 3 ? QStringLiteral(" ") : QString());
+      Editor.SetText(LLine);
+      for (int32_t LChar = 1; LChar <= LLine.size() + 1; ++LChar)
+        EXPECT_EQ(Editor.IsKeywordAtCaretPositionOrAfter(GetPosition(LChar, 0)),
+                  KeywordAtOrAfterByCopies(Editor, LLine, LChar - 2))
+            << LName << " [" << LLine.toStdString() << "] at " << LChar;
+    }
+  }
 }
 
 } // namespace

@@ -237,6 +237,49 @@ TEST(SingleInstanceElection, FirstListensLaterOnesHandOffAndTheNextTakesOver)
   EXPECT_EQ(LThird.Start({}, 1000), TInstanceRole::irFirst);
 }
 
+TEST(SingleInstanceElection, ALaterStartWaitsForWhatItsTextsReportWhenItAsks)
+{
+  TChannelHome LHome;
+  TSingleInstance LFirst(LHome.Place());
+  ASSERT_EQ(LFirst.Start({}, 1000), TInstanceRole::irFirst) << LFirst.ErrorText().toStdString();
+  TInstanceServer LServer(LFirst.TakeListeningSocket());
+  for (const bool LAsks : {true, false})
+  {
+    SCOPED_TRACE(LAsks ? "asks" : "does not ask");
+    TSingleInstance LSecond(LHome.Place());
+    QStringList LReport;
+    auto LFuture = std::async(std::launch::async,
+                              [&]
+                              {
+                                return LSecond.Start({TInstanceMessage::Restore(), TInstanceMessage::FromText(":Xyz"),
+                                                      TInstanceMessage::FromText("~/a.cf")},
+                                                     3000, LAsks ? &LReport : nullptr);
+                              });
+    // The running side takes the texts one by one; the report goes once the
+    // last of them is done with.
+    QStringList LRan;
+    bool LReports = false;
+    EXPECT_TRUE(SpinUntil(
+        [&]
+        {
+          TInstanceMessage LMessage;
+          while (LServer.TakeMessage(LMessage))
+          {
+            LReports = LReports || LMessage.Report;
+            if (LMessage.Report && LMessage.Kind == TInstanceMessage::TKind::imText)
+              LMessage.Report->Add(QStringLiteral("ran ") + LMessage.Text);
+            LRan.append(LMessage.Text);
+          }
+          return LFuture.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+        },
+        10000));
+    EXPECT_EQ(LFuture.get(), TInstanceRole::irHandedOff) << LSecond.ErrorText().toStdString();
+    EXPECT_EQ(LRan, (QStringList{QString(), ":Xyz", "~/a.cf"}));
+    EXPECT_EQ(LReports, LAsks);
+    EXPECT_EQ(LReport, LAsks ? QStringList({"ran :Xyz", "ran ~/a.cf"}) : QStringList());
+  }
+}
+
 TEST(SingleInstanceElection, ARunningInstanceThatDoesNotAnswerIsReported)
 {
   TChannelHome LHome;

@@ -33,3 +33,10 @@ public:
 // Output helpers that write UTF-8.
 void ProbeOut(const QString& AText);
 void ProbeError(const QString& AText);
+
+class QWidget;
+// Types AText into AWidget as a keyboard and an input method deliver it:
+// each ASCII character as its key, every other character (a surrogate pair
+// as one) as a key event that carries it as its text, as a layout or an
+// input method gives it. Any Unicode text can be typed.
+void ProbeTypeText(QWidget* AWidget, const QString& AText);

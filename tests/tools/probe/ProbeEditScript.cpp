@@ -719,7 +719,7 @@ public:
     else if ((LVerb == u"collapse" || LVerb == u"expand") && LArguments.size() == 1)
       Fold(LVerb == u"collapse", Number(LArguments.at(0)));
     else if (LVerb == u"type" && !LRest.isEmpty())
-      QTest::keyClicks(&FEditor, Unescape(LRest));
+      ProbeTypeText(&FEditor, Unescape(LRest));
     else if (LVerb == u"keys" && !LArguments.isEmpty())
       for (const QString& LStroke : LArguments)
         Keys(LStroke);

@@ -134,7 +134,7 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return 1;
       }
       LVelloc->setFocus();
-      QTest::keyClicks(LVelloc, LValue);
+      ProbeTypeText(LVelloc, LValue);
       LEditor->UpdateModifiedEditors();
     }
     else if (LName == QLatin1String("close"))

@@ -12,7 +12,9 @@
 #include "RaRuraru.Messages.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.TitleBar.h"
 #include "Scrivora.Options.Container.h"
+#include "Velloc.Encoding.h"
 #include "Velloc.LeftMargin.LineNumbers.h"
 #include "Velloc.LeftMargin.h"
 #include "Velloc.Lines.h"
@@ -173,7 +175,8 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("text"), LEditor ? LEditor->Text() : QString()},
         {QStringLiteral("stamp"),
          LEditor && LEditor->FileDateTime().isValid() ? double(LEditor->FileDateTime().toMSecsSinceEpoch()) : 0.0},
-        {QStringLiteral("display"), DisplayOf(LEditor)}});
+        {QStringLiteral("display"), DisplayOf(LEditor)},
+        {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()}});
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
   QJsonArray LCaret;
@@ -459,8 +462,26 @@ int RunTabs(const QStringList& AArguments)
           return 1;
         }
         LFocused->setFocus();
-        QTest::keyClicks(LFocused, LValue);
+        ProbeTypeText(LFocused, LValue);
         LEditor.UpdateModifiedEditors();
+      }
+      else if (LName == QLatin1String("encoding"))
+      {
+        // As the title row's selector sets it: by its shown name, or by any
+        // name an encoding is known by.
+        TVellocEncoding* LEncoding = nullptr;
+        for (const TTitleBarEncoding& LEntry : TitleBarEncodings())
+          if (LEntry.Name == LValue)
+            LEncoding = LEntry.Encoding;
+        if (!LEncoding)
+          LEncoding = TVellocEncoding::GetEncoding(LValue);
+        TVelloc* LActive = LEditor.GetActiveEditor();
+        if (!LEncoding || !LActive)
+        {
+          ProbeError(QStringLiteral("cannot set encoding \"%1\"\n").arg(LValue));
+          return 1;
+        }
+        LActive->Lines()->SetEncoding(LEncoding);
       }
       else if (LName == QLatin1String("mark"))
         LEditor.SetActivePageCaptionModified(LValue == QLatin1String("1"));
@@ -647,7 +668,8 @@ const TProbeRegistration
     GTabs({"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...",
            "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
            "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE, split, next, prev, "
-           "activate:N, type:TEXT, mark:0|1, hide:N, none, save, saveas:PATH, saveall, hotexit, close[:N], "
+           "activate:N, type:TEXT (any Unicode text), encoding:NAME, mark:0|1, hide:N, none, save, saveas:PATH, "
+           "saveall, hotexit, close[:N], "
            "closeall, closeothers, closemodified, closeunmodified, closeselected, canclose "
            "(toggles the active tab's), select:LINE:CHAR:LINE:CHAR, write-ini, read-ini, poll, reload, sort, "
            "toggle:wordwrap|specialchars|selectionmode|linenumbers|minimap|ruler, setoptions:FILE; "

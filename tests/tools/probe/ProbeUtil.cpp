@@ -4,8 +4,34 @@
 #include "RaRuraru.Utils.h"
 
 #include <QFont>
+#include <QPointer>
+#include <QTest>
 #include <functional>
 #include <map>
+
+void ProbeTypeText(QWidget* AWidget, const QString& AText)
+{
+  QPointer<QWidget> LWidget(AWidget);
+  for (qsizetype i = 0; i < AText.size() && LWidget; ++i)
+  {
+    const QChar C = AText[i];
+    // QTest's key table knows ASCII only; the keys it gives are those of a
+    // US keyboard, so Return, Tab and the rest act as their keys.
+    if (C.unicode() < 0x80)
+    {
+      QTest::keyClick(LWidget, char(C.unicode()));
+      continue;
+    }
+    const bool LPair = C.isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate();
+    const char32_t LCode = LPair ? QChar::surrogateToUcs4(C, AText[i + 1]) : C.unicode();
+    const QString LText = AText.mid(i, LPair ? 2 : 1);
+    if (LPair)
+      ++i;
+    // The key code a layout gives such a character: its upper case, as X
+    // keyboards report it.
+    QTest::sendKeyEvent(QTest::Click, LWidget, Qt::Key(QChar::toUpper(LCode)), LText, Qt::NoModifier);
+  }
+}
 
 namespace
 {

@@ -1,0 +1,276 @@
+// The test hook's view of the window as a person sees it: where the text,
+// the tabs, the buttons and the open menus and dialogs are on the screen,
+// written again after each refresh. Only SCRIVORA_TEST_STATE turns it on; it
+// reads the window and changes nothing in it.
+
+#include "ButtonBar.Control.h"
+#include "ErrorBoundary.h"
+#include "MyControl.PageControl.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Main.Actions.h"
+#include "Scrivora.Main.Bars.h"
+#include "Scrivora.Main.h"
+#include "Velloc.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace
+{
+
+QJsonArray RectJson(const QWidget* AWidget, const QRect& ALocal)
+{
+  const QPoint LTopLeft = AWidget->mapToGlobal(ALocal.topLeft());
+  return QJsonArray{LTopLeft.x(), LTopLeft.y(), ALocal.width(), ALocal.height()};
+}
+
+QJsonArray RectJson(const QWidget* AWidget)
+{
+  return RectJson(AWidget, AWidget->rect());
+}
+
+QJsonArray TabBarJson(const TMyPageControl* APageControl)
+{
+  const QTabBar* LBar = APageControl->tabBar();
+  const auto LSide =
+      QTabBar::ButtonPosition(LBar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, LBar));
+  QJsonArray LTabs;
+  for (int LIndex = 0; LIndex < APageControl->count(); ++LIndex)
+  {
+    const auto* LPage = qobject_cast<const TMyTabSheet*>(APageControl->widget(LIndex));
+    const QWidget* LClose = LBar->tabButton(LIndex, LSide);
+    QJsonObject LTab{{QStringLiteral("caption"), APageControl->tabText(LIndex)},
+                     {QStringLiteral("name"), APageControl->widget(LIndex)->objectName()},
+                     {QStringLiteral("shown"), APageControl->isTabVisible(LIndex)},
+                     {QStringLiteral("current"), APageControl->currentIndex() == LIndex},
+                     {QStringLiteral("type"), LPage ? int(LPage->TabType()) : 0},
+                     {QStringLiteral("rect"), RectJson(LBar, LBar->tabRect(LIndex))}};
+    if (LClose && LClose->isVisibleTo(LBar))
+      LTab.insert(QStringLiteral("close"), RectJson(LClose));
+    LTabs.append(LTab);
+  }
+  return LTabs;
+}
+
+QString ButtonActionName(const QAbstractButton* AButton)
+{
+  const QAction* LAction = nullptr;
+  if (const auto* LBarButton = qobject_cast<const TButtonBarControl*>(AButton))
+    LAction = LBarButton->Action();
+  else if (const auto* LToolButton = qobject_cast<const QToolButton*>(AButton))
+    LAction = LToolButton->defaultAction();
+  return LAction ? LAction->objectName() : QString();
+}
+
+// The texts a person reads in a dialog or menu.
+QJsonArray WindowTexts(const QWidget* AWindow)
+{
+  QJsonArray LTexts;
+  if (const auto* LMenu = qobject_cast<const QMenu*>(AWindow))
+  {
+    for (const QAction* LItem : LMenu->actions())
+      if (!LItem->isSeparator() && LItem->isVisible())
+        LTexts.append(
+            QJsonObject{{QStringLiteral("text"), LItem->text()},
+                        {QStringLiteral("enabled"), LItem->isEnabled()},
+                        {QStringLiteral("rect"), RectJson(LMenu, LMenu->actionGeometry(const_cast<QAction*>(LItem)))}});
+    return LTexts;
+  }
+  for (const QWidget* LChild : AWindow->findChildren<QWidget*>())
+  {
+    if (!LChild->isVisibleTo(AWindow))
+      continue;
+    QString LText;
+    if (const auto* LLabel = qobject_cast<const QLabel*>(LChild))
+      LText = LLabel->text();
+    else if (const auto* LButton = qobject_cast<const QAbstractButton*>(LChild))
+      LText = LButton->text();
+    else if (const auto* LEdit = qobject_cast<const QLineEdit*>(LChild))
+      LText = LEdit->text();
+    else if (const auto* LView = qobject_cast<const QAbstractItemView*>(LChild); LView && LView->model())
+      // The rows of a list: the files a question names.
+      for (int LRow = 0; LRow < LView->model()->rowCount(); ++LRow)
+        LTexts.append(QJsonObject{{QStringLiteral("text"), LView->model()->index(LRow, 0).data().toString()},
+                                  {QStringLiteral("class"), QStringLiteral("row")},
+                                  {QStringLiteral("name"), LChild->objectName()},
+                                  {QStringLiteral("enabled"), LChild->isEnabled()}});
+    if (!LText.isEmpty())
+      LTexts.append(QJsonObject{{QStringLiteral("text"), LText},
+                                {QStringLiteral("class"), QString::fromLatin1(LChild->metaObject()->className())},
+                                {QStringLiteral("name"), LChild->objectName()},
+                                {QStringLiteral("enabled"), LChild->isEnabled()}});
+  }
+  return LTexts;
+}
+
+// Top-level windows shown, hidden and retitled, and every key pressed or
+// mouse button let go: the state is written anew. The inputs are counted (a key
+// event passed on to the parents counts once, a modifier key not at all), so
+// a driver knows when what it sent has been handled.
+class TTestStateFilter : public QObject
+{
+public:
+  TTestStateFilter(QObject* AParent, int32_t& AInputs, std::function<void()> AChanged)
+      : QObject(AParent), FInputs(AInputs), FChanged(std::move(AChanged))
+  {
+  }
+
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    switch (AEvent->type())
+    {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease:
+      // A key counts when it is pressed (as a shortcut, or as a key for the
+      // widget with the focus): it may close the window it was pressed in,
+      // so its release may reach no widget at all. A click counts when the
+      // button is let go, which is when buttons act.
+      if (AEvent->spontaneous())
+      {
+        const auto* LInput = static_cast<const QInputEvent*>(AEvent);
+        int LKey = 0;
+        if (AEvent->type() != QEvent::MouseButtonRelease)
+        {
+          const auto* LKeyEvent = static_cast<const QKeyEvent*>(AEvent);
+          LKey = LKeyEvent->key();
+          if (LKeyEvent->isAutoRepeat() || LKey == Qt::Key_Shift || LKey == Qt::Key_Control || LKey == Qt::Key_Alt ||
+              LKey == Qt::Key_Meta || LKey == Qt::Key_AltGr)
+            break;
+        }
+        // The override and the press of one key, and an event passed on to
+        // the parents, count once.
+        const QEvent::Type LType = AEvent->type() == QEvent::MouseButtonRelease ? AEvent->type() : QEvent::KeyPress;
+        if (LInput->timestamp() == FLastTimestamp && LKey == FLastKey && LType == FLastType)
+          break;
+        FLastTimestamp = LInput->timestamp();
+        FLastKey = LKey;
+        FLastType = LType;
+        ++FInputs;
+        FChanged();
+      }
+      break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowActivate:
+      if (auto* LWidget = qobject_cast<QWidget*>(AWatched); LWidget && LWidget->isWindow())
+        FChanged();
+      break;
+    default: break;
+    }
+    return false;
+  }
+
+private:
+  int32_t& FInputs;
+  std::function<void()> FChanged;
+  quint64 FLastTimestamp = 0;
+  int FLastKey = 0;
+  QEvent::Type FLastType = QEvent::None;
+};
+
+} // namespace
+
+void TMainForm::InstallTestStateHook()
+{
+  if (FTestStateFile.isEmpty())
+    return;
+  FTestStateTimer = new QTimer(this);
+  FTestStateTimer->setSingleShot(true);
+  // A little later than at once: the layouts a change asked for have been
+  // done by then.
+  FTestStateTimer->setInterval(30);
+  connect(FTestStateTimer, &QTimer::timeout, this, [this] { ProtectEvent([this] { WriteTestState(); }); });
+  qApp->installEventFilter(new TTestStateFilter(this, FTestInputCount, [this] { ScheduleTestState(); }));
+}
+
+void TMainForm::ScheduleTestState()
+{
+  if (FTestStateTimer && !FTestStateTimer->isActive())
+    FTestStateTimer->start();
+}
+
+void TMainForm::AddTestStateDetails(QJsonObject& AState) const
+{
+  AState.insert(QStringLiteral("started"), FProgramStarted);
+  AState.insert(QStringLiteral("active"), isActiveWindow());
+  AState.insert(QStringLiteral("pid"), QCoreApplication::applicationPid());
+  AState.insert(QStringLiteral("polls"), FTestPollCount);
+  AState.insert(QStringLiteral("inputs"), FTestInputCount);
+  AState.insert(QStringLiteral("frame"), QJsonArray{frameGeometry().x(), frameGeometry().y(), frameGeometry().width(),
+                                                    frameGeometry().height()});
+  // The focused text view: where it is, its caret and state.
+  if (TVelloc* LEditor = FEditor ? FEditor->GetFocusedEditor() : nullptr; LEditor && LEditor->isVisible())
+    AState.insert(QStringLiteral("editor"), QJsonObject{{QStringLiteral("rect"), RectJson(LEditor->viewport())},
+                                                        {QStringLiteral("line"), LEditor->TextPosition().Line},
+                                                        {QStringLiteral("char"), LEditor->TextPosition().Char},
+                                                        {QStringLiteral("modified"), LEditor->Modified()},
+                                                        {QStringLiteral("selection"), LEditor->SelectionAvailable()},
+                                                        {QStringLiteral("focus"), LEditor->hasFocus()},
+                                                        {QStringLiteral("lines"), LEditor->Lines()->Count()}});
+  // Each column's tab bar as drawn: the tabs, their close buttons, its look.
+  QJsonArray LTabBars;
+  for (const TMyPageControl* LPageControl : FPageControlEditors)
+    if (LPageControl)
+      LTabBars.append(QJsonObject{{QStringLiteral("tabs"), TabBarJson(LPageControl)},
+                                  {QStringLiteral("style"), LPageControl->tabBar()->styleSheet()},
+                                  {QStringLiteral("height"), LPageControl->tabBar()->height()},
+                                  {QStringLiteral("font"), LPageControl->tabBar()->font().toString()}});
+  AState.insert(QStringLiteral("tabBars"), LTabBars);
+  if (FPageControlMenuBar && FPageControlMenuBar->isVisible())
+    AState.insert(QStringLiteral("menuBarTabs"), TabBarJson(FPageControlMenuBar));
+  QJsonArray LRollOut;
+  for (const TRollOutPanel* LPanel : FRollOutPanels)
+    if (LPanel && LPanel->isVisible())
+      LRollOut.append(QJsonObject{{QStringLiteral("caption"), LPanel->Caption()},
+                                  {QStringLiteral("name"), LPanel->objectName()},
+                                  {QStringLiteral("collapsed"), LPanel->Collapsed()},
+                                  {QStringLiteral("title"), RectJson(LPanel->TitleButton())},
+                                  {QStringLiteral("titleShown"), !LPanel->TitleButton()->visibleRegion().isEmpty()},
+                                  {QStringLiteral("rect"), RectJson(LPanel)}});
+  AState.insert(QStringLiteral("rollOutPanels"), LRollOut);
+  // Every button a person can see, with the action it runs.
+  QJsonArray LButtons;
+  for (const QAbstractButton* LButton : findChildren<QAbstractButton*>())
+  {
+    if (!LButton->isVisible() || LButton->visibleRegion().isEmpty())
+      continue;
+    LButtons.append(QJsonObject{
+        {QStringLiteral("name"), LButton->objectName()},
+        {QStringLiteral("action"), ButtonActionName(LButton)},
+        {QStringLiteral("text"), LButton->text()},
+        {QStringLiteral("textWidth"), LButton->fontMetrics().horizontalAdvance(QString(LButton->text()).remove(u'&'))},
+        {QStringLiteral("enabled"), LButton->isEnabled()},
+        {QStringLiteral("rect"), RectJson(LButton)}});
+  }
+  AState.insert(QStringLiteral("buttons"), LButtons);
+  // Menus and dialogs open over the window.
+  QJsonArray LWindows;
+  for (const QWidget* LWindow : QApplication::topLevelWidgets())
+  {
+    if (LWindow == this || !LWindow->isVisible())
+      continue;
+    LWindows.append(QJsonObject{{QStringLiteral("title"), LWindow->windowTitle()},
+                                {QStringLiteral("class"), QString::fromLatin1(LWindow->metaObject()->className())},
+                                {QStringLiteral("name"), LWindow->objectName()},
+                                {QStringLiteral("modal"), LWindow->isModal()},
+                                {QStringLiteral("rect"), RectJson(LWindow)},
+                                {QStringLiteral("texts"), WindowTexts(LWindow)}});
+  }
+  AState.insert(QStringLiteral("windows"), LWindows);
+}

@@ -1,0 +1,207 @@
+// The program as a person uses it: the real scrivora on a desk of its own,
+// driven by keys and clicks, judged by the files on disk, the window titles,
+// the screen and the state hook. Each row is one journey: its steps, then
+// what must hold. How to write one: DEVELOPERS.md.
+
+#include "Journey.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace
+{
+
+// The sentences: Journey.cpp, TJourneyRun::Run. Files of the working folder:
+// GPL-3, Apache-2.0, BSD (licence texts), stdio.h (a C header), utf16.txt
+// (the BSD licence in UTF-16 with its mark), latin1.txt (a German line in
+// Latin-1) and the folder afolder.
+const TJourney CJourneys[] = {
+    // Opening and looking.
+    {"OpenTheLicenceFromTheCommandLine",
+     {"start GPL-3"},
+     {"title has GPL-3", "tabs GPL-3", "screen painted", "quiet 3"}},
+    {"OpenTheHeaderFromTheCommandLine",
+     {"start stdio.h"},
+     {"title has stdio.h", "tabs stdio.h", "screen painted", "quiet 3"}},
+    {"OpenTheUtf16FileFromTheCommandLine",
+     {"start utf16.txt"},
+     {"title has utf16.txt", "tabs utf16.txt", "state editor.lines is 27"}},
+    {"AFolderOnTheCommandLineIsReportedAsAFolder",
+     {"launch afolder", "asks is a folder", "key Return"},
+     {"up", "title has Scrivora"}},
+
+    // Typing and saving.
+    {"TypedTextIsSavedAfterTheLicence",
+     {"start GPL-3", "click text", "key ctrl+End", "type Typed words", "action ActionFileSave is enabled",
+      "key ctrl+s"},
+     {"file GPL-3 is GPL-3 + \"Typed words\"", "action ActionFileSave is disabled", "tabs GPL-3"}},
+    {"TypedTextIsSavedAfterTheHeader",
+     {"start stdio.h", "click text", "key ctrl+End", "type /* typed */", "key ctrl+s"},
+     {"file stdio.h is stdio.h + \"/* typed */\"", "action ActionFileSave is disabled"}},
+    {"TypedTextIsSavedInUtf16",
+     {"start utf16.txt", "click text", "key ctrl+End", "type Typed in UTF-16", "key ctrl+s"},
+     {"file utf16.txt is utf16.txt + \"Typed in UTF-16\""}},
+    {"ACharacterTheFileCannotHoldAsksAndIsSavedAsUtf8",
+     {"start latin1.txt", "click text", "key ctrl+End", "type 中", "key ctrl+s", "asks cannot hold", "key Return"},
+     {"file latin1.txt is \"Grüße aus Köln\\n中\"", "state columns.0.tabs.0.modified is false"},
+     "a way to type a character outside the keyboard map: xdotool's remapped key does not reach the window"},
+    {"UndoAndSaveGiveTheOriginalBytesBack",
+     {"start GPL-3", "click text", "key ctrl+End", "type x", "key ctrl+s", "file GPL-3 is GPL-3 + x", "key ctrl+z",
+      "action ActionFileSave is enabled", "key ctrl+s"},
+     {"file GPL-3 unchanged", "action ActionFileSave is disabled"}},
+    {"SaveIsEnabledExactlyWhileTheDocumentIsModified",
+     {"start stdio.h", "button ActionFileSave is disabled", "click text", "type x",
+      "state columns.0.tabs.0.modified is true", "button ActionFileSave is enabled",
+      "button ActionFileSaveAll is enabled", "action ActionFilePrint is as-available",
+      "action ActionFileHTMLExport is as-available", "key ctrl+s", "button ActionFileSave is disabled",
+      "button ActionFileSaveAll is disabled", "key ctrl+z", "button ActionFileSave is enabled", "key ctrl+s"},
+     {"button ActionFileSave is disabled", "file stdio.h unchanged"}},
+    {"ANewDocumentFromTheMenuBarIsSavedUnderTheNameGiven",
+     {"start GPL-3", "click button ActionFileNew", "tabs GPL-3 Untitled1", "type A new document", "key ctrl+s",
+      "dialog Save As", "key ctrl+a", "type $WORK/new.txt", "key Return"},
+     {"file new.txt is \"A new document\"", "title has new.txt", "tabs GPL-3 new.txt"}},
+    {"FindAWordAndTheCaretLandsOnIt",
+     {"start GPL-3", "click text", "key ctrl+Home", "key ctrl+f", "type Preamble", "key Return"},
+     {"caret 9:23"},
+     "the search bar"},
+
+    // Closing.
+    {"TheCloseButtonOfAModifiedTabAsksAndNoKeepsTheFile",
+     {"start GPL-3 stdio.h", "tabs GPL-3 stdio.h", "click text", "type x", "click close 1", "asks Save changes?",
+      "key alt+n"},
+     {"tabs GPL-3", "file stdio.h unchanged"}},
+    {"CtrlF4OnAModifiedTabAsksAndNoKeepsTheFile",
+     {"start BSD", "click text", "type x", "key ctrl+F4", "asks Save changes?", "key alt+n"},
+     {"tabs", "file BSD unchanged"}},
+    {"TheNewTabPageHasNoCloseButton",
+     {"start BSD"},
+     {"state tabBars.0.tabs.1.caption is +", "state tabBars.0.tabs.1.close is (none)",
+      "state tabBars.0.tabs.0.close.2 is 20"}},
+    {"ClosingTheWindowCancelKeepsItRunningAndYesSaves",
+     {"setting Options HotExit False", "start Apache-2.0", "click text", "key ctrl+End", "type x", "close",
+      "asks Apache-2.0", "key Escape", "running", "file Apache-2.0 unchanged", "close", "asks Apache-2.0", "key alt+y"},
+     {"ended", "file Apache-2.0 is Apache-2.0 + x"}},
+
+    // A second start and a restart.
+    {"ASecondStartHandsItsFileToTheFirstWindow",
+     {"start GPL-3", "second Apache-2.0", "second exit 0"},
+     {"tabs GPL-3 Apache-2.0", "title has Apache-2.0"}},
+    {"ACommandFileHandedToTheRunningWindowReportsItsErrorsToTheSecondStart",
+     {"start BSD", "second -rcf nosuch.cf", "second exit nonzero", "second says does not exist", "second -rcf BSD",
+      "second exit nonzero", "second says Unknown command: All rights reserved."},
+     {"running", "tabs BSD"}},
+    {"ARestartShowsTheSameTabsWithTheCaretWhereItWas",
+     {"start GPL-3 stdio.h", "click tab 0", "click text", "key ctrl+Home Down Down Down Right Right Right", "caret 4:4",
+      "close", "ended", "start"},
+     {"tabs GPL-3 stdio.h", "title has GPL-3", "caret 4:4"}},
+    {"TheChangedFilesQuestionComesOnlyForARealChange",
+     {"start stdio.h", "quiet 3", "outside stdio.h appends /* changed */", "asks stdio.h", "key Escape"},
+     {"running"}},
+
+    // Menus and panels.
+    {"EveryMenuBarTabOpensItsPage",
+     {"start BSD", "click menu-tab Edit", "menu-page Edit", "click menu-tab Search", "menu-page Search",
+      "click menu-tab View", "menu-page View", "click menu-tab Tools", "menu-page Tools", "click menu-tab Help",
+      "menu-page Help", "click menu-tab File", "menu-page File"},
+     {"button ActionFileNew is enabled"}},
+    {"TheMenuButtonOpensItsMenu", {"start BSD", "click name TitleBarItem1"}, {"menu shown"}},
+    {"EveryRollOutPanelOpensWhenItsTitleIsClicked",
+     {"setting Options RollOutMenuVisible True",
+      "setting Options MenuBarVisible False",
+      "start BSD",
+      "rollout File open",
+      "click rollout File",
+      "rollout File closed",
+      "click rollout Edit",
+      "rollout Edit open",
+      "click rollout Edit",
+      "click rollout Search",
+      "rollout Search open",
+      "click rollout Search",
+      "click rollout View",
+      "rollout View open",
+      "click rollout View",
+      "click rollout Tools",
+      "rollout Tools open",
+      "click rollout Tools",
+      "click rollout Help",
+      "rollout Help open",
+      "click rollout Help",
+      "click rollout File"},
+     {"rollout File open", "button ActionFileNew is enabled"}},
+    {"TheToolbarsCaptionsCanBeRead",
+     {"start BSD", "second -rc ToggleToolbar", "second exit 0", "button ActionFileSave is shown"},
+     {"buttons Action readable", "state visible.toolbar is true"}},
+    {"TheMenuBarAndTheRollOutPanelLeaveNoHoles",
+     {"start BSD", "buttons ActionFile packed", "second -rc ToggleRollOutMenu", "rollout File open"},
+     {"buttons ActionFile packed"}},
+    {"ThreeColumnsHaveTabBarsThatLookAlike", {"setting Options Layout 2", "start BSD"}, {"tab-bars alike"}},
+    {"ButtonsWithNothingToDoAreDisabledAndCaptioned",
+     {"start BSD", "click menu-tab View", "menu-page View"},
+     {"action ActionViewWordWrap is as-available", "state actions.ActionViewWordWrap.caption is Word wrap",
+      "action ActionToolsOptions is disabled", "action ActionToolsSelectForTextCompare is as-available",
+      "action ActionToolsSpeech is disabled"}},
+};
+
+} // namespace
+
+// Failures name the journey, not its bytes.
+void PrintTo(const TJourney& AJourney, std::ostream* AStream)
+{
+  *AStream << AJourney.Name;
+}
+
+namespace
+{
+
+class Journeys : public ::testing::TestWithParam<TJourney>
+{
+};
+
+TEST_P(Journeys, Hold)
+{
+  const TJourney& LJourney = GetParam();
+  if (LJourney.Waits)
+    GTEST_SKIP() << "needs " << LJourney.Waits << ", which the program does not have yet";
+  TDesk LDesk;
+  QString LError;
+  if (!LDesk.Start(LError))
+    GTEST_SKIP() << "no desk: " << LError.toStdString();
+  TJourneyRun LRun(LDesk);
+  ASSERT_TRUE(LRun.Prepare(LError)) << LError.toStdString();
+  // What the journey saw at its end (or where it stopped), for a person to
+  // look at.
+  const QString LShots = qEnvironmentVariable("SCRIVORA_JOURNEY_SHOTS", QDir::currentPath() + QStringLiteral("/shots"));
+  auto LShot = [&]
+  {
+    if (!LShots.isEmpty() && QDir().mkpath(LShots))
+      LDesk.Screenshot(LShots + u'/' + QString::fromLatin1(LJourney.Name) + QStringLiteral(".png"));
+  };
+  const bool LVerbose = qEnvironmentVariableIsSet("SCRIVORA_JOURNEY_VERBOSE");
+  QElapsedTimer LClock;
+  LClock.start();
+  for (const std::vector<const char*>* LSentences : {&LJourney.Steps, &LJourney.Holds})
+    for (const char* LSentence : *LSentences)
+    {
+      if (LVerbose)
+        std::cerr << LClock.elapsed() << " ms: " << LSentence << std::endl;
+      if (!LRun.Run(QString::fromUtf8(LSentence), LError))
+      {
+        LShot();
+        FAIL() << "\"" << LSentence << "\": " << LError.toStdString() << "\n" << LRun.Report().toStdString();
+      }
+    }
+  LShot();
+}
+
+std::string JourneyName(const ::testing::TestParamInfo<TJourney>& AInfo)
+{
+  return AInfo.param.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Person, Journeys, ::testing::ValuesIn(CJourneys), JourneyName);
+
+} // namespace
