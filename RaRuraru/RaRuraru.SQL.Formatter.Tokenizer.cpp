@@ -54,6 +54,7 @@ struct TDialectRules
   bool UnicodePrefix = false;       // U&'...' and U&"..."
   bool CharsetIntroducers = false;  // _utf8'...'
   bool MetaCommands = false;        // a client's backslash command up to the line end
+  bool ClientVariables = false;     // a client's :name, :'name' and :"name"
   const char* StringPrefixes = "";  // letters that may stand right before a string
   const char* EscapePrefixes = "";  // prefixes whose string takes backslash escapes
   const char* WordTerminators = ""; // characters that end a word besides the common ones
@@ -183,6 +184,7 @@ std::array<TDialectRules, DatabaseCount> MakeDialectRules()
     TDialectRules& R = Rules(dbPostgreSQL);
     R.DollarQuotes = true;
     R.MetaCommands = true;
+    R.ClientVariables = true;
     R.OperatorRuns = true;
     R.UnicodePrefix = true;
     R.StringPrefixes = "EBXN";
@@ -475,7 +477,54 @@ private:
       MetaCommand();
       return true;
     }
+    if (U == ':' && R.ClientVariables && ClientVariable())
+      return true;
     return false;
+  }
+
+  static bool IsVariableChar(QChar C)
+  {
+    return IsAsciiLetter(C) || IsDigit(C) || C.unicode() == '_' || C.unicode() >= 0x80;
+  }
+
+  // A variable of the client's script: :name, :'name', :"name" or :{?name}, one
+  // token written as it stands, as the client reads it. Its name is
+  // case-sensitive, so it is kept as a quoted name. The colons of "::", a cast,
+  // are none.
+  bool ClientVariable()
+  {
+    int32_t LColons = 0;
+    for (int32_t I = FTokenStart - 1; I >= 0 && FText[I].unicode() == ':'; --I)
+      ++LColons;
+    if (LColons % 2 == 1 || PeekIs(':'))
+      return false;
+    const auto LNameEnd = [this](int32_t AFrom)
+    {
+      int32_t I = AFrom;
+      while (I < FLength && IsVariableChar(FText[I]))
+        ++I;
+      return I;
+    };
+    int32_t LEnd = -1;
+    if (FPos < FLength && IsVariableChar(FText[FPos]))
+      LEnd = LNameEnd(FPos);
+    else if (FPos < FLength && (FText[FPos].unicode() == '\'' || FText[FPos].unicode() == '"'))
+    {
+      const int32_t LName = LNameEnd(FPos + 1);
+      if (LName > FPos + 1 && LName < FLength && FText[LName] == FText[FPos])
+        LEnd = LName + 1;
+    }
+    else if (FPos + 1 < FLength && FText[FPos].unicode() == '{' && FText[FPos + 1].unicode() == '?')
+    {
+      const int32_t LName = LNameEnd(FPos + 2);
+      if (LName > FPos + 2 && LName < FLength && FText[LName].unicode() == '}')
+        LEnd = LName + 1;
+    }
+    if (LEnd < 0)
+      return false;
+    FPos = LEnd;
+    AddSlice(TSQLTokenType::ttQuotedString, FTokenStart, LEnd);
+    return true;
   }
 
   // At the start of a line, or after a statement on it, as the client reads

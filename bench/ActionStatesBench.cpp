@@ -19,8 +19,8 @@
 namespace
 {
 
-// The window of the three columns, shown once for all benchmarks. It is
-// left to the end of the process: the statics it uses may go before it.
+// The window of the three columns, shown once for all benchmarks and kept
+// until they end.
 TMainForm* BenchForm()
 {
   static TMainForm* const GForm = []
@@ -45,7 +45,7 @@ TMainForm* BenchForm()
     }
     LForm->show();
     LForm->RefreshActionStates();
-    return LForm.release();
+    return KeepUntilTheEnd(std::move(LForm));
   }();
   return GForm;
 }

@@ -61,7 +61,7 @@ struct TPollFixture
 
 TPollFixture& Fixture()
 {
-  static TPollFixture* const GFixture = new TPollFixture;
+  static TPollFixture* const GFixture = KeepUntilTheEnd(std::make_unique<TPollFixture>());
   return *GFixture;
 }
 

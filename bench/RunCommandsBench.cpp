@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -35,15 +36,14 @@ const QString& CommandFile()
   return GFile;
 }
 
-// One window for both, over no settings file; it lives as long as the
-// application, which outlives the static objects.
+// One window for both, over no settings file, kept until the benchmarks end.
 TMainForm* Window()
 {
   static TMainForm* const GForm = []
   {
     AppParams = TAppParams();
     ReadAppParams({QStringLiteral("-noini")});
-    auto* LForm = new TMainForm(QStringList{QStringLiteral("-noini")});
+    TMainForm* LForm = KeepUntilTheEnd(std::make_unique<TMainForm>(QStringList{QStringLiteral("-noini")}));
     LForm->show();
     return LForm;
   }();

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <random>
 
 namespace
@@ -73,3 +75,82 @@ void BM_FormatJSON50MB(benchmark::State& AState)
 } // namespace
 
 BENCHMARK(BM_FormatJSON50MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+namespace
+{
+
+// The bytes the heap has handed out and not taken back.
+double HeapInUse()
+{
+  const struct mallinfo2 LInfo = mallinfo2();
+  return double(LInfo.uordblks) + double(LInfo.hblkhd);
+}
+
+// A 10 MB document of real JSON: a file Debian ships, repeated inside an
+// array. Ours against Python's json.dumps(indent=2) of the same text in the
+// same run (its own time of the dump, measured inside Python): counter
+// ratio = ours / Python's. memory_ratio is what formatting holds of the
+// heap at its end, the result (it keeps nothing else and frees nothing it
+// took on the way), against the size of the document.
+void BM_FormatJSONDebian10MB(benchmark::State& AState)
+{
+  QFile LSource(QStringLiteral("/usr/share/iso-codes/json/iso_639-3.json"));
+  if (!LSource.open(QIODevice::ReadOnly))
+  {
+    AState.SkipWithError("the iso-codes package is needed");
+    return;
+  }
+  const QByteArray LPart = LSource.readAll().trimmed();
+  QByteArray LBytes("[");
+  while (LBytes.size() < 10 * 1024 * 1024)
+    LBytes += (LBytes.size() > 1 ? "," : "") + LPart;
+  LBytes += ']';
+  QTemporaryDir LDir;
+  const QString LFile = LDir.filePath(QStringLiteral("debian.json"));
+  {
+    QFile LOut(LFile);
+    LOut.open(QIODevice::WriteOnly);
+    LOut.write(LBytes);
+  }
+  const QString LText = QString::fromUtf8(LBytes);
+  double LOurs = 0;
+  double LPeer = 0;
+  double LGrowth = 0;
+  for (auto _ : AState)
+  {
+    const double LBefore = HeapInUse();
+    QElapsedTimer LTimer;
+    LTimer.start();
+    {
+      const QString LResult = FormatJSON(LText, 2, QStringLiteral("\n"));
+      benchmark::DoNotOptimize(LResult.size());
+      LOurs += double(LTimer.nsecsElapsed());
+      LGrowth = std::max(LGrowth, HeapInUse() - LBefore);
+    }
+
+    AState.PauseTiming();
+    QProcess LPython;
+    LPython.start(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                              QStringLiteral("import json, sys, time\n"
+                                                             "data = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                                                             "start = time.perf_counter()\n"
+                                                             "text = json.dumps(data, indent=2)\n"
+                                                             "print(time.perf_counter() - start)\n"),
+                                              LFile});
+    if (!LPython.waitForFinished(600000) || LPython.exitCode() != 0)
+    {
+      AState.SkipWithError("python3 failed");
+      return;
+    }
+    LPeer += QString::fromUtf8(LPython.readAllStandardOutput()).trimmed().toDouble() * 1e9;
+    AState.ResumeTiming();
+  }
+  AState.counters["ratio"] = LPeer > 0 ? LOurs / LPeer : 0;
+  AState.counters["python_ms"] = LPeer / 1e6 / double(AState.iterations());
+  AState.counters["memory_ratio"] = LGrowth / double(LBytes.size());
+  AState.counters["bytes"] = double(LBytes.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_FormatJSONDebian10MB)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -14,8 +14,6 @@
 namespace
 {
 
-QApplication* const GApplication = WidgetBenchApplication();
-
 constexpr int StripHeight = 1000;
 constexpr int StripWidth = 46;
 
@@ -86,7 +84,7 @@ private:
 // lines: the paint costs the strip's height, not the text's length.
 void BM_CompareStripPaint(benchmark::State& AState)
 {
-  if (!GApplication)
+  if (!WidgetBenchApplication())
   {
     AState.SkipWithError("no widget application");
     return;

@@ -14,10 +14,6 @@ namespace
 
 constexpr int LineCount = 1000000;
 
-// Made before any benchmark runs, so that no plain GUI application made by
-// another benchmark comes first.
-QApplication* const GApplication = WidgetBenchApplication();
-
 // Lines of program text of varied length, some longer than the view.
 QString DocumentText()
 {
@@ -40,7 +36,7 @@ QString DocumentText()
 // application.
 TVelloc* ShownEditor(benchmark::State& AState, QWidget& AParent, bool AWordWrap)
 {
-  if (!GApplication)
+  if (!WidgetBenchApplication())
   {
     AState.SkipWithError("no widget application");
     return nullptr;

@@ -1,25 +1,13 @@
 #include "Velloc.PaintHelper.h"
+#include "WidgetBenchApplication.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace
 {
-
-// Fonts need a GUI application; the benchmark main makes none.
-void EnsureGuiApplication()
-{
-  if (QCoreApplication::instance())
-    return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int LArgc = 1;
-  static char LName[] = "scrivora-bench";
-  static char* LArgv[] = {LName, nullptr};
-  static QGuiApplication LApplication(LArgc, LArgv);
-}
 
 constexpr int SwitchCount = 1000000;
 
@@ -31,17 +19,17 @@ const TFontStyles Styles[4] = {
     TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic},
 };
 
+// Kept until the benchmarks end: a font goes before the application.
 TFont& TextFont()
 {
-  static TFont LFont;
-  LFont.SetName(QStringLiteral("Courier New"));
-  LFont.SetSize(9);
-  return LFont;
+  static TFont* const LFont = KeepUntilTheEnd(std::make_unique<TFont>());
+  LFont->SetName(QStringLiteral("Courier New"));
+  LFont->SetSize(9);
+  return *LFont;
 }
 
 void BM_FontStock_SetStyle_1M(benchmark::State& AState)
 {
-  EnsureGuiApplication();
   TVellocFontStock LStock(&TextFont());
   for (const TFontStyles& LStyle : Styles)
     LStock.SetStyle(LStyle);
@@ -56,7 +44,6 @@ BENCHMARK(BM_FontStock_SetStyle_1M)->Unit(benchmark::kMillisecond);
 
 void BM_PaintHelper_SetStyle_1M(benchmark::State& AState)
 {
-  EnsureGuiApplication();
   TVellocPaintHelper LHelper(TFontStyles(), &TextFont());
   for (auto _ : AState)
   {
@@ -70,7 +57,6 @@ BENCHMARK(BM_PaintHelper_SetStyle_1M)->Unit(benchmark::kMillisecond);
 // As in painting: every switch also selects the font into the painter.
 void BM_PaintHelper_SetStyleWhileDrawing_1M(benchmark::State& AState)
 {
-  EnsureGuiApplication();
   TVellocPaintHelper LHelper(TFontStyles(), &TextFont());
   QImage LImage(64, 64, QImage::Format_RGB32);
   QPainter LPainter(&LImage);

@@ -13,8 +13,6 @@
 namespace
 {
 
-QApplication* const GApplication = WidgetBenchApplication();
-
 // A4 at 600 dpi with the usual unprintable border.
 const TVellocPrinterMetrics A4At600{4960, 7016, 4840, 6896, 60, 60, 600, 600};
 
@@ -53,7 +51,7 @@ QFont PrintFont(const TVellocPrint& APrint)
 // Counting 100 000 lines with wrap against its floor: one width measurement a line.
 void BM_CountPages(benchmark::State& AState)
 {
-  if (!GApplication)
+  if (!WidgetBenchApplication())
   {
     AState.SkipWithError("no widget application");
     return;
@@ -94,7 +92,7 @@ void BM_CountPages(benchmark::State& AState)
 // one drawText a line of what shows of it.
 void BM_PrintPage(benchmark::State& AState)
 {
-  if (!GApplication)
+  if (!WidgetBenchApplication())
   {
     AState.SkipWithError("no widget application");
     return;

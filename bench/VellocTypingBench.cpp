@@ -24,7 +24,8 @@ const QString& DocumentText()
 }
 
 // One shown control holding the 1 M-line document, opened from a file as a
-// user opens it; one per layout, kept between runs of the benchmark.
+// user opens it; one per layout, kept between runs of the benchmark until
+// the benchmarks end.
 class TTypingView
 {
 public:
@@ -64,10 +65,10 @@ void TypeOneCharacter(benchmark::State& AState, bool AWordWrap)
     AState.SkipWithError("no widget application");
     return;
   }
-  static std::unique_ptr<TTypingView> LViews[2];
-  std::unique_ptr<TTypingView>& LView = LViews[AWordWrap ? 1 : 0];
+  static TTypingView* LViews[2] = {};
+  TTypingView*& LView = LViews[AWordWrap ? 1 : 0];
   if (!LView)
-    LView = std::make_unique<TTypingView>(AWordWrap);
+    LView = KeepUntilTheEnd(std::make_unique<TTypingView>(AWordWrap));
   TVelloc& LEdit = *LView->Edit;
   int32_t LLine = CLineCount / 2;
   for (auto _ : AState)
@@ -106,13 +107,13 @@ void BM_TypeOneCharacterPlainTextEdit(benchmark::State& AState)
     AState.SkipWithError("no widget application");
     return;
   }
-  static std::unique_ptr<QWidget> LWindow;
+  static QWidget* LWindow = nullptr;
   static QPlainTextEdit* LEdit = nullptr;
   if (!LWindow)
   {
-    LWindow = std::make_unique<QWidget>();
+    LWindow = KeepUntilTheEnd(std::make_unique<QWidget>());
     LWindow->resize(1000, 800);
-    LEdit = new QPlainTextEdit(LWindow.get());
+    LEdit = new QPlainTextEdit(LWindow);
     LEdit->setGeometry(0, 0, 900, 700);
     LEdit->setPlainText(DocumentText());
     LWindow->show();

@@ -1,20 +1,36 @@
 #pragma once
 
 #include <QApplication>
+#include <memory>
+#include <vector>
 
-// The widget application benchmarks of controls run in; the benchmark main
-// makes none. Null when a plain GUI application was made first, which cannot
-// hold widgets. It lives until the process ends: destroyed among the static
-// objects it would outlive Qt's own.
+// The widget application that the benchmark main makes before the
+// benchmarks run and destroys after them; null outside that main.
 inline QApplication* WidgetBenchApplication()
 {
-  if (QCoreApplication::instance())
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int LArgc = 1;
-  static char LName[] = "scrivora-bench";
-  static char* LArgv[] = {LName, nullptr};
-  static QApplication* const LApplication = new QApplication(LArgc, LArgv);
-  return LApplication;
+  return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// What benchmarks keep for their later runs (a shown window, its editors).
+inline std::vector<std::shared_ptr<void>>& KeptBenchObjects()
+{
+  static std::vector<std::shared_ptr<void>> LObjects;
+  return LObjects;
+}
+
+// Keeps an object a benchmark made until the benchmarks are over: the main
+// destroys it then, the newest first, while the application still lives, so
+// no widget outlives the application.
+template <typename T> T* KeepUntilTheEnd(std::unique_ptr<T> AObject)
+{
+  T* const LObject = AObject.get();
+  KeptBenchObjects().push_back(std::shared_ptr<void>(std::move(AObject)));
+  return LObject;
+}
+
+inline void ReleaseKeptBenchObjects()
+{
+  std::vector<std::shared_ptr<void>>& LObjects = KeptBenchObjects();
+  while (!LObjects.empty())
+    LObjects.pop_back();
 }

@@ -17,6 +17,26 @@ struct TVellocLayoutStop
   bool RightToLeft; // inside a right-to-left token, or at its start
 };
 
+// The index of the first stop at or after character AChar, AStops.size()
+// when there is none. Stops go up by character, so on a line of characters
+// that are one unit each stop k stands at character k.
+inline size_t FirstStopFrom(const std::vector<TVellocLayoutStop>& AStops, int32_t AChar)
+{
+  if (AChar >= 0 && size_t(AChar) < AStops.size() && AStops[size_t(AChar)].Char == AChar)
+    return size_t(AChar);
+  size_t LLow = 0;
+  size_t LHigh = AStops.size();
+  while (LLow < LHigh)
+  {
+    const size_t LMiddle = LLow + (LHigh - LLow) / 2;
+    if (AStops[LMiddle].Char < AChar)
+      LLow = LMiddle + 1;
+    else
+      LHigh = LMiddle;
+  }
+  return LLow;
+}
+
 // What every line's layout depends on besides its own text and the
 // highlighter state before it.
 struct TVellocLayoutKey

@@ -50,8 +50,9 @@ bool IsClusterBoundary(const QChar* AText, int32_t ALength, int32_t AIndex)
   return !IsCombiningCharacter(AText[AIndex]);
 }
 
-// Puts the paint helper's style back when measuring is done, so that a
-// measurement inside painting leaves the painter's font as it was.
+// Measuring selects styles in the paint helper's font stock alone, so a
+// measurement inside painting never touches the painter's font (setting it
+// costs far more than the measuring); the stock's style is put back after.
 class TStyleKeeper
 {
 public:
@@ -69,7 +70,7 @@ public:
   ~TStyleKeeper()
   {
     if (FKeep)
-      FHelper.SetStyle(FStyle);
+      FHelper.FontStock()->SetStyle(FStyle);
   }
   TStyleKeeper(const TStyleKeeper&) = delete;
   TStyleKeeper& operator=(const TStyleKeeper&) = delete;
@@ -493,7 +494,8 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
   }
   LLayout.Text = AText;
   LLayout.Range = LRange;
-  MeasureLineStops(ALine, AText, LLayout.Stops, LLimit, AKind == TVellocLayoutKind::lkMinimap);
+  MeasureLineStops({*FPaintHelper, *FHighlighter, LRange, nullptr, AKind == TVellocLayoutKind::lkMinimap}, AText,
+                   LLayout.Stops, LLimit);
   LLayout.Complete = LLayout.Stops.back().Char >= int32_t(AText.size());
   return LLayout;
 }
@@ -510,8 +512,24 @@ const TVellocLineLayout& TCustomVelloc::WrappedLineLayout(int32_t ALine, const Q
   return LLayout;
 }
 
-void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
-                                     const TVellocMeasureLimit& ALimit, bool AMinimap)
+void TCustomVelloc::LayOutText(TVellocPaintHelper& AHelper, TVellocHighlighter* AHighlighter, const void* ARange,
+                               const QString& AText, const TVellocMeasureLimit& ALimit, int32_t AWrapWidth,
+                               TVellocLineLayout& ALayout, const TFontStyles* AStyle)
+{
+  ALayout.Text = AText;
+  ALayout.Range = ARange;
+  MeasureLineStops({AHelper, AHighlighter ? *AHighlighter : *FHighlighter, ARange, AStyle, false}, AText, ALayout.Stops,
+                   ALimit);
+  ALayout.Complete = ALayout.Stops.back().Char >= int32_t(AText.size());
+  if (AWrapWidth > 0)
+    CutIntoRows(ALayout.Stops, AWrapWidth, ALayout.RowEnds);
+  else
+    ALayout.RowEnds.assign(1, int32_t(ALayout.Stops.size()) - 1);
+  ALayout.WrapWidth = AWrapWidth > 0 ? AWrapWidth : -1;
+}
+
+void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
+                                     std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit)
 {
   AStops.clear();
   AStops.push_back({0, 0, 0, true, false});
@@ -520,12 +538,13 @@ void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::v
     return;
   const QChar* LText = AText.constData();
   AStops.reserve(size_t(std::min(LLength, ALimit.Char)) + 1);
-  const TStyleKeeper LKeeper(*FPaintHelper);
+  TVellocPaintHelper& LHelper = ASource.Helper;
+  const bool LMinimap = ASource.Minimap;
+  const TStyleKeeper LKeeper(LHelper);
 
-  TVellocHighlighter* LHighlighter = FHighlighter.get();
-  void* LRange = ALine > 0 && ALine <= FLines->Count() ? FLines->GetRanges(ALine - 1) : nullptr;
-  if (LRange)
-    LHighlighter->SetRange(static_cast<TVellocRange*>(LRange));
+  TVellocHighlighter* LHighlighter = &ASource.Highlighter;
+  if (ASource.Range)
+    LHighlighter->SetRange(static_cast<TVellocRange*>(const_cast<void*>(ASource.Range)));
   else
     LHighlighter->ResetRange();
   LHighlighter->SetLine(AText);
@@ -544,7 +563,9 @@ void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::v
     {
       LTokenLength = std::min(LHighlighter->TokenLength(), LLength - LPosition);
       LRightToLeft = LHighlighter->RightToLeftToken();
-      if (const TVellocHighlighterAttribute* LAttribute = LHighlighter->TokenAttribute())
+      if (ASource.Style)
+        LTokenStyle = *ASource.Style;
+      else if (const TVellocHighlighterAttribute* LAttribute = LHighlighter->TokenAttribute())
         LTokenStyle = LAttribute->FontStyles();
       LHighlighter->Next();
     }
@@ -552,13 +573,15 @@ void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::v
     {
       // The scanner stopped early (it ends a line at a NUL character): each
       // character of the rest is measured on its own.
+      if (ASource.Style)
+        LTokenStyle = *ASource.Style;
       LTokenLength = 1;
       while (LPosition + LTokenLength < LLength && !IsClusterBoundary(LText, LLength, LPosition + LTokenLength))
         ++LTokenLength;
     }
     if (!LHaveStyle || LTokenStyle != LStyle)
     {
-      FPaintHelper->SetStyle(LTokenStyle);
+      LHelper.FontStock()->SetStyle(LTokenStyle);
       LStyle = LTokenStyle;
       LHaveStyle = true;
     }
@@ -569,11 +592,11 @@ void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::v
     // Text measured by its extent is laid out once; its inner stops come
     // from the layout instead of measuring every prefix again.
     // The minimap sets printable text on its cell grid.
-    const int32_t LTokenWidth = GetTokenWidth(LToken, LTokenLength, LTokenColumn, AMinimap, LRightToLeft);
+    const int32_t LTokenWidth = TokenWidth(LHelper, LToken, LTokenLength, LTokenColumn, LMinimap, LRightToLeft);
     std::unique_ptr<QTextLayout> LLayout;
-    if (!AMinimap && !LRightToLeft && LTokenLength > 1 && TokenMeasuredByExtent(LToken, LTokenLength))
+    if (!LMinimap && !LRightToLeft && LTokenLength > 1 && TokenMeasuredByExtent(LHelper, LToken, LTokenLength))
     {
-      LLayout = std::make_unique<QTextLayout>(QString(LToken, LTokenLength), FPaintHelper->StockBitmap().Font());
+      LLayout = std::make_unique<QTextLayout>(QString(LToken, LTokenLength), LHelper.StockBitmap().Font());
       LLayout->beginLayout();
       LLayout->createLine();
       LLayout->endLayout();
@@ -593,7 +616,7 @@ void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::v
       else if (LLayout)
         LStopX = std::clamp(LX + int32_t(qRound(LLayout->lineAt(0).cursorToX(k))), LPrevious, LX + LTokenWidth);
       else
-        LStopX = LX + GetTokenWidth(LToken, k, LTokenColumn, AMinimap, LRightToLeft);
+        LStopX = LX + TokenWidth(LHelper, LToken, k, LTokenColumn, LMinimap, LRightToLeft);
       LPrevious = LStopX;
       AStops.push_back({LIndex, LColumn, LStopX, k == LTokenLength, LRightToLeft && k < LTokenLength});
       // Long lines are measured only as far as asked.
@@ -606,12 +629,12 @@ void TCustomVelloc::MeasureLineStops(int32_t ALine, const QString& AText, std::v
   }
 }
 
-bool TCustomVelloc::TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const
+bool TCustomVelloc::TokenMeasuredByExtent(const TVellocPaintHelper& AHelper, const QChar* AToken, int32_t ALength) const
 {
   const char16_t C = AToken[0].unicode();
   if (C <= 0x20 || C == 0x200B)
     return false;
-  if (!FPaintHelper->FixedSizeFont())
+  if (!AHelper.FixedSizeFont())
     return true;
   if (C < 0x100)
     return false;
@@ -621,24 +644,31 @@ bool TCustomVelloc::TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) 
   return false;
 }
 
-int32_t TCustomVelloc::ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const
+int32_t TCustomVelloc::ShownNameWidth(const TVellocPaintHelper& AHelper, char16_t AChar, int32_t ALength,
+                                      bool AMinimap) const
 {
   const QString LName = ControlCharacterName(QChar(AChar));
   int32_t LWidth;
-  if ((FPaintHelper->FixedSizeFont() && AChar < 0x100) || AMinimap)
-    LWidth = int32_t(LName.size()) * FPaintHelper->FontStock()->CharWidth();
+  if ((AHelper.FixedSizeFont() && AChar < 0x100) || AMinimap)
+    LWidth = int32_t(LName.size()) * AHelper.FontStock()->CharWidth();
   else
-    LWidth = FPaintHelper->StockBitmap().TextWidth(LName);
+    LWidth = AHelper.StockBitmap().TextWidth(LName);
   return (LWidth + 3) * ALength;
 }
 
 int32_t TCustomVelloc::GetTokenWidth(const QChar* AToken, int32_t ALength, int32_t AColumn, bool AMinimap,
                                      bool ARightToLeft) const
 {
+  return TokenWidth(*FPaintHelper, AToken, ALength, AColumn, AMinimap, ARightToLeft);
+}
+
+int32_t TCustomVelloc::TokenWidth(const TVellocPaintHelper& AHelper, const QChar* AToken, int32_t ALength,
+                                  int32_t AColumn, bool AMinimap, bool ARightToLeft) const
+{
   if (!AToken || ALength <= 0)
     return 0;
   const char16_t C = AToken[0].unicode();
-  const int32_t LStockCharWidth = FPaintHelper->FontStock()->CharWidth();
+  const int32_t LStockCharWidth = AHelper.FontStock()->CharWidth();
   const auto LMeasured = [&]() -> int32_t
   {
     bool LWide = false;
@@ -646,36 +676,38 @@ int32_t TCustomVelloc::GetTokenWidth(const QChar* AToken, int32_t ALength, int32
       LWide = AToken[i].unicode() > 0x100;
     if (!LWide)
       return ALength * LStockCharWidth;
-    return FPaintHelper->StockBitmap().TextWidth(QString(AToken, ALength));
+    return AHelper.StockBitmap().TextWidth(QString(AToken, ALength));
   };
   if (ARightToLeft)
     return LMeasured();
   // Before the printable characters: a zero-width space shows as a name.
   if (C == 0x200B)
-    return FOptions.Contains(TVellocOption::eoShowZeroWidthSpaces) ? ShownNameWidth(C, ALength, AMinimap) : 0;
+    return FOptions.Contains(TVellocOption::eoShowZeroWidthSpaces) ? ShownNameWidth(AHelper, C, ALength, AMinimap) : 0;
   // A 0x1A byte of the file is drawn like a control character.
   if (C == 0xF81A)
-    return FOptions.Contains(TVellocOption::eoShowControlCharacters) ? ShownNameWidth(C, ALength, AMinimap) : 0;
+    return FOptions.Contains(TVellocOption::eoShowControlCharacters) ? ShownNameWidth(AHelper, C, ALength, AMinimap)
+                                                                     : 0;
   if (C > 0x20)
   {
-    if ((FPaintHelper->FixedSizeFont() && C < 0x100) || AMinimap)
+    if ((AHelper.FixedSizeFont() && C < 0x100) || AMinimap)
       return ALength * LStockCharWidth;
-    if (FPaintHelper->FixedSizeFont())
+    if (AHelper.FixedSizeFont())
       return LMeasured();
-    return FPaintHelper->StockBitmap().TextWidth(QString(AToken, ALength));
+    return AHelper.StockBitmap().TextWidth(QString(AToken, ALength));
   }
-  const int32_t LCharWidth = FPaintHelper->CharWidth();
+  const int32_t LCharWidth = AHelper.CharWidth();
   switch (C)
   {
   case u'\t':
   {
     return TabColumns(AColumn) * LCharWidth + (ALength - 1) * LCharWidth * FLayoutTabWidth;
   }
-  case 0x1A: return FOptions.Contains(TVellocOption::eoShowNullCharacters) ? ShownNameWidth(C, ALength, AMinimap) : 0;
+  case 0x1A:
+    return FOptions.Contains(TVellocOption::eoShowNullCharacters) ? ShownNameWidth(AHelper, C, ALength, AMinimap) : 0;
   case u' ': return ALength * LCharWidth;
   default:
     if (FOptions.Contains(TVellocOption::eoShowControlCharacters) && !ControlCharacterName(QChar(C)).isEmpty())
-      return ShownNameWidth(C, ALength, AMinimap);
+      return ShownNameWidth(AHelper, C, ALength, AMinimap);
     return 0;
   }
 }

@@ -195,15 +195,39 @@ bool TCustomVelloc::DrawLaidOutText(double ABaseline, const QString& AText)
   const int32_t LFirst = S.DrawChar;
   const qsizetype LCount = AText.size();
   const std::vector<TVellocLayoutStop>& LStops = S.Layout->Stops;
-  auto LStop = std::lower_bound(LStops.begin(), LStops.end(), LFirst,
-                                [](const TVellocLayoutStop& AStop, int32_t AValue) { return AStop.Char < AValue; });
-  if (LStop == LStops.end() || LStop->Char != LFirst)
+  const size_t LAt = FirstStopFrom(LStops, LFirst);
+  if (LAt == LStops.size() || LStops[LAt].Char != LFirst)
     return false;
+  auto LStop = LStops.begin() + ptrdiff_t(LAt);
   QPainter* LCanvas = FPaintHelper->Handle();
   TVellocPaintGlyphs* LGlyphs = S.TextGlyphs;
   const bool LCells = LGlyphs && LGlyphs->RawFont.isValid() && FPaintHelper->FixedSizeFont();
   QList<quint32>& LIndexes = FPaintGlyphs->Indexes;
   QList<QPointF>& LPositions = FPaintGlyphs->Positions;
+  // The common case of a fixed-pitch font: a stop for every character, all
+  // below U+0100, go out as one glyph run at their stops.
+  if (LCells && LAt + size_t(LCount) < LStops.size() && LStops[LAt + size_t(LCount)].Char == LFirst + LCount)
+  {
+    LIndexes.resize(LCount);
+    LPositions.resize(LCount);
+    qsizetype i = 0;
+    for (; i < LCount; ++i)
+    {
+      const char16_t LCode = AText.at(i).unicode();
+      if (LCode >= 256)
+        break;
+      LIndexes[i] = LGlyphs->Index(LCode);
+      LPositions[i] = QPointF(S.LayoutOrigin + LStops[LAt + size_t(i)].X, ABaseline);
+    }
+    if (i == LCount)
+    {
+      if (FPaintGlyphHook)
+        for (qsizetype k = 0; k < LCount; ++k)
+          FPaintGlyphHook(S.Line, LFirst + int32_t(k), LPositions[k].x());
+      LGlyphs->Draw(*LCanvas, LIndexes, LPositions);
+      return true;
+    }
+  }
   LIndexes.clear();
   LPositions.clear();
   // Single glyphs of the first 256 characters go out as one glyph run; any
@@ -343,7 +367,10 @@ void TCustomVelloc::PaintRun(const QString& AText, int32_t ALength, bool ARightT
     if (!S.Minimap && LRun.Overhang && !LStartsWithSpace && LWhole && ALength > 0)
     {
       MeasureItalicOffset(LText);
-      if (LRun.CharsBefore + ALength >= S.LineLength || S.RowEndsAtWrap)
+      // Only the row's last run reaches past its cell: the runs before it
+      // stand where the layout has them.
+      const int32_t LRunEnd = LRun.CharsBefore + ALength;
+      if (LRunEnd >= S.LineLength || (S.RowEndsAtWrap && LRunEnd >= S.RowEnd))
         LRect.Right += FItalic.Offset;
     }
 

@@ -338,15 +338,9 @@ void TCustomVelloc::PaintTextRows()
         S.LineLength + (ClientWidth() + FScrollHelper.HorizontalPosition) / std::max(1, FPaintHelper->CharWidth()) + 1;
     // Laid out before the highlighter walks the line for painting: laying a
     // line out walks it too.
-    // Text of a fixed-pitch font below U+0100 stands on the cell grid, where
-    // the layout has it too: only other lines are drawn from their layout.
-    // The minimap's rows and a collapsed range's summary have layouts of
+    // Every line, in any font, is drawn from the layout the caret is placed
+    // by. The minimap's rows and a collapsed range's summary have layouts of
     // their own kind.
-    S.Layout = nullptr;
-    bool LCellsOnly = FPaintHelper->FixedSizeFont();
-    for (qsizetype i = 0; LCellsOnly && i < S.LineText.size(); ++i)
-      LCellsOnly = S.LineText.at(i).unicode() < 0x100;
-    if (!LCellsOnly)
     {
       using enum TVellocLayoutKind;
       TVellocMeasureLimit LLimit;
@@ -383,6 +377,7 @@ void TCustomVelloc::PaintTextRows()
       if (LCollapsed && LLastRowOfLine)
         LRowEnd = std::max(LRowEnd, S.LineLength);
       S.RowEndsAtWrap = LRowWrapped && LRowEnd < S.LineLength;
+      S.RowEnd = LRowEnd;
       PaintRowSelection(LRowWrapped ? std::min(LRowEnd, S.LineLength) : LRowEnd);
       if (LCollapsed && S.PartlySelected && S.SelectionEndColumn > S.LineLength + 1)
         S.SelectionEndColumn = S.LineLength + 1;
@@ -728,17 +723,15 @@ void TCustomVelloc::PaintToken(QString AText, int32_t APosition, int32_t ALength
 bool TCustomVelloc::PaintLayoutX(int32_t AChar, int32_t& AX) const
 {
   const std::vector<TVellocLayoutStop>& LStops = FPaint.Layout->Stops;
-  const auto LFound =
-      std::lower_bound(LStops.begin(), LStops.end(), AChar,
-                       [](const TVellocLayoutStop& AStop, int32_t AValue) { return AStop.Char < AValue; });
-  if (LFound == LStops.end())
+  const size_t LFound = FirstStopFrom(LStops, AChar);
+  if (LFound == LStops.size())
   {
     if (!FPaint.Layout->Complete)
       return false;
     AX = LStops.back().X;
     return true;
   }
-  AX = LFound->X;
+  AX = LStops[LFound].X;
   return true;
 }
 

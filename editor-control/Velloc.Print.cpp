@@ -21,66 +21,6 @@
 #include <QScreen>
 #include <algorithm>
 
-namespace
-{
-
-const QString FirstBreakChars = QStringLiteral("\t ,-");
-const QString SecondBreakChars = QStringLiteral(").;");
-
-// The longest prefix of the text no wider than AMaxWidth. Widths of prefixes
-// grow with their length, so a guess from the average letter width, steps that
-// double away from it and a bisection find it in a few measurements of short
-// texts, however long the line; for a fixed-pitch font in two.
-qsizetype LongestFit(const QFontMetrics& AMetrics, const QString& AText, int32_t AMaxWidth)
-{
-  const qsizetype LSize = AText.size();
-  if (LSize == 0 || AMaxWidth < 0)
-    return 0;
-  const auto LFits = [&](qsizetype ALength) { return AMetrics.horizontalAdvance(AText.left(ALength)) <= AMaxWidth; };
-  const qsizetype LGuess = std::clamp<qsizetype>(AMaxWidth / std::max(AMetrics.averageCharWidth(), 1), 1, LSize);
-  // Invariant of the bisection: the prefix of LLow fits, the one of LHigh does not.
-  qsizetype LLow = 0;
-  qsizetype LHigh = 0;
-  qsizetype LStep = 1;
-  if (LFits(LGuess))
-  {
-    LLow = LGuess;
-    for (;;)
-    {
-      if (LLow == LSize)
-        return LSize;
-      LHigh = std::min(LSize, LLow + LStep);
-      if (!LFits(LHigh))
-        break;
-      LLow = LHigh;
-      LStep *= 2;
-    }
-  }
-  else
-  {
-    LHigh = LGuess;
-    for (;;)
-    {
-      LLow = std::max<qsizetype>(LHigh - LStep, 0);
-      if (LLow == 0 || LFits(LLow))
-        break;
-      LHigh = LLow;
-      LStep *= 2;
-    }
-  }
-  while (LHigh - LLow > 1)
-  {
-    const qsizetype LMiddle = LLow + (LHigh - LLow) / 2;
-    if (LFits(LMiddle))
-      LLow = LMiddle;
-    else
-      LHigh = LMiddle;
-  }
-  return LLow;
-}
-
-} // namespace
-
 TVellocPrint::TVellocPrint(QObject* AOwner)
     : QObject(AOwner), FFont(std::make_unique<TFont>()), FFooter(new TVellocPrintFooter(this)),
       FHeader(new TVellocPrintHeader(this)), FMargins(new TVellocPrintMargins(this))
@@ -97,7 +37,13 @@ void TVellocPrint::SetEditor(std::unique_ptr<TCustomVelloc> AValue)
 {
   FEditor = std::move(AValue);
   if (!FEditor)
+  {
+    // Nothing of the editor freed stays in use: not its highlighter, nor
+    // its lines.
+    SetHighlighter(nullptr);
+    SetLines();
     return;
+  }
   SetHighlighter(FEditor->Highlighter());
   SetFont(FEditor->Fonts()->Text());
   FTabWidth = FEditor->Tabs()->Width();
@@ -146,6 +92,14 @@ void TVellocPrint::SetHighlighter(TVellocHighlighter* AValue)
 {
   FHighlighter = AValue;
   FRangesSet = false;
+  FPagesCounted = false;
+}
+
+void TVellocPrint::SetHighlight(bool AValue)
+{
+  if (FHighlight == AValue)
+    return;
+  FHighlight = AValue;
   FPagesCounted = false;
 }
 
@@ -271,76 +225,49 @@ bool TVellocPrint::InSelectedLines(int32_t AIndex) const
   return AIndex >= FSelectionStart.Line && AIndex <= FSelectionEnd.Line;
 }
 
-bool TVellocPrint::FindWrapPositions(const QString& AText, const QString& ABreakChars,
-                                     std::vector<int32_t>& APositions) const
+bool TVellocPrint::Highlighted() const
 {
-  APositions.clear();
-  const int32_t LLength = int32_t(AText.size());
-  if (LLength <= FMaxColumn)
-    return true;
-  int32_t LCandidate = 0;
-  int32_t LLast = 0;
-  for (int32_t i = 1; i <= LLength; ++i)
-  {
-    if (LCandidate > 0 && i - LLast > FMaxColumn)
-    {
-      APositions.push_back(LCandidate);
-      LLast = LCandidate;
-      LCandidate = 0;
-      if (LLength - LLast <= FMaxColumn || i == LLength)
-        break;
-    }
-    else
-    {
-      const QChar LChar = AText[i - 1];
-      if (LChar.unicode() <= 255 && ABreakChars.contains(LChar))
-        LCandidate = i;
-    }
-  }
-  return !APositions.empty();
+  return FHighlight && FHighlighter && !FLines.isEmpty();
 }
 
-std::vector<int32_t> TVellocPrint::WrapPositions(const QString& AText) const
+const TVellocLineLayout& TVellocPrint::LineLayout(int32_t AIndex)
 {
-  std::vector<int32_t> LPositions;
-  if (!FindWrapPositions(AText, FirstBreakChars, LPositions) && !FindWrapPositions(AText, SecondBreakChars, LPositions))
-    LPositions.clear();
-  // A row longer than MaxColumn, where no break character came early enough,
-  // is cut every MaxColumn characters too: clipped at the edge, its end would
-  // be missing from the print.
-  std::vector<int32_t> LRows;
-  LRows.reserve(LPositions.size());
-  int32_t LStart = 0;
-  LPositions.push_back(int32_t(AText.size()));
-  for (const int32_t LEnd : LPositions)
-  {
-    for (int32_t LCut = LStart + FMaxColumn; LCut < LEnd; LCut += FMaxColumn)
-      LRows.push_back(LCut);
-    if (LEnd < int32_t(AText.size()))
-      LRows.push_back(LEnd);
-    LStart = LEnd;
-  }
-  return LRows;
+  if (FLayoutLine == AIndex)
+    return FLayout;
+  // The tokens are the highlighter's in any case, so rows break where the
+  // editor's do; without highlighting they are all in the print font's style.
+  const TFontStyles LStyle = FFont->Style();
+  const void* LRange = FHighlighter && size_t(AIndex) < FLineRanges.size() ? FLineRanges[size_t(AIndex)] : nullptr;
+  // Without wrap only what reaches the right edge is drawn.
+  TCustomVelloc::TVellocMeasureLimit LLimit;
+  if (!FWrap)
+    LLimit.X = FMaxWidth + 1;
+  FEditor->LayOutText(*FPaintHelper, FHighlighter, LRange, SelectedPart(AIndex), LLimit, FWrap ? FMaxWidth : 0, FLayout,
+                      Highlighted() ? nullptr : &LStyle);
+  FLayoutLine = AIndex;
+  return FLayout;
+}
+
+int32_t TVellocPrint::RowCount(int32_t AIndex)
+{
+  if (!FWrap)
+    return 1;
+  return std::max<int32_t>(int32_t(LineLayout(AIndex).RowEnds.size()), 1);
 }
 
 void TVellocPrint::CountPages()
 {
   InitHighlighterRanges();
   FPages.clear();
-  const QFontMetrics LMetrics(FCanvas->font(), FCanvas->device());
-  FMaxWidth = FMargins->PixelRight() - FMargins->PixelLeft();
-  const int32_t LWidthW = std::max(LMetrics.horizontalAdvance(QLatin1Char('W')), 1);
-  // A text area narrower than two letters still gets one letter a row, so
-  // every line ends.
-  FMaxColumn = std::max(FMaxWidth / LWidthW - 1, 1);
-  FMaxWidth = LMetrics.horizontalAdvance(QString(FMaxColumn, QLatin1Char('W')));
-  // Hinted advances are not quite the same for every letter and style, so a
-  // row of MaxColumn letters may come out a little wider than MaxColumn "W"s;
-  // rows are clipped at the text area, which leaves at least one letter spare.
-  FClipWidth = std::max(FMargins->PixelRight() - FMargins->PixelLeft(), FMaxWidth);
+  FLayoutLine = -1;
+  // Rows are cut at the width of the text area, as the editor cuts its rows
+  // at the width of its page; a text area narrower than a letter still gets
+  // one a row, so every line ends.
+  FMaxWidth = std::max(FMargins->PixelRight() - FMargins->PixelLeft(), 1);
 
-  FPages.push_back(0);
+  FPages.push_back({0, 0});
   FYPos = FMargins->PixelTop();
+  int32_t LRowsOnPage = 0;
   int32_t LFirst = 0;
   int32_t LLast = int32_t(FLines.size()) - 1;
   if (FSelectedOnly)
@@ -350,26 +277,27 @@ void TVellocPrint::CountPages()
   }
   for (int32_t i = LFirst; i <= LLast; ++i)
   {
-    if (FYPos + FLineHeight > FMargins->PixelBottom() && i > FPages.back())
+    const int32_t LRows = RowCount(i);
+    for (int32_t r = 0; r < LRows; ++r)
     {
-      FPages.push_back(i);
-      FYPos = FMargins->PixelTop();
+      // A page holds at least one row, however high a row is.
+      if (FYPos + FLineHeight > FMargins->PixelBottom() && LRowsOnPage > 0)
+      {
+        FPages.push_back({i, r});
+        FYPos = FMargins->PixelTop();
+        LRowsOnPage = 0;
+      }
+      FYPos += FLineHeight;
+      ++LRowsOnPage;
     }
-    if (FWrap)
-    {
-      const QString LText = SelectedPart(i);
-      if (LText.size() > FMaxColumn && LMetrics.horizontalAdvance(LText) > FMaxWidth)
-        FYPos += int32_t(WrapPositions(LText).size()) * FLineHeight;
-    }
-    FYPos += FLineHeight;
   }
   FPageCount = int32_t(FPages.size());
   FPagesCounted = true;
 }
 
-int32_t TVellocPrint::LastLineOfPage(int32_t APageNumber) const
+TVellocPrint::TPageStart TVellocPrint::PageEnd(int32_t APageNumber) const
 {
-  return APageNumber < FPageCount ? FPages[size_t(APageNumber)] - 1 : int32_t(FLines.size()) - 1;
+  return APageNumber < FPageCount ? FPages[size_t(APageNumber)] : TPageStart{int32_t(FLines.size()), 0};
 }
 
 void TVellocPrint::DoPrintStatus(TVellocPrintStatus AStatus, int32_t APageNumber, bool& AAbort)
@@ -415,15 +343,21 @@ void TVellocPrint::PrintPage(int32_t APageNumber)
   FMargins->InitPage(LCanvas, APageNumber, FPrinterInfo, FLineNumbers, FLineNumbersInMargin, MaxLineNumber());
   FHeader->Print(LCanvas, APageNumber + FPageOffset);
   FYPos = FMargins->PixelTop();
-  for (int32_t i = FPages[size_t(APageNumber - 1)]; i <= LastLineOfPage(APageNumber); ++i)
+  const TPageStart LStart = FPages[size_t(APageNumber - 1)];
+  const TPageStart LEnd = PageEnd(APageNumber);
+  for (int32_t i = LStart.Line; i < LEnd.Line || (i == LEnd.Line && LEnd.Row > 0); ++i)
   {
+    if (i >= int32_t(FLines.size()))
+      break;
     FLineNumber = i + 1;
-    if (!FSelectedOnly || InSelectedLines(i))
-    {
-      WriteLine(SelectedPart(i));
-      if (OnPrintLine)
-        OnPrintLine(this, i + 1, APageNumber);
-    }
+    if (FSelectedOnly && !InSelectedLines(i))
+      continue;
+    const int32_t LFromRow = i == LStart.Line ? LStart.Row : 0;
+    const int32_t LToRow = i == LEnd.Line ? LEnd.Row : RowCount(i);
+    WriteLine(i, LFromRow, LToRow);
+    // Each page a line is printed on reports it.
+    if (OnPrintLine)
+      OnPrintLine(this, i + 1, APageNumber);
   }
   FFooter->Print(LCanvas, APageNumber + FPageOffset);
   LCanvas.restore();
@@ -431,10 +365,11 @@ void TVellocPrint::PrintPage(int32_t APageNumber)
     FSheetPending = true;
 }
 
-void TVellocPrint::WriteLine(const QString& AText)
+void TVellocPrint::WriteLine(int32_t AIndex, int32_t AFromRow, int32_t AToRow)
 {
   QPainter& LCanvas = *FCanvas;
-  if (FLineNumbers)
+  // The number stands before the line's first row only.
+  if (FLineNumbers && AFromRow == 0)
   {
     LCanvas.save();
     TFont LNumberFont;
@@ -450,44 +385,76 @@ void TVellocPrint::WriteLine(const QString& AText)
                      LNumber);
     LCanvas.restore();
   }
-  std::vector<int32_t> LPositions;
-  if (FWrap && AText.size() > FMaxColumn &&
-      QFontMetrics(FLayoutFont, LCanvas.device()).horizontalAdvance(AText) > FMaxWidth)
-    LPositions = WrapPositions(AText);
-  PrintLine(AText, LPositions);
-  FYPos += FLineHeight;
+  const TVellocLineLayout& LLayout = LineLayout(AIndex);
+  const int32_t LToRow = std::min<int32_t>(AToRow, int32_t(LLayout.RowEnds.size()));
+  PrintLine(LLayout, AFromRow, LToRow);
+  FYPos += std::max(LToRow - AFromRow, 1) * FLineHeight;
 }
 
-void TVellocPrint::ClippedTextOut(int32_t AX, int32_t AY, const QString& AText, bool AOpaque)
+void TVellocPrint::TextOut(const TVellocLineLayout& ALayout, int32_t AFrom, int32_t ATo, int32_t ARowX, int32_t AY)
 {
+  const std::vector<TVellocLayoutStop>& LStops = ALayout.Stops;
   QPainter& LCanvas = *FCanvas;
   const QFontMetrics LMetrics(LCanvas.font(), LCanvas.device());
-  const QString LText = AText.left(LongestFit(LMetrics, AText, FClipWidth));
-  LCanvas.setBackgroundMode(AOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
-  LCanvas.drawText(QPoint(AX, AY + LMetrics.ascent()), LText);
+  // Control characters, a NUL among them, have no glyph of their own: what
+  // stands between them goes out piece by piece, each where its stop is.
+  const auto LPrintable = [&](int32_t AIndex)
+  {
+    const char16_t LCode = ALayout.Text.at(AIndex).unicode();
+    return LCode >= 0x20 && LCode != 0x7F && LCode != 0x200B && LCode != 0xF81A;
+  };
+  int32_t LPiece = AFrom;
+  while (LPiece < ATo)
+  {
+    while (LPiece < ATo && !LPrintable(LPiece))
+      ++LPiece;
+    int32_t LEnd = LPiece;
+    while (LEnd < ATo && LPrintable(LEnd))
+      ++LEnd;
+    const size_t LAt = FirstStopFrom(LStops, LPiece);
+    if (LEnd > LPiece && LAt < LStops.size())
+      LCanvas.drawText(QPoint(FMargins->PixelLeft() + LStops[LAt].X - ARowX, AY + LMetrics.ascent()),
+                       ALayout.Text.mid(LPiece, LEnd - LPiece));
+    LPiece = LEnd;
+  }
 }
 
-void TVellocPrint::PrintLine(const QString& AText, const std::vector<int32_t>& APositions)
+void TVellocPrint::PrintLine(const TVellocLineLayout& ALayout, int32_t AFromRow, int32_t AToRow)
 {
   QPainter& LCanvas = *FCanvas;
+  const std::vector<TVellocLayoutStop>& LStops = ALayout.Stops;
+  const QString& LText = ALayout.Text;
+  // The characters each row begins with and ends before: without wrap the
+  // one row ends with the last character that fits the text area.
+  const auto LRowFrom = [&](int32_t ARow)
+  { return ARow == 0 ? 0 : LStops[size_t(ALayout.RowEnds[size_t(ARow - 1)])].Char; };
+  const auto LRowTo = [&](int32_t ARow)
+  {
+    if (FWrap)
+      return LStops[size_t(ALayout.RowEnds[size_t(ARow)])].Char;
+    size_t k = LStops.size() - 1;
+    while (k > 0 && LStops[k].X > FMaxWidth)
+      --k;
+    return LStops[k].Char;
+  };
+  const auto LRowX = [&](int32_t ARow) { return ARow == 0 ? 0 : LStops[size_t(ALayout.RowEnds[size_t(ARow - 1)])].X; };
+  if (AToRow <= AFromRow || LText.isEmpty())
+    return;
+
   FPaintHelper->BeginDrawing(&LCanvas);
-  const int32_t LLeft = FMargins->PixelLeft();
-  const bool LHighlight = FHighlight && FHighlighter && !FLines.isEmpty();
-  if (!LHighlight)
+  if (!Highlighted())
   {
     FPaintHelper->SetStyle(FFont->Style());
     FPaintHelper->SetForegroundColor(FFontColor);
     FPaintHelper->SetBackgroundColor(FColor);
     LCanvas.setPen(ColorToQColor(FFontColor));
     LCanvas.setBackground(ColorToQColor(FColor));
-    qsizetype LStart = 0;
-    for (size_t i = 0; i <= APositions.size(); ++i)
+    LCanvas.setBackgroundMode(Qt::OpaqueMode);
+    int32_t Y = FYPos;
+    for (int32_t r = AFromRow; r < AToRow; ++r)
     {
-      const qsizetype LEnd = i < APositions.size() ? APositions[i] : AText.size();
-      if (i > 0)
-        FYPos += FLineHeight;
-      ClippedTextOut(LLeft, FYPos, AText.mid(LStart, LEnd - LStart), true);
-      LStart = LEnd;
+      TextOut(ALayout, LRowFrom(r), LRowTo(r), LRowX(r), Y);
+      Y += FLineHeight;
     }
     FPaintHelper->EndDrawing();
     return;
@@ -498,64 +465,61 @@ void TVellocPrint::PrintLine(const QString& AText, const std::vector<int32_t>& A
                              : nullptr);
   if (!FHighlighter->Range())
     FHighlighter->ResetRange();
-  FHighlighter->SetLine(AText);
-  int32_t LX = LLeft;
-  size_t LNext = 0;
-  while (!FHighlighter->EndOfLine())
+  FHighlighter->SetLine(LText);
+  LCanvas.setBackgroundMode(Qt::TransparentMode);
+  int32_t LRow = AFromRow;
+  int32_t LFrom = LRowFrom(LRow);
+  int32_t LTo = LRowTo(LRow);
+  // Tokens before the first row of this page are skipped; each token goes
+  // out in its pieces, one a row it reaches onto. What follows where the
+  // scanner stops early (at a NUL character) goes out in the print font.
+  int32_t LScanned = 0;
+  while (LRow < AToRow)
   {
-    TColor LForeground = FFontColor;
-    TColor LBackground = FColor;
-    TFontStyles LStyle = FFont->Style();
-    if (const TVellocHighlighterAttribute* LAttribute = FHighlighter->TokenAttribute())
+    const bool LToken = !FHighlighter->EndOfLine();
+    if (!LToken && LScanned >= int32_t(LText.size()))
+      break;
+    const int32_t LStart = LToken ? FHighlighter->TokenPosition() : LScanned;
+    const int32_t LEnd = LToken ? LStart + FHighlighter->TokenLength() : int32_t(LText.size());
+    LScanned = std::max(LScanned, LEnd);
+    if (LEnd > LFrom)
     {
-      LStyle = LAttribute->FontStyles();
-      if (FColors)
+      TColor LForeground = FFontColor;
+      TColor LBackground = FColor;
+      TFontStyles LStyle = FFont->Style();
+      if (const TVellocHighlighterAttribute* LAttribute = LToken ? FHighlighter->TokenAttribute() : nullptr)
       {
-        LForeground = LAttribute->Foreground() == clNone ? FFontColor : LAttribute->Foreground();
-        LBackground = LAttribute->Background() == clNone ? FColor : LAttribute->Background();
+        LStyle = LAttribute->FontStyles();
+        if (FColors)
+        {
+          LForeground = LAttribute->Foreground() == clNone ? FFontColor : LAttribute->Foreground();
+          LBackground = LAttribute->Background() == clNone ? FColor : LAttribute->Background();
+        }
+        else
+          LForeground = clBlack;
       }
-      else
-        LForeground = clBlack;
-    }
-    FPaintHelper->SetStyle(LStyle);
-    LCanvas.setPen(ColorToQColor(LForeground));
-    LCanvas.setBackground(ColorToQColor(LBackground));
-    const QFontMetrics LMetrics(LCanvas.font(), LCanvas.device());
-
-    qsizetype LStart = FHighlighter->TokenPosition();
-    QString LToken = FHighlighter->GetToken();
-    while (LNext < APositions.size() && LStart >= APositions[LNext])
-    {
-      LX = LLeft;
-      FYPos += FLineHeight;
-      ++LNext;
-    }
-    while (LNext < APositions.size() && LStart + LToken.size() > APositions[LNext])
-    {
-      const qsizetype LPieceLength = APositions[LNext] - LStart;
-      ClippedTextOut(LX, FYPos, LToken.left(LPieceLength), false);
-      LX = LLeft;
-      FYPos += FLineHeight;
-      LToken.remove(0, LPieceLength);
-      LStart = APositions[LNext];
-      ++LNext;
-    }
-    if (!FWrap)
-    {
-      // The row ends at the right edge: the part of the token that fits
-      // still prints, so a line of one long token is not lost altogether.
-      const qsizetype LFit = LongestFit(LMetrics, LToken, std::max(FMargins->PixelRight() - LX, 0));
-      if (LFit < LToken.size())
+      FPaintHelper->SetStyle(LStyle);
+      LCanvas.setPen(ColorToQColor(LForeground));
+      LCanvas.setBackground(ColorToQColor(LBackground));
+      int32_t LPiece = std::max(LStart, LFrom);
+      while (LRow < AToRow)
       {
-        if (LFit > 0)
-          ClippedTextOut(LX, FYPos, LToken.left(LFit), false);
+        TextOut(ALayout, LPiece, std::min(LEnd, LTo), LRowX(LRow), FYPos + (LRow - AFromRow) * FLineHeight);
+        if (LEnd < LTo || !FWrap)
+          break;
+        // The token goes on onto the next row.
+        LPiece = LTo;
+        if (++LRow < AToRow)
+        {
+          LFrom = LRowFrom(LRow);
+          LTo = LRowTo(LRow);
+        }
+      }
+      if (!FWrap && LEnd >= LTo)
         break;
-      }
     }
-    const int32_t LWidth = LMetrics.horizontalAdvance(LToken);
-    ClippedTextOut(LX, FYPos, LToken, false);
-    LX += LWidth;
-    FHighlighter->Next();
+    if (LToken)
+      FHighlighter->Next();
   }
   FPaintHelper->EndDrawing();
 }

@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "Exception.h"
 #include "Font.h"
+#include "Velloc.LineLayout.h"
 #include "Velloc.Print.HeaderFooter.h"
 #include "Velloc.Print.Margins.h"
 #include "Velloc.Print.PrinterInfo.h"
@@ -79,7 +80,9 @@ public:
   TVellocPrintHeader* Header() const { return FHeader; }
   void SetHeader(const TVellocPrintHeader* AValue) { FHeader->Assign(AValue); }
   bool Highlight() const { return FHighlight; }
-  void SetHighlight(bool AValue) { FHighlight = AValue; }
+  // Without highlighting every token is measured in the print font's style:
+  // a change makes the page count stale.
+  void SetHighlight(bool AValue);
   TVellocHighlighter* Highlighter() const { return FHighlighter; }
   void SetHighlighter(TVellocHighlighter* AValue);
   bool LineNumbers() const { return FLineNumbers; }
@@ -125,21 +128,34 @@ protected:
   virtual void DoPrintStatus(TVellocPrintStatus AStatus, int32_t APageNumber, bool& AAbort);
 
 private:
+  // Where a page begins: a line, and the row of it that comes first, so a
+  // wrapped line taller than a page goes on over the next.
+  struct TPageStart
+  {
+    int32_t Line = 0;
+    int32_t Row = 0;
+  };
+
   void InitPrint();
   void InitHighlighterRanges();
   void CountPages();
   QString SelectedPart(int32_t AIndex) const;
   bool InSelectedLines(int32_t AIndex) const;
-  // The break positions of a line wider than MaxWidth: break sets first,
-  // else cut every MaxColumn characters.
-  std::vector<int32_t> WrapPositions(const QString& AText) const;
-  bool FindWrapPositions(const QString& AText, const QString& ABreakChars, std::vector<int32_t>& APositions) const;
+  bool Highlighted() const;
+  // The line (or its selected part) laid out as the editor lays out its
+  // lines, in the print font, with the rows of the text area's width when
+  // wrapping; without wrap, as far as the right edge.
+  const TVellocLineLayout& LineLayout(int32_t AIndex);
+  int32_t RowCount(int32_t AIndex);
   void PrintPage(int32_t APageNumber);
-  void WriteLine(const QString& AText);
-  void PrintLine(const QString& AText, const std::vector<int32_t>& APositions);
-  void ClippedTextOut(int32_t AX, int32_t AY, const QString& AText, bool AOpaque);
+  // Rows AFromRow up to, not including, AToRow of the line.
+  void WriteLine(int32_t AIndex, int32_t AFromRow, int32_t AToRow);
+  void PrintLine(const TVellocLineLayout& ALayout, int32_t AFromRow, int32_t AToRow);
+  // Draws the characters AFrom up to ATo of a laid-out line where the layout
+  // puts them on their row.
+  void TextOut(const TVellocLineLayout& ALayout, int32_t AFrom, int32_t ATo, int32_t ARowX, int32_t AY);
   int32_t MaxLineNumber() const;
-  int32_t LastLineOfPage(int32_t APageNumber) const;
+  TPageStart PageEnd(int32_t APageNumber) const;
 
   std::unique_ptr<TCustomVelloc> FEditor;
   QPrinter* FPrinter = nullptr;
@@ -164,16 +180,16 @@ private:
 
   QStringList FLines;
   std::vector<TVellocRange*> FLineRanges; // the range each line starts in
-  std::vector<int32_t> FPages;            // the first line of each page
+  std::vector<TPageStart> FPages;         // where each page begins
   int32_t FPageCount = 0;
   bool FPagesCounted = false;
   bool FRangesSet = false;
   QPainter* FCanvas = nullptr; // the painter of the last layout while it lives
   QFont FLayoutFont;           // all four styles: widths hold for every style
   int32_t FLineHeight = 0;
-  int32_t FMaxWidth = 0;
-  int32_t FClipWidth = 0;
-  int32_t FMaxColumn = 1;
+  int32_t FMaxWidth = 0;     // of the text area, where rows are cut
+  TVellocLineLayout FLayout; // of the line laid out last
+  int32_t FLayoutLine = -1;  // that line, -1 when none is kept
   int32_t FYPos = 0;
   int32_t FLineNumber = 0;
   TColor FFontColor = clBlack;

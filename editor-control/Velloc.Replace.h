@@ -36,6 +36,9 @@ using TVellocReplaceChangeEvent = std::function<void(TVellocReplaceChanges AEven
 class TVellocReplace : public QObject
 {
   Q_OBJECT
+  Q_PROPERTY(TVellocReplaceTextAction Action READ Action WRITE SetAction)
+  Q_PROPERTY(TVellocSearchEngine Engine READ Engine WRITE SetEngine)
+  Q_PROPERTY(TVellocReplaceOptions Options READ Options WRITE SetOptions)
 
 public:
   explicit TVellocReplace(QObject* AParent = nullptr) : QObject(AParent) {}

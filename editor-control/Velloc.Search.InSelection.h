@@ -9,6 +9,7 @@
 class TVellocSearchInSelection : public QObject
 {
   Q_OBJECT
+  Q_PROPERTY(bool Active READ Active WRITE SetActive)
 
 public:
   explicit TVellocSearchInSelection(QObject* AParent = nullptr) : QObject(AParent) {}

@@ -32,6 +32,11 @@ using TVellocSearchMapOptions = TSet<TVellocSearchMapOption, uint8_t>;
 class TVellocSearchMap : public QObject
 {
   Q_OBJECT
+  Q_PROPERTY(TVellocSearchMapAlign Align READ Align WRITE SetAlign)
+  Q_PROPERTY(TCursor Cursor READ Cursor WRITE SetCursor)
+  Q_PROPERTY(TVellocSearchMapOptions Options READ Options WRITE SetOptions)
+  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+  Q_PROPERTY(int32_t Width READ Width WRITE SetWidth)
 
 public:
   explicit TVellocSearchMap(QObject* AParent = nullptr) : QObject(AParent) {}

@@ -38,6 +38,15 @@ enum class TVellocResultPosition : uint8_t
 class TVellocSearch : public QObject
 {
   Q_OBJECT
+  Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+  Q_PROPERTY(TVellocSearchEngine Engine READ Engine WRITE SetEngine)
+  Q_PROPERTY(TVellocSearchInSelection* InSelection READ InSelection)
+  Q_PROPERTY(TVellocSearchMap* Map READ Map)
+  Q_PROPERTY(TVellocSearchNearOperator NearOperator READ NearOperator WRITE SetNearOperator)
+  Q_PROPERTY(TVellocSearchOptions Options READ Options WRITE SetOptions)
+  Q_PROPERTY(TVellocResultPosition ResultPosition READ ResultPosition WRITE SetResultPosition)
+  Q_PROPERTY(QString SearchText READ SearchText WRITE SetSearchText)
+  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 
 public:
   explicit TVellocSearch(QObject* AParent = nullptr);

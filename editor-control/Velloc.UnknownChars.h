@@ -9,6 +9,8 @@
 class TVellocUnknownChars : public QObject
 {
   Q_OBJECT
+  Q_PROPERTY(char ReplaceChar READ ReplaceChar WRITE SetReplaceChar)
+  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 
 public:
   explicit TVellocUnknownChars(QObject* AParent = nullptr);

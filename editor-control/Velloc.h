@@ -769,6 +769,15 @@ public:
     int32_t Column = INT32_MAX;
     int32_t X = INT32_MAX;
   };
+  // Lays out a text that is no line of the view, such as a printed line, as
+  // the view lays out its lines: in the fonts of another paint helper, with
+  // the tokens of AHighlighter (null: the view's) from the state ARange
+  // (null: a text's start), each in its attribute's style or all in AStyle
+  // when one is given; as far as ALimit, and cut into rows of AWrapWidth
+  // pixels when that is above 0 (else one row).
+  void LayOutText(TVellocPaintHelper& AHelper, TVellocHighlighter* AHighlighter, const void* ARange,
+                  const QString& AText, const TVellocMeasureLimit& ALimit, int32_t AWrapWidth,
+                  TVellocLineLayout& ALayout, const TFontStyles* AStyle = nullptr);
   // Measures a line from its start, in the styles of its highlighter tokens.
   void MeasureLine(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
                    const TVellocMeasureLimit& ALimit);
@@ -812,9 +821,12 @@ private:
   TVellocRowSpan GetRowSpan(int32_t ARow, int32_t ALineLength);
   QString RowLineText(int32_t ALine, const QString* ALineText) const;
   int32_t TabColumns(int32_t AColumn) const;
-  int32_t ShownNameWidth(char16_t AChar, int32_t ALength, bool AMinimap) const;
-  // Whether GetTokenWidth measures the token's text rather than counting cells.
-  bool TokenMeasuredByExtent(const QChar* AToken, int32_t ALength) const;
+  // GetTokenWidth in the fonts of any paint helper.
+  int32_t TokenWidth(const TVellocPaintHelper& AHelper, const QChar* AToken, int32_t ALength, int32_t AColumn,
+                     bool AMinimap, bool ARightToLeft) const;
+  int32_t ShownNameWidth(const TVellocPaintHelper& AHelper, char16_t AChar, int32_t ALength, bool AMinimap) const;
+  // Whether TokenWidth measures the token's text rather than counting cells.
+  bool TokenMeasuredByExtent(const TVellocPaintHelper& AHelper, const QChar* AToken, int32_t ALength) const;
   // The row tables of word wrap: the line of each row and its extent.
   struct TVellocRowTables
   {
@@ -892,8 +904,19 @@ private:
   // Forgets the layouts of the kind when what they depend on changed; the
   // minimap's are measured in the font the paint helper has now.
   void RefreshLayoutKey(TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
-  void MeasureLineStops(int32_t ALine, const QString& AText, std::vector<TVellocLayoutStop>& AStops,
-                        const TVellocMeasureLimit& ALimit, bool AMinimap = false);
+  // What a line is measured with: the fonts, the tokens from the highlighter
+  // state before it (null: a text's start), and every token in one style
+  // when Style is given, else each in its attribute's.
+  struct TVellocMeasureSource
+  {
+    TVellocPaintHelper& Helper;
+    TVellocHighlighter& Highlighter;
+    const void* Range = nullptr;
+    const TFontStyles* Style = nullptr;
+    bool Minimap = false;
+  };
+  void MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
+                        std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit);
   static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds);
   std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
   TVellocLineLayout FScratchLayout;   // a text that is not the store's line
@@ -1936,6 +1959,7 @@ private:
     TColor CustomBackground = clNone;
     int32_t ColumnCount = 0;
     bool RowEndsAtWrap = false;
+    int32_t RowEnd = 0; // the line's characters before the next row
     bool HasRemainder = false;
     // Whether the remainder, and the token being painted, came from the
     // highlighter; ScanEnd is where the tokens of the line so far end.
@@ -2209,10 +2233,72 @@ private:
   TSharedHintWindowUser FHintWindowUser;
 };
 
-// The control as the application uses it.
+// The control as the application uses it. It publishes the properties a
+// caller reads and sets by name (the option objects with theirs).
 class TVelloc : public TCustomVelloc
 {
   Q_OBJECT
+  Q_MOC_INCLUDE("Velloc.ActiveLine.h")
+  Q_MOC_INCLUDE("Velloc.Caret.h")
+  Q_MOC_INCLUDE("Velloc.CodeFolding.h")
+  Q_MOC_INCLUDE("Velloc.Colors.h")
+  Q_MOC_INCLUDE("Velloc.CompletionProposal.h")
+  Q_MOC_INCLUDE("Velloc.Fonts.h")
+  Q_MOC_INCLUDE("Velloc.HighlightLine.h")
+  Q_MOC_INCLUDE("Velloc.LeftMargin.h")
+  Q_MOC_INCLUDE("Velloc.MatchingPairs.h")
+  Q_MOC_INCLUDE("Velloc.Minimap.h")
+  Q_MOC_INCLUDE("Velloc.Replace.h")
+  Q_MOC_INCLUDE("Velloc.RightMargin.h")
+  Q_MOC_INCLUDE("Velloc.Ruler.h")
+  Q_MOC_INCLUDE("Velloc.Scroll.h")
+  Q_MOC_INCLUDE("Velloc.Search.h")
+  Q_MOC_INCLUDE("Velloc.Selection.h")
+  Q_MOC_INCLUDE("Velloc.SpecialChars.h")
+  Q_MOC_INCLUDE("Velloc.SpellCheck.h")
+  Q_MOC_INCLUDE("Velloc.SyncEdit.h")
+  Q_MOC_INCLUDE("Velloc.Tabs.h")
+  Q_MOC_INCLUDE("Velloc.Undo.h")
+  Q_MOC_INCLUDE("Velloc.UnknownChars.h")
+  Q_MOC_INCLUDE("Velloc.WordWrap.h")
+  Q_PROPERTY(TVellocActiveLine* ActiveLine READ ActiveLine)
+  Q_PROPERTY(TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+  Q_PROPERTY(int32_t BorderWidth READ BorderWidth WRITE SetBorderWidth)
+  Q_PROPERTY(TVellocCaret* Caret READ Caret)
+  Q_PROPERTY(TVellocCodeFolding* CodeFolding READ CodeFolding)
+  Q_PROPERTY(TVellocColors* Colors READ Colors)
+  Q_PROPERTY(TVellocCompletionProposal* CompletionProposal READ CompletionProposal)
+  Q_PROPERTY(TCursor Cursor READ Cursor WRITE SetCursor)
+  Q_PROPERTY(int32_t FileMaxReadBufferSize READ FileMaxReadBufferSize WRITE SetFileMaxReadBufferSize)
+  Q_PROPERTY(int64_t FileMinShowProgressSize READ FileMinShowProgressSize WRITE SetFileMinShowProgressSize)
+  Q_PROPERTY(TVellocFonts* Fonts READ Fonts)
+  Q_PROPERTY(TVellocHighlightLine* HighlightLine READ HighlightLine)
+  Q_PROPERTY(TVellocLeftMargin* LeftMargin READ LeftMargin)
+  Q_PROPERTY(int32_t LineSpacing READ LineSpacing WRITE SetLineSpacing)
+  Q_PROPERTY(TVellocMatchingPairs* MatchingPairs READ MatchingPairs)
+  Q_PROPERTY(int32_t MaxLength READ MaxLength WRITE SetMaxLength)
+  Q_PROPERTY(TVellocMinimap* Minimap READ Minimap)
+  Q_PROPERTY(TVellocOptions Options READ Options WRITE SetOptions)
+  Q_PROPERTY(TVellocOvertypeMode OvertypeMode READ OvertypeMode WRITE SetOvertypeMode)
+  Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+  Q_PROPERTY(TVellocReplace* Replace READ Replace)
+  Q_PROPERTY(TVellocRightMargin* RightMargin READ RightMargin)
+  Q_PROPERTY(TVellocRuler* Ruler READ Ruler)
+  Q_PROPERTY(TVellocScroll* Scroll READ Scroll)
+  Q_PROPERTY(TVellocSearch* Search READ Search)
+  Q_PROPERTY(TVellocSelection* Selection READ Selection)
+  Q_PROPERTY(bool SimpleMode READ SimpleMode WRITE SetSimpleMode)
+  Q_PROPERTY(TVellocSpecialChars* SpecialChars READ SpecialChars)
+  Q_PROPERTY(TVellocSpellCheck* SpellCheck READ SpellCheck WRITE SetSpellCheck)
+  Q_PROPERTY(TVellocSyncEdit* SyncEdit READ SyncEdit)
+  Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+  Q_PROPERTY(TVellocTabs* Tabs READ Tabs)
+  Q_PROPERTY(int32_t Tag READ Tag WRITE SetTag)
+  Q_PROPERTY(TVellocUndo* Undo READ Undo)
+  Q_PROPERTY(TVellocUnknownChars* UnknownChars READ UnknownChars)
+  Q_PROPERTY(bool WantReturns READ WantReturns WRITE SetWantReturns)
+  Q_PROPERTY(TVellocWordWrap* WordWrap READ WordWrap)
+  Q_PROPERTY(int32_t ZoomPercentage READ ZoomPercentage WRITE Zoom)
 
 public:
   using TCustomVelloc::TCustomVelloc;

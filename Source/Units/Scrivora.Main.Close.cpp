@@ -16,6 +16,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.Commands.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Output.h"
 #include "Velloc.h"
@@ -473,4 +474,6 @@ void TMainForm::FormDestroy()
     delete FSignalNotifier;
     FSignalNotifier = nullptr;
   }
+  // The operations this window registered go with it.
+  ResetCommandOperations();
 }

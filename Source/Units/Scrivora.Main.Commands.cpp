@@ -448,6 +448,13 @@ TCommandOperation SetCommandOperation(TEditorCommand ACommand, TCommandOperation
   return std::exchange(Operations()[LIndex], std::move(AOperation));
 }
 
+void ResetCommandOperations()
+{
+  ++GOperationsVersion;
+  for (TCommandOperation& LOperation : Operations())
+    LOperation = nullptr;
+}
+
 void TMainForm::ProcessCommand(TEditorCommand ACommand, const TCommandArg& AData)
 {
   if (!FEditor || !IsCommandAvailable(ACommand))

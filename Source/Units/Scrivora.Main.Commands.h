@@ -36,6 +36,9 @@ using TCommandOperation = std::function<void(TMainForm& AForm, const TCommandArg
 // recorders; an empty one removes it. Returns the one it replaces. Commands
 // that the window carries out itself cannot be replaced.
 TCommandOperation SetCommandOperation(TEditorCommand ACommand, TCommandOperation AOperation);
+// Removes every registered operation; a window that goes takes the ones it
+// registered with it, so the next window, or a test, starts from none.
+void ResetCommandOperations();
 // Counts the registrations, so that a reader of IsCommandAvailable can keep
 // its answers until the next one.
 uint32_t CommandOperationsVersion();

@@ -422,6 +422,8 @@ void TMainForm::LineBreakExecute(TVellocLineBreak AValue)
 
 void TMainForm::SetStatusBarKeyStateWidths()
 {
+  // Read again after each language change, not at each caret move.
+  FStatusWords.Read = false;
   const QFontMetrics LMetrics(FStatusBar->font());
   FStatusBarInsertKeyStateWidth = 0;
   for (const char* LName : {"Insert", "Overwrite", "ReadOnly"})
@@ -431,6 +433,14 @@ void TMainForm::SetStatusBarKeyStateWidths()
   FStatusBarModifiedInfoWidth =
       std::max(LMetrics.horizontalAdvance(Constant("AutoSave")), LMetrics.horizontalAdvance(Constant("Modified"))) +
       FStatusBarPanelSpacing;
+}
+
+const TMainForm::TStatusWords& TMainForm::StatusWords()
+{
+  if (!FStatusWords.Read)
+    FStatusWords = {Constant("CharacterCount"), Constant("LineCount"), Constant("Insert"),
+                    Constant("Overwrite"),      Constant("ReadOnly"),  true};
+  return FStatusWords;
 }
 
 void TMainForm::EditorCaretChanged(QObject* ASender)
@@ -455,7 +465,7 @@ void TMainForm::EditorCaretChanged(QObject* ASender)
   if (LEditor && LOptions.StatusBarShowCharacterCount())
     try
     {
-      LCharacters = Constant("CharacterCount") + QStringLiteral(": ") + QString::number(LEditor->CharacterCount());
+      LCharacters = StatusWords().CharacterCount + QStringLiteral(": ") + QString::number(LEditor->CharacterCount());
     }
     catch (const std::exception&)
     {
@@ -465,7 +475,7 @@ void TMainForm::EditorCaretChanged(QObject* ASender)
   // 4
   P.SetText(FStatusPanelLineCount,
             LEditor && LOptions.StatusBarShowLineCount()
-                ? Constant("LineCount") + QStringLiteral(": ") + QString::number(LineCount(*LEditor->Lines()))
+                ? StatusWords().LineCount + QStringLiteral(": ") + QString::number(LineCount(*LEditor->Lines()))
                 : QString());
   // 5
   P.SetText(FStatusPanelHint, LEditor && LOptions.ShowSelectionInfo() ? SelectionInfo(*LEditor) : QString());
@@ -474,33 +484,32 @@ void TMainForm::EditorCaretChanged(QObject* ASender)
                                        ? LineBreakText(LEditor->Lines()->LineBreak())
                                        : QString());
   // 7
-  const QFontMetrics LMetrics(FStatusBar->font());
   const int32_t LIconWidth = LOptions.StatusBarShowCaretIcon() ? FStatusBarImage16Width : 0;
   const bool LAuto = LOptions.StatusBarAutoSizePanels();
   const auto LWidth = [&](bool AShown, int32_t AWidth) { return AShown ? AWidth : 0; };
   const int32_t LScaled150 = FSkinProvider.Manager().ScaleInt(150);
   const int32_t LScaled40 = FSkinProvider.Manager().ScaleInt(40);
+  const auto LTextWidth = [&](int32_t APanel, const QString& AText)
+  { return StatusTextWidth(APanel, AText) + FStatusBarPanelSpacing; };
   P.SetWidth(FStatusPanelCaretPosition,
              LWidth(LOptions.StatusBarShowCaretPosition(),
                     LAuto ? std::max(FStatusBarPanelDefaultWidth,
-                                     LMetrics.horizontalAdvance(FCaretInfo) + FStatusBarPanelSpacing + LIconWidth)
+                                     LTextWidth(FStatusPanelCaretPosition, FCaretInfo) + LIconWidth)
                           : FStatusBarPanelDefaultWidth));
   P.SetWidth(FStatusPanelInsertKeystate, LWidth(LOptions.StatusBarShowKeyState(),
                                                 LAuto ? FStatusBarInsertKeyStateWidth : FStatusBarPanelDefaultWidth));
   P.SetWidth(FStatusPanelModifiedInfo, LWidth(LOptions.StatusBarShowModified(),
                                               LAuto ? FStatusBarModifiedInfoWidth : FStatusBarPanelDefaultWidth));
-  P.SetWidth(FStatusPanelCharacterCount,
-             LWidth(LOptions.StatusBarShowCharacterCount(),
-                    LAuto
-                        ? LMetrics.horizontalAdvance(P.Panel(FStatusPanelCharacterCount).Text) + FStatusBarPanelSpacing
-                        : LScaled150));
+  P.SetWidth(
+      FStatusPanelCharacterCount,
+      LWidth(LOptions.StatusBarShowCharacterCount(),
+             LAuto ? LTextWidth(FStatusPanelCharacterCount, P.Panel(FStatusPanelCharacterCount).Text) : LScaled150));
   P.SetWidth(FStatusPanelLineCount,
              LWidth(LOptions.StatusBarShowLineCount(),
-                    LAuto ? LMetrics.horizontalAdvance(P.Panel(FStatusPanelLineCount).Text) + FStatusBarPanelSpacing
-                          : LScaled150));
+                    LAuto ? LTextWidth(FStatusPanelLineCount, P.Panel(FStatusPanelLineCount).Text) : LScaled150));
   P.SetWidth(FStatusPanelLineBreak,
              LWidth(LOptions.StatusBarShowFileLineBreak(),
-                    LAuto ? LMetrics.horizontalAdvance(QStringLiteral("CRLF")) + FStatusBarPanelSpacing : LScaled40));
+                    LAuto ? LTextWidth(FStatusPanelLineBreak, QStringLiteral("CRLF")) : LScaled40));
   for (int32_t LIndex :
        {FStatusPanelInsertKeystate, FStatusPanelModifiedInfo, FStatusPanelCharacterCount, FStatusPanelLineCount})
     P.SetCentered(LIndex, LAuto);
@@ -509,6 +518,26 @@ void TMainForm::EditorCaretChanged(QObject* ASender)
   // 8
   P.update();
   // 9: a rename in the directory tree is cancelled once the tree exists.
+}
+
+int32_t TMainForm::StatusTextWidth(int32_t APanel, const QString& AText)
+{
+  // Enough for the caret's texts of a screenful of rows and columns.
+  constexpr qsizetype CKeptTexts = 512;
+  const QFont LFont = FStatusBar->font();
+  if (LFont != FStatusTextFont)
+  {
+    FStatusTextFont = LFont;
+    for (QHash<QString, int32_t>& LWidths : FStatusTextWidths)
+      LWidths.clear();
+  }
+  QHash<QString, int32_t>& LWidths = FStatusTextWidths[size_t(APanel)];
+  if (const auto LFound = LWidths.constFind(AText); LFound != LWidths.cend())
+    return LFound.value();
+  if (LWidths.size() >= CKeptTexts)
+    LWidths.clear();
+  ++FStatusTextMeasureCount;
+  return LWidths.insert(AText, QFontMetrics(LFont).horizontalAdvance(AText)).value();
 }
 
 QString TMainForm::SelectionInfo(TVelloc& AEditor)
@@ -546,9 +575,10 @@ void TMainForm::UpdateStatusBarDocumentTexts()
   TVelloc* LEditor = FocusedEditor();
   QString LKeyState;
   if (LEditor && LEditor->ReadOnly())
-    LKeyState = Constant("ReadOnly");
+    LKeyState = StatusWords().ReadOnly;
   else if (LEditor && LOptions.StatusBarShowKeyState())
-    LKeyState = Constant(LEditor->OvertypeMode() == TVellocOvertypeMode::omInsert ? "Insert" : "Overwrite");
+    LKeyState =
+        LEditor->OvertypeMode() == TVellocOvertypeMode::omInsert ? StatusWords().Insert : StatusWords().Overwrite;
   FStatusPanels->SetText(FStatusPanelInsertKeystate, LKeyState);
   FStatusPanels->SetText(FStatusPanelModifiedInfo, LEditor && !LEditor->ReadOnly() && LOptions.StatusBarShowModified()
                                                        ? FEditor->GetModifiedInfo(LEditor)
@@ -557,10 +587,9 @@ void TMainForm::UpdateStatusBarDocumentTexts()
   if (LEditor && LOptions.StatusBarShowEncoding() && LEditor->Lines()->Encoding())
     LEncoding = GetEncodingName(LEditor->Lines()->Encoding());
   FStatusPanels->SetText(FStatusPanelEncoding, LEncoding);
-  FStatusPanels->SetWidth(FStatusPanelEncoding,
-                          LOptions.StatusBarShowEncoding()
-                              ? QFontMetrics(FStatusBar->font()).horizontalAdvance(LEncoding) + FStatusBarPanelSpacing
-                              : 0);
+  FStatusPanels->SetWidth(
+      FStatusPanelEncoding,
+      LOptions.StatusBarShowEncoding() ? StatusTextWidth(FStatusPanelEncoding, LEncoding) + FStatusBarPanelSpacing : 0);
   UpdateTitleBarEncoding(LEditor);
 }
 

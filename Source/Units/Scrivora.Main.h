@@ -7,6 +7,7 @@
 #include "Skin.h"
 #include "Velloc.Types.h"
 
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QJsonObject>
@@ -148,6 +149,8 @@ public:
   void SetOptions();
   // Selection texts composed; a caret move that keeps the selection reuses it.
   int32_t SelectionInfoCount() const { return FSelectionInfoCount; }
+  // Texts of the status bar measured; a caret move measures only what changed.
+  int32_t StatusTextMeasureCount() const { return FStatusTextMeasureCount; }
   QStringList& ClipboardHistoryItems() { return FClipboardHistoryItems; }
 
   // Window plumbing: the deferred refresh, the poll, the settled resize, the
@@ -424,6 +427,23 @@ private:
     QString Text;
   } FSelectionInfo;
   int32_t FSelectionInfoCount = 0;
+  // The widths of each panel's recent texts in the bar's font: a text is
+  // measured once, the caret's too as the caret goes back and forth.
+  std::array<QHash<QString, int32_t>, 9> FStatusTextWidths; // by panel index
+  QFont FStatusTextFont;
+  int32_t FStatusTextMeasureCount = 0;
+  // The translated words of the panels, read at each language change.
+  struct TStatusWords
+  {
+    QString CharacterCount;
+    QString LineCount;
+    QString Insert;
+    QString Overwrite;
+    QString ReadOnly;
+    bool Read = false;
+  } FStatusWords;
+  const TStatusWords& StatusWords();
+  int32_t StatusTextWidth(int32_t APanel, const QString& AText);
   QString FAppliedSkin;
   bool FSkinApplied = false;
   // The action table and the action states.

@@ -1,9 +1,12 @@
 #include "Scrivora.Utils.Text.h"
 
 #include "RaRuraru.Messages.h"
+#include "Scrivora.XML.Converter.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <new>
 #include <vector>
 
 namespace
@@ -81,6 +84,18 @@ bool TryFormatXML(const QString& AText, QString& AResult, QString& AError)
     {
     case QXmlStreamReader::StartElement:
     {
+      // As deep as the converters read, and no deeper: the indentation of
+      // deeper levels grows with the square of the depth.
+      if (LOpen.size() >= size_t(MaxNestingDepth))
+      {
+        TParseErrorInfo LInfo;
+        LInfo.Reason = QStringLiteral("elements are nested deeper than %1 levels").arg(MaxNestingDepth);
+        LInfo.Line = LReader.lineNumber();
+        LInfo.Column = LReader.columnNumber() + 1;
+        LInfo.Offset = LReader.characterOffset();
+        AError = EXMLParseError(LInfo).Message();
+        return false;
+      }
       LToken.Name = LReader.qualifiedName().toString();
       LToken.Attributes = LReader.attributes();
       const QStringView LSpace = LToken.Attributes.value(QLatin1String("xml:space"));
@@ -158,6 +173,11 @@ bool TryFormatXML(const QString& AText, QString& AResult, QString& AError)
   };
   for (size_t i = 0; i < LTokens.size(); ++i)
   {
+    if (LResult.size() > MaxFormattedSize)
+    {
+      AError = QStringLiteral("The formatted text would hold more than %1 characters.").arg(MaxFormattedSize);
+      return false;
+    }
     const TXmlToken& LToken = LTokens[i];
     const bool LLayout = LLaidOut(LToken.Type == QXmlStreamReader::EndElement
                                       ? (LToken.Parent >= 0 ? LTokens[size_t(LToken.Parent)].Parent : -1)
@@ -210,7 +230,10 @@ bool TryFormatXML(const QString& AText, QString& AResult, QString& AError)
     }
   }
   if (!LResult.isEmpty())
-    AResult = LResult + CLineBreak;
+  {
+    LResult.append(CLineBreak);
+    AResult = std::move(LResult);
+  }
   return true;
 }
 
@@ -248,25 +271,25 @@ QString MinifyXML(const QString& AText)
   return LResult;
 }
 
-QString FormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALineBreak)
+namespace
 {
-  const bool LBreaks = AIndentSize > 0;
-  QString LResult;
-  LResult.reserve(AText.size() + (LBreaks ? AText.size() : 0));
-  auto LBlanks = [&](int32_t ACount)
-  {
-    if (ACount > 0)
-      LResult.append(QString(ACount, QLatin1Char(' ')));
-  };
+
+// The walk of the JSON formatter over the text: one call per character
+// outside the blanks it drops, with what to write after it. Run twice, to
+// count the result and then to write it, so that the result is made at once
+// in its final size.
+template <typename TSink> bool WalkJSON(const QString& AText, bool ABreaks, TSink& ASink, qsizetype& AErrorAt)
+{
   bool LInString = false;
   int32_t LLevel = 0;
   // The run of backslashes just before the current character, kept as the
   // walk goes, so that a quote needs no look back.
   qsizetype LBackslashes = 0;
+  const QChar* const LText = AText.constData();
   const qsizetype LSize = AText.size();
   for (qsizetype i = 0; i < LSize; ++i)
   {
-    const QChar LChar = AText[i];
+    const QChar LChar = LText[i];
     switch (LChar.unicode())
     {
     case u'\t':
@@ -274,36 +297,37 @@ QString FormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALi
     case u'\r':
     case u' ':
       if (LInString)
-        LResult.append(LChar);
+        ASink.Char(LChar);
       break;
     case u'"':
       if (LBackslashes % 2 == 0)
         LInString = !LInString;
-      LResult.append(LChar);
+      ASink.Char(LChar);
       break;
     case u',':
-      LResult.append(LChar);
-      if (!LInString && LBreaks)
-      {
-        LResult.append(ALineBreak);
-        LBlanks(LLevel * AIndentSize);
-      }
+      ASink.Char(LChar);
+      if (!LInString && ABreaks)
+        ASink.Break(LLevel);
       break;
     case u':':
-      LResult.append(LChar);
-      if (!LInString && LBreaks)
-        LResult.append(QChar(u' '));
+      ASink.Char(LChar);
+      if (!LInString && ABreaks)
+        ASink.Char(QChar(u' '));
       break;
     case u'[':
     case u'{':
-      LResult.append(LChar);
+      ASink.Char(LChar);
       if (!LInString)
       {
-        if (LBreaks)
+        // As deep as the converters read, and no deeper: the indentation of
+        // deeper levels grows with the square of the depth.
+        if (LLevel >= MaxNestingDepth)
         {
-          LResult.append(ALineBreak);
-          LBlanks((LLevel + 1) * AIndentSize);
+          AErrorAt = i;
+          return false;
         }
+        if (ABreaks)
+          ASink.Break(LLevel + 1);
         ++LLevel;
       }
       break;
@@ -312,18 +336,85 @@ QString FormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALi
       if (!LInString)
       {
         --LLevel;
-        if (LBreaks)
-        {
-          LResult.append(ALineBreak);
-          LBlanks(LLevel * AIndentSize);
-        }
+        if (ABreaks)
+          ASink.Break(LLevel);
       }
-      LResult.append(LChar);
+      ASink.Char(LChar);
       break;
-    default: LResult.append(LChar); break;
+    default: ASink.Char(LChar); break;
     }
     LBackslashes = LChar == u'\\' ? LBackslashes + 1 : 0;
   }
+  return true;
+}
+
+} // namespace
+
+bool TryFormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALineBreak, QString& AResult,
+                   QString& AError)
+{
+  AResult = AText;
+  AError.clear();
+  const bool LBreaks = AIndentSize > 0;
+  // A negative level (unbalanced brackets) indents by nothing.
+  const auto LBlanks = [AIndentSize](int32_t ALevel)
+  { return ALevel > 0 ? int64_t(ALevel) * AIndentSize : int64_t(0); };
+  // Counted in 64 bits also where sizes have 32: a result too large for
+  // memory is refused, not wrapped around.
+  struct TCounter
+  {
+    int64_t Size = 0;
+    int64_t BreakSize;
+    decltype(LBlanks)& Blanks;
+    void Char(QChar) { ++Size; }
+    void Break(int32_t ALevel) { Size += BreakSize + Blanks(ALevel); }
+  } LCounter{0, ALineBreak.size(), LBlanks};
+  qsizetype LErrorAt = -1;
+  if (!WalkJSON(AText, LBreaks, LCounter, LErrorAt))
+  {
+    AError = EJSONParseError(MakeParseErrorInfo(AText, LErrorAt,
+                                                QStringLiteral("Nesting deeper than %1 levels").arg(MaxNestingDepth)))
+                 .Message();
+    return false;
+  }
+  if (LCounter.Size > MaxFormattedSize)
+  {
+    AError = QStringLiteral("The formatted text would hold more than %1 characters.").arg(MaxFormattedSize);
+    return false;
+  }
+  QString LResult;
+  try
+  {
+    LResult = QString(qsizetype(LCounter.Size), Qt::Uninitialized);
+  }
+  catch (const std::bad_alloc&)
+  {
+    AError = QStringLiteral("There is not enough memory for the formatted text of %1 characters.").arg(LCounter.Size);
+    return false;
+  }
+  struct TWriter
+  {
+    QChar* Out;
+    const QString& LineBreak;
+    decltype(LBlanks)& Blanks;
+    void Char(QChar AChar) { *Out++ = AChar; }
+    void Break(int32_t ALevel)
+    {
+      Out = std::copy(LineBreak.cbegin(), LineBreak.cend(), Out);
+      Out = std::fill_n(Out, Blanks(ALevel), QChar(u' '));
+    }
+  } LWriter{LResult.data(), ALineBreak, LBlanks};
+  WalkJSON(AText, LBreaks, LWriter, LErrorAt);
+  AResult = std::move(LResult);
+  return true;
+}
+
+QString FormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALineBreak)
+{
+  QString LResult;
+  QString LError;
+  if (!TryFormatJSON(AText, AIndentSize, ALineBreak, LResult, LError))
+    ShowErrorMessage(LError);
   return LResult;
 }
 

@@ -15,8 +15,17 @@ bool TryFormatXML(const QString& AText, QString& AResult, QString& AError);
 // XML on one line: line breaks between tags removed, text between tags trimmed.
 QString MinifyXML(const QString& AText);
 // JSON re-indented by a walk over the characters, without parsing: an
-// indent of 0 or less writes one line without blanks outside strings.
+// indent of 0 or less writes one line without blanks outside strings. Text
+// nested deeper than the converters read (MaxNestingDepth), or whose result
+// would be larger than MaxFormattedSize, is shown as an error and given back
+// unchanged.
 QString FormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALineBreak);
+// The same without a message: false with the reason, AResult = AText.
+bool TryFormatJSON(const QString& AText, int32_t AIndentSize, const QString& ALineBreak, QString& AResult,
+                   QString& AError);
+// The most characters a formatted text may hold: a gigabyte of text, a
+// quarter of that in a 32-bit address space.
+constexpr qsizetype MaxFormattedSize = qsizetype(sizeof(void*) < 8 ? 128 : 512) * 1024 * 1024;
 
 // The part of AText after the first AFrom and before the next ATo.
 QString GetStringBetween(const QString& AText, const QString& AFrom, const QString& ATo);

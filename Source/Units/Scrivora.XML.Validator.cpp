@@ -21,6 +21,12 @@ struct TLoadState
 {
   QString Folder; // the document's folder; empty: nothing is loaded
   QString Refused;
+  // Where the first refused entity was referenced.
+  int Line = 0;
+  int Column = 0;
+  // The document's own parser: an entity is read through a parser of its
+  // own, while this one still stands at the reference.
+  xmlParserCtxtPtr Context = nullptr;
 };
 
 thread_local TLoadState* GLoadState = nullptr;
@@ -38,13 +44,15 @@ QString LocalPath(const char* AUrl)
   return LUrl;
 }
 
-// Only a ".dtd" file in the document's own folder is read; everything else,
-// the network and other local files above all, is refused by name.
+// Only a ".dtd" file in the document's own folder is read, as the document
+// type or a parameter entity of it; everything else, the network, other local
+// files and every entity of the text above all, is refused by name. The parser
+// reads an entity of the text through a parser of its own.
 xmlParserInputPtr LoadEntity(const char* AUrl, const char* AId, xmlParserCtxtPtr AContext)
 {
   TLoadState* LState = GLoadState;
   const QString LName = QString::fromUtf8(AUrl ? AUrl : AId ? AId : "");
-  if (LState && AUrl && !LState->Folder.isEmpty())
+  if (LState && AUrl && !LState->Folder.isEmpty() && AContext == LState->Context)
   {
     const QString LPath = LocalPath(AUrl);
     const QFileInfo LFile(QDir(LState->Folder).absoluteFilePath(LPath));
@@ -53,7 +61,15 @@ xmlParserInputPtr LoadEntity(const char* AUrl, const char* AId, xmlParserCtxtPtr
       return xmlNewInputFromFile(AContext, QFile::encodeName(LFile.absoluteFilePath()).constData());
   }
   if (LState && LState->Refused.isEmpty())
+  {
     LState->Refused = LName;
+    const xmlParserCtxtPtr LContext = LState->Context ? LState->Context : AContext;
+    if (LContext && LContext->input)
+    {
+      LState->Line = LContext->input->line;
+      LState->Column = LContext->input->col;
+    }
+  }
   return nullptr;
 }
 
@@ -80,8 +96,11 @@ void CollectError(void* AData, xmlErrorPtr AError)
 {
   auto* LFirst = static_cast<TFirstError*>(AData);
   // Without a document type there is nothing to validate against: a
-  // well-formed document is fine then.
-  if (LFirst->Found || !AError || AError->level < XML_ERR_ERROR || AError->code == XML_DTD_NO_DTD)
+  // well-formed document is fine then. An entity that no declaration
+  // names is an error here even where the parser only warns (a document
+  // with parameter entities).
+  if (LFirst->Found || !AError || AError->code == XML_DTD_NO_DTD ||
+      (AError->level < XML_ERR_ERROR && AError->code != XML_WAR_UNDECLARED_ENTITY))
     return;
   LFirst->Found = true;
   LFirst->Line = AError->line;
@@ -113,6 +132,7 @@ bool TXMLValidator::ValidateXml(const QStringList& AStrings, const QString& ABas
     GLoadState = nullptr;
     throw Exception(QStringLiteral("Out of memory"));
   }
+  LState.Context = LContext;
   xmlSetStructuredErrorFunc(&LFirst, CollectError);
   xmlSetGenericErrorFunc(nullptr, SilentGenericError);
   const QByteArray LBase = ABaseFileName.isEmpty() ? QByteArray() : QFile::encodeName(ABaseFileName);
@@ -120,7 +140,10 @@ bool TXMLValidator::ValidateXml(const QStringList& AStrings, const QString& ABas
   xmlDocPtr LDocument =
       xmlCtxtReadMemory(LContext, LBytes.constData(), int(LBytes.size()), LBase.isEmpty() ? nullptr : LBase.constData(),
                         "UTF-8", XML_PARSE_DTDVALID | XML_PARSE_NONET);
-  const bool LValid = LDocument && LContext->wellFormed && (LContext->valid || !LDocument->intSubset) && !LFirst.Found;
+  // A refused entity is an error too: the parser only warns that it could
+  // not be loaded, and goes on without its text.
+  const bool LValid = LDocument && LContext->wellFormed && (LContext->valid || !LDocument->intSubset) &&
+                      !LFirst.Found && LState.Refused.isEmpty();
   if (LDocument)
     xmlFreeDoc(LDocument);
   xmlFreeParserCtxt(LContext);
@@ -131,6 +154,11 @@ bool TXMLValidator::ValidateXml(const QStringList& AStrings, const QString& ABas
     return true;
   FLine = LFirst.Line;
   FChar = LFirst.Column;
+  if (!LState.Refused.isEmpty())
+  {
+    FLine = LState.Line;
+    FChar = LState.Column;
+  }
   if (!LState.Refused.isEmpty())
     FReason = QStringLiteral("The external entity \"%1\" is not loaded: only a DTD file beside the document is read.")
                   .arg(LState.Refused);

@@ -427,6 +427,44 @@ TEST(FormatSQL, CommentsAndClientCommandsKeepTheirText)
   }
 }
 
+// The variables of a client's script are read by the client before the
+// server sees the text: their names are case-sensitive and their quotes
+// matter, so they stand as written.
+TEST(FormatSQL, ClientVariablesStandAsWritten)
+{
+  struct TCase
+  {
+    TDatabase Database;
+    const char* Input;
+    const char* Line; // a line of the output
+  };
+  const TCase LCases[] = {
+      {TDatabase::dbPostgreSQL, "\\set v 5\nSELECT :v, :'v', :\"v\";", "SELECT :v, :'v', :\"v\";"},
+      {TDatabase::dbPostgreSQL, "select * from t where title = :'MyName' and id = :Id::int",
+       " WHERE title = :'MyName'"},
+      {TDatabase::dbPostgreSQL, "select * from t where title = :'MyName' and id = :Id::int", "   AND id = :Id::INT"},
+      {TDatabase::dbPostgreSQL, "\\if :{?Debug}\nselect 1;\n\\endif", "\\if :{?Debug}"},
+      // Elsewhere a parameter takes the parameter case of the options.
+      {TDatabase::dbOracle, "select * from t where id = :Id", " WHERE id = :ID"},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Input);
+    const QString LInput = QString::fromUtf8(LCase.Input);
+    QString LError;
+    const QString LOutput = FormatWithDefaults(LInput, LCase.Database, LError);
+    ASSERT_TRUE(LError.isEmpty()) << LError.toStdString();
+    const QStringList LLines = Lf(LOutput).split(QLatin1Char('\n'));
+    // A list of three stays on one line when the options keep short lists.
+    if (!LLines.contains(QString::fromUtf8(LCase.Line)))
+    {
+      EXPECT_TRUE(Lf(LOutput).simplified().contains(QString::fromUtf8(LCase.Line).simplified()))
+          << LOutput.toStdString();
+    }
+    EXPECT_EQ(FormatWithDefaults(LOutput, LCase.Database, LError).toStdString(), LOutput.toStdString());
+  }
+}
+
 // Layouts that once read differently when formatted again. Each output must
 // format to itself, and the line given must stand in it.
 TEST(FormatSQL, FormatsItsOwnOutputToItself)

@@ -217,6 +217,15 @@ TEST(SQLTokenizerTest, DialectForms)
        "OtherOperator ||-|Number 1|Whitespace  |OtherNode f|OpenParens (|"
        "OtherNode a|Whitespace  |OtherOperator =>|Whitespace  |Number 1|"
        "CloseParens )|Whitespace  |Number 1|OtherOperator ..|Number 2"},
+      // The client's variables are one token each; the colons of a cast are none.
+      {dbPostgreSQL, "x=:v,:'My v',:\"Ab\",:{?v} a::int b:::c",
+       "OtherNode x|OtherOperator =|QuotedString :v|Comma ,|Colon :|String 'My v'|Comma ,|"
+       "QuotedString :\"Ab\"|Comma ,|QuotedString :{?v}|Whitespace  |OtherNode a|Colon :|Colon :|OtherNode int|"
+       "Whitespace  |OtherNode b|Colon :|Colon :|QuotedString :c"},
+      {dbPostgreSQL, ": v :'' :=",
+       "Colon :|Whitespace  |OtherNode v|Whitespace  |Colon :|String ''|Whitespace  |"
+       "OtherOperator :="},
+      {dbOracle, ":v", "Colon :|OtherNode v"},
       {dbOracle, "x := 2**3; FOR i IN 1..10 <<l>> q'[it's]' a^=b",
        "OtherNode x|Whitespace  |OtherOperator :=|Whitespace  |Number 2|OtherOperator **|Number 3|Semicolon ;|"
        "Whitespace  |OtherNode FOR|Whitespace  |OtherNode i|Whitespace  |OtherNode IN|Whitespace  |Number 1|"

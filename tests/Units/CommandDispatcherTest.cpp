@@ -27,6 +27,7 @@
 #include <QTest>
 #include <array>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace
@@ -247,6 +248,31 @@ TEST(CommandDispatcherTargets, OpenInBrowserHandsTheFullNameToTheBrowser)
   LForm.ProcessCommand(ecFileOpenInBrowser);
   EXPECT_EQ(LStarted.join(u'|').toStdString(), ("my-browser|" + LFile).toStdString());
   EXPECT_EQ(LForm.CommandRefreshCount(), LRefreshes);
+}
+
+// What a window registers goes with it, so that what a test finds does not
+// depend on the windows of the tests before it.
+TEST(CommandDispatcherTargets, AWindowThatGoesTakesItsOperationsWithIt)
+{
+  TDispatcherHome LHome;
+  const TEditorCommand LRegistered[] = {ecToggleMainMenu, ecToggleMenuBar,     ecToggleRollOutMenu,
+                                        ecToggleToolbar,  ecToggleSidebarMenu, ecOptions};
+  for (int LRound = 0; LRound < 2; ++LRound)
+  {
+    auto LForm = std::make_unique<TMainForm>(QStringList{"-noini"});
+    for (const TEditorCommand LCommand : LRegistered)
+      EXPECT_TRUE(IsCommandAvailable(LCommand)) << EditorCommandName(LCommand).toStdString();
+    // A recorder the test sets while the window lives goes with it too.
+    SetCommandOperation(ecSortAsc, [](TMainForm&, const TCommandArg&) {});
+    const uint32_t LVersion = CommandOperationsVersion();
+    LForm.reset();
+    EXPECT_NE(CommandOperationsVersion(), LVersion);
+    for (const TEditorCommand LCommand : LRegistered)
+      EXPECT_FALSE(IsCommandAvailable(LCommand)) << EditorCommandName(LCommand).toStdString();
+    EXPECT_FALSE(IsCommandAvailable(ecSortAsc));
+    // What the window carries out itself stays.
+    EXPECT_TRUE(IsCommandAvailable(ecFileNew));
+  }
 }
 
 TEST(CommandDispatcherRefresh, OnlyAvailableCommandsWithARefreshRefreshOnce)

@@ -1,5 +1,8 @@
 #include "Scrivora.Main.h"
 
+#include "RaRuraru.ReplaceableTexts.h"
+#include "Scrivora.DataModule.Language.h"
+
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
@@ -18,11 +21,13 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -127,6 +132,54 @@ TEST(StatusBarPanels, EditsShowCaretCountsLineBreakEncodingAndKeyState)
   ASSERT_EQ(LPanels.size(), KStatusPanelCount);
   EXPECT_EQ(LPanels.at(FStatusPanelLineCount).toObject().value("text").toString(), "Line count: 4");
   EXPECT_EQ(LPanels.at(FStatusPanelLineCount).toObject().value("width").toInt(), F.Width(FStatusPanelLineCount));
+}
+
+// A caret move measures the caret's text, once per text; the panels whose
+// text stays are not measured again. The words come from the language.
+TEST(StatusBarPanels, ACaretMoveMeasuresOnlyTextsNotMeasuredBefore)
+{
+  TStatusHome LHome("StatusBarShowCharacterCount=True\r\nStatusBarShowLineCount=True\r\n"
+                    "StatusBarShowFileLineBreak=True\r\nStatusBarShowEncoding=True\r\n");
+  QByteArray LText;
+  for (int LLine = 0; LLine < 40; ++LLine)
+    LText += "line " + QByteArray::number(LLine) + "\r\n";
+  TShownForm F({LHome.File("forty.txt", LText)});
+  TVelloc* LEditor = F.Editor();
+  ASSERT_TRUE(LEditor);
+  LEditor->setFocus();
+  const QString LLines = F.Text(FStatusPanelLineCount);
+  const int32_t LBefore = F.Form.StatusTextMeasureCount();
+  for (int LMove = 0; LMove < 10; ++LMove)
+    QTest::keyClick(LEditor, Qt::Key_Down);
+  EXPECT_EQ(F.Text(FStatusPanelCaretPosition), "Ln 11, Col 1");
+  EXPECT_EQ(F.Form.StatusTextMeasureCount(), LBefore + 10);
+  // Back over the rows already shown: nothing new to measure.
+  for (int LMove = 0; LMove < 10; ++LMove)
+    QTest::keyClick(LEditor, Qt::Key_Up);
+  EXPECT_EQ(F.Form.StatusTextMeasureCount(), LBefore + 10);
+  EXPECT_EQ(F.Text(FStatusPanelLineCount), LLines);
+  EXPECT_EQ(F.Width(FStatusPanelCaretPosition),
+            std::max(88, QFontMetrics(F.Form.StatusBar()->font()).horizontalAdvance("Ln 1, Col 1") + 12));
+  // A typed character changes the count: that text is measured, once.
+  QTest::keyClicks(LEditor, "x");
+  EXPECT_EQ(F.Form.StatusTextMeasureCount(), LBefore + 12);
+  EXPECT_EQ(F.Width(FStatusPanelCharacterCount),
+            QFontMetrics(F.Form.StatusBar()->font()).horizontalAdvance(F.Text(FStatusPanelCharacterCount)) + 12);
+
+  SetLanguagesPath(FixturePath("language/statusbar"));
+  const QString LLanguage = OptionsContainer().Language();
+  const auto LRestore = qScopeGuard(
+      [&]
+      {
+        // English again, in the module and in the texts of the lower layers.
+        SetLanguagesPath(QString());
+        LanguageDataModule().Reset();
+        ResetReplaceableTexts();
+        OptionsContainer().SetLanguage(LLanguage);
+      });
+  F.Form.SetLanguage("Deutsch", false);
+  EXPECT_EQ(F.Text(FStatusPanelLineCount), "Zeilen: 40");
+  EXPECT_EQ(F.Text(FStatusPanelInsertKeystate), QString::fromUtf8("Einfügen"));
 }
 
 TEST(StatusBarPanels, SelectionInfoIsCountedOncePerSelection)

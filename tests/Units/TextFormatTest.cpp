@@ -1,4 +1,5 @@
 #include "Scrivora.Utils.Text.h"
+#include "Scrivora.XML.Converter.h"
 #include "Scrivora.XML.Validator.h"
 #include "Velloc.JSONDataObjects.h"
 
@@ -226,4 +227,163 @@ TEST(TextFormatTest, ValidateXmlRefusesExternalReferences)
       EXPECT_FALSE(LValidator.Reason().isEmpty()) << LCase.Name;
     }
   }
+}
+
+// An entity that would be read from outside, or that nothing declares, makes
+// the document invalid at the line of its reference; nothing is read for it.
+TEST(TextFormatTest, ValidateXmlReportsExternalAndUndeclaredEntities)
+{
+  QTemporaryDir LDir;
+  WriteText(LDir.filePath("beside.dtd"), "<!ELEMENT r ANY>\n<!ENTITY g \"ok\">\n");
+  WriteText(LDir.filePath("text.dtd"), "secret");
+  struct TCase
+  {
+    const char* Text;
+    int32_t Line; // 0: valid
+    const char* Reason;
+  } const LCases[] = {
+      {"<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>", 1,
+       "The external entity \"file:///etc/passwd\" is not loaded: only a DTD file beside the document is read."},
+      {"<!DOCTYPE r [<!ELEMENT r ANY>]><r></r>", 0, ""},
+      {"<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e \"x\">]><r>&e;</r>", 0, ""},
+      {"<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!ENTITY e SYSTEM \"file:///etc/passwd\">\n]>\n<r>\n\n&e;</r>", 7, nullptr},
+      // Through an internal entity, and as a parameter entity of the DTD.
+      {"<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!ENTITY e SYSTEM \"file:///etc/passwd\">\n<!ENTITY a \"&e;\">\n]>\n<r>\n"
+       "&a;</r>",
+       7, nullptr},
+      {"<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!ENTITY % p SYSTEM \"file:///etc/passwd\">\n%p;\n]>\n<r/>", 4, nullptr},
+      // A file beside the document is read as its DTD, never as text.
+      {"<!DOCTYPE r SYSTEM \"beside.dtd\">\n<r>&g;</r>", 0, ""},
+      {"<!DOCTYPE r SYSTEM \"beside.dtd\" [\n<!ENTITY s SYSTEM \"text.dtd\">\n]>\n<r>\n&s;</r>", 5, nullptr},
+      {"<!DOCTYPE r [<!ELEMENT r ANY>]>\n<r>&u;</r>", 2, "Entity 'u' not defined"},
+      {"<r>\n&u;</r>", 2, "Entity 'u' not defined"},
+      // Parameter entities make the parser only warn of an undeclared one.
+      {"<!DOCTYPE r [\n<!ENTITY % p '<!ENTITY q \"x\">'>\n%p;\n]>\n<r>&q;\n&u;</r>", 6, "Entity 'u' not defined"},
+  };
+  const QString LFile = LDir.filePath("doc.xml");
+  for (const TCase& LCase : LCases)
+  {
+    TXMLValidator LValidator;
+    const bool LValid = LValidator.ValidateXml(Lines(QString::fromUtf8(LCase.Text)), LFile);
+    EXPECT_EQ(LValid, LCase.Line == 0) << LCase.Text << "\n" << LValidator.Reason().toStdString();
+    EXPECT_EQ(LValidator.Line(), LCase.Line) << LCase.Text;
+    if (LCase.Line > 0)
+    {
+      EXPECT_GT(LValidator.Char(), 0) << LCase.Text;
+    }
+    if (LCase.Reason)
+    {
+      EXPECT_EQ(LValidator.Reason(), QString::fromUtf8(LCase.Reason)) << LCase.Text;
+    }
+    EXPECT_FALSE(LValidator.Reason().contains("root:")) << LCase.Text;
+    EXPECT_FALSE(LValidator.Reason().contains("secret")) << LCase.Text;
+  }
+}
+
+namespace
+{
+
+QString NestedText(int ADepth, const QString& AOpen, const QString& AClose)
+{
+  return AOpen.repeated(ADepth) + AClose.repeated(ADepth);
+}
+
+} // namespace
+
+// Formatting reads as deep as the converters and refuses deeper text with
+// their message, at once, whatever its depth; the text is given back.
+TEST(TextFormatTest, FormattingIsAsDeepAsTheConverters)
+{
+  QString LResult;
+  QString LError;
+  const QString LDeepest = QStringLiteral("\n  ") + NestedText(MaxNestingDepth, "[", "]");
+  ASSERT_TRUE(TryFormatJSON(LDeepest, 2, "\n", LResult, LError)) << LError.toStdString();
+  // Each level on its line, indented by its depth: the result grows with the
+  // square of the depth, which the limit bounds.
+  EXPECT_EQ(LResult.count(QLatin1Char('\n')), 2 * MaxNestingDepth);
+  EXPECT_TRUE(LResult.contains("[\n" + QString(2 * MaxNestingDepth, QLatin1Char(' ')) + "\n"));
+  for (const int LDepth : {MaxNestingDepth + 1, 1000000})
+  {
+    const QString LDeep = QStringLiteral("\n  ") + NestedText(LDepth, "[", "]");
+    QString LConverter;
+    try
+    {
+      ParseJSON(LDeep);
+    }
+    catch (const EJSONParseError& E)
+    {
+      LConverter = E.Message();
+    }
+    EXPECT_EQ(LConverter, "Invalid JSON at line 2, column 1003: Nesting deeper than 1000 levels.");
+    EXPECT_FALSE(TryFormatJSON(LDeep, 4, "\r\n", LResult, LError));
+    EXPECT_EQ(LError, LConverter);
+    EXPECT_EQ(LResult, LDeep);
+    // Inside a string a bracket is text.
+    EXPECT_TRUE(TryFormatJSON("\"" + LDeep + "\"", 2, "\n", LResult, LError));
+  }
+
+  ASSERT_TRUE(TryFormatXML(NestedText(MaxNestingDepth, "<a>", "</a>"), LResult, LError)) << LError.toStdString();
+  EXPECT_TRUE(LResult.contains(QString(2 * (MaxNestingDepth - 1), QLatin1Char(' ')) + "<a/>"));
+  for (const int LDepth : {MaxNestingDepth + 1, 100000})
+  {
+    const QString LDeep = NestedText(LDepth, "<a>", "</a>");
+    QString LConverter;
+    try
+    {
+      TXMLToJSONConverter().Convert(LDeep);
+    }
+    catch (const EXMLParseError& E)
+    {
+      LConverter = E.Message();
+    }
+    EXPECT_TRUE(LConverter.endsWith(": elements are nested deeper than 1000 levels.")) << LConverter.toStdString();
+    EXPECT_FALSE(TryFormatXML(LDeep, LResult, LError));
+    EXPECT_EQ(LError, LConverter);
+    EXPECT_EQ(LResult, LDeep);
+  }
+}
+
+// A text whose indentation would make it larger than memory holds is refused
+// before anything is made: here 140 000 items 999 levels deep, each on a line
+// of about 4 000 blanks.
+TEST(TextFormatTest, FormatJSONRefusesAResultLargerThanItsLimit)
+{
+  const QString LText =
+      QString(999, QLatin1Char('[')) + QString(140000, QLatin1Char(',')) + QString(999, QLatin1Char(']'));
+  QString LResult;
+  QString LError;
+  EXPECT_FALSE(TryFormatJSON(LText, 4, "\n", LResult, LError));
+  EXPECT_EQ(LError, QStringLiteral("The formatted text would hold more than %1 characters.").arg(MaxFormattedSize));
+  EXPECT_EQ(LResult, LText);
+  // On one line the same text is small.
+  EXPECT_TRUE(TryFormatJSON(LText, 0, "\n", LResult, LError));
+  EXPECT_EQ(LResult, LText);
+}
+
+// The probe formats as the document tabs do: deep text is refused at once
+// with the message, and a long result reaches the output whole.
+TEST(TextFormatTest, ProbeFormatsJSONAndRefusesDeepText)
+{
+  QTemporaryDir LDir;
+  const QString LDeep = LDir.filePath("deep.json");
+  WriteText(LDeep, QByteArray(1000000, '['));
+  TProbeRun LRun = RunProbeProgram({"text-format", "json", LDeep});
+  EXPECT_EQ(LRun.ExitCode, 1);
+  EXPECT_TRUE(LRun.Out.isEmpty());
+  EXPECT_EQ(LRun.Error, "Invalid JSON at line 1, column 1001: Nesting deeper than 1000 levels.\n");
+
+  const QString LDeepest = LDir.filePath("deepest.json");
+  WriteText(LDeepest, QByteArray(999, '[') + QByteArray(999, ']'));
+  LRun = RunProbeProgram({"text-format", "json", LDeepest});
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out.count('\n'), 2 * 999);
+
+  // Characters outside the first plane (two code units each) on both sides
+  // of where the output is cut into pieces.
+  const QString LWide = LDir.filePath("wide.json");
+  const QString LText = "[\"" + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(600000) + "\"]";
+  WriteText(LWide, LText.toUtf8());
+  LRun = RunProbeProgram({"text-format", "json", LWide});
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_TRUE(LRun.Out == FormatJSON(LText, 2, "\n").toUtf8());
 }

@@ -143,6 +143,9 @@ TEST(UtilsControls, PageControlCloseButtonsByMode)
     if (LCase.Mode == 4)
     {
       const QRect LThird = LPageControl.tabBar()->tabRect(2);
+      // From below the tabs: Qt drops a move to where the pointer already is,
+      // which an earlier test may have left there.
+      QTest::mouseMove(&LPageControl, QPoint(LPageControl.width() / 2, LPageControl.height() - 5));
       QTest::mouseMove(LPageControl.tabBar(), LThird.center());
       EXPECT_EQ(CloseButtonsShown(LPageControl), QList<bool>({false, false, true}));
     }

@@ -4,6 +4,35 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <ostream>
+
+void PrintTo(const QString& AText, std::ostream* AStream)
+{
+  QString LText = QStringLiteral("\"");
+  for (qsizetype i = 0; i < AText.size(); ++i)
+  {
+    const QChar LChar = AText[i];
+    switch (LChar.unicode())
+    {
+    case u'"': LText += QStringLiteral("\\\""); break;
+    case u'\\': LText += QStringLiteral("\\\\"); break;
+    case u'\n': LText += QStringLiteral("\\n"); break;
+    case u'\r': LText += QStringLiteral("\\r"); break;
+    case u'\t': LText += QStringLiteral("\\t"); break;
+    default:
+      if (LChar.isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate())
+      {
+        LText += LChar;
+        LText += AText[++i];
+      }
+      else if (LChar.unicode() < 0x20 || LChar.unicode() == 0x7F || LChar.isSurrogate())
+        LText += QStringLiteral("\\u%1").arg(LChar.unicode(), 4, 16, QLatin1Char('0'));
+      else
+        LText += LChar;
+    }
+  }
+  *AStream << (LText + u'"').toStdString();
+}
 
 QString FixturePath(const QString& ARelative)
 {

@@ -10,6 +10,12 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <iosfwd>
+
+// Texts print as text in failed assertions, quoted, with line breaks, tabs,
+// quotes and other control characters escaped (found through QString's
+// namespace, so every test that includes this header has it).
+void PrintTo(const QString& AText, std::ostream* AStream);
 
 // Runs the event loop until the condition holds or the time is up.
 template <typename TCondition> bool SpinUntil(TCondition ACondition, int AMilliseconds = 10000)

@@ -367,6 +367,108 @@ TEST(ProbeEditScriptTest, TheCaretBlinksByTicksFollowsTheFocusAndShadowsPrintThe
                                 QStringLiteral("shadow 0 0 1 5 16 39 81 149"), QStringLiteral("shadow 255")}));
 }
 
+// "set" reaches the control's own published properties and those of its
+// search, search map, NEAR operator and replace options; "print property"
+// reads them back as a script writes them.
+TEST(ProbeEditScriptTest, SetReachesEveryPublishedProperty)
+{
+  const TScriptRun LRun = RunScript("abcd\n", "set MaxLength 3\n"
+                                              "caret 0 1\n"
+                                              "keys x\n"
+                                              "print property MaxLength\n"
+                                              "set MaxLength 0\n"
+                                              "keys y\n"
+                                              "print rows\n"
+                                              "set LineSpacing 1\n"
+                                              "print property LineSpacing\n"
+                                              "print rows\n"
+                                              "print caret-shape\n"
+                                              "set Search.Map.Align saLeft\n"
+                                              "set Search.Map.Visible true\n"
+                                              "keys Left Right\n"
+                                              "print caret-shape\n"
+                                              "print property Search.Map.Visible\n"
+                                              "set Search.Map.Width 9\n"
+                                              "print property Search.Map.Width\n"
+                                              "set Search.NearOperator.MaxDistance 7\n"
+                                              "print property Search.NearOperator.MaxDistance\n"
+                                              "print property Search.NearOperator.MinDistance\n"
+                                              "set Search.Options [soCaseSensitive,soWrapAround]\n"
+                                              "print property Search.Options\n"
+                                              "set Search.Engine seRegularExpression\n"
+                                              "print property Search.Engine\n"
+                                              "set Search.InSelection.Active true\n"
+                                              "print property Search.InSelection.Active\n"
+                                              "set Replace.Options []\n"
+                                              "print property Replace.Options\n"
+                                              "set Replace.Action rtaDeleteLine\n"
+                                              "print property Replace.Action\n"
+                                              "set UnknownChars.ReplaceChar #\n"
+                                              "print property UnknownChars.ReplaceChar\n"
+                                              "set CodeFolding.DelayInterval 77\n"
+                                              "print property CodeFolding.DelayInterval\n"
+                                              "set WantReturns false\n"
+                                              "print property WantReturns\n");
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  // Typing stops once the text is longer than the limit.
+  EXPECT_EQ(LRun.Saved, QByteArray("yabcd\n"));
+  QStringList LLines = LRun.Out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(LLines.size(), 18) << LRun.Out.toStdString();
+  EXPECT_EQ(LLines.takeFirst(), "MaxLength 3");
+  // A taller row: fewer rows fit.
+  const int LRows = LLines.takeFirst().mid(5).toInt();
+  EXPECT_EQ(LLines.takeFirst(), "LineSpacing 1");
+  EXPECT_LT(LLines.takeFirst().mid(5).toInt(), LRows);
+  // The search map on the left moves the text by its width.
+  const int LLeft = LLines.takeFirst().split(u' ').at(1).toInt();
+  EXPECT_EQ(LLines.takeFirst().split(u' ').at(1).toInt(), LLeft + 5);
+  EXPECT_EQ(LLines, (QStringList{"Search.Map.Visible true", "Search.Map.Width 9", "Search.NearOperator.MaxDistance 7",
+                                 "Search.NearOperator.MinDistance 1", "Search.Options [soCaseSensitive,soWrapAround]",
+                                 "Search.Engine seRegularExpression", "Search.InSelection.Active true",
+                                 "Replace.Options []", "Replace.Action rtaDeleteLine", "UnknownChars.ReplaceChar #",
+                                 "CodeFolding.DelayInterval 77", "WantReturns false"}));
+
+  const struct
+  {
+    const char* Script;
+    const char* Error;
+  } LErrors[] = {
+      {"set Search.Nothing 1\n", ":1: no property \"Search.Nothing\""},
+      {"set Search.NearOperator.Far 1\n", ":1: no property \"Search.NearOperator.Far\""},
+      {"set Search.Map 1\n", ":1: \"Search.Map\" cannot be set to \"1\""},
+      {"set MaxLength many\n", ":1: \"many\" is no number for MaxLength"},
+      {"set Search.Engine seFuzzy\n", ":1: \"seFuzzy\" is no member of TVellocSearchEngine"},
+      {"print property Search\n", ":1: \"Search\" is not a value"},
+  };
+  for (const auto& LCase : LErrors)
+  {
+    const TScriptRun LBad = RunScript("x\n", LCase.Script);
+    EXPECT_NE(LBad.ExitCode, 0) << LCase.Script;
+    EXPECT_TRUE(LBad.Error.contains(QString::fromUtf8(LCase.Error))) << LBad.Error.toStdString();
+  }
+}
+
+// "keys" takes the keymap's own names, as the keymap and shortcut texts
+// write them, and sends real key events: with Shift a key types what a US
+// layout types there.
+TEST(ProbeEditScriptTest, KeysTakeTheKeymapsNames)
+{
+  const TScriptRun LRun = RunScript("one two\nthree\nfour\n", "caret 0 1\n"
+                                                              "keys End BkSp\n"
+                                                              "keys Ctrl+BkSp\n"
+                                                              "print caret\n"
+                                                              "keys Shift+A Shift+1 Shift+= ; Space Backspace\n"
+                                                              "keys Ctrl+End\n"
+                                                              "print caret\n"
+                                                              "keys PgUp\n"
+                                                              "print caret\n"
+                                                              "keys Shift+Ctrl+End\n"
+                                                              "print selection\n");
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Out, QStringLiteral("caret 0 5\ncaret 3 1\ncaret 0 1\nselection 0 1 3 1\n"));
+  EXPECT_EQ(LRun.Saved, QByteArray("one A!+;\nthree\nfour\n"));
+}
+
 // Any Unicode text is typed, as a keyboard layout and an input method give
 // it: one key event with its text for each character, a pair as one.
 TEST(ProbeEditScriptTest, TypesAnyUnicodeText)

@@ -151,7 +151,7 @@ TEST_F(ProbePrintTest, ALongLineWithoutBreaksPrintsWholeOnSeveralRows)
     const QStringList LRows = LPages[0].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     ASSERT_GT(LRows.size(), 10);
     EXPECT_EQ(LRows.join(QString()), RemoveWhiteSpace(QString::fromLatin1(LLine)));
-    // Cut every MaxColumn characters: no row longer than the first.
+    // Cut where the text area ends: no row longer than the first.
     for (const QString& LRow : LRows)
       EXPECT_LE(LRow.size(), LRows[0].size());
     if (!LLine.contains(' '))

@@ -8,13 +8,6 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Readable failures for texts (found through the argument's namespace).
-static void PrintTo(const QString& AText, std::ostream* AStream)
-{
-  *AStream << '"' << AText.toStdString() << '"';
-}
 
 namespace
 {

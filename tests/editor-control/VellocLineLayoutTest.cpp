@@ -92,9 +92,14 @@ protected:
     {
       const TVellocTextPosition LPosition = GetPosition(LAt.second + 1, LAt.first);
       const int LCaret = FEditor->ViewPositionToPixels(FEditor->TextToViewPosition(LPosition)).x();
-      ASSERT_EQ(qRound(X), LCaret) << AWhere << ": line " << LAt.first << ", character " << LAt.second;
-      // A character of the line that the mapping finds under that x is the
-      // same character (or another stop of its cluster).
+      if (qRound(X) != LCaret && FOff++ == 0)
+        FFirstOff = QStringLiteral("%1: line %2, character %3 drawn at %4, its caret at %5")
+                        .arg(QLatin1String(AWhere))
+                        .arg(LAt.first)
+                        .arg(LAt.second)
+                        .arg(X)
+                        .arg(LCaret)
+                        .toStdString();
       ASSERT_EQ(X, std::floor(X)) << "glyphs stand on whole pixels";
     }
     FCompared += FGlyphs.size();
@@ -104,6 +109,8 @@ protected:
   TVelloc* FEditor = nullptr;
   std::map<std::pair<int32_t, int32_t>, double> FGlyphs;
   size_t FCompared = 0;
+  size_t FOff = 0; // glyphs drawn off their caret's x
+  std::string FFirstOff;
 };
 
 TEST_P(VellocLineLayoutTest, EveryGlyphStandsWhereTheCaretBeforeItIs)
@@ -115,7 +122,8 @@ TEST_P(VellocLineLayoutTest, EveryGlyphStandsWhereTheCaretBeforeItIs)
   FEditor->SetText(LText);
   FEditor->SizeOrFontChanged(false);
   const int32_t LPage = std::max(1, FEditor->VisibleLineCount());
-  const int32_t LRows = std::min(FEditor->LineNumbersCount(), 12 * LPage);
+  // A header is walked through to its end, the long lines for 12 views.
+  const int32_t LRows = LCase.File ? FEditor->LineNumbersCount() : std::min(FEditor->LineNumbersCount(), 12 * LPage);
   for (int32_t LTop = 1; LTop <= LRows; LTop += LPage)
   {
     FEditor->SetTopLine(LTop);
@@ -133,6 +141,7 @@ TEST_P(VellocLineLayoutTest, EveryGlyphStandsWhereTheCaretBeforeItIs)
       PaintAndCompare("scrolled");
     }
   }
+  EXPECT_EQ(FOff, 0u) << FOff << " of " << FCompared << " glyphs; the first: " << FFirstOff;
   EXPECT_GT(FCompared, 1000u);
 }
 
@@ -240,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TLayoutCase{"LongLinesProportionalWrapped", nullptr, "DejaVu Sans", true},
                       TLayoutCase{"LongLinesProportionalMinimap", nullptr, "DejaVu Sans", false, true},
                       TLayoutCase{"StdioMonoMinimap", "stdio.h", "DejaVu Sans Mono", false, true},
-                      TLayoutCase{"StdioProportionalMinimapWrapped", "stdio.h", "DejaVu Sans", true, true}),
+                      TLayoutCase{"StdioProportionalMinimapWrapped", "stdio.h", "DejaVu Sans", true, true},
+                      TLayoutCase{"StdioMonoMinimapWrapped", "stdio.h", "DejaVu Sans Mono", true, true},
+                      TLayoutCase{"ZlibMonoMinimapWrapped", "zlib.h", "DejaVu Sans Mono", true, true}),
     [](const ::testing::TestParamInfo<TLayoutCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace

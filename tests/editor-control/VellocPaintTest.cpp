@@ -1005,6 +1005,34 @@ TEST(VellocPaint, SelectionInsideAWordEndsWhereTheCaretDoes)
   }
 }
 
+TEST(VellocPaint, ItalicRunsOfAWrappedRowStayWhereTheCaretIs)
+{
+  // Italic words on the first row of a wrapped line: each run's background
+  // begins at its caret, as on a row that is not wrapped.
+  QString LText;
+  for (int i = 0; i < 12; ++i)
+    LText += QStringLiteral("word%1 ").arg(i);
+  TPaintFixture F(LText, 300, 200);
+  F.Edit->Fonts()->Text()->SetName(QStringLiteral("DejaVu Sans Mono"));
+  F.Edit->Events().OnCustomTokenAttribute =
+      [](QObject*, const QString&, int32_t, int32_t, TColor&, TColor&, TFontStyles& AStyles, TVellocUnderline&, TColor&)
+  { AStyles = TFontStyles{TFontStyle::fsItalic}; };
+  F.Edit->WordWrap()->SetActive(true);
+  F.Edit->SizeOrFontChanged(true);
+  ASSERT_GT(F.Edit->LineNumbersCount(), 1);
+  ASSERT_EQ(F.Edit->TextToViewPosition(GetPosition(29, 0)).Row, 1);
+  // "word4" on, within the first row.
+  F.Select(0, 25, 0, 29);
+  F.Focus(true);
+  const QImage LImage = F.Grab();
+  const QColor LSelected = ColorToQColor(F.Edit->Colors()->SelectionBackground());
+  int LLeft = -1;
+  for (int x = 0; x < LImage.width() && LLeft < 0; ++x)
+    if (LImage.pixelColor(x, 0) == LSelected)
+      LLeft = x;
+  EXPECT_EQ(LLeft, F.Edit->ViewPositionToPixels(F.Edit->TextToViewPosition(GetPosition(25, 0))).x());
+}
+
 TEST(VellocPaint, FailingMinimapPainterLeavesThePaintHelperOnTheTextFont)
 {
   TRecordingErrorHook LHook;

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "ColorNames.h"
+#include "Velloc.Fonts.h"
 #include "Velloc.Highlighter.Attributes.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Print.HeaderFooter.h"
@@ -9,6 +10,7 @@
 #include "Velloc.Print.h"
 #include "Velloc.Selection.h"
 #include "Velloc.Tabs.h"
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
 #include <QBuffer>
@@ -25,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTime>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -453,6 +456,152 @@ TEST_F(VellocPrintJobTest, ThePageCountOfTheScreenLayoutIsThatOfThePrintedFile)
   FPrint.Print();
   EXPECT_EQ(PdfPages(FPrinter.outputFileName()).size(), LCount);
   EXPECT_EQ(FPrint.PageCount(), LCount);
+}
+
+QString WithoutWhiteSpace(QString AText)
+{
+  return AText.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// 100 000 characters: 20 000 words of four letters and digits, each after a blank.
+QString HundredThousandCharacters()
+{
+  QString LLine;
+  LLine.reserve(100000);
+  for (int i = 0; i < 20000; ++i)
+    LLine += QString::number(i, 36).rightJustified(4, QLatin1Char('0')) + QLatin1Char(' ');
+  return LLine;
+}
+
+TEST_F(VellocPrintJobTest, AWrappedLineTallerThanAPageGoesOnOverTheNextPages)
+{
+  const QString LLine = HundredThousandCharacters();
+  ASSERT_EQ(LLine.size(), 100000);
+  FPrint.SetEditor(EditorWith(QStringLiteral("before\n") + LLine + QStringLiteral("\nafter")));
+  FPrint.SetLineNumbers(true);
+  QList<int> LPagesOfTheLine;
+  FPrint.OnPrintLine = [&](QObject*, int32_t ALine, int32_t APage)
+  {
+    if (ALine == 2)
+      LPagesOfTheLine.append(APage);
+  };
+  const int32_t LCount = FPrint.PageCount();
+  ASSERT_GT(LCount, 5);
+  FPrint.Print();
+  const QStringList LPages = PdfPages(FPrinter.outputFileName());
+  ASSERT_EQ(LPages.size(), LCount);
+  // Every page holds rows of the line, and every one of its characters is
+  // printed, in order; its number stands before its first row only.
+  QString LPrinted;
+  for (int k = 0; k < LPages.size(); ++k)
+  {
+    const QString LPage = WithoutWhiteSpace(LPages[k]);
+    EXPECT_FALSE(LPage.isEmpty()) << "page " << k + 1;
+    LPrinted += LPage;
+  }
+  EXPECT_EQ(LPrinted, WithoutWhiteSpace(QStringLiteral("1:before2:") + LLine + QStringLiteral("3:after")));
+  QList<int> LAll;
+  for (int k = 1; k <= LCount; ++k)
+    LAll.append(k);
+  EXPECT_EQ(LPagesOfTheLine, LAll);
+}
+
+TEST_F(VellocPrintJobTest, TextAfterANulCharacterIsPrintedHighlightedOrNot)
+{
+  // The highlighter's scan ends at the NUL; the rest of the line still prints.
+  for (const bool LHighlight : {true, false})
+  {
+    auto LEditor = EditorWith(QStringLiteral("int a;") + QChar(0) + QStringLiteral("int tail;\nnext"));
+    LEditor->Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
+    FPrint.SetEditor(std::move(LEditor));
+    FPrint.SetHighlight(LHighlight);
+    FPrint.Print();
+    const QStringList LPages = PdfPages(FPrinter.outputFileName());
+    ASSERT_EQ(LPages.size(), 1);
+    EXPECT_TRUE(WithoutWhiteSpace(LPages[0]).contains(QStringLiteral("inttail;next"))) << LHighlight;
+  }
+}
+
+TEST_F(VellocPrintJobTest, WithoutAnEditorNothingOfTheOldOneIsKept)
+{
+  auto LEditor = EditorWith(QStringLiteral("old text"));
+  LEditor->Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
+  FPrint.SetEditor(std::move(LEditor));
+  ASSERT_NE(FPrint.Highlighter(), nullptr);
+  FPrint.SetEditor(nullptr);
+  // The freed editor's highlighter and lines are gone with it.
+  EXPECT_EQ(FPrint.Highlighter(), nullptr);
+  EXPECT_EQ(FPrint.PageCount(), 1);
+  FPrint.Print();
+  const QStringList LPages = PdfPages(FPrinter.outputFileName());
+  ASSERT_EQ(LPages.size(), 1);
+  EXPECT_EQ(WithoutWhiteSpace(LPages[0]), QString());
+}
+
+TEST(VellocPrintLayoutTest, PrintedRowsBreakWhereTheEditorsRowsBreakAtTheSameWidth)
+{
+  // Highlighted program text in a proportional font, lines of one to four rows.
+  QString LText;
+  for (int i = 0; i < 40; ++i)
+    LText += QStringLiteral("if (value%1 < count && items[index].visible) total += weight * %2; /* note %1 */ ")
+                 .arg(i)
+                 .arg(i * 7)
+                 .repeated(1 + i % 4) +
+             QLatin1Char('\n');
+  const auto LSetUp = [&](TCustomVelloc& AEditor)
+  {
+    AEditor.Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
+    AEditor.Fonts()->Text()->SetName(QStringLiteral("DejaVu Sans"));
+    AEditor.SetText(LText);
+  };
+  // Printed at the screen's resolution, in the same font and size.
+  QTemporaryDir LDir;
+  QPrinter LPrinter(QPrinter::HighResolution);
+  LPrinter.setOutputFormat(QPrinter::PdfFormat);
+  LPrinter.setResolution(96);
+  LPrinter.setPageSize(QPageSize(QPageSize::A4));
+  LPrinter.setOutputFileName(LDir.filePath("rows.pdf"));
+  TVellocPrint LPrint;
+  LPrint.SetPrinter(&LPrinter);
+  auto LCopy = std::make_unique<TVelloc>();
+  LSetUp(*LCopy);
+  LPrint.SetEditor(std::move(LCopy));
+  ASSERT_GT(LPrint.PageCount(), 0);
+  const int LWidth = LPrint.Margins()->PixelRight() - LPrint.Margins()->PixelLeft();
+
+  // The editor wraps at a page of that width.
+  QWidget LWindow;
+  LWindow.resize(1400, 900);
+  auto* LEditor = new TVelloc(&LWindow);
+  LSetUp(*LEditor);
+  LEditor->setGeometry(0, 0, 600, 800);
+  LWindow.show();
+  LEditor->WordWrap()->SetActive(true);
+  LEditor->SizeOrFontChanged(true);
+  LEditor->resize(LEditor->width() + LWidth - LEditor->CalculatePageWidth(), LEditor->height());
+  LEditor->SizeOrFontChanged(false);
+  ASSERT_EQ(LEditor->CalculatePageWidth(), LWidth);
+  QStringList LShown;
+  for (int32_t LRow = 1; LRow <= LEditor->LineNumbersCount(); ++LRow)
+  {
+    const TVellocTextPosition LBegin = LEditor->ViewToTextPosition({1, LRow});
+    const TVellocTextPosition LNext = LEditor->ViewToTextPosition({1, LRow + 1});
+    const QString LLine = LEditor->Lines()->GetTextLines(LBegin.Line);
+    const int32_t LEnd =
+        LNext.Line == LBegin.Line && LRow < LEditor->LineNumbersCount() ? LNext.Char - 1 : int32_t(LLine.size());
+    const QString LShownRow = WithoutWhiteSpace(LLine.mid(LBegin.Char - 1, LEnd - (LBegin.Char - 1)));
+    if (!LShownRow.isEmpty())
+      LShown.append(LShownRow);
+  }
+  ASSERT_GT(LShown.size(), 80);
+
+  LPrint.Print();
+  QStringList LPrinted;
+  for (const QString& LPage : PdfPages(LPrinter.outputFileName()))
+    for (const QString& LRow : LPage.split(QRegularExpression(QStringLiteral("[\\r\\n]+"))))
+      if (!WithoutWhiteSpace(LRow).isEmpty())
+        LPrinted.append(WithoutWhiteSpace(LRow));
+  EXPECT_EQ(LPrinted, LShown);
 }
 
 TEST_F(VellocPrintJobTest, AnAbortAtPageTwoLeavesExactlyPageOne)

@@ -10,11 +10,6 @@
 #include <random>
 #include <set>
 
-static void PrintTo(const QString& AText, std::ostream* AStream)
-{
-  *AStream << AText.toStdString();
-}
-
 namespace
 {
 

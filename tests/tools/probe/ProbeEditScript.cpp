@@ -60,8 +60,10 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -301,6 +303,52 @@ const std::vector<TEnumType>& EnumTypes()
        {"wwwPage", "wwwRightMargin"},
        [](uint32_t AValue) { return QVariant::fromValue(TVellocWordWrapWidth(AValue)); },
        QMetaType::fromType<TVellocWordWrapWidth>()},
+      {"TBorderStyle",
+       false,
+       {"bsNone", "bsSingle"},
+       [](uint32_t AValue) { return QVariant::fromValue(TBorderStyle(AValue)); },
+       QMetaType::fromType<TBorderStyle>()},
+      {"TVellocSearchEngine",
+       false,
+       {"seNormal", "seExtended", "seRegularExpression", "seWildcard"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocSearchEngine(AValue)); },
+       QMetaType::fromType<TVellocSearchEngine>()},
+      {"TVellocSearchOptions",
+       true,
+       {"soBeepIfStringNotFound", "soCaseSensitive", "soEntireScope", "soHighlightResults", "soIgnoreComments",
+        "soSearchOnTyping", "soShowSearchStringNotFound", "soShowSearchMatchNotFound", "soWholeWordsOnly",
+        "soWrapAround"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocSearchOptions::FromRaw(TVellocSearchOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocSearchOptions>()},
+      {"TVellocResultPosition",
+       false,
+       {"rpBottom", "rpMiddle", "rpTop"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocResultPosition(AValue)); },
+       QMetaType::fromType<TVellocResultPosition>()},
+      {"TVellocSearchMapAlign",
+       false,
+       {"saLeft", "saRight"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocSearchMapAlign(AValue)); },
+       QMetaType::fromType<TVellocSearchMapAlign>()},
+      {"TVellocSearchMapOptions",
+       true,
+       {"moShowActiveLine"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocSearchMapOptions::FromRaw(TVellocSearchMapOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocSearchMapOptions>()},
+      {"TVellocReplaceOptions",
+       true,
+       {"roBackwards", "roCaseSensitive", "roEntireScope", "roPrompt", "roReplaceAll", "roSelectedOnly",
+        "roWholeWordsOnly"},
+       [](uint32_t ABits)
+       { return QVariant::fromValue(TVellocReplaceOptions::FromRaw(TVellocReplaceOptions::Bits(ABits))); },
+       QMetaType::fromType<TVellocReplaceOptions>()},
+      {"TVellocReplaceTextAction",
+       false,
+       {"rtaAddLineBreak", "rtaDeleteLine", "rtaReplace"},
+       [](uint32_t AValue) { return QVariant::fromValue(TVellocReplaceTextAction(AValue)); },
+       QMetaType::fromType<TVellocReplaceTextAction>()},
       {"TVellocOptions",
        true,
        {"eoAddHTMLCodeToClipboard", "eoAutoIndent", "eoDragDropEditing", "eoDropFiles", "eoLoadColors",
@@ -420,34 +468,6 @@ int32_t Number(const QString& AText)
   return LValue;
 }
 
-QObject* OptionObject(TVelloc& AEditor, const QString& AName)
-{
-  const std::pair<const char*, std::function<QObject*()>> LObjects[] = {
-      {"ActiveLine", [&] { return AEditor.ActiveLine(); }},
-      {"Caret", [&] { return AEditor.Caret(); }},
-      {"CodeFolding", [&] { return AEditor.CodeFolding(); }},
-      {"CompletionProposal", [&] { return AEditor.CompletionProposal(); }},
-      {"LeftMargin", [&] { return AEditor.LeftMargin(); }},
-      {"MatchingPairs", [&] { return AEditor.MatchingPairs(); }},
-      {"Minimap", [&] { return AEditor.Minimap(); }},
-      {"Replace", [&] { return AEditor.Replace(); }},
-      {"RightMargin", [&] { return AEditor.RightMargin(); }},
-      {"Ruler", [&] { return AEditor.Ruler(); }},
-      {"Scroll", [&] { return AEditor.Scroll(); }},
-      {"Search", [&] { return AEditor.Search(); }},
-      {"Selection", [&] { return AEditor.Selection(); }},
-      {"SpecialChars", [&] { return AEditor.SpecialChars(); }},
-      {"SyncEdit", [&] { return AEditor.SyncEdit(); }},
-      {"Tabs", [&] { return AEditor.Tabs(); }},
-      {"Undo", [&] { return AEditor.Undo(); }},
-      {"WordWrap", [&] { return AEditor.WordWrap(); }},
-  };
-  for (const auto& [LName, LGet] : LObjects)
-    if (AName == QLatin1String(LName))
-      return LGet();
-  return nullptr;
-}
-
 bool Boolean(const QString& AText)
 {
   if (AText.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
@@ -457,8 +477,79 @@ bool Boolean(const QString& AText)
   throw EScript(QStringLiteral("\"%1\" is neither true nor false").arg(AText));
 }
 
-// A property of the control itself, or of an option object (and the objects
-// it holds) by its dotted path.
+// Where a dotted path of published properties ends, from the control: the
+// object and its property, or, past a value object (the search's NEAR
+// operator), the property that holds it and the member.
+struct TPropertyPlace
+{
+  QObject* Object = nullptr;
+  QMetaProperty Property;
+  QMetaProperty Member;
+};
+
+TPropertyPlace FindProperty(TVelloc& AEditor, const QString& APath)
+{
+  const QStringList LParts = APath.split(u'.');
+  QObject* LObject = &AEditor;
+  for (qsizetype i = 0; LObject && i < LParts.size(); ++i)
+  {
+    const int LIndex = LObject->metaObject()->indexOfProperty(LParts.at(i).toLatin1().constData());
+    if (LIndex < 0)
+      break;
+    const QMetaProperty LProperty = LObject->metaObject()->property(LIndex);
+    if (i + 1 == LParts.size())
+      return {LObject, LProperty, QMetaProperty()};
+    if (LProperty.metaType().flags().testFlag(QMetaType::IsGadget))
+    {
+      const QMetaObject* LMeta = LProperty.metaType().metaObject();
+      const int LMember = i + 2 == LParts.size() ? LMeta->indexOfProperty(LParts.last().toLatin1().constData()) : -1;
+      if (LMember < 0)
+        break;
+      return {LObject, LProperty, LMeta->property(LMember)};
+    }
+    LObject = LProperty.read(LObject).value<QObject*>();
+  }
+  throw EScript(QStringLiteral("no property \"%1\"").arg(APath));
+}
+
+// The value of a script's text for a property of the given type.
+QVariant ScriptValue(const QMetaProperty& AProperty, const QString& APath, const QString& AValue)
+{
+  if (const TEnumType* LType = FindEnumType(AProperty.metaType()))
+    return EnumValue(*LType, AValue);
+  switch (AProperty.metaType().id())
+  {
+  case QMetaType::Bool: return Boolean(AValue);
+  case QMetaType::QString: return Unescape(AValue);
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+    // A character, as "?" or "\\u0041" writes it.
+    if (const QString LText = Unescape(AValue); LText.size() == 1 && LText.at(0).unicode() < 0x80)
+      return QVariant::fromValue(char(LText.at(0).unicode()));
+    throw EScript(QStringLiteral("\"%1\" is no character").arg(AValue));
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::Long:
+  case QMetaType::ULong:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  {
+    bool LOk = false;
+    const qlonglong LNumber = AValue.trimmed().toLongLong(&LOk);
+    QVariant LValue(LNumber);
+    if (!LOk || !LValue.convert(AProperty.metaType()) || LValue.toLongLong() != LNumber)
+      throw EScript(QStringLiteral("\"%1\" is no number for %2").arg(AValue, APath));
+    return LValue;
+  }
+  default: throw EScript(QStringLiteral("\"%1\" cannot be set from a script").arg(APath));
+  }
+}
+
+// A published property of the control, or of an option object (and the
+// objects it holds), by its dotted path.
 void SetProperty(TVelloc& AEditor, const QString& APath, const QString& AValue)
 {
   if (APath == u"Options")
@@ -498,32 +589,55 @@ void SetProperty(TVelloc& AEditor, const QString& APath, const QString& AValue)
       throw EScript(QStringLiteral("no colour \"%1\"").arg(LName));
     return;
   }
-  const QStringList LParts = APath.split(u'.');
-  QObject* LObject = LParts.size() >= 2 ? OptionObject(AEditor, LParts.first()) : nullptr;
-  for (qsizetype i = 1; LObject && i + 1 < LParts.size(); ++i)
+  const TPropertyPlace LPlace = FindProperty(AEditor, APath);
+  bool LWritten = LPlace.Property.isWritable();
+  if (LWritten && LPlace.Member.isValid())
   {
-    const int LIndex = LObject->metaObject()->indexOfProperty(LParts.at(i).toLatin1().constData());
-    LObject = LIndex < 0 ? nullptr : LObject->metaObject()->property(LIndex).read(LObject).value<QObject*>();
+    QVariant LGadget = LPlace.Property.read(LPlace.Object);
+    LWritten = LPlace.Member.writeOnGadget(LGadget.data(), ScriptValue(LPlace.Member, APath, AValue)) &&
+               LPlace.Property.write(LPlace.Object, LGadget);
   }
-  if (!LObject)
-    throw EScript(QStringLiteral("no property \"%1\"").arg(APath));
-  const int LIndex = LObject->metaObject()->indexOfProperty(LParts.last().toLatin1().constData());
-  if (LIndex < 0)
-    throw EScript(QStringLiteral("no property \"%1\"").arg(APath));
-  const QMetaProperty LProperty = LObject->metaObject()->property(LIndex);
-  QVariant LValue;
-  if (const TEnumType* LType = FindEnumType(LProperty.metaType()))
-    LValue = EnumValue(*LType, AValue);
-  else if (LProperty.metaType().id() == QMetaType::Bool)
-    LValue = Boolean(AValue);
-  else if (LProperty.metaType().id() == QMetaType::Int)
-    LValue = Number(AValue);
-  else if (LProperty.metaType().id() == QMetaType::QString)
-    LValue = Unescape(AValue);
-  else
-    throw EScript(QStringLiteral("\"%1\" cannot be set from a script").arg(APath));
-  if (!LProperty.isWritable() || !LProperty.write(LObject, LValue))
+  else if (LWritten)
+    LWritten = LPlace.Property.write(LPlace.Object, ScriptValue(LPlace.Property, APath, AValue));
+  if (!LWritten)
     throw EScript(QStringLiteral("\"%1\" cannot be set to \"%2\"").arg(APath, AValue));
+  // A size, spacing or margin changed: the rows and columns that fit are
+  // measured again, as after the options are applied.
+  AEditor.SizeOrFontChanged(false);
+  AEditor.viewport()->update();
+}
+
+// "PATH VALUE" as a script writes the value.
+QString PropertyLine(TVelloc& AEditor, const QString& APath)
+{
+  const TPropertyPlace LPlace = FindProperty(AEditor, APath);
+  const QMetaProperty& LProperty = LPlace.Member.isValid() ? LPlace.Member : LPlace.Property;
+  const QVariant LValue = LPlace.Member.isValid()
+                              ? LPlace.Member.readOnGadget(LPlace.Property.read(LPlace.Object).constData())
+                              : LPlace.Property.read(LPlace.Object);
+  QString LText;
+  if (const TEnumType* LType = FindEnumType(LProperty.metaType()))
+  {
+    // Enumerations and sets hold their ordinal or bits, at most 32 of them.
+    uint32_t LBits = 0;
+    std::memcpy(&LBits, LValue.constData(), std::min<size_t>(size_t(LProperty.metaType().sizeOf()), sizeof(LBits)));
+    QStringList LNames;
+    for (size_t i = 0; i < LType->Members.size(); ++i)
+      if (LType->IsSet ? (LBits & (1u << i)) != 0 : LBits == i)
+        LNames.append(QLatin1String(LType->Members[i]));
+    LText = LType->IsSet ? u'[' + LNames.join(u',') + u']' : LNames.value(0);
+  }
+  else if (LProperty.metaType().id() == QMetaType::Bool)
+    LText = LValue.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+  else if (LProperty.metaType().id() == QMetaType::Char)
+    LText = Escape(QString(QChar(char16_t(LValue.value<char>()))));
+  else if (LProperty.metaType().id() == QMetaType::QString)
+    LText = Escape(LValue.toString());
+  else if (LValue.canConvert<qlonglong>() && !LProperty.metaType().flags().testFlag(QMetaType::PointerToQObject))
+    LText = QString::number(LValue.toLongLong());
+  else
+    throw EScript(QStringLiteral("\"%1\" is not a value").arg(APath));
+  return APath + u' ' + LText + u'\n';
 }
 
 class TScript
@@ -577,6 +691,8 @@ public:
       Print(LArguments.at(0));
     else if (LVerb == u"print" && LArguments.size() == 2 && LArguments.at(0) == u"shadow")
       Print(LArguments.at(0), LArguments.at(1));
+    else if (LVerb == u"print" && LArguments.size() == 2 && LArguments.at(0) == u"property")
+      ProbeOut(PropertyLine(FEditor, LArguments.at(1)));
     else if (LVerb == u"shot" && !LRest.trimmed().isEmpty())
       Shot(LRest.trimmed());
     else if (LVerb == u"spell" && !LRest.trimmed().isEmpty())
@@ -854,8 +970,74 @@ private:
       throw EScript(QStringLiteral("bad key stroke \"%1\"").arg(AStroke));
   }
 
+  // The Qt key that the key layer reads as the virtual key AKey, found
+  // through the layer's own translation: letters, digits and function keys
+  // first, then the named keys, the unshifted punctuation of a US layout, the
+  // other characters and the number pad.
+  static bool QtKeyOf(uint16_t AKey, int& AQtKey, Qt::KeyboardModifiers& AKeypad)
+  {
+    static const std::vector<int> LCandidates = []
+    {
+      std::vector<int> LKeys;
+      for (int LKey = Qt::Key_A; LKey <= Qt::Key_Z; ++LKey)
+        LKeys.push_back(LKey);
+      for (int LKey = Qt::Key_0; LKey <= Qt::Key_9; ++LKey)
+        LKeys.push_back(LKey);
+      for (int LKey = Qt::Key_F1; LKey <= Qt::Key_F24; ++LKey)
+        LKeys.push_back(LKey);
+      for (int LKey = Qt::Key_Escape; LKey <= Qt::Key_Direction_R; ++LKey)
+        LKeys.push_back(LKey);
+      for (const char LChar : std::string_view(" `-=[]\\;',./"))
+        LKeys.push_back(int(LChar));
+      for (int LKey = Qt::Key_Space; LKey <= Qt::Key_AsciiTilde; ++LKey)
+        LKeys.push_back(LKey);
+      return LKeys;
+    }();
+    for (const Qt::KeyboardModifiers LModifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)})
+      for (const int LKey : LCandidates)
+        if (QtKeyToVirtualKey(LKey, LModifiers) == AKey)
+        {
+          AQtKey = LKey;
+          AKeypad = LModifiers;
+          return true;
+        }
+    return false;
+  }
+
+  // A stroke by the keymap's own names ("Shift+Ctrl+End", "BkSp", "PgDn"),
+  // or by Qt's ("Backspace"), sent as a real key event.
   void Keys(const QString& AStroke)
   {
+    uint16_t LKey = 0;
+    TShiftState LShift;
+    ShortCutToKey(TextToShortCut(AStroke), LKey, LShift);
+    int LQtKey = 0;
+    Qt::KeyboardModifiers LModifiers;
+    if (LKey != 0 && QtKeyOf(LKey, LQtKey, LModifiers))
+    {
+      const bool LShifted = LShift.Contains(TShiftStateFlag::ssShift);
+      LModifiers.setFlag(Qt::ShiftModifier, LShifted);
+      LModifiers.setFlag(Qt::ControlModifier, LShift.Contains(TShiftStateFlag::ssCtrl));
+      LModifiers.setFlag(Qt::AltModifier, LShift.Contains(TShiftStateFlag::ssAlt));
+      // With Shift a key types what a US layout types there, and Qt names the
+      // key by that character, as a real key event does.
+      static const QString CUnshifted = QStringLiteral("`1234567890-=[]\\;',./");
+      static const QString CShifted = QStringLiteral("~!@#$%^&*()_+{}|:\"<>?");
+      QString LText;
+      if (LQtKey >= Qt::Key_Space && LQtKey <= Qt::Key_AsciiTilde && !LModifiers.testFlag(Qt::KeypadModifier))
+        LText = QChar(char16_t(LQtKey)).toLower();
+      if (LShifted && LQtKey >= Qt::Key_A && LQtKey <= Qt::Key_Z)
+        LText = LText.toUpper();
+      else if (const qsizetype LAt = LShifted && LText.size() == 1 ? CUnshifted.indexOf(LText) : -1; LAt >= 0)
+      {
+        LText = CShifted.at(LAt);
+        LQtKey = LText.at(0).unicode();
+      }
+      if (LModifiers.testFlag(Qt::ControlModifier) || LModifiers.testFlag(Qt::AltModifier))
+        LText.clear();
+      QTest::sendKeyEvent(QTest::Click, &FEditor, Qt::Key(LQtKey), LText, LModifiers);
+      return;
+    }
     const QKeySequence LSequence = QKeySequence::fromString(AStroke, QKeySequence::PortableText);
     if (LSequence.count() != 1 || LSequence[0].key() == Qt::Key_unknown)
       throw EScript(QStringLiteral("bad key stroke \"%1\"").arg(AStroke));

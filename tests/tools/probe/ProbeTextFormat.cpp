@@ -5,6 +5,7 @@
 #include "Scrivora.XML.Validator.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace
 {
@@ -49,10 +50,32 @@ int Run(const QStringList& AArguments)
     QByteArray LBytes = LFile.readAll();
     if (LBytes.startsWith(LEncoding->Preamble()))
       LBytes.remove(0, LEncoding->Preamble().size());
-    const QString LText = LEncoding->GetString(LBytes);
+    QString LText = LEncoding->GetString(LBytes);
+    // Only the text is kept while it is formatted.
+    LBytes = QByteArray();
     const QString LBreak = LCRLF ? QStringLiteral("\r\n") : QStringLiteral("\n");
     if (AArguments[0] == QLatin1String("json"))
-      ProbeOut(FormatJSON(LText, LIndent, LBreak));
+    {
+      QString LResult;
+      QString LError;
+      if (!TryFormatJSON(LText, LIndent, LBreak, LResult, LError))
+      {
+        ProbeError(LError + QLatin1Char('\n'));
+        return 1;
+      }
+      LText = QString();
+      // Written in pieces, so that no second copy of the whole result is
+      // made; a piece does not end between the halves of a surrogate pair.
+      constexpr qsizetype CPiece = 1 << 20;
+      for (qsizetype LAt = 0; LAt < LResult.size();)
+      {
+        qsizetype LEnd = std::min(LAt + CPiece, LResult.size());
+        if (LEnd < LResult.size() && LResult.at(LEnd - 1).isHighSurrogate())
+          ++LEnd;
+        ProbeOut(LResult.mid(LAt, LEnd - LAt));
+        LAt = LEnd;
+      }
+    }
     else if (AArguments[0] == QLatin1String("minify-xml"))
       ProbeOut(MinifyXML(LText));
     else if (AArguments[0] == QLatin1String("xml"))
