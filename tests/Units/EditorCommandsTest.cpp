@@ -187,7 +187,7 @@ QString TextOf(const QJsonObject& AState)
   return FirstTab(AState)[QStringLiteral("text")].toString();
 }
 
-class ProbeRun : public ::testing::Test
+class EditorCommandsRun : public ::testing::Test
 {
 protected:
   void SetUp() override { ASSERT_TRUE(FHome.isValid()); }
@@ -206,10 +206,6 @@ protected:
 
   QTemporaryDir FHome;
 };
-
-} // namespace EditorCommandsTest
-
-using namespace EditorCommandsTest;
 
 TEST(EditorCommandsTable, EachCommandSendsItsCodeAndCharacterOnce)
 {
@@ -285,7 +281,7 @@ TEST(EditorCommandsTable, WithoutADocumentTabNoCommandSendsAnything)
   EXPECT_FALSE(LEditor->Modified());
 }
 
-TEST_F(ProbeRun, EditorCommandsGoToTheSplitEditorWhileItHasTheFocus)
+TEST_F(EditorCommandsRun, GoToTheSplitEditorWhileItHasTheFocus)
 {
   Write("a.txt", "one\ntwo\n");
   const TTabsRun LRun = Run({"open:a.txt", "cmd:DeleteLine", "state", "split", "focus:editor", "cmd:MoveCaretX:2",
@@ -302,7 +298,7 @@ TEST_F(ProbeRun, EditorCommandsGoToTheSplitEditorWhileItHasTheFocus)
   EXPECT_EQ(FirstTab(LRun.States[1])[QStringLiteral("caption")].toString(), QStringLiteral("a.txt~"));
 }
 
-TEST_F(ProbeRun, EditorCommandsInsertTagPutsTheCaretBetweenTheTags)
+TEST_F(EditorCommandsRun, InsertTagPutsTheCaretBetweenTheTags)
 {
   Write("a.txt", "ab\n");
   const TTabsRun LRun = Run({"--answers", "text:b,text:,cancel", "open:a.txt", "caret:0:2", "cmd:InsertTag", "state",
@@ -321,7 +317,7 @@ TEST_F(ProbeRun, EditorCommandsInsertTagPutsTheCaretBetweenTheTags)
   EXPECT_EQ(FirstTab(LRun.States[2])[QStringLiteral("caret")].toArray(), (QJsonArray{0, 7}));
 }
 
-TEST_F(ProbeRun, EditorCommandsInsertHexColorReplacesTheWordAtTheCaretAsOneUndo)
+TEST_F(EditorCommandsRun, InsertHexColorReplacesTheWordAtTheCaretAsOneUndo)
 {
   struct TCase
   {
@@ -361,7 +357,7 @@ TEST_F(ProbeRun, EditorCommandsInsertHexColorReplacesTheWordAtTheCaretAsOneUndo)
   EXPECT_EQ(FirstTab(LRun.States[0])[QStringLiteral("caret")].toArray(), (QJsonArray{0, 10}));
 }
 
-TEST_F(ProbeRun, EditorCommandsInsertionsGoInAtTheCaret)
+TEST_F(EditorCommandsRun, InsertionsGoInAtTheCaret)
 {
   Write("a.txt", "ab\n");
   const TTabsRun LRun =
@@ -388,7 +384,7 @@ TEST_F(ProbeRun, EditorCommandsInsertionsGoInAtTheCaret)
       << LInserted.toStdString();
 }
 
-TEST_F(ProbeRun, EditorCommandsAClipboardThatStaysHeldIsReportedOnlyWithTheOption)
+TEST_F(EditorCommandsRun, AClipboardThatStaysHeldIsReportedOnlyWithTheOption)
 {
   Write("a.txt", "cut me\n");
   Write("quiet.ini", "[Options]\nShowOpenClipboardErrorMessage=False\n");
@@ -420,7 +416,7 @@ TEST_F(ProbeRun, EditorCommandsAClipboardThatStaysHeldIsReportedOnlyWithTheOptio
   }
 }
 
-TEST_F(ProbeRun, EditorCommandsPasteWithTheFocusAwaySetsTheSearchTexts)
+TEST_F(EditorCommandsRun, PasteWithTheFocusAwaySetsTheSearchTexts)
 {
   Write("a.txt", "text\n");
   Write("shared.ini", "[Options]\nSearchVisible=True\n");
@@ -442,7 +438,7 @@ TEST_F(ProbeRun, EditorCommandsPasteWithTheFocusAwaySetsTheSearchTexts)
   }
 }
 
-TEST_F(ProbeRun, EditorCommandsUndoBackToTheSavedTextClearsTheCaptionsMark)
+TEST_F(EditorCommandsRun, UndoBackToTheSavedTextClearsTheCaptionsMark)
 {
   Write("a.txt", "text\n");
   const TTabsRun LRun = Run({"open:a.txt", "type:x", "state", "cmd:Undo", "state", "cmd:Redo", "state", "cmd:SelectAll",
@@ -487,3 +483,5 @@ TEST(EditorCommandsDispatch, TheCommandsReachTheActiveTabWhileTheWindowLives)
   }
   EXPECT_FALSE(IsCommandAvailable(ecMoveCaretY));
 }
+
+} // namespace EditorCommandsTest
