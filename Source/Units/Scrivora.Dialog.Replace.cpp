@@ -1,6 +1,7 @@
 #include "Scrivora.Dialog.Replace.h"
 
 #include "Action.h"
+#include "ErrorBoundary.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -409,18 +411,25 @@ void TReplaceDialog::closeEvent(QCloseEvent* AEvent)
 
 void TReplaceDialog::showEvent(QShowEvent* AEvent)
 {
+  // A settings file that cannot be read is reported; the dialog still shows.
   if (!AEvent->spontaneous())
-  {
-    ReadIniFile();
-    UpdateActions();
-    UpdateCaption();
-  }
+    ProtectEvent(
+        [this]
+        {
+          const auto LAfter = qScopeGuard(
+              [this]
+              {
+                UpdateActions();
+                UpdateCaption();
+              });
+          ReadIniFile();
+        });
   TBaseDialog::showEvent(AEvent);
   if (AEvent->spontaneous())
     return;
   if (ComboBoxSearchFor->isEnabled())
     ComboBoxSearchFor->setFocus();
-  DoReplaceSearch();
+  ProtectEvent([this] { DoReplaceSearch(); });
 }
 
 void TReplaceDialog::CloseDialog()

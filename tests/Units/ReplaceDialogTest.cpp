@@ -9,6 +9,7 @@
 #include "Velloc.Search.h"
 #include "Velloc.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -35,13 +36,15 @@ struct TRun
   QByteArray StandardError;
 };
 
-TRun RunDialog(const QString& AFile, const QString& AIniFolder, const QStringList& ASteps)
+TRun RunDialog(const QString& AFile, const QString& AIniFolder, const QStringList& ASteps,
+               const QString& AHome = QString())
 {
   QStringList LArguments{QStringLiteral("replace-dialog"), AFile};
   if (!AIniFolder.isEmpty())
     LArguments << QStringLiteral("--ini") << AIniFolder;
   LArguments << ASteps;
   TProbeOptions LOptions;
+  LOptions.Home = AHome;
   LOptions.TimeoutMilliseconds = 120000;
   const TProbeRun LProbe = RunProbeProgram(LArguments, LOptions);
   TRun LRun;
@@ -229,8 +232,49 @@ TEST_F(ReplaceDialogProbeTest, BlanksAreASearchTextAndAFreedEditorIsLeftAlone)
   EXPECT_TRUE(LRun.States[3][QStringLiteral("editor")].isNull());
 }
 
+TEST_F(ReplaceDialogProbeTest, WithoutTheSettingsFileNothingIsReadOrWritten)
+{
+  // The settings file the program would use, were it switched on.
+  ASSERT_TRUE(QDir(FIni.path()).mkpath(QStringLiteral("config/scrivora")));
+  const QString LIni = FIni.filePath(QStringLiteral("config/scrivora/scrivora.ini"));
+  const QByteArray LBytes("[ReplaceOptions]\r\nEngine=2\r\nCaseSensitive=True\r\n");
+  {
+    QFile LFile(LIni);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write(LBytes);
+  }
+  const TRun LRun = RunDialog(CLicence, QString(), {"show", "state", "set:CheckBoxWholeWords=1", "close"}, FIni.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
+  ASSERT_EQ(LRun.States.size(), 1);
+  EXPECT_EQ(Dialog(LRun.States[0])[QStringLiteral("engine")].toInt(), 0);
+  EXPECT_FALSE(Strings(Dialog(LRun.States[0])[QStringLiteral("checked")]).contains("CheckBoxMatchCase"));
+  QFile LFile(LIni);
+  ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LFile.readAll(), LBytes);
+  EXPECT_EQ(QDir(FIni.filePath(QStringLiteral("config/scrivora"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"scrivora.ini"}));
+}
+
+TEST_F(ReplaceDialogProbeTest, ASettingsFileThatCannotBeUsedIsReportedAndTheDialogStillCloses)
+{
+  ASSERT_TRUE(QDir(FIni.path()).mkdir(QStringLiteral("scrivora.ini")));
+  const TRun LRun = RunDialog(
+      CLicence, FIni.path(),
+      {"editor:engine=1,case=1,text=GNU", "show", "state", "set:ComboBoxSearchFor=License", "close", "state"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
+  ASSERT_EQ(LRun.States.size(), 2);
+  ASSERT_EQ(LRun.Errors.size(), 2) << LRun.Errors.join(u'\n').toStdString();
+  for (const QString& LError : LRun.Errors)
+    EXPECT_TRUE(LError.contains(QStringLiteral("scrivora.ini"))) << LError.toStdString();
+  EXPECT_TRUE(Dialog(LRun.States[0])[QStringLiteral("visible")].toBool());
+  EXPECT_FALSE(Dialog(LRun.States[1])[QStringLiteral("visible")].toBool());
+  // The editors were given back their own search before the settings failed.
+  EXPECT_EQ(Editor(LRun.States[1])[QStringLiteral("engine")].toInt(), 1);
+  EXPECT_EQ(Editor(LRun.States[1])[QStringLiteral("searchText")].toString(), QStringLiteral("GNU"));
+}
+
 // In this process: the saved options and the editors that go.
-class ReplaceDialogTest : public ::testing::Test
+class ReplaceDialogInProcessTest : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -266,7 +310,7 @@ protected:
   TReplaceDialog* FDialog = nullptr;
 };
 
-TEST_F(ReplaceDialogTest, AnEditorKeepsTheOptionsSavedAtItsFirstUse)
+TEST_F(ReplaceDialogInProcessTest, AnEditorKeepsTheOptionsSavedAtItsFirstUse)
 {
   FFirst->Search()->SetSearchText(QStringLiteral("three"));
   FDialog->show();
@@ -284,7 +328,7 @@ TEST_F(ReplaceDialogTest, AnEditorKeepsTheOptionsSavedAtItsFirstUse)
   EXPECT_EQ(FDialog->EditorDictionaryCount(), 1);
 }
 
-TEST_F(ReplaceDialogTest, ARemovedEditorIsNoLongerRestoredAndAFreedOneIsDropped)
+TEST_F(ReplaceDialogInProcessTest, ARemovedEditorIsNoLongerRestoredAndAFreedOneIsDropped)
 {
   FDialog->GetSearchOptions(FSecond);
   FDialog->show();
@@ -300,7 +344,7 @@ TEST_F(ReplaceDialogTest, ARemovedEditorIsNoLongerRestoredAndAFreedOneIsDropped)
   EXPECT_FALSE(FDialog->isVisible());
 }
 
-TEST_F(ReplaceDialogTest, TheReplaceModesKeepTheReplacementBoxInStep)
+TEST_F(ReplaceDialogInProcessTest, TheReplaceModesKeepTheReplacementBoxInStep)
 {
   FDialog->show();
   FDialog->SetReplaceWith(QStringLiteral("x"));
@@ -324,6 +368,23 @@ TEST_F(ReplaceDialogTest, TheReplaceModesKeepTheReplacementBoxInStep)
   EXPECT_EQ(FFirst->Replace()->Action(), TVellocReplaceTextAction::rtaReplace);
   EXPECT_GE(FDialog->width(), 425);
   EXPECT_GE(FDialog->height(), 433);
+}
+
+TEST_F(ReplaceDialogInProcessTest, TheKeysReachTheReplacementAfterTheThreeModes)
+{
+  FDialog->show();
+  QApplication::setActiveWindow(FDialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FDialog));
+  ASSERT_TRUE(SpinUntil([this] { return FDialog->ComboBoxSearchFor->hasFocus(); }));
+  QTest::keyClicks(FDialog->focusWidget(), QStringLiteral("one"));
+  for (int LTab = 0; LTab < 4; ++LTab)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(FDialog->ComboBoxReplaceWith->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("two"));
+  EXPECT_EQ(FDialog->SearchFor(), QStringLiteral("one"));
+  EXPECT_EQ(FDialog->ReplaceWith(), QStringLiteral("two"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(FDialog->isVisible());
 }
 
 } // namespace ReplaceDialogTest

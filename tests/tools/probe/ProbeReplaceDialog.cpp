@@ -1,6 +1,7 @@
 // probe replace-dialog: the replace dialog over an editor holding a file,
 // bound as the document tabs bind it, driven step by step.
 
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "MessageDialog.h"
 #include "Probe.h"
@@ -37,7 +38,7 @@ namespace
 const char* const CUsage =
     "usage: probe replace-dialog FILE [--ini FOLDER] STEP...\n"
     "steps: editor:engine=N,case=0|1,text=T show set:NAME=VALUE engine:N click:FindNext|Replace|ReplaceAll\n"
-    "       close free-editor state\n";
+    "       close free-editor state shot:PNG\n";
 
 const char* const CSearchOptionNames[] = {"soBeepIfStringNotFound",
                                           "soCaseSensitive",
@@ -177,6 +178,12 @@ public:
     {
       // Freed as a tab would be by code that forgot the dialog.
       delete FEditor.data();
+      return QString();
+    }
+    if (LName == u"shot")
+    {
+      if (!FDialog->grab().save(LValue, "PNG"))
+        return QStringLiteral("cannot write %1").arg(LValue);
       return QString();
     }
     if (LName == u"state")
@@ -382,6 +389,7 @@ int RunReplaceDialog(const QStringList& AArguments)
         ProbeOut(QStringLiteral("error ") + AMessage + u'\n');
         return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault, mrOk);
       });
+  SetErrorHook([](const QString& AMessage) { ProbeOut(QStringLiteral("error ") + AMessage + u'\n'); });
   int LResult = 0;
   try
   {
