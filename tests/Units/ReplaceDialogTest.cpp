@@ -103,6 +103,52 @@ protected:
   QTemporaryDir FIni;
 };
 
+TEST(ReplaceDialogControlsTest, EveryControlHasItsTextAndInitialState)
+{
+  const TProbeRun LRun = RunProbeProgram({QStringLiteral("dialog-dump"), QStringLiteral("ReplaceDialog")});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QJsonObject LDump = QJsonDocument::fromJson(LRun.Out).object();
+  EXPECT_EQ(LDump[QStringLiteral("caption")].toString(), QStringLiteral("Replace"));
+  QHash<QString, QString> LTexts;
+  for (const QJsonValue& LChild : LDump[QStringLiteral("children")].toArray())
+    LTexts.insert(LChild[QStringLiteral("objectName")].toString(), LChild[QStringLiteral("text")].toString());
+  const QList<QPair<const char*, const char*>> LExpected{{"LabelSearchFor", "Search for"},
+                                                         {"ComboBoxSearchFor", ""},
+                                                         {"RadioButtonReplaceWith", "Replace with"},
+                                                         {"RadioButtonAddLineBreak", "Add line break"},
+                                                         {"RadioButtonDeleteLine", "Delete line"},
+                                                         {"ComboBoxReplaceWith", ""},
+                                                         {"GroupBoxOptions", " Options"},
+                                                         {"CheckBoxIgnoreComments", "Ignore comments"},
+                                                         {"CheckBoxMatchCase", "Match case"},
+                                                         {"CheckBoxPromptOnReplace", "Prompt on replace"},
+                                                         {"CheckBoxSelectedOnly", "Selected only"},
+                                                         {"CheckBoxWholeWords", "Whole words"},
+                                                         {"GroupBoxOrigin", " Origin "},
+                                                         {"RadioButtonEntireScope", "Entire scope"},
+                                                         {"RadioButtonOriginFromCursor", "From cursor"},
+                                                         {"GroupBoxDirection", " Direction "},
+                                                         {"RadioButtonDirectionForward", "Forward"},
+                                                         {"RadioButtonDirectionBackward", "Backward"},
+                                                         {"GroupBoxReplaceIn", " Replace in"},
+                                                         {"RadioButtonActiveFile", "Active file"},
+                                                         {"RadioButtonAllOpenFiles", "All open files"},
+                                                         {"ButtonFindNext", "Find next"},
+                                                         {"ButtonReplace", "Replace"},
+                                                         {"ButtonReplaceAll", "Replace all"},
+                                                         {"ButtonClose", "Close"},
+                                                         {"SpeedButtonSearchEngine", ""},
+                                                         {"StatusBar", ""}};
+  for (const auto& [LName, LText] : LExpected)
+  {
+    ASSERT_TRUE(LTexts.contains(QString::fromLatin1(LName))) << LName;
+    EXPECT_EQ(LTexts.value(QString::fromLatin1(LName)), QString::fromLatin1(LText)) << LName;
+  }
+  const QJsonArray LSize = LDump[QStringLiteral("clientSize")].toArray();
+  EXPECT_GE(LSize[0].toInt(), 425);
+  EXPECT_GE(LSize[1].toInt(), 433);
+}
+
 TEST_F(ReplaceDialogProbeTest, TheLicenceIsSearchedAndReplacedAsGrepAndSedDo)
 {
   const int LAnyCase = int(Tool(QStringLiteral("grep"), {"-oi", "License", CLicence}).count('\n'));
@@ -219,6 +265,11 @@ TEST_F(ReplaceDialogProbeTest, BlanksAreASearchTextAndAFreedEditorIsLeftAlone)
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
   ASSERT_EQ(LRun.States.size(), 4);
   EXPECT_TRUE(LRun.Errors.isEmpty()) << LRun.Errors.join(u'\n').toStdString();
+  // Without settings the form's own states: no option, the first of each group.
+  QStringList LChecked = Strings(Dialog(LRun.States[0])[QStringLiteral("checked")]);
+  LChecked.sort();
+  EXPECT_EQ(LChecked, QStringList({"RadioButtonActiveFile", "RadioButtonDirectionForward", "RadioButtonEntireScope",
+                                   "RadioButtonReplaceWith"}));
   const QStringList LActions{"ActionFindNext", "ActionReplace", "ActionReplaceAll"};
   const QList<bool> LEnabled{false, true, false};
   for (int LIndex = 0; LIndex < 3; ++LIndex)
