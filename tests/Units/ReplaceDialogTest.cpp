@@ -367,7 +367,10 @@ TEST_F(ReplaceDialogInProcessTest, AnEditorKeepsTheOptionsSavedAtItsFirstUse)
   FDialog->show();
   FDialog->SetSearchFor(QStringLiteral("one"));
   EXPECT_EQ(FFirst->Search()->Items().size(), 3);
+  EXPECT_TRUE(IsReplaceDialogVisible());
+  EXPECT_EQ(ReplaceDialog(), FDialog);
   FDialog->ActionClose->trigger();
+  EXPECT_FALSE(IsReplaceDialogVisible());
   EXPECT_EQ(FFirst->Search()->SearchText(), QStringLiteral("three"));
   // Set by the user between two openings: the first saved options win.
   FFirst->Search()->SetOption(TVellocSearchOption::soCaseSensitive, true);
