@@ -25,8 +25,6 @@
 #include <QUuid>
 #include <exception>
 
-using K = TKeyCommands;
-
 bool TEditor::ExecuteEditorCommand(uint16_t ACommand, QChar AChar)
 {
   TVelloc* LEditor = GetFocusedEditor();
@@ -45,7 +43,7 @@ void TEditor::RefreshCaption(const TVelloc* AEditor)
 #define SCRIVORA_EDITOR_COMMAND(AMethod, ACommand, AChar)                                                              \
   void TEditor::AMethod()                                                                                              \
   {                                                                                                                    \
-    ExecuteEditorCommand(K::ACommand, QChar(char16_t(AChar)));                                                         \
+    ExecuteEditorCommand(TKeyCommands::ACommand, QChar(char16_t(AChar)));                                              \
   }
 
 SCRIVORA_EDITOR_COMMAND(MoveCaretLeft, Left, 0)
@@ -111,13 +109,13 @@ SCRIVORA_EDITOR_COMMAND(ToggleBlockComment, BlockComment, 0)
 
 void TEditor::InsertLine()
 {
-  if (ExecuteEditorCommand(K::InsertLine, QChar(u'N')))
+  if (ExecuteEditorCommand(TKeyCommands::InsertLine, QChar(u'N')))
     RefreshCaption(GetFocusedEditor());
 }
 
 void TEditor::InsertChar(QChar AChar)
 {
-  ExecuteEditorCommand(K::Char, AChar);
+  ExecuteEditorCommand(TKeyCommands::Char, AChar);
 }
 
 namespace EditorCommandsUnit
@@ -138,22 +136,22 @@ void GoToCoordinate(TVelloc* AEditor, uint16_t ACommand, int32_t TVellocTextPosi
 
 void TEditor::MoveCaretX(int32_t AX)
 {
-  EditorCommandsUnit::GoToCoordinate(GetFocusedEditor(), K::GoToXY, &TVellocTextPosition::Char, AX);
+  EditorCommandsUnit::GoToCoordinate(GetFocusedEditor(), TKeyCommands::GoToXY, &TVellocTextPosition::Char, AX);
 }
 
 void TEditor::MoveCaretY(int32_t AY)
 {
-  EditorCommandsUnit::GoToCoordinate(GetFocusedEditor(), K::GoToXY, &TVellocTextPosition::Line, AY);
+  EditorCommandsUnit::GoToCoordinate(GetFocusedEditor(), TKeyCommands::GoToXY, &TVellocTextPosition::Line, AY);
 }
 
 void TEditor::SelectionCaretX(int32_t AX)
 {
-  EditorCommandsUnit::GoToCoordinate(GetFocusedEditor(), K::SelectionGoToXY, &TVellocTextPosition::Char, AX);
+  EditorCommandsUnit::GoToCoordinate(GetFocusedEditor(), TKeyCommands::SelectionGoToXY, &TVellocTextPosition::Char, AX);
 }
 
 void TEditor::SelectionCaretY(int32_t AY)
 {
-  EditorCommandsUnit::GoToCoordinate(GetFocusedEditor(), K::SelectionGoToXY, &TVellocTextPosition::Line, AY);
+  EditorCommandsUnit::GoToCoordinate(GetFocusedEditor(), TKeyCommands::SelectionGoToXY, &TVellocTextPosition::Line, AY);
 }
 
 // A tab that shows its hex view has an invisible text editor: it is not
