@@ -277,6 +277,12 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* AOwner)
   LAddDivider();
   LAddButton(ActionExit);
   LItems.EndUpdate();
+  // One row of buttons with their captions: the bar takes their height.
+  ButtonBar->SetAlign(TAlign::alNone);
+  ButtonBar->SetAutoSize(true);
+  ButtonBar->setFixedHeight(ButtonBar->height());
+  ButtonBar->SetAutoSize(false);
+  ButtonBar->SetAlign(TAlign::alTop);
   LLayout->addWidget(ButtonBar);
 
   PanelPrintPreview = new TMyPanel(this);

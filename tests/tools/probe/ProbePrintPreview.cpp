@@ -8,7 +8,9 @@
 #include "ProbeAnswers.h"
 #include "ProbeTextFile.h"
 #include "RaRuraru.FileUtils.h"
+#include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Form.Print.Preview.h"
+#include "Scrivora.Options.Container.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Print.Preview.h"
 #include "Velloc.Print.h"
@@ -34,9 +36,9 @@ namespace ProbePrintPreview
 
 const char* const CUsage =
     "usage: probe print-preview FILE [--arg SWITCH]... [--highlighter DEFINITION.json] [--no-wrap] "
-    "[--line-numbers] [--title T] [--dpi N] STEP...\n"
+    "[--line-numbers] [--title T] [--dpi N] [--languages DIR --language LANG] STEP...\n"
     "steps: click:left|right|middle zoomin zoomout percent:N track:N whole first prev next last numbers wrap "
-    "colors highlight maximize print:OUT.pdf[:A-B] close state\n";
+    "colors highlight maximize print:OUT.pdf[:A-B] close state shot:FILE.png\n";
 
 // What the print dialog is answered with.
 struct TPrintAnswer
@@ -65,6 +67,8 @@ QJsonObject StateOf(TPrintPreviewForm& AForm)
       {QStringLiteral("wholePage"), AForm.PrintPreview->ScaleMode() == TVellocPreviewScale::pscWholePage},
       {QStringLiteral("panels"), LPanels},
       {QStringLiteral("caption"), AForm.windowTitle()},
+      {QStringLiteral("trackBar"), AForm.TrackBarZoom->value()},
+      {QStringLiteral("geometry"), QJsonArray{AForm.x(), AForm.y(), AForm.width(), AForm.height()}},
       {QStringLiteral("actions"), LActions},
   };
 }
@@ -94,6 +98,10 @@ int RunPrintPreview(const QStringList& AArguments)
       LHighlighter = AArguments[++LIndex];
     else if (LArgument == QLatin1String("--title") && LHasValue)
       LTitle = AArguments[++LIndex];
+    else if (LArgument == QLatin1String("--languages") && LHasValue)
+      SetLanguagesPath(AArguments[++LIndex]);
+    else if (LArgument == QLatin1String("--language") && LHasValue)
+      OptionsContainer().SetLanguage(AArguments[++LIndex]);
     else if (LArgument == QLatin1String("--dpi") && LHasValue)
       LDpi = AArguments[++LIndex].toInt();
     else if (LArgument == QLatin1String("--no-wrap"))
@@ -117,6 +125,8 @@ int RunPrintPreview(const QStringList& AArguments)
   }
   // The settings are named as the program's: scrivora.ini in the settings folder.
   ReadAppParams(LSwitches, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scrivora")));
+  if (!OptionsContainer().Language().isEmpty())
+    LanguageDataModule().Load(OptionsContainer().Language());
   SetMessageDialogFactory(
       [](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
          TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm>
@@ -252,6 +262,15 @@ int RunPrintPreview(const QStringList& AArguments)
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       ProbeOut(LForm ? QStringLiteral("close refused\n") : QStringLiteral("closed\n"));
     }
+    else if (LName == QLatin1String("shot"))
+    {
+      LKnown = !LValue.isEmpty();
+      if (LKnown && !LForm->grab().save(LValue, "PNG"))
+      {
+        ProbeError(QStringLiteral("cannot write %1\n").arg(LValue));
+        return 1;
+      }
+    }
     else if (LName == QLatin1String("state"))
       ProbeOut(QString::fromUtf8(QJsonDocument(StateOf(*LForm)).toJson(QJsonDocument::Compact)) + u'\n');
     else
@@ -270,10 +289,10 @@ int RunPrintPreview(const QStringList& AArguments)
 const TProbeRegistration GRegistration(
     {"print-preview",
      "FILE [--arg SWITCH]... [--highlighter DEFINITION.json] [--no-wrap] [--line-numbers] [--title T] [--dpi N] "
-     "STEP...",
+     "[--languages DIR --language LANG] STEP...",
      "shows the print preview window over a print of the file and runs the steps: click:left|right|middle, zoomin, "
      "zoomout, percent:N, track:N, whole, first, prev, next, last, numbers, wrap, colors, highlight, maximize, "
-     "print:OUT.pdf[:A-B], close, state (one JSON line)",
+     "print:OUT.pdf[:A-B], close, state (one JSON line), shot:FILE.png",
      RunPrintPreview, true});
 
 } // namespace ProbePrintPreview
