@@ -315,7 +315,6 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* AOwner)
   TrackBarZoom->setValue(100);
   TrackBarZoom->setTickPosition(QSlider::NoTicks);
   TrackBarZoom->setFixedWidth(170);
-  TrackBarZoom->setFocusPolicy(Qt::NoFocus);
   connect(TrackBarZoom, &QSlider::valueChanged, this,
           [this](int AValue) { ProtectEvent([&] { TrackBarZoomChange(AValue); }); });
   LLayout->addWidget(StatusBar);
@@ -679,7 +678,7 @@ void TPrintPreviewForm::done(int AResult)
   if (!FClosed)
   {
     FClosed = true;
-    WriteFormPosition(this, CPreviewPositionName, true);
+    ProtectEvent([this] { WriteFormPosition(this, CPreviewPositionName, true); });
   }
   TMyForm::done(AResult);
   deleteLater();

@@ -260,6 +260,16 @@ TEST_F(PrintPreviewProbe, APdfInAMissingFolderIsOneErrorAndNoFile)
   EXPECT_GT(Int(LRun.States[0], "pageCount"), 1);
 }
 
+TEST_F(PrintPreviewProbe, CopiesRepeatTheChosenPages)
+{
+  const TPreviewRun LRun = Run(CLicence, {"print:" + Path("one.pdf"), "copies:2", "print:" + Path("two.pdf") + ":2-3"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.toStdString();
+  const QStringList LAll = PdfPages(Path("one.pdf"));
+  const QStringList LTwice = PdfPages(Path("two.pdf"));
+  ASSERT_EQ(LTwice.size(), 4);
+  EXPECT_EQ(LTwice, QStringList({LAll[1], LAll[2], LAll[1], LAll[2]}));
+}
+
 TEST_F(PrintPreviewProbe, AnOlderPdfIsReplacedWhole)
 {
   QFile LOld(Path("out.pdf"));

@@ -144,6 +144,14 @@ const TJourney CJourneys[] = {
      {"action ActionViewWordWrap is as-available", "state actions.ActionViewWordWrap.caption is Word wrap",
       "action ActionToolsOptions is disabled", "action ActionToolsSelectForTextCompare is as-available",
       "action ActionToolsSpeech is disabled"}},
+
+    // Printing.
+    {"ThePrintPreviewPagesZoomsAndCloses",
+     {"start GPL-3", "click menu-tab File", "click button ActionFilePrintPreview", "dialog Print Preview", "key alt+n",
+      "click name PrintPreview", "key alt+l", "close"},
+     {"title has GPL-3", "running", "file GPL-3 unchanged"},
+     "File, Print preview: the document's own print preview, which fills the print component from the options and "
+     "the document and shows this window"},
 };
 
 } // namespace

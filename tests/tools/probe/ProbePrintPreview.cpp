@@ -38,13 +38,14 @@ const char* const CUsage =
     "usage: probe print-preview FILE [--arg SWITCH]... [--highlighter DEFINITION.json] [--no-wrap] "
     "[--line-numbers] [--title T] [--dpi N] [--languages DIR --language LANG] STEP...\n"
     "steps: click:left|right|middle zoomin zoomout percent:N track:N whole first prev next last numbers wrap "
-    "colors highlight maximize print:OUT.pdf[:A-B] close state shot:FILE.png\n";
+    "colors highlight maximize copies:N print:OUT.pdf[:A-B] close state shot:FILE.png\n";
 
 // What the print dialog is answered with.
 struct TPrintAnswer
 {
   QString FileName;
   std::optional<std::pair<int, int>> Range;
+  int Copies = 1;
 };
 
 QJsonObject StateOf(TPrintPreviewForm& AForm)
@@ -145,6 +146,7 @@ int RunPrintPreview(const QStringList& AArguments)
           return QDialog::Rejected;
         }
         LDialog->printer()->setOutputFileName(LAnswer.FileName);
+        LDialog->printer()->setCopyCount(LAnswer.Copies);
         if (LAnswer.Range)
         {
           LDialog->setPrintRange(QAbstractPrintDialog::PageRange);
@@ -247,15 +249,21 @@ int RunPrintPreview(const QStringList& AArguments)
     else if (LName == QLatin1String("print"))
     {
       // OUT.pdf or OUT.pdf:A-B; a file name may hold colons of its own.
-      LAnswer = TPrintAnswer{LValue, std::nullopt};
+      LAnswer.FileName = LValue;
+      LAnswer.Range.reset();
       const qsizetype LColon = LValue.lastIndexOf(u':');
       std::pair<int, int> LRange;
       if (LColon > 0 && ParseRange(LValue.mid(LColon + 1), LRange))
-        LAnswer = TPrintAnswer{LValue.left(LColon), LRange};
+      {
+        LAnswer.FileName = LValue.left(LColon);
+        LAnswer.Range = LRange;
+      }
       LKnown = !LAnswer.FileName.isEmpty();
       if (LKnown)
         LTrigger(LForm->ActionPrint);
     }
+    else if (LName == QLatin1String("copies"))
+      LAnswer.Copies = LValue.toInt(&LKnown);
     else if (LName == QLatin1String("close"))
     {
       LForm->close();
@@ -292,7 +300,7 @@ const TProbeRegistration GRegistration(
      "[--languages DIR --language LANG] STEP...",
      "shows the print preview window over a print of the file and runs the steps: click:left|right|middle, zoomin, "
      "zoomout, percent:N, track:N, whole, first, prev, next, last, numbers, wrap, colors, highlight, maximize, "
-     "print:OUT.pdf[:A-B], close, state (one JSON line), shot:FILE.png",
+     "copies:N (for the prints after it), print:OUT.pdf[:A-B], close, state (one JSON line), shot:FILE.png",
      RunPrintPreview, true});
 
 } // namespace ProbePrintPreview
