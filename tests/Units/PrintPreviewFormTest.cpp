@@ -492,6 +492,69 @@ TEST_F(PrintPreviewWindow, AClickOnThePageZoomsAndTheMenuSetsThePercentage)
   EXPECT_EQ(FForm->StatusBar->PanelText(1), QStringLiteral("300%"));
 }
 
+TEST_F(PrintPreviewWindow, TheToggleButtonsGoDownAndUpWithTheirSetting)
+{
+  TVellocPrint* LPrint = FForm->EditorPrint();
+  struct TCase
+  {
+    const char* Button;
+    TAction* Action;
+    bool (TVellocPrint::*Get)() const;
+  };
+  const TCase LCases[] = {
+      {"LineNumbers", FForm->ActionLineNumbers, &TVellocPrint::LineNumbers},
+      {"WordWrap", FForm->ActionWordWrap, &TVellocPrint::Wrap},
+      {"Colors", FForm->ActionColors, &TVellocPrint::Colors},
+      {"Highlight", FForm->ActionHighlight, &TVellocPrint::Highlight},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Button);
+    TButtonBarControl* LButton = FForm->ButtonBar->GetControlByName(QString::fromLatin1(LCase.Button));
+    ASSERT_NE(LButton, nullptr);
+    const bool LBefore = (LPrint->*LCase.Get)();
+    EXPECT_EQ(LCase.Action->isChecked(), LBefore);
+    for (const bool LNow : {!LBefore, LBefore})
+    {
+      QTest::mouseClick(LButton, Qt::LeftButton, {}, LButton->rect().center());
+      EXPECT_EQ((LPrint->*LCase.Get)(), LNow);
+      EXPECT_EQ(LCase.Action->isChecked(), LNow);
+      EXPECT_EQ(LButton->isChecked(), LNow);
+    }
+  }
+  EXPECT_EQ(LPrint->LineNumbersInMargin(), LPrint->LineNumbers());
+}
+
+TEST_F(PrintPreviewWindow, TheZoomButtonDropsThePercentagesDown)
+{
+  TButtonBarControl* LButton = FForm->ButtonBar->GetControlByName(QStringLiteral("Zoom"));
+  ASSERT_NE(LButton, nullptr);
+  QTest::mouseClick(LButton, Qt::LeftButton, {}, LButton->rect().center());
+  EXPECT_TRUE(SpinUntil([this] { return FForm->PopupMenuZoom->isVisible(); }, 5000));
+  FForm->PopupMenuZoom->hide();
+  EXPECT_EQ(FForm->PrintPreview->ScalePercent(), 100);
+}
+
+TEST_F(PrintPreviewWindow, AltKeysTurnThePages)
+{
+  const int32_t LCount = FForm->PrintPreview->PageCount();
+  ASSERT_GT(LCount, 2);
+  FForm->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FForm));
+  struct TCase
+  {
+    Qt::Key Key;
+    int32_t Page;
+  };
+  for (const TCase LCase : {TCase{Qt::Key_N, 2}, TCase{Qt::Key_L, LCount}, TCase{Qt::Key_P, LCount - 1},
+                            TCase{Qt::Key_F, 1}, TCase{Qt::Key_P, 1}})
+  {
+    QTest::keyClick(FForm, LCase.Key, Qt::AltModifier);
+    EXPECT_EQ(FForm->PrintPreview->PageNumber(), LCase.Page) << LCase.Key;
+    EXPECT_EQ(FForm->StatusBar->PanelText(0), QStringLiteral("Page: %1 of %2").arg(LCase.Page).arg(LCount));
+  }
+}
+
 TEST_F(PrintPreviewWindow, OneWindowUntilItIsClosed)
 {
   EXPECT_EQ(PrintPreviewForm(), FForm.data());
