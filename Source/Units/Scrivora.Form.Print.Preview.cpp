@@ -237,7 +237,7 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* AOwner)
   {
     QAction* LItem = PopupMenuZoom->addAction(QStringLiteral("%1%").arg(LPercent));
     LItem->setData(LPercent);
-    connect(LItem, &QAction::triggered, this, [this, LPercent] { PercentClick(LPercent); });
+    connect(LItem, &QAction::triggered, this, [this, LPercent] { ProtectEvent([&] { PercentClick(LPercent); }); });
   }
 
   ButtonBar = new TButtonBar(this);

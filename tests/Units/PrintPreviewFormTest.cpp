@@ -443,6 +443,21 @@ TEST_F(PrintPreviewWindow, TheTrackBarKeepsToTheRightEndOfTheStatusBar)
   }
 }
 
+TEST_F(PrintPreviewWindow, AClickOnTheTrackBarJumpsThere)
+{
+  QSlider* LTrack = FForm->TrackBarZoom;
+  EXPECT_EQ(LTrack->minimum(), 25);
+  EXPECT_EQ(LTrack->maximum(), 400);
+  EXPECT_EQ(LTrack->value(), 100);
+  QTest::mouseClick(LTrack, Qt::LeftButton, {}, QPoint(LTrack->width() - 3, LTrack->height() / 2));
+  EXPECT_GT(LTrack->value(), 350);
+  EXPECT_EQ(FForm->PrintPreview->ScalePercent(), LTrack->value());
+  EXPECT_EQ(FForm->StatusBar->PanelText(1), QStringLiteral("%1%").arg(LTrack->value()));
+  QTest::mouseClick(LTrack, Qt::LeftButton, {}, QPoint(2, LTrack->height() / 2));
+  EXPECT_LT(LTrack->value(), 75);
+  EXPECT_EQ(FForm->PrintPreview->ScalePercent(), LTrack->value());
+}
+
 TEST_F(PrintPreviewWindow, CtrlPAsksThePrintDialogForAPageRangeOrAFile)
 {
   const int32_t LCount = FForm->PrintPreview->PageCount();
