@@ -219,7 +219,7 @@ private:
   void FillSystemImageList() {}
   void CreateMenuBar(bool AForce = true);
   void CreateToolbar(bool AForce = true);
-  void UpdateUTF8EncodingNames() {}
+  void UpdateUTF8EncodingNames();
   void UpdateActionStates();
   void CreateRollOutMenu(bool AForce = true);
   void SetDummyActionHandlers();
