@@ -216,7 +216,7 @@ private:
   void CreateTitleBarPopups();
   void ShowMenuBarFileSheet();
   void UseExternalHighlightersThemesAndIcons() {}
-  void FillSystemImageList() {}
+  void FillSystemImageList();
   void CreateMenuBar(bool AForce = true);
   void CreateToolbar(bool AForce = true);
   void UpdateUTF8EncodingNames();
