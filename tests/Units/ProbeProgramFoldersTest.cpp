@@ -18,8 +18,8 @@ struct TFolderProbeRun
   QString Error;
 };
 
-TFolderProbeRun RunProbe(const QString& AProgram, const QStringList& AArguments, const QProcessEnvironment& AEnvironment,
-                   const QString& AWorkingFolder = QString())
+TFolderProbeRun RunProbe(const QString& AProgram, const QStringList& AArguments,
+                         const QProcessEnvironment& AEnvironment, const QString& AWorkingFolder = QString())
 {
   QProcess LProcess;
   LProcess.setProcessEnvironment(AEnvironment);
