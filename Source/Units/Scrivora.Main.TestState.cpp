@@ -9,7 +9,6 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
-#include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
 #include "Velloc.h"
 
@@ -274,9 +273,4 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                 {QStringLiteral("texts"), WindowTexts(LWindow)}});
   }
   AState.insert(QStringLiteral("windows"), LWindows);
-  QJsonArray LPanels;
-  if (FStatusPanels)
-    for (int32_t LIndex = 0; LIndex < KStatusPanelCount; ++LIndex)
-      LPanels.append(FStatusPanels->Panel(LIndex).Text);
-  AState.insert(QStringLiteral("statusPanels"), LPanels);
 }
