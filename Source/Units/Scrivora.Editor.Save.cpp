@@ -155,8 +155,8 @@ bool TEditor::ConfirmSaveOverIncomplete(TsTabSheet* ATabSheet)
     return true;
   return ConfirmYesNo(Format(
       SaveErrorText(QStringLiteral("SaveOverIncompleteFile"),
-                QStringLiteral(
-                    "File \"%s\" did not load completely. Saving replaces it with what was loaded.%sSave anyway?")),
+                    QStringLiteral(
+                        "File \"%s\" did not load completely. Saving replaces it with what was loaded.%sSave anyway?")),
       {ATabSheet->Editor()->FullFilename(), QStringLiteral("\r\n\r\n")}));
 }
 
