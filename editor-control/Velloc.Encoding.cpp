@@ -343,6 +343,8 @@ constexpr TCodePageName CCodePageNames[] = {
     {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"}, {1253, "windows-1253"},
     {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"}, {1257, "windows-1257"},
     {1258, "windows-1258"}, {437, "IBM437"},        {850, "IBM850"},        {866, "IBM866"},
+    {852, "IBM852"},        {737, "IBM737"},        {857, "IBM857"},        {862, "IBM862"},
+    {720, "windows-720"},   {720, "ibm-720_P100-1997"}, {775, "IBM775"},
     {20866, "KOI8-R"},      {21866, "KOI8-U"},      {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},
     {28595, "ISO-8859-5"},  {28597, "ISO-8859-7"},  {28605, "ISO-8859-15"}, {51932, "EUC-JP"},
     {54936, "GB18030"},     {20127, "US-ASCII"},    {65001, "UTF-8"},       {1200, "UTF-16LE"},
@@ -417,7 +419,7 @@ public:
       return TVellocEncoding::ASCII();
     const char* LName = nullptr;
     for (const auto& LEntry : CCodePageNames)
-      if (LEntry.CodePage == ACodePage && !LName)
+      if (LEntry.CodePage == ACodePage && !LName && QStringDecoder(LEntry.Name).isValid())
         LName = LEntry.Name;
     if (!LName)
       return nullptr;
@@ -638,5 +640,49 @@ int32_t AnsiCodePageForLocale(const QLocale& ALocale)
                ? 950
                : 936;
   default: return 1252;
+  }
+}
+
+int32_t OemCodePageForLocale(const QLocale& ALocale)
+{
+  switch (ALocale.language())
+  {
+  case QLocale::Russian:
+  case QLocale::Ukrainian:
+  case QLocale::Belarusian:
+  case QLocale::Bulgarian: return 866;
+  case QLocale::Polish:
+  case QLocale::Czech:
+  case QLocale::Hungarian:
+  case QLocale::Slovak:
+  case QLocale::Slovenian:
+  case QLocale::Croatian:
+  case QLocale::Romanian:
+  case QLocale::Albanian: return 852;
+  case QLocale::Greek: return 737;
+  case QLocale::Turkish: return 857;
+  case QLocale::Hebrew: return 862;
+  case QLocale::Arabic: return 720;
+  case QLocale::Lithuanian:
+  case QLocale::Latvian:
+  case QLocale::Estonian: return 775;
+  case QLocale::German:
+  case QLocale::French:
+  case QLocale::Spanish:
+  case QLocale::Italian:
+  case QLocale::Portuguese:
+  case QLocale::Dutch:
+  case QLocale::Danish:
+  case QLocale::Swedish:
+  case QLocale::NorwegianBokmal:
+  case QLocale::NorwegianNynorsk:
+  case QLocale::Finnish:
+  case QLocale::Icelandic:
+  case QLocale::Catalan:
+  case QLocale::Basque:
+  case QLocale::Galician:
+  case QLocale::Irish:
+  case QLocale::Luxembourgish: return 850;
+  default: return 437;
   }
 }
