@@ -549,15 +549,24 @@ THexEditorOffsetFormat TCustomHexEditor::ParseOffsetFormat(const QString& AForma
 
 void TCustomHexEditor::SetOffsetFormat(const QString& AValue)
 {
-  const QString LOld = FOffsetFormat.Format;
+  const THexEditorOffsetFormat LOld = FOffsetFormat;
   try
   {
     FOffsetFormat = ParseOffsetFormat(AValue);
   }
   catch (const EHexEditor&)
   {
-    // The previous format stays in force.
-    FOffsetFormat = ParseOffsetFormat(LOld);
+    // The previous format stays in force, read again from its text; a text
+    // that the current units no longer allow keeps its last reading.
+    try
+    {
+      FOffsetFormat = ParseOffsetFormat(LOld.Format);
+    }
+    catch (const EHexEditor&)
+    {
+      FOffsetFormat = LOld;
+    }
+    AdjustOffsetColumn();
     throw;
   }
   AdjustOffsetColumn();
