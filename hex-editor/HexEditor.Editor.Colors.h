@@ -49,8 +49,14 @@ public:
   static bool IdOf(const QString& AName, THexEditorColorId& AId);
 
 #define HEX_EDITOR_COLOR(N)                                                                                            \
-  TColor N() const { return Get(THexEditorColorId::N); }                                                               \
-  void Set##N(TColor AValue) { Set(THexEditorColorId::N, AValue); }
+  TColor N() const                                                                                                     \
+  {                                                                                                                    \
+    return Get(THexEditorColorId::N);                                                                                  \
+  }                                                                                                                    \
+  void Set##N(TColor AValue)                                                                                           \
+  {                                                                                                                    \
+    Set(THexEditorColorId::N, AValue);                                                                                 \
+  }
   HEX_EDITOR_COLOR(ActiveFieldBackground)
   HEX_EDITOR_COLOR(ActiveRowBackground)
   HEX_EDITOR_COLOR(Background)

@@ -236,9 +236,9 @@ void TCustomHexEditor::PaintDataRow(QPainter& ACanvas, int32_t ARow)
     FDrawDataPosition = LPosition;
     FDrawDataPositionIsHex = !LIsChar;
 
-    TColor LBrush = Resolve(LIsChar == LCursorInChar && LCol != LLastDigitCol && LCol != LLastCol
-                                ? FColors.ActiveFieldBackground()
-                                : FColors.Background());
+    TColor LBrush =
+        Resolve(LIsChar == LCursorInChar && LCol != LLastDigitCol && LCol != LLastCol ? FColors.ActiveFieldBackground()
+                                                                                      : FColors.Background());
     QString LText;
     if (!LIsChar)
     {
@@ -250,8 +250,8 @@ void TCustomHexEditor::PaintDataRow(QPainter& ACanvas, int32_t ARow)
     {
       const uint8_t LFirst = GetDataAt(LPosition);
       const uint8_t LSecond = LPosition + 1 < DataSize() ? GetDataAt(LPosition + 1) : 0;
-      QChar LChar = UnicodeBigEndian() ? QChar(char16_t((LFirst << 8) | LSecond))
-                                       : QChar(char16_t((LSecond << 8) | LFirst));
+      QChar LChar =
+          UnicodeBigEndian() ? QChar(char16_t((LFirst << 8) | LSecond)) : QChar(char16_t((LSecond << 8) | LFirst));
       if (FMaskedChars.contains(LChar))
         LChar = FMaskChar;
       LText = QString(LChar);
@@ -273,8 +273,7 @@ void TCustomHexEditor::PaintDataRow(QPainter& ACanvas, int32_t ARow)
       LTextFore = Resolve(((LCol - 2) / FBytesPerColumn) % 2 == 0 ? FColors.OddColumn() : FColors.EvenColumn());
 
     const int32_t LLastOfCell = LIsChar ? LPosition + LUnit - 1 : LPosition;
-    const bool LSelected =
-        LShowSelection && LLastOfCell >= SelectionStart() && LPosition <= SelectionEnd();
+    const bool LSelected = LShowSelection && LLastOfCell >= SelectionStart() && LPosition <= SelectionEnd();
     FIsDrawDataSelected = LSelected;
     if (LSelected)
     {

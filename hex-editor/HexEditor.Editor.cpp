@@ -235,8 +235,8 @@ void TCustomHexEditor::SetBytesPerRow(int32_t AValue)
   CalcSizes();
   // The cursor keeps its byte, side and digit; the selection stays.
   const int32_t LLast = std::max(DataSize() - 1, 0);
-  THexEditorDocument::MoveCursor(std::min(LState.CursorPosition, InsertMode() ? DataSize() : LLast),
-                                 LState.InCharField, LState.SecondDigit);
+  THexEditorDocument::MoveCursor(std::min(LState.CursorPosition, InsertMode() ? DataSize() : LLast), LState.InCharField,
+                                 LState.SecondDigit);
   SetTopRow(FTopRow);
   UpdateCaretPosition();
   viewport()->update();
@@ -533,8 +533,8 @@ THexEditorOffsetFormat TCustomHexEditor::ParseOffsetFormat(const QString& AForma
     LMissing(QStringLiteral(":"));
   const int64_t LRadix = RadixToInt(AFormat.mid(LPos, LRadixEnd - LPos), 16);
   if (LRadix < 2 || LRadix > 16)
-    RaiseHexEditorText(QString::fromLatin1(ERR_INVALID_FORMATRADIX)
-                           .replace(QLatin1String("%x"), HexEditorFormatHex(LRadix)));
+    RaiseHexEditorText(
+        QString::fromLatin1(ERR_INVALID_FORMATRADIX).replace(QLatin1String("%x"), HexEditorFormatHex(LRadix)));
   LResult.Radix = uint8_t(LRadix);
   LPos = LRadixEnd + 1;
 
@@ -1043,7 +1043,8 @@ void TCustomHexEditor::resizeEvent(QResizeEvent* AEvent)
         UpdateScrollBars();
       });
   // The caret follows once the resize has been handled.
-  QMetaObject::invokeMethod(this, [this] { UpdateCaretPosition(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { UpdateCaretPosition(); }, Qt::QueuedConnection);
 }
 
 void TCustomHexEditor::changeEvent(QEvent* AEvent)
@@ -1083,7 +1084,7 @@ void TCustomHexEditor::UpdateCaretShape()
   FCaretBitmap.fill(Qt::black);
   THexEditorCaretKind LKind = FCaretKind;
   if (LKind == THexEditorCaretKind::ckAuto)
-    LKind = FReadOnlyView ? THexEditorCaretKind::ckBottom
+    LKind = FReadOnlyView  ? THexEditorCaretKind::ckBottom
             : InsertMode() ? THexEditorCaretKind::ckLeft
                            : THexEditorCaretKind::ckFull;
   QRect LPart(0, 0, LWidth, LHeight);

@@ -60,11 +60,16 @@ TEST(HexEditorViewOffsets, FormatsGiveTheRowOffsets)
     QString Text;
   };
   const TCase LCases[] = {
-      {"-!10:0x|", 16, false, 0, "0x000"},          {"-!10:0x|", 16, false, 160, "0x0A0"},
-      {"-!10:0x|", 16, false, 624, "0x270"},        {"-!10:0x|", 16, true, 160, "0x0a0"},
-      {"8!A:|h", 16, false, 16, "00000016h"},       {"r%8!A:|h", 8, false, 8, "00000001h"},
-      {"r%8!A:|h", 8, false, 640, "00000080h"},     {"2%4!10:|", 16, false, 34, "0011"},
-      {"!2:|", 16, false, 5, "101"},                {"0!10:|", 16, false, 0, ""},
+      {"-!10:0x|", 16, false, 0, "0x000"},
+      {"-!10:0x|", 16, false, 160, "0x0A0"},
+      {"-!10:0x|", 16, false, 624, "0x270"},
+      {"-!10:0x|", 16, true, 160, "0x0a0"},
+      {"8!A:|h", 16, false, 16, "00000016h"},
+      {"r%8!A:|h", 8, false, 8, "00000001h"},
+      {"r%8!A:|h", 8, false, 640, "00000080h"},
+      {"2%4!10:|", 16, false, 34, "0011"},
+      {"!2:|", 16, false, 5, "101"},
+      {"0!10:|", 16, false, 0, ""},
       {"%-!10:<|>", 16, false, 255, "<0FF>"},
   };
   for (const TCase& LCase : LCases)
@@ -96,8 +101,7 @@ TEST(HexEditorViewOffsets, AnInvalidFormatIsRefusedAndTheOldOneStays)
   };
   for (const TCase& LCase : LCases)
   {
-    EXPECT_EQ(HexErrorOf([&] { LEditor->SetOffsetFormat(LCase.Format); }), LCase.Message)
-        << LCase.Format.toStdString();
+    EXPECT_EQ(HexErrorOf([&] { LEditor->SetOffsetFormat(LCase.Format); }), LCase.Message) << LCase.Format.toStdString();
     EXPECT_EQ(LEditor->OffsetFormat(), QStringLiteral("-!10:0x|"));
     EXPECT_EQ(LEditor->GetOffsetString(160), QStringLiteral("0x0A0"));
   }
@@ -143,8 +147,7 @@ TEST(HexEditorViewProperties, RefusedValuesChangeNothing)
   auto LEditor = Editor(640);
   EXPECT_EQ(HexErrorOf([&] { LEditor->SetBytesPerRow(300); }), QStringLiteral("Invalid bytes per line argument"));
   EXPECT_EQ(HexErrorOf([&] { LEditor->SetBytesPerRow(0); }), QStringLiteral("Invalid bytes per line argument"));
-  EXPECT_EQ(HexErrorOf([&] { LEditor->SetBytesPerColumn(257); }),
-            QStringLiteral("Invalid bytes per column argument"));
+  EXPECT_EQ(HexErrorOf([&] { LEditor->SetBytesPerColumn(257); }), QStringLiteral("Invalid bytes per column argument"));
   EXPECT_EQ(HexErrorOf([&] { LEditor->SetBytesPerUnit(3); }),
             QStringLiteral("Invalid bytes per unit value 3, allowed: 1,2,4,8"));
   EXPECT_EQ(HexErrorOf([&] { LEditor->SetRulerBytesPerUnit(0); }),
@@ -370,14 +373,14 @@ TEST(HexEditorViewChars, TheDosCodePageOfTheLocale)
     QLocale::Language Language;
     int32_t CodePage;
   };
-  const TCase LCases[] = {{QLocale::English, 437}, {QLocale::C, 437},        {QLocale::German, 850},
-                          {QLocale::Polish, 852},  {QLocale::Russian, 866},  {QLocale::Greek, 737},
-                          {QLocale::Turkish, 857}, {QLocale::Hebrew, 862},   {QLocale::Arabic, 720},
+  const TCase LCases[] = {{QLocale::English, 437}, {QLocale::C, 437},       {QLocale::German, 850},
+                          {QLocale::Polish, 852},  {QLocale::Russian, 866}, {QLocale::Greek, 737},
+                          {QLocale::Turkish, 857}, {QLocale::Hebrew, 862},  {QLocale::Arabic, 720},
                           {QLocale::Latvian, 775}, {QLocale::Japanese, 437}};
   for (const TCase& LCase : LCases)
     EXPECT_EQ(OemCodePageForLocale(QLocale(LCase.Language)), LCase.CodePage) << int(LCase.Language);
   // Every one of them has a table of its own.
-  for (int32_t LCodePage : {437, 850, 852, 866, 737, 857, 862, 775})
+  for (int32_t LCodePage : {437, 850, 852, 866, 737, 857, 862, 720, 775})
     EXPECT_NE(TVellocEncoding::GetEncoding(LCodePage), nullptr) << LCodePage;
 }
 
@@ -424,9 +427,9 @@ TEST(HexEditorViewProbe, StepsAnswerAndErrorsGoOn)
                                           "get:MaskChar", "set:CaretKind=ckLeft", "get:CaretKind",
                                           "set:Colors.Background=$00C0FFEE", "get:Colors.Background"});
   EXPECT_EQ(LRun.ExitCode, 0);
-  EXPECT_EQ(LRun.Lines(), (QStringList{"offset 0x0A0", "error Invalid bytes per line argument",
-                                       "error no such property: Nothing", "RulerNumberBase=16", "MaskChar=U+0000",
-                                       "CaretKind=ckLeft", "Colors.Background=$00C0FFEE"}));
+  EXPECT_EQ(LRun.Lines(),
+            (QStringList{"offset 0x0A0", "error Invalid bytes per line argument", "error no such property: Nothing",
+                         "RulerNumberBase=16", "MaskChar=U+0000", "CaretKind=ckLeft", "Colors.Background=$00C0FFEE"}));
   EXPECT_EQ(RunProbeProgram({"hex-view", LName, "bogus"}).ExitCode, 2);
   EXPECT_EQ(RunProbeProgram({"hex-view", LDir.filePath(QStringLiteral("missing"))}).ExitCode, 1);
 }
@@ -457,8 +460,8 @@ TEST(HexEditorViewProbe, ScreenshotShowsSelectionChangesRulerAndBookmark)
   LFile.write(Counting(256));
   LFile.close();
   const QString LPng = LDir.filePath(QStringLiteral("shot.png"));
-  const QJsonObject LState = ProbeState({"--width", "900", "--height", "420", "--png", LPng, LName,
-                                         "set:ShowRuler=1", "select:16:10", "change:40:FF", "bookmark:0:32", "state"});
+  const QJsonObject LState = ProbeState({"--width", "900", "--height", "420", "--png", LPng, LName, "set:ShowRuler=1",
+                                         "select:16:10", "change:40:FF", "bookmark:0:32", "state"});
   QImage LShot(LPng);
   ASSERT_FALSE(LShot.isNull());
   EXPECT_EQ(LState.value("ruler").toString(), QStringLiteral("000102030405060708090A0B0C0D0E0F"));

@@ -85,13 +85,19 @@ const TEnumNames<THexEditorTranslationKind, 4> CTranslations{{"tkAsIs", "tkDos8"
 
 #define PROBE_BOOL(N)                                                                                                  \
   {                                                                                                                    \
-    QStringLiteral(#N), TProperty{[](THexEditor& E) { return QString::number(int(E.N())); },                          \
-                                  [](THexEditor& E, const QString& V) { E.Set##N(ToBool(V)); }}                        \
+    QStringLiteral(#N), TProperty                                                                                      \
+    {                                                                                                                  \
+      [](THexEditor& E) { return QString::number(int(E.N())); },                                                       \
+          [](THexEditor& E, const QString& V) { E.Set##N(ToBool(V)); }                                                 \
+    }                                                                                                                  \
   }
 #define PROBE_INT(N)                                                                                                   \
   {                                                                                                                    \
-    QStringLiteral(#N), TProperty{[](THexEditor& E) { return QString::number(E.N()); },                               \
-                                  [](THexEditor& E, const QString& V) { E.Set##N(ToInt(V)); }}                         \
+    QStringLiteral(#N), TProperty                                                                                      \
+    {                                                                                                                  \
+      [](THexEditor& E) { return QString::number(E.N()); },                                                            \
+          [](THexEditor& E, const QString& V) { E.Set##N(ToInt(V)); }                                                  \
+    }                                                                                                                  \
   }
 
 const std::map<QString, TProperty>& Properties()
@@ -116,9 +122,8 @@ const std::map<QString, TProperty>& Properties()
       PROBE_BOOL(HexLowerCase),
       PROBE_BOOL(HideSelection),
       PROBE_BOOL(InsertMode),
-      {QStringLiteral("MaskChar"),
-       TProperty{[](THexEditor& E) { return CharText(E.MaskChar()); },
-                 [](THexEditor& E, const QString& V) { E.SetMaskChar(ToChar(V)); }}},
+      {QStringLiteral("MaskChar"), TProperty{[](THexEditor& E) { return CharText(E.MaskChar()); },
+                                             [](THexEditor& E, const QString& V) { E.SetMaskChar(ToChar(V)); }}},
       PROBE_INT(MaxUndo),
       {QStringLiteral("OffsetFormat"), TProperty{[](THexEditor& E) { return E.OffsetFormat(); },
                                                  [](THexEditor& E, const QString& V) { E.SetOffsetFormat(V); }}},
@@ -333,8 +338,7 @@ bool Step(THexEditor& AEditor, const QString& AStep)
 
 int Run(const QStringList& AArguments)
 {
-  const QString LUsage =
-      QStringLiteral("usage: probe hex-view [--width W] [--height H] [--png OUT] FILE STEP...\n");
+  const QString LUsage = QStringLiteral("usage: probe hex-view [--width W] [--height H] [--png OUT] FILE STEP...\n");
   int32_t LWidth = 800;
   int32_t LHeight = 400;
   QString LPng;
