@@ -2,6 +2,7 @@
 // room for: files typed into through the probe's tabs, as a user would, and
 // every way of saving in the tab manager of this process.
 
+#include "EditorTabsFixture.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.Encoding.h"
 #include "RaRuraru.FileUtils.h"
@@ -236,32 +237,8 @@ TEST(SaveEncodingNames, EveryEncodingOfADocumentIsFoundAgainByItsName)
         << LEncoding->EncodingName().toStdString();
 }
 
-class EditorSaveEncodingTest : public ::testing::Test
+class EditorSaveEncodingTest : public TEditorTabsFixture
 {
-protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(FFolder.isValid());
-    OptionsContainer().NoIni();
-    AppParams.UseIni = false;
-    auto* LNewTab = new TsTabSheet();
-    LNewTab->SetTabType(TTabType::ttButton);
-    LNewTab->SetPageControl(FControl.get());
-    FControl->SetActivePage(nullptr);
-    FControl->resize(600, 400);
-    FControl->show();
-    FEditor = std::make_unique<TEditor>(FControl.get(), nullptr);
-  }
-
-  void TearDown() override
-  {
-    OptionsContainer().NoIni();
-    FEditor.reset();
-  }
-
-  QTemporaryDir FFolder;
-  std::unique_ptr<TMyPageControl> FControl = std::make_unique<TMyPageControl>();
-  std::unique_ptr<TEditor> FEditor;
 };
 
 // Save, Save as, Save all, the save of a close and the auto-save all ask

@@ -67,6 +67,13 @@ const TJourney CJourneys[] = {
      {"start GPL-3", "click text", "key ctrl+Home", "key ctrl+f", "type Preamble", "key Return"},
      {"caret 9:23"},
      "the search bar"},
+    {"ReplaceAllInTheReplaceDialogIsOneUndoStep",
+     {"setting ReplaceOptions PromptOnReplace False", "setting ReplaceOptions CaseSensitive True", "start GPL-3",
+      "click text", "key ctrl+r", "dialog Replace - Normal search", "type License", "key Tab Tab Tab Tab",
+      "type Licence", "key ctrl+alt+Return", "key Escape", "title has GPL-3", "state columns.0.tabs.0.modified is true",
+      "key ctrl+z"},
+     {"state columns.0.tabs.0.modified is false", "file GPL-3 unchanged"},
+     "the Replace command that opens the replace dialog over the active document"},
 
     // Closing.
     {"TheCloseButtonOfAModifiedTabAsksAndNoKeepsTheFile",
