@@ -489,3 +489,106 @@ TEST(HexEditorViewProbe, ScreenshotShowsSelectionChangesRulerAndBookmark)
 }
 
 } // namespace HexEditorViewTest
+
+namespace HexEditorViewPaintTest
+{
+
+QImage Render(THexEditor& AEditor)
+{
+  QImage LImage(AEditor.viewport()->size(), QImage::Format_RGB32);
+  AEditor.viewport()->render(&LImage);
+  return LImage;
+}
+
+QColor CellColor(THexEditor& AEditor, const QImage& AImage, int32_t APosition, bool AInCharField)
+{
+  const QPoint LCell = AEditor.GetCursorAtPos(APosition, AInCharField);
+  return QColor(AImage.pixel(AEditor.CellRect(LCell.x(), LCell.y()).topLeft()));
+}
+
+TEST(HexEditorViewPaint, BackgroundsFollowSideRowSelectionAndMirror)
+{
+  THexEditor LEditor;
+  LEditor.LoadFromBytes(Counting(40));
+  LEditor.resize(800, 300);
+  THexEditorColors LColors;
+  LColors.SetBackground(RGB(255, 255, 255));
+  LColors.SetActiveFieldBackground(RGB(200, 255, 200));
+  LColors.SetActiveRowBackground(RGB(255, 200, 200));
+  LColors.SetSelectedBackground(RGB(0, 0, 200));
+  LColors.SetSelectionBackground(RGB(0, 150, 0));
+  LEditor.SetColors(LColors);
+  LEditor.MoveCursor(0, false, false);
+  LEditor.Select(33, 2);
+  struct TCase
+  {
+    int32_t Position;
+    bool InCharField;
+    QColor Color;
+  };
+  const TCase LFocusless[] = {
+      {19, false, QColor(200, 255, 200)}, // the cursor's side
+      {19, true, QColor(255, 255, 255)},  // the other side
+      {5, false, QColor(255, 200, 200)},  // the cursor's row
+      {0, true, QColor(0, 0, 200)},       // mirrors the cursor
+      {33, false, QColor(0, 150, 0)},     // selected
+      {34, true, QColor(0, 150, 0)},      {39, false, QColor(200, 255, 200)},
+      {45, false, QColor(255, 255, 255)}, // beyond the data: nothing drawn
+  };
+  QImage LImage = Render(LEditor);
+  for (const TCase& LCase : LFocusless)
+    EXPECT_EQ(CellColor(LEditor, LImage, LCase.Position, LCase.InCharField), LCase.Color)
+        << LCase.Position << (LCase.InCharField ? " char" : " hex");
+
+  // Unfocused, the selection turns grey (its luminance) or goes.
+  LEditor.SetGraySelectionIfNotFocused(true);
+  LImage = Render(LEditor);
+  EXPECT_EQ(CellColor(LEditor, LImage, 33, false), QColor(85, 85, 85));
+  LEditor.SetHideSelection(true);
+  LImage = Render(LEditor);
+  EXPECT_EQ(CellColor(LEditor, LImage, 33, false), QColor(200, 255, 200));
+
+  // The cursor moved to the character side takes the active background along.
+  LEditor.MoveCursor(20, true, false);
+  LImage = Render(LEditor);
+  EXPECT_EQ(CellColor(LEditor, LImage, 3, true), QColor(200, 255, 200));
+  EXPECT_EQ(CellColor(LEditor, LImage, 3, false), QColor(255, 255, 255));
+  EXPECT_EQ(CellColor(LEditor, LImage, 20, false), QColor(0, 0, 200));
+}
+
+TEST(HexEditorViewPaint, DigitsAndUnicodeCharacters)
+{
+  THexEditor LEditor;
+  LEditor.LoadFromBytes(Bytes({0x41, 0x00, 0x0A, 0x00, 0x3B, 0x04, 0x12, 0x34}));
+  LEditor.resize(800, 300);
+  std::map<int32_t, QString> LDigits;
+  std::map<int32_t, QString> LChars;
+  LEditor.OnDrawCell = [&](QObject*, QPainter*, int32_t ACol, int32_t ARow, QString& AText, const QRect&, bool&)
+  {
+    if (ARow >= 2 && ACol >= 2)
+      (LEditor.GetIsCharFieldCol(ACol) ? LChars : LDigits)[ACol] += AText;
+  };
+  const auto LRow = [&](std::map<int32_t, QString>& AMap)
+  {
+    QString LResult;
+    for (const auto& [LCol, LText] : AMap)
+      LResult += LText;
+    AMap.clear();
+    return LResult;
+  };
+  Render(LEditor);
+  EXPECT_EQ(LRow(LDigits), QStringLiteral("41000A003B041234"));
+  LRow(LChars);
+  LEditor.SetSwapNibbles(true);
+  Render(LEditor);
+  EXPECT_EQ(LRow(LDigits), QStringLiteral("1400A000B3402143"));
+  EXPECT_EQ(LRow(LChars), QStringLiteral("A...;..4"));
+  LEditor.SetUnicodeChars(true);
+  Render(LEditor);
+  EXPECT_EQ(LRow(LChars), QString::fromUtf8("A.\u043B\u3412"));
+  LEditor.SetUnicodeBigEndian(true);
+  Render(LEditor);
+  EXPECT_EQ(LRow(LChars), QString::fromUtf8("\u4100\u0A00\u3B04\u1234"));
+}
+
+} // namespace HexEditorViewPaintTest
