@@ -22,6 +22,7 @@ void BM_HexViewScrollPage64MB(benchmark::State& AState)
   LBytes.clear();
   LEditor.resize(1000, 800);
   LEditor.SetShowRuler(true);
+  LEditor.SetBytesPerRow(int32_t(AState.range(0)));
   LEditor.Select(1000, 5000);
   QImage LFrame(LEditor.viewport()->size(), QImage::Format_RGB32);
   int32_t LTop = 2;
@@ -34,6 +35,7 @@ void BM_HexViewScrollPage64MB(benchmark::State& AState)
       LTop = 2;
   }
 }
-BENCHMARK(BM_HexViewScrollPage64MB)->Unit(benchmark::kMillisecond)->Iterations(200);
+// 16 bytes a row, and the widest rows, of which only the columns shown are painted.
+BENCHMARK(BM_HexViewScrollPage64MB)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(16)->Arg(256);
 
 } // namespace HexEditorViewBench

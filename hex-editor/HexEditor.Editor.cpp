@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 using namespace HexEditorConsts;
 
@@ -163,7 +164,7 @@ void TCustomHexEditor::SetBookmarkBitmap(const QImage& AValue)
   else
   {
     if (AValue.width() != 126 || AValue.height() != 14)
-      RaiseHexEditorText(QStringLiteral("Bookmark bitmap must be 126 x 14 pixels"));
+      RaiseHexEditor(ERR_BOOKMARK_BITMAP_SIZE);
     FBookmarkBitmap = AValue;
     FHasCustomBitmap = true;
   }
@@ -576,7 +577,7 @@ QString TCustomHexEditor::GetAnyOffsetString(int64_t APosition)
 {
   if (!FOffsetFormat.Format.isEmpty())
     return GetOffsetString(APosition);
-  return HexEditorFormatHex(APosition);
+  return APosition < 0 ? QLatin1Char('-') + HexEditorFormatHex(-APosition) : HexEditorFormatHex(APosition);
 }
 
 QString TCustomHexEditor::GetOffsetString(int64_t APosition)
@@ -604,7 +605,8 @@ QString TCustomHexEditor::GetOffsetString(int64_t APosition)
   QString LNumber;
   if (FOffsetFormat.MinWidth != 0 || APosition != 0)
   {
-    int64_t LValue = APosition / std::max<int>(FOffsetFormat.BytesPerUnit, 1);
+    // A negative position (before the data) keeps its sign.
+    int64_t LValue = std::abs(APosition) / std::max<int>(FOffsetFormat.BytesPerUnit, 1);
     do
     {
       LNumber.prepend(QLatin1Char(CHexEditorUpperDigits[LValue % FOffsetFormat.Radix]));
@@ -612,6 +614,8 @@ QString TCustomHexEditor::GetOffsetString(int64_t APosition)
     } while (LValue > 0);
     LNumber = LNumber.rightJustified(FOffsetFormat.MinWidth, QLatin1Char('0'));
     LNumber = FHexLowerCase ? LNumber.toLower() : LNumber.toUpper();
+    if (APosition < 0)
+      LNumber.prepend(QLatin1Char('-'));
   }
   return FOffsetFormat.Prefix + LNumber + FOffsetFormat.Suffix;
 }
@@ -649,7 +653,10 @@ void TCustomHexEditor::AdjustOffsetColumn()
     LText = GetOffsetString(LMax);
   FOffSetDisplayWidth = int32_t(LText.size()) + 1;
   if (!FColWidths.empty())
+  {
     FColWidths[0] = FGutterWidth != -1 ? FGutterWidth : FOffSetDisplayWidth * FCharWidth + 21;
+    UpdateColumnPositions();
+  }
   UpdateScrollBars();
   UpdateCaretPosition();
   viewport()->update();
@@ -760,6 +767,7 @@ void TCustomHexEditor::AdjustMetrics()
   for (int32_t c = 0; c < CharColumnCount(); ++c)
     FColWidths[size_t(D + 3 + c)] = CharColumnWidth(c);
   FColWidths.back() = 2 * CW + 1;
+  UpdateColumnPositions();
   UpdateScrollBars();
   UpdateCaretPosition();
   viewport()->update();
@@ -842,18 +850,22 @@ int32_t TCustomHexEditor::RowHeights(int32_t ARow) const
   return ARow < FRowCount ? FCharHeight : 0;
 }
 
+void TCustomHexEditor::UpdateColumnPositions()
+{
+  FColPositions.assign(FColWidths.size() + 1, 0);
+  for (size_t LCol = 0; LCol < FColWidths.size(); ++LCol)
+    FColPositions[LCol + 1] = FColPositions[LCol] + FColWidths[LCol];
+}
+
 int32_t TCustomHexEditor::ColumnX(int32_t ACol) const
 {
-  if (ACol < 0 || ACol >= ColCount())
+  if (ACol < 0 || ACol >= ColCount() || FColPositions.size() != FColWidths.size() + 1)
     return -1;
   if (ACol < 2)
-    return ACol == 0 ? 0 : FColWidths[0];
+    return FColPositions[size_t(ACol)];
   if (ACol < FLeftCol)
     return -1;
-  int32_t LX = FColWidths[0] + FColWidths[1];
-  for (int32_t LCol = FLeftCol; LCol < ACol; ++LCol)
-    LX += FColWidths[size_t(LCol)];
-  return LX;
+  return FColPositions[2] + FColPositions[size_t(ACol)] - FColPositions[size_t(FLeftCol)];
 }
 
 int32_t TCustomHexEditor::RowY(int32_t ARow) const

@@ -193,6 +193,7 @@ protected:
   void UpdateCaretShape();
   void UpdateCaretPosition();
   void UpdateScrollBars();
+  void UpdateColumnPositions();
 
 private:
   void Paint(QPainter& ACanvas);
@@ -235,6 +236,7 @@ private:
   bool FOffsetHandler = false;
   bool FIsMaxOffset = false;
   std::vector<int32_t> FColWidths;
+  std::vector<int32_t> FColPositions; // left edge of each column, unscrolled
   int32_t FRowCount = 3;
   int32_t FLeftCol = 2;
   int32_t FTopRow = 2;

@@ -71,6 +71,7 @@ TEST(HexEditorViewOffsets, FormatsGiveTheRowOffsets)
       {"!2:|", 16, false, 5, "101"},
       {"0!10:|", 16, false, 0, ""},
       {"%-!10:<|>", 16, false, 255, "<0FF>"},
+      {"-!10:0x|", 16, false, -16, "0x-010"},
   };
   for (const TCase& LCase : LCases)
   {
@@ -157,8 +158,16 @@ TEST(HexEditorViewProperties, RefusedValuesChangeNothing)
   EXPECT_EQ(LEditor->BytesPerUnit(), 1);
   EXPECT_EQ(LEditor->RulerBytesPerUnit(), -1);
 
-  EXPECT_EQ(HexErrorOf([&] { LEditor->SetBookmarkBitmap(QImage(14, 14, QImage::Format_RGB32)); }).isEmpty(), false);
+  EXPECT_EQ(HexErrorOf([&] { LEditor->SetBookmarkBitmap(QImage(14, 14, QImage::Format_RGB32)); }),
+            QStringLiteral("Bookmark bitmap must be 126 x 14 pixels"));
   EXPECT_FALSE(LEditor->HasCustomBookmarkBitmap());
+  QImage LStrip(126, 14, QImage::Format_RGB32);
+  LStrip.fill(Qt::red);
+  LEditor->SetBookmarkBitmap(LStrip);
+  EXPECT_TRUE(LEditor->HasCustomBookmarkBitmap());
+  LEditor->SetBookmarkBitmap(QImage());
+  EXPECT_FALSE(LEditor->HasCustomBookmarkBitmap());
+  EXPECT_EQ(LEditor->BookmarkBitmap().size(), QSize(126, 14));
 
   LEditor->SetRulerNumberBase(20);
   EXPECT_EQ(LEditor->RulerNumberBase(), 16);
