@@ -189,10 +189,13 @@ TProperty PropertyOf(const QString& AName)
 QJsonObject State(THexEditor& AEditor)
 {
   std::map<int32_t, std::map<int32_t, QString>> LCells;
-  AEditor.OnDrawCell = [&LCells](QObject*, QPainter*, int32_t ACol, int32_t ARow, QString& AText, const QRect&, bool&)
+  std::map<int32_t, QString> LRuler;
+  AEditor.OnDrawCell = [&](QObject*, QPainter*, int32_t ACol, int32_t ARow, QString& AText, const QRect&, bool&)
   {
     if (ARow >= 2 && ACol >= 2)
       LCells[ARow][ACol] = AText.left(1);
+    else if (ARow == 0 && ACol >= 2 && ACol < 2 * AEditor.BytesPerRow() + 2)
+      LRuler[ACol] = AText.left(1);
   };
   AEditor.viewport()->grab();
   AEditor.OnDrawCell = nullptr;
@@ -227,7 +230,10 @@ QJsonObject State(THexEditor& AEditor)
   QJsonObject LState;
   LState.insert(QStringLiteral("bytesPerRow"), AEditor.BytesPerRow());
   LState.insert(QStringLiteral("rowCount"), AEditor.RowCount());
-  LState.insert(QStringLiteral("ruler"), AEditor.ShowRuler() ? AEditor.RulerString() : QString());
+  QString LRulerText;
+  for (const auto& [LCol, LText] : LRuler)
+    LRulerText += LText;
+  LState.insert(QStringLiteral("ruler"), LRulerText);
   LState.insert(QStringLiteral("colX"), LColX);
   LState.insert(QStringLiteral("rowY"), LRowY);
   LState.insert(QStringLiteral("rowHeight"), AEditor.RowHeight());
