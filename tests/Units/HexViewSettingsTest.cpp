@@ -57,4 +57,22 @@ TEST_F(HexViewSettings, TheColoursComeFromTheTextEditorWhereSet)
   FEditor->SetHexEditorColors(&LEditor, nullptr);
 }
 
+TEST_F(HexViewSettings, ToggleRulerFlipsTheRulerOfTheTabsHexViews)
+{
+  FEditor->Open(Write(QStringLiteral("a.txt"), "abc\n"), true);
+  TsTabSheet* LPage = FEditor->GetActivePage();
+  ASSERT_NE(LPage, nullptr);
+  auto* LHex = new THexEditor(LPage);
+  auto* LSplitHex = new THexEditor(LPage);
+  LSplitHex->SetShowRuler(true);
+  LPage->Hex().HexEditor = LHex;
+  LPage->Hex().SplitHexEditor = LSplitHex;
+  FEditor->ToggleRuler();
+  EXPECT_TRUE(LHex->ShowRuler());
+  EXPECT_FALSE(LSplitHex->ShowRuler());
+  FEditor->ToggleRuler();
+  EXPECT_FALSE(LHex->ShowRuler());
+  EXPECT_TRUE(LSplitHex->ShowRuler());
+}
+
 } // namespace HexViewSettingsTest
