@@ -551,6 +551,13 @@ THexEditorOffsetFormat TCustomHexEditor::ParseOffsetFormat(const QString& AForma
 void TCustomHexEditor::SetOffsetFormat(const QString& AValue)
 {
   const THexEditorOffsetFormat LOld = FOffsetFormat;
+  if (AValue.isEmpty())
+  {
+    // No format: the offset column stays empty.
+    FOffsetFormat = THexEditorOffsetFormat();
+    AdjustOffsetColumn();
+    return;
+  }
   try
   {
     FOffsetFormat = ParseOffsetFormat(AValue);
@@ -561,7 +568,10 @@ void TCustomHexEditor::SetOffsetFormat(const QString& AValue)
     // that the current units no longer allow keeps its last reading.
     try
     {
-      FOffsetFormat = ParseOffsetFormat(LOld.Format);
+      if (!LOld.Format.isEmpty())
+        FOffsetFormat = ParseOffsetFormat(LOld.Format);
+      else
+        FOffsetFormat = LOld;
     }
     catch (const EHexEditor&)
     {

@@ -120,6 +120,14 @@ TEST(HexEditorViewOffsets, AnInvalidFormatIsRefusedAndTheOldOneStays)
   EXPECT_EQ(HexErrorOf([&] { LEditor->SetOffsetFormat(QStringLiteral("10:")); }),
             QStringLiteral("Missing char in offset format: |"));
   EXPECT_EQ(LEditor->GetOffsetString(32), QStringLiteral("00000002h"));
+
+  // Without a format the offsets are empty; the other texts are plain hexadecimal.
+  LEditor->SetOffsetFormat(QString());
+  EXPECT_EQ(LEditor->GetOffsetString(32), QString());
+  EXPECT_EQ(LEditor->GetAnyOffsetString(0x2AB), QStringLiteral("2AB"));
+  EXPECT_EQ(HexErrorOf([&] { LEditor->SetOffsetFormat(QStringLiteral("10:")); }),
+            QStringLiteral("Missing char in offset format: |"));
+  EXPECT_EQ(LEditor->OffsetFormat(), QString());
 }
 
 TEST(HexEditorViewOffsets, TheHandlerGivesTheTextsAndTheWidestOne)
