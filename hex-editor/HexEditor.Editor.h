@@ -168,6 +168,8 @@ public:
   // and whether it is shown now.
   QRect CaretRect() const;
   bool CaretShown() const { return FCaretCreated; }
+  // Black with the caret's part white; rebuilt on focus and shape changes.
+  const QImage& CaretBitmap() const { return FCaretBitmap; }
 
   void MoveCursor(int32_t APosition, bool AInCharField, bool ASecondDigit) override;
   void Invalidate() override;

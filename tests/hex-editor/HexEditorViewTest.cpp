@@ -413,6 +413,39 @@ TEST(HexEditorViewCaret, ShapesAndPlace)
   EXPECT_EQ(LEditor->CaretRect().topLeft(), LCell.topLeft());
   EXPECT_EQ(LEditor->CaretRect().size(), QSize(LEditor->CharWidth(), LEditor->RowHeight() - 2));
   EXPECT_TRUE(LEditor->CaretShown());
+
+  // The white part of the caret by kind, and for ckAuto by the editing state.
+  const auto LShape = [&]
+  {
+    const QImage& LBitmap = LEditor->CaretBitmap();
+    int32_t LWhite = 0;
+    QRect LBounds;
+    for (int y = 0; y < LBitmap.height(); ++y)
+      for (int x = 0; x < LBitmap.width(); ++x)
+        if (LBitmap.pixel(x, y) == qRgb(255, 255, 255))
+        {
+          ++LWhite;
+          LBounds |= QRect(x, y, 1, 1);
+        }
+    EXPECT_EQ(LWhite, LBounds.width() * LBounds.height());
+    return LBounds;
+  };
+  const int32_t W = LEditor->CharWidth();
+  const int32_t H = LEditor->RowHeight() - 2;
+  using enum THexEditorCaretKind;
+  EXPECT_EQ(LShape(), QRect(0, 0, W, H)); // ckAuto, overwrite
+  LEditor->SetCaretKind(ckLeft);
+  EXPECT_EQ(LShape(), QRect(0, 0, 2, H));
+  LEditor->SetCaretKind(ckBottom);
+  EXPECT_EQ(LShape(), QRect(0, H - 2, W, 2));
+  LEditor->SetCaretKind(ckFull);
+  EXPECT_EQ(LShape(), QRect(0, 0, W, H));
+  LEditor->SetCaretKind(ckAuto);
+  LEditor->SetInsertMode(true);
+  EXPECT_EQ(LShape(), QRect(0, 0, 2, H));
+  LEditor->SetReadOnlyView(true);
+  EXPECT_EQ(LShape(), QRect(0, H - 2, W, 2));
+
   LEditor->SetTopRow(20);
   EXPECT_EQ(LEditor->CaretRect().topLeft(), QPoint(-50, -50));
   LEditor->clearFocus();
