@@ -1119,7 +1119,9 @@ void TCustomHexEditor::UpdateCaretShape()
       FCaretBitmap.setPixel(x, y, qRgb(255, 255, 255));
   FCaretCreated = true;
   FCaretBlinkOn = true;
-  FCaretTimer.start();
+  // A desktop without blinking keeps the caret on.
+  if (QApplication::cursorFlashTime() > 0)
+    FCaretTimer.start();
   UpdateCaretPosition();
   viewport()->update();
 }
