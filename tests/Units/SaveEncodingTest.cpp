@@ -7,7 +7,7 @@
 #include "RaRuraru.Encoding.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Editor.h"
-#include "Scrivora.Main.TitleBar.h"
+#include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
 #include "TestSupport.h"
 #include "Velloc.Encoding.h"
@@ -230,11 +230,22 @@ TEST(SaveEncodingNames, EveryEncodingOfADocumentIsFoundAgainByItsName)
 {
   QList<TVellocEncoding*> LEncodings{TVellocEncoding::UnicodeWithoutBOM(),
                                      TVellocEncoding::BigEndianUnicodeWithoutBOM()};
-  for (const TTitleBarEncoding& LEntry : TitleBarEncodings())
-    LEncodings.append(LEntry.Encoding);
+  for (int32_t LIndex = 0; LIndex < Encodings().Count(); ++LIndex)
+    if (TVellocEncoding* LEncoding = Encodings().Encoding(LIndex))
+      LEncodings.append(LEncoding);
+  // The code pages of the list own objects of their own: the name finds the
+  // shared object of the same page, which reads and writes the same bytes.
   for (TVellocEncoding* LEncoding : LEncodings)
-    EXPECT_EQ(TVellocEncoding::GetEncoding(LEncoding->EncodingName()), LEncoding)
-        << LEncoding->EncodingName().toStdString();
+  {
+    TVellocEncoding* LFound = TVellocEncoding::GetEncoding(LEncoding->EncodingName());
+    ASSERT_TRUE(LFound) << LEncoding->EncodingName().toStdString();
+    EXPECT_EQ(LFound->CodePage(), LEncoding->CodePage()) << LEncoding->EncodingName().toStdString();
+    EXPECT_EQ(LFound->Preamble(), LEncoding->Preamble()) << LEncoding->EncodingName().toStdString();
+    if (Encodings().IndexOf(LEncoding) < 7)
+    {
+      EXPECT_EQ(LFound, LEncoding) << LEncoding->EncodingName().toStdString();
+    }
+  }
 }
 
 class EditorSaveEncodingTest : public TEditorTabsFixture
