@@ -1,0 +1,375 @@
+#include "HexEditor.Consts.h"
+#include "HexEditor.Editor.h"
+#include "HexEditorTestSupport.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace HexEditorInputTest
+{
+
+// A shown, focused control over ABytes.
+std::unique_ptr<THexEditor> InputEditor(const QByteArray& ABytes, bool AInsertMode = false)
+{
+  auto LEditor = std::make_unique<THexEditor>();
+  LEditor->LoadFromBytes(ABytes);
+  LEditor->SetInsertMode(AInsertMode);
+  LEditor->resize(800, 400);
+  LEditor->show();
+  LEditor->activateWindow();
+  LEditor->setFocus();
+  QApplication::processEvents();
+  return LEditor;
+}
+
+void Press(QWidget& AWidget, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier, int ACount = 1)
+{
+  for (int i = 0; i < ACount; ++i)
+    QTest::keyClick(&AWidget, AKey, AModifiers);
+}
+
+QPoint CellPoint(THexEditor& AEditor, int32_t ACol, int32_t ARow, bool ARightHalf)
+{
+  const QRect LRect = AEditor.CellRect(ACol, ARow);
+  return QPoint(LRect.left() + (ARightHalf ? AEditor.CharWidth() / 2 + 1 : 1), LRect.center().y());
+}
+
+// The low digit's cell of a byte on the hex side.
+QPoint ByteRightPoint(THexEditor& AEditor, int32_t APosition)
+{
+  const QPoint LCell = AEditor.GetCursorAtPos(APosition, false);
+  return CellPoint(AEditor, LCell.x() + 1, LCell.y(), true);
+}
+
+QPoint BytePoint(THexEditor& AEditor, int32_t APosition)
+{
+  const QPoint LCell = AEditor.GetCursorAtPos(APosition, false);
+  return CellPoint(AEditor, LCell.x(), LCell.y(), false);
+}
+
+TEST(HexEditorInputTyping, DigitsAndCharactersGiveTheirBytes)
+{
+  struct TCase
+  {
+    const char* Name;
+    QByteArray Data;
+    bool InsertMode;
+    bool Swap;
+    int32_t Unit;
+    int32_t Start;
+    bool Chars;
+    const char* Typed;
+    QByteArray Expected; // hex
+    int32_t Position;
+    bool SecondDigit;
+    int InvalidKeys;
+  };
+  const TCase LCases[] = {
+      {"empty insert", {}, true, false, 1, 0, false, "A", "a0", 0, true, 0},
+      {"overwrite first", Bytes({0, 0}), false, false, 1, 0, false, "4", "4000", 0, true, 0},
+      {"overwrite both digits", Bytes({0, 0}), false, false, 1, 0, false, "41", "4100", 1, false, 0},
+      {"last byte", Bytes({0, 0}), false, false, 1, 1, false, "41", "0041", 1, true, 0},
+      {"swapped nibbles", Bytes({0, 0}), false, true, 1, 0, false, "4", "0400", 0, true, 0},
+      {"no hex digits", Bytes({1, 2}), false, false, 1, 0, false, "ZZ", "0102", 0, false, 2},
+      {"insert digits", Bytes({1}), true, false, 1, 0, false, "ab", "ab01", 1, false, 0},
+      {"overwrite characters", Bytes({0, 0, 0}), false, false, 1, 0, true, "AB", "414200", 2, false, 0},
+      {"insert character unit", Counting(8), true, false, 4, 4, true, "x",
+       "0001020378000000"
+       "04050607",
+       8, false, 0},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Name);
+    auto LEditor = InputEditor(LCase.Data, LCase.InsertMode);
+    LEditor->SetSwapNibbles(LCase.Swap);
+    LEditor->SetBytesPerUnit(LCase.Unit);
+    LEditor->MoveCursor(LCase.Start, LCase.Chars, false);
+    int LInvalid = 0;
+    LEditor->OnInvalidKey = [&](QObject*) { ++LInvalid; };
+    QTest::keyClicks(LEditor.get(), QString::fromLatin1(LCase.Typed));
+    EXPECT_EQ(LEditor->Bytes().toHex(), LCase.Expected);
+    EXPECT_EQ(LEditor->CursorPosition(), LCase.Position);
+    EXPECT_EQ(LEditor->State().SecondDigit, LCase.SecondDigit);
+    EXPECT_EQ(LInvalid, LCase.InvalidKeys);
+  }
+}
+
+TEST(HexEditorInputTyping, MaskedAndUntranslatableCharactersAreRefused)
+{
+  auto LEditor = InputEditor(Bytes({5, 6}));
+  LEditor->MoveCursor(0, true, false);
+  int LInvalid = 0;
+  LEditor->OnInvalidKey = [&](QObject*) { ++LInvalid; };
+  LEditor->KeyPressed(QChar(char16_t(1))); // masked: ignored without a word
+  LEditor->KeyPressed(QChar(char16_t(0x20AC)));
+  LEditor->SetTranslation(THexEditorTranslationKind::tkASCII);
+  LEditor->KeyPressed(QChar(char16_t(0xE9)));
+  EXPECT_EQ(LInvalid, 2);
+  EXPECT_EQ(LEditor->Bytes().toHex(), "0506");
+  LEditor->SetReadOnlyView(true);
+  LEditor->KeyPressed(QLatin1Char('x'));
+  EXPECT_EQ(LEditor->Bytes().toHex(), "0506");
+}
+
+TEST(HexEditorInputTyping, UndoBringsBackTheDigit)
+{
+  auto LEditor = InputEditor(Bytes({0, 0}));
+  QTest::keyClicks(LEditor.get(), QStringLiteral("41"));
+  ASSERT_EQ(LEditor->Bytes().toHex(), "4100");
+  LEditor->Undo();
+  EXPECT_EQ(LEditor->Bytes().toHex(), "4000");
+  EXPECT_EQ(LEditor->CursorPosition(), 0);
+  EXPECT_TRUE(LEditor->State().SecondDigit);
+  LEditor->Undo();
+  EXPECT_EQ(LEditor->Bytes().toHex(), "0000");
+  EXPECT_EQ(LEditor->CursorPosition(), 0);
+  EXPECT_FALSE(LEditor->State().SecondDigit);
+  LEditor->Redo();
+  EXPECT_EQ(LEditor->Bytes().toHex(), "4000");
+}
+
+TEST(HexEditorInputSelection, ShiftRightExtendsByTheModesRule)
+{
+  struct TCase
+  {
+    bool InsertMode;
+    int32_t Unit;
+    int32_t Start;
+    int Presses;
+    int32_t SelStart;
+    int32_t SelEnd;
+  };
+  const TCase LCases[] = {
+      {false, 1, 10, 3, 10, 13}, {true, 1, 10, 3, 10, 12},  {true, 4, 0, 1, 0, 3},
+      {true, 4, 0, 2, 0, 7},     {false, 1, 10, 0, -1, -1},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(testing::Message() << LCase.InsertMode << " unit " << LCase.Unit << " x" << LCase.Presses);
+    auto LEditor = InputEditor(Counting(64), LCase.InsertMode);
+    LEditor->SetBytesPerUnit(LCase.Unit);
+    LEditor->MoveCursor(LCase.Start, false, false);
+    Press(*LEditor, Qt::Key_Right, Qt::ShiftModifier, LCase.Presses);
+    EXPECT_EQ(LEditor->SelectionStart(), LCase.SelStart);
+    EXPECT_EQ(LEditor->SelectionEnd(), LCase.SelEnd);
+  }
+}
+
+TEST(HexEditorInputSelection, ArrowWithoutShiftDropsTheSelection)
+{
+  auto LEditor = InputEditor(Counting(64));
+  LEditor->MoveCursor(10, false, false);
+  Press(*LEditor, Qt::Key_Right, Qt::ShiftModifier, 2);
+  ASSERT_TRUE(LEditor->HasSelection());
+  Press(*LEditor, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(LEditor->SelectionEnd(), 11);
+  Press(*LEditor, Qt::Key_Right);
+  EXPECT_FALSE(LEditor->HasSelection());
+}
+
+TEST(HexEditorInputSelection, SelectionEndOutsideTheDataIsRefused)
+{
+  auto LEditor = InputEditor(Counting(10));
+  LEditor->MoveCursor(2, false, false);
+  LEditor->SetSelectionEnd(5);
+  EXPECT_EQ(HexErrorOf([&] { LEditor->SetSelectionEnd(11); }), QStringLiteral("Invalid selection end"));
+  EXPECT_EQ(HexErrorOf([&] { LEditor->SetSelectionEnd(-2); }), QStringLiteral("Invalid selection end"));
+  EXPECT_EQ(LEditor->SelectionStart(), 2);
+  EXPECT_EQ(LEditor->SelectionEnd(), 5);
+  LEditor->SetSelectionEnd(10);
+  EXPECT_EQ(LEditor->SelectionEnd(), 9);
+}
+
+TEST(HexEditorInputSelection, ManyChangesInOneKeyGiveOneEventAfterIt)
+{
+  auto LEditor = InputEditor(Counting(64));
+  int LEvents = 0;
+  bool LDuringKey = false;
+  LEditor->OnSelectionChanged = [&](QObject*)
+  {
+    ++LEvents;
+    EXPECT_FALSE(LDuringKey);
+  };
+  QApplication::processEvents();
+  LEvents = 0;
+  LEditor->OnKeyDown = [&](QObject*, uint16_t&, TShiftState)
+  {
+    LDuringKey = true;
+    for (int i = 1; i <= 5; ++i)
+      LEditor->SetSelectionEnd(i);
+    LDuringKey = false;
+  };
+  Press(*LEditor, Qt::Key_F5);
+  EXPECT_EQ(LEvents, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(LEvents, 1);
+  LEditor->LoadFromBytes(Counting(8));
+  QApplication::processEvents();
+  EXPECT_EQ(LEvents, 1);
+}
+
+TEST(HexEditorInputKeys, BookmarksAndDeletion)
+{
+  auto LEditor = InputEditor(Counting(32));
+  LEditor->MoveCursor(7, false, false);
+  Press(*LEditor, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(LEditor->Bookmark(2).Position, 7);
+  Press(*LEditor, Qt::Key_Home);
+  Press(*LEditor, Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(LEditor->CursorPosition(), 7);
+  Press(*LEditor, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(LEditor->Bookmark(2).Position, -1);
+
+  Press(*LEditor, Qt::Key_Delete);
+  EXPECT_EQ(LEditor->DataSize(), 32);
+  Press(*LEditor, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(LEditor->DataSize(), 31);
+  EXPECT_EQ(LEditor->GetDataAt(7), 8);
+
+  Press(*LEditor, Qt::Key_Insert);
+  ASSERT_TRUE(LEditor->InsertMode());
+  Press(*LEditor, Qt::Key_Backspace);
+  EXPECT_EQ(LEditor->DataSize(), 30);
+  EXPECT_EQ(LEditor->CursorPosition(), 6);
+  EXPECT_EQ(LEditor->GetDataAt(6), 8);
+}
+
+TEST(HexEditorInputKeys, MovesFollowTheKeyTable)
+{
+  struct TCase
+  {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    int32_t Start;
+    bool Chars;
+    int32_t Position;
+    bool InChars;
+    bool SecondDigit;
+  };
+  const TCase LCases[] = {
+      {Qt::Key_Right, Qt::NoModifier, 5, false, 5, false, true},
+      {Qt::Key_Left, Qt::NoModifier, 5, false, 4, false, true},
+      {Qt::Key_Left, Qt::NoModifier, 0, false, 0, false, false},
+      {Qt::Key_Right, Qt::NoModifier, 5, true, 6, true, false},
+      {Qt::Key_Down, Qt::NoModifier, 5, false, 21, false, false},
+      {Qt::Key_Down, Qt::NoModifier, 29, false, 39, false, false},
+      {Qt::Key_Up, Qt::NoModifier, 5, false, 5, false, false},
+      {Qt::Key_Home, Qt::NoModifier, 20, true, 16, true, false},
+      {Qt::Key_End, Qt::NoModifier, 20, false, 31, false, true},
+      {Qt::Key_End, Qt::ControlModifier, 3, true, 39, true, false},
+      {Qt::Key_Home, Qt::ControlModifier, 35, false, 0, false, false},
+      {Qt::Key_Tab, Qt::NoModifier, 9, false, 9, true, false},
+      {Qt::Key_T, Qt::ControlModifier, 9, true, 9, false, false},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(testing::Message() << QKeySequence(LCase.Key | LCase.Modifiers).toString().toStdString() << " from "
+                                    << LCase.Start);
+    auto LEditor = InputEditor(Counting(40));
+    LEditor->MoveCursor(LCase.Start, LCase.Chars, false);
+    Press(*LEditor, LCase.Key, LCase.Modifiers);
+    EXPECT_EQ(LEditor->CursorPosition(), LCase.Position);
+    EXPECT_EQ(LEditor->InCharField(), LCase.InChars);
+    EXPECT_EQ(LEditor->State().SecondDigit, LCase.SecondDigit);
+  }
+}
+
+class HexEditorInputMouse : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    QFile LFile(QStringLiteral("/usr/share/common-licenses/GPL-3"));
+    if (!LFile.open(QIODevice::ReadOnly))
+      GTEST_SKIP() << "no GPL-3 text on this machine";
+    FData = LFile.readAll();
+  }
+  QByteArray FData;
+};
+
+TEST_F(HexEditorInputMouse, ClicksAndDragsMoveAndSelect)
+{
+  auto LEditor = InputEditor(FData, true);
+  QTest::mouseClick(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, ByteRightPoint(*LEditor, 5));
+  EXPECT_EQ(LEditor->CursorPosition(), 6);
+  EXPECT_FALSE(LEditor->State().SecondDigit);
+  QTest::mouseClick(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, 5));
+  EXPECT_EQ(LEditor->CursorPosition(), 5);
+  EXPECT_FALSE(LEditor->HasSelection());
+
+  LEditor->SetInsertMode(false);
+  QTest::mousePress(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, 3));
+  QTest::mouseMove(LEditor->viewport(), BytePoint(*LEditor, 12));
+  QTest::mouseMove(LEditor->viewport(), BytePoint(*LEditor, 20));
+  QTest::mouseRelease(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, 20));
+  EXPECT_EQ(LEditor->SelectionStart(), 3);
+  EXPECT_EQ(LEditor->SelectionEnd(), 20);
+
+  // Press and release on the selection: it goes, the cursor moves there.
+  QTest::mouseClick(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, 8));
+  EXPECT_FALSE(LEditor->HasSelection());
+  EXPECT_EQ(LEditor->CursorPosition(), 8);
+}
+
+TEST_F(HexEditorInputMouse, PagesAndTheEndKeyReachTheirRows)
+{
+  auto LEditor = InputEditor(FData);
+  LEditor->MoveCursor(3, false, false);
+  const int32_t LCol = LEditor->Col();
+  Press(*LEditor, Qt::Key_PageDown, Qt::NoModifier, 3);
+  EXPECT_GT(LEditor->Row(), 2 + 3 * (LEditor->VisibleRowCount() - 2));
+  EXPECT_GT(LEditor->TopRow(), 2);
+  Press(*LEditor, Qt::Key_PageUp, Qt::NoModifier, 3);
+  EXPECT_EQ(LEditor->Row(), 2);
+  EXPECT_EQ(LEditor->Col(), LCol);
+  EXPECT_EQ(LEditor->TopRow(), 2);
+
+  Press(*LEditor, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(LEditor->CursorPosition(), FData.size() - 1);
+  EXPECT_LE(LEditor->TopRow(), LEditor->Row());
+  EXPECT_LT(LEditor->Row(), LEditor->TopRow() + LEditor->VisibleRowCount() + 1);
+
+  // The wheel scrolls by a page without moving the cursor.
+  LEditor->MoveCursor(0, false, false);
+  const int32_t LPage = LEditor->VisibleRowCount() - 1;
+  QWheelEvent LWheel(QPointF(100, 100), LEditor->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(LEditor->viewport(), &LWheel);
+  EXPECT_EQ(LEditor->TopRow(), 2 + LPage);
+  EXPECT_EQ(LEditor->CursorPosition(), 0);
+}
+
+TEST(HexEditorInputProbe, StepsDriveTheControl)
+{
+  QTemporaryDir LDir;
+  const QString LName = LDir.filePath(QStringLiteral("data.bin"));
+  QFile LFile(LName);
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  LFile.write(Counting(40));
+  LFile.close();
+  const TProbeRun LRun = RunProbeProgram({"hex-view", LName, "key:Ctrl+Delete", "key:Shift+Right", "key:Shift+Right",
+                                          "type:ZZ", "events", "key:Insert", "type:7", "key:Ctrl+Shift+3", "state"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QList<QByteArray> LLines = LRun.Out.trimmed().split('\n');
+  ASSERT_EQ(LLines.size(), 2) << LRun.Out.constData();
+  EXPECT_EQ(LLines[0], "selectionChanged 3 invalidKey 2");
+  const QJsonObject LState = QJsonDocument::fromJson(LLines[1]).object();
+  const QJsonObject LCursor = LState.value("cursor").toObject();
+  EXPECT_EQ(LCursor.value("position").toInt(), 2);
+  EXPECT_TRUE(LCursor.value("secondDigit").toBool());
+  EXPECT_EQ(LState.value("bytes").toString().left(8), QStringLiteral("01027003"));
+  EXPECT_TRUE(LState.value("insertMode").toBool());
+  EXPECT_EQ(LState.value("bookmarks").toArray().at(2).toInt(), 2);
+  EXPECT_EQ(LState.value("selection").toArray().size(), 0);
+}
+
+} // namespace HexEditorInputTest
