@@ -120,6 +120,32 @@ TEST(HexEditorInputTyping, MaskedAndUntranslatableCharactersAreRefused)
   EXPECT_EQ(LEditor->Bytes().toHex(), "0506");
 }
 
+TEST(HexEditorInputTyping, UnicodeCharactersFillTheirUnit)
+{
+  struct TCase
+  {
+    bool BigEndian;
+    bool InsertMode;
+    QByteArray Expected; // hex
+  };
+  const TCase LCases[] = {
+      {false, false, "41000000"},
+      {true, false, "00410000"},
+      {true, true, "004100000000"},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Expected.constData());
+    auto LEditor = InputEditor(Bytes({0, 0, 0, 0}), LCase.InsertMode);
+    LEditor->SetUnicodeChars(true);
+    LEditor->SetUnicodeBigEndian(LCase.BigEndian);
+    LEditor->MoveCursor(0, true, false);
+    QTest::keyClicks(LEditor.get(), QStringLiteral("A"));
+    EXPECT_EQ(LEditor->Bytes().toHex(), LCase.Expected);
+    EXPECT_EQ(LEditor->CursorPosition(), 2);
+  }
+}
+
 TEST(HexEditorInputTyping, UndoBringsBackTheDigit)
 {
   auto LEditor = InputEditor(Bytes({0, 0}));
@@ -243,6 +269,40 @@ TEST(HexEditorInputKeys, BookmarksAndDeletion)
   EXPECT_EQ(LEditor->GetDataAt(6), 8);
 }
 
+TEST(HexEditorInputKeys, DeletingAtTheCursorTakesItsUnit)
+{
+  struct TCase
+  {
+    const char* Name;
+    bool InsertMode;
+    int32_t Unit;
+    int32_t Start;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    QByteArray Expected; // hex
+    int32_t Position;
+  };
+  const TCase LCases[] = {
+      {"backspace at the end", true, 1, 10, Qt::Key_Backspace, Qt::NoModifier, "000102030405060708", 9},
+      {"backspace at the start", true, 1, 0, Qt::Key_Backspace, Qt::NoModifier, "00010203040506070809", 0},
+      {"backspace by units", true, 4, 8, Qt::Key_Backspace, Qt::NoModifier, "000102030809", 4},
+      {"backspace odd tail", true, 4, 10, Qt::Key_Backspace, Qt::NoModifier, "000102030405060708", 9},
+      {"backspace overwrite moves", false, 1, 5, Qt::Key_Backspace, Qt::NoModifier, "00010203040506070809", 4},
+      {"delete by units", false, 4, 5, Qt::Key_Delete, Qt::ControlModifier, "000102030809", 5},
+      {"delete in insert mode", true, 1, 3, Qt::Key_Delete, Qt::NoModifier, "000102040506070809", 3},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Name);
+    auto LEditor = InputEditor(Counting(10), LCase.InsertMode);
+    LEditor->SetBytesPerUnit(LCase.Unit);
+    LEditor->MoveCursor(LCase.Start, false, false);
+    Press(*LEditor, LCase.Key, LCase.Modifiers);
+    EXPECT_EQ(LEditor->Bytes().toHex(), LCase.Expected);
+    EXPECT_EQ(LEditor->CursorPosition(), LCase.Position);
+  }
+}
+
 TEST(HexEditorInputKeys, MovesFollowTheKeyTable)
 {
   struct TCase
@@ -346,6 +406,36 @@ TEST_F(HexEditorInputMouse, PagesAndTheEndKeyReachTheirRows)
   QApplication::sendEvent(LEditor->viewport(), &LWheel);
   EXPECT_EQ(LEditor->TopRow(), 2 + LPage);
   EXPECT_EQ(LEditor->CursorPosition(), 0);
+}
+
+TEST_F(HexEditorInputMouse, DraggingBelowTheRowsScrollsAndSelects)
+{
+  auto LEditor = InputEditor(FData);
+  QTest::mousePress(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, 2));
+  QTest::mouseMove(LEditor->viewport(), QPoint(BytePoint(*LEditor, 2).x(), LEditor->viewport()->height() + 20));
+  // The scroll timer keeps going while the pointer stays outside.
+  for (int i = 0; i < 200 && LEditor->TopRow() < 5; ++i)
+    QTest::qWait(20);
+  QTest::mouseRelease(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(BytePoint(*LEditor, 2).x(), LEditor->viewport()->height() + 20));
+  EXPECT_GE(LEditor->TopRow(), 5);
+  EXPECT_EQ(LEditor->SelectionStart(), 2);
+  EXPECT_GT(LEditor->SelectionEnd(), 2 + 16 * LEditor->VisibleRowCount());
+  const int32_t LTop = LEditor->TopRow();
+  QTest::qWait(100);
+  EXPECT_EQ(LEditor->TopRow(), LTop);
+}
+
+TEST_F(HexEditorInputMouse, PointerIsAnArrowOverTheSelection)
+{
+  auto LEditor = InputEditor(FData);
+  LEditor->SetSelectionEnd(20);
+  QTest::mouseMove(LEditor->viewport(), BytePoint(*LEditor, 10));
+  EXPECT_EQ(LEditor->viewport()->cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseMove(LEditor->viewport(), BytePoint(*LEditor, 40));
+  EXPECT_EQ(LEditor->viewport()->cursor().shape(), Qt::IBeamCursor);
+  QTest::mouseMove(LEditor->viewport(), QPoint(2, BytePoint(*LEditor, 40).y()));
+  EXPECT_EQ(LEditor->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(HexEditorInputProbe, StepsDriveTheControl)
