@@ -733,7 +733,9 @@ void TCustomHexEditor::keyPressEvent(QKeyEvent* AEvent)
         if (LHasKey)
           KeyDown(LKey, LShift);
         // Characters as the keyboard types them; Ctrl only gives control characters.
-        if (!LText.isEmpty() && !LShift.Contains(ssAlt) && (!LShift.Contains(ssCtrl) || !LPrintable))
+        // X11 gives Delete the text DEL; it types nothing.
+        if (!LText.isEmpty() && !LShift.Contains(ssAlt) && (!LShift.Contains(ssCtrl) || !LPrintable) &&
+            !(LHasKey && LKey == vkDelete))
           for (QChar LChar : LText)
             KeyPressed(LChar);
         FShiftDown = false;
@@ -817,6 +819,9 @@ void TCustomHexEditor::mousePressEvent(QMouseEvent* AEvent)
         };
         if (CanFocus() && !hasFocus())
           setFocus(Qt::MouseFocusReason);
+        // Focused in a window that is not the active one: the window follows.
+        if (hasFocus() && !isActiveWindow())
+          activateWindow();
         if (LOverSelection || LFixed)
         {
           if (LLeft && LOverSelection)
@@ -825,12 +830,13 @@ void TCustomHexEditor::mousePressEvent(QMouseEvent* AEvent)
           return;
         }
         FMouseDownCell = QPoint(-1, -1);
-        FMouseLeftDown = LLeft;
-        FShiftDown = AEvent->modifiers().testFlag(Qt::ShiftModifier);
-        const QPoint LCell = MouseCell(LPoint);
-        MoveToCell(LCell.x(), LCell.y());
+        // Only the left button moves the cursor, as in the grid.
         if (LLeft)
         {
+          FMouseLeftDown = true;
+          FShiftDown = AEvent->modifiers().testFlag(Qt::ShiftModifier);
+          const QPoint LCell = MouseCell(LPoint);
+          MoveToCell(LCell.x(), LCell.y());
           ResetSelection(true);
           FIsSelecting = true;
           FMouseDragging = true;

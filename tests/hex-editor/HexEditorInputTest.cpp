@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,9 +116,15 @@ TEST(HexEditorInputTyping, MaskedAndUntranslatableCharactersAreRefused)
   LEditor->KeyPressed(QChar(char16_t(0xE9)));
   EXPECT_EQ(LInvalid, 2);
   EXPECT_EQ(LEditor->Bytes().toHex(), "0506");
+  // Delete arrives with the text DEL on X11 and types nothing.
+  LEditor->SetInsertMode(true);
+  QKeyEvent LDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(char16_t(0x7F))));
+  QApplication::sendEvent(LEditor.get(), &LDelete);
+  EXPECT_EQ(LInvalid, 2);
+  EXPECT_EQ(LEditor->Bytes().toHex(), "06");
   LEditor->SetReadOnlyView(true);
   LEditor->KeyPressed(QLatin1Char('x'));
-  EXPECT_EQ(LEditor->Bytes().toHex(), "0506");
+  EXPECT_EQ(LEditor->Bytes().toHex(), "06");
 }
 
 TEST(HexEditorInputTyping, UnicodeCharactersFillTheirUnit)
@@ -400,12 +407,38 @@ TEST_F(HexEditorInputMouse, PagesAndTheEndKeyReachTheirRows)
 
   // The wheel scrolls by a page without moving the cursor.
   LEditor->MoveCursor(0, false, false);
+  int LTopLeftChanges = 0;
+  LEditor->OnTopLeftChanged = [&](QObject*) { ++LTopLeftChanges; };
   const int32_t LPage = LEditor->VisibleRowCount() - 1;
   QWheelEvent LWheel(QPointF(100, 100), LEditor->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(LEditor->viewport(), &LWheel);
   EXPECT_EQ(LEditor->TopRow(), 2 + LPage);
   EXPECT_EQ(LEditor->CursorPosition(), 0);
+  EXPECT_EQ(LTopLeftChanges, 1);
+}
+
+TEST(HexEditorInputKeys, TabLeavesTheControlOnlyWhenTabsAreNotWanted)
+{
+  QWidget LWindow;
+  auto* LEditor = new THexEditor(&LWindow);
+  auto* LOther = new QWidget(&LWindow);
+  LOther->setFocusPolicy(Qt::StrongFocus);
+  LEditor->LoadFromBytes(Counting(8));
+  LWindow.resize(600, 300);
+  LEditor->resize(500, 250);
+  LOther->move(0, 260);
+  LWindow.show();
+  LWindow.activateWindow();
+  LEditor->setFocus();
+  QApplication::processEvents();
+  Press(*LEditor, Qt::Key_Tab);
+  EXPECT_TRUE(LEditor->InCharField());
+  EXPECT_TRUE(LEditor->hasFocus());
+  LEditor->SetWantTabs(false);
+  Press(*LEditor, Qt::Key_Tab);
+  EXPECT_TRUE(LEditor->InCharField());
+  EXPECT_TRUE(LOther->hasFocus());
 }
 
 TEST_F(HexEditorInputMouse, DraggingBelowTheRowsScrollsAndSelects)
