@@ -122,9 +122,18 @@ TEST(HexEditorInputTyping, MaskedAndUntranslatableCharactersAreRefused)
   QApplication::sendEvent(LEditor.get(), &LDelete);
   EXPECT_EQ(LInvalid, 2);
   EXPECT_EQ(LEditor->Bytes().toHex(), "06");
+  // OnKeyPress may replace the character.
+  LEditor->MoveCursor(0, false, false);
+  LEditor->OnKeyPress = [](QObject*, QChar& AKey)
+  {
+    if (AKey == QLatin1Char('x'))
+      AKey = QLatin1Char('9');
+  };
+  QTest::keyClicks(LEditor.get(), QStringLiteral("x"));
+  EXPECT_EQ(LEditor->Bytes().toHex(), "9006");
   LEditor->SetReadOnlyView(true);
   LEditor->KeyPressed(QLatin1Char('x'));
-  EXPECT_EQ(LEditor->Bytes().toHex(), "06");
+  EXPECT_EQ(LEditor->Bytes().toHex(), "9006");
 }
 
 TEST(HexEditorInputTyping, UnicodeCharactersFillTheirUnit)
@@ -220,6 +229,51 @@ TEST(HexEditorInputSelection, SelectionEndOutsideTheDataIsRefused)
   EXPECT_EQ(LEditor->SelectionEnd(), 5);
   LEditor->SetSelectionEnd(10);
   EXPECT_EQ(LEditor->SelectionEnd(), 9);
+}
+
+TEST(HexEditorInputSelection, SeekAndSelectAllPlaceTheCursor)
+{
+  auto LEditor = InputEditor(Counting(40));
+  EXPECT_EQ(LEditor->Seek(5, 0), 5);
+  EXPECT_EQ(LEditor->Seek(-2, 1), 3);
+  EXPECT_EQ(LEditor->Seek(-9, 2), 30);
+  EXPECT_EQ(LEditor->Seek(100, 1), 39);
+  EXPECT_EQ(LEditor->Seek(7, 9), 39);
+  EXPECT_EQ(LEditor->CursorPosition(), 39);
+  LEditor->Seek(4, 0);
+  LEditor->SetSelectedCount(3);
+  EXPECT_EQ(LEditor->SelectionStart(), 4);
+  EXPECT_EQ(LEditor->SelectionEnd(), 6);
+  LEditor->SelectAll();
+  EXPECT_EQ(LEditor->SelectedCount(), 40);
+  EXPECT_EQ(LEditor->CursorPosition(), 39);
+  LEditor->SetInsertMode(true);
+  LEditor->SeekToEOF();
+  EXPECT_EQ(LEditor->CursorPosition(), 40);
+  EXPECT_FALSE(LEditor->HasSelection());
+  auto LEmpty = InputEditor(QByteArray());
+  EXPECT_EQ(LEmpty->Seek(3, 0), -1);
+}
+
+TEST(HexEditorInputSelection, SyncViewShowsTheSourcesPlace)
+{
+  auto LSource = InputEditor(Counting(4000));
+  auto LTarget = InputEditor(Counting(4000));
+  LSource->MoveCursor(1000, true, false);
+  LSource->SetSelectionEnd(1010);
+  LTarget->SyncView(*LSource);
+  EXPECT_EQ(LTarget->CursorPosition(), 1000);
+  EXPECT_TRUE(LTarget->InCharField());
+  EXPECT_EQ(LTarget->TopRow(), LSource->TopRow());
+  EXPECT_EQ(LTarget->SelectionStart(), 1000);
+  EXPECT_EQ(LTarget->SelectionEnd(), 1010);
+  LTarget->SyncView(*LSource, 16);
+  EXPECT_EQ(LTarget->CursorPosition(), 1016);
+  EXPECT_EQ(LTarget->SelectionStart(), 1016);
+  EXPECT_EQ(LTarget->SelectionEnd(), 1026);
+  LSource->ResetSelection(true);
+  LTarget->SyncView(*LSource);
+  EXPECT_FALSE(LTarget->HasSelection());
 }
 
 TEST(HexEditorInputSelection, ManyChangesInOneKeyGiveOneEventAfterIt)
@@ -369,6 +423,15 @@ TEST_F(HexEditorInputMouse, ClicksAndDragsMoveAndSelect)
   QTest::mouseClick(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, ByteRightPoint(*LEditor, 5));
   EXPECT_EQ(LEditor->CursorPosition(), 6);
   EXPECT_FALSE(LEditor->State().SecondDigit);
+  // The right half of a row's last cell on either side is the next row's first.
+  QTest::mouseClick(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, ByteRightPoint(*LEditor, 15));
+  EXPECT_EQ(LEditor->CursorPosition(), 16);
+  EXPECT_FALSE(LEditor->InCharField());
+  const QPoint LLastChar = LEditor->GetCursorAtPos(15, true);
+  QTest::mouseClick(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*LEditor, LLastChar.x(), LLastChar.y(), true));
+  EXPECT_EQ(LEditor->CursorPosition(), 16);
+  EXPECT_TRUE(LEditor->InCharField());
   QTest::mouseClick(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, 5));
   EXPECT_EQ(LEditor->CursorPosition(), 5);
   EXPECT_FALSE(LEditor->HasSelection());
