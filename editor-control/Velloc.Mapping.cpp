@@ -424,6 +424,11 @@ namespace
 {
 
 // Whether a layout made so far answers a measure as far as ALimit.
+// Lines from this length keep layout points, one about every
+// CLayoutPointGap characters.
+constexpr int32_t CLayoutPointLine = 8192;
+constexpr int32_t CLayoutPointGap = 1024;
+
 bool LayoutCovers(const TVellocLineLayout& ALayout, const TCustomVelloc::TVellocMeasureLimit& ALimit)
 {
   if (ALayout.Complete)
@@ -473,6 +478,8 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
   const bool LStored = ALine >= 0 && ALine < FLines->Count();
   const void* LRange = ALine > 0 && ALine <= FLines->Count() ? FLines->GetRanges(ALine - 1) : nullptr;
   TVellocMeasureLimit LLimit = ALimit;
+  // A layout of the line whose beginning may still stand.
+  TVellocLineLayout* LOld = nullptr;
   if (LStored)
   {
     if (TVellocLineLayout* LKept = FLayoutCache->Find(ALine, AText, LRange, AKind))
@@ -484,20 +491,59 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
       LLimit.Char = Grown(ALimit.Char, LLast.Char, 4096);
       LLimit.Column = Grown(ALimit.Column, LLast.Column, 4096);
       LLimit.X = Grown(ALimit.X, LLast.X, 32768);
+      LOld = LKept;
     }
+    else
+      LOld = FLayoutCache->TakePrevious(ALine, AKind);
   }
-  TVellocLineLayout& LLayout = LStored ? FLayoutCache->Make(ALine, AKind) : FScratchLayout;
-  if (!LStored)
+  const size_t LResume = LOld ? LayoutResumePoint(*LOld, AText, LRange) : 0;
+  TVellocLineLayout& LLayout = LOld ? *LOld : LStored ? FLayoutCache->Make(ALine, AKind) : FScratchLayout;
+  if (LOld || !LStored)
   {
+    LLayout.Complete = false;
     LLayout.WrapWidth = -1;
     LLayout.RowEnds.clear();
+  }
+  if (LResume > 0)
+  {
+    LLayout.Points.resize(LResume);
+    LLayout.Stops.resize(LLayout.Points.back().Stop + 1);
+    // The token after it marks its first stop.
+    LLayout.Stops.back().RightToLeft = false;
+  }
+  else
+  {
+    LLayout.Points.clear();
+    LLayout.Stops.clear();
   }
   LLayout.Text = AText;
   LLayout.Range = LRange;
   MeasureLineStops({*FPaintHelper, *FHighlighter, LRange, nullptr, AKind == TVellocLayoutKind::lkMinimap}, AText,
-                   LLayout.Stops, LLimit);
+                   LLayout.Stops, LLimit, LStored ? &LLayout.Points : nullptr, LResume > 0);
+  LLayout.Generation = FHighlighter->Generation();
   LLayout.Complete = LLayout.Stops.back().Char >= int32_t(AText.size());
   return LLayout;
+}
+
+size_t TCustomVelloc::LayoutResumePoint(const TVellocLineLayout& AOld, const QString& AText, const void* ARange) const
+{
+  if (AOld.Points.empty() || AOld.Range != ARange || AOld.Generation != FHighlighter->Generation())
+    return 0;
+  const qsizetype LPrefix = AOld.Text.isSharedWith(AText) ? AText.size() : VellocCommonPrefix(AOld.Text, AText);
+  // Nothing before the point read the changed text: not the tokens, nor a
+  // cluster's end, which reads one character on.
+  size_t LResume = 0;
+  int32_t LRead = -1;
+  for (size_t i = 0; i < AOld.Points.size(); ++i)
+  {
+    const TVellocLineLayout::TPoint& LPoint = AOld.Points[i];
+    LRead = std::max(LRead, LPoint.Scan.ReadTo);
+    if (LRead >= LPrefix || LPoint.Scan.Position + 1 >= LPrefix || LPoint.Stop >= AOld.Stops.size() ||
+        !LPoint.Scan.Range || !LPoint.Scan.Range->Prepared())
+      break;
+    LResume = i + 1;
+  }
+  return LResume;
 }
 
 const TVellocLineLayout& TCustomVelloc::WrappedLineLayout(int32_t ALine, const QString& AText, int32_t AWidth)
@@ -529,13 +575,23 @@ void TCustomVelloc::LayOutText(TVellocPaintHelper& AHelper, TVellocHighlighter* 
 }
 
 void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
-                                     std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit)
+                                     std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit,
+                                     std::vector<TVellocLineLayout::TPoint>* APoints, bool AFromLastPoint)
 {
-  AStops.clear();
-  AStops.push_back({0, 0, 0, true, false});
   const int32_t LLength = int32_t(AText.size());
+  const bool LFrom = AFromLastPoint && APoints && !APoints->empty() && !AStops.empty();
+  if (!LFrom)
+  {
+    AStops.clear();
+    AStops.push_back({0, 0, 0, true, false});
+    if (APoints)
+      APoints->clear();
+  }
   if (LLength == 0)
     return;
+  // Only long lines keep points, one about every CLayoutPointGap characters.
+  if (APoints && LLength < CLayoutPointLine)
+    APoints = nullptr;
   const QChar* LText = AText.constData();
   AStops.reserve(size_t(std::min(LLength, ALimit.Char)) + 1);
   TVellocPaintHelper& LHelper = ASource.Helper;
@@ -543,22 +599,37 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
   const TStyleKeeper LKeeper(LHelper);
 
   TVellocHighlighter* LHighlighter = &ASource.Highlighter;
-  if (ASource.Range)
-    LHighlighter->SetRange(static_cast<TVellocRange*>(const_cast<void*>(ASource.Range)));
-  else
-    LHighlighter->ResetRange();
-  LHighlighter->SetLine(AText);
-
   int32_t LColumn = 0;
   int32_t LX = 0;
+  int32_t LPosition = 0;
+  if (LFrom)
+  {
+    const TVellocLineLayout::TPoint& LPoint = APoints->back();
+    LHighlighter->ResumeLine(AText, LPoint.Scan);
+    LPosition = LPoint.Scan.Position;
+    LColumn = AStops.back().Column;
+    LX = AStops.back().X;
+  }
+  else
+  {
+    if (ASource.Range)
+      LHighlighter->SetRange(static_cast<TVellocRange*>(const_cast<void*>(ASource.Range)));
+    else
+      LHighlighter->ResetRange();
+    LHighlighter->SetLine(AText);
+  }
+  int32_t LSegmentRead = LHighlighter->ReadTo();
+  int32_t LLastPoint = LPosition;
+
   bool LHaveStyle = false;
   TFontStyles LStyle;
-  int32_t LPosition = 0;
   while (LPosition < LLength)
   {
     int32_t LTokenLength;
     bool LRightToLeft = false;
     TFontStyles LTokenStyle;
+    bool LPointHere = false;
+    TVellocScanPoint LScan;
     if (!LHighlighter->EndOfLine() && LHighlighter->TokenPosition() == LPosition && LHighlighter->TokenLength() > 0)
     {
       LTokenLength = std::min(LHighlighter->TokenLength(), LLength - LPosition);
@@ -567,7 +638,15 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
         LTokenStyle = *ASource.Style;
       else if (const TVellocHighlighterAttribute* LAttribute = LHighlighter->TokenAttribute())
         LTokenStyle = LAttribute->FontStyles();
+      LPointHere = APoints && !LRightToLeft && LTokenLength == LHighlighter->TokenLength() &&
+                   LPosition + LTokenLength - LLastPoint >= CLayoutPointGap;
+      if (LPointHere)
+        LScan = LHighlighter->ScanPoint(LSegmentRead);
       LHighlighter->Next();
+      if (LPointHere)
+        LSegmentRead = LHighlighter->ReadTo();
+      else
+        LSegmentRead = std::max(LSegmentRead, LHighlighter->ReadTo());
     }
     else
     {
@@ -619,11 +698,20 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
         LStopX = LX + TokenWidth(LHelper, LToken, k, LTokenColumn, LMinimap, LRightToLeft);
       LPrevious = LStopX;
       AStops.push_back({LIndex, LColumn, LStopX, k == LTokenLength, LRightToLeft && k < LTokenLength});
+      if (LPointHere && k == LTokenLength)
+      {
+        APoints->push_back({LScan, AStops.size() - 1});
+        LLastPoint = LIndex;
+        LPointHere = false;
+      }
       // Long lines are measured only as far as asked.
       const TVellocLayoutStop& LStop = AStops.back();
       if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
         return;
     }
+    // A point without its stop keeps the reads it was to begin after.
+    if (LPointHere)
+      LSegmentRead = std::max(LSegmentRead, LScan.ReadTo);
     LX += LTokenWidth;
     LPosition += LTokenLength;
   }

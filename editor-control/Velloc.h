@@ -915,8 +915,13 @@ private:
     const TFontStyles* Style = nullptr;
     bool Minimap = false;
   };
+  // The number of points of AOld that a layout of AText may go on from.
+  size_t LayoutResumePoint(const TVellocLineLayout& AOld, const QString& AText, const void* ARange) const;
+  // With APoints, a long line keeps points to take laying out up again at;
+  // with AFrom (the last of APoints), it goes on from there.
   void MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
-                        std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit);
+                        std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit,
+                        std::vector<TVellocLineLayout::TPoint>* APoints = nullptr, bool AFromLastPoint = false);
   static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds);
   std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
   TVellocLineLayout FScratchLayout;   // a text that is not the store's line
