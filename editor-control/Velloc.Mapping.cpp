@@ -496,15 +496,37 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
     else
       LOld = FLayoutCache->TakePrevious(ALine, AKind);
   }
-  const size_t LResume = LOld ? LayoutResumePoint(*LOld, AText, LRange) : 0;
+  qsizetype LPrefix = 0;
+  const size_t LResume = LOld ? LayoutResumePoint(*LOld, AText, LRange, LPrefix) : 0;
   TVellocLineLayout& LLayout = LOld ? *LOld : LStored ? FLayoutCache->Make(ALine, AKind) : FScratchLayout;
+  // A whole layout of another text keeps its stops behind the change.
+  TVellocLayoutTail LTail;
+  const bool LHaveTail = LResume > 0 && LOld->Complete && LPrefix < AText.size();
+  if (LHaveTail)
+  {
+    const qsizetype LOldLength = LOld->Text.size();
+    const qsizetype LSuffix = VellocCommonSuffix(LOld->Text, AText, std::min(LOldLength, AText.size()) - LPrefix);
+    LTail.Delta = int32_t(AText.size() - LOldLength);
+    LTail.SuffixStart = int32_t(AText.size() - LSuffix);
+    LTail.TabStops = FLines->Columns() && AText.indexOf(u'\t', LTail.SuffixStart) >= 0;
+    std::swap(FTailStops, LLayout.Stops);
+    std::swap(FTailPoints, LLayout.Points);
+    LTail.Stops = &FTailStops;
+    LTail.Points = &FTailPoints;
+  }
   if (LOld || !LStored)
   {
     LLayout.Complete = false;
     LLayout.WrapWidth = -1;
     LLayout.RowEnds.clear();
   }
-  if (LResume > 0)
+  if (LHaveTail)
+  {
+    LLayout.Points.assign(FTailPoints.begin(), FTailPoints.begin() + ptrdiff_t(LResume));
+    LLayout.Stops.assign(FTailStops.begin(), FTailStops.begin() + ptrdiff_t(LLayout.Points.back().Stop + 1));
+    LLayout.Stops.back().RightToLeft = false;
+  }
+  else if (LResume > 0)
   {
     LLayout.Points.resize(LResume);
     LLayout.Stops.resize(LLayout.Points.back().Stop + 1);
@@ -519,17 +541,21 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
   LLayout.Text = AText;
   LLayout.Range = LRange;
   MeasureLineStops({*FPaintHelper, *FHighlighter, LRange, nullptr, AKind == TVellocLayoutKind::lkMinimap}, AText,
-                   LLayout.Stops, LLimit, LStored ? &LLayout.Points : nullptr, LResume > 0);
+                   LLayout.Stops, LLimit, LStored ? &LLayout.Points : nullptr, LResume > 0,
+                   LHaveTail ? &LTail : nullptr);
   LLayout.Generation = FHighlighter->Generation();
   LLayout.Complete = LLayout.Stops.back().Char >= int32_t(AText.size());
   return LLayout;
 }
 
-size_t TCustomVelloc::LayoutResumePoint(const TVellocLineLayout& AOld, const QString& AText, const void* ARange) const
+size_t TCustomVelloc::LayoutResumePoint(const TVellocLineLayout& AOld, const QString& AText, const void* ARange,
+                                        qsizetype& APrefix) const
 {
+  APrefix = 0;
   if (AOld.Points.empty() || AOld.Range != ARange || AOld.Generation != FHighlighter->Generation())
     return 0;
   const qsizetype LPrefix = AOld.Text.isSharedWith(AText) ? AText.size() : VellocCommonPrefix(AOld.Text, AText);
+  APrefix = LPrefix;
   // Nothing before the point read the changed text: not the tokens, nor a
   // cluster's end, which reads one character on.
   size_t LResume = 0;
@@ -576,7 +602,8 @@ void TCustomVelloc::LayOutText(TVellocPaintHelper& AHelper, TVellocHighlighter* 
 
 void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
                                      std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit,
-                                     std::vector<TVellocLineLayout::TPoint>* APoints, bool AFromLastPoint)
+                                     std::vector<TVellocLineLayout::TPoint>* APoints, bool AFromLastPoint,
+                                     const TVellocLayoutTail* ATail)
 {
   const int32_t LLength = int32_t(AText.size());
   const bool LFrom = AFromLastPoint && APoints && !APoints->empty() && !AStops.empty();
@@ -620,6 +647,7 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
   }
   int32_t LSegmentRead = LHighlighter->ReadTo();
   int32_t LLastPoint = LPosition;
+  size_t LTailPoint = 0;
 
   bool LHaveStyle = false;
   TFontStyles LStyle;
@@ -630,6 +658,7 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
     TFontStyles LTokenStyle;
     bool LPointHere = false;
     TVellocScanPoint LScan;
+    const TVellocLineLayout::TPoint* LMeet = nullptr;
     if (!LHighlighter->EndOfLine() && LHighlighter->TokenPosition() == LPosition && LHighlighter->TokenLength() > 0)
     {
       LTokenLength = std::min(LHighlighter->TokenLength(), LLength - LPosition);
@@ -638,10 +667,27 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
         LTokenStyle = *ASource.Style;
       else if (const TVellocHighlighterAttribute* LAttribute = LHighlighter->TokenAttribute())
         LTokenStyle = LAttribute->FontStyles();
-      LPointHere = APoints && !LRightToLeft && LTokenLength == LHighlighter->TokenLength() &&
-                   LPosition + LTokenLength - LLastPoint >= CLayoutPointGap;
+      const int32_t LEnd = LPosition + LTokenLength;
+      const bool LWhole = APoints && !LRightToLeft && LTokenLength == LHighlighter->TokenLength();
+      LPointHere = LWhole && LEnd - LLastPoint >= CLayoutPointGap;
+      // Behind the changed text, a state the old layout had at the same
+      // place reads the same text from there on.
+      if (LWhole && ATail && LEnd - 1 >= ATail->SuffixStart)
+      {
+        const std::vector<TVellocLineLayout::TPoint>& LOld = *ATail->Points;
+        while (LTailPoint < LOld.size() && LOld[LTailPoint].Scan.Position + ATail->Delta < LEnd)
+          ++LTailPoint;
+        if (LTailPoint < LOld.size() && LOld[LTailPoint].Scan.Position + ATail->Delta == LEnd)
+        {
+          LScan = LHighlighter->ScanPoint(LSegmentRead);
+          if (LScan.SameState(LOld[LTailPoint].Scan))
+            LMeet = &LOld[LTailPoint];
+        }
+      }
       if (LPointHere)
         LScan = LHighlighter->ScanPoint(LSegmentRead);
+      else if (LMeet)
+        LPointHere = true;
       LHighlighter->Next();
       if (LPointHere)
         LSegmentRead = LHighlighter->ReadTo();
@@ -703,6 +749,8 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
         APoints->push_back({LScan, AStops.size() - 1});
         LLastPoint = LIndex;
         LPointHere = false;
+        if (LMeet && FollowLayoutTail(*ATail, *LMeet, AStops, *APoints))
+          return;
       }
       // Long lines are measured only as far as asked.
       const TVellocLayoutStop& LStop = AStops.back();
@@ -715,6 +763,39 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
     LX += LTokenWidth;
     LPosition += LTokenLength;
   }
+}
+
+bool TCustomVelloc::FollowLayoutTail(const TVellocLayoutTail& ATail, const TVellocLineLayout::TPoint& AMeet,
+                                     std::vector<TVellocLayoutStop>& AStops,
+                                     std::vector<TVellocLineLayout::TPoint>& APoints)
+{
+  const std::vector<TVellocLayoutStop>& LOld = *ATail.Stops;
+  TVellocLayoutStop& LHere = AStops.back();
+  const TVellocLayoutStop& LThere = LOld[AMeet.Stop];
+  const int32_t LColumns = LHere.Column - LThere.Column;
+  // Tabs on the columns' grid are as wide only a whole tab further on.
+  if (ATail.TabStops && (FLayoutTabWidth <= 0 || LColumns % FLayoutTabWidth != 0))
+    return false;
+  const int32_t LX = LHere.X - LThere.X;
+  const ptrdiff_t LStops = ptrdiff_t(AStops.size() - 1) - ptrdiff_t(AMeet.Stop);
+  // The token after it marks it as it did.
+  LHere.RightToLeft = LThere.RightToLeft;
+  AStops.reserve(AStops.size() + (LOld.size() - AMeet.Stop - 1));
+  for (size_t i = AMeet.Stop + 1; i < LOld.size(); ++i)
+  {
+    const TVellocLayoutStop& LStop = LOld[i];
+    AStops.push_back({LStop.Char + ATail.Delta, LStop.Column + LColumns, LStop.X + LX, LStop.Break, LStop.RightToLeft});
+  }
+  for (const TVellocLineLayout::TPoint* P = &AMeet + 1; P < ATail.Points->data() + ATail.Points->size(); ++P)
+  {
+    TVellocLineLayout::TPoint LPoint = *P;
+    LPoint.Scan.Position += ATail.Delta;
+    if (LPoint.Scan.ReadTo >= 0)
+      LPoint.Scan.ReadTo += ATail.Delta;
+    LPoint.Stop = size_t(ptrdiff_t(LPoint.Stop) + LStops);
+    APoints.push_back(LPoint);
+  }
+  return true;
 }
 
 bool TCustomVelloc::TokenMeasuredByExtent(const TVellocPaintHelper& AHelper, const QChar* AToken, int32_t ALength) const
@@ -877,8 +958,11 @@ TVellocViewPosition TCustomVelloc::TextToViewPosition(const TVellocTextPosition&
   const QString LText = RowLineText(ATextPosition.Line + 1, nullptr);
   const int32_t LLength = int32_t(LText.size());
   const int32_t LChars = std::max(ATextPosition.Char - 1, 0);
-  int32_t LColumn = 0;
-  for (int32_t i = 0; i < std::min(LChars, LLength); ++i)
+  // Up to the first tab a character is a column.
+  const int32_t LBefore = std::min(LChars, LLength);
+  const qsizetype LTab = QStringView(LText).left(LBefore).indexOf(u'\t');
+  int32_t LColumn = LTab < 0 ? LBefore : int32_t(LTab);
+  for (int32_t i = LColumn; i < LBefore; ++i)
     LColumn += LText[i] == u'\t' ? TabColumns(LColumn) : 1;
   if (LChars > LLength)
     LColumn += LChars - LLength;
@@ -909,13 +993,16 @@ TVellocTextPosition TCustomVelloc::ViewToTextPosition(const TVellocViewPosition&
   {
     for (int32_t r = AViewPosition.Row - 1; r >= 1 && FLineNumbers.Cache[size_t(r)] == LLine; --r)
       LTarget += FWordWrapLine.ViewLength[size_t(r)];
-    int32_t LExpanded = 0;
-    for (int32_t i = 0; i < LLength; ++i)
+    const qsizetype LTab = LText.indexOf(u'\t');
+    int32_t LExpanded = LTab < 0 ? LLength : int32_t(LTab);
+    for (int32_t i = LExpanded; i < LLength; ++i)
       LExpanded += LText[i] == u'\t' ? TabColumns(LExpanded) : 1;
     LTarget = std::min(LTarget, LExpanded + 1);
   }
-  int32_t LColumn = 1;
-  int32_t i = 0;
+  // Up to the first tab a character is a column.
+  const qsizetype LFirstTab = LText.indexOf(u'\t');
+  int32_t i = std::min({LLength, LTarget - 1, LFirstTab < 0 ? LLength : int32_t(LFirstTab)});
+  int32_t LColumn = 1 + i;
   while (i < LLength && LColumn < LTarget)
   {
     LColumn += LText[i] == u'\t' ? TabColumns(LColumn - 1) : 1;
@@ -1007,9 +1094,11 @@ QPoint TCustomVelloc::ViewPositionToPixels(const TVellocViewPosition& AViewPosit
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;
 
-  size_t k = LFirst;
-  while (k < LLast && LStops[k + 1].Column - LSpan.FirstColumn <= LColumn)
-    ++k;
+  // The last stop of the row at or before the column: columns go up stop by stop.
+  const auto LAfter = std::upper_bound(
+      LStops.begin() + ptrdiff_t(LFirst) + 1, LStops.begin() + ptrdiff_t(LLast) + 1, LSpan.FirstColumn + LColumn,
+      [](int32_t AValue, const TVellocLayoutStop& AStop) { return AValue < AStop.Column; });
+  const size_t k = size_t(LAfter - LStops.begin()) - 1;
   int32_t LWidth = StopPixel(LStops, k) - LRowX;
   const int32_t LInside = LColumn - (LStops[k].Column - LSpan.FirstColumn);
   if (LInside > 0 && (k == LLast || LText[LStops[k].Char] == u'\t'))
