@@ -499,50 +499,56 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
   qsizetype LPrefix = 0;
   const size_t LResume = LOld ? LayoutResumePoint(*LOld, AText, LRange, LPrefix) : 0;
   TVellocLineLayout& LLayout = LOld ? *LOld : LStored ? FLayoutCache->Make(ALine, AKind) : FScratchLayout;
-  // A whole layout of another text keeps its stops behind the change.
-  TVellocLayoutTail LTail;
-  const bool LHaveTail = LResume > 0 && LOld->Complete && LPrefix < AText.size();
-  if (LHaveTail)
-  {
-    const qsizetype LOldLength = LOld->Text.size();
-    const qsizetype LSuffix = VellocCommonSuffix(LOld->Text, AText, std::min(LOldLength, AText.size()) - LPrefix);
-    LTail.Delta = int32_t(AText.size() - LOldLength);
-    LTail.SuffixStart = int32_t(AText.size() - LSuffix);
-    LTail.TabStops = FLines->Columns() && AText.indexOf(u'\t', LTail.SuffixStart) >= 0;
-    std::swap(FTailStops, LLayout.Stops);
-    std::swap(FTailPoints, LLayout.Points);
-    LTail.Stops = &FTailStops;
-    LTail.Points = &FTailPoints;
-  }
+  const bool LWholeOld = LOld && LOld->Complete;
+  const QString LOldText = LOld ? LOld->Text : QString();
   if (LOld || !LStored)
   {
     LLayout.Complete = false;
     LLayout.WrapWidth = -1;
     LLayout.RowEnds.clear();
   }
-  if (LHaveTail)
+  LLayout.Text = AText;
+  LLayout.Range = LRange;
+  const TVellocMeasureSource LSource{*FPaintHelper, *FHighlighter, LRange, nullptr,
+                                     AKind == TVellocLayoutKind::lkMinimap};
+  // A whole layout of another text keeps its stops behind the change: the
+  // new ones are measured apart, from the point on, until they meet the
+  // old ones (or the limit), and then put in their place.
+  if (LResume > 0 && LWholeOld && LPrefix < AText.size())
   {
-    LLayout.Points.assign(FTailPoints.begin(), FTailPoints.begin() + ptrdiff_t(LResume));
-    LLayout.Stops.assign(FTailStops.begin(), FTailStops.begin() + ptrdiff_t(LLayout.Points.back().Stop + 1));
-    LLayout.Stops.back().RightToLeft = false;
-  }
-  else if (LResume > 0)
-  {
-    LLayout.Points.resize(LResume);
-    LLayout.Stops.resize(LLayout.Points.back().Stop + 1);
+    const qsizetype LOldLength = LOldText.size();
+    const qsizetype LSuffix = VellocCommonSuffix(LOldText, AText, std::min(LOldLength, AText.size()) - LPrefix);
+    TVellocLayoutTail LTail;
+    LTail.Stops = &LLayout.Stops;
+    LTail.Points = &LLayout.Points;
+    LTail.Delta = int32_t(AText.size() - LOldLength);
+    LTail.SuffixStart = int32_t(AText.size() - LSuffix);
+    LTail.TabStops = FLines->Columns() && AText.indexOf(u'\t', LTail.SuffixStart) >= 0;
+    const size_t LFrom = LLayout.Points[LResume - 1].Stop;
+    FTailPoints.assign(1, LLayout.Points[LResume - 1]);
+    FTailPoints[0].Stop = 0;
+    FTailStops.assign(1, LLayout.Stops[LFrom]);
     // The token after it marks its first stop.
-    LLayout.Stops.back().RightToLeft = false;
+    FTailStops[0].RightToLeft = false;
+    MeasureLineStops(LSource, AText, FTailStops, LLimit, &FTailPoints, true, &LTail);
+    SpliceLayoutTail(LLayout, LTail, LResume, LFrom);
   }
   else
   {
-    LLayout.Points.clear();
-    LLayout.Stops.clear();
+    if (LResume > 0)
+    {
+      LLayout.Points.resize(LResume);
+      LLayout.Stops.resize(LLayout.Points.back().Stop + 1);
+      // The token after it marks its first stop.
+      LLayout.Stops.back().RightToLeft = false;
+    }
+    else
+    {
+      LLayout.Points.clear();
+      LLayout.Stops.clear();
+    }
+    MeasureLineStops(LSource, AText, LLayout.Stops, LLimit, LStored ? &LLayout.Points : nullptr, LResume > 0);
   }
-  LLayout.Text = AText;
-  LLayout.Range = LRange;
-  MeasureLineStops({*FPaintHelper, *FHighlighter, LRange, nullptr, AKind == TVellocLayoutKind::lkMinimap}, AText,
-                   LLayout.Stops, LLimit, LStored ? &LLayout.Points : nullptr, LResume > 0,
-                   LHaveTail ? &LTail : nullptr);
   LLayout.Generation = FHighlighter->Generation();
   LLayout.Complete = LLayout.Stops.back().Char >= int32_t(AText.size());
   return LLayout;
@@ -603,7 +609,7 @@ void TCustomVelloc::LayOutText(TVellocPaintHelper& AHelper, TVellocHighlighter* 
 void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
                                      std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit,
                                      std::vector<TVellocLineLayout::TPoint>* APoints, bool AFromLastPoint,
-                                     const TVellocLayoutTail* ATail)
+                                     TVellocLayoutTail* ATail)
 {
   const int32_t LLength = int32_t(AText.size());
   const bool LFrom = AFromLastPoint && APoints && !APoints->empty() && !AStops.empty();
@@ -617,8 +623,7 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
   if (LLength == 0)
     return;
   // Only long lines keep points, one about every CLayoutPointGap characters.
-  if (APoints && LLength < CLayoutPointLine)
-    APoints = nullptr;
+  std::vector<TVellocLineLayout::TPoint>* const LRecord = LLength >= CLayoutPointLine ? APoints : nullptr;
   const QChar* LText = AText.constData();
   AStops.reserve(size_t(std::min(LLength, ALimit.Char)) + 1);
   TVellocPaintHelper& LHelper = ASource.Helper;
@@ -668,7 +673,7 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
       else if (const TVellocHighlighterAttribute* LAttribute = LHighlighter->TokenAttribute())
         LTokenStyle = LAttribute->FontStyles();
       const int32_t LEnd = LPosition + LTokenLength;
-      const bool LWhole = APoints && !LRightToLeft && LTokenLength == LHighlighter->TokenLength();
+      const bool LWhole = LRecord && !LRightToLeft && LTokenLength == LHighlighter->TokenLength();
       LPointHere = LWhole && LEnd - LLastPoint >= CLayoutPointGap;
       // Behind the changed text, a state the old layout had at the same
       // place reads the same text from there on.
@@ -746,10 +751,10 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
       AStops.push_back({LIndex, LColumn, LStopX, k == LTokenLength, LRightToLeft && k < LTokenLength});
       if (LPointHere && k == LTokenLength)
       {
-        APoints->push_back({LScan, AStops.size() - 1});
+        LRecord->push_back({LScan, AStops.size() - 1});
         LLastPoint = LIndex;
         LPointHere = false;
-        if (LMeet && FollowLayoutTail(*ATail, *LMeet, AStops, *APoints))
+        if (LMeet && MeetsLayoutTail(*ATail, *LMeet, AStops.back()))
           return;
       }
       // Long lines are measured only as far as asked.
@@ -765,37 +770,74 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
   }
 }
 
-bool TCustomVelloc::FollowLayoutTail(const TVellocLayoutTail& ATail, const TVellocLineLayout::TPoint& AMeet,
-                                     std::vector<TVellocLayoutStop>& AStops,
-                                     std::vector<TVellocLineLayout::TPoint>& APoints)
+bool TCustomVelloc::MeetsLayoutTail(TVellocLayoutTail& ATail, const TVellocLineLayout::TPoint& AMeet,
+                                    TVellocLayoutStop& AHere) const
 {
-  const std::vector<TVellocLayoutStop>& LOld = *ATail.Stops;
-  TVellocLayoutStop& LHere = AStops.back();
-  const TVellocLayoutStop& LThere = LOld[AMeet.Stop];
-  const int32_t LColumns = LHere.Column - LThere.Column;
+  const TVellocLayoutStop& LThere = (*ATail.Stops)[AMeet.Stop];
+  const int32_t LColumns = AHere.Column - LThere.Column;
   // Tabs on the columns' grid are as wide only a whole tab further on.
   if (ATail.TabStops && (FLayoutTabWidth <= 0 || LColumns % FLayoutTabWidth != 0))
     return false;
-  const int32_t LX = LHere.X - LThere.X;
-  const ptrdiff_t LStops = ptrdiff_t(AStops.size() - 1) - ptrdiff_t(AMeet.Stop);
   // The token after it marks it as it did.
-  LHere.RightToLeft = LThere.RightToLeft;
-  AStops.reserve(AStops.size() + (LOld.size() - AMeet.Stop - 1));
-  for (size_t i = AMeet.Stop + 1; i < LOld.size(); ++i)
+  AHere.RightToLeft = LThere.RightToLeft;
+  ATail.Met = size_t(&AMeet - ATail.Points->data());
+  ATail.Columns = LColumns;
+  ATail.X = AHere.X - LThere.X;
+  return true;
+}
+
+void TCustomVelloc::SpliceLayoutTail(TVellocLineLayout& ALayout, const TVellocLayoutTail& ATail, size_t AResume,
+                                     size_t AFrom)
+{
+  std::vector<TVellocLayoutStop>& LStops = ALayout.Stops;
+  std::vector<TVellocLineLayout::TPoint>& LPoints = ALayout.Points;
+  const auto LNewPoints = [&](size_t AStopShift)
   {
-    const TVellocLayoutStop& LStop = LOld[i];
-    AStops.push_back({LStop.Char + ATail.Delta, LStop.Column + LColumns, LStop.X + LX, LStop.Break, LStop.RightToLeft});
+    for (size_t i = 1; i < FTailPoints.size(); ++i)
+    {
+      TVellocLineLayout::TPoint LPoint = FTailPoints[i];
+      LPoint.Stop += AStopShift;
+      LPoints.push_back(LPoint);
+    }
+  };
+  LStops[AFrom] = FTailStops[0];
+  if (ATail.Met == SIZE_MAX)
+  {
+    // Not as far as the old ones: the new stops end the layout.
+    LStops.resize(AFrom + 1);
+    LStops.insert(LStops.end(), FTailStops.begin() + 1, FTailStops.end());
+    LPoints.resize(AResume);
+    LNewPoints(AFrom);
+    return;
   }
-  for (const TVellocLineLayout::TPoint* P = &AMeet + 1; P < ATail.Points->data() + ATail.Points->size(); ++P)
+  // The old stops from the one after AFrom to the meeting one give way to
+  // the new ones; those behind move.
+  const size_t LMetStop = LPoints[ATail.Met].Stop;
+  const size_t LOld = LMetStop - AFrom;
+  const size_t LNew = FTailStops.size() - 1;
+  if (LNew > LOld)
+    LStops.insert(LStops.begin() + ptrdiff_t(LMetStop + 1), LNew - LOld, TVellocLayoutStop{});
+  else if (LNew < LOld)
+    LStops.erase(LStops.begin() + ptrdiff_t(AFrom + 1 + LNew), LStops.begin() + ptrdiff_t(LMetStop + 1));
+  std::copy(FTailStops.begin() + 1, FTailStops.end(), LStops.begin() + ptrdiff_t(AFrom + 1));
+  for (size_t i = AFrom + 1 + LNew; i < LStops.size(); ++i)
   {
-    TVellocLineLayout::TPoint LPoint = *P;
+    LStops[i].Char += ATail.Delta;
+    LStops[i].Column += ATail.Columns;
+    LStops[i].X += ATail.X;
+  }
+  const ptrdiff_t LShift = ptrdiff_t(LNew) - ptrdiff_t(LOld);
+  std::vector<TVellocLineLayout::TPoint> LBehind(LPoints.begin() + ptrdiff_t(ATail.Met) + 1, LPoints.end());
+  LPoints.resize(AResume);
+  LNewPoints(AFrom);
+  for (TVellocLineLayout::TPoint LPoint : LBehind)
+  {
     LPoint.Scan.Position += ATail.Delta;
     if (LPoint.Scan.ReadTo >= 0)
       LPoint.Scan.ReadTo += ATail.Delta;
-    LPoint.Stop = size_t(ptrdiff_t(LPoint.Stop) + LStops);
-    APoints.push_back(LPoint);
+    LPoint.Stop = size_t(ptrdiff_t(LPoint.Stop) + LShift);
+    LPoints.push_back(LPoint);
   }
-  return true;
 }
 
 bool TCustomVelloc::TokenMeasuredByExtent(const TVellocPaintHelper& AHelper, const QChar* AToken, int32_t ALength) const

@@ -57,16 +57,17 @@ protected:
     TVellocLineLayout LFresh;
     FEditor->LayOutText(*FEditor->PaintHelper(), nullptr, ALine > 0 ? FEditor->Lines()->GetRanges(ALine - 1) : nullptr,
                         LText, TCustomVelloc::TVellocMeasureLimit(), 0, LFresh);
-    ASSERT_EQ(LKept.size(), LFresh.Stops.size()) << "edit " << AEdit;
-    for (size_t i = 0; i < LKept.size(); ++i)
+    for (size_t i = 0; i < std::min(LKept.size(), LFresh.Stops.size()); ++i)
     {
       const TVellocLayoutStop& A = LKept[i];
       const TVellocLayoutStop& B = LFresh.Stops[i];
       ASSERT_TRUE(A.Char == B.Char && A.Column == B.Column && A.X == B.X && A.Break == B.Break &&
                   A.RightToLeft == B.RightToLeft)
           << "edit " << AEdit << " stop " << i << ": " << A.Char << "/" << A.Column << "/" << A.X << " against "
-          << B.Char << "/" << B.Column << "/" << B.X;
+          << B.Char << "/" << B.Column << "/" << B.X << " flags " << A.Break << A.RightToLeft << "/" << B.Break
+          << B.RightToLeft;
     }
+    ASSERT_EQ(LKept.size(), LFresh.Stops.size()) << "edit " << AEdit;
   }
 
   std::unique_ptr<QWidget> FWindow;
@@ -151,6 +152,22 @@ TEST_P(VellocLongLineLayout, TokensThatReadTheChangedTextAreLaidOutAgain)
   ASSERT_NO_FATAL_FAILURE(ExpectWholeLayout(0, 1));
   TypeText(FEditor, QStringLiteral("x"));
   ASSERT_NO_FATAL_FAILURE(ExpectWholeLayout(0, 2));
+}
+
+// A line that keys make shorter than a long one is laid out on from its
+// kept points as well.
+TEST_P(VellocLongLineLayout, ALineThatGetsShortIsLaidOutWhole)
+{
+  FEditor->SetText(LongLine(8200));
+  std::vector<TVellocLayoutStop> LStops;
+  FEditor->MeasureLine(0, FEditor->Lines()->GetTextLines(0), LStops);
+  FEditor->SetTextPosition(TVellocTextPosition(8100, 0));
+  for (int i = 0; i < 40; ++i)
+    QTest::keyClick(FEditor, Qt::Key_Backspace);
+  ASSERT_LT(FEditor->Lines()->StringLength(0), 8192);
+  ASSERT_NO_FATAL_FAILURE(ExpectWholeLayout(0, 0));
+  TypeText(FEditor, QStringLiteral("/* x"));
+  ASSERT_NO_FATAL_FAILURE(ExpectWholeLayout(0, 1));
 }
 
 // A definition loaded again gives new tokens: nothing kept of the old ones
