@@ -195,17 +195,19 @@ bool TCustomHexEditor::SelectCell(int32_t ACol, int32_t ARow)
     return false;
   if (!FShiftDown && !FMouseLeftDown)
     ResetSelection(true);
+  // False: this cell is refused and the cursor moved to another one here.
+  bool LResult = true;
   if (ACol == D + 2)
   {
     if (!FMouseLeftDown)
       return false;
     ACol = std::max(ACol - 1, 2);
+    LResult = false;
   }
   const bool LChars = GetIsCharFieldCol(ACol);
   const int32_t LPosition = GetPosAtCursor(ACol, ARow);
   const bool LAccepted =
       LPosition < DataSize() || (InsertMode() && LPosition == DataSize() && (LChars || (ACol - 2) % 2 == 0));
-  bool LResult = true;
   if (!LAccepted)
   {
     // Beyond the data: the last valid position on the same side instead.

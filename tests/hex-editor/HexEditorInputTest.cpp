@@ -437,6 +437,13 @@ TEST_F(HexEditorInputMouse, ClicksAndDragsMoveAndSelect)
   EXPECT_FALSE(LEditor->HasSelection());
 
   LEditor->SetInsertMode(false);
+  // The separator between the sides takes the last digit left of it.
+  const QRect LSeparator = LEditor->CellRect(2 * LEditor->BytesPerRow() + 2, 3);
+  QTest::mouseClick(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, LSeparator.center());
+  EXPECT_EQ(LEditor->CursorPosition(), 31);
+  EXPECT_TRUE(LEditor->State().SecondDigit);
+  EXPECT_FALSE(LEditor->InCharField());
+
   QTest::mousePress(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, 3));
   QTest::mouseMove(LEditor->viewport(), BytePoint(*LEditor, 12));
   QTest::mouseMove(LEditor->viewport(), BytePoint(*LEditor, 20));
