@@ -565,4 +565,23 @@ TEST(HexEditorInputProbe, StepsDriveTheControl)
   EXPECT_EQ(LState.value("selection").toArray().size(), 0);
 }
 
+TEST_F(HexEditorInputMouse, ProbeStepsClickDragWheelAndUndo)
+{
+  const TProbeRun LRun = RunProbeProgram({"hex-view", "/usr/share/common-licenses/GPL-3", "key:Insert", "click:5:right",
+                                          "state", "key:Insert", "drag:3:20", "state", "click:0", "type:41", "undo",
+                                          "state", "redo", "wheel:2", "state"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QList<QByteArray> LLines = LRun.Out.trimmed().split('\n');
+  ASSERT_EQ(LLines.size(), 4) << LRun.Out.constData();
+  QList<QJsonObject> LStates;
+  for (const QByteArray& LLine : LLines)
+    LStates.append(QJsonDocument::fromJson(LLine).object());
+  EXPECT_EQ(LStates[0].value("cursor").toObject().value("position").toInt(), 6);
+  EXPECT_EQ(LStates[1].value("selection").toArray(), (QJsonArray{3, 20, 3}));
+  EXPECT_EQ(LStates[2].value("bytes").toString().left(2), QString::number(0x40 | (uint8_t(FData[0]) & 0x0F), 16));
+  EXPECT_TRUE(LStates[2].value("cursor").toObject().value("secondDigit").toBool());
+  EXPECT_EQ(LStates[3].value("bytes").toString().left(2), QStringLiteral("41"));
+  EXPECT_GT(LStates[3].value("topRow").toInt(), 2);
+}
+
 } // namespace HexEditorInputTest
