@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <memory>
 
+namespace ProbeDialogDumpCommand
+{
 namespace
 {
 
@@ -104,3 +106,4 @@ const TProbeRegistration GDialogDump({"dialog-dump", "NAME [--languages DIR --la
                                       RunDialogDump, true});
 
 } // namespace
+} // namespace ProbeDialogDumpCommand

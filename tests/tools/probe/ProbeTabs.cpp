@@ -39,6 +39,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace ProbeTabsCommand
+{
 namespace
 {
 
@@ -681,3 +683,4 @@ const TProbeRegistration
            RunTabs, true});
 
 } // namespace
+} // namespace ProbeTabsCommand
