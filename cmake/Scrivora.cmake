@@ -39,6 +39,18 @@ if(SCRIVORA_USE_LLD)
   endif()
 endif()
 
+# The libraries and the program carry line tables only (-g1): backtraces and
+# sanitizer reports still name file and line, and full debug information took
+# a quarter of a library's compile time. Whoever steps through the code with
+# a debugger configures with SCRIVORA_FULL_DEBUG_INFO=ON.
+option(SCRIVORA_FULL_DEBUG_INFO "RelWithDebInfo with full debug information" OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT SCRIVORA_FULL_DEBUG_INFO)
+  foreach(lang C CXX)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_RELWITHDEBINFO
+      "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+  endforeach()
+endif()
+
 # The tests, the probe and the fuzz replays are compiled with less
 # optimisation and line tables only: they check the libraries, which keep the
 # build type's flags, and their objects are most of a cold build.
@@ -83,6 +95,10 @@ endif()
 # stay small, so that a change to one file still rebuilds little.
 option(SCRIVORA_UNITY_BUILD "Compile sources in small batches" ON)
 set(SCRIVORA_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+# Test sources are mostly the test framework's and Qt's headers, compiled at
+# -O1: larger batches save most there, and a changed test still rebuilds
+# well under a minute.
+set(SCRIVORA_UNITY_TEST_BATCH 16 CACHE STRING "Test sources in one unity batch")
 
 # scrivora_target_defaults(<target> [OWN_PCH] [TEST] [NO_UNITY]): OWN_PCH for
 # a target built with other code-generation flags than the rest (sanitizer or
@@ -101,7 +117,11 @@ function(scrivora_target_defaults target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     # At the end of the folder, when every source and its properties are set.
     # (A deferred call reads its arguments when it runs: the name is set now.)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL scrivora_unity [[${target}]])")
+    set(batch ${SCRIVORA_UNITY_BATCH})
+    if("TEST" IN_LIST ARGN)
+      set(batch ${SCRIVORA_UNITY_TEST_BATCH})
+    endif()
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL scrivora_unity [[${target}]] ${batch})")
   endif()
   if("TEST" IN_LIST ARGN AND SCRIVORA_TEST_OPTIONS)
     target_compile_options(${target} PRIVATE ${SCRIVORA_TEST_OPTIONS})
@@ -176,12 +196,13 @@ set(SCRIVORA_UNITY_SKIP
   tests/RaRuraru/FileUtilsTest.cpp
   bench/VellocPrintBench.cpp)
 
-# scrivora_unity(<target>): the target's own sources, but for those of the
-# list above and those with properties of their own, compiled in batches.
+# scrivora_unity(<target> <batch size>): the target's own sources, but for
+# those of the list above and those with properties of their own, compiled in
+# batches.
 # The batch files name their sources relative to the source folder, so that
 # two clones of the project write the same batches and share the compiler
 # cache (CMake's own unity files name them by absolute path).
-function(scrivora_unity target)
+function(scrivora_unity target batch_size)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(batched)
@@ -210,7 +231,7 @@ function(scrivora_unity target)
     list(APPEND batched ${path})
     list(APPEND batch ${rel})
     list(LENGTH batch size)
-    if(size EQUAL SCRIVORA_UNITY_BATCH)
+    if(size EQUAL batch_size)
       scrivora_unity_write(${target} ${index} "${batch}" file)
       list(APPEND files ${file})
       math(EXPR index "${index} + 1")
