@@ -51,11 +51,12 @@ if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT SCRIVORA_FULL_DEBUG_INFO)
   endforeach()
 endif()
 
-# The tests, the probe and the fuzz replays are compiled with less
-# optimisation and line tables only: they check the libraries, which keep the
-# build type's flags, and their objects are most of a cold build.
+# The tests, the probe and the fuzz replays are compiled without optimisation
+# and with line tables only: they check the libraries, which keep the build
+# type's flags, and their objects are half of a cold build (-O0 compiles a
+# batch of tests in two thirds of the time -O1 takes).
 if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-  set(SCRIVORA_TEST_OPTIONS -O1 -g1)
+  set(SCRIVORA_TEST_OPTIONS -O0 -g1)
 else()
   set(SCRIVORA_TEST_OPTIONS)
 endif()
@@ -95,10 +96,6 @@ endif()
 # stay small, so that a change to one file still rebuilds little.
 option(SCRIVORA_UNITY_BUILD "Compile sources in small batches" ON)
 set(SCRIVORA_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
-# Test sources are mostly the test framework's and Qt's headers, compiled at
-# -O1: larger batches save most there, and a changed test still rebuilds
-# well under a minute.
-set(SCRIVORA_UNITY_TEST_BATCH 16 CACHE STRING "Test sources in one unity batch")
 
 # scrivora_target_defaults(<target> [OWN_PCH] [TEST] [NO_UNITY]): OWN_PCH for
 # a target built with other code-generation flags than the rest (sanitizer or
@@ -117,11 +114,7 @@ function(scrivora_target_defaults target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     # At the end of the folder, when every source and its properties are set.
     # (A deferred call reads its arguments when it runs: the name is set now.)
-    set(batch ${SCRIVORA_UNITY_BATCH})
-    if("TEST" IN_LIST ARGN)
-      set(batch ${SCRIVORA_UNITY_TEST_BATCH})
-    endif()
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL scrivora_unity [[${target}]] ${batch})")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL scrivora_unity [[${target}]])")
   endif()
   if("TEST" IN_LIST ARGN AND SCRIVORA_TEST_OPTIONS)
     target_compile_options(${target} PRIVATE ${SCRIVORA_TEST_OPTIONS})
@@ -196,13 +189,12 @@ set(SCRIVORA_UNITY_SKIP
   tests/RaRuraru/FileUtilsTest.cpp
   bench/VellocPrintBench.cpp)
 
-# scrivora_unity(<target> <batch size>): the target's own sources, but for
-# those of the list above and those with properties of their own, compiled in
-# batches.
+# scrivora_unity(<target>): the target's own sources, but for those of the
+# list above and those with properties of their own, compiled in batches.
 # The batch files name their sources relative to the source folder, so that
 # two clones of the project write the same batches and share the compiler
 # cache (CMake's own unity files name them by absolute path).
-function(scrivora_unity target batch_size)
+function(scrivora_unity target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(batched)
@@ -231,7 +223,7 @@ function(scrivora_unity target batch_size)
     list(APPEND batched ${path})
     list(APPEND batch ${rel})
     list(LENGTH batch size)
-    if(size EQUAL batch_size)
+    if(size EQUAL SCRIVORA_UNITY_BATCH)
       scrivora_unity_write(${target} ${index} "${batch}" file)
       list(APPEND files ${file})
       math(EXPR index "${index} + 1")
