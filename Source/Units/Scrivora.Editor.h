@@ -542,8 +542,8 @@ private:
   // Filled by the hex view's own code; no hex view exists before it.
   bool HexViewModified(TsTabSheet*) const { return false; }
   void SaveHexView(TsTabSheet*, const QString&) {}
-  // Filled by the replace dialog's code.
-  void RemoveEditorFromDictionary(TVelloc*) {}
+  // The replace dialog forgets the options it saved for the editor.
+  void RemoveEditorFromDictionary(TVelloc* AEditor);
 
   // Closing.
   int32_t CloseTab(TsTabSheet* ATabSheet);

@@ -29,6 +29,12 @@ const TJourney CJourneys[] = {
     {"OpenTheUtf16FileFromTheCommandLine",
      {"start utf16.txt"},
      {"title has utf16.txt", "tabs utf16.txt", "state editor.lines is 27"}},
+    {"TheStatusBarNamesAFileWithoutMarkAsUTF8WithoutBOM",
+     {"setting Options StatusBarShowEncoding True", "start BSD"},
+     {"state statusPanels.7.text is Unicode (UTF-8 without BOM)", "screen painted"}},
+    {"WithReverseNamingTheStatusBarNamesAFileWithoutMarkAsUTF8",
+     {"setting Options StatusBarShowEncoding True", "setting Options UseReverseUTF8Naming True", "start BSD"},
+     {"state statusPanels.7.text is Unicode (UTF-8)", "screen painted"}},
     {"AFolderOnTheCommandLineIsReportedAsAFolder",
      {"launch afolder", "asks is a folder", "key Return"},
      {"up", "title has Scrivora"}},
@@ -67,6 +73,13 @@ const TJourney CJourneys[] = {
      {"start GPL-3", "click text", "key ctrl+Home", "key ctrl+f", "type Preamble", "key Return"},
      {"caret 9:23"},
      "the search bar"},
+    {"ReplaceAllInTheReplaceDialogIsOneUndoStep",
+     {"setting ReplaceOptions PromptOnReplace False", "setting ReplaceOptions CaseSensitive True", "start GPL-3",
+      "click text", "key ctrl+r", "dialog Replace - Normal search", "type License", "key Tab Tab Tab Tab",
+      "type Licence", "key ctrl+alt+Return", "key Escape", "title has GPL-3", "state columns.0.tabs.0.modified is true",
+      "key ctrl+z"},
+     {"state columns.0.tabs.0.modified is false", "file GPL-3 unchanged"},
+     "the Replace command that opens the replace dialog over the active document"},
 
     // Closing.
     {"TheCloseButtonOfAModifiedTabAsksAndNoKeepsTheFile",
@@ -144,6 +157,14 @@ const TJourney CJourneys[] = {
      {"action ActionViewWordWrap is as-available", "state actions.ActionViewWordWrap.caption is Word wrap",
       "action ActionToolsOptions is disabled", "action ActionToolsSelectForTextCompare is as-available",
       "action ActionToolsSpeech is disabled"}},
+
+    // Printing.
+    {"ThePrintPreviewPagesZoomsAndCloses",
+     {"start GPL-3", "click menu-tab File", "click button ActionFilePrintPreview", "dialog Print Preview", "key alt+n",
+      "click name PrintPreview", "key alt+l", "close"},
+     {"title has GPL-3", "running", "file GPL-3 unchanged"},
+     "File, Print preview: the document's own print preview, which fills the print component from the options and "
+     "the document and shows this window"},
 };
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "RaRuraru.Messages.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Editor.h"
-#include "Scrivora.Main.TitleBar.h"
+#include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.LeftMargin.LineNumbers.h"
@@ -472,9 +472,10 @@ int RunTabs(const QStringList& AArguments)
         // As the title row's selector sets it: by its shown name, or by any
         // name an encoding is known by.
         TVellocEncoding* LEncoding = nullptr;
-        for (const TTitleBarEncoding& LEntry : TitleBarEncodings())
-          if (LEntry.Name == LValue)
-            LEncoding = LEntry.Encoding;
+        const TEncodingList& LList = Encodings();
+        for (int32_t LIndex = 0; LIndex < LList.Count(); ++LIndex)
+          if (LList.Name(LIndex) == LValue && !LEncoding)
+            LEncoding = LList.Encoding(LIndex);
         if (!LEncoding)
           LEncoding = TVellocEncoding::GetEncoding(LValue);
         TVelloc* LActive = LEditor.GetActiveEditor();
