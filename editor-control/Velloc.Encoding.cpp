@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -375,6 +376,11 @@ constexpr TCodePageName CCodePageNames[] = {
     {850, "IBM850"},
     {852, "IBM852"},
     {866, "IBM866"},
+    {737, "IBM737"},
+    {775, "IBM775"},
+    {857, "IBM857"},
+    {862, "IBM862"},
+    {720, "windows-720"},
     {10007, "x-mac-cyrillic"},
     {10017, "MACUKRAINIAN", TConverterKind::ckIconv},
     {10029, "x-mac-ce"},
@@ -419,7 +425,8 @@ const TCodePageName* FindCodePage(int32_t ACodePage)
 // few bytes to other characters or undefined.
 void ApplyWindowsForms(int32_t ACodePage, std::array<char16_t, 256>& ATable, std::array<bool, 256>& AUndefined)
 {
-  if (ACodePage != 437 && ACodePage != 850 && ACodePage != 852 && ACodePage != 866)
+  static constexpr int32_t CDosPages[] = {437, 720, 737, 775, 850, 852, 857, 862, 866};
+  if (std::find(std::begin(CDosPages), std::end(CDosPages), ACodePage) == std::end(CDosPages))
     return;
   for (int b = 0; b < 0x80; ++b)
   {
@@ -982,5 +989,49 @@ int32_t AnsiCodePageForLocale(const QLocale& ALocale)
                ? 950
                : 936;
   default: return 1252;
+  }
+}
+
+int32_t OemCodePageForLocale(const QLocale& ALocale)
+{
+  switch (ALocale.language())
+  {
+  case QLocale::Russian:
+  case QLocale::Ukrainian:
+  case QLocale::Belarusian:
+  case QLocale::Bulgarian: return 866;
+  case QLocale::Polish:
+  case QLocale::Czech:
+  case QLocale::Hungarian:
+  case QLocale::Slovak:
+  case QLocale::Slovenian:
+  case QLocale::Croatian:
+  case QLocale::Romanian:
+  case QLocale::Albanian: return 852;
+  case QLocale::Greek: return 737;
+  case QLocale::Turkish: return 857;
+  case QLocale::Hebrew: return 862;
+  case QLocale::Arabic: return 720;
+  case QLocale::Lithuanian:
+  case QLocale::Latvian:
+  case QLocale::Estonian: return 775;
+  case QLocale::German:
+  case QLocale::French:
+  case QLocale::Spanish:
+  case QLocale::Italian:
+  case QLocale::Portuguese:
+  case QLocale::Dutch:
+  case QLocale::Danish:
+  case QLocale::Swedish:
+  case QLocale::NorwegianBokmal:
+  case QLocale::NorwegianNynorsk:
+  case QLocale::Finnish:
+  case QLocale::Icelandic:
+  case QLocale::Catalan:
+  case QLocale::Basque:
+  case QLocale::Galician:
+  case QLocale::Irish:
+  case QLocale::Luxembourgish: return 850;
+  default: return 437;
   }
 }

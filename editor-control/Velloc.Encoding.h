@@ -128,6 +128,9 @@ TVellocEncoding* GetUTF8WithoutBOM();
 
 // The ANSI code page for a locale, as Windows would choose it.
 int32_t AnsiCodePageForLocale(const QLocale& ALocale);
+// The DOS (OEM) code page for a locale, as Windows would choose it; 437 for
+// English and every locale without one of its own.
+int32_t OemCodePageForLocale(const QLocale& ALocale);
 
 // A text that a coder cannot turn into the other form: a character outside
 // the alphabet, a group cut off, a character the coding has no room for. The

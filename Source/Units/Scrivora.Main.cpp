@@ -203,6 +203,8 @@ void TMainForm::FormCreate()
   // 14, 15
   SetLibraryFlags();
   CreateFirstEditor();
+  // The editing commands reach the active column's focused editor.
+  RegisterEditorCommandOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

@@ -81,6 +81,30 @@ const TJourney CJourneys[] = {
      {"state columns.0.tabs.0.modified is false", "file GPL-3 unchanged"},
      "the Replace command that opens the replace dialog over the active document"},
 
+    // Editing commands: the shortcuts, the dialogs they ask in, and a command file.
+    {"ACommandFileSelectsCopiesAndPastesInTheActiveTab",
+     {"start GPL-3", "click text",
+      "write moves.cf MoveCaretY(3) | MoveCaretX(5) | SelectionLineEnd | ClipboardCopy | MoveCaretBottom | "
+      "ClipboardPaste | \"InsertText(\\\"<<\\\")\"",
+      "second -rcf moves.cf", "second exit 0"},
+     {"text ends with yright (C) 2007 Free Software Foundation, Inc. <https://fsf.org/><<",
+      "state columns.0.tabs.0.modified is true", "tabs GPL-3~"}},
+    {"TheFirstLineCopiedAndPastedByShortcutsIsSavedAtTheEnd",
+     {"start BSD", "click text", "key ctrl+Home shift+End ctrl+c ctrl+End ctrl+v", "key ctrl+s"},
+     {"file BSD is BSD + \"Copyright (c) The Regents of the University of California.\"",
+      "action ActionFileSave is disabled"}},
+    {"SelectAllAndTypingReplacesTheWholeText",
+     {"start BSD", "click text", "key ctrl+a", "type x", "key ctrl+s"},
+     {"file BSD is x", "tabs BSD"}},
+    {"ATagAskedForByCtrlTIsInsertedWithTheCaretBetweenItsHalves",
+     {"start BSD", "click text", "key ctrl+End", "key ctrl+t", "dialog Insert HTML/XML Tags", "type b", "key Return",
+      "type bold"},
+     {"text ends with <b>bold</b>", "tabs BSD~"}},
+    {"TheColourOfTheWordAtTheCaretIsOfferedAndInsertedInCapitals",
+     {"start BSD", "click text", "key ctrl+End", "type #ff8000", "key shift+alt+c", "dialog Select Color",
+      "key Return"},
+     {"text ends with #FF8000", "state editor.selection is []"}},
+
     // Closing.
     {"TheCloseButtonOfAModifiedTabAsksAndNoKeepsTheFile",
      {"start GPL-3 stdio.h", "tabs GPL-3 stdio.h", "click text", "type x", "click close 1", "asks Save changes?",
