@@ -2,9 +2,14 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <iconv.h>
 #include <map>
 #include <mutex>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <vector>
 
 TVellocDecoder::~TVellocDecoder() = default;
@@ -329,29 +334,140 @@ private:
   QStringConverter::Encoding FEncoding;
 };
 
+// How a code page is converted: Qt's ICU converters, ICU itself where the
+// converter keeps a shift state that Qt never flushes (the last characters
+// of a UTF-7 or ISO-2022 text would be lost), or glibc's iconv for the few
+// single-byte pages that ICU lacks.
+enum class TConverterKind : uint8_t
+{
+  ckQt,
+  ckStateful,
+  ckIconv
+};
+
 // The Windows code pages by the converters' names; the first name of a code
 // page is its own, the later ones are other names for it.
 struct TCodePageName
 {
   int32_t CodePage;
   const char* Name;
+  TConverterKind Kind = TConverterKind::ckQt;
 };
 
 constexpr TCodePageName CCodePageNames[] = {
-    {874, "windows-874"},   {932, "windows-932"},   {936, "windows-936"},   {949, "windows-949"},
-    {950, "windows-950"},   {932, "Shift_JIS"},     {936, "GBK"},           {950, "Big5"},
-    {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"}, {1253, "windows-1253"},
-    {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"}, {1257, "windows-1257"},
-    {1258, "windows-1258"}, {437, "IBM437"},        {850, "IBM850"},        {866, "IBM866"},
-    {20866, "KOI8-R"},      {21866, "KOI8-U"},      {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},
-    {28595, "ISO-8859-5"},  {28597, "ISO-8859-7"},  {28605, "ISO-8859-15"}, {51932, "EUC-JP"},
-    {54936, "GB18030"},     {20127, "US-ASCII"},    {65001, "UTF-8"},       {1200, "UTF-16LE"},
+    {874, "windows-874"},
+    {932, "windows-932"},
+    {936, "windows-936"},
+    {949, "windows-949"},
+    {950, "windows-950"},
+    {932, "Shift_JIS"},
+    {936, "GBK"},
+    {950, "Big5"},
+    {1250, "windows-1250"},
+    {1251, "windows-1251"},
+    {1252, "windows-1252"},
+    {1253, "windows-1253"},
+    {1254, "windows-1254"},
+    {1255, "windows-1255"},
+    {1256, "windows-1256"},
+    {1257, "windows-1257"},
+    {1258, "windows-1258"},
+    {437, "IBM437"},
+    {850, "IBM850"},
+    {852, "IBM852"},
+    {866, "IBM866"},
+    {737, "IBM737"},
+    {775, "IBM775"},
+    {857, "IBM857"},
+    {862, "IBM862"},
+    {720, "windows-720"},
+    {10007, "x-mac-cyrillic"},
+    {10017, "MACUKRAINIAN", TConverterKind::ckIconv},
+    {10029, "x-mac-ce"},
+    {20000, "EUC-TW"},
+    {20866, "KOI8-R"},
+    {20932, "EUC-JP"},
+    {20936, "GB2312"},
+    {21866, "KOI8-U"},
+    {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},
+    {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},
+    {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"},
+    {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"},
+    {28599, "ISO-8859-9"},
+    {28603, "ISO-8859-13"},
+    {28605, "ISO-8859-15"},
+    {50225, "ISO-2022-KR", TConverterKind::ckStateful},
+    {50229, "ISO-2022-CN", TConverterKind::ckStateful},
+    {51932, "EUC-JP"},
+    {52936, "HZ", TConverterKind::ckStateful},
+    {54936, "GB18030"},
+    {20127, "US-ASCII"},
+    {65000, "UTF-7", TConverterKind::ckStateful},
+    {65001, "UTF-8"},
+    {1200, "UTF-16LE"},
     {1201, "UTF-16BE"},
 };
 
+const TCodePageName* FindCodePage(int32_t ACodePage)
+{
+  for (const auto& LEntry : CCodePageNames)
+    if (LEntry.CodePage == ACodePage)
+      return &LEntry;
+  return nullptr;
+}
+
+// The DOS pages as Windows reads them: ICU's IBM tables turn 0x1A, 0x1C and
+// 0x7F round (the graphic forms of the PC's control characters), and leave a
+// few bytes to other characters or undefined.
+void ApplyWindowsForms(int32_t ACodePage, std::array<char16_t, 256>& ATable, std::array<bool, 256>& AUndefined)
+{
+  static constexpr int32_t CDosPages[] = {437, 720, 737, 775, 850, 852, 857, 862, 866};
+  if (std::find(std::begin(CDosPages), std::end(CDosPages), ACodePage) == std::end(CDosPages))
+    return;
+  for (int b = 0; b < 0x80; ++b)
+  {
+    ATable[b] = char16_t(b);
+    AUndefined[b] = false;
+  }
+  const auto LSet = [&](int AByte, char16_t AChar)
+  {
+    ATable[AByte] = AChar;
+    AUndefined[AByte] = false;
+  };
+  if (ACodePage == 437)
+    LSet(0xE6, u'\u00B5');
+  else if (ACodePage == 852)
+    LSet(0xAA, u'\u00AC');
+}
+
 // Bytes that a code page leaves undefined still need a character of their
 // own: C1 controls where free (as Windows does for 1252), else private use.
-bool BuildTable(const QByteArray& AConverterName, std::array<char16_t, 256>& ATable)
+void FinishTable(std::array<char16_t, 256>& ATable, std::array<bool, 256>& AUndefined)
+{
+  std::vector<bool> LUsed(0x10000, false);
+  for (int b = 0; b < 256; ++b)
+  {
+    if (AUndefined[b])
+      continue;
+    if (LUsed[ATable[b]])
+      AUndefined[b] = true; // two bytes for one character would not round-trip
+    else
+      LUsed[ATable[b]] = true;
+  }
+  for (int b = 0; b < 256; ++b)
+    if (AUndefined[b])
+    {
+      char16_t LChar = b >= 0x80 && b <= 0x9F && !LUsed[b] ? char16_t(b) : char16_t(0xF700 + b);
+      LUsed[LChar] = true;
+      ATable[b] = LChar;
+    }
+}
+
+bool BuildTable(const QByteArray& AConverterName, std::array<char16_t, 256>& ATable, int32_t ACodePage)
 {
   std::array<bool, 256> LUndefined{};
   for (int b = 0; b < 256; ++b)
@@ -376,24 +492,232 @@ bool BuildTable(const QByteArray& AConverterName, std::array<char16_t, 256>& ATa
     LUndefined[b] = LDecoder.hasError() || LText.isEmpty() || LText[0].unicode() == CReplacementCharacter;
     ATable[b] = LUndefined[b] ? 0 : LText[0].unicode();
   }
-  std::vector<bool> LUsed(0x10000, false);
-  for (int b = 0; b < 256; ++b)
-  {
-    if (LUndefined[b])
-      continue;
-    if (LUsed[ATable[b]])
-      LUndefined[b] = true; // two bytes for one character would not round-trip
-    else
-      LUsed[ATable[b]] = true;
-  }
-  for (int b = 0; b < 256; ++b)
-    if (LUndefined[b])
-    {
-      char16_t LChar = b >= 0x80 && b <= 0x9F && !LUsed[b] ? char16_t(b) : char16_t(0xF700 + b);
-      LUsed[LChar] = true;
-      ATable[b] = LChar;
-    }
+  ApplyWindowsForms(ACodePage, ATable, LUndefined);
+  FinishTable(ATable, LUndefined);
   return true;
+}
+
+// A single-byte page through iconv, byte by byte.
+bool BuildIconvTable(const char* AConverterName, std::array<char16_t, 256>& ATable)
+{
+  const iconv_t LConverter = iconv_open("UTF-16LE", AConverterName);
+  if (LConverter == iconv_t(-1))
+    return false;
+  std::array<bool, 256> LUndefined{};
+  bool LSingleByte = true;
+  for (int b = 0; b < 256 && LSingleByte; ++b)
+  {
+    iconv(LConverter, nullptr, nullptr, nullptr, nullptr);
+    char LByte = static_cast<char>(b);
+    char* LIn = &LByte;
+    size_t LInLeft = 1;
+    char LOut[8];
+    char* LOutPtr = LOut;
+    size_t LOutLeft = sizeof(LOut);
+    const size_t LResult = iconv(LConverter, &LIn, &LInLeft, &LOutPtr, &LOutLeft);
+    const size_t LWritten = sizeof(LOut) - LOutLeft;
+    if (LResult == size_t(-1) && errno == EINVAL)
+      LSingleByte = false; // a lead byte
+    else if (LResult == size_t(-1) || LWritten != 2)
+      LUndefined[b] = true;
+    else
+      ATable[b] = char16_t(uint8_t(LOut[0]) | uint8_t(LOut[1]) << 8);
+  }
+  iconv_close(LConverter);
+  if (LSingleByte)
+    FinishTable(ATable, LUndefined);
+  return LSingleByte;
+}
+
+// ICU's converters used directly, for encodings with a shift state: a text
+// ends with the sequence that returns to the initial state.
+struct TICUConverter
+{
+  explicit TICUConverter(const char* AName)
+  {
+    UErrorCode LError = U_ZERO_ERROR;
+    Converter = ucnv_open(AName, &LError);
+    if (U_FAILURE(LError) && Converter)
+    {
+      ucnv_close(Converter);
+      Converter = nullptr;
+    }
+  }
+  ~TICUConverter()
+  {
+    if (Converter)
+      ucnv_close(Converter);
+  }
+  TICUConverter(const TICUConverter&) = delete;
+  TICUConverter& operator=(const TICUConverter&) = delete;
+
+  UConverter* Converter = nullptr;
+};
+
+void CountingToUnicode(const void* AContext, UConverterToUnicodeArgs* AArgs, const char* /*ACodeUnits*/,
+                       int32_t /*ALength*/, UConverterCallbackReason AReason, UErrorCode* AError)
+{
+  if (AReason > UCNV_IRREGULAR)
+    return; // reset, close, clone
+  ++*static_cast<int64_t*>(const_cast<void*>(AContext));
+  *AError = U_ZERO_ERROR;
+  const UChar LReplacement = CReplacementCharacter;
+  ucnv_cbToUWriteUChars(AArgs, &LReplacement, 1, 0, AError);
+}
+
+void CountingFromUnicode(const void* AContext, UConverterFromUnicodeArgs* AArgs, const UChar* ACodeUnits,
+                         int32_t ALength, UChar32 ACodePoint, UConverterCallbackReason AReason, UErrorCode* AError)
+{
+  if (AReason > UCNV_IRREGULAR)
+    return;
+  ++*static_cast<int64_t*>(const_cast<void*>(AContext));
+  // The converter's own substitute writes "?" in the right shift state.
+  UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, AArgs, ACodeUnits, ALength, ACodePoint, AReason, AError);
+}
+
+class TICUDecoder final : public TVellocDecoder
+{
+public:
+  explicit TICUDecoder(const QByteArray& AName) : FConverter(AName.constData())
+  {
+    if (!FConverter.Converter)
+      return;
+    UErrorCode LError = U_ZERO_ERROR;
+    ucnv_setToUCallBack(FConverter.Converter, CountingToUnicode, &FInvalid, nullptr, nullptr, &LError);
+  }
+
+  // A shift state can hold a few code units back from the call before.
+  qsizetype RequiredSpace(qsizetype AInputSize) const override { return 2 * AInputSize + 8; }
+
+  char16_t* Decode(QByteArrayView AInput, char16_t* AOut) override { return Convert(AInput, AOut, false); }
+
+  char16_t* Finish(char16_t* AOut) override
+  {
+    if (FFinished)
+      return AOut;
+    FFinished = true;
+    return Convert(QByteArrayView(), AOut, true);
+  }
+
+  int64_t InvalidCount() const override { return FInvalid; }
+
+private:
+  char16_t* Convert(QByteArrayView AInput, char16_t* AOut, bool AFlush)
+  {
+    if (!FConverter.Converter)
+    {
+      // Cannot happen for a listed page; every byte counts as lost.
+      for (qsizetype i = 0; i < AInput.size(); ++i)
+        *AOut++ = CReplacementCharacter;
+      FInvalid += AInput.size();
+      return AOut;
+    }
+    const char* LSource = AInput.data();
+    auto* LTarget = reinterpret_cast<UChar*>(AOut);
+    UErrorCode LError = U_ZERO_ERROR;
+    ucnv_toUnicode(FConverter.Converter, &LTarget, LTarget + RequiredSpace(AInput.size()), &LSource,
+                   LSource + AInput.size(), nullptr, AFlush, &LError);
+    return reinterpret_cast<char16_t*>(LTarget);
+  }
+
+  TICUConverter FConverter;
+  int64_t FInvalid = 0;
+  bool FFinished = false;
+};
+
+class TICUStatefulEncoding final : public TVellocEncoding
+{
+public:
+  TICUStatefulEncoding(int32_t ACodePage, const QString& AName, const QByteArray& AConverterName)
+      : TVellocEncoding(ACodePage, AName, QByteArray(), false), FConverterName(AConverterName)
+  {
+  }
+
+  static bool Available(const char* AConverterName) { return TICUConverter(AConverterName).Converter != nullptr; }
+
+  std::unique_ptr<TVellocDecoder> CreateDecoder() const override
+  {
+    return std::make_unique<TICUDecoder>(FConverterName);
+  }
+
+protected:
+  QByteArray EncodeText(QStringView AText, int64_t& AUnmappable) const override
+  {
+    TICUConverter LConverter(FConverterName.constData());
+    if (!LConverter.Converter)
+    {
+      AUnmappable += AText.size();
+      return QByteArray(AText.size(), '?');
+    }
+    UErrorCode LError = U_ZERO_ERROR;
+    ucnv_setSubstChars(LConverter.Converter, "?", 1, &LError);
+    LError = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(LConverter.Converter, CountingFromUnicode, &AUnmappable, nullptr, nullptr, &LError);
+    const qsizetype LMax = (AText.size() + 10) * qsizetype(ucnv_getMaxCharSize(LConverter.Converter)) + 16;
+    QByteArray LResult(LMax, Qt::Uninitialized);
+    const auto* LSource = reinterpret_cast<const UChar*>(AText.utf16());
+    char* LTarget = LResult.data();
+    LError = U_ZERO_ERROR;
+    ucnv_fromUnicode(LConverter.Converter, &LTarget, LResult.data() + LMax, &LSource, LSource + AText.size(), nullptr,
+                     true, &LError);
+    LResult.truncate(LTarget - LResult.constData());
+    if (CodePage() == 52936)
+      FinishHZ(LResult);
+    return LResult;
+  }
+
+private:
+  // ICU starts an HZ text with a needless "~}" and leaves its last line in
+  // GB mode; the text should end in ASCII (RFC 1843).
+  static void FinishHZ(QByteArray& ABytes)
+  {
+    if (ABytes.startsWith("~}"))
+      ABytes.remove(0, 2);
+    bool LGB = false;
+    for (qsizetype i = 0; i < ABytes.size();)
+    {
+      const bool LEscape = ABytes[i] == '~' && i + 1 < ABytes.size();
+      if (LEscape && ABytes[i + 1] == '{')
+        LGB = true;
+      else if (LEscape && ABytes[i + 1] == '}')
+        LGB = false;
+      // In GB mode a character is two bytes and may end in "~".
+      i += LEscape || LGB ? 2 : 1;
+    }
+    if (LGB)
+      ABytes.append("~}");
+  }
+
+  QByteArray FConverterName;
+};
+
+// A new object for a Windows code page, or nullptr when nothing here
+// converts it.
+std::unique_ptr<TVellocEncoding> MakeCodePageEncoding(int32_t ACodePage)
+{
+  const TCodePageName* LEntry = FindCodePage(ACodePage);
+  if (!LEntry)
+    return nullptr;
+  const QString LName = QString::fromLatin1(LEntry->Name);
+  std::array<char16_t, 256> LTable{};
+  switch (LEntry->Kind)
+  {
+  case TConverterKind::ckStateful:
+    if (!TICUStatefulEncoding::Available(LEntry->Name))
+      return nullptr;
+    return std::make_unique<TICUStatefulEncoding>(ACodePage, LName, QByteArray(LEntry->Name));
+  case TConverterKind::ckIconv:
+    if (!BuildIconvTable(LEntry->Name, LTable))
+      return nullptr;
+    return std::make_unique<TTableEncoding>(ACodePage, LName, LTable, false);
+  case TConverterKind::ckQt: break;
+  }
+  const QByteArray LConverterName(LEntry->Name);
+  if (!QStringDecoder(LConverterName.constData()).isValid())
+    return nullptr;
+  if (BuildTable(LConverterName, LTable, ACodePage))
+    return std::make_unique<TTableEncoding>(ACodePage, LName, LTable, false);
+  return std::make_unique<TConverterEncoding>(ACodePage, LName, LConverterName);
 }
 
 class TRegistry
@@ -415,13 +739,21 @@ public:
       return TVellocEncoding::BigEndianUnicode();
     if (ACodePage == 20127)
       return TVellocEncoding::ASCII();
-    const char* LName = nullptr;
-    for (const auto& LEntry : CCodePageNames)
-      if (LEntry.CodePage == ACodePage && !LName)
-        LName = LEntry.Name;
-    if (!LName)
+    if (ACodePage == 65000)
+      return TVellocEncoding::UTF7();
+    if (!FindCodePage(ACodePage))
       return nullptr;
-    return ForConverter(ACodePage, QString::fromLatin1(LName));
+    const std::lock_guard<std::mutex> LLock(FMutex);
+    const QString LKey = QString::number(ACodePage);
+    auto LIt = FEncodings.find(LKey);
+    if (LIt != FEncodings.end())
+      return LIt->second.get();
+    std::unique_ptr<TVellocEncoding> LEncoding = MakeCodePageEncoding(ACodePage);
+    if (!LEncoding)
+      return nullptr;
+    auto* LResult = LEncoding.get();
+    FEncodings.emplace(LKey, std::move(LEncoding));
+    return LResult;
   }
 
   TVellocEncoding* ForConverter(int32_t ACodePage, const QString& AName)
@@ -436,7 +768,7 @@ public:
       return nullptr;
     std::unique_ptr<TVellocEncoding> LEncoding;
     std::array<char16_t, 256> LTable{};
-    if (BuildTable(LConverterName, LTable))
+    if (BuildTable(LConverterName, LTable, ACodePage))
       LEncoding = std::make_unique<TTableEncoding>(ACodePage, AName, LTable, false);
     else
       LEncoding = std::make_unique<TConverterEncoding>(ACodePage, AName, LConverterName);
@@ -566,6 +898,25 @@ TVellocEncoding* TVellocEncoding::ANSI()
   return GInstance;
 }
 
+TVellocEncoding* TVellocEncoding::UTF7()
+{
+  static TICUStatefulEncoding GInstance(65000, QStringLiteral("UTF-7"), QByteArrayLiteral("UTF-7"));
+  return &GInstance;
+}
+
+std::unique_ptr<TVellocEncoding> TVellocEncoding::CreateEncoding(int32_t ACodePage)
+{
+  switch (ACodePage)
+  {
+  case 65000:
+  case 65001:
+  case 1200:
+  case 1201:
+  case 20127: return nullptr; // shared objects only
+  default: return MakeCodePageEncoding(ACodePage);
+  }
+}
+
 TVellocEncoding* TVellocEncoding::GetEncoding(int32_t ACodePage)
 {
   return TRegistry::Instance().ForCodePage(ACodePage);
@@ -638,5 +989,49 @@ int32_t AnsiCodePageForLocale(const QLocale& ALocale)
                ? 950
                : 936;
   default: return 1252;
+  }
+}
+
+int32_t OemCodePageForLocale(const QLocale& ALocale)
+{
+  switch (ALocale.language())
+  {
+  case QLocale::Russian:
+  case QLocale::Ukrainian:
+  case QLocale::Belarusian:
+  case QLocale::Bulgarian: return 866;
+  case QLocale::Polish:
+  case QLocale::Czech:
+  case QLocale::Hungarian:
+  case QLocale::Slovak:
+  case QLocale::Slovenian:
+  case QLocale::Croatian:
+  case QLocale::Romanian:
+  case QLocale::Albanian: return 852;
+  case QLocale::Greek: return 737;
+  case QLocale::Turkish: return 857;
+  case QLocale::Hebrew: return 862;
+  case QLocale::Arabic: return 720;
+  case QLocale::Lithuanian:
+  case QLocale::Latvian:
+  case QLocale::Estonian: return 775;
+  case QLocale::German:
+  case QLocale::French:
+  case QLocale::Spanish:
+  case QLocale::Italian:
+  case QLocale::Portuguese:
+  case QLocale::Dutch:
+  case QLocale::Danish:
+  case QLocale::Swedish:
+  case QLocale::NorwegianBokmal:
+  case QLocale::NorwegianNynorsk:
+  case QLocale::Finnish:
+  case QLocale::Icelandic:
+  case QLocale::Catalan:
+  case QLocale::Basque:
+  case QLocale::Galician:
+  case QLocale::Irish:
+  case QLocale::Luxembourgish: return 850;
+  default: return 437;
   }
 }

@@ -63,6 +63,8 @@ public:
 
   // The Windows code page of the user's locale, never UTF-8.
   static TVellocEncoding* ANSI();
+  // UTF-7; its text ends with the return to direct characters.
+  static TVellocEncoding* UTF7();
   // 7-bit ASCII: bytes above 127 read as "?".
   static TVellocEncoding* ASCII();
   // UTF-8 whose preamble is the byte-order mark EF BB BF.
@@ -85,6 +87,10 @@ public:
   static TVellocEncoding* GetEncoding(const QString& AName);
   // An encoding by Windows code page number, or nullptr.
   static TVellocEncoding* GetEncoding(int32_t ACodePage);
+  // A new object of its own for a code page, distinct from the one that
+  // GetEncoding gives and from ANSI, or nullptr when nothing here converts
+  // the page. The UTF and ASCII pages have their shared objects only.
+  static std::unique_ptr<TVellocEncoding> CreateEncoding(int32_t ACodePage);
 
 protected:
   TVellocEncoding(int32_t ACodePage, const QString& AName, const QByteArray& APreamble, bool ASingleByte);
@@ -122,6 +128,9 @@ TVellocEncoding* GetUTF8WithoutBOM();
 
 // The ANSI code page for a locale, as Windows would choose it.
 int32_t AnsiCodePageForLocale(const QLocale& ALocale);
+// The DOS (OEM) code page for a locale, as Windows would choose it; 437 for
+// English and every locale without one of its own.
+int32_t OemCodePageForLocale(const QLocale& ALocale);
 
 // A text that a coder cannot turn into the other form: a character outside
 // the alphabet, a group cut off, a character the coding has no room for. The

@@ -26,6 +26,8 @@ inline constexpr char ERR_INVALID_RBPU[] = "Invalid ruler bytes per unit value %
 inline constexpr char ERR_NO_TRANSLATION_IN_UNICODE_MODE[] = "Translations cannot be used in unicode mode";
 inline constexpr char ERR_ODD_FILESIZE_UNICODE[] = "Cannot use unicode mode with odd-sized files";
 inline constexpr char ERR_FIXED_FILESIZE[] = "Cannot change fixed filesize";
+// Our own: a custom bookmark strip holds nine 14 x 14 images.
+inline constexpr char ERR_BOOKMARK_BITMAP_SIZE[] = "Bookmark bitmap must be 126 x 14 pixels";
 // Our own: the store could not get the memory a change needs.
 inline constexpr char ERR_OUT_OF_MEMORY[] = "Not enough memory for the data";
 // Our own: an undo record that does not fit its storage or the data.

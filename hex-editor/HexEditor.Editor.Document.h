@@ -191,6 +191,8 @@ protected:
   // The sender handed to events: the control, or none for a bare document.
   virtual QObject* EventSender() const { return nullptr; }
   int32_t LastValidPosition() const;
+  // The control's own setters change the display state directly.
+  THexEditorState& MutableState() { return FState; }
 
 private:
   void CheckDataRange(int64_t APosition, int64_t ACount) const;

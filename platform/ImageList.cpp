@@ -22,3 +22,12 @@ QIcon TImageList::Icon(int32_t AIndex) const
 {
   return AIndex >= 0 && AIndex < Count() ? FIcons[AIndex] : QIcon();
 }
+
+void TImageList::SetSize(int32_t AWidth, int32_t AHeight)
+{
+  if (FWidth == AWidth && FHeight == AHeight)
+    return;
+  FWidth = AWidth;
+  FHeight = AHeight;
+  Q_EMIT Changed();
+}

@@ -17,6 +17,8 @@ public:
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }
   int32_t Count() const { return int32_t(FIcons.size()); }
+  // A new size for the images to come; the icons scale to it.
+  void SetSize(int32_t AWidth, int32_t AHeight);
   // The index of the new image.
   int32_t Add(const QIcon& AIcon);
   void Clear();

@@ -4,6 +4,7 @@
 #include "MyControl.ProgressBar.h"
 #include "RaRuraru.Messages.h"
 #include "Scrivora.Dialog.FileList.h"
+#include "Scrivora.Dialog.Replace.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
@@ -59,6 +60,12 @@ bool TEditor::TabModified(TsTabSheet* ATabSheet) const
   if (ATabSheet->Editor() && ATabSheet->Editor()->Modified())
     return true;
   return ATabSheet->HexView() && HexViewModified(ATabSheet);
+}
+
+void TEditor::RemoveEditorFromDictionary(TVelloc* AEditor)
+{
+  if (AEditor && ReplaceDialogInstance())
+    ReplaceDialogInstance()->RemoveEditorFromDictionary(AEditor);
 }
 
 void TEditor::FreeTabSheet(TsTabSheet* ATabSheet)

@@ -7,7 +7,7 @@
 #include "Scrivora.Dialog.ConfirmReplace.h"
 #include "Scrivora.Dialog.Progress.h"
 #include "Scrivora.Editor.h"
-#include "Scrivora.Main.TitleBar.h"
+#include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.Highlighter.h"

@@ -1,6 +1,7 @@
 // Options pushed from the options container into the page control, the tabs
 // and their editors, and the display toggles.
 
+#include "HexEditor.Editor.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
@@ -309,10 +310,12 @@ void TEditor::ToggleRuler()
   TsTabSheet* LPage = GetActivePage();
   if (!LPage)
     return;
-  // The hex views' ruler follows once the hex editor control is built.
   for (TVelloc* LEditor : {LPage->Editor(), LPage->SplitEditor()})
     if (LEditor && LEditor->isVisible())
       LEditor->Ruler()->SetVisible(!LEditor->Ruler()->Visible());
+  for (THexEditor* LHexEditor : {LPage->HexEditor(), LPage->SplitHexEditor()})
+    if (LHexEditor)
+      LHexEditor->SetShowRuler(!LHexEditor->ShowRuler());
 }
 
 THexViewOptions TEditor::HexEditorOptions()
@@ -363,13 +366,46 @@ THexViewColors TEditor::HexEditorColors(const TVelloc* AEditor)
 
 void TEditor::SetHexEditorOptions(THexEditor* AHexEditor)
 {
-  // No hex editor control exists to take HexEditorOptions() yet.
-  Q_UNUSED(AHexEditor);
+  if (!AHexEditor)
+    return;
+  const THexViewOptions LOptions = HexEditorOptions();
+  AHexEditor->SetHexLowerCase(LOptions.HexLowerCase);
+  AHexEditor->SetCaretKind(LOptions.CaretKind);
+  AHexEditor->SetShowRuler(LOptions.ShowRuler);
+  AHexEditor->SetAutoBytesPerRow(LOptions.AutoBytesPerRow);
+  AHexEditor->SetInsertMode(LOptions.InsertMode);
 }
 
 void TEditor::SetHexEditorColors(TVelloc* AEditor, THexEditor* AHexEditor)
 {
   if (!AHexEditor || !AEditor)
     return;
-  // The control takes HexEditorColors(AEditor) once it exists.
+  const THexViewColors LFrom = HexEditorColors(AEditor);
+  THexEditorColors LColors;
+  LColors.Assign(AHexEditor->Colors());
+  // A colour the theme leaves unset keeps the hex editor's own.
+  const auto LTake = [&LColors](THexEditorColorId AId, TColor AValue)
+  {
+    if (AValue != clNone)
+      LColors.Set(AId, AValue);
+  };
+  using enum THexEditorColorId;
+  LTake(ActiveFieldBackground, LFrom.ActiveFieldBackground);
+  LTake(ActiveRowBackground, LFrom.ActiveRowBackground);
+  LTake(Background, LFrom.Background);
+  LTake(ChangedBackground, LFrom.ChangedBackground);
+  LTake(ChangedForeground, LFrom.ChangedForeground);
+  LTake(EvenColumn, LFrom.EvenColumn);
+  LTake(Foreground, LFrom.Foreground);
+  LTake(Grid, LFrom.Grid);
+  LTake(LeftMarginActiveBackground, LFrom.LeftMarginActiveBackground);
+  LTake(LeftMarginActiveForeground, LFrom.LeftMarginActiveForeground);
+  LTake(LeftMarginBackground, LFrom.LeftMarginBackground);
+  LTake(LeftMarginForeground, LFrom.LeftMarginForeground);
+  LTake(OddColumn, LFrom.OddColumn);
+  LTake(SelectedBackground, LFrom.SelectedBackground);
+  LTake(SelectedForeground, LFrom.SelectedForeground);
+  LTake(SelectionBackground, LFrom.SelectionBackground);
+  LTake(SelectionForeground, LFrom.SelectionForeground);
+  AHexEditor->SetColors(LColors);
 }

@@ -30,7 +30,7 @@
 namespace
 {
 
-QString ErrorText(const QString& AName, const QString& AEnglish)
+QString SaveErrorText(const QString& AName, const QString& AEnglish)
 {
   const QString LText = LanguageDataModule().GetErrorMessage(AName);
   return LText.isEmpty() ? AEnglish : LText;
@@ -54,14 +54,14 @@ void WriteFileSafely(const QString& ATarget, const std::function<void(QSaveFile&
   LFile.setDirectWriteFallback(false);
   if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw EEditorError(
-        Format(ErrorText(QStringLiteral("CannotCreateFile"), QStringLiteral("Cannot create file \"%s\". %s")),
+        Format(SaveErrorText(QStringLiteral("CannotCreateFile"), QStringLiteral("Cannot create file \"%s\". %s")),
                {ATarget, LFile.errorString()}));
   (void)!::fchmod(LFile.handle(), AMode);
   AWrite(LFile);
   errno = 0;
   if (!LFile.commit())
     throw EEditorError(
-        Format(ErrorText(QStringLiteral("CannotWriteFile"), QStringLiteral("Cannot write file \"%s\". %s")),
+        Format(SaveErrorText(QStringLiteral("CannotWriteFile"), QStringLiteral("Cannot write file \"%s\". %s")),
                {ATarget, FailureReason(LFile, errno)}));
 }
 
@@ -72,7 +72,7 @@ void WriteChecked(QSaveFile& AFile, const QByteArray& ABytes)
   {
     const int LErrno = errno;
     throw EEditorError(
-        Format(ErrorText(QStringLiteral("CannotWriteFile"), QStringLiteral("Cannot write file \"%s\". %s")),
+        Format(SaveErrorText(QStringLiteral("CannotWriteFile"), QStringLiteral("Cannot write file \"%s\". %s")),
                {AFile.fileName(), FailureReason(AFile, LErrno)}));
   }
 }
@@ -154,9 +154,9 @@ bool TEditor::ConfirmSaveOverIncomplete(TsTabSheet* ATabSheet)
   if (!ATabSheet->Flags().LoadFailed)
     return true;
   return ConfirmYesNo(Format(
-      ErrorText(QStringLiteral("SaveOverIncompleteFile"),
-                QStringLiteral(
-                    "File \"%s\" did not load completely. Saving replaces it with what was loaded.%sSave anyway?")),
+      SaveErrorText(QStringLiteral("SaveOverIncompleteFile"),
+                    QStringLiteral(
+                        "File \"%s\" did not load completely. Saving replaces it with what was loaded.%sSave anyway?")),
       {ATabSheet->Editor()->FullFilename(), QStringLiteral("\r\n\r\n")}));
 }
 
@@ -283,7 +283,7 @@ void TEditor::Backup(const QString& AFilename)
   const auto LFail = [&AFilename](const QString& AReason)
   {
     throw EEditorError(
-        Format(ErrorText(QStringLiteral("BackupFailed"), QStringLiteral("Cannot make the backup of \"%s\". %s")),
+        Format(SaveErrorText(QStringLiteral("BackupFailed"), QStringLiteral("Cannot make the backup of \"%s\". %s")),
                {AFilename, AReason}));
   };
   if (!QFileInfo(LFolder).isDir())
@@ -329,7 +329,7 @@ void TEditor::Backup(const QString& AFilename)
   // With no extension and the document's own name the backup would be the
   // document itself.
   if (ComparablePath(LTarget) == LDocument)
-    LFail(ErrorText(QStringLiteral("BackupIsDocument"), QStringLiteral("The backup name is the file itself.")));
+    LFail(SaveErrorText(QStringLiteral("BackupIsDocument"), QStringLiteral("The backup name is the file itself.")));
   if (LOptions.AutomaticallyDeleteOldBackups())
   {
     const int32_t LKeep = std::max(LOptions.NumberOfRecentBackupsToKeep(), 1);
@@ -387,12 +387,12 @@ bool TEditor::HotSave(TsTabSheet* ATabSheet)
     const QString LFolder = GetHotSavesPath();
     if (!QDir().mkpath(LFolder))
       throw EEditorError(
-          Format(ErrorText(QStringLiteral("CannotCreateFolder"), QStringLiteral("Cannot create folder \"%s\". %s")),
+          Format(SaveErrorText(QStringLiteral("CannotCreateFolder"), QStringLiteral("Cannot create folder \"%s\". %s")),
                  {LFolder, qt_error_string(errno)}));
     // Unsaved text may be private: the folder and the copies are the user's alone.
     if (!QFile::setPermissions(LFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
       throw EEditorError(
-          Format(ErrorText(QStringLiteral("CannotCreateFolder"), QStringLiteral("Cannot create folder \"%s\". %s")),
+          Format(SaveErrorText(QStringLiteral("CannotCreateFolder"), QStringLiteral("Cannot create folder \"%s\". %s")),
                  {LFolder, qt_error_string(errno)}));
     const bool LUntitled = LEditor->FullFilename().isEmpty();
     const QString LName =

@@ -492,7 +492,107 @@ public:
   // Brings the watched paths in line with the open documents.
   void UpdateWatchedFiles();
 
+  // Editing commands on the active tab. Caret, selection, deletion, the
+  // clipboard, undo and redo act on the focused editor (the split editor
+  // while it has the focus, else the main one), the insertions on the main
+  // editor. Without that editor nothing happens.
+  void MoveCaretLeft();
+  void MoveCaretRight();
+  void MoveCaretUp();
+  void MoveCaretDown();
+  void MovePreviousWord();
+  void MoveNextWord();
+  void MoveCaretLineBegin();
+  void MoveCaretLineEnd();
+  void MoveCaretPageUp();
+  void MoveCaretPageDown();
+  void MoveCaretPageLeft();
+  void MoveCaretPageRight();
+  void MoveCaretPageTop();
+  void MoveCaretPageBottom();
+  void MoveCaretTop();
+  void MoveCaretBottom();
+  void SelectionLeft();
+  void SelectionRight();
+  void SelectionUp();
+  void SelectionDown();
+  void SelectionWordLeft();
+  void SelectionWordRight();
+  void SelectionLineBegin();
+  void SelectionLineEnd();
+  void SelectionPageUp();
+  void SelectionPageDown();
+  void SelectionPageLeft();
+  void SelectionPageRight();
+  void SelectionPageTop();
+  void SelectionPageBottom();
+  void SelectionEditorTop();
+  void SelectionEditorBottom();
+  void SelectionWord();
+  void ScrollUp();
+  void ScrollDown();
+  void ScrollLeft();
+  void ScrollRight();
+  void InsertMode();
+  void OverwriteMode();
+  void InsertBackspace();
+  void Clear();
+  void DeleteBeginningOfLine();
+  void DeleteCharForward();
+  void DeleteEndOfLine();
+  void DeleteLine();
+  void DeleteWhitespaceBackward();
+  void DeleteWhitespaceForward();
+  void DeleteWord();
+  void DeleteWordBackward();
+  void DeleteWordForward();
+  void InsertLineBreak();
+  void InsertLine();
+  void InsertChar(QChar AChar);
+  void IncreaseIndent();
+  void DecreaseIndent();
+  void InsertTab();
+  void MoveLineUp();
+  void MoveLineDown();
+  void ToggleLineComment();
+  void ToggleBlockComment();
+  // The caret to a character (from 1) or a line (from 0) of its line or
+  // column; the selecting forms extend the selection.
+  void MoveCaretX(int32_t AX);
+  void MoveCaretY(int32_t AY);
+  void SelectionCaretX(int32_t AX);
+  void SelectionCaretY(int32_t AY);
+  void Undo();
+  void Redo();
+  // A clipboard that stays held is reported only with the option
+  // "ShowOpenClipboardErrorMessage"; any other failure always. None leaves.
+  void Cut();
+  void Copy(bool AWithLineNumbers);
+  // With the focus away from the editor (in the search box) the clipboard
+  // text becomes the search text instead.
+  void Paste();
+  void SelectAll();
+  void InsertControlCharacter(const QString& AChar);
+  // U+001A: the line store's form of a NUL, which a save writes as byte 0.
+  void InsertNull();
+  void InsertText(const QString& AText);
+  void InsertTag();
+  void InsertHexColor();
+  void InsertDateTime();
+  void InsertGUID();
+
 private:
+  // Runs the command on the focused editor; false without one.
+  bool ExecuteEditorCommand(uint16_t ACommand, QChar AChar);
+  // The clipboard's failures as Cut, Copy and Paste report them.
+  void GuardClipboard(const std::function<void()>& AOperation);
+  // The search texts take the clipboard's text.
+  void PasteSearchText();
+  // Refreshes the active tab's caption from AEditor.
+  void RefreshCaption(const TVelloc* AEditor);
+  // The text-insertion window's own code fills this.
+  void ShowTextInsertWindow(TVelloc*) {}
+
   // Opening.
   void OpenWithDialog(const TEditorOpenParams& AParams);
   void SetTabFlags(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
@@ -542,8 +642,8 @@ private:
   // Filled by the hex view's own code; no hex view exists before it.
   bool HexViewModified(TsTabSheet*) const { return false; }
   void SaveHexView(TsTabSheet*, const QString&) {}
-  // Filled by the replace dialog's code.
-  void RemoveEditorFromDictionary(TVelloc*) {}
+  // The replace dialog forgets the options it saved for the editor.
+  void RemoveEditorFromDictionary(TVelloc* AEditor);
 
   // Closing.
   int32_t CloseTab(TsTabSheet* ATabSheet);
@@ -635,3 +735,7 @@ int32_t ShowSaveChangesDialog(TEditor* AEditor, QObject* AImageList, TEditor* AE
 // An encoding that holds every character of ALines: UTF-8, with its mark by
 // AWithBOM, or UTF-16 little-endian for a text with a lone surrogate.
 TVellocEncoding* WholeTextEncoding(TVellocLines& ALines, bool AWithBOM);
+
+// The dispatcher's operations for the editing commands of the active column;
+// the main window registers them when it is made.
+void RegisterEditorCommandOperations();

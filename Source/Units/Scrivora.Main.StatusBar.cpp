@@ -4,7 +4,7 @@
 #include "Exception.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
-#include "Scrivora.Main.TitleBar.h"
+#include "Scrivora.Encoding.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Encoding.h"

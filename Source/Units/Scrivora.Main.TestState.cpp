@@ -10,6 +10,8 @@
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.h"
+#include "Velloc.Lines.h"
+#include "Velloc.Marks.h"
 #include "Velloc.h"
 
 #include <QAbstractButton>
@@ -214,15 +216,35 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
   AState.insert(QStringLiteral("inputs"), FTestInputCount);
   AState.insert(QStringLiteral("frame"), QJsonArray{frameGeometry().x(), frameGeometry().y(), frameGeometry().width(),
                                                     frameGeometry().height()});
-  // The focused text view: where it is, its caret and state.
+  // The focused text view: where it is, its text, caret and state.
   if (TVelloc* LEditor = FEditor ? FEditor->GetFocusedEditor() : nullptr; LEditor && LEditor->isVisible())
+  {
+    const TVellocTextPosition LCaret = LEditor->TextPosition();
+    QJsonArray LSelection;
+    if (LEditor->SelectionAvailable())
+    {
+      const TVellocTextPosition LStart = LEditor->SelectionStartPosition();
+      const TVellocTextPosition LEnd = LEditor->SelectionEndPosition();
+      LSelection = QJsonArray{LStart.Line, LStart.Char, LEnd.Line, LEnd.Char};
+    }
+    QJsonArray LBookmarks;
+    for (int32_t LIndex = 0; LIndex < LEditor->Bookmarks()->Count(); ++LIndex)
+    {
+      const TVellocMark* LMark = LEditor->Bookmarks()->Items(LIndex);
+      LBookmarks.append(QJsonArray{LMark->Index(), LMark->Line(), LMark->Char(), LMark->ImageIndex()});
+    }
     AState.insert(QStringLiteral("editor"), QJsonObject{{QStringLiteral("rect"), RectJson(LEditor->viewport())},
-                                                        {QStringLiteral("line"), LEditor->TextPosition().Line},
-                                                        {QStringLiteral("char"), LEditor->TextPosition().Char},
+                                                        {QStringLiteral("line"), LCaret.Line},
+                                                        {QStringLiteral("char"), LCaret.Char},
+                                                        {QStringLiteral("caret"), QJsonArray{LCaret.Line, LCaret.Char}},
+                                                        {QStringLiteral("text"), LEditor->Text()},
                                                         {QStringLiteral("modified"), LEditor->Modified()},
-                                                        {QStringLiteral("selection"), LEditor->SelectionAvailable()},
+                                                        {QStringLiteral("readOnly"), LEditor->ReadOnly()},
+                                                        {QStringLiteral("selection"), LSelection},
+                                                        {QStringLiteral("bookmarks"), LBookmarks},
                                                         {QStringLiteral("focus"), LEditor->hasFocus()},
                                                         {QStringLiteral("lines"), LEditor->Lines()->Count()}});
+  }
   // Each column's tab bar as drawn: the tabs, their close buttons, its look.
   QJsonArray LTabBars;
   for (const TMyPageControl* LPageControl : FPageControlEditors)

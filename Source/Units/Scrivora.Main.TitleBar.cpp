@@ -1,14 +1,14 @@
-#include "Scrivora.Main.TitleBar.h"
+#include "Scrivora.Main.h"
 
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
-#include "Scrivora.Main.h"
 
 #include "ErrorBoundary.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Encoding.h"
 #include "Scrivora.Highlighter.Choice.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Encoding.h"
@@ -32,76 +32,6 @@
 
 namespace
 {
-
-// The encodings a document can be given, in the order the pickers show them.
-struct TEncodingEntry
-{
-  const char* Name;
-  int32_t CodePage;
-};
-constexpr TEncodingEntry CEncodings[] = {{"ANSI", -1},
-                                         {"ASCII", -2},
-                                         {"Unicode (UTF-7)", 65000},
-                                         {"Unicode (UTF-8)", -3},
-                                         {"Unicode (UTF-8 without BOM)", -4},
-                                         {"Unicode (UTF-16 Big Endian)", -5},
-                                         {"Unicode (UTF-16 Little Endian)", -6},
-                                         {"Arabic (ISO 8859-6)", 28596},
-                                         {"Arabic (Windows 1256)", 1256},
-                                         {"Baltic (ISO 8859-4)", 28594},
-                                         {"Baltic (Windows 1257)", 1257},
-                                         {"Central European (CP 850, DOS)", 850},
-                                         {"Central European (ISO 8859-2)", 28592},
-                                         {"Central European (Mac OS)", 10029},
-                                         {"Central European (OEM Latin 2, DOS)", 852},
-                                         {"Central European (Windows 1250)", 1250},
-                                         {"Cyrillic (CP 866, DOS)", 866},
-                                         {"Cyrillic (ISO 8859-5)", 28595},
-                                         {"Cyrillic (Mac OS)", 10007},
-                                         {"Cyrillic (Windows 1251)", 1251},
-                                         {"Cyrillic (KOI8-R)", 20866},
-                                         {"DOS (CP 437)", 437},
-                                         {"Estonian (ISO 8859-13)", 28603},
-                                         {"Greek (ISO 8859-7)", 28597},
-                                         {"Greek (Windows 1253)", 1253},
-                                         {"Hebrew (ISO 8859-8)", 28598},
-                                         {"Hebrew (Windows 1255)", 1255},
-                                         {"Japanese (EUC-JP)", 20932},
-                                         {"Japanese (Windows 932, Shift JIS)", 932},
-                                         {"Korean (ISO 2022-KR)", 50225},
-                                         {"Korean (Mac OS)", 10003},
-                                         {"Korean (Windows, DOS)", 949},
-                                         {"Simplified Chinese (ANSI/OEM)", 936},
-                                         {"Simplified Chinese (GB 2312)", 20936},
-                                         {"Simplified Chinese (GB 18030)", 54936},
-                                         {"Simplified Chinese (HZ GB 2312)", 52936},
-                                         {"Thai (Windows 874)", 874},
-                                         {"Traditional Chinese (CNS)", 20000},
-                                         {"Traditional Chinese (Windows 950, Big 5)", 950},
-                                         {"Traditional Chinese (ISO 2022)", 50229},
-                                         {"Turkish (ISO 8859-9)", 28599},
-                                         {"Turkish (Windows 1254)", 1254},
-                                         {"Ukrainian (KOI8-U)", 21866},
-                                         {"Ukrainian (Mac OS)", 10017},
-                                         {"Vietnamese (Windows 1258)", 1258},
-                                         {"Western European (ISO 8859-1)", 28591},
-                                         {"Western European (ISO 8859-3)", 28593},
-                                         {"Western European (ISO 8859-15)", 28605},
-                                         {"Western European (Windows 1252)", 1252}};
-
-TVellocEncoding* EntryEncoding(const TEncodingEntry& AEntry)
-{
-  switch (AEntry.CodePage)
-  {
-  case -1: return TVellocEncoding::ANSI();
-  case -2: return TVellocEncoding::ASCII();
-  case -3: return TVellocEncoding::UTF8();
-  case -4: return TVellocEncoding::UTF8WithoutBOM();
-  case -5: return TVellocEncoding::BigEndianUnicode();
-  case -6: return TVellocEncoding::Unicode();
-  default: return TVellocEncoding::GetEncoding(AEntry.CodePage);
-  }
-}
 
 // Title-row items by index; 0 and 7 are not bound.
 enum TTitleBarIndex : int32_t
@@ -151,38 +81,6 @@ constexpr int32_t KImageAddFavourite = 2;
 constexpr int32_t KImageRemoveFavourite = 3;
 
 } // namespace
-
-QList<TTitleBarEncoding> TitleBarEncodings()
-{
-  // Built once: the encodings are objects of the whole process, and the
-  // status bar asks for a name at every caret move.
-  static const QList<TTitleBarEncoding> LList = []
-  {
-    QList<TTitleBarEncoding> LEntries;
-    for (const TEncodingEntry& LEntry : CEncodings)
-      if (TVellocEncoding* LEncoding = EntryEncoding(LEntry))
-        LEntries.append({QString::fromLatin1(LEntry.Name), LEncoding});
-    return LEntries;
-  }();
-  return LList;
-}
-
-QString GetEncodingName(const TVellocEncoding* AEncoding)
-{
-  if (!AEncoding)
-    return QString();
-  const QList<TTitleBarEncoding> LList = TitleBarEncodings();
-  for (const TTitleBarEncoding& LEntry : LList)
-    if (LEntry.Encoding == AEncoding)
-      return LEntry.Name;
-  // The same text format with its mark is listed: this one writes none.
-  TVellocEncoding* LWithMark = const_cast<TVellocEncoding*>(AEncoding)->WithBOM(true);
-  if (LWithMark != AEncoding)
-    for (const TTitleBarEncoding& LEntry : LList)
-      if (LEntry.Encoding == LWithMark)
-        return LEntry.Name + QStringLiteral(" without BOM");
-  return AEncoding->EncodingName();
-}
 
 void TMainForm::CreateTitleBarPopups()
 {
@@ -298,9 +196,7 @@ void TMainForm::SetTitleBarSelectorItems()
   const QSignalBlocker LEncoding(FSelectorComboBoxEncoding);
   const QSignalBlocker LHighlighter(FSelectorComboBoxHighlighter);
   const QSignalBlocker LColors(FSelectorComboBoxHighlighterColor);
-  FSelectorComboBoxEncoding->clear();
-  for (const TTitleBarEncoding& LEntry : TitleBarEncodings())
-    FSelectorComboBoxEncoding->addItem(LEntry.Name);
+  FillEncodingComboBox(FSelectorComboBoxEncoding);
   FSelectorComboBoxHighlighter->clear();
   FSelectorComboBoxHighlighter->addItems(LOptions.HighlighterStrings);
   FSelectorComboBoxHighlighterColor->clear();
@@ -320,6 +216,20 @@ void TMainForm::UpdateTitleBarEncoding(const TVelloc* AEditor)
 {
   if (FTitleBar && AEditor)
     FTitleBarItems[tbEncoding]->setText(GetEncodingName(AEditor->Lines()->Encoding()));
+}
+
+void TMainForm::UpdateUTF8EncodingNames()
+{
+  ::UpdateUTF8EncodingNames();
+  // The selector was filled with the names before; the captions that follow
+  // pick its item by the new name.
+  if (FSelectorComboBoxEncoding)
+  {
+    const QSignalBlocker LBlocker(FSelectorComboBoxEncoding);
+    const int32_t LIndex = FSelectorComboBoxEncoding->currentIndex();
+    FillEncodingComboBox(FSelectorComboBoxEncoding);
+    FSelectorComboBoxEncoding->setCurrentIndex(LIndex);
+  }
 }
 
 void TMainForm::SetTitleBarMenuCaptions()
@@ -536,14 +446,15 @@ void TMainForm::FillEncodingPopup(QMenu* AMenu)
 {
   AMenu->clear();
   const QString LSelected = FTitleBarItems[tbEncoding]->text();
-  const QList<TTitleBarEncoding> LEncodings = TitleBarEncodings();
-  for (int32_t LIndex = 0; LIndex < int32_t(LEncodings.size()); ++LIndex)
+  const TEncodingList& LEncodings = Encodings();
+  for (int32_t LIndex = 0; LIndex < LEncodings.Count(); ++LIndex)
   {
     if (LIndex == 7)
       AMenu->addSeparator();
-    QAction* LItem = AMenu->addAction(LEncodings[LIndex].Name);
+    QAction* LItem = AMenu->addAction(LEncodings.Name(LIndex));
     LItem->setCheckable(true);
-    LItem->setChecked(LEncodings[LIndex].Name == LSelected);
+    LItem->setChecked(LEncodings.Name(LIndex) == LSelected);
+    LItem->setEnabled(LEncodings.Available(LIndex));
     connect(LItem, &QAction::triggered, this, [this, LIndex] { ProtectEvent([&] { SelectedEncodingClick(LIndex); }); });
   }
 }
@@ -605,19 +516,15 @@ void TMainForm::SelectedHighlighterColorChange()
 void TMainForm::SelectedEncodingClick(int32_t AIndex)
 {
   TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr;
-  const QList<TTitleBarEncoding> LEncodings = TitleBarEncodings();
-  if (!LEditor || AIndex < 0 || AIndex >= int32_t(LEncodings.size()) ||
-      LEditor->Lines()->Encoding() == LEncodings[AIndex].Encoding)
+  const TEncodingList& LEncodings = Encodings();
+  if (!LEditor || AIndex < 0 || AIndex >= LEncodings.Count() ||
+      LEditor->Lines()->Encoding() == LEncodings.Encoding(AIndex))
     return;
-  // The text stays as it is; the encoding takes effect when it is saved.
-  LEditor->Lines()->SetEncoding(LEncodings[AIndex].Encoding);
-  LEditor->update();
+  // The text stays as it is; the encoding takes effect when it is saved. A
+  // page not converted here raises before anything changes.
+  SetEditorEncoding(LEditor, AIndex);
   FEditor->SetEditorModified(LEditor, true);
-  if (TVelloc* LSplit = FEditor->GetActiveSplitEditor())
-  {
-    LSplit->Lines()->SetEncoding(LEncodings[AIndex].Encoding);
-    LSplit->update();
-  }
+  SetEditorEncoding(FEditor->GetActiveSplitEditor(), AIndex);
   SetTitleBarMenuCaptions();
 }
 

@@ -1,5 +1,7 @@
 #include "Scrivora.Main.h"
 
+#include "Scrivora.DataModule.Images.h"
+
 #include "ErrorBoundary.h"
 #include "Exception.h"
 #include "MyControl.PageControl.h"
@@ -11,9 +13,9 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Encoding.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
-#include "Scrivora.Main.TitleBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
@@ -201,6 +203,8 @@ void TMainForm::FormCreate()
   // 14, 15
   SetLibraryFlags();
   CreateFirstEditor();
+  // The editing commands reach the active column's focused editor.
+  RegisterEditorCommandOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -934,8 +938,14 @@ void TMainForm::TakeTestScreenshot()
                      });
 }
 
+void TMainForm::FillSystemImageList()
+{
+  CreateDataModuleImages().FillSysImageList();
+}
+
 int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments)
 {
+  CreateDataModuleImages();
   TMainForm LForm(AArguments);
   SetApplicationMainForm(&LForm);
   AQueue.SetReceiver(&LForm);

@@ -216,10 +216,10 @@ private:
   void CreateTitleBarPopups();
   void ShowMenuBarFileSheet();
   void UseExternalHighlightersThemesAndIcons() {}
-  void FillSystemImageList() {}
+  void FillSystemImageList();
   void CreateMenuBar(bool AForce = true);
   void CreateToolbar(bool AForce = true);
-  void UpdateUTF8EncodingNames() {}
+  void UpdateUTF8EncodingNames();
   void UpdateActionStates();
   void CreateRollOutMenu(bool AForce = true);
   void SetDummyActionHandlers();

@@ -11,6 +11,7 @@
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Translate.h"
+#include "Velloc.Lines.h"
 #include "Velloc.Selection.h"
 #include "Velloc.h"
 
@@ -589,8 +590,16 @@ TEST(ActionTable, TheWindowsKeysComeBeforeTheEditorsKeymap)
     EXPECT_EQ(LEditor->Text(), LBefore);
     EXPECT_FALSE(LEditor->SelectionAvailable());
   }
+  // The tab manager's own operation deletes the caret's line, once.
+  LForm.RefreshActionStates();
+  ASSERT_TRUE(LForm.FindAction("ActionEditDeleteLine")->isEnabled());
+  QTest::keyClick(LEditor, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(LEditor->Lines()->Count(), 2);
   // Without its operation the action is disabled and the key is the
   // editor's again.
+  LEditor->SetText("one\ntwo\nthree");
+  const TCommandOperation LOperation = SetCommandOperation(ecDeleteLine, {});
+  const auto LRestore = qScopeGuard([&LOperation] { SetCommandOperation(ecDeleteLine, LOperation); });
   LForm.RefreshActionStates();
   ASSERT_FALSE(LForm.FindAction("ActionEditDeleteLine")->isEnabled());
   QTest::keyClick(LEditor, Qt::Key_Y, Qt::ControlModifier);

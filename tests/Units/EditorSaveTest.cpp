@@ -1,6 +1,7 @@
 // Saving, backups, hot-exit copies and closing of document tabs: the probe's
 // tabs subcommand run as a user would, and the tab manager in this process.
 
+#include "EditorTabsFixture.h"
 #include "ModalRunner.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
@@ -369,47 +370,8 @@ TEST_F(ProbeSaveTest, ACopyThatCannotBeWrittenIsReportedAndItsTabKept)
   EXPECT_EQ(Read("a.txt"), "a\n");
 }
 
-class EditorSaveTest : public ::testing::Test
+class EditorSaveTest : public TEditorTabsFixture
 {
-protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(FFolder.isValid());
-    OptionsContainer().NoIni();
-    AppParams.UseIni = false;
-    auto* LNewTab = new TsTabSheet();
-    LNewTab->SetTabType(TTabType::ttButton);
-    LNewTab->SetPageControl(FControl.get());
-    FControl->SetActivePage(nullptr);
-    FControl->resize(600, 400);
-    FControl->show();
-    FEditor = std::make_unique<TEditor>(FControl.get(), nullptr);
-  }
-
-  void TearDown() override
-  {
-    OptionsContainer().NoIni();
-    FEditor.reset();
-  }
-
-  QString Write(const QString& AName, const QByteArray& ABytes) const
-  {
-    const QString LPath = FFolder.filePath(AName);
-    QFile LFile(LPath);
-    EXPECT_TRUE(LFile.open(QIODevice::WriteOnly));
-    LFile.write(ABytes);
-    return LPath;
-  }
-
-  static QByteArray Read(const QString& APath)
-  {
-    QFile LFile(APath);
-    return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
-  }
-
-  QTemporaryDir FFolder;
-  std::unique_ptr<TMyPageControl> FControl = std::make_unique<TMyPageControl>();
-  std::unique_ptr<TEditor> FEditor;
 };
 
 TEST_F(EditorSaveTest, ASaveCutShortBySizeLimitKeepsTheFileAndTheTab)

@@ -11,22 +11,22 @@
 namespace
 {
 
-struct TProbeRun
+struct TFolderProbeRun
 {
   int ExitCode = -1;
   QString Out;
   QString Error;
 };
 
-TProbeRun RunProbe(const QString& AProgram, const QStringList& AArguments, const QProcessEnvironment& AEnvironment,
-                   const QString& AWorkingFolder = QString())
+TFolderProbeRun RunProbe(const QString& AProgram, const QStringList& AArguments,
+                         const QProcessEnvironment& AEnvironment, const QString& AWorkingFolder = QString())
 {
   QProcess LProcess;
   LProcess.setProcessEnvironment(AEnvironment);
   if (!AWorkingFolder.isEmpty())
     LProcess.setWorkingDirectory(AWorkingFolder);
   LProcess.start(AProgram, AArguments);
-  TProbeRun LRun;
+  TFolderProbeRun LRun;
   if (!LProcess.waitForFinished(60000))
     return LRun;
   LRun.ExitCode = LProcess.exitCode();
@@ -78,7 +78,7 @@ TEST(ProbeProgramFoldersTest, TabCaptionAndFilesByExtension)
   ASSERT_TRUE(MakeFile(LTree.filePath(QStringLiteral("sub/b.txt"))));
   ASSERT_TRUE(MakeFile(LTree.filePath(QStringLiteral(".hidden.txt"))));
   ASSERT_TRUE(QFile::link(QStringLiteral(".."), LTree.filePath(QStringLiteral("loop"))));
-  const TProbeRun LFlat = RunProbe(LProbe, {"files-by-ext", LTree.path(), "*.txt"}, LEnvironment);
+  const TFolderProbeRun LFlat = RunProbe(LProbe, {"files-by-ext", LTree.path(), "*.txt"}, LEnvironment);
   EXPECT_EQ(LFlat.Out, LTree.filePath(QStringLiteral("A.TXT")) + u'\n');
   QStringList LDeep =
       RunProbe(LProbe, {"files-by-ext", LTree.path(), "*.txt", "--recursive"}, LEnvironment).Out.split(u'\n');
@@ -108,7 +108,7 @@ TEST(ProbeProgramFoldersTest, AFolderBesideTheProgramWinsOverTheInstalledOne)
   const QProcessEnvironment LEnvironment = IsolatedEnvironment(LHome);
   const QString LInstalled = QDir(LPrefix.filePath(QStringLiteral("share/scrivora"))).canonicalPath();
 
-  TProbeRun LRun = RunProbe(LProbe, {"program-folders"}, LEnvironment);
+  TFolderProbeRun LRun = RunProbe(LProbe, {"program-folders"}, LEnvironment);
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
   QMap<QString, QString> LValues = ParseLines(LRun.Out);
   EXPECT_EQ(LValues["Themes"], LInstalled + QStringLiteral("/Themes/"));
@@ -151,7 +151,7 @@ TEST(ProbeProgramFoldersTest, OpenHandsTheFileNameToXdgOpenAsOneArgument)
   LEnvironment.insert(QStringLiteral("RECORD"), LRecord);
   const QString LProbe = ProbePath();
 
-  TProbeRun LRun = RunProbe(LProbe, {"shell-menu", LFile, "Open"}, LEnvironment, LWork.path());
+  TFolderProbeRun LRun = RunProbe(LProbe, {"shell-menu", LFile, "Open"}, LEnvironment, LWork.path());
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
   EXPECT_EQ(LRun.Out, "ran\n");
   ASSERT_TRUE(SpinUntil([&] { return QFileInfo::exists(LRecord); }));

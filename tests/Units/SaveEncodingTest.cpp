@@ -2,11 +2,12 @@
 // room for: files typed into through the probe's tabs, as a user would, and
 // every way of saving in the tab manager of this process.
 
+#include "EditorTabsFixture.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.Encoding.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Editor.h"
-#include "Scrivora.Main.TitleBar.h"
+#include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
 #include "TestSupport.h"
 #include "Velloc.Encoding.h"
@@ -229,39 +230,26 @@ TEST(SaveEncodingNames, EveryEncodingOfADocumentIsFoundAgainByItsName)
 {
   QList<TVellocEncoding*> LEncodings{TVellocEncoding::UnicodeWithoutBOM(),
                                      TVellocEncoding::BigEndianUnicodeWithoutBOM()};
-  for (const TTitleBarEncoding& LEntry : TitleBarEncodings())
-    LEncodings.append(LEntry.Encoding);
+  for (int32_t LIndex = 0; LIndex < Encodings().Count(); ++LIndex)
+    if (TVellocEncoding* LEncoding = Encodings().Encoding(LIndex))
+      LEncodings.append(LEncoding);
+  // The code pages of the list own objects of their own: the name finds the
+  // shared object of the same page, which reads and writes the same bytes.
   for (TVellocEncoding* LEncoding : LEncodings)
-    EXPECT_EQ(TVellocEncoding::GetEncoding(LEncoding->EncodingName()), LEncoding)
-        << LEncoding->EncodingName().toStdString();
+  {
+    TVellocEncoding* LFound = TVellocEncoding::GetEncoding(LEncoding->EncodingName());
+    ASSERT_TRUE(LFound) << LEncoding->EncodingName().toStdString();
+    EXPECT_EQ(LFound->CodePage(), LEncoding->CodePage()) << LEncoding->EncodingName().toStdString();
+    EXPECT_EQ(LFound->Preamble(), LEncoding->Preamble()) << LEncoding->EncodingName().toStdString();
+    if (Encodings().IndexOf(LEncoding) < 7)
+    {
+      EXPECT_EQ(LFound, LEncoding) << LEncoding->EncodingName().toStdString();
+    }
+  }
 }
 
-class EditorSaveEncodingTest : public ::testing::Test
+class EditorSaveEncodingTest : public TEditorTabsFixture
 {
-protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(FFolder.isValid());
-    OptionsContainer().NoIni();
-    AppParams.UseIni = false;
-    auto* LNewTab = new TsTabSheet();
-    LNewTab->SetTabType(TTabType::ttButton);
-    LNewTab->SetPageControl(FControl.get());
-    FControl->SetActivePage(nullptr);
-    FControl->resize(600, 400);
-    FControl->show();
-    FEditor = std::make_unique<TEditor>(FControl.get(), nullptr);
-  }
-
-  void TearDown() override
-  {
-    OptionsContainer().NoIni();
-    FEditor.reset();
-  }
-
-  QTemporaryDir FFolder;
-  std::unique_ptr<TMyPageControl> FControl = std::make_unique<TMyPageControl>();
-  std::unique_ptr<TEditor> FEditor;
 };
 
 // Save, Save as, Save all, the save of a close and the auto-save all ask

@@ -4,7 +4,7 @@
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
-#include "Scrivora.Main.TitleBar.h"
+#include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Types.h"
 #include "Velloc.Lines.h"
@@ -348,7 +348,7 @@ TEST(TitleBar, WithoutSkinTheSelectorsShowAndChangeTheDocument)
   LEncoding->setFocus();
   QTest::keyClick(LEncoding, Qt::Key_Down);
   ASSERT_EQ(LEncoding->currentIndex(), LBefore + 1);
-  EXPECT_EQ(LEditor->Lines()->Encoding(), TitleBarEncodings().at(LBefore + 1).Encoding);
+  EXPECT_EQ(LEditor->Lines()->Encoding(), Encodings().Encoding(LBefore + 1));
   EXPECT_TRUE(LEditor->Modified());
 
   // A highlighter the list does not hold leaves the box without a selection.
@@ -361,7 +361,7 @@ TEST(TitleBar, WithoutSkinTheSelectorsShowAndChangeTheDocument)
   EXPECT_FALSE(LEncoding->isVisible());
   EXPECT_EQ(LHighlighter->currentIndex(), -1);
   EXPECT_EQ(LEditor->Highlighter()->Name(), LName);
-  EXPECT_EQ(LEditor->Lines()->Encoding(), TitleBarEncodings().at(LBefore + 1).Encoding);
+  EXPECT_EQ(LEditor->Lines()->Encoding(), Encodings().Encoding(LBefore + 1));
   LForm.ProcessCommand(TEditorCommand::ecToggleEncodingSelection);
   EXPECT_TRUE(LEncoding->isVisible());
 }
@@ -419,8 +419,8 @@ TEST(TitleBar, WithSkinTheTitleRowShowsAndChangesTheDocument)
   ChooseFromDropDown(TitleItem(LForm, 8), 7, &LEncodings);
   ASSERT_GT(LEncodings.size(), 8);
   EXPECT_EQ(LEncodings.at(7), "-");
-  EXPECT_EQ(LEditor->Lines()->Encoding(), TitleBarEncodings().at(7).Encoding);
-  EXPECT_EQ(TitleItem(LForm, 8)->text(), TitleBarEncodings().at(7).Name);
+  EXPECT_EQ(LEditor->Lines()->Encoding(), Encodings().Encoding(7));
+  EXPECT_EQ(TitleItem(LForm, 8)->text(), Encodings().Name(7));
   const QPoint LBelow = LForm.GetTitleBarItemPopupPoint(8);
   EXPECT_EQ(LBelow, TitleItem(LForm, 8)->mapToGlobal(TitleItem(LForm, 8)->rect().bottomLeft()));
 }

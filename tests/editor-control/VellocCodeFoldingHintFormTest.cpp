@@ -34,6 +34,9 @@ struct THintEditor
     Editor.activateWindow();
     Editor.setFocus();
     EXPECT_TRUE(SpinUntil([&] { return Editor.hasFocus(); }));
+    // Qt drops a move to where the pointer already is, and an earlier test
+    // may have left it on the very mark this one hovers first.
+    MoveTo(QPoint(Editor.viewport()->width() - 1, Editor.viewport()->height() - 1));
   }
   // The collapsed-text mark of the range that starts on ALine (from 1), as
   // painted, in viewport pixels.

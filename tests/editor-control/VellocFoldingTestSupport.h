@@ -30,12 +30,11 @@ inline void LoadDefinition(TCustomVelloc& AEditor, const QByteArray& AJSON)
   AEditor.Highlighter()->LoadFromStream(LBuffer, QStringLiteral("Fold"));
 }
 
-// Every range as "FROM TO LEVEL" (lines from 1), by first line and then in
-// the order made; with AParents the first line of the range around it.
-inline QStringList Ranges(const TCustomVelloc& AEditor, bool AParents = false)
+// Every range by first line and then in the order made.
+inline std::vector<TVellocCodeFoldingRange*> SortedRanges(const TCustomVelloc& AEditor)
 {
   TVellocAllCodeFoldingRanges* LAll = AEditor.AllCodeFoldingRanges();
-  std::vector<const TVellocCodeFoldingRange*> LRanges;
+  std::vector<TVellocCodeFoldingRange*> LRanges;
   for (int32_t i = 0; i < LAll->AllCount(); ++i)
     LRanges.push_back(LAll->GetItem(i));
   std::stable_sort(LRanges.begin(), LRanges.end(),
@@ -43,8 +42,15 @@ inline QStringList Ranges(const TCustomVelloc& AEditor, bool AParents = false)
                      return A->FromLine() < B->FromLine() ||
                             (A->FromLine() == B->FromLine() && A->Sequence() < B->Sequence());
                    });
+  return LRanges;
+}
+
+// Every range as "FROM TO LEVEL" (lines from 1), by first line and then in
+// the order made; with AParents the first line of the range around it.
+inline QStringList Ranges(const TCustomVelloc& AEditor, bool AParents = false)
+{
   QStringList LResult;
-  for (const TVellocCodeFoldingRange* LRange : LRanges)
+  for (const TVellocCodeFoldingRange* LRange : SortedRanges(AEditor))
   {
     QString LLine =
         QStringLiteral("%1 %2 %3").arg(LRange->FromLine()).arg(LRange->ToLine()).arg(LRange->FoldRangeLevel());
@@ -74,21 +80,6 @@ inline QStringList Tables(const TCustomVelloc& AEditor, int32_t ALineCount)
                      .arg(LTo ? QStringLiteral("%1-%2").arg(LTo->FromLine()).arg(LTo->ToLine()) : QString("-"));
   }
   return LResult;
-}
-
-// Every range by first line and then in the order made.
-inline std::vector<TVellocCodeFoldingRange*> SortedRanges(const TCustomVelloc& AEditor)
-{
-  TVellocAllCodeFoldingRanges* LAll = AEditor.AllCodeFoldingRanges();
-  std::vector<TVellocCodeFoldingRange*> LRanges;
-  for (int32_t i = 0; i < LAll->AllCount(); ++i)
-    LRanges.push_back(LAll->GetItem(i));
-  std::stable_sort(LRanges.begin(), LRanges.end(),
-                   [](const TVellocCodeFoldingRange* A, const TVellocCodeFoldingRange* B) {
-                     return A->FromLine() < B->FromLine() ||
-                            (A->FromLine() == B->FromLine() && A->Sequence() < B->Sequence());
-                   });
-  return LRanges;
 }
 
 // Runs of lines (from 1) as "first-last".

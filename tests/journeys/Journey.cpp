@@ -545,6 +545,19 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
     LFile.write(LWords.mid(2).join(u' ').toUtf8());
     return true;
   }
+  if (LVerb == u"write")
+  {
+    // write NAME LINE | LINE ...: a file of these lines in the working folder.
+    QFile LFile(Path(LWords.value(0)));
+    if (LWords.size() < 2 || !LFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    {
+      AError = QStringLiteral("write NAME LINE | LINE ...");
+      return false;
+    }
+    for (const QString& LLine : LWords.mid(1).join(u' ').split(QStringLiteral(" | ")))
+      LFile.write(LLine.toUtf8() + '\n');
+    return true;
+  }
   if (LVerb == u"type")
     return FDesk.Type(LRest, AError) && Handled(int32_t(LRest.size()), AError);
   if (LVerb == u"key")
@@ -580,6 +593,20 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
           const QByteArray LBytes = LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
           AWhy = QStringLiteral("%1 holds %2, not %3").arg(LName, Shown(LBytes), Shown(LWanted));
           return LFile.isOpen() && LBytes == LWanted;
+        },
+        AError);
+  }
+  if (LVerb == u"text" && LWords.value(0) == u"ends" && LWords.value(1) == u"with")
+  {
+    // text ends with TEXT: the focused editor's text.
+    const QString LWanted = LWords.mid(2).join(u' ');
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          const QString LText =
+              State().value(QStringLiteral("editor")).toObject().value(QStringLiteral("text")).toString();
+          AWhy = QStringLiteral("the text ends with ") + LText.right(LWanted.size() + 10);
+          return !LWanted.isEmpty() && LText.endsWith(LWanted);
         },
         AError);
   }

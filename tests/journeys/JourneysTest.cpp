@@ -29,6 +29,12 @@ const TJourney CJourneys[] = {
     {"OpenTheUtf16FileFromTheCommandLine",
      {"start utf16.txt"},
      {"title has utf16.txt", "tabs utf16.txt", "state editor.lines is 27"}},
+    {"TheStatusBarNamesAFileWithoutMarkAsUTF8WithoutBOM",
+     {"setting Options StatusBarShowEncoding True", "start BSD"},
+     {"state statusPanels.7.text is Unicode (UTF-8 without BOM)", "screen painted"}},
+    {"WithReverseNamingTheStatusBarNamesAFileWithoutMarkAsUTF8",
+     {"setting Options StatusBarShowEncoding True", "setting Options UseReverseUTF8Naming True", "start BSD"},
+     {"state statusPanels.7.text is Unicode (UTF-8)", "screen painted"}},
     {"AFolderOnTheCommandLineIsReportedAsAFolder",
      {"launch afolder", "asks is a folder", "key Return"},
      {"up", "title has Scrivora"}},
@@ -67,6 +73,37 @@ const TJourney CJourneys[] = {
      {"start GPL-3", "click text", "key ctrl+Home", "key ctrl+f", "type Preamble", "key Return"},
      {"caret 9:23"},
      "the search bar"},
+    {"ReplaceAllInTheReplaceDialogIsOneUndoStep",
+     {"setting ReplaceOptions PromptOnReplace False", "setting ReplaceOptions CaseSensitive True", "start GPL-3",
+      "click text", "key ctrl+r", "dialog Replace - Normal search", "type License", "key Tab Tab Tab Tab",
+      "type Licence", "key ctrl+alt+Return", "key Escape", "title has GPL-3", "state columns.0.tabs.0.modified is true",
+      "key ctrl+z"},
+     {"state columns.0.tabs.0.modified is false", "file GPL-3 unchanged"},
+     "the Replace command that opens the replace dialog over the active document"},
+
+    // Editing commands: the shortcuts, the dialogs they ask in, and a command file.
+    {"ACommandFileSelectsCopiesAndPastesInTheActiveTab",
+     {"start GPL-3", "click text",
+      "write moves.cf MoveCaretY(3) | MoveCaretX(5) | SelectionLineEnd | ClipboardCopy | MoveCaretBottom | "
+      "ClipboardPaste | \"InsertText(\\\"<<\\\")\"",
+      "second -rcf moves.cf", "second exit 0"},
+     {"text ends with yright (C) 2007 Free Software Foundation, Inc. <https://fsf.org/><<",
+      "state columns.0.tabs.0.modified is true", "tabs GPL-3~"}},
+    {"TheFirstLineCopiedAndPastedByShortcutsIsSavedAtTheEnd",
+     {"start BSD", "click text", "key ctrl+Home shift+End ctrl+c ctrl+End ctrl+v", "key ctrl+s"},
+     {"file BSD is BSD + \"Copyright (c) The Regents of the University of California.\"",
+      "action ActionFileSave is disabled"}},
+    {"SelectAllAndTypingReplacesTheWholeText",
+     {"start BSD", "click text", "key ctrl+a", "type x", "key ctrl+s"},
+     {"file BSD is x", "tabs BSD"}},
+    {"ATagAskedForByCtrlTIsInsertedWithTheCaretBetweenItsHalves",
+     {"start BSD", "click text", "key ctrl+End", "key ctrl+t", "dialog Insert HTML/XML Tags", "type b", "key Return",
+      "type bold"},
+     {"text ends with <b>bold</b>", "tabs BSD~"}},
+    {"TheColourOfTheWordAtTheCaretIsOfferedAndInsertedInCapitals",
+     {"start BSD", "click text", "key ctrl+End", "type #ff8000", "key shift+alt+c", "dialog Select Color",
+      "key Return"},
+     {"text ends with #FF8000", "state editor.selection is []"}},
 
     // Closing.
     {"TheCloseButtonOfAModifiedTabAsksAndNoKeepsTheFile",
@@ -144,6 +181,14 @@ const TJourney CJourneys[] = {
      {"action ActionViewWordWrap is as-available", "state actions.ActionViewWordWrap.caption is Word wrap",
       "action ActionToolsOptions is disabled", "action ActionToolsSelectForTextCompare is as-available",
       "action ActionToolsSpeech is disabled"}},
+
+    // Printing.
+    {"ThePrintPreviewPagesZoomsAndCloses",
+     {"start GPL-3", "click menu-tab File", "click button ActionFilePrintPreview", "dialog Print Preview", "key alt+n",
+      "click name PrintPreview", "key alt+l", "close"},
+     {"title has GPL-3", "running", "file GPL-3 unchanged"},
+     "File, Print preview: the document's own print preview, which fills the print component from the options and "
+     "the document and shows this window"},
 };
 
 } // namespace

@@ -6,9 +6,11 @@
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Dialog.Popup.SearchEngine.h"
 #include "Scrivora.Dialog.Progress.h"
+#include "Scrivora.Dialog.Replace.h"
 #include "Scrivora.Options.Container.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +32,8 @@ QString ChildText(QWidget* AChild)
     return LEdit->text();
   if (auto* LBox = qobject_cast<QGroupBox*>(AChild))
     return LBox->title();
+  if (auto* LCombo = qobject_cast<QComboBox*>(AChild))
+    return LCombo->currentText();
   return QString();
 }
 
@@ -47,6 +51,8 @@ std::unique_ptr<QWidget> CreateDialog(const QString& AName)
     LPopup->Popup(QPoint(0, 0));
     return LPopup;
   }
+  if (AName == QLatin1String("ReplaceDialog"))
+    return std::make_unique<TReplaceDialog>();
   if (AName == QLatin1String("ProgressDialog"))
     return std::make_unique<TProgressDialog>(nullptr, QString(), true, true);
   return nullptr;

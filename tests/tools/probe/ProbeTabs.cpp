@@ -1,5 +1,6 @@
 // probe tabs: a tab manager in a plain window, driven step by step.
 
+#include "ColorDialog.h"
 #include "Exception.h"
 #include "FileDialog.h"
 #include "MessageDialog.h"
@@ -8,12 +9,16 @@
 #include "MyControl.ProgressBar.h"
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeTabsCommands.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
+#include "RaRuraru.Utils.h"
 #include "Scrivora.Dialog.FileList.h"
+#include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Editor.h"
-#include "Scrivora.Main.TitleBar.h"
+#include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
+#include "Velloc.Clipboard.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.LeftMargin.LineNumbers.h"
 #include "Velloc.LeftMargin.h"
@@ -21,12 +26,14 @@
 #include "Velloc.Marks.h"
 #include "Velloc.Minimap.h"
 #include "Velloc.Ruler.h"
+#include "Velloc.Search.h"
 #include "Velloc.Selection.h"
 #include "Velloc.SpecialChars.h"
 #include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -34,6 +41,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLayout>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -71,8 +81,69 @@ bool ListAnswerOf(const QString& AText, TModalResult& AResult, QList<int>* ARows
 bool ValidAnswer(const QString& AText)
 {
   TModalResult LResult = 0;
-  return AText.startsWith(QLatin1String("file:")) || ListAnswerOf(AText, LResult, nullptr);
+  for (const char* LPrefix : {"file:", "text:", "int:", "color:"})
+    if (AText.startsWith(QLatin1String(LPrefix)))
+      return true;
+  return ListAnswerOf(AText, LResult, nullptr);
 }
+
+// "#RRGGBB" of a colour, "none" for clNone.
+QString ColorText(TColor AColor)
+{
+  if (AColor == clNone)
+    return QStringLiteral("none");
+  const TColor LRGB = ColorToRGB(AColor);
+  return QStringLiteral("#%1%2%3")
+      .arg(LRGB & 0xFF, 2, 16, QChar(u'0'))
+      .arg((LRGB >> 8) & 0xFF, 2, 16, QChar(u'0'))
+      .arg((LRGB >> 16) & 0xFF, 2, 16, QChar(u'0'))
+      .toUpper();
+}
+
+// The commands that reached the editors' command hook, the outermost of
+// each run: a command that runs others inside it counts once.
+class TCommandRecorder
+{
+public:
+  explicit TCommandRecorder(TEditor*& AEditor) : FEditor(AEditor) {}
+
+  // Every editor of every tab is watched; only the focused one is recorded.
+  void Watch(TMyPageControl& AControl)
+  {
+    FDepth = 0;
+    for (int LIndex = 0; FEditor && LIndex < AControl.PageCount() - 1; ++LIndex)
+      for (TVelloc* LView : {FEditor->DocumentPage(LIndex)->Editor(), FEditor->DocumentPage(LIndex)->SplitEditor()})
+        if (LView)
+          LView->RegisterCommandHandler(
+              MakeMethod<void(QObject*, bool, bool&, TVellocCommand&, QChar&, const TVellocCommandData&)>(
+                  this, &TCommandRecorder::Hook),
+              nullptr);
+  }
+
+  QJsonArray Take()
+  {
+    QJsonArray LCommands = FCommands;
+    FCommands = QJsonArray();
+    return LCommands;
+  }
+
+private:
+  void Hook(QObject* ASender, bool AAfterProcessing, bool&, TVellocCommand& ACommand, QChar& AChar,
+            const TVellocCommandData&)
+  {
+    if (AAfterProcessing)
+    {
+      FDepth = std::max(0, FDepth - 1);
+      return;
+    }
+    if (FDepth++ == 0 && FEditor && ASender == FEditor->GetFocusedEditor())
+      FCommands.append(QJsonArray{int(ACommand), int(AChar.unicode())});
+  }
+
+  TEditor*& FEditor;
+  int FDepth = 0;
+  QJsonArray FCommands;
+};
 
 QString ViewOf(TsTabSheet* APage)
 {
@@ -132,7 +203,8 @@ bool ReplaceFile(const QString& AFilename, const QByteArray& ABytes)
   return ::rename(QFile::encodeName(LTemporary).constData(), QFile::encodeName(AFilename).constData()) == 0;
 }
 
-void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, bool AProgressShown)
+void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, bool AProgressShown,
+                TCommandRecorder& ARecorder)
 {
   QJsonArray LTabs;
   for (int LIndex = 0; LIndex < AControl.PageCount() - 1; ++LIndex)
@@ -155,6 +227,7 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
     LTabs.append(QJsonObject{
         {QStringLiteral("bookmarks"), LBookmarks},
         {QStringLiteral("caption"), LPage->Caption()},
+        {QStringLiteral("searchText"), LEditor ? LEditor->Search()->SearchText() : QString()},
         {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
         {QStringLiteral("modified"), LEditor && LEditor->Modified()},
         {QStringLiteral("visible"), LPage->TabVisible()},
@@ -200,6 +273,9 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
                      {QStringLiteral("caret"), LCaret},
                      {QStringLiteral("simpleMode"), LFocused && LFocused->SimpleMode()},
                      {QStringLiteral("progressShown"), AProgressShown},
+                     {QStringLiteral("commands"), ARecorder.Take()},
+                     {QStringLiteral("clipboard"), QGuiApplication::clipboard()->text()},
+                     {QStringLiteral("sharedSearchText"), OptionsContainer().FileSpecificSearchText},
                      {QStringLiteral("tabs"), LTabs}};
   ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
 }
@@ -313,6 +389,31 @@ int RunTabs(const QStringList& AArguments)
     SetModalRunner(
         [&LNextAnswer](QDialog* ADialog) -> int
         {
+          if (auto* LQuery = qobject_cast<TInputQueryDialog*>(ADialog))
+          {
+            // A text or a number, as "text:VALUE" or "int:N"; anything else cancels.
+            const bool LNumber = !LQuery->SpinEdit->isHidden();
+            if (LNumber)
+              ProbeOut(QStringLiteral("ask int %1 %2 %3 %4\n")
+                           .arg(LQuery->windowTitle())
+                           .arg(LQuery->SpinEdit->minimum())
+                           .arg(LQuery->SpinEdit->maximum())
+                           .arg(LQuery->SpinEdit->value()));
+            else
+              ProbeOut(QStringLiteral("ask input %1 %2\n").arg(LQuery->windowTitle(), LQuery->EditValue->text()));
+            const QString LAnswer = LNextAnswer(LNumber ? QStringLiteral("int") : QStringLiteral("input"));
+            if (LNumber && LAnswer.startsWith(QLatin1String("int:")))
+            {
+              LQuery->SpinEdit->setValue(LAnswer.mid(4).toInt());
+              return mrOk;
+            }
+            if (!LNumber && LAnswer.startsWith(QLatin1String("text:")))
+            {
+              LQuery->EditValue->setText(LAnswer.mid(5));
+              return mrOk;
+            }
+            return mrCancel;
+          }
           auto* LList = qobject_cast<TFileListDialog*>(ADialog);
           if (!LList)
             return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
@@ -332,6 +433,17 @@ int RunTabs(const QStringList& AArguments)
               LList->SetChecked(LRow, LTicked.contains(LRow));
           return LResult == mrYes && qobject_cast<TFilesSelectDialog*>(ADialog) ? mrOk : LResult;
         });
+    SetColorDialogRunner(
+        [&LNextAnswer](const TColorDialogRequest& ARequest, TColor& AColor)
+        {
+          ProbeOut(QStringLiteral("ask color %1\n").arg(ColorText(ARequest.Color)));
+          const QString LAnswer = LNextAnswer(QStringLiteral("color"));
+          const TColor LColor = HexColorToColor(LAnswer.mid(6));
+          if (!LAnswer.startsWith(QLatin1String("color:")) || LColor == clNone)
+            return false;
+          AColor = LColor;
+          return true;
+        });
     SetSaveDialogRunner(
         [&LNextAnswer](const TSaveDialogRequest& ARequest) -> QString
         {
@@ -340,6 +452,8 @@ int RunTabs(const QStringList& AArguments)
           return LAnswer.startsWith(QLatin1String("file:")) ? QFileInfo(LAnswer.mid(5)).absoluteFilePath() : QString();
         });
 
+    TEditor* LRecorded = nullptr;
+    TCommandRecorder LRecorder(LRecorded);
     QWidget LWindow;
     auto* LLayout = new QVBoxLayout(&LWindow);
     auto* LControl = new TMyPageControl(&LWindow);
@@ -368,12 +482,91 @@ int RunTabs(const QStringList& AArguments)
     LEditor.ProgressBar = LProgressBar;
     if (LFixedTime.isValid())
       LEditor.Clock = [LFixedTime] { return LFixedTime; };
+    LRecorded = &LEditor;
+    const auto LForget = qScopeGuard([&LRecorded] { LRecorded = nullptr; });
+    // Where the focus goes when it leaves the editors; made on first use.
+    QLineEdit* LAway = nullptr;
 
     for (const QString& LStep : LSteps)
     {
       const QString LName = LStep.section(u':', 0, 0);
       const QString LValue = LStep.section(u':', 1);
-      if (LName == QLatin1String("create"))
+      LRecorder.Watch(*LControl);
+      if (LName == QLatin1String("cmd"))
+      {
+        const TProbeTabCommand* LCommand = FindProbeTabCommand(LValue.section(u':', 0, 0));
+        bool LValid = false;
+        const std::optional<QString> LResult =
+            LCommand ? LCommand->Run(LEditor, LValue.section(u':', 1), LValid) : std::nullopt;
+        if (!LCommand || !LValid)
+        {
+          ProbeError(QStringLiteral("unknown command or argument \"%1\"\n").arg(LValue));
+          return 2;
+        }
+        if (LResult)
+          ProbeOut(QStringLiteral("result ") + *LResult + u'\n');
+        LEditor.UpdateModifiedEditors();
+      }
+      else if (LName == QLatin1String("caret"))
+      {
+        // LINE:CHAR of the focused editor, as the state gives them.
+        TVelloc* LFocused = LEditor.GetFocusedEditor();
+        const QStringList LParts = LValue.split(u':');
+        if (!LFocused || LParts.size() != 2)
+        {
+          ProbeError(QStringLiteral("caret needs LINE:CHAR and an editor\n"));
+          return 1;
+        }
+        // A caret set there, as a click puts it: no selection.
+        const TVellocTextPosition LPosition{LParts[1].toInt(), LParts[0].toInt()};
+        LFocused->SetTextPositionAndSelection(LPosition, LPosition, LPosition);
+      }
+      else if (LName == QLatin1String("clip"))
+        QGuiApplication::clipboard()->setText(StepText(LValue));
+      else if (LName == QLatin1String("clipfail"))
+      {
+        // Every opening of the clipboard refused at once, or the system's again.
+        TVellocClipboardSeam LSeam;
+        if (LValue == QLatin1String("1"))
+        {
+          LSeam.Open = [](QString& AError)
+          {
+            AError = QStringLiteral("The clipboard is held by another program.");
+            return false;
+          };
+          LSeam.Sleep = [](int32_t) {};
+        }
+        else if (LValue != QLatin1String("0"))
+        {
+          ProbeError(QStringLiteral("clipfail needs 0 or 1\n"));
+          return 2;
+        }
+        SetVellocClipboardSeam(LSeam);
+      }
+      else if (LName == QLatin1String("focus"))
+      {
+        if (LValue == QLatin1String("editor"))
+        {
+          if (TVelloc* LFocused = LEditor.GetFocusedEditor())
+            LFocused->setFocus();
+        }
+        else if (LValue == QLatin1String("away"))
+        {
+          if (!LAway)
+          {
+            LAway = new QLineEdit(&LWindow);
+            LAway->setObjectName(QStringLiteral("FocusAway"));
+            LLayout->addWidget(LAway);
+          }
+          LAway->setFocus();
+        }
+        else
+        {
+          ProbeError(QStringLiteral("focus needs editor or away\n"));
+          return 2;
+        }
+      }
+      else if (LName == QLatin1String("create"))
       {
         TEditorOpenParams LParams;
         LParams.Filename = LValue.isEmpty() ? QString() : QFileInfo(LValue).absoluteFilePath();
@@ -470,9 +663,10 @@ int RunTabs(const QStringList& AArguments)
         // As the title row's selector sets it: by its shown name, or by any
         // name an encoding is known by.
         TVellocEncoding* LEncoding = nullptr;
-        for (const TTitleBarEncoding& LEntry : TitleBarEncodings())
-          if (LEntry.Name == LValue)
-            LEncoding = LEntry.Encoding;
+        const TEncodingList& LList = Encodings();
+        for (int32_t LIndex = 0; LIndex < LList.Count(); ++LIndex)
+          if (LList.Name(LIndex) == LValue && !LEncoding)
+            LEncoding = LList.Encoding(LIndex);
         if (!LEncoding)
           LEncoding = TVellocEncoding::GetEncoding(LValue);
         TVelloc* LActive = LEditor.GetActiveEditor();
@@ -644,7 +838,7 @@ int RunTabs(const QStringList& AArguments)
           QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       }
       else if (LName == QLatin1String("state"))
-        PrintState(LEditor, *LControl, LAllTabsClosed, LProgressShown);
+        PrintState(LEditor, *LControl, LAllTabsClosed, LProgressShown, LRecorder);
       else
       {
         ProbeError(QStringLiteral("unknown step \"%1\"\n").arg(LStep));
@@ -655,6 +849,7 @@ int RunTabs(const QStringList& AArguments)
     SetMessageDialogFactory(LPrevious);
     SetModalRunner({});
     SetSaveDialogRunner({});
+    SetColorDialogRunner({});
   }
   catch (const Exception& E)
   {
@@ -672,12 +867,16 @@ const TProbeRegistration
            "saveall, hotexit, close[:N], "
            "closeall, closeothers, closemodified, closeunmodified, closeselected, canclose "
            "(toggles the active tab's), select:LINE:CHAR:LINE:CHAR, write-ini, read-ini, poll, reload, sort, "
-           "toggle:wordwrap|specialchars|selectionmode|linenumbers|minimap|ruler, setoptions:FILE; "
+           "toggle:wordwrap|specialchars|selectionmode|linenumbers|minimap|ruler, setoptions:FILE, "
+           "cmd:NAME[:ARG] (a command of the tab manager; a result prints \"result VALUE\"), caret:LINE:CHAR, "
+           "clip:TEXT, clipfail:0|1 (every clipboard opening refused), focus:editor|away; "
            "from outside: rewrite:FILE:TEXT (temporary file renamed over it, \\n a line break), "
            "append:FILE:LINES, delete:FILE, mkdir:PATH, events:MS (runs the event loop); "
            "state (one JSON line). Questions print \"ask KIND "
            "TEXT\" and take the next answer: yes, no, cancel; yes:ROWS or ok:ROWS for list dialogs "
-           "(1-based, joined by +); file:PATH or cancel for the save dialog",
+           "(1-based, joined by +); file:PATH or cancel for the save dialog; text:VALUE, int:N or cancel for "
+           "\"ask input CAPTION VALUE\" and \"ask int CAPTION MIN MAX VALUE\"; color:#RRGGBB or cancel for "
+           "\"ask color #RRGGBB|none\"",
            RunTabs, true});
 
 } // namespace

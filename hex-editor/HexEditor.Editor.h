@@ -1,0 +1,287 @@
+#pragma once
+
+#include "HexEditor.Editor.Colors.h"
+#include "HexEditor.Editor.Document.h"
+#include "HexEditor.Types.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+// The hex editor control: a grid of its own painting over one document's
+// bytes. Column 0 holds the offsets, column 1 is a spacer, then two digit
+// columns per byte, a separator and one character column per byte (per two
+// bytes in Unicode mode); row 0 is the ruler, row 1 a spacer, data rows start
+// at row 2. Columns 0 and 1 and rows 0 and 1 stay fixed while it scrolls.
+class TCustomHexEditor : public QAbstractScrollArea, public THexEditorDocument
+{
+  Q_OBJECT
+
+public:
+  explicit TCustomHexEditor(QWidget* AParent = nullptr);
+  ~TCustomHexEditor() override;
+
+  // --- properties
+  bool AllowInsertMode() const { return FAllowInsertMode; }
+  void SetAllowInsertMode(bool AValue);
+  bool AutoBytesPerRow() const { return FAutoBytesPerRow; }
+  void SetAutoBytesPerRow(bool AValue);
+  // The nine 14 x 14 images side by side; a null image restores the built-in one.
+  const QImage& BookmarkBitmap() const { return FBookmarkBitmap; }
+  void SetBookmarkBitmap(const QImage& AValue);
+  bool HasCustomBookmarkBitmap() const { return FHasCustomBitmap; }
+  int32_t BytesPerBlock() const { return FBytesPerBlock; }
+  void SetBytesPerBlock(int32_t AValue);
+  int32_t BytesPerColumn() const { return FBytesPerColumn / 2; }
+  void SetBytesPerColumn(int32_t AValue);
+  int32_t BytesPerRow() const { return FBytesPerRow; }
+  void SetBytesPerRow(int32_t AValue);
+  int32_t BytesPerUnit() const { return State().BytesPerUnit; }
+  void SetBytesPerUnit(int32_t AValue);
+  THexEditorCaretKind CaretKind() const { return FCaretKind; }
+  void SetCaretKind(THexEditorCaretKind AValue);
+  THexEditorColors& Colors() { return FColors; }
+  const THexEditorColors& Colors() const { return FColors; }
+  void SetColors(const THexEditorColors& AValue) { FColors.Assign(AValue); }
+  bool DrawGridLines() const { return FDrawGridLines; }
+  void SetDrawGridLines(bool AValue);
+  bool DrawGutter3D() const { return FDrawGutter3D; }
+  void SetDrawGutter3D(bool AValue);
+  bool FocusFrame() const { return FFocusFrame; }
+  void SetFocusFrame(bool AValue);
+  bool ShowPositionIfNotFocused() const { return FShowPositionIfNotFocused; }
+  void SetShowPositionIfNotFocused(bool AValue);
+  bool GraySelectionIfNotFocused() const { return FGraySelectionIfNotFocused; }
+  void SetGraySelectionIfNotFocused(bool AValue);
+  int32_t GutterWidth() const { return FGutterWidth; }
+  void SetGutterWidth(int32_t AValue);
+  bool HexLowerCase() const { return FHexLowerCase; }
+  void SetHexLowerCase(bool AValue);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool AValue);
+  // Insert mode stays off while it is not allowed or the size is fixed.
+  void SetInsertMode(bool AValue);
+  void SetFixedFileSize(bool AValue);
+  QChar MaskChar() const { return FMaskChar; }
+  void SetMaskChar(QChar AValue);
+  const QString& MaskedChars() const { return FMaskedChars; }
+  void SetMaskedChars(const QString& AValue);
+  QString OffsetFormat() const { return FOffsetFormat.Format; }
+  const THexEditorOffsetFormat& OffsetFormatData() const { return FOffsetFormat; }
+  void SetOffsetFormat(const QString& AValue);
+  bool ReadOnlyView() const { return FReadOnlyView; }
+  void SetReadOnlyView(bool AValue);
+  int32_t RulerBytesPerUnit() const { return FRulerBytesPerUnit; }
+  void SetRulerBytesPerUnit(int32_t AValue);
+  // The ruler unit in use: RulerBytesPerUnit, or BytesPerUnit while that is -1.
+  int32_t UsedRulerBytesPerUnit() const { return FUsedRulerBytesPerUnit; }
+  uint8_t RulerNumberBase() const { return FRulerNumberBase; }
+  void SetRulerNumberBase(int32_t AValue);
+  bool SeparateBlocksInCharField() const { return FSeparateBlocksInCharField; }
+  void SetSeparateBlocksInCharField(bool AValue);
+  bool ShowRuler() const { return FShowRuler; }
+  void SetShowRuler(bool AValue);
+  bool Split() const { return FSplit; }
+  void SetSplit(bool AValue) { FSplit = AValue; }
+  bool SwapNibbles() const { return FSwapNibbles; }
+  void SetSwapNibbles(bool AValue);
+  THexEditorTranslationKind Translation() const { return State().Translation; }
+  void SetTranslation(THexEditorTranslationKind AValue);
+  bool UnicodeBigEndian() const { return State().UnicodeBigEndian; }
+  void SetUnicodeBigEndian(bool AValue);
+  bool UnicodeChars() const { return State().UnicodeChars; }
+  void SetUnicodeChars(bool AValue);
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool AValue) { FWantTabs = AValue; }
+
+  // The mask character is stored as "MaskChar_AsInteger" (only when it is not
+  // "."); an older "MaskChar" text is still read.
+  void DefineProperties(QVariantMap& AStored) const;
+  void ReadProperty(const QString& AName, const QVariant& AValue);
+
+  // --- offsets
+  virtual QString GetAnyOffsetString(int64_t APosition);
+  virtual QString GetOffsetString(int64_t APosition);
+  void UpdateGetOffsetText();
+  bool IsMaxOffset() const { return FIsMaxOffset; }
+  // The digits "0123456789ABCDEF" (case-insensitive) of AText read in ARadix;
+  // a character the radix does not allow raises EHexEditor.
+  static int64_t RadixToInt(const QString& AText, int ARadix);
+  QString RulerString() const { return FRulerString; }
+
+  // --- layout: one table of column widths serves painting and hit-testing
+  void CalcSizes() override;
+  int32_t ColCount() const { return int32_t(FColWidths.size()); }
+  int32_t RowCount() const { return FRowCount; }
+  int32_t ColWidths(int32_t ACol) const;
+  int32_t RowHeights(int32_t ARow) const;
+  int32_t RowHeight() const { return FCharHeight; }
+  int32_t CharWidth() const { return FCharWidth; }
+  int32_t CharHeight() const { return FCharHeight; }
+  int32_t LeftCol() const { return FLeftCol; }
+  void SetLeftCol(int32_t AValue);
+  int32_t TopRow() const { return FTopRow; }
+  void SetTopRow(int32_t AValue);
+  // Columns and rows wholly inside the viewport beside the fixed ones.
+  int32_t VisibleColCount() const;
+  int32_t VisibleRowCount() const;
+  // The left edge of a column and the top of a row in the viewport; -1 when
+  // scrolled out of view.
+  int32_t ColumnX(int32_t ACol) const;
+  int32_t RowY(int32_t ARow) const;
+  QRect CellRect(int32_t ACol, int32_t ARow) const;
+  // The column and row under a viewport point (-1 outside the grid).
+  int32_t ColumnAt(int32_t AX) const;
+  int32_t RowAt(int32_t AY) const;
+  int32_t DisplayStart() const;
+  int32_t DisplayEnd() const;
+  bool GetIsCharFieldCol(int32_t AColumn) const { return AColumn > FBytesPerRowDuplicate + 2; }
+  // The data position of a cell; the cell of a position on one side.
+  int32_t GetPosAtCursor(int32_t ACol, int32_t ARow) const;
+  QPoint GetCursorAtPos(int32_t APosition, bool AInCharField) const;
+  // The cell of the cursor.
+  int32_t Col() const;
+  int32_t Row() const;
+  // The width that AByteCount bytes per row need beside the offsets.
+  int32_t WidthForBytes(int32_t AByteCount) const;
+
+  // --- characters
+  QChar TranslateToAnsiChar(uint8_t AByte) const;
+  uint8_t TranslateFromAnsiChar(QChar AChar) const;
+
+  // --- painting state
+  int32_t DrawDataPosition() const { return FDrawDataPosition; }
+  bool DrawDataPositionIsHex() const { return FDrawDataPositionIsHex; }
+  bool IsDrawDataSelected() const { return FIsDrawDataSelected; }
+  // The caret in viewport pixels ((-50, -50) when its cell is out of view)
+  // and whether it is shown now.
+  QRect CaretRect() const;
+  bool CaretShown() const { return FCaretCreated; }
+  // Black with the caret's part white; rebuilt on focus and shape changes.
+  const QImage& CaretBitmap() const { return FCaretBitmap; }
+
+  void MoveCursor(int32_t APosition, bool AInCharField, bool ASecondDigit) override;
+  void Invalidate() override;
+
+  THexEditorGetOffsetTextEvent OnGetOffsetText;
+  THexEditorDrawCellEvent OnDrawCell;
+  std::function<void(QObject* ASender)> OnTopLeftChanged;
+
+protected:
+  QObject* EventSender() const override { return const_cast<TCustomHexEditor*>(this); }
+  void paintEvent(QPaintEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+  void focusInEvent(QFocusEvent* AEvent) override;
+  void focusOutEvent(QFocusEvent* AEvent) override;
+  void changeEvent(QEvent* AEvent) override;
+  void showEvent(QShowEvent* AEvent) override;
+  void scrollContentsBy(int ADx, int ADy) override;
+
+  void AdjustMetrics();
+  void AdjustOffsetColumn();
+  void BuildRulerStrings();
+  void FitBytesPerRow();
+  void UpdateCaretShape();
+  void UpdateCaretPosition();
+  void UpdateScrollBars();
+  void UpdateColumnPositions();
+
+private:
+  void Paint(QPainter& ACanvas);
+  void PaintRuler(QPainter& ACanvas, const QRect& AArea);
+  void PaintFixedColumns(QPainter& ACanvas, int32_t AFirstRow, int32_t ALastRow);
+  void PaintDataRow(QPainter& ACanvas, int32_t ARow);
+  void PaintCell(QPainter& ACanvas, int32_t ACol, int32_t ARow, const QRect& ARect, QString AText, TColor ABrush,
+                 TColor ATextBack, TColor ATextFore);
+  TColor Resolve(TColor AColor) const;
+  THexEditorOffsetFormat ParseOffsetFormat(const QString& AFormat) const;
+  void ApplyOffsetFormat(const QString& AFormat);
+  int32_t CharColumnWidth(int32_t AIndex) const;
+  int32_t CharColumnCount() const;
+  void RebuildBookmarkImages();
+  void SetFormatUnit(int32_t AUnit);
+  void ColorsChanged();
+
+  // layout
+  int32_t FBytesPerRow = 16;
+  int32_t FBytesPerRowDuplicate = 32;
+  int32_t FIntLastHexColumn = 33;
+  int32_t FBytesPerColumn = 4; // digit columns per group
+  int32_t FBytesPerBlock = -1;
+  int32_t FRulerBytesPerUnit = -1;
+  int32_t FUsedRulerBytesPerUnit = 1;
+  uint8_t FRulerNumberBase = 16;
+  int32_t FCharWidth = 8;
+  int32_t FCharHeight = 16;
+  int32_t FGutterWidth = -1;
+  int32_t FOffSetDisplayWidth = 1;
+  bool FAutoBytesPerRow = false;
+  bool FSetAutoBytesPerRow = false;
+  bool FShowRuler = false;
+  bool FSeparateBlocksInCharField = true;
+  bool FSwapNibbles = false;
+  QString FHexChars = QStringLiteral("0123456789ABCDEF");
+  bool FHexLowerCase = false;
+  QString FRulerString;
+  THexEditorOffsetFormat FOffsetFormat;
+  bool FOffsetHandler = false;
+  bool FIsMaxOffset = false;
+  std::vector<int32_t> FColWidths;
+  std::vector<int32_t> FColPositions; // left edge of each column, unscrolled
+  int32_t FRowCount = 3;
+  int32_t FLeftCol = 2;
+  int32_t FTopRow = 2;
+
+  // cursor
+  bool FAllowInsertMode = true;
+  bool FReadOnlyView = false;
+  bool FLastPosInCharField = true;
+
+  // painting
+  int32_t FDrawDataPosition = -1;
+  bool FDrawDataPositionIsHex = false;
+  bool FIsDrawDataSelected = false;
+
+  // bookmarks
+  QImage FBookmarkBitmap;
+  std::vector<QPixmap> FBookmarkImages;
+  bool FHasCustomBitmap = false;
+
+  // look
+  THexEditorColors FColors;
+  QImage FCaretBitmap;
+  THexEditorCaretKind FCaretKind = THexEditorCaretKind::ckAuto;
+  bool FCaretCreated = false;
+  bool FCaretBlinkOn = true;
+  QTimer FCaretTimer;
+  QChar FMaskChar = QLatin1Char('.');
+  QString FMaskedChars;
+  bool FDrawGridLines = false;
+  bool FDrawGutter3D = true;
+  bool FFocusFrame = true;
+  bool FHideSelection = false;
+  bool FGraySelectionIfNotFocused = false;
+  bool FShowPositionIfNotFocused = false;
+  bool FWantTabs = true;
+  bool FSplit = false;
+};
+
+// The control as the program creates it; it adds nothing.
+class THexEditor : public TCustomHexEditor
+{
+  Q_OBJECT
+
+public:
+  explicit THexEditor(QWidget* AParent = nullptr) : TCustomHexEditor(AParent) {}
+};

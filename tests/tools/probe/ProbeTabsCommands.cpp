@@ -1,0 +1,187 @@
+// The tab manager's commands "probe tabs" reaches by name: one row each.
+
+#include "ProbeTabsCommands.h"
+
+#include "Scrivora.Editor.h"
+
+#include <QList>
+
+namespace
+{
+
+using TResult = std::optional<QString>;
+
+// A command without an argument.
+TProbeTabCommand Plain(const char* AName, void (TEditor::*AMethod)())
+{
+  return {AName,
+          [AMethod](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+          {
+            AValid = AArgument.isEmpty();
+            if (AValid)
+              (AEditor.*AMethod)();
+            return std::nullopt;
+          }};
+}
+
+// A command with a whole number.
+TProbeTabCommand Number(const char* AName, void (TEditor::*AMethod)(int32_t))
+{
+  return {AName,
+          [AMethod](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+          {
+            const int32_t LValue = AArgument.toInt(&AValid);
+            if (AValid)
+              (AEditor.*AMethod)(LValue);
+            return std::nullopt;
+          }};
+}
+
+// A command with a text ("\n" a line break, "\t" a tab, "\xHH" any character).
+QString CommandText(const QString& AText)
+{
+  QString LText;
+  for (qsizetype LIndex = 0; LIndex < AText.size(); ++LIndex)
+  {
+    const QChar C = AText.at(LIndex);
+    if (C != u'\\' || LIndex + 1 >= AText.size())
+    {
+      LText += C;
+      continue;
+    }
+    const QChar LNext = AText.at(++LIndex);
+    if (LNext == u'n')
+      LText += u'\n';
+    else if (LNext == u't')
+      LText += u'\t';
+    else if (LNext == u'x' && LIndex + 2 < AText.size())
+    {
+      LText += QChar(char16_t(AText.mid(LIndex + 1, 2).toUShort(nullptr, 16)));
+      LIndex += 2;
+    }
+    else
+      LText += LNext;
+  }
+  return LText;
+}
+
+TProbeTabCommand Text(const char* AName, void (TEditor::*AMethod)(const QString&))
+{
+  return {AName,
+          [AMethod](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+          {
+            AValid = true;
+            (AEditor.*AMethod)(CommandText(AArgument));
+            return std::nullopt;
+          }};
+}
+
+const QList<TProbeTabCommand>& Commands()
+{
+  static const QList<TProbeTabCommand> LCommands = {
+      Plain("MoveCaretLeft", &TEditor::MoveCaretLeft),
+      Plain("MoveCaretRight", &TEditor::MoveCaretRight),
+      Plain("MoveCaretUp", &TEditor::MoveCaretUp),
+      Plain("MoveCaretDown", &TEditor::MoveCaretDown),
+      Plain("MovePreviousWord", &TEditor::MovePreviousWord),
+      Plain("MoveNextWord", &TEditor::MoveNextWord),
+      Plain("MoveCaretLineBegin", &TEditor::MoveCaretLineBegin),
+      Plain("MoveCaretLineEnd", &TEditor::MoveCaretLineEnd),
+      Plain("MoveCaretPageUp", &TEditor::MoveCaretPageUp),
+      Plain("MoveCaretPageDown", &TEditor::MoveCaretPageDown),
+      Plain("MoveCaretPageLeft", &TEditor::MoveCaretPageLeft),
+      Plain("MoveCaretPageRight", &TEditor::MoveCaretPageRight),
+      Plain("MoveCaretPageTop", &TEditor::MoveCaretPageTop),
+      Plain("MoveCaretPageBottom", &TEditor::MoveCaretPageBottom),
+      Plain("MoveCaretTop", &TEditor::MoveCaretTop),
+      Plain("MoveCaretBottom", &TEditor::MoveCaretBottom),
+      Plain("SelectionLeft", &TEditor::SelectionLeft),
+      Plain("SelectionRight", &TEditor::SelectionRight),
+      Plain("SelectionUp", &TEditor::SelectionUp),
+      Plain("SelectionDown", &TEditor::SelectionDown),
+      Plain("SelectionWordLeft", &TEditor::SelectionWordLeft),
+      Plain("SelectionWordRight", &TEditor::SelectionWordRight),
+      Plain("SelectionLineBegin", &TEditor::SelectionLineBegin),
+      Plain("SelectionLineEnd", &TEditor::SelectionLineEnd),
+      Plain("SelectionPageUp", &TEditor::SelectionPageUp),
+      Plain("SelectionPageDown", &TEditor::SelectionPageDown),
+      Plain("SelectionPageLeft", &TEditor::SelectionPageLeft),
+      Plain("SelectionPageRight", &TEditor::SelectionPageRight),
+      Plain("SelectionPageTop", &TEditor::SelectionPageTop),
+      Plain("SelectionPageBottom", &TEditor::SelectionPageBottom),
+      Plain("SelectionEditorTop", &TEditor::SelectionEditorTop),
+      Plain("SelectionEditorBottom", &TEditor::SelectionEditorBottom),
+      Plain("SelectionWord", &TEditor::SelectionWord),
+      Plain("ScrollUp", &TEditor::ScrollUp),
+      Plain("ScrollDown", &TEditor::ScrollDown),
+      Plain("ScrollLeft", &TEditor::ScrollLeft),
+      Plain("ScrollRight", &TEditor::ScrollRight),
+      Plain("InsertMode", &TEditor::InsertMode),
+      Plain("OverwriteMode", &TEditor::OverwriteMode),
+      Plain("InsertBackspace", &TEditor::InsertBackspace),
+      Plain("Clear", &TEditor::Clear),
+      Plain("DeleteBeginningOfLine", &TEditor::DeleteBeginningOfLine),
+      Plain("DeleteCharForward", &TEditor::DeleteCharForward),
+      Plain("DeleteEndOfLine", &TEditor::DeleteEndOfLine),
+      Plain("DeleteLine", &TEditor::DeleteLine),
+      Plain("DeleteWhitespaceBackward", &TEditor::DeleteWhitespaceBackward),
+      Plain("DeleteWhitespaceForward", &TEditor::DeleteWhitespaceForward),
+      Plain("DeleteWord", &TEditor::DeleteWord),
+      Plain("DeleteWordBackward", &TEditor::DeleteWordBackward),
+      Plain("DeleteWordForward", &TEditor::DeleteWordForward),
+      Plain("InsertLineBreak", &TEditor::InsertLineBreak),
+      Plain("InsertLine", &TEditor::InsertLine),
+      {"InsertChar",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         const QString LText = CommandText(AArgument);
+         AValid = LText.size() == 1;
+         if (AValid)
+           AEditor.InsertChar(LText.at(0));
+         return std::nullopt;
+       }},
+      Plain("IncreaseIndent", &TEditor::IncreaseIndent),
+      Plain("DecreaseIndent", &TEditor::DecreaseIndent),
+      Plain("InsertTab", &TEditor::InsertTab),
+      Plain("MoveLineUp", &TEditor::MoveLineUp),
+      Plain("MoveLineDown", &TEditor::MoveLineDown),
+      Plain("ToggleLineComment", &TEditor::ToggleLineComment),
+      Plain("ToggleBlockComment", &TEditor::ToggleBlockComment),
+      Number("MoveCaretX", &TEditor::MoveCaretX),
+      Number("MoveCaretY", &TEditor::MoveCaretY),
+      Number("SelectionCaretX", &TEditor::SelectionCaretX),
+      Number("SelectionCaretY", &TEditor::SelectionCaretY),
+      Plain("Undo", &TEditor::Undo),
+      Plain("Redo", &TEditor::Redo),
+      Plain("Cut", &TEditor::Cut),
+      {"Copy",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // Copy or Copy:1 with the line numbers.
+         AValid = AArgument.isEmpty() || AArgument == u"0" || AArgument == u"1";
+         if (AValid)
+           AEditor.Copy(AArgument == u"1");
+         return std::nullopt;
+       }},
+      Plain("Paste", &TEditor::Paste),
+      Plain("SelectAll", &TEditor::SelectAll),
+      Text("InsertControlCharacter", &TEditor::InsertControlCharacter),
+      Plain("InsertNull", &TEditor::InsertNull),
+      Text("InsertText", &TEditor::InsertText),
+      Plain("InsertTag", &TEditor::InsertTag),
+      Plain("InsertHexColor", &TEditor::InsertHexColor),
+      Plain("InsertDateTime", &TEditor::InsertDateTime),
+      Plain("InsertGUID", &TEditor::InsertGUID),
+  };
+  return LCommands;
+}
+
+} // namespace
+
+const TProbeTabCommand* FindProbeTabCommand(const QString& AName)
+{
+  for (const TProbeTabCommand& LCommand : Commands())
+    if (AName == QLatin1String(LCommand.Name))
+      return &LCommand;
+  return nullptr;
+}
