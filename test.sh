@@ -37,15 +37,10 @@ if [ "${I386:-1}" != "0" ]; then
   scripts/setup-i386.sh
   i386_dir="${I386_BUILD_DIR:-build-i386}"
   build_tree "$i386_dir"
-  registered=""
   if [ "$(scripts/i386-runner.sh mode)" = "emulated" ]; then
     echo "The 32-bit tests run through qemu-i386: this kernel starts no 32-bit program${SCRIVORA_I386_EMULATOR:+ (SCRIVORA_I386_EMULATOR=1)}." >&2
-    registered="$(scripts/i386-runner.sh start)"
   fi
-  status=0
-  (cd "$i386_dir" && ctest --output-on-failure -j "$(nproc)") || status=$?
-  scripts/i386-runner.sh stop "$registered"
-  [ "$status" -eq 0 ] || exit "$status"
+  (cd "$i386_dir" && "$root/scripts/i386-runner.sh" run ctest --output-on-failure -j "$(nproc)")
 fi
 
 # The editor control and the document tabs under AddressSanitizer, in a small

@@ -63,12 +63,15 @@ QByteArray Mutate(QByteArray AInput, uint32_t& AState)
 int main(int argc, char** argv)
 {
   int LMutations = 0;
+  qsizetype LTruncations = 2048;
   QStringList LFiles;
   for (int I = 1; I < argc; ++I)
   {
     const QString LArgument = QString::fromLocal8Bit(argv[I]);
     if (LArgument == QLatin1String("--mutations") && I + 1 < argc)
       LMutations = QString::fromLocal8Bit(argv[++I]).toInt();
+    else if (LArgument == QLatin1String("--truncations") && I + 1 < argc)
+      LTruncations = std::max(1, QString::fromLocal8Bit(argv[++I]).toInt());
     else if (QFileInfo(LArgument).isDir())
       for (const QFileInfo& LInfo : QDir(LArgument).entryInfoList(QDir::Files, QDir::Name))
         LFiles << LInfo.filePath();
@@ -77,7 +80,7 @@ int main(int argc, char** argv)
   }
   if (LFiles.isEmpty())
   {
-    std::fprintf(stderr, "usage: %s [--mutations N] FILE-OR-FOLDER...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--mutations N] [--truncations N] FILE-OR-FOLDER...\n", argv[0]);
     return 2;
   }
   uint64_t LRuns = 0;
@@ -92,7 +95,7 @@ int main(int argc, char** argv)
     }
     const QByteArray LInput = LFile.readAll();
     // Truncations: all of a small input, evenly spaced ones of a large one.
-    const qsizetype LStep = std::max<qsizetype>(1, LInput.size() / 2048);
+    const qsizetype LStep = std::max<qsizetype>(1, LInput.size() / LTruncations);
     for (qsizetype LLength = 0; LLength <= LInput.size(); LLength += LStep, ++LRuns)
       RunOne(LInput.left(LLength));
     for (int I = 0; I < LMutations; ++I, ++LRuns)

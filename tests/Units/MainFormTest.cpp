@@ -446,6 +446,8 @@ TEST(MainForm, TheDictionaryIsLookedUpInTheDictionaryFoldersWhereverTheProgramSt
 // later start from another folder adds its file.
 TEST(MainWindowUnderXvfb, ShowsTheFileAndTakesASecondStartsFile)
 {
+  if (RunsUnderQemu())
+    GTEST_SKIP() << QemuSignalSkipReason;
   const TProgramOnXvfb LRun;
   if (!LRun.Available())
     GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";

@@ -444,6 +444,8 @@ TEST(MainWindowCloseSignal, TheProgramWritesItsSettingsAtSIGTERM)
 // made is told on standard error and the exit code is 1.
 TEST(MainWindowCloseSignal, ASignalCopiesTheModifiedDocuments)
 {
+  if (RunsUnderQemu())
+    GTEST_SKIP() << QemuSignalSkipReason;
   struct TRow
   {
     const char* Signal;

@@ -503,6 +503,8 @@ TEST(MenuBarsClicks, AButtonOrMenuItemClickedWithTheMouseRunsItsAction)
 // switches to the toolbar.
 TEST(MenuBarsUnderXvfb, TheProgramShowsTheMenuBarAndALaterStartSwitchesToTheToolbar)
 {
+  if (RunsUnderQemu())
+    GTEST_SKIP() << QemuSignalSkipReason;
   const TProgramOnXvfb LRun;
   if (!LRun.Available())
     GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";

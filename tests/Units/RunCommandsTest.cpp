@@ -632,6 +632,8 @@ TEST(RunCommandProgram, CommandListNeedsNoDisplayAndCreatesNothing)
 
 TEST(RunCommandProgram, StartsRunTheirCommandsAndReportToStandardOutput)
 {
+  if (RunsUnderQemu())
+    GTEST_SKIP() << QemuSignalSkipReason;
   QTemporaryDir LDir;
   QDir().mkpath(LDir.filePath("run"));
   ::chmod(QFile::encodeName(LDir.filePath("run")).constData(), 0700);

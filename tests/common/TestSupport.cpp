@@ -79,6 +79,15 @@ TProbeRun RunProbeProgram(const QStringList& AArguments, const TProbeOptions& AO
   return {LExitCode, LProcess.readAllStandardOutput(), LProcess.readAllStandardError()};
 }
 
+bool RunsUnderQemu()
+{
+  return qEnvironmentVariableIsSet("SCRIVORA_UNDER_QEMU");
+}
+
+const char* const QemuSignalSkipReason =
+    "under qemu-i386 7.2 a program that SIGTERM reaches hangs (Qt takes its main thread for another one), "
+    "and this test ends the program with SIGTERM";
+
 TProbeRun RunProbeProgram(const QStringList& AArguments, const QString& AHome)
 {
   TProbeOptions LOptions;

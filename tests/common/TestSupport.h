@@ -31,6 +31,14 @@ template <typename TCondition> bool SpinUntil(TCondition ACondition, int AMillis
   return true;
 }
 
+// True where the 32-bit tests run through qemu-i386 (the build sets
+// SCRIVORA_UNDER_QEMU). There a program hangs once SIGTERM reaches it: its
+// handler runs, but Qt then takes the main thread for another thread and no
+// event arrives (qemu 7.2), so the tests that end a program with a signal
+// skip with QemuSignalSkipReason.
+bool RunsUnderQemu();
+extern const char* const QemuSignalSkipReason;
+
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& ARelative);
 // The probe executable of this build. Kept out of the compile flags of the
