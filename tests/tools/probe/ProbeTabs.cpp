@@ -49,6 +49,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace ProbeTabsCommand
+{
 namespace
 {
 
@@ -880,3 +882,4 @@ const TProbeRegistration
            RunTabs, true});
 
 } // namespace
+} // namespace ProbeTabsCommand
