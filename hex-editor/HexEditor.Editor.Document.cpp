@@ -275,6 +275,15 @@ void THexEditorDocument::SetSelection(int32_t ADataPosition, int32_t AStartPosit
   FSelectionEnd = std::clamp(AEndPosition, -1, LLast);
 }
 
+int32_t THexEditorDocument::SelectionEnd() const
+{
+  if (!HasSelection())
+    return FState.CursorPosition;
+  // With units the anchor may lie inside the first or last unit, and in insert
+  // mode just past the range, so the end farther from it is the other one.
+  return FSelectionPosition - FSelectionStart < FSelectionEnd - FSelectionPosition ? FSelectionEnd : FSelectionStart;
+}
+
 void THexEditorDocument::ResetSelection()
 {
   FSelectionPosition = FSelectionStart = FSelectionEnd = -1;

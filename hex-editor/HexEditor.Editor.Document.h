@@ -96,10 +96,15 @@ public:
   // The cursor to APosition on the current side, clamped; -1 for empty data.
   int32_t Seek(int32_t APosition);
 
-  // --- selection (-1 = none; start and end are the lowest and highest position)
+  // --- selection (-1 = none)
   bool HasSelection() const { return FSelectionPosition >= 0; }
-  int32_t SelectionStart() const { return FSelectionStart; }
-  int32_t SelectionEnd() const { return FSelectionEnd; }
+  // The lowest and highest selected position, -1 without a selection.
+  int32_t SelectionLow() const { return FSelectionStart; }
+  int32_t SelectionHigh() const { return FSelectionEnd; }
+  // The anchor and the end away from it, as the selection was made; the
+  // cursor's position for both without a selection.
+  int32_t SelectionStart() const { return HasSelection() ? FSelectionPosition : FState.CursorPosition; }
+  int32_t SelectionEnd() const;
   int32_t SelectionPosition() const { return FSelectionPosition; }
   int32_t SelectedCount() const { return HasSelection() ? FSelectionEnd - FSelectionStart + 1 : 0; }
   // Sets anchor, start and end directly, each clamped to -1 .. data size - 1.

@@ -331,7 +331,7 @@ void TCustomHexEditor::SelectAll()
 
 bool TCustomHexEditor::IsSelected(int32_t APosition) const
 {
-  return HasSelection() && APosition >= SelectionStart() && APosition <= SelectionEnd();
+  return HasSelection() && APosition >= SelectionLow() && APosition <= SelectionHigh();
 }
 
 bool TCustomHexEditor::MouseOverSelection() const
@@ -876,8 +876,7 @@ void TCustomHexEditor::mouseMoveEvent(QMouseEvent* AEvent)
           FMouseDownCell = QPoint(-1, -1);
         if (FMouseDragging && AEvent->buttons() == Qt::LeftButton)
         {
-          const QRect LArea = viewport()->rect();
-          if (LPoint.y() < RowHeights(0) || LPoint.y() >= LArea.height())
+          if (OutsideTheCells(LPoint))
           {
             if (!FDragTimer.isActive())
               FDragTimer.start();
@@ -897,24 +896,54 @@ void TCustomHexEditor::mouseMoveEvent(QMouseEvent* AEvent)
       });
 }
 
+bool TCustomHexEditor::OutsideTheCells(QPoint APoint) const
+{
+  // As the grid: beside the fixed parts, or past the last row or column shown.
+  return APoint.y() < RowHeights(0) || APoint.y() >= viewport()->height() || RowAt(APoint.y()) < 0 ||
+         APoint.x() < ColWidths(0) + ColWidths(1) || APoint.x() >= viewport()->width() || ColumnAt(APoint.x()) < 0;
+}
+
 void TCustomHexEditor::DragScroll()
 {
   ProtectEvent(
       [this]
       {
-        if (!FMouseDragging || !FIsSelecting)
+        if (!FMouseDragging || !FIsSelecting || !OutsideTheCells(FLastMousePoint))
         {
           FDragTimer.stop();
           return;
         }
-        // The pointer is above or below the rows: scroll one row and take the
-        // cell at that edge in the pointer's column.
-        const bool LUp = FLastMousePoint.y() < RowHeights(0);
+        const QPoint LPoint = FLastMousePoint;
+        const int32_t LFixedWidth = ColWidths(0) + ColWidths(1);
         const int32_t LRowsShown = std::max((viewport()->height() - RowHeights(0)) / std::max(FCharHeight, 1), 1);
-        const int32_t LRow = LUp ? std::max(FTopRow - 1, 2) : std::min(FTopRow + LRowsShown, FRowCount - 1);
-        int32_t LCol = ColumnAt(std::clamp(FLastMousePoint.x(), ColWidths(0) + ColWidths(1), viewport()->width() - 1));
-        if (LCol < 2)
-          LCol = 2;
+        const int32_t LLastRow = FRowCount - 1;
+        // Above or below the rows: scroll one row and take the row at that edge;
+        // otherwise the pointer's row.
+        int32_t LRow;
+        if (LPoint.y() < RowHeights(0))
+          LRow = std::max(FTopRow - 1, 2);
+        else if (LPoint.y() >= viewport()->height() || RowAt(LPoint.y()) < 0)
+          LRow = std::min(FTopRow + LRowsShown, LLastRow);
+        else
+          LRow = std::clamp(RowAt(LPoint.y()), 2, LLastRow);
+        // Left or right of the columns: one column further that way from the
+        // cursor's, which scrolls into view; otherwise the pointer's column.
+        const int32_t LSeparator = FBytesPerRowDuplicate + 2;
+        int32_t LCol;
+        if (LPoint.x() < LFixedWidth)
+        {
+          LCol = std::max(Col() - 1, 2);
+          if (LCol == LSeparator)
+            --LCol;
+        }
+        else if (LPoint.x() >= viewport()->width() || ColumnAt(LPoint.x()) < 0)
+        {
+          LCol = std::min(Col() + 1, ColCount() - 1);
+          if (LCol == LSeparator)
+            ++LCol;
+        }
+        else
+          LCol = std::max(ColumnAt(LPoint.x()), 2);
         FMouseLeftDown = true;
         MoveToCell(LCol, LRow);
       });
@@ -1024,8 +1053,7 @@ void TCustomHexEditor::SyncView(TCustomHexEditor& ASource, int32_t ASyncOffset)
     const auto LShift = [&](int32_t AValue)
     { return int32_t(std::clamp<int64_t>(int64_t(AValue) + ASyncOffset, 0, LLast)); };
     const int32_t LAnchor = LShift(ASource.SelectionPosition());
-    const int32_t LOther = ASource.SelectionPosition() == ASource.SelectionStart() ? LShift(ASource.SelectionEnd())
-                                                                                   : LShift(ASource.SelectionStart());
+    const int32_t LOther = LShift(ASource.SelectionEnd());
     const int32_t LUnit = BytesPerUnit();
     SetSelection(LAnchor, AlignDown(std::min(LAnchor, LOther), LUnit),
                  std::min(AlignDown(std::max(LAnchor, LOther), LUnit) + LUnit - 1, LLast));

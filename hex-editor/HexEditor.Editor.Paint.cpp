@@ -273,13 +273,13 @@ void TCustomHexEditor::PaintDataRow(QPainter& ACanvas, int32_t ARow)
       LTextFore = Resolve(((LCol - 2) / FBytesPerColumn) % 2 == 0 ? FColors.OddColumn() : FColors.EvenColumn());
 
     const int32_t LLastOfCell = LIsChar ? LPosition + LUnit - 1 : LPosition;
-    const bool LSelected = LShowSelection && LLastOfCell >= SelectionStart() && LPosition <= SelectionEnd();
+    const bool LSelected = LShowSelection && LLastOfCell >= SelectionLow() && LPosition <= SelectionHigh();
     FIsDrawDataSelected = LSelected;
     if (LSelected)
     {
       LTextBack = Resolve(FColors.SelectionBackground());
       LTextFore = Resolve(FColors.SelectionForeground());
-      const bool LLastSelected = LLastOfCell >= SelectionEnd();
+      const bool LLastSelected = LLastOfCell >= SelectionHigh();
       if (!LLastSelected && LCol != LLastDigitCol && LCol != LLastCol)
         LBrush = LTextBack;
       if (LGray)

@@ -300,8 +300,8 @@ void THexEditorUndoStorage::CreateUndo(THexEditorUndoFlag aKind, int32_t APositi
   }
   if (LHasSelection)
   {
-    WriteInt(LAt, FEditor.SelectionStart());
-    WriteInt(LAt + 4, FEditor.SelectionEnd());
+    WriteInt(LAt, FEditor.SelectionLow());
+    WriteInt(LAt + 4, FEditor.SelectionHigh());
     WriteInt(LAt + 8, FEditor.SelectionPosition());
     LAt += SelectionBlockSize;
   }
@@ -508,8 +508,8 @@ void THexEditorUndoStorage::CaptureRedo(const TRecord& ARecord)
   }
   LHead.Flags = LFlags.Raw();
   LRedo->Bookmarks = FEditor.Bookmarks();
-  LRedo->SelStart = FEditor.SelectionStart();
-  LRedo->SelEnd = FEditor.SelectionEnd();
+  LRedo->SelStart = FEditor.SelectionLow();
+  LRedo->SelEnd = FEditor.SelectionHigh();
   LRedo->SelPosition = FEditor.SelectionPosition();
   FRedo = std::move(LRedo);
 }

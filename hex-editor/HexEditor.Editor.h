@@ -314,6 +314,8 @@ private:
   bool TypeCharacter(QChar AKey, int32_t APosition);
   QPoint MouseCell(QPoint APoint) const;
   void UpdateMouseCursor(QPoint APoint, Qt::MouseButtons AButtons, Qt::KeyboardModifiers AModifiers);
+  // The pointer is beside the data cells, where a drag scrolls.
+  bool OutsideTheCells(QPoint APoint) const;
   void DragScroll();
   void RaiseInvalidKey();
   void StartExtending();

@@ -201,8 +201,64 @@ TEST(HexEditorInputSelection, ShiftRightExtendsByTheModesRule)
     LEditor->SetBytesPerUnit(LCase.Unit);
     LEditor->MoveCursor(LCase.Start, false, false);
     Press(*LEditor, Qt::Key_Right, Qt::ShiftModifier, LCase.Presses);
-    EXPECT_EQ(LEditor->SelectionStart(), LCase.SelStart);
-    EXPECT_EQ(LEditor->SelectionEnd(), LCase.SelEnd);
+    EXPECT_EQ(LEditor->SelectionLow(), LCase.SelStart);
+    EXPECT_EQ(LEditor->SelectionHigh(), LCase.SelEnd);
+  }
+}
+
+TEST(HexEditorInputSelection, StartIsTheAnchorAndEndTheOtherEnd)
+{
+  struct TCase
+  {
+    const char* Name;
+    bool InsertMode;
+    int32_t Unit;
+    int32_t From;
+    Qt::Key Key; // Shift+Key, Presses times; Key_unknown for none
+    int Presses;
+    int32_t DragTo; // a mouse drag from From; -1 for none
+    int32_t Start, End, Low, High;
+  };
+  const TCase LCases[] = {
+      {"keys rightwards", false, 1, 10, Qt::Key_Right, 3, -1, 10, 13, 10, 13},
+      {"keys leftwards", false, 1, 10, Qt::Key_Left, 3, -1, 10, 7, 7, 10},
+      {"keys rightwards insert", true, 1, 10, Qt::Key_Right, 3, -1, 10, 12, 10, 12},
+      {"keys leftwards insert", true, 1, 10, Qt::Key_Left, 3, -1, 10, 7, 7, 9},
+      {"keys leftwards by units", false, 4, 9, Qt::Key_Left, 1, -1, 9, 4, 4, 11},
+      {"mouse rightwards", false, 1, 3, Qt::Key_unknown, 0, 20, 3, 20, 3, 20},
+      {"mouse leftwards", false, 1, 20, Qt::Key_unknown, 0, 3, 20, 3, 3, 20},
+      {"no selection", false, 1, 10, Qt::Key_unknown, 0, -1, 10, 10, -1, -1},
+      {"no selection after the data", true, 1, 64, Qt::Key_unknown, 0, -1, 64, 64, -1, -1},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Name);
+    auto LEditor = InputEditor(Counting(64), LCase.InsertMode);
+    LEditor->SetBytesPerUnit(LCase.Unit);
+    if (LCase.DragTo >= 0)
+    {
+      QTest::mousePress(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, LCase.From));
+      QTest::mouseMove(LEditor->viewport(), BytePoint(*LEditor, (LCase.From + LCase.DragTo) / 2));
+      QTest::mouseMove(LEditor->viewport(), BytePoint(*LEditor, LCase.DragTo));
+      QTest::mouseRelease(LEditor->viewport(), Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, LCase.DragTo));
+    }
+    else
+    {
+      LEditor->MoveCursor(LCase.From, false, false);
+      if (LCase.Key != Qt::Key_unknown)
+        Press(*LEditor, LCase.Key, Qt::ShiftModifier, LCase.Presses);
+    }
+    EXPECT_EQ(LEditor->SelectionStart(), LCase.Start);
+    EXPECT_EQ(LEditor->SelectionEnd(), LCase.End);
+    EXPECT_EQ(LEditor->SelectionLow(), LCase.Low);
+    EXPECT_EQ(LEditor->SelectionHigh(), LCase.High);
+    // Setting the end again from the same anchor gives the same selection.
+    if (LEditor->HasSelection() && !LCase.InsertMode)
+    {
+      LEditor->SetSelectionEnd(LEditor->SelectionEnd());
+      EXPECT_EQ(LEditor->SelectionLow(), LCase.Low);
+      EXPECT_EQ(LEditor->SelectionHigh(), LCase.High);
+    }
   }
 }
 
@@ -527,6 +583,44 @@ TEST_F(HexEditorInputMouse, DraggingBelowTheRowsScrollsAndSelects)
   const int32_t LTop = LEditor->TopRow();
   QTest::qWait(100);
   EXPECT_EQ(LEditor->TopRow(), LTop);
+}
+
+TEST_F(HexEditorInputMouse, DraggingBesideTheColumnsScrollsSideways)
+{
+  auto LEditor = InputEditor(FData);
+  LEditor->resize(200, 300);
+  QApplication::processEvents();
+  ASSERT_LT(LEditor->VisibleColCount(), LEditor->ColCount() - 2) << "the row must not fit";
+  QWidget* LViewport = LEditor->viewport();
+  const int LY = BytePoint(*LEditor, 17).y();
+  QTest::mousePress(LViewport, Qt::LeftButton, Qt::NoModifier, BytePoint(*LEditor, 17));
+  // Right of the control: the view scrolls right and the selection follows.
+  const QPoint LRight(LViewport->width() + 20, LY);
+  QTest::mouseMove(LViewport, LRight);
+  EXPECT_TRUE(SpinUntil([&] { return LEditor->LeftCol() > 2 && LEditor->CursorPosition() >= 20; }))
+      << "left column " << LEditor->LeftCol() << ", cursor " << LEditor->CursorPosition();
+  EXPECT_EQ(LEditor->Row(), 3);
+  EXPECT_EQ(LEditor->TopRow(), 2);
+  EXPECT_EQ(LEditor->SelectionStart(), 17);
+  EXPECT_GE(LEditor->SelectionEnd(), 20);
+  // Over the offset column: back left, past the anchor, to the row's first byte.
+  const QPoint LLeft(2, LY);
+  QTest::mouseMove(LViewport, LLeft);
+  EXPECT_TRUE(SpinUntil([&] { return LEditor->LeftCol() == 2 && LEditor->Col() == 2; }))
+      << "left column " << LEditor->LeftCol() << ", column " << LEditor->Col();
+  EXPECT_EQ(LEditor->SelectionStart(), 17);
+  EXPECT_EQ(LEditor->SelectionEnd(), 16);
+  EXPECT_EQ(LEditor->SelectionLow(), 16);
+  EXPECT_EQ(LEditor->SelectionHigh(), 17);
+  // Right again, then the release ends the scrolling.
+  QTest::mouseMove(LViewport, LRight);
+  EXPECT_TRUE(SpinUntil([&] { return LEditor->LeftCol() > 2; }));
+  QTest::mouseRelease(LViewport, Qt::LeftButton, Qt::NoModifier, LRight);
+  const int32_t LLeftCol = LEditor->LeftCol();
+  const int32_t LCursor = LEditor->CursorPosition();
+  QTest::qWait(200);
+  EXPECT_EQ(LEditor->LeftCol(), LLeftCol);
+  EXPECT_EQ(LEditor->CursorPosition(), LCursor);
 }
 
 TEST_F(HexEditorInputMouse, PointerIsAnArrowOverTheSelection)

@@ -256,7 +256,7 @@ QJsonObject State(THexEditor& AEditor)
                                                       {QStringLiteral("secondDigit"), AEditor.State().SecondDigit}});
   QJsonArray LSelection;
   if (AEditor.HasSelection())
-    LSelection = QJsonArray{AEditor.SelectionStart(), AEditor.SelectionEnd(), AEditor.SelectionPosition()};
+    LSelection = QJsonArray{AEditor.SelectionLow(), AEditor.SelectionHigh(), AEditor.SelectionPosition()};
   LState.insert(QStringLiteral("selection"), LSelection);
   LState.insert(QStringLiteral("bytes"), QString::fromLatin1(AEditor.Bytes().left(4096).toHex()));
   LState.insert(QStringLiteral("insertMode"), AEditor.InsertMode());
