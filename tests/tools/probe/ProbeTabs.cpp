@@ -29,6 +29,7 @@
 #include "Velloc.Search.h"
 #include "Velloc.Selection.h"
 #include "Velloc.SpecialChars.h"
+#include "Velloc.SpellCheck.h"
 #include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
@@ -203,6 +204,42 @@ bool ReplaceFile(const QString& AFilename, const QByteArray& ABytes)
   return ::rename(QFile::encodeName(LTemporary).constData(), QFile::encodeName(AFilename).constData()) == 0;
 }
 
+// [main, split]; a missing split editor is left out.
+QJsonArray ReadOnlyOf(TsTabSheet* APage)
+{
+  QJsonArray LResult;
+  for (const TVelloc* LView : {APage->Editor(), APage->SplitEditor()})
+    if (LView)
+      LResult.append(LView->ReadOnly());
+  return LResult;
+}
+
+QJsonObject FlagsOf(TsTabSheet* APage)
+{
+  const TsTabSheet::TFlags& LFlags = APage->Flags();
+  return QJsonObject{{QStringLiteral("trimTrailingSpaces"), LFlags.TrimTrailingSpaces},
+                     {QStringLiteral("reloadAutomatically"), LFlags.ReloadAutomatically},
+                     {QStringLiteral("moveCaretAtTheEndAfterReload"), LFlags.MoveCaretAtTheEndAfterReload},
+                     {QStringLiteral("simpleMode"), APage->Editor() && APage->Editor()->SimpleMode()}};
+}
+
+// [[line from 0, char from 1, length]] of the marked words.
+QJsonArray SpellErrorsOf(const TVelloc* AEditor)
+{
+  QJsonArray LResult;
+  if (!AEditor || !AEditor->SpellCheck() || !AEditor->Options().Contains(TVellocOption::eoSpellCheck))
+    return LResult;
+  for (const TVellocTextPosition& LItem : AEditor->SpellCheck()->Items())
+  {
+    const QString LLine = AEditor->Lines()->GetTextLines(LItem.Line);
+    int32_t LEnd = LItem.Char - 1;
+    while (LEnd < LLine.size() && LLine.at(LEnd).isLetter())
+      ++LEnd;
+    LResult.append(QJsonArray{LItem.Line, LItem.Char, LEnd - (LItem.Char - 1)});
+  }
+  return LResult;
+}
+
 void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, bool AProgressShown,
                 TCommandRecorder& ARecorder)
 {
@@ -227,6 +264,11 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
     LTabs.append(QJsonObject{
         {QStringLiteral("bookmarks"), LBookmarks},
         {QStringLiteral("caption"), LPage->Caption()},
+        {QStringLiteral("readOnly"), ReadOnlyOf(LPage)},
+        {QStringLiteral("dimmed"), LPage->DimPage()},
+        {QStringLiteral("flags"), FlagsOf(LPage)},
+        {QStringLiteral("spellCheck"), LEditor && LEditor->Options().Contains(TVellocOption::eoSpellCheck)},
+        {QStringLiteral("spellErrors"), SpellErrorsOf(LEditor)},
         {QStringLiteral("searchText"), LEditor ? LEditor->Search()->SearchText() : QString()},
         {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
         {QStringLiteral("modified"), LEditor && LEditor->Modified()},
@@ -477,6 +519,9 @@ int RunTabs(const QStringList& AArguments)
     int LAllTabsClosed = 0;
     int LUntitled = 0;
     TEditor LEditor(LControl, nullptr);
+    // One checker for every editor, as the main window has it.
+    TVellocSpellCheck LSpellCheck;
+    LEditor.SpellCheck = &LSpellCheck;
     LEditor.GetNewFilename = [&LUntitled] { return QStringLiteral("Untitled%1").arg(++LUntitled); };
     LEditor.OnAllTabsClosed = [&LAllTabsClosed](QObject*) { ++LAllTabsClosed; };
     LEditor.ProgressBar = LProgressBar;
