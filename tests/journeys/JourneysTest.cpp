@@ -104,6 +104,17 @@ const TJourney CJourneys[] = {
      {"start BSD", "click text", "key ctrl+End", "type #ff8000", "key shift+alt+c", "dialog Select Color",
       "key Return"},
      {"text ends with #FF8000", "state editor.selection is []"}},
+    {"ACommandFileSortsDedupsUppercasesBookmarksAndLocksTheTab",
+     {"write lines.txt b | a | b | c", "start lines.txt", "click text",
+      "write lines.cf SortAsc | DeleteDuplicateLines | SelectAll | ToggleCase(Upper) | MoveCaretY(1) | "
+      "ToggleBookmark(3) | "
+      "MoveCaretTop | GoToBookmark(3) | FileToggleReadOnly",
+      "second -rcf lines.cf", "second exit 0"},
+     {"state editor.readOnly is true", "text ends with A\nB\nC\n", "state editor.bookmarks.0.0 is 2",
+      "state editor.bookmarks.0.1 is 1", "caret 2:1", "action ActionFileReadOnly is enabled"}},
+    {"CtrlGAsksForALineAndGoesThere",
+     {"start BSD", "click text", "key ctrl+g", "dialog Go to line", "key ctrl+a", "type 3", "key Return"},
+     {"caret 3:1"}},
 
     // Closing.
     {"TheCloseButtonOfAModifiedTabAsksAndNoKeepsTheFile",
