@@ -12,11 +12,11 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
-namespace EditorLineCommandsBench
+namespace
 {
 
 // 200 000 lines, every other one a repeat of an earlier one.
-const QStringList& Lines()
+const QStringList& DuplicateLines()
 {
   static const QStringList LLines = []
   {
@@ -37,7 +37,7 @@ const QStringList& Lines()
 
 void BM_DeleteDuplicateLinesFloor(benchmark::State& AState)
 {
-  const QStringList& LLines = Lines();
+  const QStringList& LLines = DuplicateLines();
   for (auto _ : AState)
   {
     QSet<QString> LSeen;
@@ -78,7 +78,7 @@ void BM_DeleteDuplicateLines(benchmark::State& AState)
     AState.SkipWithError("no editor");
     return;
   }
-  const QString LWhole = Lines().join(u'\n');
+  const QString LWhole = DuplicateLines().join(u'\n');
   for (auto _ : AState)
   {
     AState.PauseTiming();
@@ -89,7 +89,7 @@ void BM_DeleteDuplicateLines(benchmark::State& AState)
   }
 }
 
-} // namespace EditorLineCommandsBench
+} // namespace
 
-BENCHMARK(EditorLineCommandsBench::BM_DeleteDuplicateLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EditorLineCommandsBench::BM_DeleteDuplicateLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteDuplicateLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteDuplicateLines)->Unit(benchmark::kMillisecond)->Iterations(5);

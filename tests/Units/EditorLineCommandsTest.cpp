@@ -1,7 +1,14 @@
 // The line, bookmark, flag and spell-check commands of the document tabs, as
 // "probe tabs" drives them on a real tab manager.
 
+#include "MainFormHome.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Main.Commands.h"
+#include "Scrivora.Main.h"
 #include "TestSupport.h"
+#include "Velloc.Lines.h"
+#include "Velloc.Marks.h"
+#include "Velloc.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,6 +272,63 @@ TEST_F(EditorLineCommands, WithoutADocumentTheCommandsDoNothing)
   EXPECT_TRUE(LRun.Asked.isEmpty());
   EXPECT_TRUE(LRun.Errors.isEmpty());
   EXPECT_TRUE(LRun.Lines.contains(QStringLiteral("result false")));
+}
+
+// The menus, shortcuts and scripts reach the commands through the dispatcher.
+TEST(EditorLineCommandsDispatch, TheCommandsReachTheActiveTab)
+{
+  using enum TEditorCommand;
+  TMainFormHome LHome;
+  const QStringList LArguments = LHome.Start({"-noini"});
+  {
+    TMainForm LForm(LArguments);
+    LForm.show();
+    for (const TEditorCommand LCommand : {ecDeleteDuplicateLines,
+                                          ecSpacesToTabs,
+                                          ecTabsToSpaces,
+                                          ecSortAsc,
+                                          ecTrimBoth,
+                                          ecToggleCase,
+                                          ecMoveSelection,
+                                          ecToggleBookmark,
+                                          ecGoToBookmark,
+                                          ecClearBookmarks,
+                                          ecGoToLine,
+                                          ecCollapseAll,
+                                          ecExpandAllUpFromSelectedLine,
+                                          ecFileToggleReadOnly,
+                                          ecToggleTrimTrailingSpaces,
+                                          ecToggleSimpleMode,
+                                          ecToggleReloadAutomatically,
+                                          ecToggleMoveCaretAtTheEndAfterReload,
+                                          ecToggleSpellCheck,
+                                          ecSpellCheckFindNextError,
+                                          ecSpellCheckFindPreviousError,
+                                          ecFileInfo,
+                                          ecFileProperties,
+                                          ecEditorZoom})
+      EXPECT_TRUE(IsCommandAvailable(LCommand)) << EditorCommandName(LCommand).toStdString();
+    TEditor* LTabs = LForm.ActiveEditor();
+    TVelloc* LEditor = LTabs->GetActiveEditor();
+    ASSERT_NE(LEditor, nullptr);
+    LForm.ProcessCommand(ecInsertText, QStringLiteral("b\na\nb\nc"));
+    LForm.ProcessCommand(ecSortAsc);
+    LForm.ProcessCommand(ecDeleteDuplicateLines);
+    EXPECT_EQ(LEditor->Text(), QStringLiteral("a\nb\nc"));
+    // Bookmark 3 of the menus is the control's number 2.
+    LForm.ProcessCommand(ecMoveCaretY, 1);
+    LForm.ProcessCommand(ecToggleBookmark, 3);
+    ASSERT_NE(LEditor->Bookmarks()->Find(2), nullptr);
+    EXPECT_EQ(LEditor->Bookmarks()->Find(2)->Line(), 1);
+    LForm.ProcessCommand(ecMoveCaretY, 0);
+    LForm.ProcessCommand(ecGoToBookmark, 3);
+    EXPECT_EQ(LEditor->TextPosition().Line, 1);
+    LForm.ProcessCommand(ecFileToggleReadOnly);
+    EXPECT_TRUE(LEditor->ReadOnly());
+    EXPECT_TRUE(LTabs->ReadOnly());
+    LForm.ProcessCommand(ecDeleteDuplicateLines);
+    EXPECT_EQ(LEditor->Text(), QStringLiteral("a\nb\nc"));
+  }
 }
 
 } // namespace EditorLineCommandsTest
