@@ -174,6 +174,15 @@ TEST_F(EditorLineCommands, ReadOnlyTurnsBothEditorsAndDimsOnlyWithTheOption)
   }
 }
 
+TEST_F(EditorLineCommands, ZoomReachesBothEditorsOfASplitTab)
+{
+  Write("a.txt", "text\n");
+  const TTabsRun LRun = Run({"open:a.txt", "split", "cmd:Zoom:150", "state"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
+  ASSERT_EQ(LRun.States.size(), 1);
+  EXPECT_EQ(Tab(LRun.States[0])[QStringLiteral("zoom")].toArray(), (QJsonArray{150, 150}));
+}
+
 TEST_F(EditorLineCommands, TheTabFlagsToggleAndTrimmingTrimsAtOnce)
 {
   // A tab trims trailing spaces by default: the first toggle turns it off.

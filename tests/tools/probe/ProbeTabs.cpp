@@ -214,6 +214,16 @@ QJsonArray ReadOnlyOf(TsTabSheet* APage)
   return LResult;
 }
 
+// [main, split] in per cent.
+QJsonArray ZoomOf(TsTabSheet* APage)
+{
+  QJsonArray LResult;
+  for (const TVelloc* LView : {APage->Editor(), APage->SplitEditor()})
+    if (LView)
+      LResult.append(LView->ZoomPercentage());
+  return LResult;
+}
+
 QJsonObject FlagsOf(TsTabSheet* APage)
 {
   const TsTabSheet::TFlags& LFlags = APage->Flags();
@@ -266,6 +276,7 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("caption"), LPage->Caption()},
         {QStringLiteral("readOnly"), ReadOnlyOf(LPage)},
         {QStringLiteral("dimmed"), LPage->DimPage()},
+        {QStringLiteral("zoom"), ZoomOf(LPage)},
         {QStringLiteral("flags"), FlagsOf(LPage)},
         {QStringLiteral("spellCheck"), LEditor && LEditor->Options().Contains(TVellocOption::eoSpellCheck)},
         {QStringLiteral("spellErrors"), SpellErrorsOf(LEditor)},
