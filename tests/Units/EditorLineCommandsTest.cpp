@@ -232,7 +232,7 @@ TEST_F(EditorLineCommands, SpellCheckMarksWhatTheReferenceToolListsAndNotFromThe
   const QByteArray LBytes = LicenceWords(LWords);
   ASSERT_FALSE(LBytes.isEmpty());
   Write("words.txt", LBytes);
-  Write("us.ini", "[Options]\nSpellCheckDictionary=en_US\n");
+  Write("us.ini", "[Options]\nSpellCheckDictionary=en_US\nSpellCheckUnderlineType=1\n");
   // A dictionary in the working folder that knows only one word: were it
   // read, nearly every word would be marked.
   Write("Dictionaries/en_US.aff", "SET UTF-8\n");
@@ -242,6 +242,9 @@ TEST_F(EditorLineCommands, SpellCheckMarksWhatTheReferenceToolListsAndNotFromThe
   EXPECT_TRUE(LRun.Errors.isEmpty()) << LRun.Errors.join(u'\n').toStdString();
   ASSERT_EQ(LRun.States.size(), 1);
   EXPECT_TRUE(Tab(LRun.States[0])[QStringLiteral("spellCheck")].toBool());
+  // Type 1 a plain underline, in the default stored colour "$006B6BFF".
+  EXPECT_EQ(LRun.States[0][QStringLiteral("spellCheckUnderline")].toArray(),
+            (QJsonArray{int(TVellocUnderline::ulUnderline), QStringLiteral("#FF6B6B")}));
   QStringList LOurs;
   for (const QJsonValue& LError : Tab(LRun.States[0])[QStringLiteral("spellErrors")].toArray())
   {

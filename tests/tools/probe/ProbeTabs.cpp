@@ -250,6 +250,19 @@ QJsonArray SpellErrorsOf(const TVelloc* AEditor)
   return LResult;
 }
 
+// [underline kind, "#RRGGBB"] of the shared checker.
+QJsonArray SpellUnderlineOf(const TVellocSpellCheck* ASpellCheck)
+{
+  if (!ASpellCheck)
+    return QJsonArray();
+  const uint32_t LColor = uint32_t(ASpellCheck->UnderlineColor());
+  return QJsonArray{int(ASpellCheck->Underline()), QStringLiteral("#%1%2%3")
+                                                       .arg(LColor & 0xFF, 2, 16, QChar(u'0'))
+                                                       .arg((LColor >> 8) & 0xFF, 2, 16, QChar(u'0'))
+                                                       .arg((LColor >> 16) & 0xFF, 2, 16, QChar(u'0'))
+                                                       .toUpper()};
+}
+
 void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, bool AProgressShown,
                 TCommandRecorder& ARecorder)
 {
@@ -329,6 +342,7 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
                      {QStringLiteral("commands"), ARecorder.Take()},
                      {QStringLiteral("clipboard"), QGuiApplication::clipboard()->text()},
                      {QStringLiteral("sharedSearchText"), OptionsContainer().FileSpecificSearchText},
+                     {QStringLiteral("spellCheckUnderline"), SpellUnderlineOf(AEditor.SpellCheck)},
                      {QStringLiteral("tabs"), LTabs}};
   ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
 }
