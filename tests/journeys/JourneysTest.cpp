@@ -118,8 +118,8 @@ const TJourney CJourneys[] = {
      {"caret 2:8", "state actions.ActionSearchSpellCheck.checked is true",
       "action ActionSearchSpellCheckNextError is enabled"}},
     {"CtrlGAsksForALineAndGoesThere",
-     {"start BSD", "click text", "key ctrl+g", "dialog Go to line", "key ctrl+a", "type 3", "key Return"},
-     {"caret 3:1"}},
+     {"start BSD", "click text", "key ctrl+g", "dialog Go to line", "key ctrl+a", "type 20", "key Return"},
+     {"caret 20:1"}},
 
     // Closing.
     {"TheCloseButtonOfAModifiedTabAsksAndNoKeepsTheFile",
