@@ -326,6 +326,15 @@ void TCustomVelloc::DeleteLines(int32_t ALineNumber, int32_t ACount)
   DeleteLineSet(LLines);
 }
 
+void TCustomVelloc::DeleteLines(const std::vector<int32_t>& AIndexes)
+{
+  if (ReadOnly() || AIndexes.empty() || AIndexes.front() < 0 || AIndexes.back() >= FLines->Count() ||
+      !std::is_sorted(AIndexes.begin(), AIndexes.end()) ||
+      std::adjacent_find(AIndexes.begin(), AIndexes.end()) != AIndexes.end())
+    return;
+  DeleteLineSet(AIndexes);
+}
+
 // --- Comments and white space --------------------------------------------------------
 
 void TCustomVelloc::DeleteComments()

@@ -1650,6 +1650,9 @@ public:
   // ALineNumber from 1; a run that reaches the last line takes the line
   // break before it.
   void DeleteLines(int32_t ALineNumber, int32_t ACount);
+  // Lines anywhere in the text, by index from 0 (ascending, no repeats), in
+  // one undo step.
+  void DeleteLines(const std::vector<int32_t>& AIndexes);
   void DeleteWhitespace();
   // The case of the selection: 0 upper, 1 lower, 2 alternating, 3 sentence,
   // 4 title, 5 unchanged, 6 to 8 the keyword cases; -1 the next of the cycle

@@ -1,9 +1,13 @@
 // The editing commands the main window hands the active tab: caret and
-// selection moves, deletions, insertions, the clipboard, undo and redo.
+// selection moves, deletions, insertions, the clipboard, undo and redo, the
+// line operations, bookmarks, folding, the tab's flags, spell checking, the
+// document's information and zoom.
 
 #include "ColorDialog.h"
+#include "ColorNames.h"
 #include "Exception.h"
 #include "MyControl.ComboBox.h"
+#include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
@@ -12,18 +16,30 @@
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.Options.Shared.h"
 #include "Velloc.Clipboard.h"
 #include "Velloc.Highlighter.Rules.h"
 #include "Velloc.KeyCommands.h"
+#include "Velloc.LeftMargin.LineNumbers.h"
+#include "Velloc.LeftMargin.h"
+#include "Velloc.Lines.h"
+#include "Velloc.Marks.h"
+#include "Velloc.Replace.h"
 #include "Velloc.Search.h"
+#include "Velloc.SpellCheck.h"
 #include "Velloc.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QUuid>
 #include <exception>
+#include <unordered_set>
+#include <vector>
 
 bool TEditor::ExecuteEditorCommand(uint16_t ACommand, QChar AChar)
 {
@@ -364,6 +380,385 @@ void TEditor::InsertGUID()
   RefreshCaption(LEditor);
 }
 
+namespace EditorCommandsUnit
+{
+
+// The hourglass for the length of one command.
+class TBusyCursor
+{
+public:
+  TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+struct TLineHash
+{
+  size_t operator()(QStringView ALine) const noexcept { return qHash(ALine); }
+};
+
+} // namespace EditorCommandsUnit
+
+void TEditor::ToggleCase(int32_t ACase)
+{
+  if (TVelloc* LEditor = GetFocusedEditor())
+  {
+    const EditorCommandsUnit::TBusyCursor LBusy;
+    LEditor->ToggleSelectedCase(ACase);
+  }
+}
+
+void TEditor::Sort(TVellocSortOptions AOptions)
+{
+  if (TVelloc* LEditor = GetFocusedEditor())
+    LEditor->Sort(AOptions);
+}
+
+void TEditor::Trim(TVellocTrimStyle ATrimStyle)
+{
+  if (TVelloc* LEditor = GetFocusedEditor())
+    LEditor->TrimText(ATrimStyle);
+}
+
+// One call of the focused editor each.
+#define SCRIVORA_EDITOR_DELEGATION(AMethod, ACall)                                                                     \
+  void TEditor::AMethod()                                                                                              \
+  {                                                                                                                    \
+    if (TVelloc* LEditor = GetFocusedEditor())                                                                         \
+      LEditor->ACall;                                                                                                  \
+  }
+
+SCRIVORA_EDITOR_DELEGATION(DeleteEmptyLines, DeleteEmptyLines())
+SCRIVORA_EDITOR_DELEGATION(DeleteWhitespace, DeleteWhitespace())
+SCRIVORA_EDITOR_DELEGATION(DeleteComments, DeleteComments())
+SCRIVORA_EDITOR_DELEGATION(GoToNextBookmark, GoToNextBookmark())
+SCRIVORA_EDITOR_DELEGATION(GoToPreviousBookmark, GoToPreviousBookmark())
+SCRIVORA_EDITOR_DELEGATION(CollapseLine, FoldingCollapseLine())
+SCRIVORA_EDITOR_DELEGATION(ExpandLine, FoldingExpandLine())
+SCRIVORA_EDITOR_DELEGATION(FoldingNext, FoldingGoToNext())
+SCRIVORA_EDITOR_DELEGATION(FoldingPrevious, FoldingGoToPrevious())
+SCRIVORA_EDITOR_DELEGATION(CollapseAll, CollapseAll(-1, -1))
+SCRIVORA_EDITOR_DELEGATION(ExpandAll, ExpandAll(-1, -1))
+SCRIVORA_EDITOR_DELEGATION(CollapseAllDownFromSelectedLine,
+                           CollapseAll(LEditor->ViewPosition().Row, LEditor->Lines()->Count()))
+SCRIVORA_EDITOR_DELEGATION(ExpandAllDownFromSelectedLine,
+                           ExpandAll(LEditor->ViewPosition().Row, LEditor->Lines()->Count()))
+SCRIVORA_EDITOR_DELEGATION(CollapseAllUpFromSelectedLine, CollapseAll(1, LEditor->ViewPosition().Row))
+SCRIVORA_EDITOR_DELEGATION(ExpandAllUpFromSelectedLine, ExpandAll(1, LEditor->ViewPosition().Row))
+SCRIVORA_EDITOR_DELEGATION(ToggleBookmark, ToggleBookmark(-1))
+
+#undef SCRIVORA_EDITOR_DELEGATION
+
+void TEditor::MoveSelection(TVellocMoveDirection ADirection)
+{
+  if (TVelloc* LEditor = GetFocusedEditor())
+    LEditor->MoveSelection(ADirection);
+}
+
+// A hash of the lines seen finds the repeats in one pass, and they go in one
+// deletion: one undo step, linear in the text.
+void TEditor::DeleteDuplicateLines()
+{
+  TVelloc* LEditor = GetFocusedEditor();
+  if (!LEditor)
+    return;
+  const TVellocLines& LLines = *LEditor->Lines();
+  const int32_t LCount = LLines.Count();
+  std::unordered_set<QStringView, EditorCommandsUnit::TLineHash> LSeen;
+  LSeen.reserve(size_t(LCount));
+  std::vector<int32_t> LRepeats;
+  for (int32_t LLine = 0; LLine < LCount; ++LLine)
+    if (!LSeen.insert(QStringView(LLines.GetTextLines(LLine))).second)
+      LRepeats.push_back(LLine);
+  LSeen.clear();
+  LEditor->DeleteLines(LRepeats);
+}
+
+namespace EditorCommandsUnit
+{
+
+void ReplaceAll(TVelloc* AEditor, const QString& ASearchText, const QString& AReplaceText)
+{
+  using enum TVellocReplaceOption;
+  TVellocReplace* LReplace = AEditor->Replace();
+  LReplace->SetEngine(TVellocSearchEngine::seNormal);
+  TVellocReplaceOptions LOptions = LReplace->Options();
+  LOptions.Exclude(roPrompt);
+  LOptions.Exclude(roSelectedOnly);
+  LOptions.Exclude(roWholeWordsOnly);
+  LOptions.Include(roReplaceAll);
+  LOptions.Include(roEntireScope);
+  LReplace->SetOptions(LOptions);
+  LReplace->SetAction(TVellocReplaceTextAction::rtaReplace);
+  AEditor->ReplaceText(ASearchText, AReplaceText, true, -1);
+}
+
+QString TabBlanks()
+{
+  return QString(std::max(1, OptionsContainer().TabWidth()), u' ');
+}
+
+} // namespace EditorCommandsUnit
+
+void TEditor::SpacesToTabs()
+{
+  if (TVelloc* LEditor = GetFocusedEditor())
+    EditorCommandsUnit::ReplaceAll(LEditor, EditorCommandsUnit::TabBlanks(), QStringLiteral("\t"));
+}
+
+void TEditor::TabsToSpaces()
+{
+  if (TVelloc* LEditor = GetFocusedEditor())
+    EditorCommandsUnit::ReplaceAll(LEditor, QStringLiteral("\t"), EditorCommandsUnit::TabBlanks());
+}
+
+// The hex view's bookmarks come with the hex view's own code.
+void TEditor::ToggleBookmark(int32_t AItemIndex)
+{
+  TVelloc* LEditor = GetFocusedEditor();
+  if (!LEditor || !LEditor->isVisible())
+    return;
+  int32_t LIndex = AItemIndex;
+  if (LIndex == 99)
+  {
+    LIndex = -1;
+    for (int32_t LNumber = 0; LNumber <= 8 && LIndex < 0; ++LNumber)
+      if (!LEditor->Bookmarks()->Find(LNumber))
+        LIndex = LNumber;
+    if (LIndex < 0)
+      return;
+  }
+  LEditor->ToggleBookmark(LIndex);
+}
+
+void TEditor::GoToBookmarks(int32_t AIndex)
+{
+  TVelloc* LEditor = GetFocusedEditor();
+  if (!LEditor || !LEditor->isVisible())
+    return;
+  const bool LKnown = AIndex >= 1 && AIndex <= 9;
+  LEditor->CommandProcessor(LKnown ? TVellocCommand(TKeyCommands::GoToBookmark1 + AIndex - 1) : TVellocCommand(0),
+                            QChar(char16_t(LKnown ? AIndex : 0)));
+}
+
+void TEditor::ClearBookmarks()
+{
+  TVelloc* LEditor = GetFocusedEditor();
+  if (!LEditor || !LEditor->isVisible())
+    return;
+  LEditor->ClearBookmarks();
+  LEditor->update();
+}
+
+void TEditor::GoToLine()
+{
+  TVelloc* LEditor = GetFocusedEditor();
+  if (!LEditor)
+    return;
+  const int32_t LLine = LEditor->TextPosition().Line;
+  const bool LFromOne = LEditor->LeftMargin()->LineNumbers()->StartFrom() != 0;
+  const int32_t LCount = LEditor->Lines()->Count();
+  int32_t LValue = LFromOne ? LLine + 1 : LLine;
+  if (TInputQueryDialog::ClassShowModal(FPageControl->window(),
+                                        LanguageDataModule().GetConstant(QStringLiteral("GoToLine")), LValue,
+                                        LFromOne ? 1 : 0, LFromOne ? LCount : LCount - 1) != 1)
+    return;
+  LEditor->GoToLineAndSetPosition(LFromOne ? LValue - 1 : LValue, 1, TVellocResultPosition::rpMiddle);
+}
+
+// Each editor flips on its own: a tab whose two differ keeps them different.
+void TEditor::ToggleReadOnly()
+{
+  TsTabSheet* LPage = GetActivePage();
+  if (!LPage)
+    return;
+  FPageControl->setUpdatesEnabled(false);
+  const auto LUnlock = qScopeGuard([this] { FPageControl->setUpdatesEnabled(true); });
+  const bool LDim = OptionsContainer().DocDimReadOnlyWhenNotActive();
+  for (TVelloc* LEditor : {LPage->Editor(), LPage->SplitEditor()})
+    if (LEditor)
+    {
+      LEditor->SetReadOnly(!LEditor->ReadOnly());
+      LPage->SetDimPage(LDim && LEditor->ReadOnly());
+    }
+}
+
+void TEditor::ToggleTrimTrailingSpaces()
+{
+  TsTabSheet* LPage = GetActivePage();
+  TVelloc* LEditor = LPage ? LPage->Editor() : nullptr;
+  if (!LEditor)
+    return;
+  bool& LFlag = LPage->Flags().TrimTrailingSpaces;
+  LFlag = !LFlag;
+  TVellocOptions LOptions = LEditor->Options();
+  LOptions.Set(TVellocOption::eoTrimTrailingSpaces, LFlag);
+  LEditor->SetOptions(LOptions);
+  if (LFlag)
+    LEditor->TrimTrailingSpaces();
+}
+
+void TEditor::ToggleSimpleMode()
+{
+  TsTabSheet* LPage = GetActivePage();
+  if (TVelloc* LEditor = LPage ? LPage->Editor() : nullptr)
+  {
+    const EditorCommandsUnit::TBusyCursor LBusy;
+    LEditor->SetSimpleMode(!LEditor->SimpleMode());
+  }
+}
+
+void TEditor::ToggleReloadAutomatically()
+{
+  if (TsTabSheet* LPage = GetActivePage(); LPage && LPage->Editor())
+    LPage->Flags().ReloadAutomatically = !LPage->Flags().ReloadAutomatically;
+}
+
+void TEditor::ToggleMoveCaretAtTheEndAfterReload()
+{
+  if (TsTabSheet* LPage = GetActivePage(); LPage && LPage->Editor())
+    LPage->Flags().MoveCaretAtTheEndAfterReload = !LPage->Flags().MoveCaretAtTheEndAfterReload;
+}
+
+bool TEditor::ReadOnly()
+{
+  const TVelloc* LEditor = GetActiveEditor();
+  return LEditor && LEditor->ReadOnly();
+}
+
+bool TEditor::SimpleMode()
+{
+  const TsTabSheet* LPage = GetActivePage();
+  return LPage && LPage->Editor() && LPage->Editor()->SimpleMode();
+}
+
+bool TEditor::TrimTrailingSpaces()
+{
+  TsTabSheet* LPage = GetActivePage();
+  return LPage && LPage->Editor() && LPage->Flags().TrimTrailingSpaces;
+}
+
+bool TEditor::ReloadAutomatically()
+{
+  TsTabSheet* LPage = GetActivePage();
+  return LPage && LPage->Editor() && LPage->Flags().ReloadAutomatically;
+}
+
+bool TEditor::MoveCaretAtTheEndAfterReload()
+{
+  TsTabSheet* LPage = GetActivePage();
+  return LPage && LPage->Editor() && LPage->Flags().MoveCaretAtTheEndAfterReload;
+}
+
+namespace EditorCommandsUnit
+{
+
+TVellocUnderline UnderlineOf(int32_t AType)
+{
+  switch (AType)
+  {
+  case 0: return TVellocUnderline::ulDoubleUnderline;
+  case 1: return TVellocUnderline::ulUnderline;
+  case 2: return TVellocUnderline::ulWaveLine;
+  default: return TVellocUnderline::ulWavyZigzag;
+  }
+}
+
+// The dictionary in the program's dictionary folders, then the system's; never
+// the working folder, which depends on where the program was started. Not
+// found: the name in the program's own folder, so that opening it reports it.
+QString DictionaryBase(const QString& AName)
+{
+  const QStringList LFolders = GetDictionarySearchPaths();
+  for (const QString& LFolder : LFolders)
+  {
+    const QString LBase = QDir(LFolder).filePath(AName);
+    if (QFileInfo(LBase + QStringLiteral(".dic")).isFile() && QFileInfo(LBase + QStringLiteral(".aff")).isFile())
+      return LBase;
+  }
+  return QDir(LFolders.first()).filePath(AName);
+}
+
+} // namespace EditorCommandsUnit
+
+void TEditor::ToggleSpellCheck()
+{
+  TVelloc* LEditor = GetActiveEditor();
+  if (!LEditor)
+    return;
+  try
+  {
+    TVellocOptions LOptions = LEditor->Options();
+    LOptions.Set(TVellocOption::eoSpellCheck, !LOptions.Contains(TVellocOption::eoSpellCheck));
+    LEditor->SetOptions(LOptions);
+    if (SpellCheck)
+    {
+      const TOptionsContainer& LContainer = OptionsContainer();
+      SpellCheck->SetUnderline(EditorCommandsUnit::UnderlineOf(LContainer.SpellCheckUnderlineType()));
+      SpellCheck->SetUnderlineColor(StringToColor(LContainer.SpellCheckUnderlineColor()));
+      // The name alone: a dictionary is read again only when it changes.
+      const QString LBase = EditorCommandsUnit::DictionaryBase(LContainer.SpellCheckDictionary());
+      if (LBase != SpellCheck->Filename() || !SpellCheck->Opened())
+        SpellCheck->SetFilename(LBase);
+    }
+    LEditor->DoSpellCheck();
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+  catch (const std::exception& E)
+  {
+    ShowErrorMessage(QString::fromLocal8Bit(E.what()));
+  }
+}
+
+void TEditor::SpellCheckFindNextError()
+{
+  if (TVelloc* LEditor = GetActiveEditor())
+    LEditor->SpellCheckFindNextError();
+}
+
+void TEditor::SpellCheckFindPreviousError()
+{
+  if (TVelloc* LEditor = GetActiveEditor())
+    LEditor->SpellCheckFindPreviousError();
+}
+
+void TEditor::ShowInfo()
+{
+  TsTabSheet* LPage = GetActivePage();
+  TVelloc* LEditor = LPage ? LPage->Editor() : nullptr;
+  if (!LEditor)
+    return;
+  QString LName;
+  int32_t LWords = 0;
+  int32_t LCharacters = 0;
+  qsizetype LLength = 0;
+  {
+    const EditorCommandsUnit::TBusyCursor LBusy;
+    LName = LEditor->FullFilename().isEmpty() ? LPage->Caption() : LEditor->FullFilename();
+    LWords = LEditor->WordCount();
+    LCharacters = LEditor->CharacterCount();
+    LLength = LEditor->Text().size();
+  }
+  ShowInformationDialogStandIn(LName, LEditor->Lines()->Count(), LWords, LCharacters, LLength);
+}
+
+void TEditor::FileProperties()
+{
+  if (const TVelloc* LEditor = GetActiveEditor())
+    ShowFileProperties(LEditor->FullFilename());
+}
+
+void TEditor::Zoom(int32_t APercentage)
+{
+  for (TVelloc* LEditor : {GetActiveEditor(), GetActiveSplitEditor()})
+    if (LEditor)
+      LEditor->Zoom(APercentage);
+}
+
 void RegisterEditorCommandOperations()
 {
   using enum TEditorCommand;
@@ -443,6 +838,36 @@ void RegisterEditorCommandOperations()
       {ecSelectAll, &TEditor::SelectAll},
       {ecCut, &TEditor::Cut},
       {ecPaste, &TEditor::Paste},
+      {ecDeleteEmptyLines, &TEditor::DeleteEmptyLines},
+      {ecDeleteWhitespace, &TEditor::DeleteWhitespace},
+      {ecDeleteComments, &TEditor::DeleteComments},
+      {ecDeleteDuplicateLines, &TEditor::DeleteDuplicateLines},
+      {ecSpacesToTabs, &TEditor::SpacesToTabs},
+      {ecTabsToSpaces, &TEditor::TabsToSpaces},
+      {ecGoToNextBookmark, &TEditor::GoToNextBookmark},
+      {ecGoToPreviousBookmark, &TEditor::GoToPreviousBookmark},
+      {ecClearBookmarks, &TEditor::ClearBookmarks},
+      {ecGoToLine, &TEditor::GoToLine},
+      {ecCollapseLine, &TEditor::CollapseLine},
+      {ecExpandLine, &TEditor::ExpandLine},
+      {ecFoldingNext, &TEditor::FoldingNext},
+      {ecFoldingPrevious, &TEditor::FoldingPrevious},
+      {ecCollapseAll, &TEditor::CollapseAll},
+      {ecExpandAll, &TEditor::ExpandAll},
+      {ecCollapseAllDownFromSelectedLine, &TEditor::CollapseAllDownFromSelectedLine},
+      {ecExpandAllDownFromSelectedLine, &TEditor::ExpandAllDownFromSelectedLine},
+      {ecCollapseAllUpFromSelectedLine, &TEditor::CollapseAllUpFromSelectedLine},
+      {ecExpandAllUpFromSelectedLine, &TEditor::ExpandAllUpFromSelectedLine},
+      {ecFileToggleReadOnly, &TEditor::ToggleReadOnly},
+      {ecToggleTrimTrailingSpaces, &TEditor::ToggleTrimTrailingSpaces},
+      {ecToggleSimpleMode, &TEditor::ToggleSimpleMode},
+      {ecToggleReloadAutomatically, &TEditor::ToggleReloadAutomatically},
+      {ecToggleMoveCaretAtTheEndAfterReload, &TEditor::ToggleMoveCaretAtTheEndAfterReload},
+      {ecToggleSpellCheck, &TEditor::ToggleSpellCheck},
+      {ecSpellCheckFindNextError, &TEditor::SpellCheckFindNextError},
+      {ecSpellCheckFindPreviousError, &TEditor::SpellCheckFindPreviousError},
+      {ecFileInfo, &TEditor::ShowInfo},
+      {ecFileProperties, &TEditor::FileProperties},
   };
   for (const TRow& LRow : CRows)
     SetCommandOperation(LRow.Command,
@@ -451,10 +876,31 @@ void RegisterEditorCommandOperations()
   const std::pair<TEditorCommand, TIntegerMethod> LCoordinates[] = {{ecMoveCaretX, &TEditor::MoveCaretX},
                                                                     {ecMoveCaretY, &TEditor::MoveCaretY},
                                                                     {ecSelectionCaretX, &TEditor::SelectionCaretX},
-                                                                    {ecSelectionCaretY, &TEditor::SelectionCaretY}};
+                                                                    {ecSelectionCaretY, &TEditor::SelectionCaretY},
+                                                                    {ecToggleCase, &TEditor::ToggleCase},
+                                                                    {ecGoToBookmark, &TEditor::GoToBookmarks},
+                                                                    {ecEditorZoom, &TEditor::Zoom}};
   for (const auto& [LCommand, LMethod] : LCoordinates)
     SetCommandOperation(LCommand, [AMethod = LMethod](TMainForm& F, const TCommandArg& AData)
                         { (F.ActiveEditor()->*AMethod)(AData.Integer()); });
+  // The dispatcher hands the sort options and trim style as whole numbers.
+  for (const TEditorCommand LCommand : {ecSortAsc, ecSortDesc, ecSortRandom})
+    SetCommandOperation(LCommand, [](TMainForm& F, const TCommandArg& AData)
+                        { F.ActiveEditor()->Sort(TVellocSortOptions::FromRaw(uint8_t(AData.Integer()))); });
+  for (const TEditorCommand LCommand : {ecTrimBoth, ecTrimLeft, ecTrimRight})
+    SetCommandOperation(LCommand, [](TMainForm& F, const TCommandArg& AData)
+                        { F.ActiveEditor()->Trim(static_cast<TVellocTrimStyle>(AData.Integer())); });
+  SetCommandOperation(ecMoveSelection, [](TMainForm& F, const TCommandArg& AData)
+                      { F.ActiveEditor()->MoveSelection(static_cast<TVellocMoveDirection>(AData.Integer())); });
+  // -1: the control's own toggle at the caret.
+  SetCommandOperation(ecToggleBookmark,
+                      [](TMainForm& F, const TCommandArg& AData)
+                      {
+                        if (AData.Integer() < 0)
+                          F.ActiveEditor()->ToggleBookmark();
+                        else
+                          F.ActiveEditor()->ToggleBookmark(AData.Integer());
+                      });
   // The dispatcher hands the line-number flag of the copy as 0 or 1.
   for (const TEditorCommand LCommand : {ecCopy, ecCopyWithLineNumbers})
     SetCommandOperation(LCommand,

@@ -580,6 +580,57 @@ public:
   void InsertHexColor();
   void InsertDateTime();
   void InsertGUID();
+  // Line operations of the focused editor, each one undo step.
+  void ToggleCase(int32_t ACase);
+  void Sort(TVellocSortOptions AOptions);
+  void Trim(TVellocTrimStyle ATrimStyle);
+  void DeleteEmptyLines();
+  void DeleteWhitespace();
+  void DeleteComments();
+  // The first of every set of equal lines (case-sensitive) stays in place.
+  void DeleteDuplicateLines();
+  // TabWidth blanks for one tab and back, with no tab-stop alignment.
+  void SpacesToTabs();
+  void TabsToSpaces();
+  void MoveSelection(TVellocMoveDirection ADirection);
+  // Bookmarks: without an index the control's own toggle at the caret; 99
+  // the first free number 0 to 8.
+  void ToggleBookmark();
+  void ToggleBookmark(int32_t AItemIndex);
+  // AIndex 1 to 9.
+  void GoToBookmarks(int32_t AIndex);
+  void GoToNextBookmark();
+  void GoToPreviousBookmark();
+  void ClearBookmarks();
+  void GoToLine();
+  void CollapseLine();
+  void ExpandLine();
+  void FoldingNext();
+  void FoldingPrevious();
+  void CollapseAll();
+  void ExpandAll();
+  void CollapseAllDownFromSelectedLine();
+  void ExpandAllDownFromSelectedLine();
+  void CollapseAllUpFromSelectedLine();
+  void ExpandAllUpFromSelectedLine();
+  // The tab's flags; the queries are false without an active tab or editor.
+  void ToggleReadOnly();
+  void ToggleTrimTrailingSpaces();
+  void ToggleSimpleMode();
+  void ToggleReloadAutomatically();
+  void ToggleMoveCaretAtTheEndAfterReload();
+  bool ReadOnly();
+  bool SimpleMode();
+  bool TrimTrailingSpaces();
+  bool ReloadAutomatically();
+  bool MoveCaretAtTheEndAfterReload();
+  // Any failure is shown; the option stays toggled.
+  void ToggleSpellCheck();
+  void SpellCheckFindNextError();
+  void SpellCheckFindPreviousError();
+  void ShowInfo();
+  void FileProperties();
+  void Zoom(int32_t APercentage);
 
 private:
   // Runs the command on the focused editor; false without one.
@@ -592,6 +643,9 @@ private:
   void RefreshCaption(const TVelloc* AEditor);
   // The text-insertion window's own code fills this.
   void ShowTextInsertWindow(TVelloc*) {}
+  // Stand-in until the information dialog exists: it gets the document's
+  // name, lines, words, characters above the space and length with breaks.
+  void ShowInformationDialogStandIn(const QString&, int32_t, int32_t, int32_t, qsizetype) {}
 
   // Opening.
   void OpenWithDialog(const TEditorOpenParams& AParams);

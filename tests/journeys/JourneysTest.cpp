@@ -104,6 +104,22 @@ const TJourney CJourneys[] = {
      {"start BSD", "click text", "key ctrl+End", "type #ff8000", "key shift+alt+c", "dialog Select Color",
       "key Return"},
      {"text ends with #FF8000", "state editor.selection is []"}},
+    {"ACommandFileSortsDedupsUppercasesBookmarksAndLocksTheTab",
+     {"write lines.txt b | a | b | c", "start lines.txt", "click text",
+      "write lines.cf SortAsc | DeleteDuplicateLines | SelectAll | ToggleCase(Upper) | MoveCaretY(1) | "
+      "ToggleBookmark(3) | "
+      "MoveCaretTop | GoToBookmark(3) | FileToggleReadOnly",
+      "second -rcf lines.cf", "second exit 0"},
+     {"state editor.readOnly is true", "text ends with A\nB\nC\n", "state editor.bookmarks.0.0 is 2",
+      "state editor.bookmarks.0.1 is 1", "caret 2:1", "action ActionFileReadOnly is enabled"}},
+    {"F6MarksTheMisspeltWordsAndGoesToTheFirst",
+     {"setting Options SpellCheckDictionary en_US", "write spell.txt good words | and teh others", "start spell.txt",
+      "click text", "key ctrl+Home", "key F6"},
+     {"caret 2:8", "state actions.ActionSearchSpellCheck.checked is true",
+      "action ActionSearchSpellCheckNextError is enabled"}},
+    {"CtrlGAsksForALineAndGoesThere",
+     {"start BSD", "click text", "key ctrl+g", "dialog Go to line", "key ctrl+a", "type 20", "key Return"},
+     {"caret 20:1"}},
 
     // Closing.
     {"TheCloseButtonOfAModifiedTabAsksAndNoKeepsTheFile",

@@ -29,6 +29,7 @@
 #include "Velloc.Search.h"
 #include "Velloc.Selection.h"
 #include "Velloc.SpecialChars.h"
+#include "Velloc.SpellCheck.h"
 #include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
@@ -205,6 +206,65 @@ bool ReplaceFile(const QString& AFilename, const QByteArray& ABytes)
   return ::rename(QFile::encodeName(LTemporary).constData(), QFile::encodeName(AFilename).constData()) == 0;
 }
 
+// [main, split]; a missing split editor is left out.
+QJsonArray ReadOnlyOf(TsTabSheet* APage)
+{
+  QJsonArray LResult;
+  for (const TVelloc* LView : {APage->Editor(), APage->SplitEditor()})
+    if (LView)
+      LResult.append(LView->ReadOnly());
+  return LResult;
+}
+
+// [main, split] in per cent.
+QJsonArray ZoomOf(TsTabSheet* APage)
+{
+  QJsonArray LResult;
+  for (const TVelloc* LView : {APage->Editor(), APage->SplitEditor()})
+    if (LView)
+      LResult.append(LView->ZoomPercentage());
+  return LResult;
+}
+
+QJsonObject FlagsOf(TsTabSheet* APage)
+{
+  const TsTabSheet::TFlags& LFlags = APage->Flags();
+  return QJsonObject{{QStringLiteral("trimTrailingSpaces"), LFlags.TrimTrailingSpaces},
+                     {QStringLiteral("reloadAutomatically"), LFlags.ReloadAutomatically},
+                     {QStringLiteral("moveCaretAtTheEndAfterReload"), LFlags.MoveCaretAtTheEndAfterReload},
+                     {QStringLiteral("simpleMode"), APage->Editor() && APage->Editor()->SimpleMode()}};
+}
+
+// [[line from 0, char from 1, length]] of the marked words.
+QJsonArray SpellErrorsOf(const TVelloc* AEditor)
+{
+  QJsonArray LResult;
+  if (!AEditor || !AEditor->SpellCheck() || !AEditor->Options().Contains(TVellocOption::eoSpellCheck))
+    return LResult;
+  for (const TVellocTextPosition& LItem : AEditor->SpellCheck()->Items())
+  {
+    const QString LLine = AEditor->Lines()->GetTextLines(LItem.Line);
+    int32_t LEnd = LItem.Char - 1;
+    while (LEnd < LLine.size() && LLine.at(LEnd).isLetter())
+      ++LEnd;
+    LResult.append(QJsonArray{LItem.Line, LItem.Char, LEnd - (LItem.Char - 1)});
+  }
+  return LResult;
+}
+
+// [underline kind, "#RRGGBB"] of the shared checker.
+QJsonArray SpellUnderlineOf(const TVellocSpellCheck* ASpellCheck)
+{
+  if (!ASpellCheck)
+    return QJsonArray();
+  const uint32_t LColor = uint32_t(ASpellCheck->UnderlineColor());
+  return QJsonArray{int(ASpellCheck->Underline()), QStringLiteral("#%1%2%3")
+                                                       .arg(LColor & 0xFF, 2, 16, QChar(u'0'))
+                                                       .arg((LColor >> 8) & 0xFF, 2, 16, QChar(u'0'))
+                                                       .arg((LColor >> 16) & 0xFF, 2, 16, QChar(u'0'))
+                                                       .toUpper()};
+}
+
 void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, bool AProgressShown,
                 TCommandRecorder& ARecorder)
 {
@@ -229,6 +289,12 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
     LTabs.append(QJsonObject{
         {QStringLiteral("bookmarks"), LBookmarks},
         {QStringLiteral("caption"), LPage->Caption()},
+        {QStringLiteral("readOnly"), ReadOnlyOf(LPage)},
+        {QStringLiteral("dimmed"), LPage->DimPage()},
+        {QStringLiteral("zoom"), ZoomOf(LPage)},
+        {QStringLiteral("flags"), FlagsOf(LPage)},
+        {QStringLiteral("spellCheck"), LEditor && LEditor->Options().Contains(TVellocOption::eoSpellCheck)},
+        {QStringLiteral("spellErrors"), SpellErrorsOf(LEditor)},
         {QStringLiteral("searchText"), LEditor ? LEditor->Search()->SearchText() : QString()},
         {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
         {QStringLiteral("modified"), LEditor && LEditor->Modified()},
@@ -278,6 +344,7 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
                      {QStringLiteral("commands"), ARecorder.Take()},
                      {QStringLiteral("clipboard"), QGuiApplication::clipboard()->text()},
                      {QStringLiteral("sharedSearchText"), OptionsContainer().FileSpecificSearchText},
+                     {QStringLiteral("spellCheckUnderline"), SpellUnderlineOf(AEditor.SpellCheck)},
                      {QStringLiteral("tabs"), LTabs}};
   ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
 }
@@ -479,6 +546,9 @@ int RunTabs(const QStringList& AArguments)
     int LAllTabsClosed = 0;
     int LUntitled = 0;
     TEditor LEditor(LControl, nullptr);
+    // One checker for every editor, as the main window has it.
+    TVellocSpellCheck LSpellCheck;
+    LEditor.SpellCheck = &LSpellCheck;
     LEditor.GetNewFilename = [&LUntitled] { return QStringLiteral("Untitled%1").arg(++LUntitled); };
     LEditor.OnAllTabsClosed = [&LAllTabsClosed](QObject*) { ++LAllTabsClosed; };
     LEditor.ProgressBar = LProgressBar;

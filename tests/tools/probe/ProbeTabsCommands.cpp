@@ -3,6 +3,7 @@
 #include "ProbeTabsCommands.h"
 
 #include "Scrivora.Editor.h"
+#include "Velloc.Types.h"
 
 #include <QList>
 
@@ -36,6 +37,19 @@ TProbeTabCommand Number(const char* AName, void (TEditor::*AMethod)(int32_t))
             if (AValid)
               (AEditor.*AMethod)(LValue);
             return std::nullopt;
+          }};
+}
+
+// A query: its answer is printed as "result true" or "result false".
+TProbeTabCommand Query(const char* AName, bool (TEditor::*AMethod)())
+{
+  return {AName,
+          [AMethod](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+          {
+            AValid = AArgument.isEmpty();
+            if (!AValid)
+              return std::nullopt;
+            return (AEditor.*AMethod)() ? QStringLiteral("true") : QStringLiteral("false");
           }};
 }
 
@@ -174,6 +188,86 @@ const QList<TProbeTabCommand>& Commands()
       Plain("InsertHexColor", &TEditor::InsertHexColor),
       Plain("InsertDateTime", &TEditor::InsertDateTime),
       Plain("InsertGUID", &TEditor::InsertGUID),
+      Number("ToggleCase", &TEditor::ToggleCase),
+      {"Sort",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // asc, desc or random.
+         using enum TVellocSortOption;
+         AValid = AArgument == u"asc" || AArgument == u"desc" || AArgument == u"random";
+         if (AValid)
+           AEditor.Sort(TVellocSortOptions{AArgument == u"asc" ? soAsc : AArgument == u"desc" ? soDesc : soRandom});
+         return std::nullopt;
+       }},
+      {"Trim",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         using enum TVellocTrimStyle;
+         AValid = AArgument == u"both" || AArgument == u"left" || AArgument == u"right";
+         if (AValid)
+           AEditor.Trim(AArgument == u"both" ? tsBoth : AArgument == u"left" ? tsLeft : tsRight);
+         return std::nullopt;
+       }},
+      Plain("DeleteEmptyLines", &TEditor::DeleteEmptyLines),
+      Plain("DeleteWhitespace", &TEditor::DeleteWhitespace),
+      Plain("DeleteComments", &TEditor::DeleteComments),
+      Plain("DeleteDuplicateLines", &TEditor::DeleteDuplicateLines),
+      Plain("SpacesToTabs", &TEditor::SpacesToTabs),
+      Plain("TabsToSpaces", &TEditor::TabsToSpaces),
+      {"MoveSelection",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         const int32_t LValue = AArgument.toInt(&AValid);
+         if (AValid)
+           AEditor.MoveSelection(static_cast<TVellocMoveDirection>(LValue));
+         return std::nullopt;
+       }},
+      {"ToggleBookmark",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // Without a number the control's own toggle.
+         AValid = true;
+         if (AArgument.isEmpty())
+           AEditor.ToggleBookmark();
+         else
+         {
+           const int32_t LValue = AArgument.toInt(&AValid);
+           if (AValid)
+             AEditor.ToggleBookmark(LValue);
+         }
+         return std::nullopt;
+       }},
+      Number("GoToBookmarks", &TEditor::GoToBookmarks),
+      Plain("GoToNextBookmark", &TEditor::GoToNextBookmark),
+      Plain("GoToPreviousBookmark", &TEditor::GoToPreviousBookmark),
+      Plain("ClearBookmarks", &TEditor::ClearBookmarks),
+      Plain("GoToLine", &TEditor::GoToLine),
+      Plain("CollapseLine", &TEditor::CollapseLine),
+      Plain("ExpandLine", &TEditor::ExpandLine),
+      Plain("FoldingNext", &TEditor::FoldingNext),
+      Plain("FoldingPrevious", &TEditor::FoldingPrevious),
+      Plain("CollapseAll", &TEditor::CollapseAll),
+      Plain("ExpandAll", &TEditor::ExpandAll),
+      Plain("CollapseAllDownFromSelectedLine", &TEditor::CollapseAllDownFromSelectedLine),
+      Plain("ExpandAllDownFromSelectedLine", &TEditor::ExpandAllDownFromSelectedLine),
+      Plain("CollapseAllUpFromSelectedLine", &TEditor::CollapseAllUpFromSelectedLine),
+      Plain("ExpandAllUpFromSelectedLine", &TEditor::ExpandAllUpFromSelectedLine),
+      Plain("ToggleReadOnly", &TEditor::ToggleReadOnly),
+      Plain("ToggleTrimTrailingSpaces", &TEditor::ToggleTrimTrailingSpaces),
+      Plain("ToggleSimpleMode", &TEditor::ToggleSimpleMode),
+      Plain("ToggleReloadAutomatically", &TEditor::ToggleReloadAutomatically),
+      Plain("ToggleMoveCaretAtTheEndAfterReload", &TEditor::ToggleMoveCaretAtTheEndAfterReload),
+      Query("ReadOnly", &TEditor::ReadOnly),
+      Query("SimpleMode", &TEditor::SimpleMode),
+      Query("TrimTrailingSpaces", &TEditor::TrimTrailingSpaces),
+      Query("ReloadAutomatically", &TEditor::ReloadAutomatically),
+      Query("MoveCaretAtTheEndAfterReload", &TEditor::MoveCaretAtTheEndAfterReload),
+      Plain("ToggleSpellCheck", &TEditor::ToggleSpellCheck),
+      Plain("SpellCheckFindNextError", &TEditor::SpellCheckFindNextError),
+      Plain("SpellCheckFindPreviousError", &TEditor::SpellCheckFindPreviousError),
+      Plain("ShowInfo", &TEditor::ShowInfo),
+      Plain("FileProperties", &TEditor::FileProperties),
+      Number("Zoom", &TEditor::Zoom),
   };
   return LCommands;
 }
