@@ -560,7 +560,7 @@ void TEditor::Finish(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
     SetTitleBarMenuCaptions();
   if (TVelloc* LEditor = ATabSheet->Editor())
   {
-    UpdateBookmarkList(ATabSheet, AParams.ShowBookmarkList);
+    SetBookmarkListShown(ATabSheet, AParams.ShowBookmarkList);
     if (LEditor->Tag() == KindXML && LooksLikeSVG(EditorText(LEditor)))
       LEditor->SetTag(KindSVG);
     UpdatePreviews(ATabSheet);
@@ -664,6 +664,10 @@ void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
     LOptions.AssignTo(ATabSheet->SplitEditor());
   if (AAllOptions)
     UpdatePreviews(ATabSheet);
-  UpdateBookmarkList(ATabSheet, false);
+  SetBookmarkListShown(ATabSheet,
+                       LOptions.BookmarkListVisible() ||
+                           (ATabSheet->BookmarkList().BookmarkListPanel &&
+                            !ATabSheet->BookmarkList().BookmarkListPanel->isHidden()));
   UpdateXMLTree(ATabSheet);
+  UpdateBookmarkList(ATabSheet);
 }

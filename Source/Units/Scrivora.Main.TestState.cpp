@@ -6,6 +6,7 @@
 #include "ButtonBar.Control.h"
 #include "ErrorBoundary.h"
 #include "MyControl.PageControl.h"
+#include "MyControl.Panel.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
@@ -24,7 +25,9 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QMenu>
 #include <QStyle>
 #include <QTabBar>
@@ -43,6 +46,31 @@ QJsonArray RectJson(const QWidget* AWidget, const QRect& ALocal)
 QJsonArray RectJson(const QWidget* AWidget)
 {
   return RectJson(AWidget, AWidget->rect());
+}
+
+// The tab's bookmark list as shown: its place, filter row, rows and the
+// editor's margins beside it.
+QJsonObject BookmarkListJson(TsTabSheet* APage)
+{
+  TsTabSheet::TBookmarkList& LList = APage->BookmarkList();
+  const bool LVisible = LList.BookmarkListPanel && !LList.BookmarkListPanel->isHidden();
+  QJsonArray LRows;
+  for (const TBookmarkListItem& LItem : LList.BookmarkListItems)
+    LRows.append(QJsonArray{LItem.Line + 1, LItem.ImageIndex, BookmarkListRowText(LItem)});
+  QJsonArray LMargins;
+  if (const QLayout* LLayout = APage->PanelContent()->layout())
+    LMargins = QJsonArray{LLayout->contentsMargins().left(), LLayout->contentsMargins().right()};
+  QString LAlign;
+  if (LList.BookmarkListPanel && LList.SplitterBookmarkListBox)
+    LAlign = LList.SplitterBookmarkListBox->indexOf(LList.BookmarkListPanel) == 0 ? QStringLiteral("left")
+                                                                                  : QStringLiteral("right");
+  return QJsonObject{{QStringLiteral("visible"), LVisible},
+                     {QStringLiteral("align"), LAlign},
+                     {QStringLiteral("filters"),
+                      LList.BookmarkListFilterPanel && !LList.BookmarkListFilterPanel->isHidden()},
+                     {QStringLiteral("rows"), LRows},
+                     {QStringLiteral("numberWidth"), BookmarkListNumberWidth(APage)},
+                     {QStringLiteral("editorMargins"), LMargins}};
 }
 
 QJsonArray TabBarJson(const TMyPageControl* APageControl)
@@ -244,6 +272,12 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                                         {QStringLiteral("bookmarks"), LBookmarks},
                                                         {QStringLiteral("focus"), LEditor->hasFocus()},
                                                         {QStringLiteral("lines"), LEditor->Lines()->Count()}});
+    if (TsTabSheet* LPage = FEditor->GetActivePage())
+    {
+      QJsonObject LEditorState = AState.value(QStringLiteral("editor")).toObject();
+      LEditorState.insert(QStringLiteral("bookmarkList"), BookmarkListJson(LPage));
+      AState.insert(QStringLiteral("editor"), LEditorState);
+    }
   }
   // Each column's tab bar as drawn: the tabs, their close buttons, its look.
   QJsonArray LTabBars;
