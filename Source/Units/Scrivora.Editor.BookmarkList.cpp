@@ -98,9 +98,7 @@ QString ExpandTabs(const QString& AText, int32_t ATabWidth)
 class TBookmarkListDelegate : public QStyledItemDelegate
 {
 public:
-  TBookmarkListDelegate(TsTabSheet* ATabSheet, QObject* AParent) : QStyledItemDelegate(AParent), FTabSheet(ATabSheet)
-  {
-  }
+  TBookmarkListDelegate(TsTabSheet* ATabSheet, QObject* AParent) : QStyledItemDelegate(AParent), FTabSheet(ATabSheet) {}
 
   QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex&) const override
   {
@@ -121,8 +119,7 @@ public:
     const bool LSelected = AOption.state.testFlag(QStyle::State_Selected);
     const TSkinManager& LSkin = DefaultSkinManager();
     const QColor LBackground = LSelected ? ColorToQColor(LSkin.HighlightColor()) : AOption.palette.base().color();
-    const QColor LForeground =
-        LSelected ? ColorToQColor(LSkin.HighlightFontColor()) : AOption.palette.text().color();
+    const QColor LForeground = LSelected ? ColorToQColor(LSkin.HighlightFontColor()) : AOption.palette.text().color();
     const QRect LRect = AOption.rect;
     APainter->save();
     APainter->fillRect(LRect, LBackground);
@@ -131,9 +128,8 @@ public:
     {
       const QIcon LIcon = LImages->Icon(LItem.ImageIndex);
       if (!LIcon.isNull())
-        LIcon.paint(APainter,
-                    QRect(LLeft, LRect.top() + (LRect.height() - LImages->Height()) / 2, LImages->Width(),
-                          LImages->Height()));
+        LIcon.paint(APainter, QRect(LLeft, LRect.top() + (LRect.height() - LImages->Height()) / 2, LImages->Width(),
+                                    LImages->Height()));
       LLeft += LImages->Width();
     }
     LLeft += 5;
@@ -300,6 +296,7 @@ void TEditor::CreateBookmarkList(TsTabSheet* ATabSheet, bool ASuspendRedraw)
   else
     LContent->layout()->addWidget(LSplitter);
   LSplitter->setStretchFactor(0, 1);
+  LSplitter->show();
   LList.SplitterBookmarkListBox = LSplitter;
 
   auto* LPanel = new TMyPanel(LSplitter);
@@ -546,8 +543,8 @@ void TEditor::UpdateBookmarkList(TsTabSheet* ATabSheet)
   const TOptionsContainer& LOptions = OptionsContainer();
   LList.BookmarkListModel->BeginReset();
   LList.BookmarkListItems.clear();
-  const QString LFilter = LList.ComboBoxBookmarkListFilter ? LList.ComboBoxBookmarkListFilter->currentText().toUpper()
-                                                           : QString();
+  const QString LFilter =
+      LList.ComboBoxBookmarkListFilter ? LList.ComboBoxBookmarkListFilter->currentText().toUpper() : QString();
   const TVellocMarkList* LMarks = LEditor->Bookmarks();
   const int32_t LLineCount = LEditor->Lines()->Count();
   int32_t LMaxLine = -1;

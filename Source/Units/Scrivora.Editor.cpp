@@ -665,9 +665,8 @@ void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
   if (AAllOptions)
     UpdatePreviews(ATabSheet);
   SetBookmarkListShown(ATabSheet,
-                       LOptions.BookmarkListVisible() ||
-                           (ATabSheet->BookmarkList().BookmarkListPanel &&
-                            !ATabSheet->BookmarkList().BookmarkListPanel->isHidden()));
+                       LOptions.BookmarkListVisible() || (ATabSheet->BookmarkList().BookmarkListPanel &&
+                                                          !ATabSheet->BookmarkList().BookmarkListPanel->isHidden()));
   UpdateXMLTree(ATabSheet);
   UpdateBookmarkList(ATabSheet);
 }

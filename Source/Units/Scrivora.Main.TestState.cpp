@@ -27,8 +27,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QSplitter>
 #include <QMenu>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -64,13 +64,13 @@ QJsonObject BookmarkListJson(TsTabSheet* APage)
   if (LList.BookmarkListPanel && LList.SplitterBookmarkListBox)
     LAlign = LList.SplitterBookmarkListBox->indexOf(LList.BookmarkListPanel) == 0 ? QStringLiteral("left")
                                                                                   : QStringLiteral("right");
-  return QJsonObject{{QStringLiteral("visible"), LVisible},
-                     {QStringLiteral("align"), LAlign},
-                     {QStringLiteral("filters"),
-                      LList.BookmarkListFilterPanel && !LList.BookmarkListFilterPanel->isHidden()},
-                     {QStringLiteral("rows"), LRows},
-                     {QStringLiteral("numberWidth"), BookmarkListNumberWidth(APage)},
-                     {QStringLiteral("editorMargins"), LMargins}};
+  return QJsonObject{
+      {QStringLiteral("visible"), LVisible},
+      {QStringLiteral("align"), LAlign},
+      {QStringLiteral("filters"), LList.BookmarkListFilterPanel && !LList.BookmarkListFilterPanel->isHidden()},
+      {QStringLiteral("rows"), LRows},
+      {QStringLiteral("numberWidth"), BookmarkListNumberWidth(APage)},
+      {QStringLiteral("editorMargins"), LMargins}};
 }
 
 QJsonArray TabBarJson(const TMyPageControl* APageControl)
