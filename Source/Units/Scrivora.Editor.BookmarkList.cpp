@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -613,6 +615,31 @@ void TEditor::BookmarkListSplitterReleased(TsTabSheet* ATabSheet)
   LOptions.SetBookmarkListWidth(LUnit > 0 ? LScaled * 100 / LUnit : LScaled);
   if (LOptions.BookmarkListUpdateForAllBookmarkLists() && BookmarkListUpdateForAllBookmarkLists)
     BookmarkListUpdateForAllBookmarkLists();
+}
+
+// The tab's bookmark list as shown: its place, filter row, rows and the
+// editor's margins beside it.
+QJsonObject BookmarkListState(TsTabSheet* APage)
+{
+  TsTabSheet::TBookmarkList& LList = APage->BookmarkList();
+  const bool LVisible = LList.BookmarkListPanel && !LList.BookmarkListPanel->isHidden();
+  QJsonArray LRows;
+  for (const TBookmarkListItem& LItem : LList.BookmarkListItems)
+    LRows.append(QJsonArray{LItem.Line + 1, LItem.ImageIndex, BookmarkListRowText(LItem)});
+  QJsonArray LMargins;
+  if (const QLayout* LLayout = APage->PanelContent()->layout())
+    LMargins = QJsonArray{LLayout->contentsMargins().left(), LLayout->contentsMargins().right()};
+  QString LAlign;
+  if (LList.BookmarkListPanel && LList.SplitterBookmarkListBox)
+    LAlign = LList.SplitterBookmarkListBox->indexOf(LList.BookmarkListPanel) == 0 ? QStringLiteral("left")
+                                                                                  : QStringLiteral("right");
+  return QJsonObject{
+      {QStringLiteral("visible"), LVisible},
+      {QStringLiteral("align"), LAlign},
+      {QStringLiteral("filters"), LList.BookmarkListFilterPanel && !LList.BookmarkListFilterPanel->isHidden()},
+      {QStringLiteral("rows"), LRows},
+      {QStringLiteral("numberWidth"), BookmarkListNumberWidth(APage)},
+      {QStringLiteral("editorMargins"), LMargins}};
 }
 
 void RegisterBookmarkListOperations(TMainForm& AForm)

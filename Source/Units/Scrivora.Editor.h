@@ -41,6 +41,7 @@ class QListView;
 class QToolButton;
 class TBookmarkListModel;
 class TMainForm;
+class QJsonObject;
 struct TVellocTextPosition;
 struct TVellocReplaceTextParams;
 enum class TVellocReplaceAction : uint8_t;
@@ -769,5 +770,8 @@ void RegisterEditorCommandOperations();
 // line numbers or list), and the text a row shows.
 int32_t BookmarkListNumberWidth(TsTabSheet* ATabSheet);
 QString BookmarkListRowText(const TBookmarkListItem& AItem);
+// What the tests read of the tab's list: visible, align, filters, rows
+// [[number, image, text]], numberWidth, editorMargins [left, right].
+QJsonObject BookmarkListState(TsTabSheet* ATabSheet);
 // The bookmark list's command and the handler of its filter-row action.
 void RegisterBookmarkListOperations(TMainForm& AForm);

@@ -48,31 +48,6 @@ QJsonArray RectJson(const QWidget* AWidget)
   return RectJson(AWidget, AWidget->rect());
 }
 
-// The tab's bookmark list as shown: its place, filter row, rows and the
-// editor's margins beside it.
-QJsonObject BookmarkListJson(TsTabSheet* APage)
-{
-  TsTabSheet::TBookmarkList& LList = APage->BookmarkList();
-  const bool LVisible = LList.BookmarkListPanel && !LList.BookmarkListPanel->isHidden();
-  QJsonArray LRows;
-  for (const TBookmarkListItem& LItem : LList.BookmarkListItems)
-    LRows.append(QJsonArray{LItem.Line + 1, LItem.ImageIndex, BookmarkListRowText(LItem)});
-  QJsonArray LMargins;
-  if (const QLayout* LLayout = APage->PanelContent()->layout())
-    LMargins = QJsonArray{LLayout->contentsMargins().left(), LLayout->contentsMargins().right()};
-  QString LAlign;
-  if (LList.BookmarkListPanel && LList.SplitterBookmarkListBox)
-    LAlign = LList.SplitterBookmarkListBox->indexOf(LList.BookmarkListPanel) == 0 ? QStringLiteral("left")
-                                                                                  : QStringLiteral("right");
-  return QJsonObject{
-      {QStringLiteral("visible"), LVisible},
-      {QStringLiteral("align"), LAlign},
-      {QStringLiteral("filters"), LList.BookmarkListFilterPanel && !LList.BookmarkListFilterPanel->isHidden()},
-      {QStringLiteral("rows"), LRows},
-      {QStringLiteral("numberWidth"), BookmarkListNumberWidth(APage)},
-      {QStringLiteral("editorMargins"), LMargins}};
-}
-
 QJsonArray TabBarJson(const TMyPageControl* APageControl)
 {
   const QTabBar* LBar = APageControl->tabBar();
@@ -275,7 +250,7 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
     if (TsTabSheet* LPage = FEditor->GetActivePage())
     {
       QJsonObject LEditorState = AState.value(QStringLiteral("editor")).toObject();
-      LEditorState.insert(QStringLiteral("bookmarkList"), BookmarkListJson(LPage));
+      LEditorState.insert(QStringLiteral("bookmarkList"), BookmarkListState(LPage));
       AState.insert(QStringLiteral("editor"), LEditorState);
     }
   }

@@ -7,10 +7,13 @@
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
+#include "TestSupport.h"
 #include "Velloc.Marks.h"
 #include "Velloc.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -225,6 +228,28 @@ TEST_F(BookmarkList, TheOptionShowsTheListOnOpenedDocumentsAndTheFilterRowFollow
   FEditor->SetTabSheetOptions(LPage, true);
   EXPECT_TRUE(FEditor->BookmarkListVisible());
   EXPECT_EQ(Numbers(LPage), (QList<int32_t>{8}));
+}
+
+TEST_F(BookmarkList, TheProbeDrivesTheListAsAPersonDoes)
+{
+  QByteArray LText;
+  for (int32_t LLine = 0; LLine < 40; ++LLine)
+    LText += "  line " + QByteArray::number(LLine) + "\n";
+  const QString LFile = Write(QStringLiteral("probe.txt"), LText);
+  const TTabsRun LRun =
+      RunProbeTabs({"open:" + LFile, "bookmark:0:5:10", "bookmark:1:17:11", "bookmark:2:30", "cmd:ToggleBookmarkList",
+                    "bmimage:11", "state", "bmimage:11", "bmclick:2", "state", "cmd:ToggleBookmarkList", "state"},
+                   FFolder.path(), 60000);
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
+  ASSERT_EQ(LRun.States.size(), 3);
+  const auto LList = [&](int32_t AState)
+  { return LRun.States[AState][QStringLiteral("tabs")][0][QStringLiteral("bookmarkList")].toObject(); };
+  EXPECT_EQ(LList(0)[QStringLiteral("rows")].toArray(), (QJsonArray{QJsonArray{18, 11, QStringLiteral("line 17")}}));
+  EXPECT_EQ(LList(0)[QStringLiteral("align")].toString(), QStringLiteral("right"));
+  EXPECT_EQ(LList(1)[QStringLiteral("rows")].toArray().size(), 3);
+  EXPECT_EQ(LRun.States[1][QStringLiteral("caret")].toArray().at(0).toInt(), 30);
+  EXPECT_FALSE(LList(2)[QStringLiteral("visible")].toBool());
+  EXPECT_EQ(LList(2)[QStringLiteral("rows")].toArray(), QJsonArray());
 }
 
 } // namespace BookmarkListTest
