@@ -109,10 +109,12 @@ void TsTabSheet::TabResize()
       continue;
     int LOthers = 0;
     for (const QWidget* LWidget :
-         {static_cast<const QWidget*>(LPreview.Splitter), static_cast<const QWidget*>(FBookmarkList.BookmarkListPanel),
-          static_cast<const QWidget*>(FBookmarkList.SplitterBookmarkListBox)})
+         {static_cast<const QWidget*>(LPreview.Splitter), static_cast<const QWidget*>(FBookmarkList.BookmarkListPanel)})
       if (LWidget && LWidget->isVisible())
         LOthers += LWidget->width();
+    // The bookmark list's splitter holds the editor too: only its handle counts.
+    if (FBookmarkList.SplitterBookmarkListBox && FBookmarkList.SplitterBookmarkListBox->isVisible())
+      LOthers += FBookmarkList.SplitterBookmarkListBox->handleWidth();
     LPreview.Panel->setFixedWidth(std::max(0, (width() - LOthers) / LPreview.Divisor));
     return;
   }

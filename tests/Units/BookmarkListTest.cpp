@@ -2,15 +2,19 @@
 // orders, its place beside the editor, and a click on a row.
 
 #include "EditorTabsFixture.h"
+#include "MainFormHome.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.Panel.h"
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.Commands.h"
+#include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 #include "TestSupport.h"
 #include "Velloc.Marks.h"
 #include "Velloc.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -250,6 +254,31 @@ TEST_F(BookmarkList, TheProbeDrivesTheListAsAPersonDoes)
   EXPECT_EQ(LRun.States[1][QStringLiteral("caret")].toArray().at(0).toInt(), 30);
   EXPECT_FALSE(LList(2)[QStringLiteral("visible")].toBool());
   EXPECT_EQ(LList(2)[QStringLiteral("rows")].toArray(), QJsonArray());
+}
+
+// View, Bookmark list and the script command reach the list through the
+// dispatcher; the action takes its answer, the filter-row action its handler.
+TEST(BookmarkListDispatch, TheCommandShowsTheListAndTheActionsFollow)
+{
+  TMainFormHome LHome;
+  const QStringList LArguments = LHome.Start({"-noini"});
+  {
+    TMainForm LForm(LArguments);
+    LForm.show();
+    EXPECT_TRUE(IsCommandAvailable(TEditorCommand::ecToggleBookmarkList));
+    QAction* LView = LForm.FindAction(QStringLiteral("ActionViewBookmarkList"));
+    ASSERT_NE(LView, nullptr);
+    ASSERT_TRUE(LForm.ActiveEditor()->GetActivePage());
+    LForm.ProcessCommand(TEditorCommand::ecToggleBookmarkList);
+    EXPECT_TRUE(LForm.ActiveEditor()->BookmarkListVisible());
+    EXPECT_TRUE(LView->isChecked());
+    ASSERT_TRUE(LForm.ActiveEditor()->BookmarkListShowFilters());
+    LForm.FindAction(QStringLiteral("ActionBookmarkListShowFilters"))->trigger();
+    EXPECT_FALSE(LForm.ActiveEditor()->BookmarkListShowFilters());
+    LView->trigger();
+    EXPECT_FALSE(LForm.ActiveEditor()->BookmarkListVisible());
+    EXPECT_FALSE(LView->isChecked());
+  }
 }
 
 } // namespace BookmarkListTest
