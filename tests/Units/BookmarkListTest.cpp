@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -232,6 +233,39 @@ TEST_F(BookmarkList, TheOptionShowsTheListOnOpenedDocumentsAndTheFilterRowFollow
   FEditor->SetTabSheetOptions(LPage, true);
   EXPECT_TRUE(FEditor->BookmarkListVisible());
   EXPECT_EQ(Numbers(LPage), (QList<int32_t>{8}));
+}
+
+TEST_F(BookmarkList, ADraggedSplitterStoresTheWidthOnlyWithTheOptionAndThenAsksForAllLists)
+{
+  TOptionsContainer& LOptions = OptionsContainer();
+  int32_t LAllLists = 0;
+  FEditor->BookmarkListUpdateForAllBookmarkLists = [&LAllLists] { ++LAllLists; };
+  TsTabSheet* LPage = OpenLines();
+  ASSERT_TRUE(FEditor->ToggleBookmarkList());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QSplitter* LSplitter = LPage->BookmarkList().SplitterBookmarkListBox;
+  QWidget* LHandle = LSplitter->handle(1);
+  const auto LDrag = [&](int32_t ADeltaX)
+  {
+    const QPoint LFrom = LHandle->rect().center();
+    QTest::mousePress(LHandle, Qt::LeftButton, {}, LFrom);
+    QMouseEvent LMove(QEvent::MouseMove, QPointF(LFrom + QPoint(ADeltaX, 0)),
+                      QPointF(LHandle->mapToGlobal(LFrom + QPoint(ADeltaX, 0))), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(LHandle, &LMove);
+    QTest::mouseRelease(LHandle, Qt::LeftButton, {}, LFrom + QPoint(ADeltaX, 0));
+  };
+  const int32_t LBefore = LPage->BookmarkList().BookmarkListPanel->width();
+  LDrag(-40);
+  ASSERT_GT(LPage->BookmarkList().BookmarkListPanel->width(), LBefore);
+  EXPECT_EQ(LOptions.BookmarkListWidth(), 300);
+  LOptions.SetBookmarkListUpdateWidthWhenResized(true);
+  LDrag(-20);
+  EXPECT_EQ(LOptions.BookmarkListWidth(), LPage->BookmarkList().BookmarkListPanel->width());
+  EXPECT_EQ(LAllLists, 0);
+  LOptions.SetBookmarkListUpdateForAllBookmarkLists(true);
+  LDrag(10);
+  EXPECT_EQ(LAllLists, 1);
 }
 
 TEST_F(BookmarkList, TheProbeDrivesTheListAsAPersonDoes)
