@@ -159,7 +159,7 @@ void TEditor::MirrorBookmark(TVelloc* ASender, const std::function<void(TVelloc*
   }
   if (SetBookmarks)
     SetBookmarks();
-  UpdateBookmarkList(LPage, false);
+  UpdateBookmarkList(LPage);
 }
 
 void TEditor::EditorAfterBookmarkPlaced(QObject* ASender, int32_t AIndex, int32_t AImageIndex,
@@ -182,7 +182,7 @@ void TEditor::EditorAfterLineChange(QObject* ASender)
 {
   RequestActionRefresh();
   if (TsTabSheet* LPage = GetActivePage())
-    UpdateBookmarkList(LPage, false);
+    UpdateBookmarkList(LPage);
   if (OnCaretChanged)
     OnCaretChanged(ASender);
 }

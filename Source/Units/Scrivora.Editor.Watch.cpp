@@ -295,7 +295,7 @@ bool TEditor::ReloadEditor(TsTabSheet* ATabSheet, TVelloc* AEditor)
   }
   LoadBookmarks(AEditor, QString());
   RefreshPreviews(ATabSheet);
-  UpdateBookmarkList(ATabSheet, false);
+  UpdateBookmarkList(ATabSheet);
   const int32_t LCount = AEditor->Lines()->Count();
   int32_t LLine = LCaret.Line;
   if (OptionsContainer().MoveCaretAtTheEndAfterReload() || ATabSheet->Flags().MoveCaretAtTheEndAfterReload)

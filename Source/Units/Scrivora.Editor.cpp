@@ -109,10 +109,12 @@ void TsTabSheet::TabResize()
       continue;
     int LOthers = 0;
     for (const QWidget* LWidget :
-         {static_cast<const QWidget*>(LPreview.Splitter), static_cast<const QWidget*>(FBookmarkList.BookmarkListPanel),
-          static_cast<const QWidget*>(FBookmarkList.SplitterBookmarkListBox)})
+         {static_cast<const QWidget*>(LPreview.Splitter), static_cast<const QWidget*>(FBookmarkList.BookmarkListPanel)})
       if (LWidget && LWidget->isVisible())
         LOthers += LWidget->width();
+    // The bookmark list's splitter holds the editor too: only its handle counts.
+    if (FBookmarkList.SplitterBookmarkListBox && FBookmarkList.SplitterBookmarkListBox->isVisible())
+      LOthers += FBookmarkList.SplitterBookmarkListBox->handleWidth();
     LPreview.Panel->setFixedWidth(std::max(0, (width() - LOthers) / LPreview.Divisor));
     return;
   }
@@ -560,7 +562,7 @@ void TEditor::Finish(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
     SetTitleBarMenuCaptions();
   if (TVelloc* LEditor = ATabSheet->Editor())
   {
-    UpdateBookmarkList(ATabSheet, AParams.ShowBookmarkList);
+    SetBookmarkListShown(ATabSheet, AParams.ShowBookmarkList);
     if (LEditor->Tag() == KindXML && LooksLikeSVG(EditorText(LEditor)))
       LEditor->SetTag(KindSVG);
     UpdatePreviews(ATabSheet);
@@ -664,6 +666,9 @@ void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
     LOptions.AssignTo(ATabSheet->SplitEditor());
   if (AAllOptions)
     UpdatePreviews(ATabSheet);
-  UpdateBookmarkList(ATabSheet, false);
+  SetBookmarkListShown(ATabSheet,
+                       LOptions.BookmarkListVisible() || (ATabSheet->BookmarkList().BookmarkListPanel &&
+                                                          !ATabSheet->BookmarkList().BookmarkListPanel->isHidden()));
   UpdateXMLTree(ATabSheet);
+  UpdateBookmarkList(ATabSheet);
 }

@@ -37,6 +37,11 @@ class TVellocLines;
 class TVellocMark;
 class TMyProgressBar;
 class QIODevice;
+class QListView;
+class QToolButton;
+class TBookmarkListModel;
+class TMainForm;
+class QJsonObject;
 struct TVellocTextPosition;
 struct TVellocReplaceTextParams;
 enum class TVellocReplaceAction : uint8_t;
@@ -206,13 +211,17 @@ public:
   {
     TMyPanel* BookmarkListPanel = nullptr;
     TMyPanel* BookmarkListFilterPanel = nullptr;
-    QWidget* BookmarkListBox = nullptr;
+    QListView* BookmarkListBox = nullptr;
     QWidget* SplitBookmarkListBox = nullptr;
     QSplitter* SplitterBookmarkListBox = nullptr;
     TMyComboBox* ComboBoxBookmarkListFilter = nullptr;
     QList<TBookmarkListItem> BookmarkListItems;
     QList<int32_t> BookmarkListBoxFilter;
     int32_t BookmarkListMaxLineNumber = 0;
+    // The rows the list view shows: always as many as BookmarkListItems.
+    TBookmarkListModel* BookmarkListModel = nullptr;
+    // The filter row's image buttons, for images 9 to 13.
+    QList<QToolButton*> BookmarkListFilterButtons;
   };
   struct TFlags
   {
@@ -474,6 +483,16 @@ public:
   void ToggleLineNumbers();
   void ToggleMiniMap();
   void ToggleRuler();
+  // The bookmark list of the active tab: created or removed; whether it is
+  // there afterwards (false without a text tab).
+  bool ToggleBookmarkList();
+  bool BookmarkListVisible() const;
+  bool BookmarkListShowFilters() const;
+  void ToggleBookmarkListShowFilters();
+  // The width of the option on the tab's list, as a drag left it elsewhere.
+  void ApplyBookmarkListWidth(TsTabSheet* ATabSheet);
+  // Goes to row ARow's bookmark in the focused editor of the tab.
+  void GoToBookmarkListItem(TsTabSheet* ATabSheet, int32_t ARow);
   static THexViewOptions HexEditorOptions();
   static THexViewColors HexEditorColors(const TVelloc* AEditor);
   // Nothing without a hex view; the control applies the records above.
@@ -731,7 +750,13 @@ private:
   void CreatePDFView(TsTabSheet*, const TEditorOpenParams&) {}
   void CreateSearchPanel(TsTabSheet*) {}
   void UpdateXMLTree(TsTabSheet*) {}
-  void UpdateBookmarkList(TsTabSheet*, bool) {}
+  void UpdateBookmarkList(TsTabSheet* ATabSheet);
+  void CreateBookmarkList(TsTabSheet* ATabSheet, bool ASuspendRedraw);
+  void FreeBookmarkList(TsTabSheet* ATabSheet);
+  void SetBookmarkListShown(TsTabSheet* ATabSheet, bool AShown);
+  void AlignBookmarkList(TsTabSheet* ATabSheet);
+  void ToggleBookmarkListImageFilter(TsTabSheet* ATabSheet, int32_t AImageIndex);
+  void BookmarkListSplitterReleased(TsTabSheet* ATabSheet);
   void UpdatePreviews(TsTabSheet*) {}
   void RenderPreviews(TsTabSheet*) {}
 
@@ -756,6 +781,8 @@ private:
   std::unique_ptr<QTimer> FSearchOnTypingTimer;
   std::unique_ptr<QTimer> FPDFSearchOnTypingTimer;
   std::unique_ptr<QTimer> FFilterOnTypingTimer;
+  // The tab whose filter was typed in: the timer rebuilds that one.
+  QPointer<TsTabSheet> FFilterTab;
   QObject* FImages = nullptr;
   QHash<QString, QStringList*> FAdditionalKeywords;
   QHash<QString, QObject*> FMarkdownURLList;
@@ -793,3 +820,12 @@ TVellocEncoding* WholeTextEncoding(TVellocLines& ALines, bool AWithBOM);
 // The dispatcher's operations for the editing commands of the active column;
 // the main window registers them when it is made.
 void RegisterEditorCommandOperations();
+// The width of the number column of the tab's bookmark list (0 without
+// line numbers or list), and the text a row shows.
+int32_t BookmarkListNumberWidth(TsTabSheet* ATabSheet);
+QString BookmarkListRowText(const TBookmarkListItem& AItem);
+// What the tests read of the tab's list: visible, align, filters, rows
+// [[number, image, text]], numberWidth, editorMargins [left, right].
+QJsonObject BookmarkListState(TsTabSheet* ATabSheet);
+// The bookmark list's command and the handler of its filter-row action.
+void RegisterBookmarkListOperations(TMainForm& AForm);

@@ -440,7 +440,8 @@ struct TViewToggle
 constexpr TViewToggle CViewToggles[] = {{"ActionViewWordWrap", "Word wrap", ecToggleWordWrap},
                                         {"ActionViewLineNumbers", "Line numbers", ecToggleLineNumbers},
                                         {"ActionViewSpecialChars", "Special chars", ecToggleSpecialChars},
-                                        {"ActionViewSelectionMode", "Selection mode", ecToggleSelectionMode}};
+                                        {"ActionViewSelectionMode", "Selection mode", ecToggleSelectionMode},
+                                        {"ActionViewBookmarkList", "Bookmark list", ecToggleBookmarkList}};
 
 // The search toggles of the table keep a check mark.
 constexpr const char* CCheckableRows[] = {"ActionSearchMatchCase", "ActionSearchWholeWords", "ActionSearchInSelection"};

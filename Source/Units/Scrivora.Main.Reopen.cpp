@@ -268,7 +268,6 @@ void TMainForm::SetBookmarkActionCaptions()
 
 void TMainForm::UpdateAllBookmarkLists()
 {
-  const int32_t LWidth = OptionsContainer().BookmarkListWidth();
   for (TEditor* LEditor : FEditors)
   {
     if (!LEditor || !LEditor->PageControl())
@@ -279,8 +278,7 @@ void TMainForm::UpdateAllBookmarkLists()
       auto* LPage = qobject_cast<TsTabSheet*>(LPageControl->widget(LIndex));
       if (!LPage || LPage->TabType() == TTabType::ttButton)
         continue;
-      if (QWidget* LPanel = LPage->BookmarkList().BookmarkListPanel)
-        LPanel->setFixedWidth(std::max(0, LWidth));
+      LEditor->ApplyBookmarkListWidth(LPage);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "ButtonBar.Control.h"
 #include "ErrorBoundary.h"
 #include "MyControl.PageControl.h"
+#include "MyControl.Panel.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
@@ -24,8 +25,10 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -244,6 +247,12 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                                         {QStringLiteral("bookmarks"), LBookmarks},
                                                         {QStringLiteral("focus"), LEditor->hasFocus()},
                                                         {QStringLiteral("lines"), LEditor->Lines()->Count()}});
+    if (TsTabSheet* LPage = FEditor->GetActivePage())
+    {
+      QJsonObject LEditorState = AState.value(QStringLiteral("editor")).toObject();
+      LEditorState.insert(QStringLiteral("bookmarkList"), BookmarkListState(LPage));
+      AState.insert(QStringLiteral("editor"), LEditorState);
+    }
   }
   // Each column's tab bar as drawn: the tabs, their close buttons, its look.
   QJsonArray LTabBars;

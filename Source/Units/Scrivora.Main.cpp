@@ -205,6 +205,7 @@ void TMainForm::FormCreate()
   CreateFirstEditor();
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
+  RegisterBookmarkListOperations(*this);
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

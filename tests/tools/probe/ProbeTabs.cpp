@@ -5,6 +5,7 @@
 #include "FileDialog.h"
 #include "MessageDialog.h"
 #include "ModalRunner.h"
+#include "MyControl.ComboBox.h"
 #include "MyControl.Panel.h"
 #include "MyControl.ProgressBar.h"
 #include "Probe.h"
@@ -43,9 +44,11 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
@@ -288,6 +291,7 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
     }
     LTabs.append(QJsonObject{
         {QStringLiteral("bookmarks"), LBookmarks},
+        {QStringLiteral("bookmarkList"), BookmarkListState(LPage)},
         {QStringLiteral("caption"), LPage->Caption()},
         {QStringLiteral("readOnly"), ReadOnlyOf(LPage)},
         {QStringLiteral("dimmed"), LPage->DimPage()},
@@ -683,7 +687,50 @@ int RunTabs(const QStringList& AArguments)
           ProbeError(QStringLiteral("bookmark needs INDEX:LINE and an editor\n"));
           return 1;
         }
-        LFocused->SetBookmark(LIndex, {1, LLine});
+        // An image of its own when a third field gives one.
+        bool LImageOk = false;
+        const int LImage = LValue.section(u':', 2, 2).toInt(&LImageOk);
+        LFocused->SetBookmark(LIndex, {1, LLine}, LImageOk ? LImage : -1);
+      }
+      else if (LName == QLatin1String("bmfilter") || LName == QLatin1String("bmimage") ||
+               LName == QLatin1String("bmclick"))
+      {
+        // The active tab's bookmark list as a person uses it: keys into the
+        // filter box, a click on an image button or on a row.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        TsTabSheet::TBookmarkList* LList = LPage ? &LPage->BookmarkList() : nullptr;
+        if (!LList || !LList->BookmarkListBox)
+        {
+          ProbeError(QStringLiteral("%1 needs a bookmark list\n").arg(LName));
+          return 1;
+        }
+        if (LName == QLatin1String("bmfilter"))
+        {
+          LList->ComboBoxBookmarkListFilter->setFocus();
+          QTest::keyClicks(LList->ComboBoxBookmarkListFilter->lineEdit(), StepText(LValue));
+        }
+        else if (LName == QLatin1String("bmimage"))
+        {
+          const int LButton = LValue.toInt() - 9;
+          if (LButton < 0 || LButton >= LList->BookmarkListFilterButtons.size())
+          {
+            ProbeError(QStringLiteral("bmimage needs 9 to 13\n"));
+            return 2;
+          }
+          QTest::mouseClick(LList->BookmarkListFilterButtons.at(LButton), Qt::LeftButton);
+        }
+        else
+        {
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+          const QRect LRow =
+              LList->BookmarkListBox->visualRect(LList->BookmarkListBox->model()->index(LValue.toInt(), 0));
+          if (LRow.isEmpty())
+          {
+            ProbeError(QStringLiteral("bmclick needs a shown row\n"));
+            return 2;
+          }
+          QTest::mouseClick(LList->BookmarkListBox->viewport(), Qt::LeftButton, {}, LRow.center());
+        }
       }
       else if (LName == QLatin1String("split"))
       {
@@ -934,7 +981,8 @@ int RunTabs(const QStringList& AArguments)
 const TProbeRegistration
     GTabs({"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...",
            "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
-           "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE, split, next, prev, "
+           "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE[:IMAGE], bmfilter:TEXT, bmimage:N, "
+           "bmclick:ROW, split, next, prev, "
            "activate:N, type:TEXT (any Unicode text), encoding:NAME, mark:0|1, hide:N, none, save, saveas:PATH, "
            "saveall, hotexit, close[:N], "
            "closeall, closeothers, closemodified, closeunmodified, closeselected, canclose "

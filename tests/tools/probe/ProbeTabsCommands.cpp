@@ -92,9 +92,26 @@ TProbeTabCommand Text(const char* AName, void (TEditor::*AMethod)(const QString&
           }};
 }
 
+// A command or query without an argument whose answer is printed.
+template <typename TMethod> TProbeTabCommand Answer(const char* AName, TMethod AMethod)
+{
+  return {AName,
+          [AMethod](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+          {
+            AValid = AArgument.isEmpty();
+            if (!AValid)
+              return std::nullopt;
+            return (AEditor.*AMethod)() ? QStringLiteral("true") : QStringLiteral("false");
+          }};
+}
+
 const QList<TProbeTabCommand>& Commands()
 {
   static const QList<TProbeTabCommand> LCommands = {
+      Answer("ToggleBookmarkList", &TEditor::ToggleBookmarkList),
+      Answer("BookmarkListVisible", &TEditor::BookmarkListVisible),
+      Answer("BookmarkListShowFilters", &TEditor::BookmarkListShowFilters),
+      Plain("ToggleBookmarkListShowFilters", &TEditor::ToggleBookmarkListShowFilters),
       Plain("MoveCaretLeft", &TEditor::MoveCaretLeft),
       Plain("MoveCaretRight", &TEditor::MoveCaretRight),
       Plain("MoveCaretUp", &TEditor::MoveCaretUp),
