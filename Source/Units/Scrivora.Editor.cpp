@@ -7,6 +7,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.Progress.h"
 #include "Scrivora.Highlighter.Choice.h"
+#include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Velloc.Minimap.h"
@@ -145,7 +146,8 @@ TEditor::~TEditor()
         UnbindEvents(LPage->Editor());
         UnbindEvents(LPage->SplitEditor());
       }
-  FMarkdownURLList.clear();
+  FPreviewTimer.reset();
+  FMarkdownURLList.reset();
   FSearchOnTypingTimer.reset();
   FPDFSearchOnTypingTimer.reset();
   FFilterOnTypingTimer.reset();
@@ -565,8 +567,7 @@ void TEditor::Finish(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
       LEditor->SetTag(KindSVG);
     UpdatePreviews(ATabSheet);
   }
-  if (!AParams.StartUp)
-    RenderPreviews(ATabSheet);
+  RenderPreviews(ATabSheet, AParams.StartUp);
   if (!AParams.StartUp && AParams.TabVisible)
   {
     if (ATabSheet->Editor())
@@ -663,7 +664,7 @@ void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
   if (ATabSheet->SplitEditor())
     LOptions.AssignTo(ATabSheet->SplitEditor());
   if (AAllOptions)
-    UpdatePreviews(ATabSheet);
+    UpdatePreviews(ATabSheet, true);
   UpdateBookmarkList(ATabSheet, false);
   UpdateXMLTree(ATabSheet);
 }
