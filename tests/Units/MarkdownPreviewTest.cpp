@@ -6,13 +6,21 @@
 #include "LinkOpener.h"
 #include "MyControl.Panel.h"
 #include "Scrivora.Markdown.Preview.h"
+#include "TestSupport.h"
 #include "Velloc.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -41,22 +49,40 @@ class TPictureServer : public QObject
 public:
   static constexpr qint64 CBigSize = 50 * 1024 * 1024;
 
-  TPictureServer()
+  // ATls: https with the test certificate, which the client is made to trust.
+  explicit TPictureServer(bool ATls = false)
   {
-    EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost));
-    connect(&FServer, &QTcpServer::newConnection, this,
+    if (ATls)
+    {
+      auto* LServer = new QSslServer(this);
+      QSslConfiguration LConfiguration = QSslConfiguration::defaultConfiguration();
+      LConfiguration.setLocalCertificate(QSslCertificate(ReadFixture(QStringLiteral("Units/markdown-tls/cert.pem"))));
+      LConfiguration.setPrivateKey(
+          QSslKey(ReadFixture(QStringLiteral("Units/markdown-tls/key.pem")), QSsl::Rsa, QSsl::Pem));
+      LServer->setSslConfiguration(LConfiguration);
+      FServer = LServer;
+    }
+    else
+      FServer = new QTcpServer(this);
+    EXPECT_TRUE(FServer->listen(QHostAddress::LocalHost));
+    connect(FServer, &QTcpServer::pendingConnectionAvailable, this,
             [this]
             {
-              while (QTcpSocket* LSocket = FServer.nextPendingConnection())
+              while (QTcpSocket* LSocket = FServer->nextPendingConnection())
                 Serve(LSocket);
             });
   }
 
   QString Url(const QString& APath) const
   {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(APath);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(qobject_cast<QSslServer*>(FServer) ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(FServer->serverPort())
+        .arg(APath);
   }
 
+  // Every answer a redirect to this address, when set.
+  QString RedirectTo;
   QStringList Paths;
   qint64 BigSent = 0;
   bool BigDropped = false;
@@ -75,6 +101,13 @@ private:
               const QString LPath = QString::fromLatin1(LRequest->split(' ').value(1));
               LRequest->clear();
               Paths.append(LPath);
+              if (!RedirectTo.isEmpty())
+              {
+                ASocket->write("HTTP/1.1 302 Found\r\nLocation: " + RedirectTo.toLatin1() +
+                               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                ASocket->disconnectFromHost();
+                return;
+              }
               if (LPath == u"/big.png")
               {
                 ASocket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n");
@@ -100,7 +133,7 @@ private:
             });
   }
 
-  QTcpServer FServer;
+  QTcpServer* FServer = nullptr;
 };
 
 // Lays the page out, which is when the viewer asks for its pictures.
@@ -407,4 +440,74 @@ TEST_F(MarkdownPreviewTabTest, LinksOpenOnlyWebAddressesOrDocumentsBesideIt)
   ASSERT_TRUE(QTest::qWaitFor([&] { return FControl->PageCount() == 3; }, 10000));
   EXPECT_TRUE(FEditor->ActiveFullFilename().endsWith(QLatin1String("other.txt")));
   SetLinkOpener(LFormer);
+}
+
+TEST_F(MarkdownPreviewPicturesTest, ARedirectFromHttpsToHttpIsNotFollowed)
+{
+  const QSslConfiguration LFormer = QSslConfiguration::defaultConfiguration();
+  QSslConfiguration LTrusting = LFormer;
+  LTrusting.addCaCertificate(QSslCertificate(ReadFixture(QStringLiteral("Units/markdown-tls/cert.pem"))));
+  QSslConfiguration::setDefaultConfiguration(LTrusting);
+  TPictureServer LSecure(true);
+  LSecure.RedirectTo = FServer.Url(QStringLiteral("/a.png"));
+  const QString LUrl = LSecure.Url(QStringLiteral("/moved.png"));
+  auto LViewer = Viewer(true);
+  LViewer->SetPage(MarkdownToHtml(QStringLiteral("![p](%1)\n").arg(LUrl), 0));
+  LayOut(*LViewer);
+  const bool LAsked = QTest::qWaitFor([&] { return !LSecure.Paths.isEmpty() && !FCache.Pending(LUrl); }, 10000);
+  QTest::qWait(200);
+  QSslConfiguration::setDefaultConfiguration(LFormer);
+  ASSERT_TRUE(LAsked);
+  EXPECT_TRUE(FServer.Paths.isEmpty());
+  EXPECT_EQ(FCache.Count(), 0);
+  EXPECT_FALSE(HasPicture(*LViewer, LUrl));
+}
+
+namespace MarkdownPreviewTestNs
+{
+
+// ATX headings outside code fences, counted the simple way.
+int AtxHeadings(const QString& AText)
+{
+  int LCount = 0;
+  bool LFence = false;
+  for (const QString& LLine : AText.split(u'\n'))
+  {
+    if (LLine.startsWith(QLatin1String("```")) || LLine.startsWith(QLatin1String("~~~")))
+      LFence = !LFence;
+    else if (!LFence && QRegularExpression(QStringLiteral("^#{1,6}( |$)")).match(LLine).hasMatch())
+      ++LCount;
+  }
+  return LCount;
+}
+
+QJsonObject MarkdownOf(const QJsonObject& AState)
+{
+  return AState[QStringLiteral("tabs")][0][QStringLiteral("previews")][QStringLiteral("markdown")].toObject();
+}
+
+} // namespace MarkdownPreviewTestNs
+
+TEST(MarkdownPreviewProbe, ARealReadmeShowsBesideTheTextWithEveryHeading)
+{
+  const QString LReadme = QStringLiteral("/usr/share/doc/libglib2.0-0/README.md");
+  QFile LFile(LReadme);
+  ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+  const int LHeadings = AtxHeadings(QString::fromUtf8(LFile.readAll()));
+  ASSERT_GT(LHeadings, 0);
+  QTemporaryDir LHome;
+  const TTabsRun LRun = RunProbeTabs({QStringLiteral("open:") + LReadme, QStringLiteral("state"),
+                                      QStringLiteral("settext:1. one\\n* two\\n"), QStringLiteral("state"),
+                                      QStringLiteral("option:MarkdownPreviewDialect=1"), QStringLiteral("state")},
+                                     LHome.path(), 60000);
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.toStdString();
+  ASSERT_EQ(LRun.States.size(), 3);
+  const QJsonObject LFirst = MarkdownOf(LRun.States[0]);
+  EXPECT_TRUE(LFirst[QStringLiteral("visible")].toBool());
+  EXPECT_EQ(LFirst[QStringLiteral("align")].toString(), QStringLiteral("right"));
+  EXPECT_EQ(LFirst[QStringLiteral("width")].toInt(),
+            (LFirst[QStringLiteral("tabWidth")].toInt() - LFirst[QStringLiteral("splitterWidth")].toInt()) / 2);
+  EXPECT_EQ(LFirst[QStringLiteral("headings")].toInt(), LHeadings);
+  EXPECT_EQ(MarkdownOf(LRun.States[1])[QStringLiteral("lists")].toInt(), 2);
+  EXPECT_EQ(MarkdownOf(LRun.States[2])[QStringLiteral("lists")].toInt(), 1);
 }
