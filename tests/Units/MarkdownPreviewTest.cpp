@@ -309,6 +309,19 @@ TEST_F(MarkdownPreviewPicturesTest, APictureIsFetchedOnceAndThenTakenFromTheCach
   EXPECT_EQ(FServer.Paths, QStringList{QStringLiteral("/a.png")});
 }
 
+TEST_F(MarkdownPreviewPicturesTest, APageAsksForAtMostFiftyPictures)
+{
+  QString LText;
+  for (int LIndex = 0; LIndex < TMarkdownViewer::CMaxWebImagesPerPage + 5; ++LIndex)
+    LText += QStringLiteral("![p](%1)\n").arg(FServer.Url(QStringLiteral("/p%1.png").arg(LIndex)));
+  auto LViewer = Viewer(true);
+  LViewer->SetPage(MarkdownToHtml(LText, 0));
+  LayOut(*LViewer);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FCache.Count() == TMarkdownViewer::CMaxWebImagesPerPage; }, 20000));
+  QTest::qWait(200);
+  EXPECT_EQ(FServer.Paths.size(), TMarkdownViewer::CMaxWebImagesPerPage);
+}
+
 TEST_F(MarkdownPreviewPicturesTest, AFailedAnswerIsNotKept)
 {
   const QString LUrl = FServer.Url(QStringLiteral("/missing.gif"));
