@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -76,6 +77,50 @@ void PreviewSetColor(QPalette& APalette, QPalette::ColorRole ARole, TColor AColo
     return;
   APalette.setColor(ARole, ColorToQColor(AColor));
 }
+
+// Dragging the splitter resizes the panel beside it, keeping both sides at
+// least 30 pixels wide.
+class TPreviewSplitterDrag : public QObject
+{
+public:
+  TPreviewSplitterDrag(QWidget* ASplitter, QWidget* APanel) : QObject(ASplitter), FPanel(APanel)
+  {
+    ASplitter->setCursor(Qt::SplitHCursor);
+    ASplitter->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    auto* LSplitter = static_cast<QWidget*>(AWatched);
+    switch (AEvent->type())
+    {
+    case QEvent::MouseButtonPress:
+      FStartX = static_cast<QMouseEvent*>(AEvent)->globalPosition().toPoint().x();
+      FStartWidth = FPanel ? FPanel->width() : 0;
+      FDragging = true;
+      return true;
+    case QEvent::MouseMove:
+      if (FDragging && FPanel && FPanel->parentWidget())
+      {
+        const int LDelta = static_cast<QMouseEvent*>(AEvent)->globalPosition().toPoint().x() - FStartX;
+        // A panel right of its splitter grows as the splitter goes left.
+        const int LSign = FPanel->x() > LSplitter->x() ? -1 : 1;
+        const int LMax = std::max(30, FPanel->parentWidget()->width() - LSplitter->width() - 30);
+        FPanel->setFixedWidth(std::clamp(FStartWidth + LSign * LDelta, 30, LMax));
+      }
+      return FDragging;
+    case QEvent::MouseButtonRelease: FDragging = false; return true;
+    default: return false;
+    }
+  }
+
+private:
+  QPointer<QWidget> FPanel;
+  int FStartX = 0;
+  int FStartWidth = 0;
+  bool FDragging = false;
+};
 
 } // namespace
 
@@ -180,6 +225,7 @@ void TEditor::CreateMarkdownPreview(TsTabSheet* ATabSheet)
   LSplitter->setObjectName(QStringLiteral("SplitterMarkdownPreview"));
   LSplitter->setVisible(false);
   LSplitter->setFixedWidth(std::max(0, int(OptionsContainer().SplitterSize())));
+  new TPreviewSplitterDrag(LSplitter, LPanel);
   auto* LViewer = new TMarkdownViewer(FMarkdownURLList.get(), LPanel);
   LViewer->setObjectName(QStringLiteral("MarkdownPreviewHtmlViewer"));
   QPointer<TsTabSheet> LTab(ATabSheet);

@@ -380,6 +380,25 @@ TEST_F(MarkdownPreviewTabTest, ThePanelStandsOnTheChosenSideAtHalfTheTab)
   }
 }
 
+TEST_F(MarkdownPreviewTabTest, DraggingTheSplitterResizesThePanel)
+{
+  TsTabSheet* LTab = OpenMarkdown("text\n");
+  ASSERT_NE(ViewerOf(LTab), nullptr);
+  QApplication::processEvents();
+  QWidget* LSplitter = LTab->Previews().SplitterMarkdownPreview;
+  TMyPanel* LPanel = LTab->Previews().MarkdownPreviewPanel;
+  const int LWidth = LPanel->width();
+  const QPoint LStart = LSplitter->rect().center();
+  QTest::mousePress(LSplitter, Qt::LeftButton, {}, LStart);
+  QMouseEvent LMove(QEvent::MouseMove, QPointF(LStart - QPoint(40, 0)),
+                    LSplitter->mapToGlobal(QPointF(LStart - QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(LSplitter, &LMove);
+  QTest::mouseRelease(LSplitter, Qt::LeftButton, {}, LStart - QPoint(40, 0));
+  // The panel is on the right: it grows as the splitter goes left.
+  EXPECT_EQ(LPanel->width(), LWidth + 40);
+}
+
 TEST_F(MarkdownPreviewTabTest, TheOptionOffRemovesThePanelAndTheEditorTakesTheWidth)
 {
   TsTabSheet* LTab = OpenMarkdown("text\n");
