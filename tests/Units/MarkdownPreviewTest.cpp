@@ -322,6 +322,38 @@ TEST_F(MarkdownPreviewPicturesTest, APageAsksForAtMostFiftyPictures)
   EXPECT_EQ(FServer.Paths.size(), TMarkdownViewer::CMaxWebImagesPerPage);
 }
 
+TEST_F(MarkdownPreviewPicturesTest, TheCacheIsBoundedAndDropsTheLeastRecentlyUsed)
+{
+  auto LPage = [this](int AFirst, int ACount)
+  {
+    QString LText;
+    for (int LIndex = AFirst; LIndex < AFirst + ACount; ++LIndex)
+      LText += QStringLiteral("![p](%1)\n").arg(FServer.Url(QStringLiteral("/c%1.png").arg(LIndex)));
+    return MarkdownToHtml(LText, 0);
+  };
+  auto LFirst = Viewer(true);
+  LFirst->SetPage(LPage(0, 40));
+  LayOut(*LFirst);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FCache.Count() == 40; }, 20000));
+  // c0 is used again, so c1 to c24 are the oldest when forty more arrive.
+  EXPECT_FALSE(FCache.Find(FServer.Url(QStringLiteral("/c0.png"))).isEmpty());
+  auto LSecond = Viewer(true);
+  LSecond->SetPage(LPage(40, 40));
+  LayOut(*LSecond);
+  auto LAllAnswered = [&]
+  {
+    for (int LIndex = 40; LIndex < 80; ++LIndex)
+      if (FCache.Pending(FServer.Url(QStringLiteral("/c%1.png").arg(LIndex))))
+        return false;
+    return FServer.Paths.size() == 80;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(LAllAnswered, 20000));
+  EXPECT_EQ(FCache.Count(), TMarkdownImageCache::CMaxEntries);
+  EXPECT_FALSE(FCache.Find(FServer.Url(QStringLiteral("/c0.png"))).isEmpty());
+  EXPECT_TRUE(FCache.Find(FServer.Url(QStringLiteral("/c1.png"))).isEmpty());
+  EXPECT_FALSE(FCache.Find(FServer.Url(QStringLiteral("/c79.png"))).isEmpty());
+}
+
 TEST_F(MarkdownPreviewPicturesTest, AFailedAnswerIsNotKept)
 {
   const QString LUrl = FServer.Url(QStringLiteral("/missing.gif"));
