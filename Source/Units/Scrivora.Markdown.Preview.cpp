@@ -260,10 +260,12 @@ QVariant TMarkdownViewer::loadResource(int AType, const QUrl& AName)
   const QString LPath = MarkdownExpandName(LName, DocumentFolder ? DocumentFolder() : QString());
   if (!MarkdownHasImageExtension(LPath))
     return QVariant();
+  // Only plain files: a device or a pipe named like a picture is never read.
+  const QFileInfo LInfo(LPath);
   QFile LFile(LPath);
-  if (LFile.size() > TMarkdownImageCache::CMaxImageBytes || !LFile.open(QIODevice::ReadOnly))
+  if (!LInfo.isFile() || LInfo.size() > TMarkdownImageCache::CMaxImageBytes || !LFile.open(QIODevice::ReadOnly))
     return QVariant();
-  return LFile.readAll();
+  return LFile.read(TMarkdownImageCache::CMaxImageBytes);
 }
 
 void TMarkdownViewer::ImageArrived(const QString& AAddress)
