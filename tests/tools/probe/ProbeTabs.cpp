@@ -50,6 +50,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace ProbeTabsCommand
+{
 namespace
 {
 
@@ -919,3 +921,4 @@ const TProbeRegistration
            RunTabs, true});
 
 } // namespace
+} // namespace ProbeTabsCommand
