@@ -178,15 +178,6 @@ private:
   std::function<void()> FOnRelease;
 };
 
-// The widget of the tab's content panel that holds the editor.
-QWidget* EditorHolder(TsTabSheet* ATabSheet)
-{
-  QWidget* LWidget = ATabSheet->Editor();
-  while (LWidget && LWidget->parentWidget() != ATabSheet->PanelContent())
-    LWidget = LWidget->parentWidget();
-  return LWidget;
-}
-
 // Redrawing off while the panels change, only with the skin active.
 class TRedrawLock
 {
@@ -211,6 +202,15 @@ private:
 };
 
 } // namespace BookmarkListUnit
+
+// The widget of the tab's content panel that holds the editor.
+QWidget* EditorHolder(TsTabSheet* ATabSheet)
+{
+  QWidget* LWidget = ATabSheet->Editor();
+  while (LWidget && LWidget->parentWidget() != ATabSheet->PanelContent())
+    LWidget = LWidget->parentWidget();
+  return LWidget;
+}
 
 using namespace BookmarkListUnit;
 

@@ -7,6 +7,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.Progress.h"
 #include "Scrivora.Highlighter.Choice.h"
+#include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Velloc.Minimap.h"
@@ -147,7 +148,8 @@ TEditor::~TEditor()
         UnbindEvents(LPage->Editor());
         UnbindEvents(LPage->SplitEditor());
       }
-  FMarkdownURLList.clear();
+  FPreviewTimer.reset();
+  FMarkdownURLList.reset();
   FSearchOnTypingTimer.reset();
   FPDFSearchOnTypingTimer.reset();
   FFilterOnTypingTimer.reset();
@@ -567,8 +569,7 @@ void TEditor::Finish(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
       LEditor->SetTag(KindSVG);
     UpdatePreviews(ATabSheet);
   }
-  if (!AParams.StartUp)
-    RenderPreviews(ATabSheet);
+  RenderPreviews(ATabSheet, AParams.StartUp);
   if (!AParams.StartUp && AParams.TabVisible)
   {
     if (ATabSheet->Editor())
@@ -665,7 +666,7 @@ void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
   if (ATabSheet->SplitEditor())
     LOptions.AssignTo(ATabSheet->SplitEditor());
   if (AAllOptions)
-    UpdatePreviews(ATabSheet);
+    UpdatePreviews(ATabSheet, true);
   SetBookmarkListShown(ATabSheet,
                        LOptions.BookmarkListVisible() || (ATabSheet->BookmarkList().BookmarkListPanel &&
                                                           !ATabSheet->BookmarkList().BookmarkListPanel->isHidden()));

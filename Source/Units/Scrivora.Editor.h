@@ -28,6 +28,8 @@ class QWidget;
 class TMyComboBox;
 class TMyEdit;
 class TMyPanel;
+class TMarkdownImageCache;
+class QUrl;
 class TProgressDialog;
 class TVelloc;
 class TVellocMarkList;
@@ -287,6 +289,10 @@ private:
   std::unique_ptr<QObject> FEasterEgg;
 };
 
+// The widget of the tab's content panel that holds the editor: the editor,
+// or the splitter that holds it beside the bookmark list.
+QWidget* EditorHolder(TsTabSheet* ATabSheet);
+
 // The document tabs of one page control. Page 0 of the control on creation is
 // the trailing new-tab page: it holds no document and stays last, so every
 // loop over documents runs over pages 0 to PageCount - 2.
@@ -511,6 +517,13 @@ public:
   // Brings the watched paths in line with the open documents.
   void UpdateWatchedFiles();
 
+  // The Markdown preview of the tab (none: the active one) from its text,
+  // the panel shown first.
+  void SetMarkdownPreviewText(TsTabSheet* ATabSheet = nullptr);
+  // Runs the refreshes that wait for the typing to pause.
+  void FlushPreviews();
+  TMarkdownImageCache* MarkdownURLList() const { return FMarkdownURLList.get(); }
+
   // Editing commands on the active tab. Caret, selection, deletion, the
   // clipboard, undo and redo act on the focused editor (the split editor
   // while it has the focus, else the main one), the insertions on the main
@@ -734,7 +747,8 @@ private:
   // A document whose load failed is saved over its file only when confirmed.
   bool ConfirmSaveOverIncomplete(TsTabSheet* ATabSheet);
   // Filled by the option, preview and search code.
-  void RefreshPreviews(TsTabSheet*) {}
+  // Refreshes the tab's previews a little after the last change.
+  void RefreshPreviews(TsTabSheet* ATabSheet);
   void SetSearchMatchesFound() {}
 
   void SetTabState(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
@@ -757,8 +771,20 @@ private:
   void AlignBookmarkList(TsTabSheet* ATabSheet);
   void ToggleBookmarkListImageFilter(TsTabSheet* ATabSheet, int32_t AImageIndex);
   void BookmarkListSplitterReleased(TsTabSheet* ATabSheet);
-  void UpdatePreviews(TsTabSheet*) {}
-  void RenderPreviews(TsTabSheet*) {}
+  // Shows or removes the tab's previews by the preview rule; AKeepVisible
+  // keeps a panel that is shown.
+  void UpdatePreviews(TsTabSheet* ATabSheet, bool AKeepVisible = false);
+  // ALater: the documents of the last run are being reopened; the previews
+  // follow once the start is over, and no tab comes to the front for them.
+  void RenderPreviews(TsTabSheet* ATabSheet, bool ALater = false);
+  void ShowMarkdownPreviewText(TsTabSheet* ATabSheet, bool AActivate);
+  bool MarkdownPreviewWanted(TsTabSheet* ATabSheet) const;
+  void SetMarkdownPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText);
+  void CreateMarkdownPreview(TsTabSheet* ATabSheet);
+  void LayoutMarkdownPreview(TsTabSheet* ATabSheet);
+  void RemoveMarkdownPreview(TsTabSheet* ATabSheet);
+  void RefreshMarkdownPreview(TsTabSheet* ATabSheet);
+  void MarkdownLinkClick(TsTabSheet* ATabSheet, const QUrl& AUrl);
 
   TMyPageControl* FPageControl;
   QPointer<TMyPageControl> FPageControlAlive;
@@ -785,7 +811,11 @@ private:
   QPointer<TsTabSheet> FFilterTab;
   QObject* FImages = nullptr;
   QHash<QString, QStringList*> FAdditionalKeywords;
-  QHash<QString, QObject*> FMarkdownURLList;
+  // Web pictures of the Markdown previews, made with the first one.
+  std::unique_ptr<TMarkdownImageCache> FMarkdownURLList;
+  std::unique_ptr<QTimer> FPreviewTimer;
+  QList<QPointer<TsTabSheet>> FPreviewTabs;
+  QList<QPointer<TsTabSheet>> FPreviewQuietTabs;
   QObject* FChangedFilesDialog = nullptr;
   std::unique_ptr<QFileSystemWatcher> FWatcher;
   std::unique_ptr<QTimer> FWatchTimer;

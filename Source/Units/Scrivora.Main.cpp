@@ -16,6 +16,7 @@
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
+#include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
@@ -885,11 +886,12 @@ QByteArray TMainForm::TestStateJson() const
       if (FPageControlEditors[LIndex]->currentWidget() == LSheet)
         LActiveTab = int32_t(LPage);
       const TVelloc* LEditor = LSheet->Editor();
-      LTabs.append(QJsonObject{
-          {QStringLiteral("caption"), LSheet->Caption()},
-          {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
-          {QStringLiteral("modified"), LEditor && LEditor->Modified()},
-          {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()}});
+      LTabs.append(
+          QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
+                      {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
+                      {QStringLiteral("modified"), LEditor && LEditor->Modified()},
+                      {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
+                      {QStringLiteral("previews"), PreviewsTestState(const_cast<TsTabSheet*>(LSheet))}});
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
   }

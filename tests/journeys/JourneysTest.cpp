@@ -223,6 +223,21 @@ const TJourney CJourneys[] = {
      {"title has GPL-3", "running", "file GPL-3 unchanged"},
      "File, Print preview: the document's own print preview, which fills the print component from the options and "
      "the document and shows this window"},
+    // The Markdown preview beside the text.
+    {"AMarkdownDocumentShowsItsPageBesideTheText",
+     {"write notes.md # Notes | Some *plain* text. | - one | - two", "start notes.md"},
+     {"state columns.0.tabs.0.previews.markdown.visible is true",
+      "state columns.0.tabs.0.previews.markdown.align is right",
+      "state columns.0.tabs.0.previews.markdown.headings is 1", "state columns.0.tabs.0.previews.markdown.lists is 1",
+      "screen painted"}},
+    {"TheMarkdownPreviewStandsLeftWhenTheSettingsSaySo",
+     {"setting Options MarkdownPreviewAlign 0", "write notes.md # Notes | Some text.", "start notes.md"},
+     {"state columns.0.tabs.0.previews.markdown.visible is true",
+      "state columns.0.tabs.0.previews.markdown.align is left", "screen painted"}},
+    {"TypingAHeadingShowsItInTheMarkdownPreview",
+     {"write notes.md # Notes | Some text.", "start notes.md", "state columns.0.tabs.0.previews.markdown.headings is 1",
+      "click text", "key ctrl+End", "key Return", "type ## Second"},
+     {"state columns.0.tabs.0.previews.markdown.headings is 2", "state columns.0.tabs.0.modified is true"}},
 };
 
 } // namespace

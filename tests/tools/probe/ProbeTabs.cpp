@@ -18,6 +18,7 @@
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.Clipboard.h"
 #include "Velloc.Encoding.h"
@@ -321,7 +322,8 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("stamp"),
          LEditor && LEditor->FileDateTime().isValid() ? double(LEditor->FileDateTime().toMSecsSinceEpoch()) : 0.0},
         {QStringLiteral("display"), DisplayOf(LEditor)},
-        {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()}});
+        {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
+        {QStringLiteral("previews"), PreviewsTestState(LPage)}});
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
   QJsonArray LCaret;
@@ -765,6 +767,41 @@ int RunTabs(const QStringList& AArguments)
         }
         LEditor.SetActivePage(LEditor.DocumentPage(LIndex));
       }
+      else if (LName == QLatin1String("settext"))
+      {
+        TVelloc* LFocused = LEditor.GetFocusedEditor();
+        if (!LFocused)
+        {
+          ProbeError(QStringLiteral("no editor to set the text of\n"));
+          return 1;
+        }
+        // One typed change over the whole text, then the refresh the
+        // previews wait for.
+        LFocused->setFocus();
+        LFocused->SelectAll();
+        LFocused->SetSelectedText(QString(LValue).replace(QLatin1String("\\n"), QLatin1String("\n")));
+        LEditor.UpdateModifiedEditors();
+        LEditor.FlushPreviews();
+      }
+      else if (LName == QLatin1String("option"))
+      {
+        const qsizetype LEquals = LValue.indexOf(u'=');
+        const QString LKey = LValue.left(LEquals);
+        bool LFound = false;
+        for (const TIniPersistMember& LMember : TOptionsContainer::IniPersistTable().Members())
+          if (LEquals > 0 && LMember.Attribute.Name() == LKey)
+          {
+            LMember.Set(&OptionsContainer(), LValue.mid(LEquals + 1));
+            LFound = true;
+          }
+        if (!LFound)
+        {
+          ProbeError(QStringLiteral("no option %1\n").arg(LKey));
+          return 2;
+        }
+        LEditor.SetOptions();
+        LEditor.FlushPreviews();
+      }
       else if (LName == QLatin1String("type"))
       {
         TVelloc* LFocused = LEditor.GetFocusedEditor();
@@ -983,7 +1020,9 @@ const TProbeRegistration
            "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
            "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE[:IMAGE], bmfilter:TEXT, bmimage:N, "
            "bmclick:ROW, split, next, prev, "
-           "activate:N, type:TEXT (any Unicode text), encoding:NAME, mark:0|1, hide:N, none, save, saveas:PATH, "
+           "activate:N, type:TEXT (any Unicode text), settext:TEXT (the whole text as one typed change, \\n a line "
+           "break, then the previews' refresh), option:NAME=VALUE (then SetOptions), encoding:NAME, mark:0|1, hide:N, "
+           "none, save, saveas:PATH, "
            "saveall, hotexit, close[:N], "
            "closeall, closeothers, closemodified, closeunmodified, closeselected, canclose "
            "(toggles the active tab's), select:LINE:CHAR:LINE:CHAR, write-ini, read-ini, poll, reload, sort, "
