@@ -12,6 +12,7 @@
 #include "RaRuraru.SQL.Formatter.Options.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
+#include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Main.ActionStates.h"
@@ -205,6 +206,7 @@ void TMainForm::FormCreate()
   CreateFirstEditor();
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
+  RegisterImageViewCommandOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -884,11 +886,15 @@ QByteArray TMainForm::TestStateJson() const
       if (FPageControlEditors[LIndex]->currentWidget() == LSheet)
         LActiveTab = int32_t(LPage);
       const TVelloc* LEditor = LSheet->Editor();
-      LTabs.append(QJsonObject{
+      QJsonObject LTab{
           {QStringLiteral("caption"), LSheet->Caption()},
           {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
           {QStringLiteral("modified"), LEditor && LEditor->Modified()},
-          {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()}});
+          {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()}};
+      const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
+      if (!LImage.isEmpty())
+        LTab.insert(QStringLiteral("image"), LImage);
+      LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
   }
