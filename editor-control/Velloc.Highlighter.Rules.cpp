@@ -339,6 +339,7 @@ void TVellocParser::AddTokenNode(const QString& AString, TVellocToken* AToken, T
 bool TVellocParser::GetToken(const TVellocRange& ARange, const char16_t* ALine, int32_t& ARun, TVellocToken*& AToken)
 {
   const int32_t LStart = ARun;
+  FReadTo = ARun;
   if (FHeadNode)
   {
     const TVellocCaseFunction LCase = ARange.CaseFunct();
@@ -348,6 +349,7 @@ bool TVellocParser::GetToken(const TVellocRange& ARange, const char16_t* ALine, 
     while (LNode->NextNodes().Count() > 0 && ALine[ARun] != 0)
     {
       ++ARun;
+      FReadTo = std::max(FReadTo, ARun);
       LNode = LNode->NextNodes().FindNode(LCase(QChar(ALine[ARun])).unicode());
       if (!LNode)
       {
@@ -369,6 +371,7 @@ bool TVellocParser::GetToken(const TVellocRange& ARange, const char16_t* ALine, 
       {
         if (ALine[ARun] != 0)
           ++ARun;
+        FReadTo = std::max(FReadTo, ARun);
         if (LCandidate->BreakType() == TVellocBreakType::btAny || ARange.Delimiters().Contains(ALine[ARun]))
         {
           AToken = LCandidate->Token();
@@ -388,6 +391,7 @@ bool TVellocParser::GetToken(const TVellocRange& ARange, const char16_t* ALine, 
       ARun = LStart + 1;
       while (ALine[ARun] != 0 && LSet->CharSet().Contains(ALine[ARun]))
         ++ARun;
+      FReadTo = std::max(FReadTo, ARun);
       if (LDelimiters.Contains(ALine[ARun]))
       {
         AToken = new TVellocToken(LSet->Attribute());
@@ -403,12 +407,14 @@ bool TVellocParser::GetToken(const TVellocRange& ARange, const char16_t* ALine, 
 
 bool TVellocDefaultParser::GetToken(const TVellocRange&, const char16_t*, int32_t& ARun, TVellocToken*&)
 {
+  FReadTo = ARun;
   ++ARun;
   return false;
 }
 
 bool TDelimitersParser::GetToken(const TVellocRange&, const char16_t* ALine, int32_t& ARun, TVellocToken*& AToken)
 {
+  FReadTo = ARun;
   if (ALine[ARun] != 0)
     ++ARun;
   AToken = FToken.get();

@@ -294,6 +294,13 @@ class TVellocAbstractParser
 public:
   virtual ~TVellocAbstractParser() = default;
   virtual bool GetToken(const TVellocRange& ARange, const char16_t* ALine, int32_t& ARun, TVellocToken*& AToken) = 0;
+  // The furthest index of the line the last GetToken read, which may lie
+  // past the token it found: a scan resumed in the middle of a line is
+  // only sound where nothing before it looked at the changed text.
+  int32_t ReadTo() const { return FReadTo; }
+
+protected:
+  int32_t FReadTo = 0;
 };
 
 class TVellocParser : public TVellocAbstractParser

@@ -170,6 +170,7 @@ void TVellocHighlighter::Clear()
   SkipCloseKeyChars = TVellocCharSet();
   FAttributes.clear();
   // The scan state points into the tree that goes now.
+  ForgetLongLine();
   FreeTemporaryTokens();
   FToken = nullptr;
   if (FRange != FMainRules.get())
@@ -250,6 +251,8 @@ void TVellocHighlighter::TakeDefinition(TVellocHighlighter& ASource)
   FreeTemporaryTokens();
   FToken = nullptr;
   const bool LAtMain = FRange == FMainRules.get();
+  ForgetLongLine();
+  ASource.ForgetLongLine();
   std::swap(FMainRules, ASource.FMainRules);
   FRange = LAtMain ? FMainRules.get() : nullptr;
   std::swap(FAttributes, ASource.FAttributes);
@@ -304,6 +307,7 @@ void TVellocHighlighter::AddKeywords(const QStringList& AKeywords)
   for (const QString& LWord : AKeywords)
     LKeyList->AddKey(TrimBlanks(LWord));
   FMainRules->AddKeyList(std::move(LKeyList));
+  ForgetLongLine();
 }
 
 void TVellocHighlighter::GetKeywords(QStringList* AKeywords) const
@@ -358,6 +362,7 @@ void TVellocHighlighter::AddAttributes(TVellocRange* ARange)
 
 void TVellocHighlighter::Prepare()
 {
+  ForgetLongLine();
   FAttributes.clear();
   AddAttributes(FMainRules.get());
   FToken = nullptr;
@@ -376,6 +381,7 @@ void TVellocHighlighter::PrepareYAMLHighlighter()
   if (!FLines)
     return;
   FMainRules->ClearReservedWords();
+  ForgetLongLine();
   auto LKeyList = NewReservedWords();
   for (int32_t LLine = FLines->Count() - 1; LLine >= 0; --LLine)
   {
@@ -468,12 +474,14 @@ void TVellocHighlighter::Next()
     return;
   }
 
+  int32_t LRead = P;
   if (R && R->AlternativeCloseArrayCount() > 0)
     for (const QString& LClose : R->AlternativeCloseArray())
     {
       qsizetype k = 0;
       while (k < LClose.size() && L[P + k] != 0 && L[P + k] == LClose[k].unicode())
         ++k;
+      LRead = std::max(LRead, P + int32_t(k));
       if (k == LClose.size())
       {
         R = ParentOf(R);
@@ -526,6 +534,8 @@ void TVellocHighlighter::Next()
     {
       TVellocToken* LToken = nullptr;
       const bool LFound = LParser ? LParser->GetToken(*R, L, P, LToken) : (++P, false);
+      if (LParser)
+        LRead = std::max(LRead, LParser->ReadTo());
       if (LFound)
       {
         FToken = LToken;
@@ -568,6 +578,7 @@ void TVellocHighlighter::Next()
           FRightToLeftToken = true;
           while (IsRightToLeft(L[P]) || L[P] == u'\t' || L[P] == u' ')
             ++P;
+          LRead = std::max(LRead, P);
           while (P > 1 && (L[P - 1] == u'\t' || L[P - 1] == u' '))
             --P;
         }
@@ -592,6 +603,7 @@ void TVellocHighlighter::Next()
     FBeginningOfLine = false;
   if (L[P] == 0)
     FPreviousEndOfLine = true;
+  FReadTo = std::max(LRead, P);
 }
 
 TVellocRangeType TVellocHighlighter::TokenType() const
@@ -607,10 +619,140 @@ TVellocRangeType TVellocHighlighter::TokenType() const
   return TVellocRangeType::ttUnspecified;
 }
 
+namespace
+{
+
+// Lines from this length keep scan points, one about every CScanPointGap
+// characters.
+constexpr int32_t CLongLine = 8192;
+constexpr int32_t CScanPointGap = 1024;
+
+} // namespace
+
 void TVellocHighlighter::ScanLine(TVellocLines& ALines, int32_t ALine)
 {
-  SetLine(ALines.GetTextLines(ALine));
+  const QString LText = ALines.GetTextLines(ALine);
+  if (LText.size() >= CLongLine && FRange && FRange->Prepared() &&
+      !FOptions.Contains(TVellocHighlighterOption::hoExecuteBeforePrepare))
+  {
+    ScanLongLine(LText);
+    return;
+  }
+  SetLine(LText);
   NextToEndOfLine();
+}
+
+TVellocHighlighter::TScanPoint TVellocHighlighter::ScanPoint(int32_t ARead) const
+{
+  return {FRunPosition,     ARead,           FRange,           FRange ? FRange->ClosingToken() : nullptr,
+          FBeginningOfLine, FSkipWhitespace, FRightToLeftToken};
+}
+
+void TVellocHighlighter::ResumeLine(const QString& AText, const TScanPoint& APoint)
+{
+  FLineText = AText;
+  FLine = reinterpret_cast<const char16_t*>(FLineText.utf16());
+  FRunPosition = APoint.Position;
+  FTokenPosition = APoint.Position;
+  FRange = APoint.Range;
+  // The closing token a range waits for is kept with the range, which other
+  // lines open too.
+  if (FRange)
+    FRange->SetClosingToken(APoint.Closing);
+  FEndOfLine = false;
+  FPreviousEndOfLine = false;
+  FBeginningOfLine = APoint.BeginningOfLine;
+  FSkipWhitespace = APoint.SkipWhitespace;
+  FRightToLeftToken = APoint.RightToLeftToken;
+  FToken = nullptr;
+  Next();
+}
+
+void TVellocHighlighter::ScanLongLine(const QString& AText)
+{
+  const TLongLineScan LOld = std::exchange(FLongLine, TLongLineScan());
+  TVellocRange* const LStart = FRange;
+  const int32_t LLength = int32_t(AText.size());
+  const bool LHaveOld = LOld.Start == LStart && !LOld.Points.empty();
+  qsizetype LSuffixStart = LLength + 1;
+  int32_t LDelta = 0;
+  // The last kept point before which no token read the changed text.
+  size_t LResume = 0;
+  if (LHaveOld)
+  {
+    const qsizetype LPrefix = VellocCommonPrefix(LOld.Text, AText);
+    LSuffixStart = LLength - VellocCommonSuffix(LOld.Text, AText, std::min(LOld.Text.size(), AText.size()) - LPrefix);
+    LDelta = LLength - int32_t(LOld.Text.size());
+    int32_t LRead = -1;
+    for (size_t i = 0; i < LOld.Points.size(); ++i)
+    {
+      LRead = std::max(LRead, LOld.Points[i].ReadTo);
+      if (LRead >= LPrefix || LOld.Points[i].Position > LPrefix)
+        break;
+      LResume = i + 1;
+    }
+  }
+  if (LResume == 0)
+    SetLine(AText);
+  else
+  {
+    FLongLine.Points.assign(LOld.Points.begin(), LOld.Points.begin() + ptrdiff_t(LResume));
+    ResumeLine(AText, LOld.Points[LResume - 1]);
+  }
+  int32_t LSegmentRead = FReadTo;
+  int32_t LLastPoint = FLongLine.Points.empty() ? 0 : FLongLine.Points.back().Position;
+  size_t LOldIndex = LResume;
+  bool LMet = false;
+  while (!FEndOfLine)
+  {
+    if (!FPreviousEndOfLine)
+    {
+      const int32_t P = FRunPosition;
+      // Behind the changed text, a state the old scan had at the same place
+      // reads the same text from there on.
+      if (LHaveOld && P - 1 >= LSuffixStart)
+      {
+        while (LOldIndex < LOld.Points.size() && LOld.Points[LOldIndex].Position + LDelta < P)
+          ++LOldIndex;
+        if (LOldIndex < LOld.Points.size() && LOld.Points[LOldIndex].Position + LDelta == P &&
+            ScanPoint(-1).SameState(LOld.Points[LOldIndex]))
+        {
+          FLongLine.Points.push_back(ScanPoint(LSegmentRead));
+          for (size_t k = LOldIndex + 1; k < LOld.Points.size(); ++k)
+          {
+            TScanPoint LPoint = LOld.Points[k];
+            LPoint.Position += LDelta;
+            if (LPoint.ReadTo >= 0)
+              LPoint.ReadTo += LDelta;
+            FLongLine.Points.push_back(LPoint);
+          }
+          FRange = LOld.End;
+          if (FRange)
+            FRange->SetClosingToken(LOld.EndClosing);
+          FreeTemporaryTokens();
+          FToken = nullptr;
+          FTokenPosition = LLength;
+          FRunPosition = LLength;
+          FPreviousEndOfLine = true;
+          FEndOfLine = true;
+          LMet = true;
+          break;
+        }
+      }
+      if (P - LLastPoint >= CScanPointGap)
+      {
+        FLongLine.Points.push_back(ScanPoint(LSegmentRead));
+        LLastPoint = P;
+        LSegmentRead = -1;
+      }
+    }
+    Next();
+    LSegmentRead = std::max(LSegmentRead, FReadTo);
+  }
+  FLongLine.Text = AText;
+  FLongLine.Start = LStart;
+  FLongLine.End = FRange;
+  FLongLine.EndClosing = LMet ? LOld.EndClosing : (FRange ? FRange->ClosingToken() : nullptr);
 }
 
 int32_t TVellocHighlighter::RescanRangesFrom(TVellocLines& ALines, int32_t ALine)

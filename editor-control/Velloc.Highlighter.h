@@ -7,6 +7,7 @@
 #include "Velloc.Highlighter.Colors.h"
 #include "Velloc.Highlighter.Comments.h"
 #include "Velloc.Highlighter.Rules.h"
+#include "Velloc.ScanPoint.h"
 #include "Velloc.SkipRegions.h"
 
 #include <QString>
@@ -159,6 +160,14 @@ public:
   TVellocHighlighterAttribute* RangeAttribute() const { return FRange ? FRange->Attribute() : nullptr; }
   TVellocRangeType TokenType() const;
   bool RightToLeftToken() const { return FRightToLeftToken; }
+  // The furthest index of the line the last Next read.
+  int32_t ReadTo() const { return FReadTo; }
+  using TScanPoint = TVellocScanPoint;
+  TScanPoint ScanPoint(int32_t ARead) const;
+  // SetLine, but with the scan taken up at the point.
+  void ResumeLine(const QString& AText, const TScanPoint& APoint);
+  // Changes whenever the definition does, which its ranges and tokens go with.
+  uint64_t Generation() const { return FGeneration; }
 
   // Keeping the range state of the line store. Each scans from the range kept
   // for the line before (the main rules for line 0) and stores each line's
@@ -183,6 +192,16 @@ private:
   void FreeTemporaryTokens();
   TVellocRange* ParentOf(TVellocRange* ARange) const;
   void ScanLine(TVellocLines& ALines, int32_t ALine);
+  // Scans a long line from its start to its end as NextToEndOfLine does,
+  // but from a state kept of the last long line scanned, before the first
+  // character that differs, to where the state meets the kept one again
+  // behind the last one that differs.
+  void ScanLongLine(const QString& AText);
+  void ForgetLongLine()
+  {
+    FLongLine = TLongLineScan();
+    ++FGeneration;
+  }
 
   static TImportFunction& ImportFunction();
 
@@ -223,6 +242,18 @@ private:
   bool FRightToLeftToken = false;
   TVellocCharSet FAllDelimiters;
   std::vector<std::unique_ptr<TVellocToken>> FTemporaryTokens;
+  int32_t FReadTo = 0; // the furthest index the last Next read
+
+  struct TLongLineScan
+  {
+    QString Text;
+    TVellocRange* Start = nullptr;
+    TVellocRange* End = nullptr;
+    TVellocToken* EndClosing = nullptr;
+    std::vector<TScanPoint> Points;
+  };
+  TLongLineScan FLongLine;
+  uint64_t FGeneration = 0;
 };
 
 // Loads and saves the colour theme of a highlighter.

@@ -10,6 +10,7 @@ void TVellocLineLayoutCache::SetKey(const TVellocLayoutKey& AKey, TVellocLayoutK
   LKind.Key = AKey;
   LKind.Lines.clear();
   LKind.Spare.clear();
+  LKind.Previous = TLines::node_type();
 }
 
 TVellocLineLayout* TVellocLineLayoutCache::Find(int32_t ALine, const QString& AText, const void* ARange,
@@ -56,7 +57,19 @@ TVellocLineLayout& TVellocLineLayoutCache::Make(int32_t ALine, TVellocLayoutKind
   LLayout.Complete = false;
   LLayout.WrapWidth = -1;
   LLayout.RowEnds.clear();
+  LLayout.Points.clear();
   return LLayout;
+}
+
+TVellocLineLayout* TVellocLineLayoutCache::TakePrevious(int32_t ALine, TVellocLayoutKind AKind)
+{
+  TKind& LKind = FKinds[size_t(AKind)];
+  if (LKind.Previous.empty() || LKind.Previous.key() != ALine)
+    return nullptr;
+  LKind.Lines.erase(ALine);
+  if (LKind.Lines.size() >= FCapacity)
+    return nullptr;
+  return &LKind.Lines.insert(std::move(LKind.Previous)).position->second;
 }
 
 void TVellocLineLayoutCache::Clear()
@@ -65,6 +78,7 @@ void TVellocLineLayoutCache::Clear()
   {
     LKind.Lines.clear();
     LKind.Spare.clear();
+    LKind.Previous = TLines::node_type();
   }
 }
 
@@ -93,7 +107,17 @@ void TVellocLineLayoutCache::Drop(TKind& AKind, int32_t AFirst, int32_t ALast)
   const auto LPutAside = [&AKind](TLines::iterator AIt)
   {
     const auto LNext = std::next(AIt);
-    if (AKind.Spare.size() < CSpareChanged)
+    // A long line is laid out again from where the change begins.
+    if (!AIt->second.Points.empty())
+    {
+      if (!AKind.Previous.empty() && AKind.Spare.size() < CSpareChanged)
+      {
+        AKind.Spare.push_back(std::move(AKind.Previous));
+        AKind.Spare.back().mapped().Text = QString();
+      }
+      AKind.Previous = AKind.Lines.extract(AIt);
+    }
+    else if (AKind.Spare.size() < CSpareChanged)
     {
       AKind.Spare.push_back(AKind.Lines.extract(AIt));
       AKind.Spare.back().mapped().Text = QString();

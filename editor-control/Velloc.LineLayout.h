@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Velloc.ScanPoint.h"
+
 #include <QFont>
 #include <QString>
 #include <array>
@@ -64,6 +66,15 @@ struct TVellocLineLayout
   bool Complete = false;
   int32_t WrapWidth = -1;       // the width RowEnds were cut for; -1 none
   std::vector<int32_t> RowEnds; // the stop that ends each row
+  // On a long line, where laying out may be taken up again after a change
+  // behind them: the highlighter's state and the stop at a token's end.
+  struct TPoint
+  {
+    TVellocScanPoint Scan;
+    size_t Stop = 0;
+  };
+  std::vector<TPoint> Points;
+  uint64_t Generation = 0; // the highlighter definition's the points are of
 };
 
 // What a layout lays out: a line of the text area, the same line in the
@@ -92,6 +103,9 @@ public:
                           TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
   // A place for the line's layout, emptied.
   TVellocLineLayout& Make(int32_t ALine, TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
+  // The layout the line had before its last change, if it was long, as the
+  // line's layout again (its stops and text as they were), else null.
+  TVellocLineLayout* TakePrevious(int32_t ALine, TVellocLayoutKind AKind = TVellocLayoutKind::lkText);
 
   void LinesInserted(int32_t AIndex, int32_t ACount);
   void LinesDeleted(int32_t AIndex, int32_t ACount);
@@ -109,6 +123,7 @@ private:
     TVellocLayoutKey Key;
     TLines Lines;
     std::vector<TLines::node_type> Spare; // put aside, storage kept
+    TLines::node_type Previous;           // a long changed line's, text kept
   };
   static void Shift(TLines& ALines, int32_t AFrom, int32_t ADelta, int32_t ADropTo);
   // The changed layouts put aside at most, with their storage.

@@ -424,6 +424,11 @@ namespace
 {
 
 // Whether a layout made so far answers a measure as far as ALimit.
+// Lines from this length keep layout points, one about every
+// CLayoutPointGap characters.
+constexpr int32_t CLayoutPointLine = 8192;
+constexpr int32_t CLayoutPointGap = 1024;
+
 bool LayoutCovers(const TVellocLineLayout& ALayout, const TCustomVelloc::TVellocMeasureLimit& ALimit)
 {
   if (ALayout.Complete)
@@ -473,6 +478,8 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
   const bool LStored = ALine >= 0 && ALine < FLines->Count();
   const void* LRange = ALine > 0 && ALine <= FLines->Count() ? FLines->GetRanges(ALine - 1) : nullptr;
   TVellocMeasureLimit LLimit = ALimit;
+  // A layout of the line whose beginning may still stand.
+  TVellocLineLayout* LOld = nullptr;
   if (LStored)
   {
     if (TVellocLineLayout* LKept = FLayoutCache->Find(ALine, AText, LRange, AKind))
@@ -484,20 +491,91 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
       LLimit.Char = Grown(ALimit.Char, LLast.Char, 4096);
       LLimit.Column = Grown(ALimit.Column, LLast.Column, 4096);
       LLimit.X = Grown(ALimit.X, LLast.X, 32768);
+      LOld = LKept;
     }
+    else
+      LOld = FLayoutCache->TakePrevious(ALine, AKind);
   }
-  TVellocLineLayout& LLayout = LStored ? FLayoutCache->Make(ALine, AKind) : FScratchLayout;
-  if (!LStored)
+  qsizetype LPrefix = 0;
+  const size_t LResume = LOld ? LayoutResumePoint(*LOld, AText, LRange, LPrefix) : 0;
+  TVellocLineLayout& LLayout = LOld ? *LOld : LStored ? FLayoutCache->Make(ALine, AKind) : FScratchLayout;
+  const bool LWholeOld = LOld && LOld->Complete;
+  const QString LOldText = LOld ? LOld->Text : QString();
+  if (LOld || !LStored)
   {
+    LLayout.Complete = false;
     LLayout.WrapWidth = -1;
     LLayout.RowEnds.clear();
   }
   LLayout.Text = AText;
   LLayout.Range = LRange;
-  MeasureLineStops({*FPaintHelper, *FHighlighter, LRange, nullptr, AKind == TVellocLayoutKind::lkMinimap}, AText,
-                   LLayout.Stops, LLimit);
+  const TVellocMeasureSource LSource{*FPaintHelper, *FHighlighter, LRange, nullptr,
+                                     AKind == TVellocLayoutKind::lkMinimap};
+  // A whole layout of another text keeps its stops behind the change: the
+  // new ones are measured apart, from the point on, until they meet the
+  // old ones (or the limit), and then put in their place.
+  if (LResume > 0 && LWholeOld && LPrefix < AText.size())
+  {
+    const qsizetype LOldLength = LOldText.size();
+    const qsizetype LSuffix = VellocCommonSuffix(LOldText, AText, std::min(LOldLength, AText.size()) - LPrefix);
+    TVellocLayoutTail LTail;
+    LTail.Stops = &LLayout.Stops;
+    LTail.Points = &LLayout.Points;
+    LTail.Delta = int32_t(AText.size() - LOldLength);
+    LTail.SuffixStart = int32_t(AText.size() - LSuffix);
+    LTail.TabStops = FLines->Columns() && AText.indexOf(u'\t', LTail.SuffixStart) >= 0;
+    const size_t LFrom = LLayout.Points[LResume - 1].Stop;
+    FTailPoints.assign(1, LLayout.Points[LResume - 1]);
+    FTailPoints[0].Stop = 0;
+    FTailStops.assign(1, LLayout.Stops[LFrom]);
+    // The token after it marks its first stop.
+    FTailStops[0].RightToLeft = false;
+    MeasureLineStops(LSource, AText, FTailStops, LLimit, &FTailPoints, true, &LTail);
+    SpliceLayoutTail(LLayout, LTail, LResume, LFrom);
+  }
+  else
+  {
+    if (LResume > 0)
+    {
+      LLayout.Points.resize(LResume);
+      LLayout.Stops.resize(LLayout.Points.back().Stop + 1);
+      // The token after it marks its first stop.
+      LLayout.Stops.back().RightToLeft = false;
+    }
+    else
+    {
+      LLayout.Points.clear();
+      LLayout.Stops.clear();
+    }
+    MeasureLineStops(LSource, AText, LLayout.Stops, LLimit, LStored ? &LLayout.Points : nullptr, LResume > 0);
+  }
+  LLayout.Generation = FHighlighter->Generation();
   LLayout.Complete = LLayout.Stops.back().Char >= int32_t(AText.size());
   return LLayout;
+}
+
+size_t TCustomVelloc::LayoutResumePoint(const TVellocLineLayout& AOld, const QString& AText, const void* ARange,
+                                        qsizetype& APrefix) const
+{
+  APrefix = 0;
+  if (AOld.Points.empty() || AOld.Range != ARange || AOld.Generation != FHighlighter->Generation())
+    return 0;
+  const qsizetype LPrefix = AOld.Text.isSharedWith(AText) ? AText.size() : VellocCommonPrefix(AOld.Text, AText);
+  APrefix = LPrefix;
+  // Nothing before the point read the changed text: not the tokens, nor a
+  // cluster's end, which reads one character on.
+  size_t LResume = 0;
+  int32_t LRead = -1;
+  for (size_t i = 0; i < AOld.Points.size(); ++i)
+  {
+    const TVellocLineLayout::TPoint& LPoint = AOld.Points[i];
+    LRead = std::max(LRead, LPoint.Scan.ReadTo);
+    if (LRead >= LPrefix || LPoint.Scan.Position + 1 >= LPrefix || LPoint.Stop >= AOld.Stops.size() ||
+        !LPoint.Scan.Range || !LPoint.Scan.Range->Prepared())
+      break;
+    LResume = i + 1;
+  }
+  return LResume;
 }
 
 const TVellocLineLayout& TCustomVelloc::WrappedLineLayout(int32_t ALine, const QString& AText, int32_t AWidth)
@@ -529,13 +607,23 @@ void TCustomVelloc::LayOutText(TVellocPaintHelper& AHelper, TVellocHighlighter* 
 }
 
 void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
-                                     std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit)
+                                     std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit,
+                                     std::vector<TVellocLineLayout::TPoint>* APoints, bool AFromLastPoint,
+                                     TVellocLayoutTail* ATail)
 {
-  AStops.clear();
-  AStops.push_back({0, 0, 0, true, false});
   const int32_t LLength = int32_t(AText.size());
+  const bool LFrom = AFromLastPoint && APoints && !APoints->empty() && !AStops.empty();
+  if (!LFrom)
+  {
+    AStops.clear();
+    AStops.push_back({0, 0, 0, true, false});
+    if (APoints)
+      APoints->clear();
+  }
   if (LLength == 0)
     return;
+  // Only long lines keep points, one about every CLayoutPointGap characters.
+  std::vector<TVellocLineLayout::TPoint>* const LRecord = LLength >= CLayoutPointLine ? APoints : nullptr;
   const QChar* LText = AText.constData();
   AStops.reserve(size_t(std::min(LLength, ALimit.Char)) + 1);
   TVellocPaintHelper& LHelper = ASource.Helper;
@@ -543,22 +631,39 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
   const TStyleKeeper LKeeper(LHelper);
 
   TVellocHighlighter* LHighlighter = &ASource.Highlighter;
-  if (ASource.Range)
-    LHighlighter->SetRange(static_cast<TVellocRange*>(const_cast<void*>(ASource.Range)));
-  else
-    LHighlighter->ResetRange();
-  LHighlighter->SetLine(AText);
-
   int32_t LColumn = 0;
   int32_t LX = 0;
+  int32_t LPosition = 0;
+  if (LFrom)
+  {
+    const TVellocLineLayout::TPoint& LPoint = APoints->back();
+    LHighlighter->ResumeLine(AText, LPoint.Scan);
+    LPosition = LPoint.Scan.Position;
+    LColumn = AStops.back().Column;
+    LX = AStops.back().X;
+  }
+  else
+  {
+    if (ASource.Range)
+      LHighlighter->SetRange(static_cast<TVellocRange*>(const_cast<void*>(ASource.Range)));
+    else
+      LHighlighter->ResetRange();
+    LHighlighter->SetLine(AText);
+  }
+  int32_t LSegmentRead = LHighlighter->ReadTo();
+  int32_t LLastPoint = LPosition;
+  size_t LTailPoint = 0;
+
   bool LHaveStyle = false;
   TFontStyles LStyle;
-  int32_t LPosition = 0;
   while (LPosition < LLength)
   {
     int32_t LTokenLength;
     bool LRightToLeft = false;
     TFontStyles LTokenStyle;
+    bool LPointHere = false;
+    TVellocScanPoint LScan;
+    const TVellocLineLayout::TPoint* LMeet = nullptr;
     if (!LHighlighter->EndOfLine() && LHighlighter->TokenPosition() == LPosition && LHighlighter->TokenLength() > 0)
     {
       LTokenLength = std::min(LHighlighter->TokenLength(), LLength - LPosition);
@@ -567,7 +672,32 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
         LTokenStyle = *ASource.Style;
       else if (const TVellocHighlighterAttribute* LAttribute = LHighlighter->TokenAttribute())
         LTokenStyle = LAttribute->FontStyles();
+      const int32_t LEnd = LPosition + LTokenLength;
+      const bool LWhole = LRecord && !LRightToLeft && LTokenLength == LHighlighter->TokenLength();
+      LPointHere = LWhole && LEnd - LLastPoint >= CLayoutPointGap;
+      // Behind the changed text, a state the old layout had at the same
+      // place reads the same text from there on.
+      if (LWhole && ATail && LEnd - 1 >= ATail->SuffixStart)
+      {
+        const std::vector<TVellocLineLayout::TPoint>& LOld = *ATail->Points;
+        while (LTailPoint < LOld.size() && LOld[LTailPoint].Scan.Position + ATail->Delta < LEnd)
+          ++LTailPoint;
+        if (LTailPoint < LOld.size() && LOld[LTailPoint].Scan.Position + ATail->Delta == LEnd)
+        {
+          LScan = LHighlighter->ScanPoint(LSegmentRead);
+          if (LScan.SameState(LOld[LTailPoint].Scan))
+            LMeet = &LOld[LTailPoint];
+        }
+      }
+      if (LPointHere)
+        LScan = LHighlighter->ScanPoint(LSegmentRead);
+      else if (LMeet)
+        LPointHere = true;
       LHighlighter->Next();
+      if (LPointHere)
+        LSegmentRead = LHighlighter->ReadTo();
+      else
+        LSegmentRead = std::max(LSegmentRead, LHighlighter->ReadTo());
     }
     else
     {
@@ -619,13 +749,94 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
         LStopX = LX + TokenWidth(LHelper, LToken, k, LTokenColumn, LMinimap, LRightToLeft);
       LPrevious = LStopX;
       AStops.push_back({LIndex, LColumn, LStopX, k == LTokenLength, LRightToLeft && k < LTokenLength});
+      if (LPointHere && k == LTokenLength)
+      {
+        LRecord->push_back({LScan, AStops.size() - 1});
+        LLastPoint = LIndex;
+        LPointHere = false;
+        if (LMeet && MeetsLayoutTail(*ATail, *LMeet, AStops.back()))
+          return;
+      }
       // Long lines are measured only as far as asked.
       const TVellocLayoutStop& LStop = AStops.back();
       if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
         return;
     }
+    // A point without its stop keeps the reads it was to begin after.
+    if (LPointHere)
+      LSegmentRead = std::max(LSegmentRead, LScan.ReadTo);
     LX += LTokenWidth;
     LPosition += LTokenLength;
+  }
+}
+
+bool TCustomVelloc::MeetsLayoutTail(TVellocLayoutTail& ATail, const TVellocLineLayout::TPoint& AMeet,
+                                    TVellocLayoutStop& AHere) const
+{
+  const TVellocLayoutStop& LThere = (*ATail.Stops)[AMeet.Stop];
+  const int32_t LColumns = AHere.Column - LThere.Column;
+  // Tabs on the columns' grid are as wide only a whole tab further on.
+  if (ATail.TabStops && (FLayoutTabWidth <= 0 || LColumns % FLayoutTabWidth != 0))
+    return false;
+  // The token after it marks it as it did.
+  AHere.RightToLeft = LThere.RightToLeft;
+  ATail.Met = size_t(&AMeet - ATail.Points->data());
+  ATail.Columns = LColumns;
+  ATail.X = AHere.X - LThere.X;
+  return true;
+}
+
+void TCustomVelloc::SpliceLayoutTail(TVellocLineLayout& ALayout, const TVellocLayoutTail& ATail, size_t AResume,
+                                     size_t AFrom)
+{
+  std::vector<TVellocLayoutStop>& LStops = ALayout.Stops;
+  std::vector<TVellocLineLayout::TPoint>& LPoints = ALayout.Points;
+  const auto LNewPoints = [&](size_t AStopShift)
+  {
+    for (size_t i = 1; i < FTailPoints.size(); ++i)
+    {
+      TVellocLineLayout::TPoint LPoint = FTailPoints[i];
+      LPoint.Stop += AStopShift;
+      LPoints.push_back(LPoint);
+    }
+  };
+  LStops[AFrom] = FTailStops[0];
+  if (ATail.Met == SIZE_MAX)
+  {
+    // Not as far as the old ones: the new stops end the layout.
+    LStops.resize(AFrom + 1);
+    LStops.insert(LStops.end(), FTailStops.begin() + 1, FTailStops.end());
+    LPoints.resize(AResume);
+    LNewPoints(AFrom);
+    return;
+  }
+  // The old stops from the one after AFrom to the meeting one give way to
+  // the new ones; those behind move.
+  const size_t LMetStop = LPoints[ATail.Met].Stop;
+  const size_t LOld = LMetStop - AFrom;
+  const size_t LNew = FTailStops.size() - 1;
+  if (LNew > LOld)
+    LStops.insert(LStops.begin() + ptrdiff_t(LMetStop + 1), LNew - LOld, TVellocLayoutStop{});
+  else if (LNew < LOld)
+    LStops.erase(LStops.begin() + ptrdiff_t(AFrom + 1 + LNew), LStops.begin() + ptrdiff_t(LMetStop + 1));
+  std::copy(FTailStops.begin() + 1, FTailStops.end(), LStops.begin() + ptrdiff_t(AFrom + 1));
+  for (size_t i = AFrom + 1 + LNew; i < LStops.size(); ++i)
+  {
+    LStops[i].Char += ATail.Delta;
+    LStops[i].Column += ATail.Columns;
+    LStops[i].X += ATail.X;
+  }
+  const ptrdiff_t LShift = ptrdiff_t(LNew) - ptrdiff_t(LOld);
+  std::vector<TVellocLineLayout::TPoint> LBehind(LPoints.begin() + ptrdiff_t(ATail.Met) + 1, LPoints.end());
+  LPoints.resize(AResume);
+  LNewPoints(AFrom);
+  for (TVellocLineLayout::TPoint LPoint : LBehind)
+  {
+    LPoint.Scan.Position += ATail.Delta;
+    if (LPoint.Scan.ReadTo >= 0)
+      LPoint.Scan.ReadTo += ATail.Delta;
+    LPoint.Stop = size_t(ptrdiff_t(LPoint.Stop) + LShift);
+    LPoints.push_back(LPoint);
   }
 }
 
@@ -789,8 +1000,11 @@ TVellocViewPosition TCustomVelloc::TextToViewPosition(const TVellocTextPosition&
   const QString LText = RowLineText(ATextPosition.Line + 1, nullptr);
   const int32_t LLength = int32_t(LText.size());
   const int32_t LChars = std::max(ATextPosition.Char - 1, 0);
-  int32_t LColumn = 0;
-  for (int32_t i = 0; i < std::min(LChars, LLength); ++i)
+  // Up to the first tab a character is a column.
+  const int32_t LBefore = std::min(LChars, LLength);
+  const qsizetype LTab = QStringView(LText).left(LBefore).indexOf(u'\t');
+  int32_t LColumn = LTab < 0 ? LBefore : int32_t(LTab);
+  for (int32_t i = LColumn; i < LBefore; ++i)
     LColumn += LText[i] == u'\t' ? TabColumns(LColumn) : 1;
   if (LChars > LLength)
     LColumn += LChars - LLength;
@@ -821,13 +1035,16 @@ TVellocTextPosition TCustomVelloc::ViewToTextPosition(const TVellocViewPosition&
   {
     for (int32_t r = AViewPosition.Row - 1; r >= 1 && FLineNumbers.Cache[size_t(r)] == LLine; --r)
       LTarget += FWordWrapLine.ViewLength[size_t(r)];
-    int32_t LExpanded = 0;
-    for (int32_t i = 0; i < LLength; ++i)
+    const qsizetype LTab = LText.indexOf(u'\t');
+    int32_t LExpanded = LTab < 0 ? LLength : int32_t(LTab);
+    for (int32_t i = LExpanded; i < LLength; ++i)
       LExpanded += LText[i] == u'\t' ? TabColumns(LExpanded) : 1;
     LTarget = std::min(LTarget, LExpanded + 1);
   }
-  int32_t LColumn = 1;
-  int32_t i = 0;
+  // Up to the first tab a character is a column.
+  const qsizetype LFirstTab = LText.indexOf(u'\t');
+  int32_t i = std::min({LLength, LTarget - 1, LFirstTab < 0 ? LLength : int32_t(LFirstTab)});
+  int32_t LColumn = 1 + i;
   while (i < LLength && LColumn < LTarget)
   {
     LColumn += LText[i] == u'\t' ? TabColumns(LColumn - 1) : 1;
@@ -919,9 +1136,11 @@ QPoint TCustomVelloc::ViewPositionToPixels(const TVellocViewPosition& AViewPosit
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;
 
-  size_t k = LFirst;
-  while (k < LLast && LStops[k + 1].Column - LSpan.FirstColumn <= LColumn)
-    ++k;
+  // The last stop of the row at or before the column: columns go up stop by stop.
+  const auto LAfter = std::upper_bound(
+      LStops.begin() + ptrdiff_t(LFirst) + 1, LStops.begin() + ptrdiff_t(LLast) + 1, LSpan.FirstColumn + LColumn,
+      [](int32_t AValue, const TVellocLayoutStop& AStop) { return AValue < AStop.Column; });
+  const size_t k = size_t(LAfter - LStops.begin()) - 1;
   int32_t LWidth = StopPixel(LStops, k) - LRowX;
   const int32_t LInside = LColumn - (LStops[k].Column - LSpan.FirstColumn);
   if (LInside > 0 && (k == LLast || LText[LStops[k].Char] == u'\t'))

@@ -915,11 +915,45 @@ private:
     const TFontStyles* Style = nullptr;
     bool Minimap = false;
   };
+  // The number of points of AOld that a layout of AText may go on from, and
+  // the characters both texts have in common from their start.
+  size_t LayoutResumePoint(const TVellocLineLayout& AOld, const QString& AText, const void* ARange,
+                           qsizetype& APrefix) const;
+  // The whole layout of a line before a change: behind the changed text,
+  // where the highlighter's state meets one of its points again, the rest
+  // of its stops are the new ones, moved.
+  struct TVellocLayoutTail
+  {
+    const std::vector<TVellocLayoutStop>* Stops = nullptr;
+    const std::vector<TVellocLineLayout::TPoint>* Points = nullptr;
+    int32_t Delta = 0;       // characters added by the change (< 0: removed)
+    int32_t SuffixStart = 0; // where the text from there on is the old one's
+    bool TabStops = false;   // tabs behind it, that stand on the columns' grid
+    // Where the new stops met the old ones: the point, and how far the old
+    // stops behind it move.
+    size_t Met = SIZE_MAX;
+    int32_t Columns = 0;
+    int32_t X = 0;
+  };
+  // With APoints, a long line keeps points to take laying out up again at;
+  // with AFrom (the last of APoints), it goes on from there.
   void MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
-                        std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit);
+                        std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit,
+                        std::vector<TVellocLineLayout::TPoint>* APoints = nullptr, bool AFromLastPoint = false,
+                        TVellocLayoutTail* ATail = nullptr);
+  // Whether the old stops behind AMeet, moved, follow the new stop AHere,
+  // which stands where AMeet did; if so, ATail keeps the meeting.
+  bool MeetsLayoutTail(TVellocLayoutTail& ATail, const TVellocLineLayout::TPoint& AMeet,
+                       TVellocLayoutStop& AHere) const;
+  // Puts the stops and points measured from the old layout's point AResume
+  // (at stop AFrom) into ALayout, in place of the old ones as far as they met.
+  void SpliceLayoutTail(TVellocLineLayout& ALayout, const TVellocLayoutTail& ATail, size_t AResume, size_t AFrom);
   static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds);
   std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
-  TVellocLineLayout FScratchLayout;   // a text that is not the store's line
+  TVellocLineLayout FScratchLayout; // a text that is not the store's line
+  // A long line's layout before a change, while the new one is made.
+  std::vector<TVellocLayoutStop> FTailStops;
+  std::vector<TVellocLineLayout::TPoint> FTailPoints;
   int32_t FLineNumbersLineCount = -1; // line count the row map was built for
   int32_t FLayoutTabWidth = 4;        // tab width the view columns are counted in
 
