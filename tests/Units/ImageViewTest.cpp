@@ -7,6 +7,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -278,4 +281,49 @@ TEST_F(ImageViewTest, PaintingScalesOncePerScaleAndPanningDoesNotScaleAgain)
   FEditor->ImageViewZoomIn();
   LImage->viewport()->repaint();
   EXPECT_EQ(LImage->ScaleCount(), LScaled + 1);
+}
+
+TEST(ImageViewProbe, APictureFitsZoomsByBoxAndCommandsAndTurnsBack)
+{
+  QTemporaryDir LHome;
+  ASSERT_TRUE(LHome.isValid());
+  const QString LFile = LHome.filePath(QStringLiteral("sprites.png"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/qt6/doc/global/template/images/sprites-combined.png"), LFile));
+  QFile LOriginal(LFile);
+  ASSERT_TRUE(LOriginal.open(QIODevice::ReadOnly));
+  const QByteArray LBytes = LOriginal.readAll();
+  LOriginal.close();
+  const TTabsRun LRun = RunProbeTabs(
+      {QStringLiteral("open:") + LFile, QStringLiteral("state"), QStringLiteral("resize:500x450"),
+       QStringLiteral("imagecmd:ZoomToFit"), QStringLiteral("state"), QStringLiteral("zoomtext:25a0"),
+       QStringLiteral("state"), QStringLiteral("imagecmd:ZoomIn"), QStringLiteral("state"),
+       QStringLiteral("imagecmd:RotateClockwise"), QStringLiteral("state"), QStringLiteral("imagecmd:RotateClockwise"),
+       QStringLiteral("imagecmd:RotateCounterClockwise"), QStringLiteral("imagecmd:RotateClockwise"),
+       QStringLiteral("imagecmd:RotateClockwise"), QStringLiteral("imagecmd:RotateClockwise"), QStringLiteral("state")},
+      LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
+  EXPECT_TRUE(LRun.Errors.isEmpty()) << LRun.Errors.join(u'\n').toStdString();
+  ASSERT_EQ(LRun.States.size(), 6);
+  const auto LImage = [&LRun](int AState)
+  { return LRun.States[AState][QStringLiteral("tabs")][0][QStringLiteral("image")].toObject(); };
+  EXPECT_EQ(LImage(0)[QStringLiteral("info")].toString(), QStringLiteral("1000 x 800  52.69 KB"));
+  const QJsonObject LFit = LImage(1);
+  const QJsonArray LTab = LFit[QStringLiteral("tabSize")].toArray();
+  EXPECT_EQ(LTab, QJsonArray({500, 450}));
+  const double LScale = LFit[QStringLiteral("scale")].toDouble();
+  EXPECT_LE(LScale * 1000, 500);
+  EXPECT_LE(LScale * 800, 450);
+  EXPECT_NEAR(LScale, 0.5, 1e-6);
+  EXPECT_EQ(LFit[QStringLiteral("zoomText")].toString(), QStringLiteral("50%"));
+  EXPECT_EQ(LImage(2)[QStringLiteral("zoomText")].toString(), QStringLiteral("250%"));
+  EXPECT_EQ(LImage(2)[QStringLiteral("trackBar")].toInt(), 250);
+  EXPECT_EQ(LImage(3)[QStringLiteral("trackBar")].toInt(), 275);
+  EXPECT_EQ(LImage(4)[QStringLiteral("width")].toInt(), 800);
+  EXPECT_EQ(LImage(4)[QStringLiteral("rotation")].toInt(), 1);
+  EXPECT_EQ(LImage(5)[QStringLiteral("width")].toInt(), 1000);
+  EXPECT_EQ(LImage(5)[QStringLiteral("height")].toInt(), 800);
+  EXPECT_EQ(LImage(5)[QStringLiteral("rotation")].toInt(), 0);
+  EXPECT_FALSE(LRun.States[5][QStringLiteral("tabs")][0][QStringLiteral("modified")].toBool());
+  ASSERT_TRUE(LOriginal.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LOriginal.readAll(), LBytes);
 }
