@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -82,9 +83,32 @@ private:
   std::function<void()> FApply;
 };
 
-QToolButton* ImageViewButton(QWidget* AParent, const char* AName, QAction* AAction, std::function<void()> AClick)
+// A speed button without caption; while its action has no glyph it draws a
+// sign of its own, so that a person sees something to press.
+class TImageViewButton : public QToolButton
 {
-  auto* LButton = new QToolButton(AParent);
+public:
+  TImageViewButton(QWidget* AParent, QString ASign) : QToolButton(AParent), FSign(std::move(ASign)) {}
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override
+  {
+    QToolButton::paintEvent(AEvent);
+    if (!icon().isNull())
+      return;
+    QPainter LPainter(this);
+    LPainter.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
+    LPainter.drawText(rect(), Qt::AlignCenter, FSign);
+  }
+
+private:
+  QString FSign;
+};
+
+QToolButton* ImageViewButton(QWidget* AParent, const char* AName, QAction* AAction, std::function<void()> AClick,
+                             const QString& ASign)
+{
+  auto* LButton = new TImageViewButton(AParent, ASign);
   LButton->setObjectName(QString::fromLatin1(AName));
   LButton->setAutoRaise(true);
   if (AAction)
@@ -291,13 +315,14 @@ void TEditor::CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AP
   LLabel->adjustSize();
 
   QPointer<TsTabSheet> LTab(ATabSheet);
-  V.ImageViewSpeedButtonZoomToFit =
-      ImageViewButton(LPanel, "ImageViewSpeedButtonZoomToFit", Actions.ActionImageViewZoomToFit,
-                      [this, LTab]
-                      {
-                        if (LTab)
-                          ImageViewZoomToFit();
-                      });
+  V.ImageViewSpeedButtonZoomToFit = ImageViewButton(
+      LPanel, "ImageViewSpeedButtonZoomToFit", Actions.ActionImageViewZoomToFit,
+      [this, LTab]
+      {
+        if (LTab)
+          ImageViewZoomToFit();
+      },
+      QString(QChar(0x25A1)));
   auto* LSlider = new QSlider(Qt::Horizontal, LPanel);
   LSlider->setObjectName(QStringLiteral("ImageViewTrackBarZoom"));
   LSlider->setRange(10, 800);
@@ -333,16 +358,18 @@ void TEditor::CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AP
   QObject::connect(LCombo, &QComboBox::activated, LCombo, LApply);
   V.ImageViewComboBoxZoom = LCombo;
 
-  V.ImageViewSpeedButtonZoomOut = ImageViewButton(LPanel, "ImageViewSpeedButtonZoomOut", Actions.ActionImageViewZoomOut,
-                                                  [this] { ImageViewZoomOut(); });
-  V.ImageViewSpeedButtonZoomIn = ImageViewButton(LPanel, "ImageViewSpeedButtonZoomIn", Actions.ActionImageViewZoomIn,
-                                                 [this] { ImageViewZoomIn(); });
-  auto* LRotateCounterClockwise =
-      ImageViewButton(LPanel, "ImageViewSpeedButtonRotateCounterClockwise",
-                      Actions.ActionImageViewRotateCounterClockwise, [this] { ImageViewRotateCounterClockwise(); });
-  auto* LRotateClockwise =
-      ImageViewButton(LPanel, "ImageViewSpeedButtonRotateClockwise", Actions.ActionImageViewRotateClockwise,
-                      [this] { ImageViewRotateClockwise(); });
+  V.ImageViewSpeedButtonZoomOut = ImageViewButton(
+      LPanel, "ImageViewSpeedButtonZoomOut", Actions.ActionImageViewZoomOut, [this] { ImageViewZoomOut(); },
+      QString(QChar(0x2212)));
+  V.ImageViewSpeedButtonZoomIn = ImageViewButton(
+      LPanel, "ImageViewSpeedButtonZoomIn", Actions.ActionImageViewZoomIn, [this] { ImageViewZoomIn(); },
+      QStringLiteral("+"));
+  auto* LRotateCounterClockwise = ImageViewButton(
+      LPanel, "ImageViewSpeedButtonRotateCounterClockwise", Actions.ActionImageViewRotateCounterClockwise,
+      [this] { ImageViewRotateCounterClockwise(); }, QString(QChar(0x21BA)));
+  auto* LRotateClockwise = ImageViewButton(
+      LPanel, "ImageViewSpeedButtonRotateClockwise", Actions.ActionImageViewRotateClockwise,
+      [this] { ImageViewRotateClockwise(); }, QString(QChar(0x21BB)));
   // The label on the left and the rotate buttons on the right; the zoom
   // parts are placed by AlignImageViewControls.
   const auto LAlignPanel = [LTab, LPanel, LLabel, LRotateClockwise, LRotateCounterClockwise]
