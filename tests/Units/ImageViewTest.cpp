@@ -9,10 +9,10 @@
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <zlib.h>

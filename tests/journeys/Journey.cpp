@@ -421,6 +421,14 @@ bool TJourneyRun::Click(const TArguments& AArguments, QString& AError)
               LRect = LButton[QStringLiteral("rect")];
               break;
             }
+          // A named box, when no button has the name.
+          if (LWhat == u"name" && !HasRect(LRect))
+            for (const QJsonValue& LField : LState.value(QStringLiteral("fields")).toArray())
+              if (LField[QStringLiteral("name")].toString() == LWhich && HasRect(LField[QStringLiteral("rect")]))
+              {
+                LRect = LField[QStringLiteral("rect")];
+                break;
+              }
         }
         else if (LWhat == u"tab" || LWhat == u"close")
           LRect = LTabs.at(LWhich.toInt())

@@ -196,7 +196,10 @@ const TJourney CJourneys[] = {
       "state columns.0.tabs.0.image.zoomText is 10%", "click name ImageViewSpeedButtonZoomIn",
       "state columns.0.tabs.0.image.trackBar is 20", "second -rc ImageViewZoomIn", "second exit 0",
       "state columns.0.tabs.0.image.zoomText is 30%", "click name ImageViewSpeedButtonZoomOut",
-      "state columns.0.tabs.0.image.trackBar is 20", "click name ImageViewSpeedButtonRotateClockwise",
+      "state columns.0.tabs.0.image.trackBar is 20",
+      // Typed into the zoom box: letters are dropped, leaving it applies.
+      "click name ImageViewComboBoxZoom", "key End BackSpace BackSpace BackSpace BackSpace", "type 2x5", "key Tab",
+      "state columns.0.tabs.0.image.zoomText is 25%", "click name ImageViewSpeedButtonRotateClockwise",
       "state columns.0.tabs.0.image.height is 1000", "click name ImageViewSpeedButtonRotateClockwise",
       "click name ImageViewSpeedButtonRotateClockwise", "click name ImageViewSpeedButtonRotateClockwise",
       "state columns.0.tabs.0.image.rotation is 0"},
