@@ -120,7 +120,8 @@ QToolButton* ImageViewButton(QWidget* AParent, const char* AName, QAction* AActi
   return LButton;
 }
 
-// Keeps the panel's own parts in place when the panel changes size.
+// Keeps the parts in place when their parent changes size or comes on the
+// screen (a tab opened behind others fits when it is first shown).
 class TImagePanelResize : public QObject
 {
 public:
@@ -129,7 +130,7 @@ public:
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override
   {
-    if (AEvent->type() == QEvent::Resize)
+    if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)
       FAlign();
     return QObject::eventFilter(AWatched, AEvent);
   }
@@ -387,6 +388,12 @@ void TEditor::CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AP
   LPanel->installEventFilter(new TImagePanelResize(LPanel, LAlignPanel));
   LAlignPanel();
 
+  ATabSheet->installEventFilter(new TImagePanelResize(LPanel,
+                                                      [LTab]
+                                                      {
+                                                        if (LTab)
+                                                          LTab->AlignImageViewControls();
+                                                      }));
   MoveNewTabLast();
   if (AParams.TabVisible && AParams.SetActivePage)
     SetActivePage(ATabSheet);

@@ -144,6 +144,25 @@ TEST_F(ImageViewTest, FitsBothSidesOnTheFirstAlignmentAndCentresSmallPictures)
   }
 }
 
+TEST_F(ImageViewTest, APictureOpenedBehindAnotherTabFitsWhenItIsFirstShown)
+{
+  FEditor->New();
+  SizePages(*FControl, *FEditor->GetActivePage(), {500, 400});
+  TsTabSheet* LText = FEditor->GetActivePage();
+  TEditorOpenParams LParams = TEditorOpenParams::New();
+  LParams.Filename = Write(QStringLiteral("behind.png"), PngBytes({1000, 400}));
+  LParams.SetActivePage = false;
+  FEditor->Open(LParams);
+  ASSERT_EQ(FEditor->GetActivePage(), LText);
+  TsTabSheet* LPicture = FEditor->DocumentPage(1);
+  ASSERT_NE(LPicture->ImageView().Image32, nullptr);
+  EXPECT_EQ(LPicture->ImageView().Image32->Scale(), 1);
+  FEditor->SetActivePage(LPicture);
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(LPicture->ImageView().Image32->Scale(), 0.5, 1e-6);
+  EXPECT_EQ(BoxText(LPicture), QStringLiteral("50%"));
+}
+
 TEST_F(ImageViewTest, TheZoomBoxTakesDigitsAndAppliesOnLeaving)
 {
   TsTabSheet* LPage = OpenIn(Write(QStringLiteral("box.png"), PngBytes({200, 100})), {600, 400});
