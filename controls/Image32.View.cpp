@@ -1,6 +1,5 @@
 #include "Image32.View.h"
 
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,11 +16,6 @@ namespace
 // scaled at each paint instead.
 constexpr qint64 CMaxCachedPixels = qint64(4096) * 4096;
 
-QString ImageText(const char* AText)
-{
-  return QCoreApplication::translate("TImage32", AText);
-}
-
 } // namespace
 
 TImage32::TImage32(QWidget* AParent) : QAbstractScrollArea(AParent)
@@ -33,7 +27,7 @@ TImage32::TImage32(QWidget* AParent) : QAbstractScrollArea(AParent)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool TImage32::LoadFromFile(const QString& AFilename, QString& AError)
+TImage32::TLoadResult TImage32::LoadFromFile(const QString& AFilename, QString& AReason, QSize* AClaimedSize)
 {
   SetBitmap(QImage());
   QImageReader LReader(AFilename);
@@ -43,20 +37,18 @@ bool TImage32::LoadFromFile(const QString& AFilename, QString& AError)
   const QSize LSize = LReader.size();
   if (LSize.isValid() && qint64(LSize.width()) * LSize.height() * 4 > qint64(CAllocationLimitMB) * 1024 * 1024)
   {
-    AError = ImageText("The picture '%1' of %2 x %3 pixels is too large to show.")
-                 .arg(AFilename)
-                 .arg(LSize.width())
-                 .arg(LSize.height());
-    return false;
+    if (AClaimedSize)
+      *AClaimedSize = LSize;
+    return TLoadResult::TooLarge;
   }
   QImage LImage;
   if (!LReader.read(&LImage) || LImage.isNull())
   {
-    AError = ImageText("The picture '%1' cannot be read: %2").arg(AFilename, LReader.errorString());
-    return false;
+    AReason = LReader.errorString();
+    return TLoadResult::Unreadable;
   }
   SetBitmap(LImage);
-  return true;
+  return TLoadResult::Loaded;
 }
 
 void TImage32::SetBitmap(const QImage& AImage)

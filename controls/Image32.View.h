@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 // A picture at a scale, placed by an offset in its view and panned with the
@@ -18,9 +19,16 @@ public:
   // Pictures above this many bytes decoded are refused rather than read.
   static constexpr int CAllocationLimitMB = 1024;
 
+  enum class TLoadResult
+  {
+    Loaded,
+    TooLarge,
+    Unreadable
+  };
   // Reads the picture (the first frame of an animation). On failure the
-  // view is left empty and AError tells why.
-  bool LoadFromFile(const QString& AFilename, QString& AError);
+  // view is left empty; AReason holds the reader's words, or the claimed size
+  // of a picture too large.
+  TLoadResult LoadFromFile(const QString& AFilename, QString& AReason, QSize* AClaimedSize = nullptr);
   const QImage& Bitmap() const { return FBitmap; }
   void SetBitmap(const QImage& AImage);
   bool Empty() const { return FBitmap.isNull(); }

@@ -38,7 +38,14 @@ constexpr int32_t CButtonWidth = 21;
 constexpr int32_t CTrackBarWidth = 170;
 constexpr int32_t CComboWidth = 60;
 
-// Delphi's Round: to the nearest integer, a tie to the even one.
+// A language file may translate these under their names.
+QString ImageErrorText(const QString& AName, const QString& AEnglish)
+{
+  const QString LText = LanguageDataModule().GetErrorMessage(AName);
+  return LText.isEmpty() ? AEnglish : LText;
+}
+
+// To the nearest integer, a tie to the even one (banker's rounding).
 int32_t RoundEven(double AValue)
 {
   return static_cast<int32_t>(std::nearbyint(AValue));
@@ -294,9 +301,23 @@ void TEditor::CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AP
   if (!AParams.Filename.isEmpty())
   {
     V.Bitmap32Filename = AParams.Filename;
-    QString LError;
-    if (!LImage->LoadFromFile(AParams.Filename, LError))
-      ShowErrorMessage(LError);
+    QString LReason;
+    QSize LClaimed;
+    switch (LImage->LoadFromFile(AParams.Filename, LReason, &LClaimed))
+    {
+    case TImage32::TLoadResult::Loaded: break;
+    case TImage32::TLoadResult::TooLarge:
+      ShowErrorMessage(
+          Format(ImageErrorText(QStringLiteral("ImageTooLarge"),
+                                QStringLiteral("The picture '%s' of %s x %s pixels is too large to show.")),
+                 {AParams.Filename, LClaimed.width(), LClaimed.height()}));
+      break;
+    case TImage32::TLoadResult::Unreadable:
+      ShowErrorMessage(Format(
+          ImageErrorText(QStringLiteral("ImageUnreadable"), QStringLiteral("The picture '%s' cannot be read: %s")),
+          {AParams.Filename, LReason}));
+      break;
+    }
   }
 
   auto* LPanel = new TMyPanel(ATabSheet->PanelContent());

@@ -48,20 +48,26 @@ QByteArray PngBytes(const QSize& ASize, const QColor& AColor = Qt::darkCyan)
 QByteArray PngHeaderClaiming(quint32 AWidth, quint32 AHeight)
 {
   QByteArray LBytes("\x89PNG\r\n\x1a\n", 8);
-  QByteArray LChunk("IHDR");
+  const auto LAppendChunk = [&LBytes](const char* AType, const QByteArray& AData)
+  {
+    const QByteArray LChunk = QByteArray(AType) + AData;
+    char LLength[4];
+    qToBigEndian(quint32(AData.size()), LLength);
+    LBytes.append(LLength, 4);
+    LBytes.append(LChunk);
+    char LCrc[4];
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(LChunk.constData()), LChunk.size())), LCrc);
+    LBytes.append(LCrc, 4);
+  };
   char LData[13] = {};
   qToBigEndian(AWidth, LData);
   qToBigEndian(AHeight, LData + 4);
   LData[8] = 8;
   LData[9] = 6;
-  LChunk.append(LData, 13);
-  char LLength[4];
-  qToBigEndian(quint32(13), LLength);
-  LBytes.append(LLength, 4);
-  LBytes.append(LChunk);
-  char LCrc[4];
-  qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(LChunk.constData()), LChunk.size())), LCrc);
-  LBytes.append(LCrc, 4);
+  LAppendChunk("IHDR", QByteArray(LData, 13));
+  // A little image data, so that the reader gets past the header.
+  LAppendChunk("IDAT", qCompress(QByteArray(64, '\0')).mid(4));
+  LAppendChunk("IEND", QByteArray());
   return LBytes;
 }
 
@@ -242,6 +248,9 @@ TEST_F(ImageViewTest, BrokenAndOversizedPicturesAreReportedAndLeaveTheViewEmpty)
     EXPECT_TRUE(LPage->ImageView().Image32->Empty()) << LName;
     ASSERT_EQ(LAnswerer.Questions().size(), 1) << LName;
     EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains(LFile)) << LName;
+    if (QByteArray(LName) == "bomb.png")
+      EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains(QStringLiteral("30000 x 30000 pixels is too large")))
+          << LAnswerer.Questions()[0].Message.toStdString();
     // The empty view takes every command without harm.
     FEditor->ImageViewZoomIn();
     FEditor->ImageViewZoomToFit();
