@@ -133,17 +133,28 @@ void THexEditorDocument::LoadFromBytes(const QByteArray& ABytes)
 {
   if (ABytes.size() > THexEditorMemoryStream::MaxSize)
     RaiseHexEditor(ERR_DATA_BOUNDS);
-  FDataStorage.Clear();
-  FDataStorage.SetSize(ABytes.size());
-  FDataStorage.WriteBufferAt(ABytes.constData(), 0, ABytes.size());
-  if (FUndoStorage->UpdateCount() == 0)
-    ResetUndo();
-  ClearMarks();
-  ResetSelection();
-  FModified = false;
-  CalcSizes();
-  MoveCursor(0, false, false);
-  Changed();
+  // The selection notices of a load are not the user's.
+  FLoading = true;
+  try
+  {
+    FDataStorage.Clear();
+    FDataStorage.SetSize(ABytes.size());
+    FDataStorage.WriteBufferAt(ABytes.constData(), 0, ABytes.size());
+    if (FUndoStorage->UpdateCount() == 0)
+      ResetUndo();
+    ClearMarks();
+    ResetSelection();
+    FModified = false;
+    CalcSizes();
+    MoveCursor(0, false, false);
+    Changed();
+  }
+  catch (...)
+  {
+    FLoading = false;
+    throw;
+  }
+  FLoading = false;
 }
 
 void THexEditorDocument::SetBytes(const QByteArray& ABytes, const QString& AUndoDesc)

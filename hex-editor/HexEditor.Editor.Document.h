@@ -57,6 +57,8 @@ public:
   // Replaces everything, recorded as one step of all data.
   void SetBytes(const QByteArray& ABytes, const QString& AUndoDesc = QString());
 
+  // True while LoadFromBytes replaces the data.
+  bool IsLoading() const { return FLoading; }
   const QString& Filename() const { return FFilename; }
   void SetFilename(const QString& AFilename) { FFilename = AFilename; }
   bool HasFile() const { return FHasFile; }
@@ -201,6 +203,7 @@ private:
   std::unique_ptr<THexEditorUndoStorage> FUndoStorage;
   std::vector<bool> FModifiedBytes;
   bool FModified = false;
+  bool FLoading = false;
   QString FFilename;
   bool FHasFile = false;
   bool FFixedFileSize = false;

@@ -89,6 +89,9 @@ TCustomHexEditor::TCustomHexEditor(QWidget* AParent) : QAbstractScrollArea(APare
             FCaretBlinkOn = !FCaretBlinkOn;
             viewport()->update(CaretRect());
           });
+  FDragTimer.setInterval(60);
+  connect(&FDragTimer, &QTimer::timeout, this, [this] { DragScroll(); });
+  viewport()->setMouseTracking(true);
   BuildRulerStrings();
   CalcSizes();
   ColorsChanged();
@@ -1084,13 +1087,6 @@ void TCustomHexEditor::changeEvent(QEvent* AEvent)
         });
 }
 
-void TCustomHexEditor::MoveCursor(int32_t APosition, bool AInCharField, bool ASecondDigit)
-{
-  THexEditorDocument::MoveCursor(APosition, AInCharField, ASecondDigit);
-  UpdateCaretPosition();
-  viewport()->update();
-}
-
 void TCustomHexEditor::Invalidate()
 {
   viewport()->update();
@@ -1159,6 +1155,9 @@ void TCustomHexEditor::focusInEvent(QFocusEvent* AEvent)
 void TCustomHexEditor::focusOutEvent(QFocusEvent* AEvent)
 {
   QAbstractScrollArea::focusOutEvent(AEvent);
+  FIsSelecting = false;
+  FMouseDragging = false;
+  FDragTimer.stop();
   FCaretCreated = false;
   FCaretTimer.stop();
   viewport()->update();

@@ -3,6 +3,7 @@
 #include "HexEditor.Editor.Colors.h"
 #include "HexEditor.Editor.Document.h"
 #include "HexEditor.Types.h"
+#include "Keyboard.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -173,6 +174,60 @@ public:
 
   void MoveCursor(int32_t APosition, bool AInCharField, bool ASecondDigit) override;
   void Invalidate() override;
+  void Changed() override;
+
+  // --- cursor and selection
+  // The position of a cell without changing the cursor's side.
+  int32_t PositionAtCursor(int32_t ACol, int32_t ARow) const { return GetPosAtCursor(ACol, ARow); }
+  // The column of the same byte on the other side.
+  int32_t OtherFieldColumn(int32_t ACol) const;
+  // The cursor's position clamped to the data; -1 beyond it for CurrentValue.
+  int32_t GetCursorPos() const;
+  int32_t CurrentValue() const;
+  bool IsInCharField() const { return DataSize() > 0 && InCharField(); }
+  void SetInCharField(bool AValue);
+  using THexEditorDocument::ResetSelection;
+  using THexEditorDocument::Seek;
+  void RestoreState(const THexEditorState& AState) override;
+  // AOrigin 0 from the start, 1 from the cursor, 2 from the last byte.
+  int32_t Seek(int32_t AOffset, int32_t AOrigin);
+  void SeekToEOF();
+  void CenterCursorPosition();
+  int32_t GetTopLeftPosition(bool& AInCharField) const;
+  void SetTopLeftPosition(int32_t APosition, bool AInCharField);
+  // The grid's move of the current cell, without the cell rules.
+  void DoMoveColRow(int32_t ACol, int32_t ARow, bool AMoveAnchor, bool AShow);
+  // Asks the cell rules and moves there when they accept; false when refused.
+  bool MoveToCell(int32_t ACol, int32_t ARow);
+  void ScrollIntoView();
+  void SyncView(TCustomHexEditor& ASource, int32_t ASyncOffset = 0);
+
+  void SetSelectionStart(int32_t AValue);
+  void SetSelectionEnd(int32_t AValue);
+  void SetSelectedCount(int32_t AValue);
+  void ResetSelection(bool ADraw);
+  void SelectAll();
+  bool IsSelected(int32_t APosition) const;
+  bool MouseOverSelection() const;
+  bool IsSelecting() const { return FIsSelecting; }
+  // Deletes the unit before (ABackwards) or at the cursor.
+  void DeleteAtCursor(bool ABackwards, const QString& AUndoDesc = QString());
+  bool GoToBookmark(int32_t AIndex);
+  bool CanFocus() const;
+
+  // Raised once per pass of the event loop, after any number of changes.
+  void SelectionChanged();
+  std::function<void(QObject* ASender)> OnSelectionChanged;
+  std::function<void(QObject* ASender)> OnInvalidKey;
+  // Called before the control handles a key; may change the key (0 = none).
+  std::function<void(QObject* ASender, uint16_t& AKey, TShiftState AShift)> OnKeyDown;
+  // Called before a typed character is taken; may replace it (null = none).
+  std::function<void(QObject* ASender, QChar& AKey)> OnKeyPress;
+  std::function<void(QObject* ASender, TMouseButton AButton, TShiftState AShift, int AX, int AY)> OnMouseDown;
+
+  // The control's key handler with a virtual-key code; the character handler.
+  void KeyDown(uint16_t& AKey, TShiftState AShift);
+  void KeyPressed(QChar AKey);
 
   THexEditorGetOffsetTextEvent OnGetOffsetText;
   THexEditorDrawCellEvent OnDrawCell;
@@ -187,6 +242,14 @@ protected:
   void changeEvent(QEvent* AEvent) override;
   void showEvent(QShowEvent* AEvent) override;
   void scrollContentsBy(int ADx, int ADy) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void inputMethodEvent(QInputMethodEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void wheelEvent(QWheelEvent* AEvent) override;
+  bool focusNextPrevChild(bool ANext) override;
 
   void AdjustMetrics();
   void AdjustOffsetColumn();
@@ -242,6 +305,29 @@ private:
   int32_t FRowCount = 3;
   int32_t FLeftCol = 2;
   int32_t FTopRow = 2;
+
+  // input
+  bool SelectCell(int32_t ACol, int32_t ARow);
+  void ExtendSelection(int32_t ANewPosition);
+  void MoveHorizontal(bool ARight, TShiftState AShift);
+  bool TypeHexDigit(QChar AKey, int32_t APosition);
+  bool TypeCharacter(QChar AKey, int32_t APosition);
+  QPoint MouseCell(QPoint APoint) const;
+  void UpdateMouseCursor(QPoint APoint, Qt::MouseButtons AButtons, Qt::KeyboardModifiers AModifiers);
+  void DragScroll();
+  void RaiseInvalidKey();
+  void StartExtending();
+  bool FIsSelecting = false;
+  int32_t FSelectionStartPosition = -1;
+  int32_t FSelectionChangedCount = 0;
+  bool FInSelectCell = false;
+  bool FSyncing = false;
+  bool FMouseLeftDown = false;   // the left button is down for the cell rules
+  bool FShiftDown = false;       // Shift is down for the cell rules
+  bool FMouseDragging = false;   // the grid's drag selection runs
+  QPoint FMouseDownCell{-1, -1}; // a press on the selection, until the pointer leaves it
+  QPoint FLastMousePoint;
+  QTimer FDragTimer;
 
   // cursor
   bool FAllowInsertMode = true;

@@ -3,6 +3,8 @@
 #include "Exception.h"
 #include "Velloc.h"
 
+namespace ProbeEditRoundtripCommand
+{
 namespace
 {
 
@@ -37,3 +39,4 @@ const TProbeRegistration GReg({"edit-roundtrip", "IN OUT", "loads a file into an
                                Run, true});
 
 } // namespace
+} // namespace ProbeEditRoundtripCommand

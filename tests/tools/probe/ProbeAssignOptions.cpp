@@ -40,6 +40,8 @@
 #include <QRegularExpression>
 #include <cstring>
 
+namespace ProbeAssignOptionsCommand
+{
 namespace
 {
 
@@ -379,3 +381,4 @@ const TProbeRegistration GUserLists({"user-lists", "INI SNIPPETS [--write]",
                                      RunUserLists});
 
 } // namespace
+} // namespace ProbeAssignOptionsCommand

@@ -11,6 +11,8 @@
 #include <array>
 #include <memory>
 
+namespace ProbeBookmarksCommand
+{
 namespace
 {
 
@@ -189,3 +191,4 @@ const TProbeRegistration GChain({"chain", "FILE1 FILE2 OP...",
                                  RunChain, true});
 
 } // namespace
+} // namespace ProbeBookmarksCommand

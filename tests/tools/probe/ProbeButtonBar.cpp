@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <memory>
 
+namespace ProbeButtonBarCommand
+{
 namespace
 {
 
@@ -212,3 +214,4 @@ const TProbeRegistration GButtonBar({"button-bar", "SPEC.json",
                                      RunButtonBar, true});
 
 } // namespace
+} // namespace ProbeButtonBarCommand

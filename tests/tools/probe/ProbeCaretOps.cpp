@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace ProbeCaretOpsCommand
+{
 namespace
 {
 
@@ -149,3 +151,4 @@ const TProbeRegistration
           Run, true});
 
 } // namespace
+} // namespace ProbeCaretOpsCommand

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+namespace ProbeChooseHighlighterCommand
+{
 namespace
 {
 
@@ -65,3 +67,4 @@ const TProbeRegistration GRegistration({"choose-highlighter", "FILE [--ini INI]"
                                         Run, true});
 
 } // namespace
+} // namespace ProbeChooseHighlighterCommand

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+namespace ProbeClipboardCommand
+{
 namespace
 {
 
@@ -84,3 +86,4 @@ const TProbeRegistration GSet({"clipboard-set", "TEXT HOLD",
                                RunClipboardSet, true, true});
 
 } // namespace
+} // namespace ProbeClipboardCommand

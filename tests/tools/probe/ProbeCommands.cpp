@@ -1,6 +1,8 @@
 #include "Probe.h"
 #include "Scrivora.Main.Commands.h"
 
+namespace ProbeCommandsCommand
+{
 namespace
 {
 
@@ -34,3 +36,4 @@ const TProbeRegistration GReg({"commands", "",
                                Run});
 
 } // namespace
+} // namespace ProbeCommandsCommand

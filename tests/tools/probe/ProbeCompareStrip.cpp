@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace ProbeCompareStripCommand
+{
 namespace
 {
 
@@ -276,3 +278,4 @@ const TProbeRegistration GRegistration({"compare-strip", "LEFT RIGHT --height H 
                                         true});
 
 } // namespace
+} // namespace ProbeCompareStripCommand

@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <memory>
 
+namespace ProbeCopyDropCommand
+{
 namespace
 {
 
@@ -189,3 +191,4 @@ const TProbeRegistration GDrop({"drop", "FILE FROM TO AT [--copy] [--other [--sh
                                 RunDrop, true});
 
 } // namespace
+} // namespace ProbeCopyDropCommand

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <memory>
 
+namespace ProbeDialogDumpCommand
+{
 namespace
 {
 
@@ -110,3 +112,4 @@ const TProbeRegistration GDialogDump({"dialog-dump", "NAME [--languages DIR --la
                                       RunDialogDump, true});
 
 } // namespace
+} // namespace ProbeDialogDumpCommand

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+namespace ProbeDiffCommand
+{
 namespace
 {
 
@@ -104,3 +106,4 @@ const TProbeRegistration GRegistration({"diff", "FILE1 FILE2 [--ignore-case] [--
                                         "compares two files line by line", Run});
 
 } // namespace
+} // namespace ProbeDiffCommand

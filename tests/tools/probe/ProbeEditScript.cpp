@@ -66,6 +66,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ProbeEditScriptCommand
+{
 namespace
 {
 
@@ -1369,3 +1371,4 @@ const TProbeRegistration GReg({"edit-script", "IN SCRIPT OUT",
                                true});
 
 } // namespace
+} // namespace ProbeEditScriptCommand

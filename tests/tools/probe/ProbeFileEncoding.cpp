@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+namespace ProbeFileEncodingCommand
+{
 namespace
 {
 
@@ -61,3 +63,4 @@ const TProbeRegistration GRegistration({"file-encoding", "FILE [--decode OUT]",
                                         Run});
 
 } // namespace
+} // namespace ProbeFileEncodingCommand

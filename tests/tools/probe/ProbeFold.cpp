@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+namespace ProbeFoldCommand
+{
 namespace
 {
 
@@ -65,3 +67,4 @@ const TProbeRegistration GReg({"fold", "FILE DEFINITION.json OP...",
                                true});
 
 } // namespace
+} // namespace ProbeFoldCommand

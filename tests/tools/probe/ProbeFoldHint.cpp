@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+namespace ProbeFoldHintCommand
+{
 namespace
 {
 
@@ -80,3 +82,4 @@ const TProbeRegistration GReg({"fold-hint", "[--item-height N] [--line-height N]
                                Run, true, false, 800, 600});
 
 } // namespace
+} // namespace ProbeFoldHintCommand

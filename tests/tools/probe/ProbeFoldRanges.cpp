@@ -28,6 +28,8 @@ QString FoldRangeLines(TCustomVelloc& AEditor)
   return LOut;
 }
 
+namespace ProbeFoldRangesCommand
+{
 namespace
 {
 
@@ -72,3 +74,4 @@ const TProbeRegistration GReg({"fold-ranges", "DEFINITION.json|text FILE",
                                true});
 
 } // namespace
+} // namespace ProbeFoldRangesCommand

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace ProbeHexEditCommand
+{
 namespace
 {
 
@@ -172,3 +174,4 @@ const TProbeRegistration GFind({"hex-find", "FILE HEXBYTES [START]",
                                 "prints the first offset of the bytes in the file (from START), or -1", RunFind});
 
 } // namespace
+} // namespace ProbeHexEditCommand

@@ -8,7 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QMap>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 #include <map>
@@ -246,6 +249,22 @@ QJsonObject State(THexEditor& AEditor)
                                                      {QStringLiteral("shown"), AEditor.CaretShown()}});
   LState.insert(QStringLiteral("displayStart"), AEditor.DisplayStart());
   LState.insert(QStringLiteral("displayEnd"), AEditor.DisplayEnd());
+  LState.insert(QStringLiteral("cursor"), QJsonObject{{QStringLiteral("position"), AEditor.CursorPosition()},
+                                                      {QStringLiteral("col"), AEditor.Col()},
+                                                      {QStringLiteral("row"), AEditor.Row()},
+                                                      {QStringLiteral("inCharField"), AEditor.InCharField()},
+                                                      {QStringLiteral("secondDigit"), AEditor.State().SecondDigit}});
+  QJsonArray LSelection;
+  if (AEditor.HasSelection())
+    LSelection = QJsonArray{AEditor.SelectionStart(), AEditor.SelectionEnd(), AEditor.SelectionPosition()};
+  LState.insert(QStringLiteral("selection"), LSelection);
+  LState.insert(QStringLiteral("bytes"), QString::fromLatin1(AEditor.Bytes().left(4096).toHex()));
+  LState.insert(QStringLiteral("insertMode"), AEditor.InsertMode());
+  QJsonArray LBookmarks;
+  for (int32_t LIndex = 0; LIndex < 10; ++LIndex)
+    LBookmarks.append(AEditor.Bookmark(LIndex).Position);
+  LState.insert(QStringLiteral("bookmarks"), LBookmarks);
+  LState.insert(QStringLiteral("topRow"), AEditor.TopRow());
   return LState;
 }
 
@@ -259,11 +278,61 @@ bool SplitPair(const QString& AText, QChar ASeparator, QString& AFirst, QString&
   return true;
 }
 
+struct TCounts
+{
+  int SelectionChanged = 0;
+  int InvalidKey = 0;
+};
+
+// The point of a position's cell; on the hex side its right half is the
+// right half of the byte's low digit.
+QPoint PointOf(THexEditor& AEditor, int32_t APosition, bool AChars, bool ARight)
+{
+  QPoint LCell = AEditor.GetCursorAtPos(APosition, AChars);
+  if (ARight && !AChars)
+    LCell.rx() += 1;
+  const QRect LRect = AEditor.CellRect(LCell.x(), LCell.y());
+  if (LRect.isNull())
+    Refuse(QStringLiteral("position %1 is not in view").arg(APosition));
+  return QPoint(LRect.left() + (ARight ? AEditor.CharWidth() / 2 + 1 : 1), LRect.center().y());
+}
+
+bool KeyStep(THexEditor& AEditor, const QString& AName)
+{
+  const QKeySequence LSequence = QKeySequence::fromString(AName, QKeySequence::PortableText);
+  if (LSequence.count() != 1 || LSequence[0].key() == Qt::Key_unknown)
+    return false;
+  QTest::keyClick(&AEditor, LSequence[0].key(), LSequence[0].keyboardModifiers());
+  return true;
+}
+
 // One step; false for a malformed step.
-bool Step(THexEditor& AEditor, const QString& AStep)
+bool Step(THexEditor& AEditor, const QString& AStep, TCounts& ACounts)
 {
   QString LVerb;
   QString LRest;
+  if (AStep == u"undo" || AStep == u"redo")
+  {
+    try
+    {
+      if (AStep == u"undo")
+        AEditor.Undo();
+      else
+        AEditor.Redo();
+    }
+    catch (const EHexEditor& AError)
+    {
+      ProbeOut(QStringLiteral("error %1\n").arg(AError.Message()));
+    }
+    return true;
+  }
+  if (AStep == u"events")
+  {
+    ProbeOut(
+        QStringLiteral("selectionChanged %1 invalidKey %2\n").arg(ACounts.SelectionChanged).arg(ACounts.InvalidKey));
+    ACounts = TCounts();
+    return true;
+  }
   if (AStep == u"state")
   {
     QApplication::processEvents();
@@ -322,6 +391,54 @@ bool Step(THexEditor& AEditor, const QString& AStep)
         AEditor.ChangeByte(AEditor.GetDataAt(LIndex), uint8_t(LBytes[i]), LIndex);
       }
       AEditor.Invalidate();
+    }
+    else if (LVerb == u"key")
+      return KeyStep(AEditor, LRest);
+    else if (LVerb == u"type")
+      QTest::keyClicks(&AEditor, LRest);
+    else if (LVerb == u"click")
+    {
+      const QStringList LParts = LRest.split(u':');
+      bool LChars = false;
+      bool LRight = false;
+      Qt::KeyboardModifiers LModifiers = Qt::NoModifier;
+      for (const QString& LFlag : LParts.mid(1))
+        if (LFlag == u"chars")
+          LChars = true;
+        else if (LFlag == u"right")
+          LRight = true;
+        else if (LFlag == u"shift")
+          LModifiers = Qt::ShiftModifier;
+        else
+          return false;
+      const QPoint LPoint = PointOf(AEditor, ToInt(LParts.at(0)), LChars, LRight);
+      QTest::mouseClick(AEditor.viewport(), Qt::LeftButton, LModifiers, LPoint);
+    }
+    else if (LVerb == u"drag")
+    {
+      QString LFrom;
+      QString LTo;
+      if (!SplitPair(LRest, u':', LFrom, LTo))
+        return false;
+      const bool LChars = AEditor.InCharField();
+      const QPoint LStart = PointOf(AEditor, ToInt(LFrom), LChars, false);
+      const QPoint LEnd = PointOf(AEditor, ToInt(LTo), LChars, false);
+      QTest::mousePress(AEditor.viewport(), Qt::LeftButton, Qt::NoModifier, LStart);
+      QTest::mouseMove(AEditor.viewport(), (LStart + LEnd) / 2);
+      QTest::mouseMove(AEditor.viewport(), LEnd);
+      QTest::mouseRelease(AEditor.viewport(), Qt::LeftButton, Qt::NoModifier, LEnd);
+    }
+    else if (LVerb == u"wheel")
+    {
+      // Positive counts turn the wheel towards the end of the data.
+      const int32_t LCount = ToInt(LRest);
+      const QPointF LPoint(AEditor.viewport()->width() / 2.0, AEditor.viewport()->height() / 2.0);
+      for (int32_t i = 0; i < std::abs(LCount); ++i)
+      {
+        QWheelEvent LEvent(LPoint, AEditor.viewport()->mapToGlobal(LPoint), QPoint(),
+                           QPoint(0, LCount > 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(AEditor.viewport(), &LEvent);
+      }
     }
     else if (LVerb == u"bookmark")
     {
@@ -395,12 +512,19 @@ int Run(const QStringList& AArguments)
   LEditor.activateWindow();
   LEditor.setFocus();
   QApplication::processEvents();
+  TCounts LCounts;
+  LEditor.OnSelectionChanged = [&LCounts](QObject*) { ++LCounts.SelectionChanged; };
+  LEditor.OnInvalidKey = [&LCounts](QObject*) { ++LCounts.InvalidKey; };
   for (const QString& LStep : AArguments.mid(i + 1))
-    if (!Step(LEditor, LStep))
+  {
+    if (!Step(LEditor, LStep, LCounts))
     {
       ProbeError(QStringLiteral("malformed step: %1\n").arg(LStep));
       return 2;
     }
+    // What a user's next key press would find done.
+    QApplication::processEvents();
+  }
   if (!LPng.isEmpty())
   {
     QApplication::processEvents();
@@ -416,7 +540,9 @@ int Run(const QStringList& AArguments)
 const TProbeRegistration GReg({"hex-view", "[--width W] [--height H] [--png OUT] FILE STEP...",
                                "shows the file's bytes in a hex editor offscreen and runs the steps set:NAME=VALUE, "
                                "get:NAME, offset:POS, resize:WxH, select:START:COUNT, change:POS:HEX, "
-                               "bookmark:INDEX:POS and state (one JSON line)",
+                               "bookmark:INDEX:POS, key:NAME (Shift+Right, Ctrl+Shift+3), type:TEXT, "
+                               "click:POS[:chars][:right][:shift], drag:POS1:POS2, wheel:N, undo, redo, events and "
+                               "state (one JSON line)",
                                Run, true, false, 1600, 1200});
 
 } // namespace ProbeHexView

@@ -3,6 +3,8 @@
 #include "ErrorBoundary.h"
 #include "RaRuraru.IniFile.h"
 
+namespace ProbeIniCommand
+{
 namespace
 {
 
@@ -67,3 +69,4 @@ const TProbeRegistration GSet({"ini-set", "[--utf16] FILE SECTION KEY VALUE",
                                "writes a value into a settings file (the file is rewritten only on a change)", RunSet});
 
 } // namespace
+} // namespace ProbeIniCommand

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace ProbeInstanceCommand
+{
 namespace
 {
 
@@ -124,3 +126,4 @@ const TProbeRegistration GSend({"instance-send", "[--unchecked] SOCKET TEXT...",
                                 RunSend});
 
 } // namespace
+} // namespace ProbeInstanceCommand

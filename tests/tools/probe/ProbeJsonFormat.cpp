@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace ProbeJsonFormatCommand
+{
 namespace
 {
 
@@ -39,3 +41,4 @@ const TProbeRegistration GRegistration(
     {"json-format", "FILE", "reads a JSON file as highlighters and themes are read and writes it back indented", Run});
 
 } // namespace
+} // namespace ProbeJsonFormatCommand

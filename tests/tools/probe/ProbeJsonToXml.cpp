@@ -2,6 +2,8 @@
 
 #include "Scrivora.XML.Converter.h"
 
+namespace ProbeJsonToXmlCommand
+{
 namespace
 {
 
@@ -48,3 +50,4 @@ const TProbeRegistration GRegistration({"json-to-xml",
                                         "converts a JSON file to XML (long tags, as the editor's command does)", Run});
 
 } // namespace
+} // namespace ProbeJsonToXmlCommand

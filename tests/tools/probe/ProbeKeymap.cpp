@@ -2,6 +2,8 @@
 
 #include "Velloc.KeyCommands.h"
 
+namespace ProbeKeymapCommand
+{
 namespace
 {
 
@@ -30,3 +32,4 @@ int Run(const QStringList& AArguments)
 const TProbeRegistration GRegistration({"keymap", "", "prints the default keymap as short cut and command name", Run});
 
 } // namespace
+} // namespace ProbeKeymapCommand

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <sys/resource.h>
 
+namespace ProbeLinesCommand
+{
 namespace
 {
 
@@ -128,3 +130,4 @@ const TProbeRegistration GLoad({"lines-load", "FILE", "loads a file into a line 
                                 RunLoad});
 
 } // namespace
+} // namespace ProbeLinesCommand

@@ -2,6 +2,8 @@
 
 #include "Velloc.MacroRecorder.h"
 
+namespace ProbeMacroCommand
+{
 namespace
 {
 
@@ -52,3 +54,4 @@ int RunMacroDump(const QStringList& AArguments)
 const TProbeRegistration GMacroDump({"macro-dump", "FILE", "lists the events of a macro file", RunMacroDump});
 
 } // namespace
+} // namespace ProbeMacroCommand

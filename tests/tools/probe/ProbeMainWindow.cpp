@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace ProbeMainWindowCommand
+{
 namespace
 {
 
@@ -170,3 +172,4 @@ const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--a
                                         RunMainWindowProbe, true});
 
 } // namespace
+} // namespace ProbeMainWindowCommand

@@ -3,6 +3,8 @@
 #include "LinkOpener.h"
 #include "Velloc.h"
 
+namespace ProbeOpenLinkCommand
+{
 namespace
 {
 
@@ -30,3 +32,4 @@ const TProbeRegistration GRegistration({"open-link", "TEXT",
                                         true});
 
 } // namespace
+} // namespace ProbeOpenLinkCommand

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+namespace ProbeOptionsCommand
+{
 namespace
 {
 
@@ -49,3 +51,4 @@ int Run(const QStringList& AArguments)
 const TProbeRegistration GReg({"options", "[FILE]", "prints every option with its section, key and value", Run});
 
 } // namespace
+} // namespace ProbeOptionsCommand

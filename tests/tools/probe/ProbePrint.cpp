@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace ProbePrintCommand
+{
 namespace
 {
 
@@ -290,3 +292,4 @@ const TProbeRegistration GPreview({"preview", "FILE --mode whole|width|user [--s
                                    RunPreview, true});
 
 } // namespace
+} // namespace ProbePrintCommand

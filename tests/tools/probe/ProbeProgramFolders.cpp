@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
+namespace ProbeProgramFoldersCommand
+{
 namespace
 {
 
@@ -124,3 +126,4 @@ const TProbeRegistration GShellMenu({"shell-menu", "FILE ITEM",
                                      RunShellMenu, true});
 
 } // namespace
+} // namespace ProbeProgramFoldersCommand

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+namespace ProbeReplaceCommand
+{
 namespace
 {
 
@@ -82,3 +84,4 @@ const TProbeRegistration GReg({"replace",
                                Run, true});
 
 } // namespace
+} // namespace ProbeReplaceCommand

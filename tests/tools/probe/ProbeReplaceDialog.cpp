@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <exception>
 
+namespace ProbeReplaceDialogCommand
+{
 namespace
 {
 
@@ -430,3 +432,4 @@ const TProbeRegistration GRegistration({"replace-dialog", "FILE [--ini FOLDER] S
                                         false, 1280, 1024});
 
 } // namespace
+} // namespace ProbeReplaceDialogCommand

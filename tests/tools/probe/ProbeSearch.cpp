@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace ProbeSearchCommand
+{
 namespace
 {
 
@@ -95,3 +97,4 @@ const TProbeRegistration GReg({"search", "ENGINE PATTERN FILE [--case] [--whole-
                                Run});
 
 } // namespace
+} // namespace ProbeSearchCommand

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+namespace ProbeSpellCommand
+{
 namespace
 {
 
@@ -55,3 +57,4 @@ const TProbeRegistration
           "prints each misspelt word: error LINE CHAR WORD (line from 0, char from 1), then items N", Run, true});
 
 } // namespace
+} // namespace ProbeSpellCommand

@@ -2,6 +2,8 @@
 
 #include "RaRuraru.SQL.Formatter.Options.h"
 
+namespace ProbeSqlFormatCommand
+{
 namespace
 {
 
@@ -56,3 +58,4 @@ const TProbeRegistration GRegistration({"sql-format", "DIALECT FILE [--options I
                                         "prints the SQL of a file formatted, or refuses with the reason", Run});
 
 } // namespace
+} // namespace ProbeSqlFormatCommand

@@ -2,6 +2,8 @@
 
 #include "RaRuraru.SQL.Formatter.Tokenizer.h"
 
+namespace ProbeSqlTokensCommand
+{
 namespace
 {
 
@@ -28,3 +30,4 @@ const TProbeRegistration GRegistration({"sql-tokens", "DIALECT FILE",
                                         "prints the SQL tokens of a file, one \"kind<TAB>text\" per line", Run});
 
 } // namespace
+} // namespace ProbeSqlTokensCommand

@@ -3,6 +3,8 @@
 #include "RaRuraru.SQL.Formatter.Parser.h"
 #include "RaRuraru.SQL.Formatter.Tokenizer.h"
 
+namespace ProbeSqlTreeCommand
+{
 namespace
 {
 
@@ -35,3 +37,4 @@ const TProbeRegistration GRegistration({"sql-tree", "DIALECT FILE",
                                         Run});
 
 } // namespace
+} // namespace ProbeSqlTreeCommand

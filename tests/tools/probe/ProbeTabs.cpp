@@ -51,6 +51,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace ProbeTabsCommand
+{
 namespace
 {
 
@@ -949,3 +951,4 @@ const TProbeRegistration
            RunTabs, true});
 
 } // namespace
+} // namespace ProbeTabsCommand

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+namespace ProbeTabsCommandsTable
+{
 namespace
 {
 
@@ -177,10 +179,11 @@ const QList<TProbeTabCommand>& Commands()
 }
 
 } // namespace
+} // namespace ProbeTabsCommandsTable
 
 const TProbeTabCommand* FindProbeTabCommand(const QString& AName)
 {
-  for (const TProbeTabCommand& LCommand : Commands())
+  for (const TProbeTabCommand& LCommand : ProbeTabsCommandsTable::Commands())
     if (AName == QLatin1String(LCommand.Name))
       return &LCommand;
   return nullptr;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <cstdio>
 
+namespace ProbeTextCoderCommand
+{
 namespace
 {
 
@@ -61,3 +63,4 @@ const TProbeRegistration GRegistration({"text-coder", "NAME encode|decode",
                                         Run});
 
 } // namespace
+} // namespace ProbeTextCoderCommand

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <algorithm>
 
+namespace ProbeTextFormatCommand
+{
 namespace
 {
 
@@ -120,3 +122,4 @@ const TProbeRegistration GRegistration({"text-format", "json|xml|minify-xml|vali
                                         Run});
 
 } // namespace
+} // namespace ProbeTextFormatCommand

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QWidget>
 
+namespace ProbeTextOpsCommand
+{
 namespace
 {
 
@@ -167,3 +169,4 @@ const TProbeRegistration
           Run, true});
 
 } // namespace
+} // namespace ProbeTextOpsCommand

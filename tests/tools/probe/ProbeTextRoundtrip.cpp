@@ -3,6 +3,8 @@
 #include "Exception.h"
 #include "Velloc.h"
 
+namespace ProbeTextRoundtripCommand
+{
 namespace
 {
 
@@ -41,3 +43,4 @@ const TProbeRegistration GReg({"text-roundtrip", "IN OUT",
                                true});
 
 } // namespace
+} // namespace ProbeTextRoundtripCommand

@@ -2,6 +2,8 @@
 
 #include "Scrivora.BuiltInTexts.h"
 
+namespace ProbeTextsCommand
+{
 namespace
 {
 
@@ -56,3 +58,4 @@ int Run(const QStringList& AArguments)
 const TProbeRegistration GRegistration({"texts", "[HOLDER [NAME]]", "lists the built-in texts", Run});
 
 } // namespace
+} // namespace ProbeTextsCommand

@@ -3,6 +3,8 @@
 #include "../../editor-control/HighlighterTestSupport.h"
 #include "Velloc.Highlighter.h"
 
+namespace ProbeThemeRoundtripCommand
+{
 namespace
 {
 
@@ -41,3 +43,4 @@ int Run(const QStringList& AArgs)
 const TProbeRegistration GReg({"theme-roundtrip", "IN OUT", "reads a colour theme file and writes it again", Run});
 
 } // namespace
+} // namespace ProbeThemeRoundtripCommand

@@ -5,6 +5,8 @@
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 
+namespace ProbeTokensCommand
+{
 namespace
 {
 
@@ -68,3 +70,4 @@ const TProbeRegistration GReg({"tokens", "DEFINITION.json|c-like FILE",
                                "prints every token: line, start, length, element, text", Run});
 
 } // namespace
+} // namespace ProbeTokensCommand

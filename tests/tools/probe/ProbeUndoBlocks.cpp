@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <random>
 
+namespace ProbeUndoBlocksCommand
+{
 namespace
 {
 
@@ -128,3 +130,4 @@ const TProbeRegistration GReg({"undo-blocks", "FILE SEED OUT",
                                true});
 
 } // namespace
+} // namespace ProbeUndoBlocksCommand

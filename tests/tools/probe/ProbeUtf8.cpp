@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace ProbeUtf8Command
+{
 namespace
 {
 
@@ -30,3 +32,4 @@ int Run(const QStringList& AArguments)
 const TProbeRegistration GRegistration({"is-utf8", "FILE", "tells whether a file's bytes are UTF-8", Run});
 
 } // namespace
+} // namespace ProbeUtf8Command

@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace ProbeWindowEventsCommand
+{
 namespace
 {
 
@@ -211,3 +213,4 @@ const TProbeRegistration
           Run, true});
 
 } // namespace
+} // namespace ProbeWindowEventsCommand

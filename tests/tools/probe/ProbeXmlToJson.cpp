@@ -2,6 +2,8 @@
 
 #include "Scrivora.XML.Converter.h"
 
+namespace ProbeXmlToJsonCommand
+{
 namespace
 {
 
@@ -42,3 +44,4 @@ const TProbeRegistration GRegistration({"xml-to-json", "FILE [--no-attributes] [
                                         "converts an XML file to compact JSON", Run});
 
 } // namespace
+} // namespace ProbeXmlToJsonCommand

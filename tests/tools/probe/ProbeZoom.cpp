@@ -10,6 +10,8 @@
 #include <QTest>
 #include <cstdlib>
 
+namespace ProbeZoomCommand
+{
 namespace
 {
 
@@ -80,3 +82,4 @@ const TProbeRegistration GReg({"zoom", "FILE PERCENTAGE...",
                                Run, true});
 
 } // namespace
+} // namespace ProbeZoomCommand
