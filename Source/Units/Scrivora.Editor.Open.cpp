@@ -29,9 +29,6 @@
 namespace
 {
 
-// The image view is built by its own code; until then images open as text.
-constexpr bool CImageViewBuilt = false;
-
 // Texts the built-in table does not hold: a language file may translate
 // them under these names.
 QString ErrorText(const QString& AName, const QString& AEnglish)
@@ -219,7 +216,7 @@ void TEditor::Open(const TEditorOpenParams& AParams)
       SetTabFlags(CreateTabSheet(P), P);
     }
   }
-  else if (CImageViewBuilt && LOptions.ImageViewEnabled() && IsImageFile(P.Filename))
+  else if (LOptions.ImageViewEnabled() && IsImageFile(P.Filename))
   {
     if (!FindOpenImage(P.Filename))
     {

@@ -665,6 +665,7 @@ void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
     LEditor->FreeBookmarkImages();
   if (ATabSheet->SplitEditor())
     LOptions.AssignTo(ATabSheet->SplitEditor());
+  AlignImageControlPanel(ATabSheet);
   if (AAllOptions)
     UpdatePreviews(ATabSheet, true);
   SetBookmarkListShown(ATabSheet,

@@ -263,9 +263,14 @@ public:
   THexEditor* HexView() const { return FHex.HexEditor ? FHex.HexEditor : FHex.SplitHexEditor; }
 
   static double ValidateImageScale(double AValue);
-  // Filled by the image view's own code.
-  void ScaleImage() {}
-  void AlignImageViewControls() {}
+  // Fits the picture into the tab.
+  void ScaleImage();
+  // Centres the picture and lays out the zoom controls.
+  void AlignImageViewControls();
+  // Applies the zoom box's text as a percentage.
+  void ApplyImageZoomText();
+  // The picture at Z percent (kept within the scale limits).
+  void ApplyImageZoom(int32_t AZoom);
   // Rewrites this document's section of the bookmarks file.
   void SaveBookmarks();
   // Auto-sized preview panels follow the tab's width; the image view its size.
@@ -393,6 +398,18 @@ public:
   THexEditor* GetActiveSplitHexEditor() const;
   TPDFiumControl* GetPDFiumControl() const;
   TImage32* GetImageView() const;
+  // The image commands of the active tab: zoom by a step, fit, and a quarter
+  // turn in memory only (the file is never changed).
+  void ImageViewZoomIn();
+  void ImageViewZoomOut();
+  void ImageViewZoomToFit();
+  void ImageViewRotateClockwise();
+  void ImageViewRotateCounterClockwise();
+  // The zoom one step from P percent: 10, or 25 from 200 %, after rounding
+  // P / 10 to the nearest integer (a tie to the even one).
+  static int32_t ImageZoomStep(int32_t APercent, bool AZoomIn);
+  // "1.5 KB" and the like, for the image information label.
+  static QString ImageFileSizeText(qint64 ASize);
   TMyPanel* GetPDFSearchPanel() const;
   TMyComboBox* GetActiveComboBoxSearchText() const;
   TVelloc* GetFocusedEditor() const;
@@ -760,7 +777,9 @@ private:
   void MoveNewTabLast();
   int32_t TabImageIndex(const QString& AFilename) const;
   // Built by the views' own code.
-  void CreateImageView(TsTabSheet*, const TEditorOpenParams&) {}
+  void CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  // Shows and places the tab's image control panel by the options.
+  void AlignImageControlPanel(TsTabSheet* ATabSheet);
   void CreatePDFView(TsTabSheet*, const TEditorOpenParams&) {}
   void CreateSearchPanel(TsTabSheet*) {}
   void UpdateXMLTree(TsTabSheet*) {}
@@ -859,3 +878,5 @@ QString BookmarkListRowText(const TBookmarkListItem& AItem);
 QJsonObject BookmarkListState(TsTabSheet* ATabSheet);
 // The bookmark list's command and the handler of its filter-row action.
 void RegisterBookmarkListOperations(TMainForm& AForm);
+// The image view commands reach the active column's active tab.
+void RegisterImageViewCommandOperations();

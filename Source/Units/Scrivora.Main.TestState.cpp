@@ -19,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QJsonArray>
@@ -290,6 +291,14 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
         {QStringLiteral("rect"), RectJson(LButton)}});
   }
   AState.insert(QStringLiteral("buttons"), LButtons);
+  // Named boxes a person can click into.
+  QJsonArray LFields;
+  for (const QComboBox* LBox : findChildren<QComboBox*>())
+    if (!LBox->objectName().isEmpty() && LBox->isVisible() && !LBox->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LBox->objectName()},
+                                 {QStringLiteral("text"), LBox->currentText()},
+                                 {QStringLiteral("rect"), RectJson(LBox)}});
+  AState.insert(QStringLiteral("fields"), LFields);
   // Menus and dialogs open over the window.
   QJsonArray LWindows;
   for (const QWidget* LWindow : QApplication::topLevelWidgets())

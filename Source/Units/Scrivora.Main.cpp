@@ -12,6 +12,7 @@
 #include "RaRuraru.SQL.Formatter.Options.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
+#include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Main.ActionStates.h"
@@ -207,6 +208,7 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterBookmarkListOperations(*this);
+  RegisterImageViewCommandOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -886,12 +888,16 @@ QByteArray TMainForm::TestStateJson() const
       if (FPageControlEditors[LIndex]->currentWidget() == LSheet)
         LActiveTab = int32_t(LPage);
       const TVelloc* LEditor = LSheet->Editor();
-      LTabs.append(
-          QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
-                      {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
-                      {QStringLiteral("modified"), LEditor && LEditor->Modified()},
-                      {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
-                      {QStringLiteral("previews"), PreviewsTestState(const_cast<TsTabSheet*>(LSheet))}});
+      QJsonObject LTab{
+          {QStringLiteral("caption"), LSheet->Caption()},
+          {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
+          {QStringLiteral("modified"), LEditor && LEditor->Modified()},
+          {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
+          {QStringLiteral("previews"), PreviewsTestState(const_cast<TsTabSheet*>(LSheet))}};
+      const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
+      if (!LImage.isEmpty())
+        LTab.insert(QStringLiteral("image"), LImage);
+      LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
   }

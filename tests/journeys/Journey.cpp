@@ -25,6 +25,8 @@ constexpr TSource CSources[] = {{"GPL-3", "/usr/share/common-licenses/GPL-3"},
                                 {"Apache-2.0", "/usr/share/common-licenses/Apache-2.0"},
                                 {"BSD", "/usr/share/common-licenses/BSD"},
                                 {"stdio.h", "/usr/include/stdio.h"},
+                                // A picture of 1000 x 800 pixels.
+                                {"sprites.png", "/usr/share/qt6/doc/global/template/images/sprites-combined.png"},
                                 // The BSD licence written as UTF-16 with its byte-order mark.
                                 {"utf16.txt", "/usr/share/common-licenses/BSD", true}};
 
@@ -419,6 +421,14 @@ bool TJourneyRun::Click(const TArguments& AArguments, QString& AError)
               LRect = LButton[QStringLiteral("rect")];
               break;
             }
+          // A named box, when no button has the name.
+          if (LWhat == u"name" && !HasRect(LRect))
+            for (const QJsonValue& LField : LState.value(QStringLiteral("fields")).toArray())
+              if (LField[QStringLiteral("name")].toString() == LWhich && HasRect(LField[QStringLiteral("rect")]))
+              {
+                LRect = LField[QStringLiteral("rect")];
+                break;
+              }
         }
         else if (LWhat == u"tab" || LWhat == u"close")
           LRect = LTabs.at(LWhich.toInt())

@@ -216,6 +216,30 @@ const TJourney CJourneys[] = {
       "action ActionToolsOptions is disabled", "action ActionToolsSelectForTextCompare is as-available",
       "action ActionToolsSpeech is disabled"}},
 
+    // Pictures.
+    {"APictureZoomsTurnsAndStaysAsItWas",
+     {"start sprites.png", "state columns.0.tabs.0.image.width is 1000",
+      "state columns.0.tabs.0.image.info is \"1000 x 800  52.69 KB\"",
+      // Out to the least zoom from wherever the fit put it, then in.
+      "click name ImageViewSpeedButtonZoomOut", "click name ImageViewSpeedButtonZoomOut",
+      "click name ImageViewSpeedButtonZoomOut", "click name ImageViewSpeedButtonZoomOut",
+      "click name ImageViewSpeedButtonZoomOut", "click name ImageViewSpeedButtonZoomOut",
+      "click name ImageViewSpeedButtonZoomOut", "click name ImageViewSpeedButtonZoomOut",
+      "click name ImageViewSpeedButtonZoomOut", "click name ImageViewSpeedButtonZoomOut",
+      "click name ImageViewSpeedButtonZoomOut", "click name ImageViewSpeedButtonZoomOut",
+      "state columns.0.tabs.0.image.zoomText is 10%", "click name ImageViewSpeedButtonZoomIn",
+      "state columns.0.tabs.0.image.trackBar is 20", "second -rc ImageViewZoomIn", "second exit 0",
+      "state columns.0.tabs.0.image.zoomText is 30%", "click name ImageViewSpeedButtonZoomOut",
+      "state columns.0.tabs.0.image.trackBar is 20",
+      // Typed into the zoom box: letters are dropped, leaving it applies.
+      "click name ImageViewComboBoxZoom", "key End BackSpace BackSpace BackSpace BackSpace", "type 2x5", "key Tab",
+      "state columns.0.tabs.0.image.zoomText is 25%", "click name ImageViewSpeedButtonRotateClockwise",
+      "state columns.0.tabs.0.image.height is 1000", "click name ImageViewSpeedButtonRotateClockwise",
+      "click name ImageViewSpeedButtonRotateClockwise", "click name ImageViewSpeedButtonRotateClockwise",
+      "state columns.0.tabs.0.image.rotation is 0"},
+     {"state columns.0.tabs.0.image.width is 1000", "state columns.0.tabs.0.image.height is 800",
+      "state columns.0.tabs.0.modified is false", "file sprites.png unchanged", "screen painted"}},
+
     // Printing.
     {"ThePrintPreviewPagesZoomsAndCloses",
      {"start GPL-3", "click menu-tab File", "click button ActionFilePrintPreview", "dialog Print Preview", "key alt+n",

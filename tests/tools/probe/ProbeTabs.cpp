@@ -16,6 +16,7 @@
 #include "RaRuraru.Utils.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.InputQuery.h"
+#include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -323,7 +324,8 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
          LEditor && LEditor->FileDateTime().isValid() ? double(LEditor->FileDateTime().toMSecsSinceEpoch()) : 0.0},
         {QStringLiteral("display"), DisplayOf(LEditor)},
         {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
-        {QStringLiteral("previews"), PreviewsTestState(LPage)}});
+        {QStringLiteral("previews"), PreviewsTestState(LPage)},
+        {QStringLiteral("image"), ImageViewStateJson(LPage)}});
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
   QJsonArray LCaret;
@@ -353,6 +355,66 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
                      {QStringLiteral("spellCheckUnderline"), SpellUnderlineOf(AEditor.SpellCheck)},
                      {QStringLiteral("tabs"), LTabs}};
   ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
+}
+
+// The image view's steps: imagecmd:NAME runs one of its commands, zoomtext
+// types into its zoom box and leaves it, resize:WxH sizes the window so that
+// the tab page is W x H.
+bool RunImageStep(TEditor& AEditor, QWidget& AWindow, const QString& AName, const QString& AValue)
+{
+  TsTabSheet* LPage = AEditor.GetActivePage();
+  if (AName == QLatin1String("imagecmd"))
+  {
+    using TMethod = void (TEditor::*)();
+    const std::pair<const char*, TMethod> LCommands[] = {
+        {"ZoomIn", &TEditor::ImageViewZoomIn},
+        {"ZoomOut", &TEditor::ImageViewZoomOut},
+        {"ZoomToFit", &TEditor::ImageViewZoomToFit},
+        {"RotateClockwise", &TEditor::ImageViewRotateClockwise},
+        {"RotateCounterClockwise", &TEditor::ImageViewRotateCounterClockwise}};
+    for (const auto& [LName, LMethod] : LCommands)
+      if (AValue == QLatin1String(LName))
+      {
+        (AEditor.*LMethod)();
+        return true;
+      }
+    ProbeError(QStringLiteral("unknown image command \"%1\"\n").arg(AValue));
+    return false;
+  }
+  if (AName == QLatin1String("resize"))
+  {
+    const QStringList LSize = AValue.split(u'x');
+    bool LWidthOk = false;
+    bool LHeightOk = false;
+    const int LWidth = LSize.value(0).toInt(&LWidthOk);
+    const int LHeight = LSize.value(1).toInt(&LHeightOk);
+    if (!LWidthOk || !LHeightOk || LSize.size() != 2 || !LPage)
+    {
+      ProbeError(QStringLiteral("resize needs WxH and a tab\n"));
+      return false;
+    }
+    // The first pass learns what the window adds around the page.
+    for (int LPass = 0; LPass < 3; ++LPass)
+    {
+      const QSize LExtra = AWindow.size() - LPage->size();
+      AWindow.resize(LWidth + LExtra.width(), LHeight + LExtra.height());
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+    return true;
+  }
+  TMyComboBox* LCombo = LPage ? LPage->ImageView().ImageViewComboBoxZoom : nullptr;
+  if (!LCombo)
+  {
+    ProbeError(QStringLiteral("no image zoom box\n"));
+    return false;
+  }
+  LCombo->setFocus();
+  LCombo->lineEdit()->selectAll();
+  QTest::keyClicks(LCombo->lineEdit(), AValue);
+  QFocusEvent LOut(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(LCombo->lineEdit(), &LOut);
+  return true;
 }
 
 int RunTabs(const QStringList& AArguments)
@@ -570,7 +632,12 @@ int RunTabs(const QStringList& AArguments)
       const QString LName = LStep.section(u':', 0, 0);
       const QString LValue = LStep.section(u':', 1);
       LRecorder.Watch(*LControl);
-      if (LName == QLatin1String("cmd"))
+      if (LName == QLatin1String("imagecmd") || LName == QLatin1String("zoomtext") || LName == QLatin1String("resize"))
+      {
+        if (!RunImageStep(LEditor, LWindow, LName, LValue))
+          return 1;
+      }
+      else if (LName == QLatin1String("cmd"))
       {
         const TProbeTabCommand* LCommand = FindProbeTabCommand(LValue.section(u':', 0, 0));
         bool LValid = false;
@@ -1031,6 +1098,7 @@ const TProbeRegistration
            "clip:TEXT, clipfail:0|1 (every clipboard opening refused), focus:editor|away; "
            "from outside: rewrite:FILE:TEXT (temporary file renamed over it, \\n a line break), "
            "append:FILE:LINES, delete:FILE, mkdir:PATH, events:MS (runs the event loop); "
+           "imagecmd:ZoomIn|ZoomOut|ZoomToFit|RotateClockwise|RotateCounterClockwise, zoomtext:TEXT, resize:WxH; "
            "state (one JSON line). Questions print \"ask KIND "
            "TEXT\" and take the next answer: yes, no, cancel; yes:ROWS or ok:ROWS for list dialogs "
            "(1-based, joined by +); file:PATH or cancel for the save dialog; text:VALUE, int:N or cancel for "
