@@ -5,6 +5,7 @@
 #include "EditorTabsFixture.h"
 #include "LinkOpener.h"
 #include "MyControl.Panel.h"
+#include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "TestSupport.h"
 #include "Velloc.h"
@@ -442,6 +443,54 @@ TEST_F(MarkdownPreviewTabTest, TheOptionOffRemovesThePanelAndTheEditorTakesTheWi
   EXPECT_EQ(LTab->Previews().SplitterMarkdownPreview, nullptr);
   EXPECT_EQ(LTab->Previews().MarkdownPreviewHtmlViewer, nullptr);
   EXPECT_EQ(LTab->Editor()->width(), LTab->PanelContent()->width());
+}
+
+// The bookmark list and the preview share the row beside the editor, in either
+// order of showing, and each leaves the other in place when it goes.
+TEST_F(MarkdownPreviewTabTest, TheBookmarkListAndThePreviewStandSideBySideInEitherOrder)
+{
+  CreateDataModuleImages();
+  for (const bool LListFirst : {false, true})
+  {
+    SCOPED_TRACE(LListFirst ? "list first" : "preview first");
+    OptionsContainer().SetMarkdownPreviewVisible(!LListFirst);
+    TsTabSheet* LTab = OpenMarkdown("# Title\n\ntext\n");
+    if (LListFirst)
+    {
+      ASSERT_TRUE(FEditor->ToggleBookmarkList());
+      OptionsContainer().SetMarkdownPreviewVisible(true);
+      FEditor->SetOptions();
+      FEditor->SetMarkdownPreviewText(LTab);
+    }
+    else
+      ASSERT_TRUE(FEditor->ToggleBookmarkList());
+    QApplication::processEvents();
+    TVelloc* LText = LTab->Editor();
+    QWidget* LList = LTab->BookmarkList().BookmarkListPanel;
+    QWidget* LPreview = LTab->Previews().MarkdownPreviewPanel;
+    ASSERT_NE(LList, nullptr);
+    ASSERT_NE(LPreview, nullptr);
+    for (QWidget* LWidget : {static_cast<QWidget*>(LText), LList, LPreview})
+    {
+      EXPECT_TRUE(LWidget->isVisible()) << LWidget->objectName().toStdString();
+      EXPECT_GT(LWidget->width(), 20) << LWidget->objectName().toStdString();
+    }
+    const auto LRect = [LTab](QWidget* AWidget) { return QRect(AWidget->mapTo(LTab, QPoint(0, 0)), AWidget->size()); };
+    EXPECT_FALSE(LRect(LText).intersects(LRect(LList)));
+    EXPECT_FALSE(LRect(LText).intersects(LRect(LPreview)));
+    EXPECT_FALSE(LRect(LList).intersects(LRect(LPreview)));
+    // The preview stands right of the editor and its list.
+    EXPECT_GT(LRect(LPreview).left(), LRect(LText).left());
+    // The list goes: the editor and the preview stay.
+    ASSERT_FALSE(FEditor->ToggleBookmarkList());
+    QApplication::processEvents();
+    EXPECT_EQ(LText->parentWidget(), LTab->PanelContent());
+    EXPECT_TRUE(LText->isVisible());
+    ASSERT_NE(LTab->Previews().MarkdownPreviewPanel, nullptr);
+    EXPECT_TRUE(LTab->Previews().MarkdownPreviewPanel->isVisible());
+    EXPECT_GT(LRect(LTab->Previews().MarkdownPreviewPanel).left(), LRect(LText).left());
+    FEditor->Close();
+  }
 }
 
 TEST_F(MarkdownPreviewTabTest, TypingReloadsThePageOnceTheTextRendersDifferently)
