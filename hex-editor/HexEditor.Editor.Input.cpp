@@ -1,4 +1,5 @@
 #include "ErrorBoundary.h"
+#include "HexDigits.h"
 #include "HexEditor.Consts.h"
 #include "HexEditor.Editor.UndoStorage.h"
 #include "HexEditor.Editor.h"
@@ -16,18 +17,6 @@ using namespace HexEditorConsts;
 
 namespace
 {
-
-int HexEditorInputDigit(QChar AKey)
-{
-  const char16_t LCode = AKey.unicode();
-  if (LCode >= u'0' && LCode <= u'9')
-    return LCode - u'0';
-  if (LCode >= u'a' && LCode <= u'f')
-    return LCode - u'a' + 10;
-  if (LCode >= u'A' && LCode <= u'F')
-    return LCode - u'A' + 10;
-  return -1;
-}
 
 int32_t AlignDown(int32_t APosition, int32_t AUnit)
 {
@@ -618,7 +607,7 @@ void TCustomHexEditor::KeyPressed(QChar AKey)
 
 bool TCustomHexEditor::TypeHexDigit(QChar AKey, int32_t APosition)
 {
-  const int LDigit = HexEditorInputDigit(AKey);
+  const int LDigit = HexDigitValue(AKey.unicode());
   if (LDigit < 0)
   {
     RaiseInvalidKey();
