@@ -924,6 +924,9 @@ void TMainForm::WriteTestState() const
 {
   if (FTestStateFile.isEmpty())
     return;
+  // Places are read after the layouts a change asked for, also when a loaded
+  // machine let the timer fire before they ran.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QSaveFile LFile(FTestStateFile);
   if (LFile.open(QIODevice::WriteOnly))
   {

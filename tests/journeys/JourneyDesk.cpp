@@ -132,6 +132,9 @@ bool TDesk::Start(QString& AError)
   }
   FDisplayName = u':' + QString::fromLatin1(LNumber.trimmed());
   FConnection = std::make_unique<TConnection>();
+  // A window listed a moment ago may be gone when its properties are read:
+  // the read then fails, instead of Xlib ending the whole test run.
+  XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
   FConnection->Handle = XOpenDisplay(FDisplayName.toLatin1().constData());
   if (!FConnection->Handle)
   {
