@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 // Folding on big documents: a whole scan against a whole highlighter rescan,
 // a keystroke with the delay tick, and caret steps with the pair scan.
@@ -89,6 +91,28 @@ int32_t BodyLine(TVelloc& AEdit, int32_t AFrom)
   return AFrom;
 }
 
+// AStrokes characters typed at the start of ALine, then as many line breaks,
+// each with the folding rescan it asks for: nanoseconds a key of each kind.
+std::pair<double, double> TypeCharsAndBreaks(TVelloc& AEdit, int32_t ALine, int AStrokes)
+{
+  QElapsedTimer LTimer;
+  AEdit.SetTextPosition(TVellocTextPosition(1, ALine));
+  LTimer.start();
+  for (int i = 0; i < AStrokes; ++i)
+  {
+    AEdit.CommandProcessor(TKeyCommands::Char, QLatin1Char('x'));
+    AEdit.CodeFoldingDelayTimerTick();
+  }
+  const double LChar = double(LTimer.nsecsElapsed()) / AStrokes;
+  LTimer.restart();
+  for (int i = 0; i < AStrokes; ++i)
+  {
+    AEdit.CommandProcessor(TKeyCommands::LineBreak);
+    AEdit.CodeFoldingDelayTimerTick();
+  }
+  return {LChar, double(LTimer.nsecsElapsed()) / AStrokes};
+}
+
 void BM_FoldingFullScan(benchmark::State& AState)
 {
   if (!WidgetBenchApplication())
@@ -135,22 +159,7 @@ void BM_FoldingKeystroke(benchmark::State& AState)
   double LEnter = 0;
   for (auto _ : AState)
   {
-    QElapsedTimer LTimer;
-    LEdit.SetTextPosition(TVellocTextPosition(1, LLine));
-    LTimer.start();
-    for (int i = 0; i < CStrokes; ++i)
-    {
-      LEdit.CommandProcessor(TKeyCommands::Char, QLatin1Char('x'));
-      LEdit.CodeFoldingDelayTimerTick();
-    }
-    LChar = double(LTimer.nsecsElapsed()) / CStrokes;
-    LTimer.restart();
-    for (int i = 0; i < CStrokes; ++i)
-    {
-      LEdit.CommandProcessor(TKeyCommands::LineBreak);
-      LEdit.CodeFoldingDelayTimerTick();
-    }
-    LEnter = double(LTimer.nsecsElapsed()) / CStrokes;
+    std::tie(LChar, LEnter) = TypeCharsAndBreaks(LEdit, LLine, CStrokes);
     AState.SetIterationTime((LChar + LEnter) * CStrokes / 1e9);
   }
   // The same with ranges collapsed above and below the edit: the catch-up
@@ -158,26 +167,7 @@ void BM_FoldingKeystroke(benchmark::State& AState)
   for (const int32_t LAt : {LLine / 2, LLine + (LEdit.Lines()->Count() - LLine) / 2})
     if (TVellocCodeFoldingRange* LRange = LEdit.CodeFoldingCollapsableFoldRangeForLine(BodyLine(LEdit, LAt)))
       LEdit.CollapseCodeFoldingRange(LRange);
-  double LCollapsedChar = 0;
-  double LCollapsedEnter = 0;
-  {
-    QElapsedTimer LTimer;
-    LEdit.SetTextPosition(TVellocTextPosition(1, LLine));
-    LTimer.start();
-    for (int i = 0; i < CStrokes; ++i)
-    {
-      LEdit.CommandProcessor(TKeyCommands::Char, QLatin1Char('x'));
-      LEdit.CodeFoldingDelayTimerTick();
-    }
-    LCollapsedChar = double(LTimer.nsecsElapsed()) / CStrokes;
-    LTimer.restart();
-    for (int i = 0; i < CStrokes; ++i)
-    {
-      LEdit.CommandProcessor(TKeyCommands::LineBreak);
-      LEdit.CodeFoldingDelayTimerTick();
-    }
-    LCollapsedEnter = double(LTimer.nsecsElapsed()) / CStrokes;
-  }
+  const auto [LCollapsedChar, LCollapsedEnter] = TypeCharsAndBreaks(LEdit, LLine, CStrokes);
   AState.counters["lines"] = LEdit.Lines()->Count();
   AState.counters["char_ms"] = LChar / 1e6;
   AState.counters["enter_ms"] = LEnter / 1e6;

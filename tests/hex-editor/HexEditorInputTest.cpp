@@ -638,11 +638,8 @@ TEST_F(HexEditorInputMouse, PointerIsAnArrowOverTheSelection)
 TEST(HexEditorInputProbe, StepsDriveTheControl)
 {
   QTemporaryDir LDir;
-  const QString LName = LDir.filePath(QStringLiteral("data.bin"));
-  QFile LFile(LName);
-  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
-  LFile.write(Counting(40));
-  LFile.close();
+  const QString LName = WriteBytes(LDir, QStringLiteral("data.bin"), Counting(40));
+  ASSERT_FALSE(LName.isEmpty());
   const TProbeRun LRun = RunProbeProgram({"hex-view", LName, "key:Ctrl+Delete", "key:Shift+Right", "key:Shift+Right",
                                           "type:ZZ", "events", "key:Insert", "type:7", "key:Ctrl+Shift+3", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();

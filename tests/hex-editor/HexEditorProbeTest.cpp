@@ -1,3 +1,4 @@
+#include "HexEditorTestSupport.h"
 #include "TestSupport.h"
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,11 +11,8 @@ namespace
 TEST(HexEditorProbe, AppliesOperationsAndWritesTheBytes)
 {
   QTemporaryDir LDir;
-  const QString LName = LDir.filePath(QStringLiteral("data.bin"));
-  QFile LFile(LName);
-  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
-  LFile.write(QByteArray::fromHex("123456"));
-  LFile.close();
+  const QString LName = WriteBytes(LDir, QStringLiteral("data.bin"), QByteArray::fromHex("123456"));
+  ASSERT_FALSE(LName.isEmpty());
 
   struct TCase
   {

@@ -3,6 +3,8 @@
 #include "HexEditor.Editor.Document.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <initializer_list>
 
@@ -21,6 +23,17 @@ inline QByteArray Counting(int ACount)
   for (int LIndex = 0; LIndex < ACount; ++LIndex)
     LResult[LIndex] = static_cast<char>(LIndex);
   return LResult;
+}
+
+// A file of these bytes in the folder, by its path; empty when it cannot be
+// written.
+inline QString WriteBytes(const QTemporaryDir& ADir, const QString& AName, const QByteArray& ABytes)
+{
+  const QString LPath = ADir.filePath(AName);
+  QFile LFile(LPath);
+  if (!LFile.open(QIODevice::WriteOnly) || LFile.write(ABytes) != ABytes.size())
+    return QString();
+  return LPath;
 }
 
 // The message an EHexEditor carries, or an empty text when nothing was raised.

@@ -467,11 +467,8 @@ QJsonObject ProbeState(const QStringList& AArguments, const TProbeOptions& AOpti
 TEST(HexEditorViewProbe, StepsAnswerAndErrorsGoOn)
 {
   QTemporaryDir LDir;
-  const QString LName = LDir.filePath(QStringLiteral("data.bin"));
-  QFile LFile(LName);
-  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
-  LFile.write(Counting(640));
-  LFile.close();
+  const QString LName = WriteBytes(LDir, QStringLiteral("data.bin"), Counting(640));
+  ASSERT_FALSE(LName.isEmpty());
   const TProbeRun LRun = RunProbeProgram({"hex-view", LName, "offset:160", "set:BytesPerRow=300", "set:Nothing=1",
                                           "set:RulerNumberBase=20", "get:RulerNumberBase", "set:MaskChar=U+0000",
                                           "get:MaskChar", "set:CaretKind=ckLeft", "get:CaretKind",
@@ -487,11 +484,8 @@ TEST(HexEditorViewProbe, StepsAnswerAndErrorsGoOn)
 TEST(HexEditorViewProbe, DosCharactersInTheCLocale)
 {
   QTemporaryDir LDir;
-  const QString LName = LDir.filePath(QStringLiteral("b3.bin"));
-  QFile LFile(LName);
-  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
-  LFile.write(Bytes({0xB3, 0x41, 0x0A, 0xB3}));
-  LFile.close();
+  const QString LName = WriteBytes(LDir, QStringLiteral("b3.bin"), Bytes({0xB3, 0x41, 0x0A, 0xB3}));
+  ASSERT_FALSE(LName.isEmpty());
   TProbeOptions LOptions;
   LOptions.Environment = {{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}};
   const QJsonObject LDos = ProbeState({LName, "set:Translation=tkDos8", "state"}, LOptions);
@@ -504,11 +498,8 @@ TEST(HexEditorViewProbe, DosCharactersInTheCLocale)
 TEST(HexEditorViewProbe, ScreenshotShowsSelectionChangesRulerAndBookmark)
 {
   QTemporaryDir LDir;
-  const QString LName = LDir.filePath(QStringLiteral("all.bin"));
-  QFile LFile(LName);
-  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
-  LFile.write(Counting(256));
-  LFile.close();
+  const QString LName = WriteBytes(LDir, QStringLiteral("all.bin"), Counting(256));
+  ASSERT_FALSE(LName.isEmpty());
   const QString LPng = LDir.filePath(QStringLiteral("shot.png"));
   const QJsonObject LState = ProbeState({"--width", "900", "--height", "420", "--png", LPng, LName, "set:ShowRuler=1",
                                          "select:16:10", "change:40:FF", "bookmark:0:32", "state"});
