@@ -76,6 +76,12 @@ TEST(ProbeEditScriptTest, ABadStatementNamesItsLine)
       {"\ncmd NoSuchCommand\n", ":2: unknown command \"NoSuchCommand\""},
       {"caret x 1\n", ":1: \"x\" is no number"},
       {"hscroll 40\nhscroll wide\n", ":2: \"wide\" is no number"},
+      {"set Search.Nothing 1\n", ":1: no property \"Search.Nothing\""},
+      {"set Search.NearOperator.Far 1\n", ":1: no property \"Search.NearOperator.Far\""},
+      {"set Search.Map 1\n", ":1: \"Search.Map\" cannot be set to \"1\""},
+      {"set MaxLength many\n", ":1: \"many\" is no number for MaxLength"},
+      {"set Search.Engine seFuzzy\n", ":1: \"seFuzzy\" is no member of TVellocSearchEngine"},
+      {"print property Search\n", ":1: \"Search\" is not a value"},
   };
   for (const auto& LCase : LCases)
   {
@@ -427,25 +433,6 @@ TEST(ProbeEditScriptTest, SetReachesEveryPublishedProperty)
                                  "Search.Engine seRegularExpression", "Search.InSelection.Active true",
                                  "Replace.Options []", "Replace.Action rtaDeleteLine", "UnknownChars.ReplaceChar #",
                                  "CodeFolding.DelayInterval 77", "WantReturns false"}));
-
-  const struct
-  {
-    const char* Script;
-    const char* Error;
-  } LErrors[] = {
-      {"set Search.Nothing 1\n", ":1: no property \"Search.Nothing\""},
-      {"set Search.NearOperator.Far 1\n", ":1: no property \"Search.NearOperator.Far\""},
-      {"set Search.Map 1\n", ":1: \"Search.Map\" cannot be set to \"1\""},
-      {"set MaxLength many\n", ":1: \"many\" is no number for MaxLength"},
-      {"set Search.Engine seFuzzy\n", ":1: \"seFuzzy\" is no member of TVellocSearchEngine"},
-      {"print property Search\n", ":1: \"Search\" is not a value"},
-  };
-  for (const auto& LCase : LErrors)
-  {
-    const TScriptRun LBad = RunScript("x\n", LCase.Script);
-    EXPECT_NE(LBad.ExitCode, 0) << LCase.Script;
-    EXPECT_TRUE(LBad.Error.contains(QString::fromUtf8(LCase.Error))) << LBad.Error.toStdString();
-  }
 }
 
 // "keys" takes the keymap's own names, as the keymap and shortcut texts
