@@ -3,6 +3,8 @@
 #include "Color.h"
 #include "Exception.h"
 #include "Set.h"
+// TScrollBarKind, shared with the editor control.
+#include "Velloc.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -51,12 +53,6 @@ enum class TPdfPageRenderOption : uint8_t
   proPrinting
 };
 using TPdfPageRenderOptions = TSet<TPdfPageRenderOption>;
-
-enum class TScrollBarKind : uint8_t
-{
-  sbHorizontal,
-  sbVertical
-};
 
 // A rectangle in page coordinates (points).
 struct TPdfRect
@@ -154,6 +150,8 @@ public:
   TPdfPageRenderOptions DrawOptions() const { return FDrawOptions; }
   void SetDrawOptions(TPdfPageRenderOptions AValue);
   const QString& Filename() const { return FFilename; }
+  // A saved copy names the file the view stands for.
+  void SetFilename(const QString& AValue) { FFilename = AValue; }
   TColor PageBorderColor() const { return FPageBorderColor; }
   void SetPageBorderColor(TColor AValue);
   int32_t PageCount() const { return FPageCount; }

@@ -666,6 +666,7 @@ void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
   if (ATabSheet->SplitEditor())
     LOptions.AssignTo(ATabSheet->SplitEditor());
   AlignImageControlPanel(ATabSheet);
+  SetPDFTabSheetOptions(ATabSheet);
   if (AAllOptions)
     UpdatePreviews(ATabSheet, true);
   SetBookmarkListShown(ATabSheet,

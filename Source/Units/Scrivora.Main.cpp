@@ -13,6 +13,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.Image.h"
+#include "Scrivora.Editor.PDF.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Main.ActionStates.h"
@@ -897,6 +898,9 @@ QByteArray TMainForm::TestStateJson() const
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);
+      const QJsonObject LPDF = PDFViewStateJson(const_cast<TsTabSheet*>(LSheet));
+      if (!LPDF.isEmpty())
+        LTab.insert(QStringLiteral("pdf"), LPDF);
       LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
