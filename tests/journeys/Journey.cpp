@@ -27,6 +27,8 @@ constexpr TSource CSources[] = {{"GPL-3", "/usr/share/common-licenses/GPL-3"},
                                 {"stdio.h", "/usr/include/stdio.h"},
                                 // A picture of 1000 x 800 pixels.
                                 {"sprites.png", "/usr/share/qt6/doc/global/template/images/sprites-combined.png"},
+                                // A manual of 36 pages.
+                                {"libtasn1.pdf", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"},
                                 // The BSD licence written as UTF-16 with its byte-order mark.
                                 {"utf16.txt", "/usr/share/common-licenses/BSD", true}};
 

@@ -239,6 +239,28 @@ const TJourney CJourneys[] = {
      {"state columns.0.tabs.0.image.width is 1000", "state columns.0.tabs.0.image.height is 800",
       "state columns.0.tabs.0.modified is false", "file sprites.png unchanged", "screen painted"}},
 
+    // PDF documents.
+    {"APDFShowsItsPagesAndTheKeysTurnThem",
+     {"start libtasn1.pdf", "state columns.0.tabs.0.pdf.pageCount is 36", "state columns.0.tabs.0.pdf.pageBox is 1",
+      "state columns.0.tabs.0.pdf.pageBoxLabel is \"/ 36\"", "state columns.0.tabs.0.pdf.zoomBox is Actual size",
+      "click name PDFiumControl", "key Next", "state columns.0.tabs.0.pdf.pageNumber is 2",
+      "state columns.0.tabs.0.pdf.pageBox is 2", "key End", "state columns.0.tabs.0.pdf.pageNumber is 36", "key Home",
+      "state columns.0.tabs.0.pdf.pageBox is 1",
+      // Typed past the last page, the box takes the last one on leaving.
+      "click name PDFSpinEditPageNumber", "key ctrl+a", "type 40", "key Return",
+      "state columns.0.tabs.0.pdf.pageNumber is 36", "state columns.0.tabs.0.pdf.pageBox is 36",
+      "click name PDFSpinEditPageNumber", "key ctrl+a", "type 0", "key Return",
+      "state columns.0.tabs.0.pdf.pageNumber is 1"},
+     {"screen painted", "state columns.0.tabs.0.modified is false", "file libtasn1.pdf unchanged"}},
+    {"APDFIsSavedAsACopy",
+     {"start libtasn1.pdf", "state columns.0.tabs.0.pdf.pageCount is 36", "click menu-tab File",
+      "click button ActionFileSaveAs", "dialog Save As", "key ctrl+a", "type $WORK/copy.pdf", "key Return"},
+     {"file copy.pdf is libtasn1.pdf", "tabs copy.pdf", "file libtasn1.pdf unchanged"}},
+    {"TheZoomBoxOfAPDFFitsThePage",
+     {"setting Options PDFViewZoom 5", "start libtasn1.pdf", "state columns.0.tabs.0.pdf.zoomBox is \"100 %\"",
+      "state columns.0.tabs.0.pdf.zoomPercent is 100", "click name PDFComboBoxZoom", "key Home Down Down Return"},
+     {"state columns.0.tabs.0.pdf.zoomBox is Fit width", "screen painted"}},
+
     // Printing.
     {"ThePrintPreviewPagesZoomsAndCloses",
      {"start GPL-3", "click menu-tab File", "click button ActionFilePrintPreview", "dialog Print Preview", "key alt+n",
