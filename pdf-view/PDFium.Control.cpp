@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QRegion>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSet>
@@ -734,16 +735,15 @@ QImage TCustomPDFiumControl::RenderImage(int32_t AIndex, const QSize& AFullSize,
     LOptions.setScaledClipRect(AClip);
     LImageSize = AClip.size();
   }
-  const QImage LRendered = FPDFDocument->render(AIndex, LImageSize, LOptions);
-  // Qt's pages come transparent: a page is shown on white.
-  QImage LImage(LImageSize, QImage::Format_RGB32);
-  LImage.fill(Qt::white);
-  if (!LRendered.isNull())
+  QImage LRendered = FPDFDocument->render(AIndex, LImageSize, LOptions);
+  if (LRendered.isNull() || LRendered.size() != LImageSize)
   {
-    QPainter LPainter(&LImage);
-    LPainter.drawImage(0, 0, LRendered);
+    // A page the library cannot draw shows as a white page.
+    QImage LNone(LImageSize, QImage::Format_ARGB32_Premultiplied);
+    LNone.fill(Qt::transparent);
+    return LNone;
   }
-  return LImage;
+  return LRendered;
 }
 
 void TCustomPDFiumControl::RenderPage(QPainter& APainter, const QRect& ARect, int32_t AIndex,
@@ -812,6 +812,7 @@ void TCustomPDFiumControl::PaintPage(QPainter& APainter, const QRect& ARect, int
   QImage LImage = RenderImage(AIndex, QSize(LWidth, LHeight), QRect());
   if (LRotation != TPdfPageRotation::prNormal)
     LImage = LImage.transformed(QTransform().rotate(90 * QuarterTurns(LRotation)));
+  APainter.fillRect(ARect, Qt::white);
   APainter.drawImage(QRectF(ARect), LImage);
 }
 
@@ -822,13 +823,21 @@ void TCustomPDFiumControl::paintEvent(QPaintEvent* /*AEvent*/)
       {
         QPainter LPainter(viewport());
         const QColor LBackground = ColorToQColor(FColor);
-        LPainter.fillRect(viewport()->rect(), LBackground);
         if (!Active() || FPageCount <= 0)
         {
+          LPainter.fillRect(viewport()->rect(), LBackground);
           FCache.clear();
           return;
         }
         EnsureLayout();
+        // The pages get their white below; the background goes only around them.
+        QRegion LAround(viewport()->rect());
+        for (const TPageInfo& LInfo : FPageInfo)
+          if (LInfo.Visible == 1)
+            LAround -= LInfo.Rect;
+        LPainter.setClipRegion(LAround);
+        LPainter.fillRect(viewport()->rect(), LBackground);
+        LPainter.setClipping(false);
         FUsed.clear();
         const bool LBorder = IsLightColor(FColor);
         for (int32_t LIndex = 0; LIndex < FPageInfo.size(); ++LIndex)
@@ -836,7 +845,8 @@ void TCustomPDFiumControl::paintEvent(QPaintEvent* /*AEvent*/)
           const TPageInfo& LInfo = FPageInfo[LIndex];
           if (LInfo.Visible != 1)
             continue;
-          LPainter.fillRect(LInfo.Rect, LBackground);
+          // Qt's pages come transparent: a page is shown on white.
+          LPainter.fillRect(LInfo.Rect, Qt::white);
           RenderPage(LPainter, LInfo.Rect, LIndex, LInfo.Rotation);
           if (LBorder)
           {
