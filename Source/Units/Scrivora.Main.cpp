@@ -901,6 +901,9 @@ QByteArray TMainForm::TestStateJson() const
       const QJsonObject LPDF = PDFViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LPDF.isEmpty())
         LTab.insert(QStringLiteral("pdf"), LPDF);
+      LTab.insert(QStringLiteral("view"), !LPDF.isEmpty()     ? QStringLiteral("pdf")
+                                          : !LImage.isEmpty() ? QStringLiteral("image")
+                                                              : QStringLiteral("text"));
       LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});

@@ -241,11 +241,13 @@ const TJourney CJourneys[] = {
 
     // PDF documents.
     {"APDFShowsItsPagesAndTheKeysTurnThem",
-     {"start libtasn1.pdf", "state columns.0.tabs.0.pdf.pageCount is 36", "state columns.0.tabs.0.pdf.pageBox is 1",
-      "state columns.0.tabs.0.pdf.pageBoxLabel is \"/ 36\"", "state columns.0.tabs.0.pdf.zoomBox is Actual size",
-      "click name PDFiumControl", "key Next", "state columns.0.tabs.0.pdf.pageNumber is 2",
-      "state columns.0.tabs.0.pdf.pageBox is 2", "key End", "state columns.0.tabs.0.pdf.pageNumber is 36", "key Home",
-      "state columns.0.tabs.0.pdf.pageBox is 1",
+     {"start libtasn1.pdf", "state columns.0.tabs.0.view is pdf", "state columns.0.tabs.0.pdf.pageCount is 36",
+      "state columns.0.tabs.0.pdf.pageBox is 1", "state columns.0.tabs.0.pdf.pageBoxLabel is \"/ 36\"",
+      "state columns.0.tabs.0.pdf.zoomBox is Actual size", "click name PDFiumControl", "key Next",
+      "state columns.0.tabs.0.pdf.pageNumber is 2", "state columns.0.tabs.0.pdf.pageBox is 2", "key End",
+      "state columns.0.tabs.0.pdf.pageNumber is 36", "key Home", "state columns.0.tabs.0.pdf.pageBox is 1",
+      "click name PDFSpeedButtonNextPage", "state columns.0.tabs.0.pdf.pageBox is 2",
+      "click name PDFSpeedButtonPreviousPage", "state columns.0.tabs.0.pdf.pageNumber is 1",
       // Typed past the last page, the box takes the last one on leaving.
       "click name PDFSpinEditPageNumber", "key ctrl+a", "type 40", "key Return",
       "state columns.0.tabs.0.pdf.pageNumber is 36", "state columns.0.tabs.0.pdf.pageBox is 36",
@@ -258,7 +260,10 @@ const TJourney CJourneys[] = {
      {"file copy.pdf is libtasn1.pdf", "tabs copy.pdf", "file libtasn1.pdf unchanged"}},
     {"TheZoomBoxOfAPDFFitsThePage",
      {"setting Options PDFViewZoom 5", "start libtasn1.pdf", "state columns.0.tabs.0.pdf.zoomBox is \"100 %\"",
-      "state columns.0.tabs.0.pdf.zoomPercent is 100", "click name PDFComboBoxZoom", "key Home Down Down Return"},
+      "state columns.0.tabs.0.pdf.zoomPercent is 100", "click name PDFSpeedButtonZoomIn",
+      "state columns.0.tabs.0.pdf.zoomPercent is 125", "click name PDFSpeedButtonZoomOut",
+      "click name PDFSpeedButtonZoomOut", "state columns.0.tabs.0.pdf.zoomPercent is 75", "click name PDFComboBoxZoom",
+      "key Home Down Down Return"},
      {"state columns.0.tabs.0.pdf.zoomBox is Fit width", "screen painted"}},
 
     // Printing.
