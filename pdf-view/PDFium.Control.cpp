@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTransform>
 #include <QWheelEvent>
 #include <algorithm>
@@ -282,10 +283,44 @@ void TCustomPDFiumControl::SetPosition(Qt::Orientation AOrientation, int32_t AVa
   --FInternalScroll;
 }
 
+QSize TCustomPDFiumControl::ClientFor(const std::function<void(const QSize&, bool&, bool&)>& ANeeds) const
+{
+  // The client size with the bars the content needs, from the room the
+  // window gives: a bar shown now does not keep itself.
+  const QSize LFull = maximumViewportSize();
+  const int32_t LBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  bool LVertical = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  bool LHorizontal = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+  QSize LClient;
+  for (int LPass = 0; LPass < 3; ++LPass)
+  {
+    LClient = QSize(LFull.width() - (LVertical ? LBar : 0), LFull.height() - (LHorizontal ? LBar : 0));
+    bool LNeedVertical = false;
+    bool LNeedHorizontal = false;
+    ANeeds(LClient, LNeedVertical, LNeedHorizontal);
+    LNeedVertical = LNeedVertical && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+    LNeedHorizontal = LNeedHorizontal && horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+    // Bars are only ever added, so this settles.
+    if ((LNeedVertical && !LVertical) || (LNeedHorizontal && !LHorizontal))
+    {
+      LVertical = LVertical || LNeedVertical;
+      LHorizontal = LHorizontal || LNeedHorizontal;
+      continue;
+    }
+    break;
+  }
+  return LClient;
+}
+
 void TCustomPDFiumControl::UpdateScrollBars()
 {
   ++FInternalScroll;
-  const QSize LClient = viewport()->size();
+  const QSize LClient = ClientFor(
+      [this](const QSize& AClient, bool& AVertical, bool& AHorizontal)
+      {
+        AVertical = FVertRange > AClient.height();
+        AHorizontal = FHorzRange > AClient.width();
+      });
   horizontalScrollBar()->setRange(0, std::max(0, FHorzRange - LClient.width()));
   horizontalScrollBar()->setPageStep(std::max(1, LClient.width()));
   horizontalScrollBar()->setSingleStep(CArrowStep);
@@ -350,19 +385,36 @@ void TCustomPDFiumControl::ApplyZoomMode()
   switch (FZoomMode)
   {
   case TPDFZoomMode::zmActualSize: SetZoomPercent(100); break;
-  case TPDFZoomMode::zmFitHeight: SetZoomPercent(FitPageZoom()); break;
-  case TPDFZoomMode::zmFitWidth: SetZoomPercent(FitWidthZoom()); break;
+  case TPDFZoomMode::zmFitHeight: SetZoomPercent(FitZoom(true)); break;
+  case TPDFZoomMode::zmFitWidth: SetZoomPercent(FitZoom(false)); break;
   case TPDFZoomMode::zmPercent: break;
   }
 }
 
-float TCustomPDFiumControl::FitPageZoom() const
+float TCustomPDFiumControl::FitZoom(bool AWholePage) const
+{
+  // Fitted to the client the fit itself leads to, or a fit that shows a bar,
+  // which narrows the page, which hides the bar, would never end.
+  float LZoom = 100;
+  const auto LFit = [&](const QSize& AClient) { return AWholePage ? FitPageZoom(AClient) : FitWidthZoom(AClient); };
+  const QSize LClient = ClientFor(
+      [&](const QSize& AClient, bool& AVertical, bool& AHorizontal)
+      {
+        LZoom = LFit(AClient);
+        const double s = double(std::clamp(LZoom, CMinZoom, CMaxZoom)) / 100.0 * PixelsPerInch() / 72.0;
+        AVertical = RoundEven(double(FHeight) * s) + (FPageCount + 1) * FPageMargin > AClient.height();
+        AHorizontal = RoundEven(double(FWidth) * s) + 2 * FPageMargin > AClient.width();
+      });
+  return LFit(LClient);
+}
+
+float TCustomPDFiumControl::FitPageZoom(const QSize& AClient) const
 {
   if (!IsPageIndexValid(FPageIndex))
     return 100;
   const TPageInfo& LPage = FPageInfo[FPageIndex];
   const float LPpi = float(PixelsPerInch());
-  const QSize LClient = viewport()->size();
+  const QSize& LClient = AClient;
   // A side of size 0 does not take part; a page of none keeps 100 %.
   float LZoom = -1;
   if (LPage.Width > 0)
@@ -375,12 +427,12 @@ float TCustomPDFiumControl::FitPageZoom() const
   return LPage.Width > 0 || LPage.Height > 0 ? LZoom * 100.0f : 100.0f;
 }
 
-float TCustomPDFiumControl::FitWidthZoom() const
+float TCustomPDFiumControl::FitWidthZoom(const QSize& AClient) const
 {
   if (!IsPageIndexValid(FPageIndex))
     return 100;
   const float LPpi = float(PixelsPerInch());
-  return float(viewport()->width() * 100 - FPageMargin * 200) * 72.0f / LPpi / std::max(FWidth, 1.0f);
+  return float(AClient.width() * 100 - FPageMargin * 200) * 72.0f / LPpi / std::max(FWidth, 1.0f);
 }
 
 void TCustomPDFiumControl::ZoomToHeight()

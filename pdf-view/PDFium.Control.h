@@ -235,8 +235,12 @@ private:
   void UpdateScrollBars();
   void ZoomChanged();
   void ApplyZoomMode();
-  float FitPageZoom() const;
-  float FitWidthZoom() const;
+  float FitZoom(bool AWholePage) const;
+  // The client size once the scroll bars ANeeds asks for (given a client
+  // size) are shown.
+  QSize ClientFor(const std::function<void(const QSize&, bool&, bool&)>& ANeeds) const;
+  float FitPageZoom(const QSize& AClient) const;
+  float FitWidthZoom(const QSize& AClient) const;
   void CalculatePageRects();
   void UpdateCurrentPage();
   void CurrentPageChanged();

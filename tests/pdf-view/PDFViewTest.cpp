@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -166,6 +167,34 @@ TEST(PDFViewZoom, PercentsAreClampedAndTheFitModesFollowTheWindow)
   V.Control.resize(1000, 800);
   QApplication::processEvents();
   EXPECT_FLOAT_EQ(V.Control.ZoomPercent(), std::min(988 * 72.0f / LPpi / 600, 788 * 72.0f / LPpi / 800) * 100);
+}
+
+// Near the height where the page just fits, a fit that shows a scroll bar
+// narrows the page so that the bar is not needed: the view still settles.
+TEST(PDFViewZoom, FitWidthSettlesWhereAScrollBarWouldComeAndGo)
+{
+  QTemporaryDir LDir;
+  const QString LPath = MakePdf(LDir, "one.pdf", Pages({{600, 800}}));
+  for (const int LHeight : {770, 780, 786, 790, 800})
+  {
+    TPDFiumControl LControl;
+    LControl.resize(600, LHeight);
+    LControl.show();
+    LControl.LoadFromFile(LPath);
+    LControl.SetZoomMode(TPDFZoomMode::zmFitWidth);
+    QList<std::pair<float, QSize>> LSeen;
+    for (int LPass = 0; LPass < 6; ++LPass)
+    {
+      QApplication::processEvents();
+      LSeen.append({LControl.ZoomPercent(), LControl.viewport()->size()});
+    }
+    for (int LPass = 2; LPass < LSeen.size(); ++LPass)
+      EXPECT_EQ(LSeen[LPass], LSeen[1]) << LHeight << " pass " << LPass;
+    // The page fits the width it is shown in.
+    LControl.EnsureLayout();
+    EXPECT_LE(LControl.PageInfo()[0].Rect.right(), LControl.viewport()->width() - 6) << LHeight;
+    EXPECT_EQ(LControl.horizontalScrollBar()->maximum(), 0) << LHeight;
+  }
 }
 
 TEST(PDFViewNavigation, KeysWheelAndPageNumberMoveTheViewAndTellAsTheyShould)
