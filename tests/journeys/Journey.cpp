@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QThread>
 #include <algorithm>
@@ -568,6 +569,19 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
     }
     for (const QString& LLine : LWords.mid(1).join(u' ').split(QStringLiteral(" | ")))
       LFile.write(LLine.toUtf8() + '\n');
+    return true;
+  }
+  if (LVerb == u"protect")
+  {
+    // protect NAME COPY PASSWORD: COPY is the PDF NAME locked with PASSWORD.
+    if (LWords.size() != 3 ||
+        QProcess::execute(QStringLiteral("qpdf"),
+                          {QStringLiteral("--encrypt"), LWords[2], QStringLiteral("owner"), QStringLiteral("256"),
+                           QStringLiteral("--"), Path(LWords[0]), Path(LWords[1])}) != 0)
+    {
+      AError = QStringLiteral("protect NAME COPY PASSWORD (qpdf must be installed)");
+      return false;
+    }
     return true;
   }
   if (LVerb == u"type")
