@@ -14,7 +14,6 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSet>
-#include <QStyle>
 #include <QTransform>
 #include <QWheelEvent>
 #include <algorithm>
@@ -288,13 +287,16 @@ QSize TCustomPDFiumControl::ClientFor(const std::function<void(const QSize&, boo
   // The client size with the bars the content needs, from the room the
   // window gives: a bar shown now does not keep itself.
   const QSize LFull = maximumViewportSize();
-  const int32_t LBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  // The bars as the style draws them (a style sheet may widen them).
+  const int32_t LVerticalBar = verticalScrollBar()->sizeHint().width();
+  const int32_t LHorizontalBar = horizontalScrollBar()->sizeHint().height();
   bool LVertical = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
   bool LHorizontal = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
   QSize LClient;
   for (int LPass = 0; LPass < 3; ++LPass)
   {
-    LClient = QSize(LFull.width() - (LVertical ? LBar : 0), LFull.height() - (LHorizontal ? LBar : 0));
+    LClient =
+        QSize(LFull.width() - (LVertical ? LVerticalBar : 0), LFull.height() - (LHorizontal ? LHorizontalBar : 0));
     bool LNeedVertical = false;
     bool LNeedHorizontal = false;
     ANeeds(LClient, LNeedVertical, LNeedHorizontal);
