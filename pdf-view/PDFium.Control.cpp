@@ -71,6 +71,29 @@ QTransform TurnTransform(TPdfPageRotation ARotation, int32_t AWidth, int32_t AHe
   return QTransform();
 }
 
+// Qt's pages come transparent: a page is shown on white. Over white a
+// premultiplied pixel c with alpha a becomes c + (255 - a) in each channel;
+// done once when the image is made, each paint is a plain copy. The pixels
+// are one run (32-bit lines have no padding), which the compiler vectorises.
+__attribute__((optimize("O3"))) void FlattenPixels(quint32* APixels, qsizetype ACount)
+{
+  for (qsizetype LIndex = 0; LIndex < ACount; ++LIndex)
+  {
+    const quint32 LPixel = APixels[LIndex];
+    const quint32 LRest = 255 - (LPixel >> 24);
+    APixels[LIndex] = (LPixel + LRest * 0x010101u) | 0xFF000000u;
+  }
+}
+
+QImage FlattenOnWhite(QImage AImage)
+{
+  if (AImage.format() != QImage::Format_ARGB32_Premultiplied)
+    AImage.convertTo(QImage::Format_ARGB32_Premultiplied);
+  FlattenPixels(reinterpret_cast<quint32*>(AImage.bits()), AImage.sizeInBytes() / 4);
+  AImage.reinterpretAsFormat(QImage::Format_RGB32);
+  return AImage;
+}
+
 bool IsLightColor(TColor AColor)
 {
   const QColor LColor = ColorToQColor(AColor);
@@ -97,7 +120,12 @@ TCustomPDFiumControl::TCustomPDFiumControl(QWidget* AParent) : QAbstractScrollAr
   UpdateScrollRanges();
 }
 
-TCustomPDFiumControl::~TCustomPDFiumControl() = default;
+TCustomPDFiumControl::~TCustomPDFiumControl()
+{
+  // The document lets go of its device before the device goes.
+  FPDFDocument->close();
+  FSource.reset();
+}
 
 void TCustomPDFiumControl::CreatePdfDocument()
 {
@@ -123,9 +151,7 @@ void TCustomPDFiumControl::LoadFromFile(const QString& AFilename)
     CloseDocument();
     throw EPdfError(PdfErrorText(LFile.exists() ? QPdfDocument::Error::Unknown : QPdfDocument::Error::FileNotFound));
   }
-  QBuffer LBuffer;
-  LBuffer.setData(LFile.readAll());
-  LoadFromStream(LBuffer);
+  LoadBytes(LFile.readAll(), AFilename);
 }
 
 void TCustomPDFiumControl::LoadFromStream(QIODevice& AStream)
@@ -135,18 +161,26 @@ void TCustomPDFiumControl::LoadFromStream(QIODevice& AStream)
     CloseDocument();
     throw EPdfError(PdfErrorText(QPdfDocument::Error::Unknown));
   }
-  QByteArray LBytes = AStream.readAll();
+  LoadBytes(AStream.readAll(), QString());
+}
+
+void TCustomPDFiumControl::LoadBytes(QByteArray LBytes, const QString& AFilename)
+{
   FPDFDocument->close();
+  FSource.reset();
   FBytes.clear();
   FCache.clear();
-  // Qt's document reads from a device it keeps; a buffer of our own copy
-  // outlives the caller's stream.
-  auto LLoad = [this, &LBytes]
+  // A file is read by the library itself; a stream from a buffer of our own
+  // copy, which outlives the caller's stream. The bytes are kept for saving.
+  auto LLoad = [this, &LBytes, &AFilename]
   {
-    auto* LBuffer = new QBuffer(FPDFDocument.get());
-    LBuffer->setData(LBytes);
-    LBuffer->open(QIODevice::ReadOnly);
-    FPDFDocument->load(LBuffer);
+    if (!AFilename.isEmpty())
+      return FPDFDocument->load(AFilename);
+    FPDFDocument->close();
+    FSource = std::make_unique<QBuffer>();
+    FSource->setData(LBytes);
+    FSource->open(QIODevice::ReadOnly);
+    FPDFDocument->load(FSource.get());
     return FPDFDocument->error();
   };
   QPdfDocument::Error LError = LLoad();
@@ -186,6 +220,7 @@ void TCustomPDFiumControl::DocumentLoaded()
 void TCustomPDFiumControl::CloseDocument()
 {
   FPDFDocument->close();
+  FSource.reset();
   FBytes.clear();
   ResetPages(0);
   FFormFieldFocused = false;
@@ -793,11 +828,11 @@ QImage TCustomPDFiumControl::RenderImage(int32_t AIndex, const QSize& AFullSize,
   if (LRendered.isNull() || LRendered.size() != LImageSize)
   {
     // A page the library cannot draw shows as a white page.
-    QImage LNone(LImageSize, QImage::Format_ARGB32_Premultiplied);
-    LNone.fill(Qt::transparent);
-    return LNone;
+    QImage LWhite(LImageSize, QImage::Format_RGB32);
+    LWhite.fill(Qt::white);
+    return LWhite;
   }
-  return LRendered;
+  return FlattenOnWhite(std::move(LRendered));
 }
 
 void TCustomPDFiumControl::RenderPage(QPainter& APainter, const QRect& ARect, int32_t AIndex,
@@ -884,7 +919,7 @@ void TCustomPDFiumControl::paintEvent(QPaintEvent* /*AEvent*/)
           return;
         }
         EnsureLayout();
-        // The pages get their white below; the background goes only around them.
+        // The pages are opaque: the background goes only around them.
         QRegion LAround(viewport()->rect());
         for (const TPageInfo& LInfo : FPageInfo)
           if (LInfo.Visible == 1)
@@ -899,8 +934,7 @@ void TCustomPDFiumControl::paintEvent(QPaintEvent* /*AEvent*/)
           const TPageInfo& LInfo = FPageInfo[LIndex];
           if (LInfo.Visible != 1)
             continue;
-          // Qt's pages come transparent: a page is shown on white.
-          LPainter.fillRect(LInfo.Rect, Qt::white);
+          // The page images are opaque, on white.
           RenderPage(LPainter, LInfo.Rect, LIndex, LInfo.Rotation);
           if (LBorder)
           {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QBuffer;
 class QIODevice;
 class QPainter;
 class QPdfDocument;
@@ -229,6 +230,7 @@ private:
   friend size_t qHash(const TCacheKey& AKey, size_t ASeed);
 
   void CreatePdfDocument();
+  void LoadBytes(QByteArray LBytes, const QString& AFilename);
   void DocumentLoaded();
   void ResetPages(int32_t ACount);
   void UpdateScrollRanges();
@@ -286,6 +288,8 @@ private:
   TColor FColor = 0x00FFFFFF;
   // The bytes the document was loaded from: what a save writes.
   QByteArray FBytes;
+  // The device a document from a stream is read from.
+  std::unique_ptr<QBuffer> FSource;
   int32_t FHorzRange = 0;
   int32_t FVertRange = 0;
   // Set while the control moves a scroll bar itself.
