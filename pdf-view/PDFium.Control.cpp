@@ -31,9 +31,16 @@ constexpr int32_t CArrowStep = 50;
 constexpr float CMinZoom = 0.65f;
 constexpr float CMaxZoom = 6400.0f;
 
-// Delphi's Round: to the nearest integer, a tie to the even one.
+// To the nearest integer, a tie to the even one. Huge documents at a high
+// zoom reach past 32 bits: they stop at a billion pixels, as scroll bars do
+// long before.
 int32_t RoundEven(double AValue)
 {
+  constexpr double CLimit = 1e9;
+  if (!(AValue < CLimit))
+    return AValue != AValue ? 0 : int32_t(CLimit);
+  if (AValue < -CLimit)
+    return -int32_t(CLimit);
   return static_cast<int32_t>(std::nearbyint(AValue));
 }
 

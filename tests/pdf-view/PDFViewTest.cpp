@@ -375,6 +375,8 @@ TEST(PDFViewLoad, BrokenDocumentsAndSizeZeroLeaveAValidView)
       {"not a PDF", "hello, world", false, 0},
       {"a page of size 0", HandMadePdf({QStringLiteral("0 0 0 0"), QStringLiteral("0 0 200 100")}), true, 2},
       {"no pages", HandMadePdf({}), true, 0},
+      {"the largest pages", HandMadePdf({QStringLiteral("0 0 14400 14400"), QStringLiteral("0 0 14400 14400")}), true,
+       2},
   };
   for (const TRow& LRow : LRows)
   {
@@ -403,6 +405,12 @@ TEST(PDFViewLoad, BrokenDocumentsAndSizeZeroLeaveAValidView)
     QTest::keyClick(&V.Control, Qt::Key_End);
     V.Shot();
     EXPECT_GE(V.Control.VertRange(), 0) << LRow.What;
+    V.Control.Zoom(6400);
+    QTest::keyClick(&V.Control, Qt::Key_End);
+    V.Shot();
+    EXPECT_GE(V.Control.VertRange(), 0) << LRow.What;
+    EXPECT_LT(V.Control.CacheBytes(), qint64(64) << 20) << LRow.What;
+    V.Control.SetZoomMode(TPDFZoomMode::zmActualSize);
   }
 }
 
