@@ -129,7 +129,9 @@ TEST_F(PDFViewTabTest, TheZoomOptionSetsTheViewAndTheZoomBox)
     EXPECT_EQ(LView->ZoomMode(), LRow.Mode) << LRow.Option;
     EXPECT_EQ(LPage->PDFView().PDFComboBoxZoom->currentText(), QString::fromLatin1(LRow.Box)) << LRow.Option;
     if (LRow.Percent > 0)
+    {
       EXPECT_FLOAT_EQ(LView->ZoomPercent(), LRow.Percent) << LRow.Option;
+    }
     // Choosing in the box sets the view.
     LPage->PDFView().PDFComboBoxZoom->setCurrentIndex(2);
     EXPECT_EQ(LView->ZoomMode(), TPDFZoomMode::zmFitWidth);
