@@ -513,21 +513,6 @@ void TMainForm::SelectedHighlighterColorChange()
   SelectedHighlighterColorClick(FSelectorComboBoxHighlighterColor->currentText());
 }
 
-void TMainForm::SelectedEncodingClick(int32_t AIndex)
-{
-  TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr;
-  const TEncodingList& LEncodings = Encodings();
-  if (!LEditor || AIndex < 0 || AIndex >= LEncodings.Count() ||
-      LEditor->Lines()->Encoding() == LEncodings.Encoding(AIndex))
-    return;
-  // The text stays as it is; the encoding takes effect when it is saved. A
-  // page not converted here raises before anything changes.
-  SetEditorEncoding(LEditor, AIndex);
-  FEditor->SetEditorModified(LEditor, true);
-  SetEditorEncoding(FEditor->GetActiveSplitEditor(), AIndex);
-  SetTitleBarMenuCaptions();
-}
-
 void TMainForm::SelectedHighlighterClick(const QString& AHighlighterName)
 {
   if (!FEditor || AHighlighterName.isEmpty())
