@@ -219,6 +219,16 @@ bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
             // The handler may have closed pages under the mouse.
             FTabUnderMouse = tabBar()->tabAt(LMouse->position().toPoint());
           }
+          // The second press of a double click on a button page opens
+          // nothing more and never shows the page.
+          if (AEvent->type() == QEvent::MouseButtonDblClick)
+            if (auto* LPage = qobject_cast<TMyTabSheet*>(
+                    widget(tabBar()->tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint())));
+                LPage && LPage->TabType() != TTabType::ttTab)
+            {
+              LButtonClicked = true;
+              return;
+            }
           if (AEvent->type() == QEvent::MouseButtonPress &&
               static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton)
           {

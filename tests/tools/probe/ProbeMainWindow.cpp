@@ -13,6 +13,7 @@
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Main.Popups.h"
 #include "Scrivora.Main.h"
+#include "Velloc.Lines.h"
 #include "Velloc.h"
 
 #include <QAction>
@@ -343,7 +344,11 @@ int RunMainWindowProbe(const QStringList& AArguments)
     {
       // Chosen from the title row's encoding picker, as a click would.
       auto* LPicker = LForm.findChild<QMenu*>(QStringLiteral("PopupEncodingDialog"));
-      int32_t LIndex = -1;
+      // Of the entries of one code page (UTF-8 with and without its mark) the
+      // document's own, else the first.
+      const TVelloc* LActive = LForm.ActiveEditor() ? LForm.ActiveEditor()->GetActiveEditor() : nullptr;
+      const int32_t LOwn = LActive ? Encodings().IndexOf(LActive->Lines()->Encoding()) : -1;
+      int32_t LIndex = LOwn >= 0 && Encodings().CodePage(LOwn) == LValue.toInt() ? LOwn : -1;
       for (int32_t LEntry = 0; LEntry < Encodings().Count() && LIndex < 0; ++LEntry)
         if (Encodings().CodePage(LEntry) == LValue.toInt() && Encodings().Available(LEntry))
           LIndex = LEntry;
