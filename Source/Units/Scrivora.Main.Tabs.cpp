@@ -742,6 +742,9 @@ void TMainForm::PopupMenuEditorPopup()
         LMenu->insertActions(LFirst, LItems);
       }
     }
+    // The word under the mouse is selected now: cut and copy fit it.
+    if (LEditor->SelectionAvailable())
+      UpdateActionStates();
   }
   // 6, in every case
   QAction* LTranslate = FindAction(QStringLiteral("ActionEditTranslate"));
