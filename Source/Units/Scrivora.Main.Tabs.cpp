@@ -452,6 +452,14 @@ void TMainForm::PageControlEditorNewPage(int32_t AColumn)
     LEditor->New();
 }
 
+void TMainForm::PageControlEditorAfterDragDrop(int32_t AColumn)
+{
+  ActivateEditor(AColumn);
+  UpdateActiveTab();
+  if (TVelloc* LFocused = FEditor ? FEditor->GetFocusedEditor() : nullptr)
+    FEditor->AssignEvents(LFocused);
+}
+
 void TMainForm::CloseEditorTab(int32_t AColumn, int32_t ATabIndex, bool& ACanClose)
 {
   // The page control never removes the page itself.

@@ -496,6 +496,7 @@ void TMainForm::PopupFilesSelectedFileClick(int32_t APageIndex)
   UpdateActionStates();
   SetFavouriteButtonHint();
   SetTitleBarMenuCaptions();
+  SelectActiveFileInDirectory(false);
 }
 
 void TMainForm::SelectedEncodingChange()

@@ -207,6 +207,8 @@ private:
   void PageControlEditorDblClick(int32_t AColumn);
   void PageControlEditorMouseDown(int32_t AColumn, Qt::MouseButton AButton, const QPoint& APos);
   void PageControlEditorNewPage(int32_t AColumn);
+  // A tab dragged into column AColumn: its editor's events go to that column.
+  void PageControlEditorAfterDragDrop(int32_t AColumn);
   void PageControlDirectoryChange();
   void PageControlDirectoryCloseBtnClick(int32_t ATabIndex, bool& ACanClose);
   void PageControlDirectoryDblClick();
