@@ -316,6 +316,9 @@ void TMainForm::CreatePopupMenuItems()
   LTranslate->setMenu(LTranslateMenu);
   LEditor->addAction(LTranslate);
   connect(LEditor, &QMenu::aboutToShow, this, [this] { ProtectEvent([this] { PopupMenuEditorPopup(); }); });
+  // The chosen item runs right after the menu hides; the editor is forgotten after it.
+  connect(LEditor, &QMenu::aboutToHide, this,
+          [this] { QTimer::singleShot(0, this, [this] { FPopupEditor = nullptr; }); });
 
   QMenu* LOutput = LMenu(QStringLiteral("PopupMenuOutput"));
   LAdd(LOutput, {"ActionOutputCloseActive", "ActionOutputCloseAll", "ActionOutputCloseAllOtherPages",
@@ -612,7 +615,11 @@ void TMainForm::PopupMenuFileShow(int32_t AColumn, int32_t ATabIndex, const QPoi
 void TMainForm::PopupMenuEditorShow(TVelloc* AEditor, const QPoint& AScreenPoint)
 {
   FPopupEditor = AEditor;
-  // The editor under the mouse is the one the menu acts on.
+  // The editor under the mouse is the one the menu acts on, in its column,
+  // also before the window system has moved the focus there.
+  for (int32_t LColumn = 1; LColumn <= 3; ++LColumn)
+    if (TMyPageControl* LControl = PageControlEditor(LColumn); LControl && LControl->isAncestorOf(AEditor))
+      ActivateEditor(LColumn);
   if (!AEditor->hasFocus())
     AEditor->setFocus();
   if (QMenu* LMenu = FPopupMenus.value(QStringLiteral("PopupMenuEditor")))
@@ -688,9 +695,7 @@ void TMainForm::PopupMenuEditorPopup()
       LToggleCase->setTitle(LAction->text());
   // 2: the view items show check marks, not images.
   // 3
-  TVelloc* LEditor = FEditor ? FEditor->GetFocusedEditor() : nullptr;
-  if (!LEditor && FPopupEditor)
-    LEditor = FPopupEditor;
+  TVelloc* LEditor = FPopupEditor ? FPopupEditor.data() : (FEditor ? FEditor->GetFocusedEditor() : nullptr);
   QMenu* LSnippets = FPopupMenus.value(QStringLiteral("MenuItemSnippets"));
   const TVellocCompletionProposalSnippets* LSnippetList = LEditor ? LEditor->CompletionProposal()->Snippets() : nullptr;
   const bool LHasSnippets = LSnippetList && LSnippetList->Items().Count() > 0;
@@ -770,7 +775,7 @@ void TMainForm::PopupMenuEditorPopup()
 
 void TMainForm::OnSnippetClick(QAction* ASender)
 {
-  TVelloc* LEditor = FEditor ? FEditor->GetFocusedEditor() : nullptr;
+  TVelloc* LEditor = FPopupEditor ? FPopupEditor.data() : (FEditor ? FEditor->GetFocusedEditor() : nullptr);
   if (!LEditor)
     return;
   TVellocCompletionProposalSnippets* LSnippets = LEditor->CompletionProposal()->Snippets();
@@ -782,7 +787,8 @@ void TMainForm::OnSnippetClick(QAction* ASender)
 
 void TMainForm::OnSuggestionClick(QAction* ASender)
 {
-  TVelloc* LEditor = FEditor ? FEditor->GetFocusedEditor() : nullptr;
+  // The word was selected in the editor the menu was opened over.
+  TVelloc* LEditor = FPopupEditor ? FPopupEditor.data() : (FEditor ? FEditor->GetFocusedEditor() : nullptr);
   if (!LEditor || !LEditor->SelectionAvailable())
     return;
   LEditor->BeginUndoBlock();

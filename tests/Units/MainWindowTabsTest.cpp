@@ -224,11 +224,15 @@ TEST(MainWindowTabs, AMisspelledWordOffersTheDictionarysSuggestionsAndOneUndoTak
   const QStringList LExpected = LSpellCheck.GetSuggestions("teh");
   ASSERT_FALSE(LExpected.isEmpty());
 
-  THome LHome("SpellCheckActive=True\r\nSpellCheckDictionary=en_US\r\n");
+  // In the second column while the first is active: the menu acts on the
+  // text it was opened over.
+  THome LHome("Layout=1\r\nSpellCheckActive=True\r\nSpellCheckDictionary=en_US\r\n");
   LHome.File("spell.txt", "teh cat sat\n");
+  LHome.File("other.txt", "teh other\n");
   const TProbeRun LRun =
-      LHome.Run({"open:spell.txt", "rightclick:text:1:6", "dismiss", "rightclick:text:1:2", "dismiss",
-                 "rightclick:text:1:2", "choose:" + LExpected.first(), "state", "key:Ctrl+Z", "state"});
+      LHome.Run({"column:2", "open:spell.txt", "column:1", "open:other.txt", "column:2", "rightclick:text:1:6",
+                 "dismiss", "rightclick:text:1:2", "dismiss", "rightclick:text:1:2", "choose:" + LExpected.first(),
+                 "state", "key:Ctrl+Z", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
   const QList<QStringList> LMenus = Menus(LRun);
   ASSERT_EQ(LMenus.size(), 3) << LRun.Out.constData();
@@ -244,8 +248,15 @@ TEST(MainWindowTabs, AMisspelledWordOffersTheDictionarysSuggestionsAndOneUndoTak
   }
   const QList<QJsonObject> LStates = States(LRun);
   ASSERT_EQ(LStates.size(), 2);
-  EXPECT_EQ(FirstTab(LStates[0]).value("text").toString(), LExpected.first() + " cat sat\n");
-  EXPECT_EQ(FirstTab(LStates[1]).value("text").toString(), "teh cat sat\n");
+  auto LText = [](const QJsonObject& AState, int AColumn)
+  {
+    return AState.value("columns").toArray().at(AColumn).toObject().value("tabs").toArray().at(0).toObject().value(
+        "text");
+  };
+  EXPECT_EQ(LText(LStates[0], 1).toString(), LExpected.first() + " cat sat\n");
+  EXPECT_EQ(LText(LStates[0], 0).toString(), "teh other\n");
+  EXPECT_EQ(LStates[0].value("activeColumn").toInt(), 2);
+  EXPECT_EQ(LText(LStates[1], 1).toString(), "teh cat sat\n");
 }
 
 TEST(MainWindowTabs, ChoosingAnEncodingAsksToReloadAndCancelKeepsEverything)
