@@ -169,6 +169,17 @@ private:
       }
       return false;
     }
+    // The row of an editor column's tabs beside the tabs themselves.
+    if (auto* LControl = qobject_cast<TMyPageControl*>(AWidget))
+    {
+      const int32_t LColumn = ColumnOf(FForm->FPageControlEditors, LControl);
+      if (LColumn && AEvent->pos().y() < LControl->tabBar()->geometry().bottom())
+      {
+        FForm->PopupMenuFileShow(LColumn, -1, AEvent->globalPos());
+        return true;
+      }
+      return false;
+    }
     // The viewport of a text view, or the view itself: its main or split
     // editor alike.
     for (QWidget* LWidget = AWidget; LWidget; LWidget = LWidget->parentWidget())
