@@ -267,6 +267,7 @@ TEST(MainWindowTabs, ChoosingAnEncodingAsksToReloadAndCancelKeepsEverything)
     const char* Text;
     int CodePage;
     QByteArray File;
+    const char* Typed = "X";
   };
   const QByteArray LCafe = "caf\xC3\xA9\n";
   const TRow LRows[] = {
@@ -278,14 +279,17 @@ TEST(MainWindowTabs, ChoosingAnEncodingAsksToReloadAndCancelKeepsEverything)
       {"yes,yes", "Xcafé\n", 1252, "Xcaf\xE9\n"},
       // No reload: the text stays, and goes out in the new encoding.
       {"no", "Xcafé\n", 1252, LCafe},
+      // The save is refused (the encoding cannot hold the text): no reload.
+      {"yes,yes,cancel", "中café\n", 1252, LCafe, "中"},
   };
   for (const TRow& LRow : LRows)
   {
     THome LHome;
     const QString LFile = LHome.File("cafe.txt", LCafe);
     // The document's own encoding again asks nothing (no answer is left).
-    const TProbeRun LRun = LHome.Run(
-        {"open:cafe.txt", "type:X", "encoding:1252", "state", QString("encoding:%1").arg(LRow.CodePage)}, LRow.Answers);
+    const TProbeRun LRun = LHome.Run({"open:cafe.txt", "type:" + QString::fromUtf8(LRow.Typed), "encoding:1252",
+                                      "state", QString("encoding:%1").arg(LRow.CodePage)},
+                                     LRow.Answers);
     ASSERT_EQ(LRun.ExitCode, 0) << LRow.Answers << LRun.Error.constData();
     const QList<QJsonObject> LStates = States(LRun);
     ASSERT_EQ(LStates.size(), 1) << LRow.Answers;
