@@ -3,14 +3,190 @@
 #include "HexEditor.Consts.h"
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace HexEditorConsts;
+
+namespace
+{
+
+int64_t HexStoreFileTime(const struct stat& AStat)
+{
+  return int64_t(AStat.st_mtim.tv_sec) * 1000000000 + AStat.st_mtim.tv_nsec;
+}
+
+} // namespace
 
 THexEditorMemoryStream::~THexEditorMemoryStream()
 {
+  CloseFile();
   std::free(FData);
+}
+
+void THexEditorMemoryStream::CloseFile()
+{
+  if (FHandle >= 0)
+    ::close(FHandle);
+  FHandle = -1;
+  FBacked = 0;
+  FLoaded.clear();
+}
+
+void THexEditorMemoryStream::AttachFile(int AHandle, int64_t AFileSize)
+{
+  if (AFileSize < 0 || AFileSize > MaxSize)
+  {
+    ::close(AHandle);
+    RaiseHexEditor(ERR_DATA_BOUNDS);
+  }
+  // Fresh zeroed memory from calloc is not touched until a page is written,
+  // so this costs address space, not memory.
+  void* LData = std::calloc(static_cast<size_t>(std::max<int64_t>(AFileSize, 1)), 1);
+  if (!LData)
+  {
+    ::close(AHandle);
+    RaiseHexEditor(ERR_OUT_OF_MEMORY);
+  }
+  Clear();
+  FData = static_cast<uint8_t*>(LData);
+  FSize = FCapacity = AFileSize;
+  FHandle = AHandle;
+  FBacked = AFileSize;
+  FLoaded.assign(size_t((AFileSize + PageSize * 64 - 1) / (PageSize * 64)), 0);
+  FLoadIncomplete = false;
+  struct stat LStat
+  {
+  };
+  if (::fstat(AHandle, &LStat) == 0)
+  {
+    FFileSize = LStat.st_size;
+    FFileTime = HexStoreFileTime(LStat);
+  }
+  if (FFileSize != AFileSize)
+    FLoadIncomplete = true;
+}
+
+void THexEditorMemoryStream::Rebase(int AHandle)
+{
+  const int64_t LOldBacked = FHandle >= 0 ? FBacked : 0;
+  std::vector<uint64_t> LLoaded = FHandle >= 0 ? FLoaded : std::vector<uint64_t>();
+  if (FHandle >= 0)
+    ::close(FHandle);
+  FHandle = AHandle;
+  FBacked = FSize;
+  LLoaded.resize(size_t((FSize + PageSize * 64 - 1) / (PageSize * 64)), 0);
+  // Pages from the old end of the file on are all in memory already.
+  for (int64_t LPage = (LOldBacked + PageSize - 1) / PageSize; LPage * PageSize < FSize; ++LPage)
+    LLoaded[size_t(LPage >> 6)] |= uint64_t(1) << (LPage & 63);
+  FLoaded = std::move(LLoaded);
+  struct stat LStat
+  {
+  };
+  if (::fstat(AHandle, &LStat) == 0)
+  {
+    FFileSize = LStat.st_size;
+    FFileTime = HexStoreFileTime(LStat);
+  }
+  FLoadIncomplete = FFileSize != FSize;
+}
+
+int64_t THexEditorMemoryStream::PagesRead() const
+{
+  int64_t LCount = 0;
+  for (uint64_t LWord : FLoaded)
+    LCount += std::popcount(LWord);
+  return LCount;
+}
+
+void THexEditorMemoryStream::CheckFileUnchanged() const
+{
+  struct stat LStat
+  {
+  };
+  if (::fstat(FHandle, &LStat) != 0 || LStat.st_size != FFileSize || HexStoreFileTime(LStat) != FFileTime)
+    FLoadIncomplete = true;
+}
+
+void THexEditorMemoryStream::ReadFile(void* ABuffer, int64_t APosition, int64_t ACount) const
+{
+  auto* LAt = static_cast<uint8_t*>(ABuffer);
+  while (ACount > 0)
+  {
+    const ssize_t LRead = ::pread(FHandle, LAt, static_cast<size_t>(ACount), static_cast<off_t>(APosition));
+    if (LRead < 0 && errno == EINTR)
+      continue;
+    if (LRead <= 0)
+    {
+      // The file ended early or could not be read: what is missing stays zero.
+      std::memset(LAt, 0, static_cast<size_t>(ACount));
+      FLoadIncomplete = true;
+      return;
+    }
+    LAt += LRead;
+    APosition += LRead;
+    ACount -= LRead;
+  }
+}
+
+void THexEditorMemoryStream::LoadRange(int64_t AIndex, int64_t ACount) const
+{
+  const int64_t LEnd = std::min(AIndex + ACount, FBacked);
+  bool LChecked = false;
+  for (int64_t LPage = AIndex / PageSize; LPage * PageSize < LEnd; ++LPage)
+  {
+    if (PageLoaded(LPage))
+      continue;
+    if (!LChecked)
+    {
+      CheckFileUnchanged();
+      LChecked = true;
+    }
+    const int64_t LStart = LPage * PageSize;
+    ReadFile(FData + LStart, LStart, std::min(PageSize, FBacked - LStart));
+    FLoaded[size_t(LPage >> 6)] |= uint64_t(1) << (LPage & 63);
+  }
+}
+
+const uint8_t* THexEditorMemoryStream::Memory() const
+{
+  EnsureLoaded(0, FSize);
+  return FData;
+}
+
+void THexEditorMemoryStream::CopyOut(void* ABuffer, int64_t APosition, int64_t ACount) const
+{
+  if (!IsInside(APosition, ACount) || (ACount > 0 && !ABuffer))
+    RaiseHexEditor(ERR_DATA_BOUNDS);
+  auto* LOut = static_cast<uint8_t*>(ABuffer);
+  bool LChecked = false;
+  while (ACount > 0)
+  {
+    const int64_t LPage = APosition / PageSize;
+    const int64_t LCount = std::min(ACount, (LPage + 1) * PageSize - APosition);
+    if (FHandle >= 0 && APosition < FBacked && !PageLoaded(LPage))
+    {
+      if (!LChecked)
+      {
+        CheckFileUnchanged();
+        LChecked = true;
+      }
+      const int64_t LFromFile = std::min(LCount, FBacked - APosition);
+      ReadFile(LOut, APosition, LFromFile);
+      if (LCount > LFromFile)
+        std::memcpy(LOut + LFromFile, FData + APosition + LFromFile, static_cast<size_t>(LCount - LFromFile));
+    }
+    else
+      std::memcpy(LOut, FData + APosition, static_cast<size_t>(LCount));
+    LOut += LCount;
+    APosition += LCount;
+    ACount -= LCount;
+  }
 }
 
 void THexEditorMemoryStream::Reserve(int64_t ACapacity)
@@ -56,10 +232,15 @@ void THexEditorMemoryStream::SetSize(int64_t ANewSize)
   if (ANewSize > FSize)
     std::memset(FData + FSize, 0, static_cast<size_t>(ANewSize - FSize));
   FSize = ANewSize;
+  // What was cut off no longer comes from the file, even when the size grows again.
+  if (FHandle >= 0 && ANewSize < FBacked)
+    FBacked = ANewSize;
 }
 
 void THexEditorMemoryStream::Clear()
 {
+  CloseFile();
+  FLoadIncomplete = false;
   std::free(FData);
   FData = nullptr;
   FSize = 0;
@@ -75,6 +256,7 @@ uint8_t* THexEditorMemoryStream::GetAddress(int64_t AIndex, int64_t ACount)
 {
   if (!IsInside(AIndex, ACount))
     RaiseHexEditor(ERR_DATA_BOUNDS);
+  EnsureLoaded(AIndex, ACount);
   return FData + AIndex;
 }
 
@@ -82,6 +264,7 @@ const uint8_t* THexEditorMemoryStream::GetAddress(int64_t AIndex, int64_t ACount
 {
   if (!IsInside(AIndex, ACount))
     RaiseHexEditor(ERR_DATA_BOUNDS);
+  EnsureLoaded(AIndex, ACount);
   return FData + AIndex;
 }
 

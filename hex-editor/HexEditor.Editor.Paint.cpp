@@ -31,9 +31,13 @@ void TCustomHexEditor::paintEvent(QPaintEvent* AEvent)
   ProtectEvent(
       [this]
       {
-        QPainter LCanvas(viewport());
-        LCanvas.setFont(font());
-        Paint(LCanvas);
+        {
+          QPainter LCanvas(viewport());
+          LCanvas.setFont(font());
+          Paint(LCanvas);
+        }
+        // Painting reads the pages shown, which is where a file that shrank shows.
+        NoticeLoadIncomplete();
       });
 }
 
