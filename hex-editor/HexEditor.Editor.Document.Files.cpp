@@ -97,8 +97,7 @@ int HexFilesDigit(QChar AChar)
 
 // --- progress
 
-void THexEditorDocument::ReportCopy(THexEditorProgressKind AKind, int64_t ACount, int64_t ARemaining,
-                                    int& ALastPercent)
+void THexEditorDocument::ReportCopy(THexEditorProgressKind AKind, int64_t ACount, int64_t ARemaining, int& ALastPercent)
 {
   if (ACount <= 0)
     return;
@@ -165,9 +164,9 @@ void THexEditorDocument::LoadFromStream(QIODevice& AStream)
       const int64_t LWanted = std::min(LRemaining, GCopyChunk);
       const qint64 LRead = AStream.read(LChunk.data(), LWanted);
       if (LRead < 0 || (LRead == 0 && LCount >= 0))
-        HexFilesRaise(ERR_FILE_OPEN_FAILED,
-                      {FStreamFilename.isEmpty() ? FFilename : FStreamFilename,
-                       AStream.errorString().isEmpty() ? QStringLiteral("The stream ended early") : AStream.errorString()});
+        HexFilesRaise(ERR_FILE_OPEN_FAILED, {FStreamFilename.isEmpty() ? FFilename : FStreamFilename,
+                                             AStream.errorString().isEmpty() ? QStringLiteral("The stream ended early")
+                                                                             : AStream.errorString()});
       if (LRead == 0)
         break; // the end of a sequential stream
       if (LCount < 0)
@@ -309,8 +308,7 @@ void THexEditorDocument::WriteRange(QIODevice& AStream, int64_t APosition, int64
     }
     catch (const Exception& AError)
     {
-      HexFilesRaise(ERR_FILE_WRITE_FAILED,
-                    {FStreamFilename.isEmpty() ? FFilename : FStreamFilename, AError.Message()});
+      HexFilesRaise(ERR_FILE_WRITE_FAILED, {FStreamFilename.isEmpty() ? FFilename : FStreamFilename, AError.Message()});
     }
     LDone += LCount;
   }
