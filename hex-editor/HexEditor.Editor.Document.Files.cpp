@@ -240,8 +240,16 @@ void THexEditorDocument::LoadFromFile(const QString& AFilename)
     bool LAttached = false;
     try
     {
-      // Raises with the old document kept when the memory cannot be had.
-      FDataStorage.AttachFile(LHandle.Release(), LStat.st_size);
+      // Raises with the old document kept when the memory cannot be had
+      // (a 32-bit build cannot hold every file up to 2 GiB).
+      try
+      {
+        FDataStorage.AttachFile(LHandle.Release(), LStat.st_size);
+      }
+      catch (const EHexEditor& AError)
+      {
+        HexFilesRaise(ERR_FILE_OPEN_FAILED, {AFilename, AError.Message()});
+      }
       LAttached = true;
       CalcSizes();
       // Nothing is copied now: one report, at the end.

@@ -51,6 +51,9 @@ public:
   void SetDataAt(int32_t AIndex, uint8_t AValue);
   void ReadBuffer(void* ABuffer, int32_t AIndex, int32_t ACount) const;
   virtual void WriteBuffer(const void* ABuffer, int32_t AIndex, int32_t ACount);
+  // The address of the range inside the store, after the range test; valid
+  // until the next change of the size.
+  uint8_t* GetFastPointer(int32_t AIndex, int32_t ACount) { return FDataStorage.GetAddress(AIndex, ACount); }
   QByteArray Bytes() const;
   // Takes the bytes as a freshly loaded document: no undo history, no marks,
   // not modified, the cursor on the first byte.

@@ -6,6 +6,8 @@
 #include "Keyboard.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
@@ -219,6 +221,7 @@ public:
   void CopyToClipboard();
   void Cut();
   void Paste();
+  void HideDragCell() { Invalidate(); }
   void WaitCursor() override;
   void RestoreCursor() override;
   // Called once per load, soon after the loaded file is found to have shrunk
@@ -373,6 +376,12 @@ private:
   bool FShowPositionIfNotFocused = false;
   bool FWantTabs = true;
   bool FSplit = false;
+
+  // the characters painted, by character and colours, for one font and cell size
+  QHash<quint64, QImage> FGlyphs;
+  QFont FGlyphFont;
+  QSize FGlyphSize;
+  qreal FGlyphRatio = 0;
 
   // files
   void NoticeLoadIncomplete();
