@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,9 +15,11 @@
 // A store attached to a file holds its address space at once but reads the
 // file one page at a time, when an access first touches that page; so opening
 // a big file costs only the pages shown, and memory grows with what is read
-// or changed. The file is read with pread into our own memory (never mapped):
-// another program shrinking or rewriting it cannot fault the process, it only
-// makes the store report LoadIncomplete.
+// or changed. Each page not read yet remembers where in the file its bytes
+// are, so inserting or deleting moves those pages by changing the place
+// rather than reading them. The file is read with pread into our own memory
+// (never mapped): another program shrinking or rewriting it cannot fault the
+// process, it only makes the store report LoadIncomplete.
 class THexEditorMemoryStream
 {
 public:
@@ -42,14 +45,15 @@ public:
   // data" is raised and the content stays as it was.
   void AttachFile(int AHandle, int64_t AFileSize);
   // After a save, AHandle is a file that holds exactly the data: pages not read
-  // yet come from it from now on (the old file may be gone). Owns the handle.
+  // yet come from it from now on, at their own place (the old file may be
+  // gone). Owns the handle.
   void Rebase(int AHandle);
   bool IsFileBacked() const { return FHandle >= 0; }
   // The attached file shrank or changed after it was opened: bytes read since
   // may be zeros or newer than the rest.
   bool LoadIncomplete() const { return FLoadIncomplete; }
-  // Bytes of the file kept in memory so far (pages read), for tests.
-  int64_t PagesRead() const;
+  // Pages of the data held in memory (read, changed or new), for tests.
+  int64_t PagesInMemory() const;
   // Copies a range as ReadBufferAt does, but reads pages not in memory
   // straight from the file without keeping them (saving a big file).
   void CopyOut(void* ABuffer, int64_t APosition, int64_t ACount) const;
@@ -79,11 +83,15 @@ private:
   // Reads the pages of the file that the range touches and that are not in memory.
   void EnsureLoaded(int64_t AIndex, int64_t ACount) const
   {
-    if (FHandle >= 0 && AIndex < FBacked && ACount > 0)
+    if (FHandle >= 0 && ACount > 0)
       LoadRange(AIndex, ACount);
   }
   void LoadRange(int64_t AIndex, int64_t ACount) const;
-  bool PageLoaded(int64_t APage) const { return (FLoaded[size_t(APage >> 6)] >> (APage & 63)) & 1; }
+  void LoadPage(int64_t APage) const;
+  int64_t PageLength(int64_t APage) const { return std::min(PageSize, FSize - APage * PageSize); }
+  // Where in the file the page's ACount bytes from AOffset are, when they all
+  // are still there unread; -1 otherwise.
+  int64_t FilePlace(int64_t APage, int64_t AOffset, int64_t ACount) const;
   // Reads ACount bytes of the file at APosition; what the file no longer has
   // reads as zeros and marks the load incomplete.
   void ReadFile(void* ABuffer, int64_t APosition, int64_t ACount) const;
@@ -93,10 +101,10 @@ private:
   uint8_t* FData = nullptr;
   int64_t FSize = 0;
   int64_t FCapacity = 0;
-  // The attached file: bytes 0 .. FBacked - 1 come from it, page by page.
+  // The attached file, and for each page of the data the place in it of the
+  // page's first byte, or -1 once the page is in memory.
   int FHandle = -1;
-  int64_t FBacked = 0;
-  mutable std::vector<uint64_t> FLoaded; // one bit per page of 0 .. FBacked - 1
+  mutable std::vector<int64_t> FPagePlace;
   mutable bool FLoadIncomplete = false;
   int64_t FFileSize = 0;
   int64_t FFileTime = 0; // last change of the file when attached, nanoseconds

@@ -91,7 +91,7 @@ TEST(HexEditorFiles, OneByteChangedAndSavedOverItsOwnFileIsTheOnlyChange)
   EXPECT_FALSE(LDoc.Modified());
   EXPECT_FALSE(LDoc.CanUndo());
   // The ranges never shown were copied from the file, not kept.
-  EXPECT_LE(LDoc.DataStorage().PagesRead(), 2);
+  EXPECT_LE(LDoc.DataStorage().PagesInMemory(), 2);
   struct stat LStat
   {
   };
@@ -251,6 +251,54 @@ TEST(HexEditorFiles, EditsOnAPagedFileMatchTheSameEditsInMemory)
     EXPECT_EQ(LPaged.Bytes(), LWhole.Bytes());
     EXPECT_FALSE(LPaged.LoadIncomplete());
   }
+}
+
+TEST(HexEditorFiles, InsertsAndDeletesInAPagedFileReadOnlyThePagesAtTheEdit)
+{
+  QTemporaryDir LDir;
+  const int32_t LPage = int32_t(THexEditorMemoryStream::PageSize);
+  const int32_t LSize = 64 * LPage + 1000;
+  const QByteArray LBytes = RandomBytes(LSize, 9);
+  const QString LPath = WriteBytes(LDir, QStringLiteral("big.bin"), LBytes);
+  THexEditorDocument LPaged;
+  LPaged.LoadFromFile(LPath);
+  THexEditorDocument LWhole;
+  LWhole.LoadFromBytes(LBytes);
+  QRandomGenerator LRandom(21);
+  for (int LStep = 0; LStep < 60; ++LStep)
+  {
+    const int32_t LAt = int32_t(LRandom.bounded(LWhole.DataSize()));
+    const int32_t LCount = int32_t(LRandom.bounded(LStep % 3 == 0 ? 3 * LPage : 40)) + 1;
+    const int LKind = int(LRandom.bounded(4));
+    for (THexEditorDocument* LDoc : {&LPaged, &LWhole})
+    {
+      if (LKind == 0)
+        LDoc->InsertBuffer(LBytes.constData() + LStep, LCount, LAt);
+      else if (LKind == 1)
+        LDoc->Select(LAt, std::min(LCount, LDoc->DataSize() - LAt)), LDoc->DeleteSelection();
+      else if (LKind == 2)
+        LDoc->Replace(LBytes.constData() + 7 * LStep, LAt, LCount, LCount / 2 + 1);
+      else
+        LDoc->Undo();
+    }
+    ASSERT_EQ(LPaged.DataSize(), LWhole.DataSize()) << LStep;
+  }
+  EXPECT_EQ(SavedBytes(LPaged, LDir), LWhole.Bytes());
+  EXPECT_EQ(LPaged.Bytes(), LWhole.Bytes());
+
+  // One byte in front of a big file moves all of it, and reads one page.
+  THexEditorDocument LFront;
+  LFront.LoadFromFile(LPath);
+  LFront.InsertBuffer("!", 1, 0);
+  EXPECT_LE(LFront.DataStorage().PagesInMemory(), 2);
+  // Typing on reads about one page more per byte, not the file.
+  for (int LIndex = 0; LIndex < 9; ++LIndex)
+    LFront.InsertBuffer("!", 1, 0);
+  LFront.Select(0, 9);
+  LFront.DeleteSelection();
+  EXPECT_LE(LFront.DataStorage().PagesInMemory(), 21);
+  EXPECT_EQ(LFront.GetDataAt(LSize), uint8_t(LBytes[LSize - 1]));
+  EXPECT_EQ(SavedBytes(LFront, LDir), "!" + LBytes);
 }
 
 TEST(HexEditorFiles, AFileChangedUnderTheDocumentIsReportedNotFatal)
