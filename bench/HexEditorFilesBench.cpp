@@ -120,3 +120,32 @@ void BM_HexOpenScroll1GB(benchmark::State& AState)
 BENCHMARK(BM_HexOpenScroll1GB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace HexEditorFilesBench
+
+namespace HexEditorFilesBench
+{
+
+// A byte typed in front of the 1 GB file moves all of it: the pages not read
+// yet move by their place in the file, so this reads a page, not the file.
+void BM_HexInsertByteAtStart1GBFile(benchmark::State& AState)
+{
+  if (!BigFile().Ready())
+  {
+    AState.SkipWithError("cannot write the file");
+    return;
+  }
+  THexEditor LEditor;
+  LEditor.resize(1280, 800);
+  LEditor.show();
+  LEditor.SetInsertMode(true);
+  QImage LFrame(LEditor.viewport()->size(), QImage::Format_RGB32);
+  LEditor.LoadFromFile(BigFile().Path());
+  for (auto _ : AState)
+  {
+    LEditor.InsertBuffer("x", 1, 0);
+    LEditor.viewport()->render(&LFrame);
+  }
+  LEditor.CreateEmptyFile(QString());
+}
+BENCHMARK(BM_HexInsertByteAtStart1GBFile)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace HexEditorFilesBench
