@@ -104,7 +104,15 @@ void BM_HexOpenScroll1GB(benchmark::State& AState)
   QImage LFrame(LEditor.viewport()->size(), QImage::Format_RGB32);
   for (auto _ : AState)
   {
-    LEditor.LoadFromFile(BigFile().Path());
+    try
+    {
+      LEditor.LoadFromFile(BigFile().Path());
+    }
+    catch (const EHexEditor& AError)
+    {
+      AState.SkipWithError(AError.what());
+      break;
+    }
     LEditor.viewport()->render(&LFrame);
     for (int64_t LJump = 1; LJump <= 32; ++LJump)
     {
@@ -138,7 +146,15 @@ void BM_HexInsertByteAtStart1GBFile(benchmark::State& AState)
   LEditor.show();
   LEditor.SetInsertMode(true);
   QImage LFrame(LEditor.viewport()->size(), QImage::Format_RGB32);
-  LEditor.LoadFromFile(BigFile().Path());
+  try
+  {
+    LEditor.LoadFromFile(BigFile().Path());
+  }
+  catch (const EHexEditor& AError)
+  {
+    AState.SkipWithError(AError.what());
+    return;
+  }
   for (auto _ : AState)
   {
     LEditor.InsertBuffer("x", 1, 0);

@@ -503,6 +503,12 @@ TEST(HexEditorFilesPaging, AGigabyteFileShowsItsEndsAndMiddleAtTheCostOfThePages
   const QStringList LView = {QStringLiteral("hex-view"), QStringLiteral("--width"), QStringLiteral("1280"),
                              QStringLiteral("--height"), QStringLiteral("800")};
   const TProbeRun LRun = RunProbeProgram(LView + QStringList{LBig} + LSteps);
+  if (sizeof(void*) < 8 && LRun.ExitCode == 1)
+  {
+    // A 32-bit build may have no room for the file: it must say so.
+    EXPECT_TRUE(LRun.Error.contains("Cannot open")) << LRun.Error.constData();
+    GTEST_SKIP() << "no address space for 1 GB here";
+  }
   const TProbeRun LBase = RunProbeProgram(LView + QStringList{LSmall} + LSteps);
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
   ASSERT_EQ(LBase.ExitCode, 0) << LBase.Error.constData();
