@@ -40,6 +40,7 @@ class TDirectory;
 class TEditor;
 class TMyPageControl;
 class TMyProgressBar;
+class TImageList;
 class TMyTabSheet;
 class TOutput;
 struct TScriptCommand;
@@ -83,6 +84,10 @@ public:
   TMyPageControl* PageControlDirectory() const { return FPageControlDirectory; }
   TMyPageControl* PageControlOutput() const { return FPageControlOutput; }
   TMyProgressBar* ProgressBar() const { return FProgressBar; }
+  // The action images at 16 and 32 pixels, which the user may replace by
+  // PNG files of the icons folder.
+  TImageList* ImageList16 = nullptr;
+  TImageList* ImageList32 = nullptr;
   const TSkinSettings& SkinSettings() const { return FSkinSettings; }
   const TWindowPlacementSettings& Placement() const { return FPlacement; }
   const QStringList& HandedOff() const { return FHandedOff; }
@@ -215,7 +220,8 @@ private:
   void BindStatusPanels();
   void CreateTitleBarPopups();
   void ShowMenuBarFileSheet();
-  void UseExternalHighlightersThemesAndIcons() {}
+  void UseExternalHighlightersThemesAndIcons();
+  void CreateImageLists();
   void FillSystemImageList();
   void CreateMenuBar(bool AForce = true);
   void CreateToolbar(bool AForce = true);
