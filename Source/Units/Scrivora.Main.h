@@ -41,6 +41,11 @@ class TEditor;
 class TMyPageControl;
 class TMyProgressBar;
 class TImageList;
+class TFormPopupMenu;
+class TPopupEncodingDialog;
+class TPopupFilesDialog;
+class TPopupHighlighterDialog;
+class TPopupHighlighterColorDialog;
 class TMyTabSheet;
 class TOutput;
 struct TScriptCommand;
@@ -135,6 +140,8 @@ public:
   QPoint GetTitleBarItemPopupPoint(int32_t AIndex) const;
   void BeginTitleBarUpdate();
   void EndTitleBarUpdate();
+  // Drops down the picker of title-row item 4, 8, 10 or 12 below it.
+  void DropTitleBarPicker(int32_t AIndex);
 
   // True when the program may end: nothing modified, or every modified
   // document saved or copied as the user (or "HotExit") chose.
@@ -487,12 +494,9 @@ private:
   void TitleBarItems4Click();
   void TitleBarItems4MouseEnter();
   void TitleBarItems4MouseLeave();
-  void TitleBarDropDownClosed(int32_t AIndex, bool ASelected);
+  void TitleBarDropDownClosed(int32_t AIndex, bool ASkipMenuShowing);
   QList<std::pair<QString, int32_t>> TitleBarOpenFiles() const;
-  void FillOpenFilesPopup(QMenu* AMenu);
-  void FillEncodingPopup(QMenu* AMenu);
-  void FillHighlighterPopup(QMenu* AMenu);
-  void FillHighlighterColorPopup(QMenu* AMenu);
+  void CreatePopupPickers();
   void PopupFilesSelectedFileClick(int32_t APageIndex);
   void SelectedEncodingChange();
   void SelectedHighlighterChange();
@@ -505,7 +509,11 @@ private:
   QAction* FTitleBarRowAction = nullptr;
   QAction* FPanelSelectorsAction = nullptr;
   std::array<QToolButton*, 16> FTitleBarItems{};
-  std::array<QMenu*, 16> FTitleBarPopups{};
+  std::array<TFormPopupMenu*, 16> FTitleBarPopups{};
+  TPopupEncodingDialog* FPopupEncodingDialog = nullptr;
+  TPopupFilesDialog* FPopupFilesDialog = nullptr;
+  TPopupHighlighterDialog* FPopupHighlighterDialog = nullptr;
+  TPopupHighlighterColorDialog* FPopupHighlighterColorDialog = nullptr;
   QWidget* FPanelSelectors = nullptr;
   QComboBox* FSelectorComboBoxEncoding = nullptr;
   QComboBox* FSelectorComboBoxHighlighter = nullptr;

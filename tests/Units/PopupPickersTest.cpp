@@ -1,0 +1,288 @@
+#include "Exception.h"
+#include "RaRuraru.Popup.h"
+#include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.Popup.Encoding.h"
+#include "Scrivora.Dialog.Popup.Files.h"
+#include "Scrivora.Dialog.Popup.Highlighter.Color.h"
+#include "Scrivora.Dialog.Popup.Highlighter.h"
+#include "Scrivora.Encoding.h"
+#include "Scrivora.Options.Container.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace PopupPickersTest
+{
+namespace
+{
+
+// A host window and what its picker reported.
+struct TPickerRun
+{
+  QWidget Host;
+  QStringList Chosen;
+  QList<bool> Closed;
+
+  TPickerRun() { Host.resize(600, 500); }
+  void Watch(TPopupPickerDialog& APicker)
+  {
+    APicker.OnPopupClose = [this](QObject*, bool ASkip) { Closed.append(ASkip); };
+  }
+  void Drop(TPopupPickerDialog& APicker)
+  {
+    APicker.move(10, 10);
+    APicker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&APicker));
+  }
+};
+
+QList<int> HiddenRows(const TPopupPickerDialog& APicker)
+{
+  QList<int> LRows;
+  for (int LRow = 0; LRow < APicker.RowCount(); ++LRow)
+    if (APicker.RowHidden(LRow))
+      LRows.append(LRow);
+  return LRows;
+}
+
+QStringList ShownRows(const TPopupPickerDialog& APicker)
+{
+  QStringList LRows;
+  for (int LRow = 0; LRow < APicker.RowCount(); ++LRow)
+    if (!APicker.RowHidden(LRow))
+      LRows.append(APicker.RowText(LRow));
+  return LRows;
+}
+
+// What Python keeps of the names for a search text: ASCII letters folded.
+QStringList PythonKeeps(const QStringList& ANames, const QString& ASearch)
+{
+  QProcess LPython;
+  LPython.start("python3", {"-c",
+                            "import sys\n"
+                            "s = sys.argv[1].encode().lower()\n"
+                            "for n in sys.stdin.read().split('\\n'):\n"
+                            "    if n and s in n.encode().lower(): print(n)\n",
+                            ASearch});
+  LPython.write(ANames.join('\n').toUtf8());
+  LPython.closeWriteChannel();
+  LPython.waitForFinished();
+  return QString::fromUtf8(LPython.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST(PopupPickers, TheEncodingPickerListsEveryPlaceAndReportsTheIndex)
+{
+  TPickerRun LRun;
+  TPopupEncodingDialog LPicker(&LRun.Host);
+  LRun.Watch(LPicker);
+  const TEncodingList& LEncodings = Encodings();
+  // Entry 30 has no converter here: passed over by the keys.
+  struct TRow
+  {
+    int Current;
+    QList<int> Keys;
+    int Chosen;
+    bool Skip;
+  };
+  const TRow LRows[] = {
+      {3, {Qt::Key_Down, Qt::Key_Return}, 4, false},
+      {29, {Qt::Key_Down, Qt::Key_Return}, 31, false},
+      {48, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, 46, false},
+      {10, {Qt::Key_Down, Qt::Key_Escape}, -1, true},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    LPicker.OnGetSelectedEncoding = [&](QObject*, QString& AName) { AName = LEncodings.Name(LRow.Current); };
+    int LChosen = -1;
+    LPicker.OnSelectEncoding = [&](QObject*, int32_t AIndex) { LChosen = AIndex; };
+    LRun.Closed.clear();
+    LRun.Drop(LPicker);
+    ASSERT_EQ(LPicker.RowCount(), 49);
+    EXPECT_EQ(LPicker.VirtualDrawTree->currentIndex().row(), LRow.Current);
+    EXPECT_FALSE(LPicker.VirtualDrawTree->model()->flags(LPicker.VirtualDrawTree->model()->index(30, 0)) &
+                 Qt::ItemIsEnabled);
+    EXPECT_EQ(QApplication::focusWidget(), LPicker.VirtualDrawTree);
+    for (int LKey : LRow.Keys)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(LKey));
+    EXPECT_FALSE(LPicker.isVisible());
+    EXPECT_EQ(LChosen, LRow.Chosen) << LRow.Current;
+    EXPECT_EQ(LRun.Closed, QList<bool>{LRow.Skip});
+  }
+  // A click on the disabled row chooses nothing and leaves the picker open.
+  LPicker.OnGetSelectedEncoding = [&](QObject*, QString& AName) { AName = LEncodings.Name(10); };
+  int LChosen = -1;
+  LPicker.OnSelectEncoding = [&](QObject*, int32_t AIndex) { LChosen = AIndex; };
+  LRun.Drop(LPicker);
+  QListView* LList = LPicker.VirtualDrawTree;
+  const QModelIndex L30 = LList->model()->index(30, 0);
+  LList->scrollTo(L30);
+  QTest::mouseClick(LList->viewport(), Qt::LeftButton, {}, LList->visualRect(L30).center());
+  EXPECT_EQ(LChosen, -1);
+  const QModelIndex L31 = LList->model()->index(31, 0);
+  QTest::mouseClick(LList->viewport(), Qt::LeftButton, {}, LList->visualRect(L31).center());
+  EXPECT_EQ(LChosen, 31);
+  EXPECT_FALSE(LPicker.isVisible());
+}
+
+TEST(PopupPickers, TheHighlighterSearchKeepsWhatHoldsTheTextInAnyAsciiCase)
+{
+  // The program's names, as its window lists them.
+  const QStringList LSaved = LanguageDataModule().GetHighlighters();
+  OptionsContainer().HighlighterStrings = LSaved;
+  ASSERT_GT(LSaved.size(), 100);
+  TPickerRun LRun;
+  TPopupHighlighterDialog LPicker(&LRun.Host);
+  LRun.Watch(LPicker);
+  QString LChosen;
+  LPicker.OnSelectHighlighter = [&](QObject*, const QString& AName) { LChosen = AName; };
+  LPicker.OnGetSelectedHighlighter = [](QObject*, QString& AName) { AName = "Text"; };
+  LRun.Drop(LPicker);
+  ASSERT_EQ(LPicker.RowCount(), LSaved.size());
+  ASSERT_EQ(QApplication::focusWidget(), LPicker.ButtonedEdit);
+  struct TRow
+  {
+    QString Typed;
+    bool ClearShown;
+  };
+  const TRow LRows[] = {{"ml", true}, {"ML", true}, {" ", false}, {"c+", true}};
+  for (const TRow& LRow : LRows)
+  {
+    LPicker.ButtonedEdit->selectAll();
+    QTest::keyClicks(LPicker.ButtonedEdit, LRow.Typed);
+    QStringList LExpected = PythonKeeps(LSaved, LRow.Typed);
+    QStringList LShown = ShownRows(LPicker);
+    LExpected.sort(Qt::CaseInsensitive);
+    LShown.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(LShown, LExpected) << LRow.Typed.toStdString();
+    EXPECT_FALSE(LShown.isEmpty());
+    EXPECT_EQ(LPicker.ActionClear->isVisible(), LRow.ClearShown) << LRow.Typed.toStdString();
+  }
+  // Down from the box takes the row after "Text" in list order, hidden or not.
+  QTest::keyClick(LPicker.ButtonedEdit, Qt::Key_Backspace);
+  QTest::keyClick(LPicker.ButtonedEdit, Qt::Key_Backspace);
+  int LText = -1;
+  for (int LRow = 0; LRow < LPicker.RowCount(); ++LRow)
+    if (LPicker.RowText(LRow) == "Text")
+      LText = LRow;
+  ASSERT_GT(LText, 0);
+  QTest::keyClicks(LPicker.ButtonedEdit, "zzz");
+  EXPECT_EQ(HiddenRows(LPicker).size(), LPicker.RowCount());
+  QTest::keyClick(LPicker.ButtonedEdit, Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), LPicker.VirtualDrawTree);
+  QTest::keyClick(LPicker.VirtualDrawTree, Qt::Key_Return);
+  EXPECT_EQ(LChosen, LPicker.RowText(LText + 1));
+  EXPECT_EQ(LRun.Closed, QList<bool>{false});
+  // The text stays for the next showing, and the list comes unfiltered.
+  LRun.Drop(LPicker);
+  EXPECT_EQ(LPicker.ButtonedEdit->text(), "zzz");
+  EXPECT_TRUE(HiddenRows(LPicker).isEmpty());
+  LPicker.ActionClear->trigger();
+  EXPECT_EQ(LPicker.ButtonedEdit->text(), "");
+  LPicker.hide();
+}
+
+TEST(PopupPickers, TheDocumentsPickerSortsByNameReportsThePageAndIsCapped)
+{
+  // Real names whose order no locale disputes: letters, digits and dots.
+  QStringList LPaths;
+  const QRegularExpression LPlain("^[A-Za-z0-9.]+$");
+  QDirIterator LFiles("/usr/include", {"*.h"}, QDir::Files, QDirIterator::Subdirectories);
+  while (LFiles.hasNext() && LPaths.size() < 500)
+  {
+    const QString LPath = LFiles.next();
+    if (LPlain.match(QFileInfo(LPath).fileName()).hasMatch())
+      LPaths.append(LPath);
+  }
+  ASSERT_EQ(LPaths.size(), 500);
+  LPaths.append("Untitled1");
+  QStringList LShuffled = LPaths;
+  std::shuffle(LShuffled.begin(), LShuffled.end(), *QRandomGenerator::global());
+  TPickerRun LRun;
+  TPopupFilesDialog LPicker(&LRun.Host);
+  LRun.Watch(LPicker);
+  LPicker.SetParentHeight(800);
+  LPicker.OnGetFiles = [&](QObject*, TPopupFilesDialog::TFileEntries& AFiles)
+  {
+    for (int LIndex = 0; LIndex < LShuffled.size(); ++LIndex)
+      AFiles.append({LShuffled[LIndex], LIndex});
+  };
+  LPicker.OnGetSelectedFile = [&](QObject*, QString& AFile) { AFile = LShuffled[7]; };
+  int LChosen = -1;
+  LPicker.OnSelectFile = [&](QObject*, int32_t APage) { LChosen = APage; };
+  LRun.Drop(LPicker);
+  ASSERT_EQ(LPicker.RowCount(), LShuffled.size());
+  QStringList LNames;
+  for (int LRow = 0; LRow < LPicker.RowCount(); ++LRow)
+    LNames.append(QFileInfo(LPicker.RowText(LRow)).fileName());
+  QStringList LSorted = LNames;
+  std::stable_sort(LSorted.begin(), LSorted.end(),
+                   [](const QString& A, const QString& B) { return A.toLower() < B.toLower(); });
+  EXPECT_EQ(LNames, LSorted);
+  EXPECT_EQ(LPicker.height(), 720);
+  EXPECT_EQ(LPicker.RowText(LPicker.VirtualDrawTree->currentIndex().row()), LShuffled[7]);
+  // The folder is not searched.
+  QTest::keyClicks(LPicker.ButtonedEdit, "include");
+  EXPECT_EQ(HiddenRows(LPicker).size(), LPicker.RowCount());
+  LPicker.ButtonedEdit->clear();
+  const int LRow = int(LNames.indexOf("Untitled1"));
+  ASSERT_GE(LRow, 0);
+  QListView* LList = LPicker.VirtualDrawTree;
+  LList->scrollTo(LList->model()->index(LRow, 0));
+  QTest::mouseClick(LList->viewport(), Qt::LeftButton, {}, LList->visualRect(LList->model()->index(LRow, 0)).center());
+  EXPECT_EQ(LChosen, int(LShuffled.indexOf("Untitled1")));
+  EXPECT_EQ(LRun.Closed, QList<bool>{false});
+
+  OptionsContainer().HighlighterColorStrings = LanguageDataModule().GetHighlighterColors();
+  TPopupHighlighterColorDialog LColors(&LRun.Host);
+  LColors.SetParentHeight(100);
+  LRun.Drop(LColors);
+  ASSERT_GT(LColors.RowCount(), 10);
+  EXPECT_EQ(LColors.height(), 270);
+  LColors.hide();
+}
+
+TEST(PopupPickers, AFormDropsTwoPixelsBelowThePointAndStaysOnTheScreen)
+{
+  TPickerRun LRun;
+  LRun.Host.show();
+  TPopupHighlighterColorDialog LPicker(&LRun.Host);
+  bool LHostPaintingHeld = false;
+  LPicker.OnGetSelectedThemeColor = [&](QObject*, QString&) { LHostPaintingHeld = !LRun.Host.updatesEnabled(); };
+  TFormPopupMenu* LMenu = CreateFormPopupMenu(&LRun.Host, &LPicker, &LRun.Host);
+  const QRect LArea = QGuiApplication::primaryScreen()->availableGeometry();
+  LMenu->Popup(LArea.left() + 20, LArea.top() + 30);
+  EXPECT_TRUE(LPicker.isVisible());
+  EXPECT_EQ(LPicker.frameGeometry().topLeft(), LArea.topLeft() + QPoint(20, 32));
+  EXPECT_TRUE(LHostPaintingHeld);
+  EXPECT_TRUE(LRun.Host.updatesEnabled());
+  LPicker.hide();
+  LMenu->Popup(LArea.right() - 5, LArea.bottom() - 5);
+  EXPECT_TRUE(LArea.contains(LPicker.frameGeometry())) << "kept on the screen";
+  LPicker.hide();
+  struct TFit
+  {
+    QPoint Asked;
+    QSize Size;
+    QPoint Placed;
+  };
+  const TFit LFits[] = {
+      {{100, 100}, {50, 50}, {100, 100}},  {{1000, 100}, {50, 50}, {974, 100}}, {{100, 760}, {50, 50}, {100, 718}},
+      {{1000, 760}, {50, 50}, {974, 718}}, {{100, 100}, {2000, 900}, {0, 0}},
+  };
+  for (const TFit& LFit : LFits)
+    EXPECT_EQ(FitPopupPoint(LFit.Asked, LFit.Size, QRect(0, 0, 1024, 768)), LFit.Placed);
+  TFormPopupMenu LEmpty;
+  EXPECT_THROW(LEmpty.Popup(0, 0), EAssertionFailed);
+}
+
+} // namespace
+} // namespace PopupPickersTest
