@@ -24,6 +24,7 @@
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
 #include "Scrivora.RunCommands.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.SpellCheck.h"
 #include "Velloc.h"
@@ -900,6 +901,8 @@ QByteArray TMainForm::TestStateJson() const
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);
+      if (LEditor && LEditor->Highlighter())
+        LTab.insert(QStringLiteral("highlighter"), LEditor->Highlighter()->Name());
       LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});

@@ -12,11 +12,13 @@
 #include "Scrivora.Main.h"
 #include "Velloc.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QToolButton>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +36,9 @@ TModalResult ResultOf(const QString& AName)
 }
 
 const char* const CUsage = "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
-                           "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP\n";
+                           "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP\n"
+                           "       title:N (a click on title-row item N) key:KEYS (to the popup or window in front:\n"
+                           "       a key name such as Down, Return, Escape, or text)\n";
 
 int RunMainWindowProbe(const QStringList& AArguments)
 {
@@ -139,6 +143,30 @@ int RunMainWindowProbe(const QStringList& AArguments)
       ProbeTypeText(LVelloc, LValue);
       LEditor->UpdateModifiedEditors();
     }
+    else if (LName == QLatin1String("title"))
+    {
+      auto* LItem = LForm.findChild<QToolButton*>(QStringLiteral("TitleBarItem%1").arg(LValue));
+      if (!LItem || !LItem->isVisible())
+      {
+        ProbeError(QStringLiteral("no title-row item %1\n").arg(LValue));
+        return 1;
+      }
+      QTest::mouseClick(LItem, Qt::LeftButton);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("key"))
+    {
+      QWidget* LFront = QApplication::activePopupWidget();
+      if (!LFront)
+        LFront = QApplication::activeWindow() ? QApplication::activeWindow() : &LForm;
+      QWidget* LTarget = LFront->focusWidget() ? LFront->focusWidget() : LFront;
+      const QKeySequence LKey = QKeySequence::fromString(LValue);
+      if (LValue.size() > 1 && LKey.count() == 1 && LKey[0].key() != Qt::Key_unknown)
+        QTest::keyClick(LTarget, LKey[0].key(), LKey[0].keyboardModifiers());
+      else
+        QTest::keyClicks(LTarget, LValue);
+      QCoreApplication::processEvents();
+    }
     else if (LName == QLatin1String("close"))
     {
       QCloseEvent LEvent;
@@ -167,8 +195,9 @@ int RunMainWindowProbe(const QStringList& AArguments)
 }
 
 const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
-                                        "runs the main window: column:N, open:FILE, type:TEXT, close, sessionend, "
-                                        "state, signal:TERM|HUP (ends with the program's exit code)",
+                                        "runs the main window: column:N, open:FILE, type:TEXT, title:N, key:KEYS, "
+                                        "close, sessionend, state, signal:TERM|HUP (ends with the program's exit "
+                                        "code)",
                                         RunMainWindowProbe, true});
 
 } // namespace
