@@ -4,6 +4,7 @@
 #include "Probe.h"
 
 #include "Scrivora.DataModule.Images.h"
+#include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Dialog.Popup.Files.h"
 #include "Scrivora.Dialog.Popup.Highlighter.Color.h"
@@ -135,8 +136,8 @@ int Run(const QStringList& AArguments)
   }
   else if (LName == u"PopupHighlighterDialog")
   {
-    if (!LEntriesFile.isEmpty())
-      OptionsContainer().HighlighterStrings = LEntries;
+    // Without entries: the program's own names.
+    OptionsContainer().HighlighterStrings = LEntriesFile.isEmpty() ? LanguageDataModule().GetHighlighters() : LEntries;
     auto* LHighlighter = new TPopupHighlighterDialog(&LParent);
     LHighlighter->OnGetSelectedHighlighter = LCurrentValue;
     LHighlighter->OnSelectHighlighter = [LChosen](QObject*, const QString& AName) { LChosen(AName); };
@@ -144,8 +145,8 @@ int Run(const QStringList& AArguments)
   }
   else if (LName == u"PopupHighlighterColorDialog")
   {
-    if (!LEntriesFile.isEmpty())
-      OptionsContainer().HighlighterColorStrings = LEntries;
+    OptionsContainer().HighlighterColorStrings =
+        LEntriesFile.isEmpty() ? LanguageDataModule().GetHighlighterColors() : LEntries;
     auto* LColors = new TPopupHighlighterColorDialog(&LParent);
     LColors->OnGetSelectedThemeColor = LCurrentValue;
     LColors->OnSelectHighlighterColor = [LChosen](QObject*, const QString& AName) { LChosen(AName); };
