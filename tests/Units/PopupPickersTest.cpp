@@ -8,16 +8,24 @@
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
 
+#include "TestSupport.h"
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace PopupPickersTest
@@ -286,3 +294,94 @@ TEST(PopupPickers, AFormDropsTwoPixelsBelowThePointAndStaysOnTheScreen)
 
 } // namespace
 } // namespace PopupPickersTest
+
+namespace PopupPickersProbeTest
+{
+namespace
+{
+
+QList<QJsonObject> JsonLines(const TProbeRun& ARun)
+{
+  QList<QJsonObject> LObjects;
+  for (const QString& LLine : ARun.Lines())
+    if (LLine.startsWith(u'{'))
+      LObjects.append(QJsonDocument::fromJson(LLine.toUtf8()).object());
+  return LObjects;
+}
+
+QJsonObject ActiveTab(const QJsonObject& AState)
+{
+  const QJsonObject LColumn = AState.value("columns").toArray().at(0).toObject();
+  return LColumn.value("tabs").toArray().at(LColumn.value("activeTab").toInt()).toObject();
+}
+
+// The real window: a click on the title row's item drops its picker, the
+// keys go to the picker, and the choice reaches the active document.
+TEST(PopupPickersProbe, TheTitleRowsPickersChangeTheActiveDocument)
+{
+  QTemporaryDir LHome;
+  const QString LFirst = LHome.filePath("first.txt");
+  const QString LSecond = LHome.filePath("second.txt");
+  for (const QString& LFile : {LFirst, LSecond})
+  {
+    QFile LOut(LFile);
+    ASSERT_TRUE(LOut.open(QIODevice::WriteOnly));
+    LOut.write("plain words\n");
+  }
+  const TProbeRun LRun =
+      RunProbeProgram({"main-window", "--arg", "-noini", "--arg", LFirst, "--arg", LSecond, "state", "title:8",
+                       "key:Down", "key:Return", "state", "windows", "title:10", "key:Down", "key:Return", "state"},
+                      LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QList<QJsonObject> LStates = JsonLines(LRun);
+  ASSERT_EQ(LStates.size(), 3) << LRun.Out.constData();
+  const QJsonObject LBefore = ActiveTab(LStates[0]);
+  EXPECT_EQ(LBefore.value("file").toString(), LSecond);
+  int LEncoding = -1;
+  for (int LIndex = 0; LIndex < Encodings().Count(); ++LIndex)
+    if (Encodings().Name(LIndex) == LBefore.value("encoding").toString())
+      LEncoding = LIndex;
+  ASSERT_GE(LEncoding, 0);
+  EXPECT_EQ(ActiveTab(LStates[1]).value("encoding").toString(), Encodings().Name(LEncoding + 1));
+  // The picker hid after the choice.
+  bool LWindows = false;
+  for (const QString& LLine : LRun.Lines())
+    if (LLine.startsWith(u'['))
+    {
+      EXPECT_EQ(LLine, "[]");
+      LWindows = true;
+    }
+  EXPECT_TRUE(LWindows);
+  QStringList LHighlighters = LanguageDataModule().GetHighlighters();
+  QCollator LCollator;
+  LCollator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(LHighlighters.begin(), LHighlighters.end(),
+                   [&](const QString& A, const QString& B) { return LCollator.compare(A, B) < 0; });
+  EXPECT_EQ(LBefore.value("highlighter").toString(), "Text");
+  EXPECT_EQ(ActiveTab(LStates[2]).value("highlighter").toString(),
+            LHighlighters.value(LHighlighters.indexOf("Text") + 1));
+}
+
+TEST(PopupPickersProbe, ThePickerRunPrintsTheChoiceAndHowItClosed)
+{
+  struct TRow
+  {
+    QStringList Arguments;
+    QStringList Printed;
+  };
+  const TRow LRows[] = {
+      {{"PopupEncodingDialog", "--current", "ASCII", "keys:VirtualDrawTree=Down Return"}, {"chosen 2", "closed false"}},
+      {{"PopupEncodingDialog", "keys:VirtualDrawTree=Escape"}, {"closed true"}},
+      {{"PopupHighlighterColorDialog", "click:VirtualDrawTree:1"},
+       {"chosen " + LanguageDataModule().GetHighlighterColors().value(1), "closed false"}},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    const TProbeRun LRun = RunProbeProgram(QStringList{"dialog-run"} + LRow.Arguments);
+    EXPECT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+    EXPECT_EQ(LRun.Lines(), LRow.Printed) << LRow.Arguments.join(' ').toStdString();
+  }
+}
+
+} // namespace
+} // namespace PopupPickersProbeTest

@@ -17,6 +17,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <csignal>
@@ -37,7 +41,8 @@ TModalResult ResultOf(const QString& AName)
 
 const char* const CUsage = "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
                            "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP\n"
-                           "       title:N (a click on title-row item N) key:KEYS (to the popup or window in front:\n"
+                           "       title:N (a click on title-row item N) action:NAME windows\n"
+                           "       key:KEYS (to the popup or window in front:\n"
                            "       a key name such as Down, Return, Escape, or text)\n";
 
 int RunMainWindowProbe(const QStringList& AArguments)
@@ -108,6 +113,10 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return QString();
       });
 
+  // The windows are read through the state hook, which only writes when on.
+  QTemporaryDir LStateDir;
+  if (LSteps.contains(QStringLiteral("windows")) && !qEnvironmentVariableIsSet("SCRIVORA_TEST_STATE"))
+    qputenv("SCRIVORA_TEST_STATE", QFile::encodeName(LStateDir.filePath(QStringLiteral("state.json"))));
   TMainForm LForm(LWindowArguments);
   LForm.InstallSessionGuard();
   LForm.show();
@@ -167,6 +176,25 @@ int RunMainWindowProbe(const QStringList& AArguments)
         QTest::keyClicks(LTarget, LValue);
       QCoreApplication::processEvents();
     }
+    else if (LName == QLatin1String("windows"))
+      ProbeOut(QString::fromUtf8(
+                   QJsonDocument(QJsonDocument::fromJson(LForm.TestStateJson()).object().value("windows").toArray())
+                       .toJson(QJsonDocument::Compact)) +
+               u'\n');
+    else if (LName == QLatin1String("action"))
+    {
+      QAction* LAction = LForm.FindAction(LValue);
+      if (!LAction)
+      {
+        ProbeError(QStringLiteral("no action %1\n").arg(LValue));
+        return 1;
+      }
+      if (LAction->isEnabled())
+        LAction->trigger();
+      else
+        ProbeOut(QStringLiteral("disabled %1\n").arg(LValue));
+      QCoreApplication::processEvents();
+    }
     else if (LName == QLatin1String("close"))
     {
       QCloseEvent LEvent;
@@ -194,11 +222,12 @@ int RunMainWindowProbe(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
-                                        "runs the main window: column:N, open:FILE, type:TEXT, title:N, key:KEYS, "
-                                        "close, sessionend, state, signal:TERM|HUP (ends with the program's exit "
-                                        "code)",
-                                        RunMainWindowProbe, true});
+const TProbeRegistration
+    GRegistration({"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
+                   "runs the main window: column:N, open:FILE, type:TEXT, title:N, key:KEYS, action:NAME, windows, "
+                   "close, sessionend, state, signal:TERM|HUP (ends with the program's exit "
+                   "code)",
+                   RunMainWindowProbe, true});
 
 } // namespace
 } // namespace ProbeMainWindowCommand
