@@ -8,6 +8,7 @@
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
 
+#include "MainFormHome.h"
 #include "TestSupport.h"
 #include <QAction>
 #include <QApplication>
@@ -385,3 +386,54 @@ TEST(PopupPickersProbe, ThePickerRunPrintsTheChoiceAndHowItClosed)
 
 } // namespace
 } // namespace PopupPickersProbeTest
+
+namespace PopupPickersXvfbTest
+{
+namespace
+{
+
+QRect RectAfter(const QStringList& ALines, const QString& AWord)
+{
+  for (const QString& LLine : ALines)
+    if (LLine.startsWith(AWord + u' '))
+    {
+      const QStringList LParts = LLine.split(u' ');
+      if (LParts.size() == 5)
+        return QRect(LParts[1].toInt(), LParts[2].toInt(), LParts[3].toInt(), LParts[4].toInt());
+    }
+  return QRect();
+}
+
+// On a real display: two pixels below the point, and near the right and
+// bottom edges moved back onto the screen.
+TEST(PopupPickersUnderXvfb, APopupOpensBelowThePointAndStaysOnTheScreen)
+{
+  const TProgramOnXvfb LRun;
+  if (!LRun.Available())
+    GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  const char* const CScript = R"(
+"$PROBE" popup-place 100 200 > "$DIR/middle" 2> "$DIR/middle.err"
+"$PROBE" popup-place 1020 760 > "$DIR/corner" 2> "$DIR/corner.err"
+exit 0
+)";
+  ASSERT_TRUE(LRun.Run(CScript, {{"PROBE", ProbePath()}}));
+  const auto LLines = [&LRun](const char* AName)
+  {
+    QFile LFile(LRun.File(AName));
+    LFile.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(LFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  };
+  const QStringList LMiddle = LLines("middle");
+  const QStringList LCorner = LLines("corner");
+  ASSERT_EQ(RectAfter(LMiddle, "screen"), QRect(0, 0, 1024, 768)) << LMiddle.join(u'\n').toStdString();
+  const QRect LAt = RectAfter(LMiddle, "at");
+  EXPECT_EQ(LAt.topLeft(), QPoint(100, 202));
+  const QRect LMoved = RectAfter(LCorner, "at");
+  EXPECT_EQ(LMoved.size(), LAt.size());
+  EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(LMoved)) << LCorner.join(u'\n').toStdString();
+  EXPECT_EQ(LMoved.right(), 1023);
+  EXPECT_EQ(LMoved.bottom(), 767);
+}
+
+} // namespace
+} // namespace PopupPickersXvfbTest
