@@ -142,6 +142,32 @@ TEST(PopupPickers, TheEncodingPickerListsEveryPlaceAndReportsTheIndex)
   EXPECT_FALSE(LPicker.isVisible());
 }
 
+// A line along the top of entry 7 parts the Unicode entries from the code
+// pages, unless that entry is the selected one.
+TEST(PopupPickers, TheEncodingPickerDrawsTheLineAboveTheFirstCodePage)
+{
+  TPickerRun LRun;
+  TPopupEncodingDialog LPicker(&LRun.Host);
+  QString LCurrent = Encodings().Name(0);
+  LPicker.OnGetSelectedEncoding = [&](QObject*, QString& AName) { AName = LCurrent; };
+  const auto LTopLine = [&LPicker](int ARow)
+  {
+    QListView* LList = LPicker.VirtualDrawTree;
+    const QRect LRect = LList->visualRect(LList->model()->index(ARow, 0));
+    const QImage LImage = LList->viewport()->grab().toImage();
+    return LImage.pixel(LRect.center().x(), LRect.top());
+  };
+  const QRgb LDark = LPicker.palette().color(QPalette::Dark).rgb();
+  LRun.Drop(LPicker);
+  EXPECT_EQ(LTopLine(7), LDark);
+  EXPECT_NE(LTopLine(8), LDark);
+  LPicker.hide();
+  LCurrent = Encodings().Name(7);
+  LRun.Drop(LPicker);
+  EXPECT_NE(LTopLine(7), LDark);
+  LPicker.hide();
+}
+
 TEST(PopupPickers, TheHighlighterSearchKeepsWhatHoldsTheTextInAnyAsciiCase)
 {
   // The program's names, as its window lists them.
