@@ -399,6 +399,9 @@ TEST(PopupPickersProbe, ThePickerRunPrintsTheChoiceAndHowItClosed)
   const TRow LRows[] = {
       {{"PopupEncodingDialog", "--current", "ASCII", "keys:VirtualDrawTree=Down Return"}, {"chosen 2", "closed false"}},
       {{"PopupEncodingDialog", "keys:VirtualDrawTree=Escape"}, {"closed true"}},
+      {{"PopupEncodingDialog", "action:ActionClose"}, {"closed true"}},
+      {{"PopupHighlighterDialog", "type:ButtonedEdit=ml", "select:VirtualDrawTree=XML"},
+       {"chosen XML", "closed false"}},
       {{"PopupHighlighterColorDialog", "click:VirtualDrawTree:1"},
        {"chosen " + LanguageDataModule().GetHighlighterColors().value(1), "closed false"}},
   };

@@ -2,6 +2,7 @@
 // mouse events; it prints what the picker reports.
 
 #include "Probe.h"
+#include "ProbeAnswers.h"
 
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
@@ -9,10 +10,12 @@
 #include "Scrivora.Dialog.Popup.Files.h"
 #include "Scrivora.Dialog.Popup.Highlighter.Color.h"
 #include "Scrivora.Dialog.Popup.Highlighter.h"
+#include "Scrivora.Main.TestState.h"
 #include "Scrivora.Options.Container.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,43 +32,43 @@ namespace
 {
 
 const char* const CUsage =
-    "usage: probe dialog-run NAME [--entries FILE] [--current TEXT] [--parent-height H] STEP...\n"
+    "usage: probe dialog-run NAME [--ini FILE] [--languages DIR --language L] [--answers A,...]\n"
+    "       [--entries FILE] [--current TEXT] [--parent-height H] STEP...\n"
     "names: PopupEncodingDialog PopupFilesDialog PopupHighlighterDialog PopupHighlighterColorDialog\n"
-    "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] wait:MS dump\n";
+    "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] select:OBJECT=TEXT action:NAME wait:MS "
+    "dump\n";
 
-QJsonObject Dump(const TPopupPickerDialog& APicker)
+// The window the steps act on: a popup or dialog in front, else the picker.
+QWidget* Topmost(QWidget* APicker)
 {
-  QJsonObject LControls;
-  QJsonArray LRows;
-  const QListView* LList = APicker.VirtualDrawTree;
-  for (int32_t LRow = 0; LRow < APicker.RowCount(); ++LRow)
-    if (!APicker.RowHidden(LRow))
-    {
-      const QModelIndex LIndex = LList->model()->index(LRow, 0);
-      LRows.append(QJsonObject{{QStringLiteral("text"), APicker.RowText(LRow)},
-                               {QStringLiteral("enabled"), LIndex.flags().testFlag(Qt::ItemIsEnabled)},
-                               {QStringLiteral("selected"), LList->selectionModel()->isSelected(LIndex)}});
-    }
-  LControls.insert(QStringLiteral("VirtualDrawTree"),
-                   QJsonObject{{QStringLiteral("enabled"), LList->isEnabled()}, {QStringLiteral("rows"), LRows}});
-  if (APicker.ButtonedEdit)
-    LControls.insert(QStringLiteral("ButtonedEdit"),
-                     QJsonObject{{QStringLiteral("enabled"), APicker.ButtonedEdit->isEnabled()},
-                                 {QStringLiteral("text"), APicker.ButtonedEdit->text()},
-                                 {QStringLiteral("clear"), APicker.ActionClear->isVisible()}});
-  const QWidget* LFocus = QApplication::focusWidget();
-  return QJsonObject{{QStringLiteral("width"), APicker.width()},
-                     {QStringLiteral("height"), APicker.height()},
-                     {QStringLiteral("visible"), APicker.isVisible()},
-                     {QStringLiteral("focus"), LFocus ? LFocus->objectName() : QString()},
-                     {QStringLiteral("controls"), LControls}};
+  if (QWidget* LPopup = QApplication::activePopupWidget())
+    return LPopup;
+  if (QWidget* LModal = QApplication::activeModalWidget())
+    return LModal;
+  return APicker;
 }
 
-QWidget* FindControl(TPopupPickerDialog& APicker, const QString& AName)
+QJsonObject Dump(const QWidget* AWindow)
 {
-  if (AName == APicker.objectName())
-    return &APicker;
-  return APicker.findChild<QWidget*>(AName);
+  const QWidget* LFocus = QApplication::focusWidget();
+  return QJsonObject{{QStringLiteral("width"), AWindow->width()},
+                     {QStringLiteral("height"), AWindow->height()},
+                     {QStringLiteral("visible"), AWindow->isVisible()},
+                     {QStringLiteral("focus"), LFocus ? LFocus->objectName() : QString()},
+                     {QStringLiteral("controls"), WindowControlsJson(AWindow)}};
+}
+
+QWidget* FindControl(QWidget* AWindow, const QString& AName)
+{
+  if (AName == AWindow->objectName())
+    return AWindow;
+  return AWindow->findChild<QWidget*>(AName);
+}
+
+void ClickRow(QAbstractItemView* AView, const QModelIndex& AIndex)
+{
+  AView->scrollTo(AIndex);
+  QTest::mouseClick(AView->viewport(), Qt::LeftButton, {}, AView->visualRect(AIndex).center());
 }
 
 int Run(const QStringList& AArguments)
@@ -80,10 +83,19 @@ int Run(const QStringList& AArguments)
   QString LCurrent;
   int32_t LParentHeight = 0;
   QStringList LSteps;
+  QStringList LAnswers;
   for (qsizetype LIndex = 1; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
-    if (LArgument == u"--entries" && LIndex + 1 < AArguments.size())
+    if (LArgument == u"--ini" && LIndex + 1 < AArguments.size())
+      OptionsContainer().ReadIniFile(AArguments[++LIndex]);
+    else if (LArgument == u"--languages" && LIndex + 1 < AArguments.size())
+      SetLanguagesPath(AArguments[++LIndex]);
+    else if (LArgument == u"--language" && LIndex + 1 < AArguments.size())
+      LoadLanguage(AArguments[++LIndex]);
+    else if (LArgument == u"--answers" && LIndex + 1 < AArguments.size())
+      LAnswers = AArguments[++LIndex].split(u',', Qt::SkipEmptyParts);
+    else if (LArgument == u"--entries" && LIndex + 1 < AArguments.size())
       LEntriesFile = AArguments[++LIndex];
     else if (LArgument == u"--current" && LIndex + 1 < AArguments.size())
       LCurrent = AArguments[++LIndex];
@@ -103,6 +115,19 @@ int Run(const QStringList& AArguments)
     }
     LEntries = QString::fromUtf8(LFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
   }
+  // Message boxes are said, and answered from the list (an unknown answer or
+  // none left cancels).
+  SetMessageDialogFactory(
+      [&LAnswers](const QString& AMessage, TMsgDlgType AType, TMsgDlgButtons AButtons,
+                  TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm>
+      {
+        const bool LQuestion = AButtons.Contains(TMsgDlgBtn::mbYes) || AButtons.Contains(TMsgDlgBtn::mbCancel);
+        ProbeOut((LQuestion ? QStringLiteral("ask ") : QStringLiteral("error ")) + AMessage + u'\n');
+        TModalResult LResult = LQuestion ? AnswerOf(LAnswers.isEmpty() ? QString() : LAnswers.takeFirst()) : mrOk;
+        if (LResult < 0)
+          LResult = mrCancel;
+        return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault, LResult);
+      });
   CreateDataModuleImages().FillSysImageList();
   QWidget LParent;
   LParent.resize(800, LParentHeight > 0 ? LParentHeight : 600);
@@ -169,8 +194,10 @@ int Run(const QStringList& AArguments)
     const QString LKind = LStep.section(u':', 0, 0);
     const QString LRest = LStep.section(u':', 1);
     const QString LObject = LRest.section(u'=', 0, 0).section(u':', 0, 0);
-    QWidget* LControl = LKind == u"dump" || LKind == u"wait" ? nullptr : FindControl(*LPicker, LObject);
-    if (LKind != u"dump" && LKind != u"wait" && !LControl)
+    QWidget* LWindow = Topmost(LPicker.get());
+    const bool LNeedsControl = LKind != u"dump" && LKind != u"wait" && LKind != u"action";
+    QWidget* LControl = LNeedsControl ? FindControl(LWindow, LObject) : nullptr;
+    if (LNeedsControl && !LControl)
     {
       ProbeError(QStringLiteral("no control \"%1\"\n").arg(LObject));
       return 1;
@@ -199,21 +226,44 @@ int Run(const QStringList& AArguments)
     }
     else if (LKind == u"click")
     {
-      auto* LList = qobject_cast<QListView*>(LControl);
+      auto* LView = qobject_cast<QAbstractItemView*>(LControl);
       const QString LRow = LRest.section(u':', 1);
-      if (LList && !LRow.isEmpty())
-      {
-        const QModelIndex LIndex = LList->model()->index(LRow.toInt(), 0);
-        LList->scrollTo(LIndex);
-        QTest::mouseClick(LList->viewport(), Qt::LeftButton, {}, LList->visualRect(LIndex).center());
-      }
+      if (LView && !LRow.isEmpty())
+        ClickRow(LView, LView->model()->index(LRow.toInt(), 0));
       else
         QTest::mouseClick(LControl, Qt::LeftButton);
+    }
+    else if (LKind == u"select")
+    {
+      const QString LText = LRest.section(u'=', 1);
+      if (auto* LCombo = qobject_cast<QComboBox*>(LControl))
+        LCombo->setCurrentIndex(LCombo->findText(LText, Qt::MatchExactly));
+      else if (auto* LView = qobject_cast<QAbstractItemView*>(LControl))
+      {
+        const QModelIndexList LFound =
+            LView->model()->match(LView->model()->index(0, 0), Qt::DisplayRole, LText, 1, Qt::MatchExactly);
+        if (LFound.isEmpty())
+        {
+          ProbeError(QStringLiteral("no row \"%1\" in %2\n").arg(LText, LObject));
+          return 1;
+        }
+        ClickRow(LView, LFound.first());
+      }
+    }
+    else if (LKind == u"action")
+    {
+      auto* LAction = LWindow->findChild<QAction*>(LRest);
+      if (!LAction)
+      {
+        ProbeError(QStringLiteral("no action \"%1\"\n").arg(LRest));
+        return 1;
+      }
+      LAction->trigger();
     }
     else if (LKind == u"wait")
       QTest::qWait(LRest.toInt());
     else if (LKind == u"dump")
-      ProbeOut(QString::fromUtf8(QJsonDocument(Dump(*LPicker)).toJson(QJsonDocument::Compact)) + u'\n');
+      ProbeOut(QString::fromUtf8(QJsonDocument(Dump(LWindow)).toJson(QJsonDocument::Compact)) + u'\n');
     else
     {
       ProbeError(QStringLiteral("unknown step \"%1\"\n%2").arg(LStep, QString::fromLatin1(CUsage)));
@@ -227,7 +277,8 @@ int Run(const QStringList& AArguments)
 const TProbeRegistration GRegistration({"dialog-run",
                                         "NAME [--entries FILE] [--current TEXT] [--parent-height H] STEP...",
                                         "runs a picker offscreen under real events: type:OBJECT=TEXT, "
-                                        "keys:OBJECT=KEYS, click:OBJECT[:ROW], wait:MS, dump; prints "
+                                        "keys:OBJECT=KEYS, click:OBJECT[:ROW], select:OBJECT=TEXT, action:NAME, "
+                                        "wait:MS, dump; prints "
                                         "\"chosen VALUE\" and \"closed SKIP\"",
                                         Run, true});
 
