@@ -41,7 +41,7 @@ TModalResult ResultOf(const QString& AName)
 
 const char* const CUsage = "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
                            "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP\n"
-                           "       title:N (a click on title-row item N) action:NAME windows\n"
+                           "       title:N (a click on title-row item N) action:NAME rc:COMMAND windows\n"
                            "       key:KEYS (to the popup or window in front:\n"
                            "       a key name such as Down, Return, Escape, or text)\n";
 
@@ -181,6 +181,12 @@ int RunMainWindowProbe(const QStringList& AArguments)
                    QJsonDocument(QJsonDocument::fromJson(LForm.TestStateJson()).object().value("windows").toArray())
                        .toJson(QJsonDocument::Compact)) +
                u'\n');
+    else if (LName == QLatin1String("rc"))
+    {
+      // A script command, as a later start hands it over.
+      LForm.HandleCopyDataText(LValue.startsWith(u':') ? LValue : u':' + LValue);
+      QCoreApplication::processEvents();
+    }
     else if (LName == QLatin1String("action"))
     {
       QAction* LAction = LForm.FindAction(LValue);
@@ -222,12 +228,12 @@ int RunMainWindowProbe(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration
-    GRegistration({"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
-                   "runs the main window: column:N, open:FILE, type:TEXT, title:N, key:KEYS, action:NAME, windows, "
-                   "close, sessionend, state, signal:TERM|HUP (ends with the program's exit "
-                   "code)",
-                   RunMainWindowProbe, true});
+const TProbeRegistration GRegistration(
+    {"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
+     "runs the main window: column:N, open:FILE, type:TEXT, title:N, key:KEYS, action:NAME, rc:COMMAND, windows, "
+     "close, sessionend, state, signal:TERM|HUP (ends with the program's exit "
+     "code)",
+     RunMainWindowProbe, true});
 
 } // namespace
 } // namespace ProbeMainWindowCommand
