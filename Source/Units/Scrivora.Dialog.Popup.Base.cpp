@@ -190,11 +190,8 @@ void TPopupPickerDialog::SortRows()
     FModel->appendRow(LRow);
 }
 
-void TPopupPickerDialog::SelectMatching(const QString& AValue, bool AEveryRow)
+void TPopupPickerDialog::SelectMatching(const QString& AValue)
 {
-  Q_UNUSED(AEveryRow);
-  // The list selects one row at most: setting every other row unselected is
-  // what the clear does.
   VirtualDrawTree->selectionModel()->clear();
   for (int32_t LRow = 0; LRow < RowCount(); ++LRow)
     if (FModel->item(LRow)->text() == AValue)

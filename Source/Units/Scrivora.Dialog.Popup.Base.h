@@ -61,9 +61,11 @@ protected:
   // height x ACapNumerator / 10.
   void SizeToRows(int32_t AWidest, int32_t AExtra, int32_t ABorderExtra, int32_t ACapNumerator);
   // Sorts ascending by the search text as the locale compares, case
-  // ignored, and scrolls a selected row into the middle.
+  // ignored.
   void SortRows();
-  void SelectMatching(const QString& AValue, bool AEveryRow);
+  // Selects the row whose text equals AValue (case matters), scrolled into
+  // the middle; no other row stays selected.
+  void SelectMatching(const QString& AValue);
   QStandardItemModel* Model() const { return FModel; }
 
   void showEvent(QShowEvent* AEvent) override;

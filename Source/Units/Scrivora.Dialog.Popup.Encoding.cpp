@@ -36,7 +36,7 @@ void TPopupEncodingDialog::FillList()
     Model()->appendRow(LItem);
     LWidest = std::max(LWidest, int32_t(LMetrics.horizontalAdvance(LItem->text())));
   }
-  SelectMatching(LSelected, true);
+  SelectMatching(LSelected);
   SetSkinnedTreeColors(VirtualDrawTree);
   SizeToRows(LWidest, 80, 2, 9);
 }

@@ -74,7 +74,7 @@ void TPopupFilesDialog::FillList()
     LWidest = std::max(LWidest, int32_t(LMetrics.horizontalAdvance(LText)));
   }
   SortRows();
-  SelectMatching(LSelected, false);
+  SelectMatching(LSelected);
   SizeToRows(LWidest, 80, 2, 9);
 }
 

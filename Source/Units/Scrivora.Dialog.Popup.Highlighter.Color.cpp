@@ -27,7 +27,7 @@ void TPopupHighlighterColorDialog::FillList()
     Model()->appendRow(LItem);
     LWidest = std::max(LWidest, int32_t(LMetrics.horizontalAdvance(LName)));
   }
-  SelectMatching(LSelected, true);
+  SelectMatching(LSelected);
   SetSkinnedTreeColors(VirtualDrawTree);
   // 27/10: the same cap as the chat's pickers.
   SizeToRows(LWidest, 80, 2, 27);

@@ -28,7 +28,7 @@ void TPopupHighlighterDialog::FillList()
     LWidest = std::max(LWidest, int32_t(LMetrics.horizontalAdvance(LName)));
   }
   SortRows();
-  SelectMatching(LSelected, false);
+  SelectMatching(LSelected);
   SetSkinnedTreeColors(VirtualDrawTree);
   SizeToRows(LWidest, 80, 2, 9);
 }
