@@ -3,6 +3,7 @@
 // written again after each refresh. Only SCRIVORA_TEST_STATE turns it on; it
 // reads the window and changes nothing in it.
 
+#include "Scrivora.Main.TestState.h"
 #include "ButtonBar.Control.h"
 #include "ErrorBoundary.h"
 #include "MyControl.PageControl.h"
@@ -11,7 +12,6 @@
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.h"
-#include "Scrivora.Main.TestState.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
@@ -271,7 +271,6 @@ QJsonObject WindowControlsJson(const QWidget* AWindow)
   }
   return LControls;
 }
-
 
 void TMainForm::InstallTestStateHook()
 {
