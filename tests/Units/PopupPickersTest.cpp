@@ -315,6 +315,11 @@ TEST(PopupPickers, AFormDropsTwoPixelsBelowThePointAndStaysOnTheScreen)
   };
   for (const TFit& LFit : LFits)
     EXPECT_EQ(FitPopupPoint(LFit.Asked, LFit.Size, QRect(0, 0, 1024, 768)), LFit.Placed);
+  // The program losing the focus ends the popup (as the platform tells it).
+  LMenu->Popup(LArea.left() + 20, LArea.top() + 30);
+  ASSERT_TRUE(LPicker.isVisible());
+  Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+  EXPECT_FALSE(LPicker.isVisible());
   TFormPopupMenu LEmpty;
   EXPECT_THROW(LEmpty.Popup(0, 0), EAssertionFailed);
 }
