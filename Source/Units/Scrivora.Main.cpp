@@ -2,8 +2,10 @@
 
 #include "Scrivora.DataModule.Images.h"
 
+#include "Action.h"
 #include "ErrorBoundary.h"
 #include "Exception.h"
+#include "ImageList.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.ProgressBar.h"
 #include "RaRuraru.FileUtils.h"
@@ -22,6 +24,7 @@
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
 #include "Scrivora.RunCommands.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.SpellCheck.h"
 #include "Velloc.h"
@@ -169,6 +172,7 @@ void TMainForm::FormCreate()
   FDefaultMenuFontSize = LMenuFont.pointSize();
   FStatusBarShowHints = true;
   FProcessingEventHandler = true;
+  CreateImageLists();
   // 2
   AddFontsFromParams();
   // 3
@@ -883,6 +887,8 @@ QByteArray TMainForm::TestStateJson() const
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);
+      if (LEditor && LEditor->Highlighter())
+        LTab.insert(QStringLiteral("highlighter"), LEditor->Highlighter()->Name());
       LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
@@ -937,9 +943,24 @@ void TMainForm::TakeTestScreenshot()
                      });
 }
 
+void TMainForm::CreateImageLists()
+{
+  ImageList16 = new TImageList(16, 16, this);
+  ImageList16->setObjectName(QStringLiteral("ImageList16"));
+  ImageList32 = new TImageList(32, 32, this);
+  ImageList32->setObjectName(QStringLiteral("ImageList32"));
+  AddProgramImages(*ImageList16);
+  AddProgramImages(*ImageList32);
+}
+
 void TMainForm::FillSystemImageList()
 {
-  CreateDataModuleImages().FillSysImageList();
+  TDataModuleImages& LImages = CreateDataModuleImages();
+  LImages.FillSysImageList();
+  for (const char* LName : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
+                            "ActionToolsExecuteConfigure", "ActionToolsMacroReopenProperties"})
+    if (auto* LAction = qobject_cast<TAction*>(FindAction(QLatin1String(LName))))
+      LAction->SetImageIndex(LImages.ImageIndexReopenProperties());
 }
 
 int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments)

@@ -23,13 +23,18 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QStyle>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <csignal>
 #include <cstdio>
@@ -51,7 +56,8 @@ const char* const CUsage =
     "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
     "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
     "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
-    "       drop:PATH,... encoding:CODEPAGE\n";
+    "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
+    "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
 // or dismissed.
@@ -85,18 +91,6 @@ void RunPendingEvents()
 QPoint TabCenter(TMyPageControl* AControl, int32_t AIndex)
 {
   return AControl->tabBar()->tabRect(AIndex).center();
-}
-
-// "Ctrl+S" and the like to key clicks on the focused widget.
-void SendKeys(QWidget* AWindow, const QString& AKeys)
-{
-  const QKeySequence LSequence(AKeys);
-  for (int LIndex = 0; LIndex < LSequence.count(); ++LIndex)
-  {
-    const QKeyCombination LKey = LSequence[LIndex];
-    QWidget* LTarget = QApplication::focusWidget() ? QApplication::focusWidget() : AWindow;
-    QTest::keyClick(LTarget, LKey.key(), LKey.keyboardModifiers());
-  }
 }
 
 int RunMainWindowProbe(const QStringList& AArguments)
@@ -175,6 +169,10 @@ int RunMainWindowProbe(const QStringList& AArguments)
         GOpenMenu = &AMenu;
       });
 
+  // The windows are read through the state hook, which only writes when on.
+  QTemporaryDir LStateDir;
+  if (LSteps.contains(QStringLiteral("windows")) && !qEnvironmentVariableIsSet("SCRIVORA_TEST_STATE"))
+    qputenv("SCRIVORA_TEST_STATE", QFile::encodeName(LStateDir.filePath(QStringLiteral("state.json"))));
   TMainForm LForm(LWindowArguments);
   LForm.InstallSessionGuard();
   LForm.show();
@@ -210,6 +208,62 @@ int RunMainWindowProbe(const QStringList& AArguments)
       ProbeTypeText(LVelloc, LValue);
       LEditor->UpdateModifiedEditors();
     }
+    else if (LName == QLatin1String("title"))
+    {
+      auto* LItem = LForm.findChild<QToolButton*>(QStringLiteral("TitleBarItem%1").arg(LValue));
+      if (!LItem || !LItem->isVisible())
+      {
+        ProbeError(QStringLiteral("no title-row item %1\n").arg(LValue));
+        return 1;
+      }
+      QTest::mouseClick(LItem, Qt::LeftButton);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("key"))
+    {
+      QWidget* LFront = QApplication::activePopupWidget();
+      if (!LFront)
+        LFront = QApplication::activeWindow() ? QApplication::activeWindow() : &LForm;
+      QWidget* LTarget = LFront->focusWidget() ? LFront->focusWidget() : LFront;
+      const QKeySequence LKey = QKeySequence::fromString(LValue);
+      bool LKnown = LValue.size() > 1 && LKey.count() > 0;
+      for (int LIndex = 0; LIndex < LKey.count(); ++LIndex)
+        LKnown = LKnown && LKey[LIndex].key() != Qt::Key_unknown;
+      if (LKnown)
+        for (int LIndex = 0; LIndex < LKey.count(); ++LIndex)
+        {
+          QWidget* LNow = QApplication::focusWidget() ? QApplication::focusWidget() : LTarget;
+          QTest::keyClick(LIndex == 0 ? LTarget : LNow, LKey[LIndex].key(), LKey[LIndex].keyboardModifiers());
+        }
+      else
+        QTest::keyClicks(LTarget, LValue);
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("windows"))
+      ProbeOut(QString::fromUtf8(
+                   QJsonDocument(QJsonDocument::fromJson(LForm.TestStateJson()).object().value("windows").toArray())
+                       .toJson(QJsonDocument::Compact)) +
+               u'\n');
+    else if (LName == QLatin1String("rc"))
+    {
+      // A script command, as a later start hands it over.
+      LForm.HandleCopyDataText(LValue.startsWith(u':') ? LValue : u':' + LValue);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("action"))
+    {
+      QAction* LAction = LForm.FindAction(LValue);
+      if (!LAction)
+      {
+        ProbeError(QStringLiteral("no action %1\n").arg(LValue));
+        return 1;
+      }
+      if (LAction->isEnabled())
+        LAction->trigger();
+      else
+        ProbeOut(QStringLiteral("disabled %1\n").arg(LValue));
+      QCoreApplication::processEvents();
+    }
     else if (LName == QLatin1String("close"))
     {
       QCloseEvent LEvent;
@@ -224,15 +278,6 @@ int RunMainWindowProbe(const QStringList& AArguments)
       RunPendingEvents();
       ProbeOut(QString::fromUtf8(LForm.TestStateJson()) + u'\n');
     }
-    else if (LName == QLatin1String("rc"))
-      LForm.HandleCopyDataText(u':' + LValue);
-    else if (LName == QLatin1String("action"))
-    {
-      if (!LForm.ExecuteAction(LValue))
-        ProbeOut(QStringLiteral("disabled %1\n").arg(LValue));
-    }
-    else if (LName == QLatin1String("key"))
-      SendKeys(&LForm, LValue);
     else if (LName == QLatin1String("closebtn") || LName == QLatin1String("dblclick") ||
              LName == QLatin1String("middleclick") || LStep.startsWith(QLatin1String("rightclick:tab:")))
     {
@@ -388,7 +433,7 @@ const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--a
                                         "state, signal:TERM|HUP (ends with the program's exit code), rc:TEXT, "
                                         "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
                                         "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
-                                        "dismiss, drop:PATH,..., encoding:CODEPAGE",
+                                        "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows",
                                         RunMainWindowProbe, true});
 
 } // namespace
