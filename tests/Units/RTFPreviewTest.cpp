@@ -173,6 +173,33 @@ TEST(RTFPreviewProbe, BadInputEndsAtOnceAndKeepsWhatWasRead)
   }
 }
 
+// The same source set again loads nothing, a changed word loads once.
+TEST(RTFPreviewProbe, TheTabsStateCountsTheLoadsOfTheSourcesSet)
+{
+  QTemporaryDir LHome;
+  const QString LPath = QDir(LHome.path()).filePath(QStringLiteral("doc.rtf"));
+  const QByteArray LSource = "{\\rtf1 {\\b one} two\\par}";
+  {
+    QFile LFile(LPath);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write(LSource);
+  }
+  const TTabsRun LRun = RunProbeTabs({QStringLiteral("open:") + LPath, QStringLiteral("state"),
+                                      QStringLiteral("settext:") + LSource, QStringLiteral("state"),
+                                      QStringLiteral("settext:{\\rtf1 {\\b one} three\\par}"), QStringLiteral("state")},
+                                     LHome.path(), 60000);
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.toStdString();
+  ASSERT_EQ(LRun.States.size(), 3);
+  const auto LRTF = [&](int AIndex)
+  { return LRun.States[AIndex][QStringLiteral("tabs")][0][QStringLiteral("previews")][QStringLiteral("rtf")]; };
+  EXPECT_TRUE(LRTF(0)[QStringLiteral("visible")].toBool());
+  EXPECT_EQ(LRTF(0)[QStringLiteral("text")].toString(), QStringLiteral("one two"));
+  const int LLoads = LRTF(0)[QStringLiteral("loads")].toInt();
+  EXPECT_EQ(LRTF(1)[QStringLiteral("loads")].toInt(), LLoads);
+  EXPECT_EQ(LRTF(2)[QStringLiteral("loads")].toInt(), LLoads + 1);
+  EXPECT_EQ(LRTF(2)[QStringLiteral("text")].toString(), QStringLiteral("one three"));
+}
+
 class RTFPreviewTabTest : public TEditorTabsFixture
 {
 protected:
@@ -242,6 +269,16 @@ TEST_F(RTFPreviewTabTest, TheSameSourceLoadsNothingAndAChangedWordLoadsOnceKeepi
   EXPECT_EQ(LViewer->verticalScrollBar()->value(), LScroll);
   FEditor->FlushPreviews();
   EXPECT_EQ(LViewer->Loads(), LLoads + 1);
+}
+
+// The reader gets the bytes the file would hold, so a raw byte of the code
+// page stays that character.
+TEST_F(RTFPreviewTabTest, TheSourceIsReadInTheEditorsEncoding)
+{
+  TsTabSheet* LTab = OpenRTF("{\\rtf1\\ansi\\ansicpg1252 caf\xE9}");
+  ASSERT_NE(ViewerOf(LTab), nullptr);
+  ASSERT_EQ(LTab->Editor()->Text(), QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 café}"));
+  EXPECT_EQ(ViewerOf(LTab)->PlainText(), QStringLiteral("café"));
 }
 
 TEST_F(RTFPreviewTabTest, TheOptionOffRemovesThePanelAndTheEditorTakesTheWidth)
