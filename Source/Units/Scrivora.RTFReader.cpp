@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -133,6 +135,8 @@ private:
   int32_t FRed = -1, FGreen = -1, FBlue = -1;
   QByteArray FBytes;
   int32_t FBytesCodePage = 0;
+  const TVellocEncoding* FEncoding = nullptr;
+  int32_t FEncodingCodePage = 0;
   TRTFDocument FDocument;
   TRTFParagraph FParagraph;
   bool FParagraphsEnded = false;
@@ -294,10 +298,165 @@ bool TRTFParser::SkipFallback()
   return true;
 }
 
+// The control words the reader acts on; all others are passed over.
+enum class TRTFWord : uint8_t
+{
+  rwBin,
+  rwU,
+  rwRed,
+  rwGreen,
+  rwBlue,
+  rwF,
+  rwFcharset,
+  rwCpg,
+  rwFontSkip,
+  rwSkip,
+  rwFonttbl,
+  rwColortbl,
+  rwPar,
+  rwLine,
+  rwTab,
+  rwB,
+  rwI,
+  rwUlnone,
+  rwUl,
+  rwStrike,
+  rwFs,
+  rwCf,
+  rwCb,
+  rwPlain,
+  rwPard,
+  rwQl,
+  rwQc,
+  rwQr,
+  rwQj,
+  rwLi,
+  rwRi,
+  rwFi,
+  rwUc,
+  rwAnsicpg,
+  rwMac,
+  rwPc,
+  rwPca,
+  rwDeff,
+  rwSymbol
+};
+
+struct TRTFWordEntry
+{
+  TRTFWord Word;
+  char16_t Symbol = 0;
+};
+
+const std::unordered_map<std::string_view, TRTFWordEntry>& RTFWords()
+{
+  using enum TRTFWord;
+  static const std::unordered_map<std::string_view, TRTFWordEntry> CWords = {{"bin", {rwBin}},
+                                                                             {"u", {rwU}},
+                                                                             {"red", {rwRed}},
+                                                                             {"green", {rwGreen}},
+                                                                             {"blue", {rwBlue}},
+                                                                             {"f", {rwF}},
+                                                                             {"fcharset", {rwFcharset}},
+                                                                             {"cpg", {rwCpg}},
+                                                                             {"panose", {rwFontSkip}},
+                                                                             {"falt", {rwFontSkip}},
+                                                                             // Destinations whose text is not shown.
+                                                                             {"pict", {rwSkip}},
+                                                                             {"object", {rwSkip}},
+                                                                             {"info", {rwSkip}},
+                                                                             {"stylesheet", {rwSkip}},
+                                                                             {"header", {rwSkip}},
+                                                                             {"headerl", {rwSkip}},
+                                                                             {"headerr", {rwSkip}},
+                                                                             {"headerf", {rwSkip}},
+                                                                             {"footer", {rwSkip}},
+                                                                             {"footerl", {rwSkip}},
+                                                                             {"footerr", {rwSkip}},
+                                                                             {"footerf", {rwSkip}},
+                                                                             {"listtable", {rwSkip}},
+                                                                             {"listoverridetable", {rwSkip}},
+                                                                             {"revtbl", {rwSkip}},
+                                                                             {"filetbl", {rwSkip}},
+                                                                             {"xe", {rwSkip}},
+                                                                             {"tc", {rwSkip}},
+                                                                             {"nonshppict", {rwSkip}},
+                                                                             {"themedata", {rwSkip}},
+                                                                             {"colorschememapping", {rwSkip}},
+                                                                             {"rsidtbl", {rwSkip}},
+                                                                             {"private", {rwSkip}},
+                                                                             {"txe", {rwSkip}},
+                                                                             {"datastore", {rwSkip}},
+                                                                             {"latentstyles", {rwSkip}},
+                                                                             {"generator", {rwSkip}},
+                                                                             {"fldinst", {rwSkip}},
+                                                                             {"fonttbl", {rwFonttbl}},
+                                                                             {"colortbl", {rwColortbl}},
+                                                                             {"par", {rwPar}},
+                                                                             {"sect", {rwPar}},
+                                                                             {"page", {rwPar}},
+                                                                             {"row", {rwPar}},
+                                                                             {"line", {rwLine}},
+                                                                             {"tab", {rwTab}},
+                                                                             {"cell", {rwTab}},
+                                                                             {"b", {rwB}},
+                                                                             {"i", {rwI}},
+                                                                             {"ulnone", {rwUlnone}},
+                                                                             {"ul", {rwUl}},
+                                                                             {"uld", {rwUl}},
+                                                                             {"uldash", {rwUl}},
+                                                                             {"uldashd", {rwUl}},
+                                                                             {"uldashdd", {rwUl}},
+                                                                             {"uldb", {rwUl}},
+                                                                             {"ulw", {rwUl}},
+                                                                             {"ulwave", {rwUl}},
+                                                                             {"ulth", {rwUl}},
+                                                                             {"ulhwave", {rwUl}},
+                                                                             {"ululdbwave", {rwUl}},
+                                                                             {"ulthd", {rwUl}},
+                                                                             {"ulthdash", {rwUl}},
+                                                                             {"strike", {rwStrike}},
+                                                                             {"striked", {rwStrike}},
+                                                                             {"fs", {rwFs}},
+                                                                             {"cf", {rwCf}},
+                                                                             {"cb", {rwCb}},
+                                                                             {"highlight", {rwCb}},
+                                                                             {"chcbpat", {rwCb}},
+                                                                             {"plain", {rwPlain}},
+                                                                             {"pard", {rwPard}},
+                                                                             {"ql", {rwQl}},
+                                                                             {"qc", {rwQc}},
+                                                                             {"qr", {rwQr}},
+                                                                             {"qj", {rwQj}},
+                                                                             {"li", {rwLi}},
+                                                                             {"ri", {rwRi}},
+                                                                             {"fi", {rwFi}},
+                                                                             {"uc", {rwUc}},
+                                                                             {"ansicpg", {rwAnsicpg}},
+                                                                             {"mac", {rwMac}},
+                                                                             {"pc", {rwPc}},
+                                                                             {"pca", {rwPca}},
+                                                                             {"deff", {rwDeff}},
+                                                                             {"emdash", {rwSymbol, 0x2014}},
+                                                                             {"endash", {rwSymbol, 0x2013}},
+                                                                             {"emspace", {rwSymbol, 0x2003}},
+                                                                             {"enspace", {rwSymbol, 0x2002}},
+                                                                             {"bullet", {rwSymbol, 0x2022}},
+                                                                             {"lquote", {rwSymbol, 0x2018}},
+                                                                             {"rquote", {rwSymbol, 0x2019}},
+                                                                             {"ldblquote", {rwSymbol, 0x201C}},
+                                                                             {"rdblquote", {rwSymbol, 0x201D}}};
+  return CWords;
+}
+
 void TRTFParser::ControlWord(QByteArrayView AWord, bool AHasParameter, int32_t AParameter)
 {
-  const auto Is = [&](const char* AName) { return AWord == QByteArrayView(AName); };
-  if (Is("bin"))
+  using enum TRTFWord;
+  const auto& LWords = RTFWords();
+  const auto LFound = LWords.find(std::string_view(AWord.data(), size_t(AWord.size())));
+  const bool LKnown = LFound != LWords.end();
+  const TRTFWord LWord = LKnown ? LFound->second.Word : rwSkip;
+  if (LKnown && LWord == rwBin)
   {
     // Binary data, passed over also in skipped groups (it may hold braces),
     // and never beyond the end.
@@ -309,12 +468,9 @@ void TRTFParser::ControlWord(QByteArrayView AWord, bool AHasParameter, int32_t A
   if (FStates.empty() || FSkippedDepth > 0)
     return;
   TRTFGroupState& LState = State();
-  // Switches: a parameter of 0 turns them off.
-  const bool LOn = !AHasParameter || AParameter != 0;
   if (LState.Destination == TRTFDestination::rdSkip)
     return;
-
-  if (Is("u"))
+  if (LKnown && LWord == rwU)
   {
     if (!AHasParameter)
       return;
@@ -325,155 +481,100 @@ void TRTFParser::ControlWord(QByteArrayView AWord, bool AHasParameter, int32_t A
     FPendingSkip = LState.UnicodeSkip;
     return;
   }
-  if (SkipFallback())
+  // Any control word counts as a fallback character of \u.
+  if (SkipFallback() || !LKnown)
     return;
 
   if (LState.Destination == TRTFDestination::rdColorTable)
   {
     const int32_t LValue = std::clamp(AParameter, 0, 255);
-    if (Is("red"))
+    if (LWord == rwRed)
       FRed = LValue;
-    else if (Is("green"))
+    else if (LWord == rwGreen)
       FGreen = LValue;
-    else if (Is("blue"))
+    else if (LWord == rwBlue)
       FBlue = LValue;
     return;
   }
   if (LState.Destination == TRTFDestination::rdFontTable)
   {
-    if (Is("f"))
+    if (LWord == rwF)
       FFontEntry.Number = AParameter;
-    else if (Is("fcharset"))
+    else if (LWord == rwFcharset)
       FFontEntry.CodePage = RTFCharsetCodePage(AParameter);
-    else if (Is("cpg") && AParameter > 0)
+    else if (LWord == rwCpg && AParameter > 0)
       FFontEntry.CodePage = AParameter;
-    else if (Is("pict") || Is("panose") || Is("falt"))
+    else if (LWord == rwFontSkip || LWord == rwSkip)
       LState.Destination = TRTFDestination::rdSkip;
     return;
   }
 
-  // Destinations whose text is not shown.
-  static const char* const CSkipped[] = {
-      "pict",    "object",  "info",    "stylesheet", "header",       "headerl",   "headerr",
-      "headerf", "footer",  "footerl", "footerr",    "footerf",      "listtable", "listoverridetable",
-      "revtbl",  "filetbl", "xe",      "tc",         "nonshppict",   "themedata", "colorschememapping",
-      "rsidtbl", "private", "txe",     "datastore",  "latentstyles", "generator", "fldinst"};
-  for (const char* LName : CSkipped)
-    if (Is(LName))
-    {
-      FlushBytes();
-      LState.Destination = TRTFDestination::rdSkip;
-      return;
-    }
-
-  if (Is("fonttbl"))
+  FlushBytes();
+  // Switches: a parameter of 0 turns them off.
+  const bool LOn = !AHasParameter || AParameter != 0;
+  TRTFCharFormat& LChar = LState.Char;
+  switch (LWord)
   {
-    FlushBytes();
+  case rwSkip: LState.Destination = TRTFDestination::rdSkip; break;
+  case rwFonttbl:
     LState.Destination = TRTFDestination::rdFontTable;
     FFontEntry = TRTFFont();
     FFontNameBytes.clear();
-    return;
-  }
-  if (Is("colortbl"))
-  {
-    FlushBytes();
+    break;
+  case rwColortbl:
     LState.Destination = TRTFDestination::rdColorTable;
     FColors.clear();
     FRed = FGreen = FBlue = -1;
-    return;
-  }
-
-  // Everything below changes the text or its formats.
-  FlushBytes();
-  TRTFCharFormat& LChar = LState.Char;
-  if (Is("par") || Is("sect") || Is("page") || Is("row"))
-    EndParagraph();
-  else if (Is("line"))
-    Character(CLineSeparator);
-  else if (Is("tab") || Is("cell"))
-    Character(u'\t');
-  else if (Is("b"))
-    LChar.Bold = LOn;
-  else if (Is("i"))
-    LChar.Italic = LOn;
-  else if (Is("ulnone"))
-    LChar.Underline = false;
-  else if (Is("ul") || Is("uld") || Is("uldash") || Is("uldashd") || Is("uldashdd") || Is("uldb") || Is("ulw") ||
-           Is("ulwave") || Is("ulth") || Is("ulhwave") || Is("ululdbwave") || Is("ulthd") || Is("ulthdash"))
-    LChar.Underline = LOn;
-  else if (Is("strike") || Is("striked"))
-    LChar.Strike = LOn;
-  else if (Is("f"))
+    break;
+  case rwPar: EndParagraph(); break;
+  case rwLine: Character(CLineSeparator); break;
+  case rwTab: Character(u'\t'); break;
+  case rwSymbol: Character(LFound->second.Symbol); break;
+  case rwB: LChar.Bold = LOn; break;
+  case rwI: LChar.Italic = LOn; break;
+  case rwUlnone: LChar.Underline = false; break;
+  case rwUl: LChar.Underline = LOn; break;
+  case rwStrike: LChar.Strike = LOn; break;
+  case rwF:
   {
     LState.FontNumber = AParameter;
     const TRTFFont* LFont = FindFont(AParameter);
     LChar.FontName = LFont ? LFont->Name : QString();
+    break;
   }
-  else if (Is("fs"))
+  case rwFs:
     // One to 800 points: anything else is no size a page can show.
     LChar.HalfPoints = AHasParameter && AParameter > 0 ? std::clamp(AParameter, 2, 1600) : 24;
-  else if (Is("cf"))
-    LChar.Color = TableColor(AParameter);
-  else if (Is("cb") || Is("highlight") || Is("chcbpat"))
-    LChar.Background = TableColor(AParameter);
-  else if (Is("plain"))
-  {
+    break;
+  case rwCf: LChar.Color = TableColor(AParameter); break;
+  case rwCb: LChar.Background = TableColor(AParameter); break;
+  case rwPlain:
     LChar = PlainFormat();
     LState.FontNumber = FDefaultFont;
-  }
-  else if (Is("pard"))
-  {
+    break;
+  case rwPard:
     LState.Alignment = TRTFAlignment::raLeft;
     LState.LeftIndent = LState.RightIndent = LState.FirstIndent = 0;
-  }
-  else if (Is("ql"))
-    LState.Alignment = TRTFAlignment::raLeft;
-  else if (Is("qc"))
-    LState.Alignment = TRTFAlignment::raCenter;
-  else if (Is("qr"))
-    LState.Alignment = TRTFAlignment::raRight;
-  else if (Is("qj"))
-    LState.Alignment = TRTFAlignment::raJustify;
-  else if (Is("li"))
-    // Held within about 22 inches, so that no indent empties the page.
-    LState.LeftIndent = std::clamp(AParameter, -31680, 31680);
-  else if (Is("ri"))
-    LState.RightIndent = std::clamp(AParameter, -31680, 31680);
-  else if (Is("fi"))
-    LState.FirstIndent = std::clamp(AParameter, -31680, 31680);
-  else if (Is("uc"))
-    LState.UnicodeSkip = std::clamp(AParameter, 0, 16);
-  else if (Is("ansicpg"))
-  {
+    break;
+  case rwQl: LState.Alignment = TRTFAlignment::raLeft; break;
+  case rwQc: LState.Alignment = TRTFAlignment::raCenter; break;
+  case rwQr: LState.Alignment = TRTFAlignment::raRight; break;
+  case rwQj: LState.Alignment = TRTFAlignment::raJustify; break;
+  // Indents held within about 22 inches, so that none empties the page.
+  case rwLi: LState.LeftIndent = std::clamp(AParameter, -31680, 31680); break;
+  case rwRi: LState.RightIndent = std::clamp(AParameter, -31680, 31680); break;
+  case rwFi: LState.FirstIndent = std::clamp(AParameter, -31680, 31680); break;
+  case rwUc: LState.UnicodeSkip = std::clamp(AParameter, 0, 16); break;
+  case rwAnsicpg:
     if (AParameter > 0 && TVellocEncoding::GetEncoding(AParameter))
       FDocumentCodePage = AParameter;
+    break;
+  case rwMac: FDocumentCodePage = 10000; break;
+  case rwPc: FDocumentCodePage = 437; break;
+  case rwPca: FDocumentCodePage = 850; break;
+  case rwDeff: FDefaultFont = AParameter; break;
+  default: break;
   }
-  else if (Is("mac"))
-    FDocumentCodePage = 10000;
-  else if (Is("pc"))
-    FDocumentCodePage = 437;
-  else if (Is("pca"))
-    FDocumentCodePage = 850;
-  else if (Is("deff"))
-    FDefaultFont = AParameter;
-  else if (Is("emdash"))
-    Character(0x2014);
-  else if (Is("endash"))
-    Character(0x2013);
-  else if (Is("emspace"))
-    Character(0x2003);
-  else if (Is("enspace"))
-    Character(0x2002);
-  else if (Is("bullet"))
-    Character(0x2022);
-  else if (Is("lquote"))
-    Character(0x2018);
-  else if (Is("rquote"))
-    Character(0x2019);
-  else if (Is("ldblquote"))
-    Character(0x201C);
-  else if (Is("rdblquote"))
-    Character(0x201D);
 }
 
 void TRTFParser::ControlSymbol(char ASymbol)
@@ -593,11 +694,15 @@ void TRTFParser::FlushBytes()
 {
   if (FBytes.isEmpty())
     return;
-  const TVellocEncoding* LEncoding = TVellocEncoding::GetEncoding(FBytesCodePage);
-  if (!LEncoding)
-    LEncoding = TVellocEncoding::GetEncoding(CDefaultCodePage);
-  const QString LText = LEncoding ? LEncoding->GetString(FBytes) : QString::fromLatin1(FBytes);
-  FBytes.clear();
+  if (!FEncoding || FEncodingCodePage != FBytesCodePage)
+  {
+    FEncoding = TVellocEncoding::GetEncoding(FBytesCodePage);
+    if (!FEncoding)
+      FEncoding = TVellocEncoding::GetEncoding(CDefaultCodePage);
+    FEncodingCodePage = FBytesCodePage;
+  }
+  const QString LText = FEncoding ? FEncoding->GetString(FBytes) : QString::fromLatin1(FBytes);
+  FBytes.truncate(0);
   AppendText(LText);
 }
 
