@@ -28,6 +28,12 @@ TRTFPreviewViewer::TRTFPreviewViewer(QWidget* AParent) : QTextEdit(AParent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Rich text picks its colours for paper: on a dark theme's background its
+  // black text would vanish, so the page is white with black text.
+  QPalette LPalette = palette();
+  LPalette.setColor(QPalette::Base, Qt::white);
+  LPalette.setColor(QPalette::Text, Qt::black);
+  setPalette(LPalette);
   RTFSetInnerMargins(document());
 }
 
