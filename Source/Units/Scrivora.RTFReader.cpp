@@ -41,6 +41,7 @@ struct TRTFGroupState
   TRTFCharFormat Char;
   int32_t FontNumber = -1;
   int32_t UnicodeSkip = 1; // \ucN
+  bool Hidden = false;     // \v
   TRTFAlignment Alignment = TRTFAlignment::raLeft;
   int32_t LeftIndent = 0;
   int32_t RightIndent = 0;
@@ -108,6 +109,7 @@ private:
   // Decodes the bytes gathered so far in the code page they came in.
   void FlushBytes();
   void EndParagraph();
+  void TakeParagraphFormats();
   void AppendText(const QString& AText);
   int32_t CurrentCodePage() const;
   const TRTFFont* FindFont(int32_t ANumber) const;
@@ -198,6 +200,8 @@ TRTFDocument TRTFParser::Run()
     }
   }
   FlushBytes();
+  if (!FStates.empty() && !FParagraph.Runs.isEmpty())
+    TakeParagraphFormats();
   // A last paragraph without its end counts when it holds anything, or when
   // it is all there is.
   if (!FParagraph.Runs.isEmpty() || !FParagraphsEnded)
@@ -339,7 +343,8 @@ enum class TRTFWord : uint8_t
   rwPc,
   rwPca,
   rwDeff,
-  rwSymbol
+  rwSymbol,
+  rwHidden
 };
 
 struct TRTFWordEntry
@@ -437,6 +442,7 @@ const std::unordered_map<std::string_view, TRTFWordEntry>& RTFWords()
                                                                              {"pc", {rwPc}},
                                                                              {"pca", {rwPca}},
                                                                              {"deff", {rwDeff}},
+                                                                             {"v", {rwHidden}},
                                                                              {"emdash", {rwSymbol, 0x2014}},
                                                                              {"endash", {rwSymbol, 0x2013}},
                                                                              {"emspace", {rwSymbol, 0x2003}},
@@ -551,6 +557,7 @@ void TRTFParser::ControlWord(QByteArrayView AWord, bool AHasParameter, int32_t A
   case rwPlain:
     LChar = PlainFormat();
     LState.FontNumber = FDefaultFont;
+    LState.Hidden = false;
     break;
   case rwPard:
     LState.Alignment = TRTFAlignment::raLeft;
@@ -573,6 +580,7 @@ void TRTFParser::ControlWord(QByteArrayView AWord, bool AHasParameter, int32_t A
   case rwPc: FDocumentCodePage = 437; break;
   case rwPca: FDocumentCodePage = 850; break;
   case rwDeff: FDefaultFont = AParameter; break;
+  case rwHidden: LState.Hidden = LOn; break;
   default: break;
   }
 }
@@ -718,35 +726,35 @@ void TRTFParser::AppendText(const QString& AText)
   if (AText.isEmpty() || FStates.empty())
     return;
   const TRTFGroupState& LState = State();
+  if (LState.Hidden)
+    return;
   TRTFCharFormat LFormat = LState.Char;
   // Text before any \f is in the document's default font.
   if (LState.FontNumber < 0 && LFormat.FontName.isEmpty())
     if (const TRTFFont* LFont = FindFont(FDefaultFont))
       LFormat.FontName = LFont->Name;
+  // Until its end, a paragraph has the formats in force at its first text.
   if (FParagraph.Runs.isEmpty())
-  {
-    // A paragraph takes the paragraph formats in force at its first text.
-    FParagraph.Alignment = LState.Alignment;
-    FParagraph.LeftIndent = LState.LeftIndent;
-    FParagraph.RightIndent = LState.RightIndent;
-    FParagraph.FirstIndent = LState.FirstIndent;
-  }
+    TakeParagraphFormats();
   if (!FParagraph.Runs.isEmpty() && FParagraph.Runs.back().Format == LFormat)
     FParagraph.Runs.back().Text += AText;
   else
     FParagraph.Runs.append(TRTFRun{AText, LFormat});
 }
 
+void TRTFParser::TakeParagraphFormats()
+{
+  const TRTFGroupState& LState = State();
+  FParagraph.Alignment = LState.Alignment;
+  FParagraph.LeftIndent = LState.LeftIndent;
+  FParagraph.RightIndent = LState.RightIndent;
+  FParagraph.FirstIndent = LState.FirstIndent;
+}
+
 void TRTFParser::EndParagraph()
 {
-  if (FParagraph.Runs.isEmpty())
-  {
-    const TRTFGroupState& LState = State();
-    FParagraph.Alignment = LState.Alignment;
-    FParagraph.LeftIndent = LState.LeftIndent;
-    FParagraph.RightIndent = LState.RightIndent;
-    FParagraph.FirstIndent = LState.FirstIndent;
-  }
+  // A paragraph has the formats in force at its end.
+  TakeParagraphFormats();
   FDocument.Paragraphs.append(std::exchange(FParagraph, TRTFParagraph()));
   FParagraphsEnded = true;
 }

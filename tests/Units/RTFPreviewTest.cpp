@@ -47,6 +47,7 @@ TEST(RTFPreviewReader, TextComesThroughItsEscapesCodePagesAndSkippedDestinations
       {"groups at the depth limit show", NestedGroups(TRTFReader::CMaxGroupDepth - 1, "in"), QStringLiteral("ain b")},
       {"a paragraph end at the end adds no paragraph", "{\\rtf1 one\\par two\\par}", QStringLiteral("one\ntwo")},
       {"an escaped line end ends a paragraph", "{\\rtf1 one\\\ntwo}", QStringLiteral("one\ntwo")},
+      {"hidden text", "{\\rtf1 shown{\\v hidden} and\\v  gone\\v0  again}", QStringLiteral("shown and again")},
       {"nothing after the document", "{\\rtf1 in} out", QStringLiteral("in")},
       {"not rich text", "plain\r\n{\\b text}\r\n", QStringLiteral("plain\n{\\b text}\n"), false},
       {"empty", "", QString(), false},
@@ -89,6 +90,8 @@ TEST(RTFPreviewReader, ParagraphsKeepTheirAlignmentIndentsAndCharacterFormats)
     EXPECT_EQ(LParagraph.FirstIndent, LExpected[LIndex].First);
     EXPECT_EQ(LParagraph.Text(), LExpected[LIndex].Text);
   }
+  // The formats at a paragraph's end are the paragraph's.
+  EXPECT_EQ(TRTFReader::Read("{\\rtf1 one\\qc\\par two}").Paragraphs[0].Alignment, TRTFAlignment::raCenter);
   const QList<TRTFRun>& LStruck = LDocument.Paragraphs[3].Runs;
   ASSERT_EQ(LStruck.size(), 2);
   EXPECT_TRUE(LStruck[0].Format.Strike);
