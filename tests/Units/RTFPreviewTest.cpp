@@ -45,6 +45,7 @@ TEST(RTFPreviewReader, TextComesThroughItsEscapesCodePagesAndSkippedDestinations
        QStringLiteral("Привет ą ę")},
       {"destinations", ReadFixture("Units/rtf/destinations.rtf"), QStringLiteral("Before link after")},
       {"groups at the depth limit show", NestedGroups(TRTFReader::CMaxGroupDepth - 1, "in"), QStringLiteral("ain b")},
+      {"groups beyond it do not", NestedGroups(TRTFReader::CMaxGroupDepth, "in"), QStringLiteral("a b")},
       {"a paragraph end at the end adds no paragraph", "{\\rtf1 one\\par two\\par}", QStringLiteral("one\ntwo")},
       {"an escaped line end ends a paragraph", "{\\rtf1 one\\\ntwo}", QStringLiteral("one\ntwo")},
       {"hidden text", "{\\rtf1 shown{\\v hidden} and\\v  gone\\v0  again}", QStringLiteral("shown and again")},
