@@ -91,6 +91,28 @@ bool RTFIsDigit(char AChar)
   return AChar >= '0' && AChar <= '9';
 }
 
+// Control characters and the marks the text document keeps for itself (of
+// paragraphs, frames, objects) are no text of a run: \u13 or a raw control
+// in plain text would otherwise break a paragraph the reader never made.
+QString RTFRunText(const QString& AText)
+{
+  const auto LForeign = [](QChar AChar)
+  {
+    const char16_t LCode = AChar.unicode();
+    return (LCode < 0x20 && LCode != u'\t') || LCode == 0x2029 || LCode == 0xFDD0 || LCode == 0xFDD1 || LCode == 0xFFFC;
+  };
+  if (std::none_of(AText.begin(), AText.end(), LForeign))
+    return AText;
+  QString LText;
+  LText.reserve(AText.size());
+  for (const QChar LChar : AText)
+    if (LChar.unicode() == 0x2029)
+      LText += QChar(CLineSeparator);
+    else if (!LForeign(LChar))
+      LText += LChar;
+  return LText;
+}
+
 class TRTFParser
 {
 public:
@@ -725,6 +747,9 @@ void TRTFParser::AppendText(const QString& AText)
 {
   if (AText.isEmpty() || FStates.empty())
     return;
+  const QString LText = RTFRunText(AText);
+  if (LText.isEmpty())
+    return;
   const TRTFGroupState& LState = State();
   if (LState.Hidden)
     return;
@@ -737,9 +762,9 @@ void TRTFParser::AppendText(const QString& AText)
   if (FParagraph.Runs.isEmpty())
     TakeParagraphFormats();
   if (!FParagraph.Runs.isEmpty() && FParagraph.Runs.back().Format == LFormat)
-    FParagraph.Runs.back().Text += AText;
+    FParagraph.Runs.back().Text += LText;
   else
-    FParagraph.Runs.append(TRTFRun{AText, LFormat});
+    FParagraph.Runs.append(TRTFRun{LText, LFormat});
 }
 
 void TRTFParser::TakeParagraphFormats()
@@ -822,8 +847,9 @@ TRTFDocument TRTFReader::Read(QByteArrayView ABytes, const TVellocEncoding* APla
     for (const QString& LLine : LText.split(u'\n'))
     {
       TRTFParagraph LParagraph;
-      if (!LLine.isEmpty())
-        LParagraph.Runs.append(TRTFRun{LLine, TRTFCharFormat()});
+      const QString LRunText = RTFRunText(LLine);
+      if (!LRunText.isEmpty())
+        LParagraph.Runs.append(TRTFRun{LRunText, TRTFCharFormat()});
       LDocument.Paragraphs.append(LParagraph);
     }
     return LDocument;
