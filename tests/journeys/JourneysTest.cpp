@@ -313,6 +313,20 @@ const TJourney CJourneys[] = {
      {"write notes.md # Notes | Some text.", "start notes.md", "state columns.0.tabs.0.previews.markdown.headings is 1",
       "click text", "key ctrl+End", "key Return", "type ## Second"},
      {"state columns.0.tabs.0.previews.markdown.headings is 2", "state columns.0.tabs.0.modified is true"}},
+    // The rich-text preview beside the source.
+    {"ARichTextDocumentShowsItsFormattedTextBesideTheSource",
+     {"write doc.rtf {\\rtf1\\ansi {\\b Bold} and {\\i italic} words\\par | }", "start doc.rtf"},
+     {"state columns.0.tabs.0.previews.rtf.visible is true", "state columns.0.tabs.0.previews.rtf.align is right",
+      "state columns.0.tabs.0.previews.rtf.text is Bold and italic words", "screen painted"}},
+    {"TheRichTextPreviewStandsLeftWhenTheSettingsSaySo",
+     {"setting Options RTFPreviewAlign 0", "write doc.rtf {\\rtf1 {\\b Bold} words\\par | }", "start doc.rtf"},
+     {"state columns.0.tabs.0.previews.rtf.visible is true", "state columns.0.tabs.0.previews.rtf.align is left",
+      "screen painted"}},
+    {"TypingInTheRichTextSourceShowsInThePreview",
+     {"write doc.rtf {\\rtf1 {\\b Bold} words\\par | }", "start doc.rtf",
+      "state columns.0.tabs.0.previews.rtf.text is Bold words", "click text", "key ctrl+Home", "key End", "key Left",
+      "key Left", "key Left", "key Left", "key space", "type more"},
+     {"state columns.0.tabs.0.previews.rtf.text is Bold words more", "state columns.0.tabs.0.modified is true"}},
 };
 
 } // namespace
