@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -128,10 +130,37 @@ void SetSearchBoxAutoComplete(TMyComboBox* ABox, bool AOn)
   }
 }
 
-QToolButton* SearchBarButton(QWidget* AParent, const QString& AName, QAction* AAction, bool AText,
-                    std::function<void()> AClick)
+// A find arrow: the action's picture, or a sign when it has none (the
+// caption never fits into the arrow's width).
+class TSearchArrowButton : public QToolButton
 {
-  auto* LButton = new QToolButton(AParent);
+public:
+  TSearchArrowButton(QWidget* AParent, QString ASign) : QToolButton(AParent), FSign(std::move(ASign)) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QStylePainter LPainter(this);
+    QStyleOptionToolButton LOption;
+    initStyleOption(&LOption);
+    const bool LSign = LOption.icon.isNull();
+    if (LSign)
+      LOption.text.clear();
+    LPainter.drawComplexControl(QStyle::CC_ToolButton, LOption);
+    if (!LSign)
+      return;
+    LPainter.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
+    LPainter.drawText(rect(), Qt::AlignCenter, FSign);
+  }
+
+private:
+  QString FSign;
+};
+
+QToolButton* SearchBarButton(QWidget* AParent, const QString& AName, QAction* AAction, bool AText,
+                             std::function<void()> AClick, const QString& ASign = QString())
+{
+  auto* LButton = ASign.isEmpty() ? new QToolButton(AParent) : new TSearchArrowButton(AParent, ASign);
   LButton->setObjectName(AName);
   LButton->setAutoRaise(true);
   if (AAction)
@@ -227,8 +256,10 @@ void TEditor::CreateSearchPanel(TsTabSheet* ATabSheet)
   LBox->setObjectName(QStringLiteral("ComboBoxSearchText"));
   LBox->setEditable(true);
   LBox->setInsertPolicy(QComboBox::NoInsert);
-  LBox->setFixedWidth(SearchScaled(CSearchBoxWidth));
+  // It gives way down to its minimum when the tab is narrow.
   LBox->setMinimumWidth(SearchScaled(CSearchBoxMinWidth));
+  LBox->setMaximumWidth(SearchScaled(CSearchBoxWidth));
+  LBox->setSizePolicy(QSizePolicy::Expanding, LBox->sizePolicy().verticalPolicy());
   LBox->SetUseMouseWheel(false);
   SetSearchBoxAutoComplete(LBox, LOptions.SearchAutoComplete());
   S.ComboBoxSearchText = LBox;
@@ -257,7 +288,7 @@ void TEditor::CreateSearchPanel(TsTabSheet* ATabSheet)
     if (!LItems.isEmpty())
       SetSearchBoxItems(LBox, LItems);
   }
-  LLayout->addWidget(LBox);
+  LLayout->addWidget(LBox, 1);
   auto* LSplitter = new QWidget(LPanel);
   LSplitter->setObjectName(QStringLiteral("SplitterSearch"));
   LSplitter->setProperty("SkinSection", QStringLiteral("HLSPLITTER"));
@@ -274,23 +305,16 @@ void TEditor::CreateSearchPanel(TsTabSheet* ATabSheet)
         ProtectEvent(AWork);
     };
   };
-  QToolButton* LPrevious = SearchBarButton(LPanel, QStringLiteral("SpeedButtonFindPrevious"), Actions.ActionSearchFindPrevious,
-                                  false, LIfTab([this] { FindPrevious(); }));
-  QToolButton* LNext = SearchBarButton(LPanel, QStringLiteral("SpeedButtonFindNext"), Actions.ActionSearchFindNext, false,
-                              LIfTab([this] { FindNext(); }));
+  QToolButton* LPrevious =
+      SearchBarButton(LPanel, QStringLiteral("SpeedButtonFindPrevious"), Actions.ActionSearchFindPrevious, false,
+                      LIfTab([this] { FindPrevious(); }), QString(QChar(0x25C0)));
+  QToolButton* LNext = SearchBarButton(LPanel, QStringLiteral("SpeedButtonFindNext"), Actions.ActionSearchFindNext,
+                                       false, LIfTab([this] { FindNext(); }), QString(QChar(0x25B6)));
   for (QToolButton* LArrow : {LPrevious, LNext})
   {
     LArrow->setFixedWidth(SearchScaled(CSearchArrowWidth));
     LLayout->addWidget(LArrow);
   }
-  // Without the window's actions the arrows still say what they do.
-  if (!Actions.ActionSearchFindPrevious)
-    LPrevious->setText(QString(QChar(0x25C0)));
-  if (!Actions.ActionSearchFindNext)
-    LNext->setText(QString(QChar(0x25B6)));
-  if (!Actions.ActionSearchFindPrevious || !Actions.ActionSearchFindNext)
-    for (QToolButton* LArrow : {LPrevious, LNext})
-      LArrow->setToolButtonStyle(Qt::ToolButtonTextOnly);
   QToolButton* LFindAll = SearchBarButton(LPanel, QStringLiteral("SpeedButtonFindAll"), Actions.ActionSearchFindAll, true,
                                  LIfTab([this] { FindAll(); }));
   if (!Actions.ActionSearchFindAll)
