@@ -315,8 +315,8 @@ void TEditor::CreateSearchPanel(TsTabSheet* ATabSheet)
     LArrow->setFixedWidth(SearchScaled(CSearchArrowWidth));
     LLayout->addWidget(LArrow);
   }
-  QToolButton* LFindAll = SearchBarButton(LPanel, QStringLiteral("SpeedButtonFindAll"), Actions.ActionSearchFindAll, true,
-                                 LIfTab([this] { FindAll(); }));
+  QToolButton* LFindAll = SearchBarButton(LPanel, QStringLiteral("SpeedButtonFindAll"), Actions.ActionSearchFindAll,
+                                          true, LIfTab([this] { FindAll(); }));
   if (!Actions.ActionSearchFindAll)
     LFindAll->setText(QStringLiteral("Find all"));
   S.SpeedButtonFindAll = LFindAll;
@@ -496,8 +496,8 @@ void TEditor::SearchOnTyping()
   if (!LEditor)
     return;
   TMyComboBox* LBox = GetActiveComboBoxSearchText();
-  if (LBox && (LEditor->Search()->Options().Contains(TVellocSearchOption::soSearchOnTyping) ||
-               LBox->currentText().isEmpty()))
+  if (LBox &&
+      (LEditor->Search()->Options().Contains(TVellocSearchOption::soSearchOnTyping) || LBox->currentText().isEmpty()))
     ApplySearchText(LEditor, LBox->currentText().isEmpty());
 }
 
@@ -589,8 +589,8 @@ void TEditor::SetSearchMatchesFound()
   if (!LLabel)
     return;
   const TVellocSearch* LSearch = LPage->Editor()->Search();
-  const QString LText = LPage->Search().ComboBoxSearchText ? LPage->Search().ComboBoxSearchText->currentText()
-                                                           : QString();
+  const QString LText =
+      LPage->Search().ComboBoxSearchText ? LPage->Search().ComboBoxSearchText->currentText() : QString();
   const int32_t LCount = int32_t(LSearch->Items().size());
   if (!LText.isEmpty() && LCount == 0)
     LLabel->setText(LanguageDataModule().GetConstant(QStringLiteral("PhraseNotFound")));

@@ -16,8 +16,8 @@
 #include "RaRuraru.Utils.h"
 #include "Scrivora.Dialog.ConfirmReplace.h"
 #include "Scrivora.Dialog.FileList.h"
-#include "Scrivora.Dialog.Replace.h"
 #include "Scrivora.Dialog.InputQuery.h"
+#include "Scrivora.Dialog.Replace.h"
 #include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
@@ -39,7 +39,9 @@
 #include "Velloc.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -47,13 +49,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLayout>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -360,6 +361,8 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
                      {QStringLiteral("progressShown"), AProgressShown},
                      {QStringLiteral("progressVisible"), AProgressBar && AProgressBar->isVisible()},
                      {QStringLiteral("processing"), AEditor.Processing()},
+                     {QStringLiteral("replaceStatus"),
+                      ReplaceDialogInstance() ? ReplaceDialogInstance()->StatusBar->currentMessage() : QString()},
                      {QStringLiteral("commands"), ARecorder.Take()},
                      {QStringLiteral("clipboard"), QGuiApplication::clipboard()->text()},
                      {QStringLiteral("sharedSearchText"), OptionsContainer().FileSpecificSearchText},
@@ -479,19 +482,16 @@ bool RunSearchStep(TEditor& AEditor, const QString& AName, const QString& AValue
       ProbeError(QStringLiteral("replace-set needs FOR:WITH:active|all[:prompt]\n"));
       return false;
     }
-    if (!IsReplaceDialogVisible())
-      AEditor.Replace();
-    LDialog = ReplaceDialogInstance();
-    if (!LDialog)
-    {
-      ProbeError(QStringLiteral("no replace dialog\n"));
-      return false;
-    }
+    // Filled before it opens, as a dialog that remembers its texts: opening
+    // searches what it shows.
+    const bool LOpen = IsReplaceDialogVisible();
+    LDialog = ReplaceDialog();
     LDialog->SetSearchFor(StepText(LParts[0]));
     LDialog->SetReplaceWith(StepText(LParts[1]));
-    (LParts[2] == QLatin1String("active") ? LDialog->RadioButtonActiveFile : LDialog->RadioButtonAllOpenFiles)
-        ->click();
+    (LParts[2] == QLatin1String("active") ? LDialog->RadioButtonActiveFile : LDialog->RadioButtonAllOpenFiles)->click();
     LDialog->CheckBoxPromptOnReplace->setChecked(LParts.value(3) == QLatin1String("prompt"));
+    if (!LOpen)
+      AEditor.Replace();
     return true;
   }
   QPushButton* LButton = nullptr;
