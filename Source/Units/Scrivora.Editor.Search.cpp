@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyleOptionToolButton>
@@ -129,6 +130,33 @@ void SetSearchBoxAutoComplete(TMyComboBox* ABox, bool AOn)
     ABox->setCompleter(LCompleter);
   }
 }
+
+// The handle right of the search box: dragging it sizes the box, never
+// below the box's minimum.
+class TSearchBoxSplitter : public QWidget
+{
+public:
+  TSearchBoxSplitter(QWidget* AParent, QWidget* ABox) : QWidget(AParent), FBox(ABox) { setCursor(Qt::SplitHCursor); }
+
+protected:
+  void mousePressEvent(QMouseEvent* AEvent) override
+  {
+    FStartX = AEvent->globalPosition().toPoint().x();
+    FStartWidth = FBox->width();
+  }
+  void mouseMoveEvent(QMouseEvent* AEvent) override
+  {
+    if (!(AEvent->buttons() & Qt::LeftButton))
+      return;
+    const int LWidth = std::max(FBox->minimumWidth(), FStartWidth + AEvent->globalPosition().toPoint().x() - FStartX);
+    FBox->setMaximumWidth(LWidth);
+  }
+
+private:
+  QWidget* FBox;
+  int FStartX = 0;
+  int FStartWidth = 0;
+};
 
 // A find arrow: the action's picture, or a sign when it has none (the
 // caption never fits into the arrow's width).
@@ -230,6 +258,10 @@ void TEditor::AlignSearchPanel(TMyPanel* APanel, int32_t AAlign)
   auto* LLayout = qobject_cast<QBoxLayout*>(APanel->parentWidget()->layout());
   if (!LLayout)
     return;
+  // Moved only when it is not in place: every move lays the tab out anew.
+  const int LIndex = LLayout->indexOf(APanel);
+  if (LIndex == (LTop ? 0 : LLayout->count() - 1))
+    return;
   LLayout->removeWidget(APanel);
   if (LTop)
     LLayout->insertWidget(0, APanel);
@@ -289,7 +321,7 @@ void TEditor::CreateSearchPanel(TsTabSheet* ATabSheet)
       SetSearchBoxItems(LBox, LItems);
   }
   LLayout->addWidget(LBox, 1);
-  auto* LSplitter = new QWidget(LPanel);
+  auto* LSplitter = new TSearchBoxSplitter(LPanel, LBox);
   LSplitter->setObjectName(QStringLiteral("SplitterSearch"));
   LSplitter->setProperty("SkinSection", QStringLiteral("HLSPLITTER"));
   LSplitter->setFixedWidth(std::max(0, LOptions.SplitterSize()));
