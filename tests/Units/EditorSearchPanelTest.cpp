@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
@@ -410,6 +411,32 @@ TEST_F(EditorSearchPanelReplaceInProcess, NoTabClosesOrOpensWhileReplaceAllRunsO
   LAnswers.Queue(mrNo);
   FEditor->Close(1);
   EXPECT_EQ(FControl->PageCount(), 3);
+}
+
+TEST_F(EditorSearchPanelReplaceInProcess, ReplaceAllWithAPictureInFrontDoesNothing)
+{
+  TEditorOpenParams LText;
+  LText.Filename = Write(QStringLiteral("a.txt"), QByteArrayLiteral("alpha\n"));
+  FEditor->CreateTabSheet(LText);
+  TReplaceDialog* LDialog = ReplaceDialog();
+  LDialog->SetSearchFor(QStringLiteral("alpha"));
+  LDialog->SetReplaceWith(QStringLiteral("omega"));
+  LDialog->RadioButtonAllOpenFiles->click();
+  LDialog->CheckBoxPromptOnReplace->setChecked(false);
+  FEditor->Replace();
+  QImage LPicture(4, 4, QImage::Format_RGB32);
+  LPicture.fill(Qt::red);
+  const QString LPicturePath = FFolder.filePath(QStringLiteral("b.png"));
+  ASSERT_TRUE(LPicture.save(LPicturePath));
+  TEditorOpenParams LImage;
+  LImage.Filename = LPicturePath;
+  LImage.Image = true;
+  FEditor->CreateTabSheet(LImage);
+  ASSERT_EQ(FEditor->GetActiveEditor(), nullptr);
+  ASSERT_TRUE(LDialog->ButtonReplaceAll->isEnabled());
+  QTest::mouseClick(LDialog->ButtonReplaceAll, Qt::LeftButton);
+  EXPECT_EQ(FEditor->DocumentPage(0)->Editor()->Text(), QStringLiteral("alpha\n"));
+  EXPECT_FALSE(FEditor->Processing());
 }
 
 } // namespace
