@@ -248,6 +248,14 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                                         {QStringLiteral("bookmarks"), LBookmarks},
                                                         {QStringLiteral("focus"), LEditor->hasFocus()},
                                                         {QStringLiteral("lines"), LEditor->Lines()->Count()}});
+    {
+      // The caret's cell on the screen, where a click reaches the word at the caret.
+      QJsonObject LEditorState = AState.value(QStringLiteral("editor")).toObject();
+      const QPoint LCaretPoint = LEditor->ViewPositionToPixels(LEditor->TextToViewPosition(LCaret));
+      LEditorState.insert(QStringLiteral("caretRect"),
+                          RectJson(LEditor->viewport(), QRect(LCaretPoint, QSize(4, LEditor->LineHeight()))));
+      AState.insert(QStringLiteral("editor"), LEditorState);
+    }
     if (TsTabSheet* LPage = FEditor->GetActivePage())
     {
       QJsonObject LEditorState = AState.value(QStringLiteral("editor")).toObject();

@@ -496,6 +496,7 @@ void TMainForm::PopupFilesSelectedFileClick(int32_t APageIndex)
   UpdateActionStates();
   SetFavouriteButtonHint();
   SetTitleBarMenuCaptions();
+  SelectActiveFileInDirectory(false);
 }
 
 void TMainForm::SelectedEncodingChange()
@@ -511,21 +512,6 @@ void TMainForm::SelectedHighlighterChange()
 void TMainForm::SelectedHighlighterColorChange()
 {
   SelectedHighlighterColorClick(FSelectorComboBoxHighlighterColor->currentText());
-}
-
-void TMainForm::SelectedEncodingClick(int32_t AIndex)
-{
-  TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr;
-  const TEncodingList& LEncodings = Encodings();
-  if (!LEditor || AIndex < 0 || AIndex >= LEncodings.Count() ||
-      LEditor->Lines()->Encoding() == LEncodings.Encoding(AIndex))
-    return;
-  // The text stays as it is; the encoding takes effect when it is saved. A
-  // page not converted here raises before anything changes.
-  SetEditorEncoding(LEditor, AIndex);
-  FEditor->SetEditorModified(LEditor, true);
-  SetEditorEncoding(FEditor->GetActiveSplitEditor(), AIndex);
-  SetTitleBarMenuCaptions();
 }
 
 void TMainForm::SelectedHighlighterClick(const QString& AHighlighterName)

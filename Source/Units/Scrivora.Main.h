@@ -25,6 +25,9 @@ class QToolBar;
 class QToolButton;
 class QMenu;
 class QSessionManager;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QSocketNotifier;
 class QSplitter;
 class QSystemTrayIcon;
@@ -177,6 +180,62 @@ public:
 protected:
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
+
+public:
+  // Page controls, popup menus, pickers and the file drop (Scrivora.Main.Tabs.cpp).
+  // True while the window must not change its active column: an event is
+  // being handled, there is no column, or the active one is busy.
+  bool IsProcessing() const;
+  // The dropped names opened in the active column; AEffect is what the drop
+  // source is told (a move becomes a copy, so it never deletes anything).
+  void DropFileTargetDrop(const QStringList& ANames, const QPoint& APoint, Qt::DropAction& AEffect);
+  // The context menus as a right click opens them: the File menu of a tab of
+  // column AColumn, the editor menu of a text view at a point of its viewport.
+  void PopupMenuFileShow(int32_t AColumn, int32_t ATabIndex, const QPoint& AScreenPoint);
+  void PopupMenuEditorShow(TVelloc* AEditor, const QPoint& AScreenPoint);
+
+private:
+  friend class TContextMenuFilter;
+  void CreatePopupMenuItems();
+  void BindPageControlEvents(TMyPageControl* APageControl, int32_t AColumn);
+  void BindPanelPageControlEvents();
+  void PageControlEditorChange(int32_t AColumn);
+  void PageControlEditorCloseBtnClick(int32_t AColumn, int32_t ATabIndex, bool& ACanClose);
+  void PageControlEditorDblClick(int32_t AColumn);
+  void PageControlEditorMouseDown(int32_t AColumn, Qt::MouseButton AButton, const QPoint& APos);
+  void PageControlEditorNewPage(int32_t AColumn);
+  // A tab dragged into column AColumn: its editor's events go to that column.
+  void PageControlEditorAfterDragDrop(int32_t AColumn);
+  void PageControlDirectoryChange();
+  void PageControlDirectoryCloseBtnClick(int32_t ATabIndex, bool& ACanClose);
+  void PageControlDirectoryDblClick();
+  void PageControlDirectoryMouseDown(Qt::MouseButton AButton, const QPoint& APos);
+  void PageControlOutputChange();
+  void PageControlOutputCloseBtnClick(int32_t ATabIndex, bool& ACanClose);
+  void PageControlOutputDblClick();
+  void PageControlOutputMouseDown(Qt::MouseButton AButton, const QPoint& APos);
+  // A tab's close button: the tab closes as the close command closes it.
+  void CloseEditorTab(int32_t AColumn, int32_t ATabIndex, bool& ACanClose);
+  void CloseActiveTabByDblClick();
+  void CloseTabByMiddleClick(Qt::MouseButton AButton, const QPoint& APos);
+  void PopupMenuFilePopup();
+  void PopupMenuFileCloseEvent();
+  void PopupMenuEditorPopup();
+  void PopupMenuOutputPopup();
+  void PopupMenuDirectoryPopup();
+  void PopupMenuBookmarkListPopup();
+  void PopupMenuToolbarClose();
+  void OnSnippetClick(QAction* ASender);
+  void OnSuggestionClick(QAction* ASender);
+  void OpenTitleBarPicker(int32_t AItem, bool AAlwaysAtItem);
+  void SelectActiveFileInDirectory(bool /*AForce*/) {}
+  void UpdateFavouriteTitleBarItem() {}
+  // The editor the editor menu was opened over.
+  QPointer<TVelloc> FPopupEditor;
+  bool FShowHint = true;
 
 private:
   friend class TCommandDispatch;
@@ -231,7 +290,7 @@ private:
   void CreateMacroReopenList();
   void CreateFavouriteFileList() {}
   void CreateExecuteMenu() {}
-  void UpdateActiveTab() {}
+  void UpdateActiveTab();
   void ArrangeRollOutPanel();
   void SetBookmarkActionCaptions();
   void CheckForUpdates() {}
@@ -262,8 +321,6 @@ private:
 
   void ActivateEditor(int32_t AColumn);
   void PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet* APage);
-  // A tab's close button: the tab closes as the close command closes it.
-  void CloseEditorTab(int32_t AColumn, int32_t ATabIndex);
   void WriteTestState() const;
   void TakeTestScreenshot();
   // The test hook also tells where things are on the screen, and writes the

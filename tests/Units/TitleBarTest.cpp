@@ -330,6 +330,11 @@ TEST(TitleBar, WithoutSkinTheSelectorsShowAndChangeTheDocument)
 {
   THome LHome;
   const QString LFile = LHome.File("a.txt", "plain text\n");
+  // The documents are on disk: each new encoding asks to reload, and No
+  // keeps the text as it is.
+  TMessageDialogAnswerer LAnswers;
+  for (int LAnswer = 0; LAnswer < 20; ++LAnswer)
+    LAnswers.Queue(mrNo);
   TMainForm LForm(LHome.Start({"-noini", "-noskin", LFile}));
   LForm.show();
   TVelloc* LEditor = LForm.ActiveEditor()->GetActiveEditor();
@@ -371,6 +376,11 @@ TEST(TitleBar, WithSkinTheTitleRowShowsAndChangesTheDocument)
   THome LHome;
   const QString LFirst = LHome.File("first.txt", "one\n");
   const QString LSecond = LHome.File("second.json", "{\"a\": 1}\n");
+  // The documents are on disk: each new encoding asks to reload, and No
+  // keeps the text as it is.
+  TMessageDialogAnswerer LAnswers;
+  for (int LAnswer = 0; LAnswer < 20; ++LAnswer)
+    LAnswers.Queue(mrNo);
   TMainForm LForm(LHome.Start({"-noini", LFirst, LSecond}));
   LForm.show();
   EXPECT_TRUE(LForm.findChild<QWidget*>("TitleBarRow")->isVisible());
