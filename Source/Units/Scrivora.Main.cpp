@@ -214,6 +214,7 @@ void TMainForm::FormCreate()
   RegisterEditorCommandOperations();
   RegisterBookmarkListOperations(*this);
   RegisterImageViewCommandOperations();
+  RegisterSearchOperations(*this);
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
