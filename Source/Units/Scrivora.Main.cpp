@@ -15,6 +15,7 @@
 #include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -477,6 +478,7 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->CreateMacroReopenList = [this] { CreateMacroReopenList(); };
   LEditor->BookmarkListUpdateForAllBookmarkLists = [this] { UpdateAllBookmarkLists(); };
   LEditor->GetActionList = [this] { return GetActionUsedList(); };
+  LEditor->ExecuteOptionsDialog = [this] { return ExecuteOptionsDialog(); };
   LEditor->GetNewFilename = [this] { return GetUntitledFilename(); };
   LEditor->OnCaretChanged = [this](QObject* ASender) { EditorCaretChanged(ASender); };
   LEditor->OnAllTabsClosed = [this](QObject* ASender) { EditorAllTabsClosed(ASender); };
@@ -915,6 +917,10 @@ QByteArray TMainForm::TestStateJson() const
                      {QStringLiteral("opacity"), windowOpacity()},
                      {QStringLiteral("actions"), ActionsStateJson()},
                      {QStringLiteral("menus"), MenusStateJson()}};
+  const TOptionsDialogRecord& LOptionsDialog = OptionsDialogRecord();
+  LState.insert(QStringLiteral("optionsDialog"), QJsonObject{{QStringLiteral("runs"), LOptionsDialog.Runs},
+                                                             {QStringLiteral("caption"), LOptionsDialog.Caption},
+                                                             {QStringLiteral("accepted"), LOptionsDialog.Accepted}});
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
