@@ -441,7 +441,7 @@ bool TOptionsForm::eventFilter(QObject* AWatched, QEvent* AEvent)
   case QEvent::Wheel:
     // A box the pointer merely passes over scrolls the page, not its value.
     if (auto* LWidget = qobject_cast<QWidget*>(AWatched);
-        LWidget && AWatched != VirtualDrawTreeOptions && LWidget->window() == this && !LWidget->hasFocus() &&
+        LWidget && FPageHost->isAncestorOf(LWidget) && !LWidget->hasFocus() &&
         (qobject_cast<QAbstractSpinBox*>(LWidget) || qobject_cast<QComboBox*>(LWidget) ||
          qobject_cast<QAbstractSlider*>(LWidget)))
     {
