@@ -232,7 +232,16 @@ void TOptionsForm::FormCreate()
   const TLibraryFlags LFlags = GetLibraryFlags();
   FSpellCheckDLLFound = LFlags.SpellCheck;
   FTidyDLLFound = LFlags.Tidy;
+  SetDarkModeTheme(VirtualDrawTreeOptions);
   SetSkinnedTreeColors(VirtualDrawTreeOptions);
+  // The light selection of the plain look under a dark palette would hide
+  // the caption of the chosen page.
+  QPalette LPalette = VirtualDrawTreeOptions->palette();
+  for (const QPalette::ColorGroup LGroup : {QPalette::Active, QPalette::Inactive})
+    if (LPalette.color(LGroup, QPalette::Highlight).lightness() > 160 &&
+        LPalette.color(LGroup, QPalette::HighlightedText).lightness() > 160)
+      LPalette.setColor(LGroup, QPalette::HighlightedText, Qt::black);
+  VirtualDrawTreeOptions->setPalette(LPalette);
   // The pages' font boxes list what is installed now.
   RefreshFontList();
 }
