@@ -21,8 +21,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -380,6 +384,33 @@ TEST_F(OptionsDialog, EnterInAPageKeepsTheDialogOpenAndTheWheelOverABoxScrollsIn
       }));
   EXPECT_TRUE(LOpenAfterEnter);
   EXPECT_EQ(LIndexAfterWheel, 0);
+}
+
+TEST(OptionsDialogProbe, TheProbeDrivesTheDialogAndEndsAtAMissingNameOrItem)
+{
+  QTemporaryDir LHome;
+  const TProbeRun LRun = RunProbeProgram({"main-window", "--no-library", "tidy", "options", "tree", "page:67",
+                                          "set:CheckBoxAlwaysVisible=1", "get:CheckBoxAlwaysVisible", "ok", "state"},
+                                         LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QStringList LLines = LRun.Lines();
+  ASSERT_EQ(LLines.size(), 3) << LRun.Out.constData();
+  const QJsonArray LTree = QJsonDocument::fromJson(LLines[0].toUtf8()).object().value("tree").toArray();
+  EXPECT_EQ(LTree.size(), 75);
+  for (const QJsonValue& LRow : LTree)
+    EXPECT_NE(LRow["caption"].toString(), "Tidy");
+  EXPECT_EQ(QJsonDocument::fromJson(LLines[1].toUtf8()).object().value("get")["value"].toString(), "1");
+  const QJsonObject LDialog = QJsonDocument::fromJson(LLines[2].toUtf8()).object().value("optionsDialog").toObject();
+  EXPECT_EQ(LDialog.value("runs").toInt(), 1);
+  EXPECT_TRUE(LDialog.value("accepted").toBool());
+  EXPECT_EQ(IniValue(LHome.filePath("config/probe/probe.ini"), "SQLFormatter", "AlwaysVisible"), "True");
+  for (const QStringList& LSteps :
+       {QStringList{"options", "page:68", "set:ComboBoxNames=Nonesuch", "ok"}, QStringList{"options", "set:Nope=1"}})
+  {
+    QTemporaryDir LOther;
+    EXPECT_EQ(RunProbeProgram(QStringList{"main-window"} + LSteps, LOther.path()).ExitCode, 1)
+        << LSteps.join(u' ').toStdString();
+  }
 }
 
 } // namespace

@@ -6,16 +6,20 @@
 #include "ModalRunner.h"
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeOptionsDialog.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.h"
+#include "Scrivora.Options.Shared.h"
 #include "Velloc.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QTest>
 #include <csignal>
 #include <cstdio>
@@ -33,19 +37,36 @@ TModalResult ResultOf(const QString& AName)
   return LResult < 0 ? mrCancel : LResult;
 }
 
-const char* const CUsage = "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
-                           "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP\n";
+const char* const CUsage =
+    "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...\n"
+    "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP editor snapshot:FILE\n"
+    "       options, then page:N set:NAME=VALUE get:NAME tree caption import:FILE export:FILE key:KEY\n"
+    "       snapshot:FILE up to ok, cancel or esc\n";
 
 int RunMainWindowProbe(const QStringList& AArguments)
 {
   QStringList LWindowArguments;
   QStringList LAnswers;
   QStringList LSteps;
+  QStringList LMissingLibraries;
   for (qsizetype LIndex = 0; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
-    if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
-        LIndex + 1 < AArguments.size())
+    if (LArgument == QLatin1String("--no-library") && LIndex + 1 < AArguments.size())
+    {
+      const QString LLibrary = AArguments[++LIndex];
+      if (LLibrary == u"tidy")
+        LMissingLibraries.append(GetTidyLibraryFilename());
+      else if (LLibrary == u"spell")
+        LMissingLibraries.append(GetHunspellLibraryFilename());
+      else
+      {
+        ProbeError(QString::fromLatin1(CUsage));
+        return 2;
+      }
+    }
+    else if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
+             LIndex + 1 < AArguments.size())
     {
       if (LArgument == QLatin1String("--arg"))
         LWindowArguments.append(AArguments[++LIndex]);
@@ -85,9 +106,18 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault,
                                                     ResultOf(LNextAnswer(AMessage)));
       });
+  if (!LMissingLibraries.isEmpty())
+    SetLibraryLoader([LMissingLibraries](const QString& AName)
+                     { return !LMissingLibraries.contains(AName) && QLibrary(AName).load(); });
+  // The steps of the options dialog that runs next, and whether one failed.
+  QStringList LDialogSteps;
+  qsizetype LDialogUsed = 0;
+  bool LDialogFailed = false;
   SetModalRunner(
-      [&LNextAnswer](QDialog* ADialog) -> int
+      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed](QDialog* ADialog) -> int
       {
+        if (auto* LOptions = qobject_cast<TOptionsForm*>(ADialog))
+          return DriveOptionsDialog(*LOptions, LDialogSteps, LDialogUsed, LDialogFailed);
         auto* LList = qobject_cast<TSaveChangesDialog*>(ADialog);
         if (!LList)
           return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
@@ -111,8 +141,9 @@ int RunMainWindowProbe(const QStringList& AArguments)
   Q_UNUSED(LExposed);
   // Documents are opened and typed into in the column named last.
   int32_t LColumn = 1;
-  for (const QString& LStep : LSteps)
+  for (qsizetype LStepIndex = 0; LStepIndex < LSteps.size(); ++LStepIndex)
   {
+    const QString& LStep = LSteps[LStepIndex];
     const QString LName = LStep.section(u':', 0, 0);
     const QString LValue = LStep.section(u':', 1);
     TEditor* LEditor = LForm.EditorColumn(LColumn);
@@ -148,6 +179,32 @@ int RunMainWindowProbe(const QStringList& AArguments)
     else if (LName == QLatin1String("sessionend"))
       ProbeOut(LForm.QueryEndSession() ? QStringLiteral("sessionend accepted\n")
                                        : QStringLiteral("sessionend refused\n"));
+    else if (LName == QLatin1String("options"))
+    {
+      // The next steps are the dialog's, as many as it takes.
+      LDialogSteps = LSteps.mid(LStepIndex + 1);
+      LDialogUsed = 0;
+      if (QAction* LAction = LForm.FindAction(QStringLiteral("ActionToolsOptions")))
+        LAction->trigger();
+      LStepIndex += LDialogUsed;
+      if (LDialogFailed)
+        return 1;
+      // What the window queued after the dialog.
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("editor"))
+    {
+      TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
+      if (!LVelloc)
+      {
+        ProbeError(QStringLiteral("no active editor\n"));
+        return 1;
+      }
+      ProbePrintEditorOptions(*LVelloc);
+    }
+    else if (LName == QLatin1String("snapshot"))
+      SnapshotSettingsFile(LValue);
     else if (LName == QLatin1String("state"))
       ProbeOut(QString::fromUtf8(LForm.TestStateJson()) + u'\n');
     else if (LName == QLatin1String("signal") && (LValue == QLatin1String("TERM") || LValue == QLatin1String("HUP")))
@@ -166,9 +223,11 @@ int RunMainWindowProbe(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
+const TProbeRegistration GRegistration({"main-window",
+                                        "[--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...",
                                         "runs the main window: column:N, open:FILE, type:TEXT, close, sessionend, "
-                                        "state, signal:TERM|HUP (ends with the program's exit code)",
+                                        "state, signal:TERM|HUP (ends with the program's exit code), editor, "
+                                        "snapshot:FILE, and options with the dialog's steps up to ok, cancel or esc",
                                         RunMainWindowProbe, true});
 
 } // namespace
