@@ -483,17 +483,14 @@ void TOptionsForm::RefreshFrames()
     ProtectEvent([LFrame] { LFrame->RefreshData(); });
 }
 
-void TOptionsForm::FinishFrames(bool AAccepted)
+void FinishOptionPages(const std::vector<TMyOptionsBaseFrame*>& APages, bool AAccepted, TCustomIniFile* ASettings)
 {
-  std::unique_ptr<TIniFile> LSettings;
-  if (AppParams.UseIni)
-    LSettings = std::make_unique<TIniFile>(GetAppFilename(TAppFileType::aftIni));
   // Every page has its say before any is destroyed; one failing stops none.
-  for (const auto& [LIndex, LFrame] : FFrames)
+  for (TMyOptionsBaseFrame* LPage : APages)
   {
     try
     {
-      LFrame->Finish(AAccepted, LSettings.get());
+      LPage->Finish(AAccepted, ASettings);
     }
     catch (const Exception& AError)
     {
@@ -504,6 +501,17 @@ void TOptionsForm::FinishFrames(bool AAccepted)
       ShowErrorMessage(QString::fromUtf8(AError.what()));
     }
   }
+}
+
+void TOptionsForm::FinishFrames(bool AAccepted)
+{
+  std::unique_ptr<TIniFile> LSettings;
+  if (AppParams.UseIni)
+    LSettings = std::make_unique<TIniFile>(GetAppFilename(TAppFileType::aftIni));
+  std::vector<TMyOptionsBaseFrame*> LPages;
+  for (const auto& [LIndex, LFrame] : FFrames)
+    LPages.push_back(LFrame);
+  FinishOptionPages(LPages, AAccepted, LSettings.get());
   if (LSettings)
   {
     try

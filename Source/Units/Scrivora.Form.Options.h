@@ -105,6 +105,12 @@ private:
   std::vector<std::pair<int32_t, TMyOptionsBaseFrame*>> FFrames;
 };
 
+// The end of a run for its pages, in the order they were made: PutData and
+// their own sections into ASettings after OK, CancelData otherwise. A page
+// that fails is reported and the others still run.
+class TCustomIniFile;
+void FinishOptionPages(const std::vector<TMyOptionsBaseFrame*>& APages, bool AAccepted, TCustomIniFile* ASettings);
+
 // The form of this run, made on first use; Execute frees it.
 TOptionsForm* OptionsForm(QWidget* AOwner = nullptr);
 

@@ -7,6 +7,7 @@
 #include "MyControl.SpinEdit.h"
 #include "MyControl.TrackEdit.h"
 #include "Scrivora.Form.Options.Pages.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Options.Container.h"
 #include "TestSupport.h"
@@ -265,6 +266,31 @@ TEST_F(OptionPage, SetControlFocusFindsOnlyDirectChildrenOfThatExactName)
     EXPECT_EQ(LPage->SetControlFocus(QLatin1String(LCase.Name)), LCase.Focused) << LCase.Name;
     EXPECT_EQ(FHost.focusWidget() == Get<QWidget>(LPage, "EditPath"), LCase.Focused) << LCase.Name;
   }
+}
+
+// A page whose writing fails after OK.
+class TFailingPage : public TMyOptionsBaseFrame
+{
+public:
+  using TMyOptionsBaseFrame::TMyOptionsBaseFrame;
+
+protected:
+  void PutData() override { throw EOptionPage(QStringLiteral("cannot store")); }
+};
+
+TEST_F(OptionPage, APageThatFailsAtTheEndStopsNoOther)
+{
+  Store("SplitterSize", "9");
+  TMessageDialogAnswerer LAnswers;
+  auto* LFailing = new TFailingPage(&FHost, QStringLiteral("OptionsTestFrame"), EveryKindDeclaration());
+  LFailing->Initialize();
+  LFailing->ShowFrame(false);
+  TMyOptionsBaseFrame* LPage = MakePage(EveryKindDeclaration());
+  Retype(Get<TMySpinEdit>(LPage, "SpinEditSplitter"), "4");
+  FinishOptionPages({LFailing, LPage}, true, nullptr);
+  EXPECT_EQ(Stored("SplitterSize"), "4");
+  ASSERT_EQ(LAnswers.Questions().size(), 1);
+  EXPECT_EQ(LAnswers.Questions()[0].Message, "cannot store");
 }
 
 TEST(OptionPageDeclarations, EveryRegisteredPageBindsOptionsOfTheCatalogue)

@@ -359,6 +359,35 @@ TEST_F(OptionsDialog, WithoutSettingsFileNothingIsWrittenAndCancelRestoresTheOpt
   }
 }
 
+TEST_F(OptionsDialog, ArrowAndPageKeysSwitchThePageWhileHomeAndEndOnlyMove)
+{
+  struct TStep
+  {
+    Qt::Key Key;
+    int Current; // the selected node's page
+    int Shown;   // the page switched to; -1: the node's own
+  };
+  const QList<TStep> LSteps = {{Qt::Key_Down, 5, -1},
+                               {Qt::Key_End, 83, 5},
+                               {Qt::Key_Up, 81, -1},
+                               {Qt::Key_Home, 0, 81},
+                               {Qt::Key_PageDown, -1, -1}};
+  Run(
+      [&LSteps](TOptionsForm& AForm)
+      {
+        QTreeView* LTree = AForm.VirtualDrawTreeOptions;
+        LTree->setFocus();
+        for (const TStep& LStep : LSteps)
+        {
+          QTest::keyClick(LTree, LStep.Key);
+          const int LCurrent = LTree->currentIndex().data(Qt::UserRole + 1).toInt();
+          if (LStep.Current >= 0)
+            EXPECT_EQ(LCurrent, LStep.Current) << LStep.Key;
+          EXPECT_EQ(AForm.FrameIndex(), LStep.Shown < 0 ? LCurrent : LStep.Shown) << LStep.Key;
+        }
+      });
+}
+
 TEST_F(OptionsDialog, EnterInAPageKeepsTheDialogOpenAndTheWheelOverABoxScrollsInstead)
 {
   bool LOpenAfterEnter = false;
