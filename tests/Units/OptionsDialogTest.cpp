@@ -38,12 +38,6 @@ namespace OptionsDialogTest
 namespace
 {
 
-QByteArray ReadAll(const QString& APath)
-{
-  QFile LFile(APath);
-  return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
-}
-
 void WriteAll(const QString& APath, const QByteArray& ABytes)
 {
   QDir().mkpath(QFileInfo(APath).path());
@@ -183,11 +177,17 @@ TEST_F(OptionsDialog, TheTreeListsEveryPageInItsOrderWithoutThoseOfMissingLibrar
     for (const TTreeRow& LRow : LRows)
     {
       if (LRow.Index == 30)
+      {
         EXPECT_EQ(LRow.Caption, "Special chars");
+      }
       if (LRow.Index == 21)
+      {
         EXPECT_EQ(LRow.Depth, 2);
+      }
       if (LRow.Index == 14)
+      {
         EXPECT_EQ(LRow.Caption, "Snippets");
+      }
     }
   }
 }
@@ -306,7 +306,9 @@ TEST_F(OptionsDialog, AnImportReplacesEveryOptionUntilCancelAndAFileThatIsNoText
     EXPECT_EQ(OptionsContainer().SplitterSize(), LCase.Splitter) << LCase.File.toStdString();
     EXPECT_EQ(LAnswers.Questions().size(), LCase.Refused ? 1 : 0);
     if (LCase.Ok && !LCase.Refused)
+    {
       EXPECT_EQ(OptionTexts(TOptionStore::osOptions), LDefaults);
+    }
     // The settings file waits for the caller, which writes it after OK.
     EXPECT_EQ(IniValue(Ini(), "Options", "SplitterSize"), LIniBefore);
   }
@@ -332,7 +334,9 @@ TEST_F(OptionsDialog, AnExportHoldsTheEditAndTheOtherSectionsWhileTheSettingsFil
     // Cancel reads the settings file again, which the export wrote in place.
     EXPECT_EQ(OptionsContainer().XMLFormatterAlwaysVisible(), LOntoSettings);
     if (!LOntoSettings)
+    {
       EXPECT_EQ(IniValue(Ini(), "Options", "XMLFormatterAlwaysVisible"), "False");
+    }
   }
 }
 
@@ -382,7 +386,9 @@ TEST_F(OptionsDialog, ArrowAndPageKeysSwitchThePageWhileHomeAndEndOnlyMove)
           QTest::keyClick(LTree, LStep.Key);
           const int LCurrent = LTree->currentIndex().data(Qt::UserRole + 1).toInt();
           if (LStep.Current >= 0)
+          {
             EXPECT_EQ(LCurrent, LStep.Current) << LStep.Key;
+          }
           EXPECT_EQ(AForm.FrameIndex(), LStep.Shown < 0 ? LCurrent : LStep.Shown) << LStep.Key;
         }
       });
@@ -427,7 +433,9 @@ TEST(OptionsDialogProbe, TheProbeDrivesTheDialogAndEndsAtAMissingNameOrItem)
   const QJsonArray LTree = QJsonDocument::fromJson(LLines[0].toUtf8()).object().value("tree").toArray();
   EXPECT_EQ(LTree.size(), 75);
   for (const QJsonValue& LRow : LTree)
+  {
     EXPECT_NE(LRow["caption"].toString(), "Tidy");
+  }
   EXPECT_EQ(QJsonDocument::fromJson(LLines[1].toUtf8()).object().value("get")["value"].toString(), "1");
   const QJsonObject LDialog = QJsonDocument::fromJson(LLines[2].toUtf8()).object().value("optionsDialog").toObject();
   EXPECT_EQ(LDialog.value("runs").toInt(), 1);
