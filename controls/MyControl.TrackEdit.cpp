@@ -2,7 +2,6 @@
 
 #include "MyControl.SpinEdit.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSlider>
@@ -56,16 +55,4 @@ void TMyTrackEdit::SetValue(int32_t AValue)
   FSyncing = true;
   FSpinEdit->SetValue(FSlider->value());
   FSyncing = false;
-}
-
-void SetRadioButtonChecked(const QList<QAbstractButton*>& AButtons, QAbstractButton* AChecked)
-{
-  for (QAbstractButton* LButton : AButtons)
-  {
-    // An auto-exclusive button cannot be unchecked while it is the checked one.
-    const bool LExclusive = LButton->autoExclusive();
-    LButton->setAutoExclusive(false);
-    LButton->setChecked(LButton == AChecked);
-    LButton->setAutoExclusive(LExclusive);
-  }
 }

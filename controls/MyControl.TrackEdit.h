@@ -28,8 +28,3 @@ private:
   TMySpinEdit* FSpinEdit;
   bool FSyncing = false;
 };
-
-// Radio buttons of one choice, of which none may show checked (a stored value
-// that no button stands for).
-class QAbstractButton;
-void SetRadioButtonChecked(const QList<QAbstractButton*>& AButtons, QAbstractButton* AChecked);

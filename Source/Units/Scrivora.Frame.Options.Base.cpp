@@ -2,6 +2,7 @@
 
 #include "MyControl.ComboBox.h"
 #include "MyControl.FontList.h"
+#include "MyControl.RadioGroup.h"
 #include "MyControl.SpinEdit.h"
 #include "MyControl.TrackEdit.h"
 #include "RaRuraru.IniFile.h"
