@@ -474,6 +474,7 @@ void TOptionsForm::FormClose()
   // An edit in progress ends before the pages are read.
   if (ButtonOK->isVisible() && ButtonOK->isEnabled())
     ButtonOK->setFocus();
+  delete FSearchForm;
   OptionsContainer().SupportedFileExtensions(true);
 }
 
@@ -633,10 +634,9 @@ void TOptionsForm::ExportOptions(const QString& AFilename)
 
 void TOptionsForm::ActionCloseSearchExecute()
 {
-  // The search drop-down comes with the options search; until then Esc
-  // ends the dialog as Cancel.
-  if (!EditSearch->text().isEmpty())
+  if (FSearchForm)
   {
+    FSearchForm->hide();
     EditSearch->clear();
     return;
   }

@@ -3,6 +3,7 @@
 #include "Scrivora.Dialog.Base.h"
 #include "Scrivora.Types.h"
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <utility>
@@ -99,6 +100,8 @@ private:
   bool FSpellCheckDLLFound = false;
   bool FTidyDLLFound = false;
   QStandardItemModel* FTreeModel = nullptr;
+  // The search drop-down, once the options search has made it.
+  QPointer<QWidget> FSearchForm;
   QWidget* FPageHost = nullptr;
   QVBoxLayout* FPageHostLayout = nullptr;
   // The made pages in the order they were made.

@@ -199,7 +199,7 @@ TEST_F(OptionPage, UnreadableTextsAndValuesNoItemStandsForAreKept)
     const char* Splitter; // typed into the kind-3 spin edit
     const char* Stored;   // SplitterSize afterwards
   };
-  for (const TCase& LCase : {TCase{"", "7"}, TCase{"-", "7"}, TCase{"0", "0"}})
+  for (const TCase& LCase : {TCase{"", "7"}, TCase{"-", "7"}, TCase{"0", "0"}, TCase{"4194304", "4194304"}})
   {
     Store("SortFilesBy", "9");
     Store("Layout", "7");
