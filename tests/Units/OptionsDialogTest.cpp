@@ -9,6 +9,7 @@
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.SQL.Formatter.Options.h"
+#include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Form.Options.h"
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Options.Container.h"
@@ -392,6 +393,30 @@ TEST_F(OptionsDialog, ArrowAndPageKeysSwitchThePageWhileHomeAndEndOnlyMove)
           EXPECT_EQ(AForm.FrameIndex(), LStep.Shown < 0 ? LCurrent : LStep.Shown) << LStep.Key;
         }
       });
+}
+
+TEST_F(OptionsDialog, TheFormTheTreeAndEachPageTakeTheirTextsFromTheLanguageFile)
+{
+  const QString LFolder = FHome.Path() + "/Languages";
+  const QString LText = "[OptionsForm]\r\nCaption=Einstellungen\r\nActionSQLFormatter=SQL-Formatierer\r\n"
+                        "[OptionsSQLFormatterFrame]\r\nCheckBoxAlwaysVisible=Immer sichtbar\r\n";
+  QByteArray LBytes("\xFF\xFE");
+  LBytes.append(reinterpret_cast<const char*>(LText.utf16()), LText.size() * 2);
+  WriteAll(LFolder + "/Test.lng", LBytes);
+  SetLanguagesPath(LFolder);
+  OptionsContainer().SetLanguage(QStringLiteral("Test"));
+  QString LCaption;
+  QString LBox;
+  Run(
+      [&](TOptionsForm& AForm)
+      {
+        ClickNode(AForm, 67);
+        LCaption = AForm.windowTitle();
+        LBox = Control<QAbstractButton>(AForm, 67, "CheckBoxAlwaysVisible")->text();
+      });
+  SetLanguagesPath(QString());
+  EXPECT_EQ(LCaption, "Einstellungen  >  SQL-Formatierer");
+  EXPECT_EQ(LBox.trimmed(), "Immer sichtbar");
 }
 
 TEST_F(OptionsDialog, EnterInAPageKeepsTheDialogOpenAndTheWheelOverABoxScrollsInstead)
