@@ -311,11 +311,15 @@ void TOptionsForm::CreateTree()
     if (!LParent)
       continue;
     // The caption of the page's action, translated with the form.
-    const auto* LAction = findChild<QAction*>(LEntry.Action);
+    auto* LAction = findChild<QAction*>(LEntry.Action);
     auto* LItem = new QStandardItem(LAction ? LAction->text() : LEntry.Caption);
     LItem->setData(LEntry.Index, OptionsFormUnit::CPageIndexRole);
     if (FImageList16)
+    {
       LItem->setIcon(FImageList16->Icon(LEntry.ImageIndex));
+      if (LAction)
+        LAction->setIcon(LItem->icon());
+    }
     LParent->appendRow(LItem);
     LNodes.insert(LEntry.Index, LItem);
   }
@@ -421,6 +425,9 @@ void TOptionsForm::TreeClicked(int32_t AIndex)
 
 void TOptionsForm::GuardWheel(QWidget* APage)
 {
+  // Enter in a page's box must not press one of its buttons either.
+  for (QPushButton* LButton : APage->findChildren<QPushButton*>())
+    LButton->setAutoDefault(false);
   for (QWidget* LWidget : APage->findChildren<QWidget*>())
     if (qobject_cast<QAbstractSpinBox*>(LWidget) || qobject_cast<QComboBox*>(LWidget) ||
         qobject_cast<QAbstractSlider*>(LWidget))

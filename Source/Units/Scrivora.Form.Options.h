@@ -89,6 +89,7 @@ private:
   void RefreshFrames();
   void FinishFrames(bool AAccepted);
   QString IniFilter() const;
+  // A made page: no default buttons, and the wheel over its boxes scrolls.
   void GuardWheel(QWidget* APage);
 
   TActionUsedList* FActionList = nullptr;
