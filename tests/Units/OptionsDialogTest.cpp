@@ -475,5 +475,23 @@ TEST(OptionsDialogProbe, TheProbeDrivesTheDialogAndEndsAtAMissingNameOrItem)
   }
 }
 
+TEST(OptionsDialogProbe, TheWindowWritesAnImportOnlyAfterOk)
+{
+  const QString LEntry = DesktopEntry();
+  if (LEntry.isEmpty())
+    GTEST_SKIP() << "no desktop entry installed";
+  for (const char* LEnd : {"ok", "cancel"})
+  {
+    QTemporaryDir LHome;
+    const QString LIni = LHome.filePath("config/probe/probe.ini");
+    WriteAll(LIni, "[Options]\nSplitterSize=9\n");
+    const QString LSnapshot = LHome.filePath("after.ini");
+    const TProbeRun LRun =
+        RunProbeProgram({"main-window", "options", "import:" + LEntry, LEnd, "snapshot:" + LSnapshot}, LHome.path());
+    ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+    EXPECT_EQ(IniValue(LSnapshot, "Options", "SplitterSize"), QLatin1String(LEnd) == u"ok" ? "5" : "9") << LEnd;
+  }
+}
+
 } // namespace
 } // namespace OptionsDialogTest
