@@ -23,6 +23,7 @@ class QAction;
 class QFileSystemWatcher;
 class QMenu;
 class QSplitter;
+class QStatusBar;
 class QTimer;
 class QWidget;
 class TMyComboBox;
@@ -41,6 +42,7 @@ class TMyProgressBar;
 class QIODevice;
 class QListView;
 class QToolButton;
+class QHBoxLayout;
 class TBookmarkListModel;
 class TMainForm;
 class QJsonObject;
@@ -297,6 +299,12 @@ private:
 // The widget of the tab's content panel that holds the editor: the editor,
 // or the splitter that holds it beside the bookmark list.
 QWidget* EditorHolder(TsTabSheet* ATabSheet);
+// Shared by the previews' files: the row beside the editor that holds the
+// side panels, a width at 96 dots per inch on the tab's screen, and the drag
+// of a panel's splitter.
+QHBoxLayout* PreviewSideRow(TsTabSheet* ATabSheet);
+int PreviewScaledWidth(const QWidget* AWidget, int32_t AWidth96);
+void AttachPreviewSplitterDrag(QWidget* ASplitter, QWidget* APanel);
 
 // The document tabs of one page control. Page 0 of the control on creation is
 // the trailing new-tab page: it holds no document and stays last, so every
@@ -412,6 +420,20 @@ public:
   static QString ImageFileSizeText(qint64 ASize);
   TMyPanel* GetPDFSearchPanel() const;
   TMyComboBox* GetActiveComboBoxSearchText() const;
+  // The search bar of the active text tab. ToggleSearch shows it (AShowPanel)
+  // or toggles it and tells whether it is shown afterwards.
+  bool ToggleSearch(bool AShowPanel);
+  void SearchClose();
+  void FindNext();
+  void FindPrevious();
+  void FindAll();
+  // The active tab's match label from its editor's results.
+  void SetSearchMatchesFound();
+  // Every text tab's search box gets these items as its list.
+  void UpdateSearchItems(const QStringList& AItems);
+  // The replace dialog over the active editor; its events act on the editor
+  // active when each fires.
+  void Replace();
   TVelloc* GetFocusedEditor() const;
   THexEditor* GetFocusedHexEditor() const;
   TVellocMarkList* GetActiveBookmarkList() const;
@@ -537,6 +559,9 @@ public:
   // The Markdown preview of the tab (none: the active one) from its text,
   // the panel shown first.
   void SetMarkdownPreviewText(TsTabSheet* ATabSheet = nullptr);
+  // The rich-text preview of the tab (none: the active one) from its text,
+  // the panel shown first.
+  void SetRTFPreviewText(TsTabSheet* ATabSheet = nullptr);
   // Runs the refreshes that wait for the typing to pause.
   void FlushPreviews();
   TMarkdownImageCache* MarkdownURLList() const { return FMarkdownURLList.get(); }
@@ -766,7 +791,6 @@ private:
   // Filled by the option, preview and search code.
   // Refreshes the tab's previews a little after the last change.
   void RefreshPreviews(TsTabSheet* ATabSheet);
-  void SetSearchMatchesFound() {}
 
   void SetTabState(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
   void SetCaption(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
@@ -781,7 +805,24 @@ private:
   // Shows and places the tab's image control panel by the options.
   void AlignImageControlPanel(TsTabSheet* ATabSheet);
   void CreatePDFView(TsTabSheet*, const TEditorOpenParams&) {}
-  void CreateSearchPanel(TsTabSheet*) {}
+  void CreateSearchPanel(TsTabSheet* ATabSheet);
+  void AlignSearchPanel(TMyPanel* APanel, int32_t AAlign);
+  // The options' part of the search bar: place, button widths, shown, the
+  // box's completion.
+  void SetSearchPanelOptions(TsTabSheet* ATabSheet);
+  // Whether the editor's search text changed (and so has searched).
+  bool ApplySearchText(TVelloc* AEditor, bool AClear);
+  void SearchOnTyping();
+  void SearchBoxTextChanged();
+  void SearchBoxKeyDown(uint16_t& AKey);
+  void SearchBoxEnter();
+  // Sets the editor's search text (which searches) and counts the change.
+  static void SetEditorSearchText(TVelloc* AEditor, const QString& AText);
+  void ShowReplaceMatches(TVelloc* AEditor, QStatusBar* AStatusBar);
+  void ReplaceFindNext();
+  void ReplaceOne();
+  void ReplaceAll();
+  void ReplaceSearch();
   void UpdateXMLTree(TsTabSheet*) {}
   void UpdateBookmarkList(TsTabSheet* ATabSheet);
   void CreateBookmarkList(TsTabSheet* ATabSheet, bool ASuspendRedraw);
@@ -804,6 +845,13 @@ private:
   void RemoveMarkdownPreview(TsTabSheet* ATabSheet);
   void RefreshMarkdownPreview(TsTabSheet* ATabSheet);
   void MarkdownLinkClick(TsTabSheet* ATabSheet, const QUrl& AUrl);
+  bool RTFPreviewWanted(TsTabSheet* ATabSheet) const;
+  void SetRTFPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText);
+  void CreateRTFPreview(TsTabSheet* ATabSheet);
+  void LayoutRTFPreview(TsTabSheet* ATabSheet);
+  void RemoveRTFPreview(TsTabSheet* ATabSheet);
+  void ShowRTFPreviewText(TsTabSheet* ATabSheet, bool AActivate);
+  void RefreshRTFPreview(TsTabSheet* ATabSheet);
 
   TMyPageControl* FPageControl;
   QPointer<TMyPageControl> FPageControlAlive;
@@ -880,3 +928,9 @@ QJsonObject BookmarkListState(TsTabSheet* ATabSheet);
 void RegisterBookmarkListOperations(TMainForm& AForm);
 // The image view commands reach the active column's active tab.
 void RegisterImageViewCommandOperations();
+// The search bar's and the replace dialog's commands, and the search button.
+void RegisterSearchOperations(TMainForm& AForm);
+// What the tests read of the tab's search bar: visible, text, label, items.
+QJsonObject SearchPanelState(TsTabSheet* ATabSheet);
+// How often the editor's search text took a new value.
+int32_t SearchTextChanges(const TVelloc* AEditor);
