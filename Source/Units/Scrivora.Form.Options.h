@@ -44,6 +44,9 @@ public:
   int32_t FrameIndex() const { return FFrameIndex; }
   // The made page of the index, none before its first selection.
   TMyOptionsBaseFrame* Frame(int32_t AIndex) const;
+  // What Execute was handed: the bar pages' action list and the images.
+  TActionUsedList* ActionList() const { return FActionList; }
+  TImageList* ImageList16() const { return FImageList16; }
   // What the buttons Open and Save as do once a file is chosen.
   void ImportOptions(const QString& AFilename);
   void ExportOptions(const QString& AFilename);
