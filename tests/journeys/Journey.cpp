@@ -617,19 +617,24 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
         },
         AError);
   }
-  if (LVerb == u"settings")
+  if (LVerb == u"settings" || LVerb == u"ini")
   {
-    // settings SECTION KEY is VALUE|set|unset: the settings file as written.
+    // settings SECTION KEY is VALUE|set|unset: the settings file as written;
+    // ini NAME SECTION KEY is ...: a settings file in the working folder.
+    const QString LFilename =
+        LVerb == u"ini" ? Path(LWords.value(0)) : FRoot.filePath(QStringLiteral("home/.config/scrivora/scrivora.ini"));
+    if (LVerb == u"ini" && !LWords.isEmpty())
+      LWords.removeFirst();
     if (LWords.size() < 4 || LWords.value(2) != u"is")
     {
-      AError = QStringLiteral("settings SECTION KEY is VALUE, set or unset");
+      AError = QStringLiteral("settings SECTION KEY is VALUE, set or unset; ini NAME SECTION KEY is ...");
       return false;
     }
     const QString LWanted = LWords.mid(3).join(u' ');
     return WaitFor(
         [&](QString& AWhy)
         {
-          QFile LFile(FRoot.filePath(QStringLiteral("home/.config/scrivora/scrivora.ini")));
+          QFile LFile(LFilename);
           QByteArray LBytes = LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
           if (LBytes.startsWith("\xEF\xBB\xBF"))
             LBytes.remove(0, 3);
