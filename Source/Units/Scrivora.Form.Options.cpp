@@ -72,6 +72,13 @@ bool LooksLikeText(const QByteArray& ABytes)
   return !ABytes.contains('\0');
 }
 
+// Pages whose own lists take the wheel: File Types, Snippets, Theme, Menu
+// bar, Print, Roll out menu and Toolbar.
+bool IsListPage(int32_t AIndex)
+{
+  return AIndex == 39 || AIndex == 14 || AIndex == 35 || AIndex == 46 || AIndex == 52 || AIndex == 54 || AIndex == 81;
+}
+
 } // namespace OptionsFormUnit
 
 TOptionsForm* OptionsForm(QWidget* AOwner)
@@ -457,7 +464,8 @@ bool TOptionsForm::eventFilter(QObject* AWatched, QEvent* AEvent)
   case QEvent::Wheel:
     // A box the pointer merely passes over scrolls the page, not its value.
     if (auto* LWidget = qobject_cast<QWidget*>(AWatched);
-        LWidget && FPageHost->isAncestorOf(LWidget) && !LWidget->hasFocus() &&
+        LWidget && !OptionsFormUnit::IsListPage(FFrameIndex) && FPageHost->isAncestorOf(LWidget) &&
+        !LWidget->hasFocus() &&
         (qobject_cast<QAbstractSpinBox*>(LWidget) || qobject_cast<QComboBox*>(LWidget) ||
          qobject_cast<QAbstractSlider*>(LWidget)))
     {
