@@ -633,6 +633,50 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
         },
         AError);
   }
+  if (LVerb == u"settings" || LVerb == u"ini")
+  {
+    // settings SECTION KEY is VALUE|set|unset: the settings file as written;
+    // ini NAME SECTION KEY is ...: a settings file in the working folder.
+    const QString LFilename =
+        LVerb == u"ini" ? Path(LWords.value(0)) : FRoot.filePath(QStringLiteral("home/.config/scrivora/scrivora.ini"));
+    if (LVerb == u"ini" && !LWords.isEmpty())
+      LWords.removeFirst();
+    if (LWords.size() < 4 || LWords.value(2) != u"is")
+    {
+      AError = QStringLiteral("settings SECTION KEY is VALUE, set or unset; ini NAME SECTION KEY is ...");
+      return false;
+    }
+    const QString LWanted = LWords.mid(3).join(u' ');
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          QFile LFile(LFilename);
+          QByteArray LBytes = LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
+          if (LBytes.startsWith("\xEF\xBB\xBF"))
+            LBytes.remove(0, 3);
+          bool LInSection = false;
+          bool LFound = false;
+          QString LValue;
+          for (QString LLine : QString::fromUtf8(LBytes).split(u'\n'))
+          {
+            LLine = LLine.trimmed();
+            if (LLine.startsWith(u'['))
+              LInSection = LLine == u'[' + LWords[0] + u']';
+            else if (LInSection && !LFound && LLine.startsWith(LWords[1] + u'='))
+            {
+              LFound = true;
+              LValue = LLine.mid(LWords[1].size() + 1);
+            }
+          }
+          AWhy = LFound ? QStringLiteral("it is %1").arg(LValue) : QStringLiteral("it is not there");
+          if (LWanted == u"set")
+            return LFound;
+          if (LWanted == u"unset")
+            return !LFound;
+          return LFound && LValue == LWanted;
+        },
+        AError);
+  }
   if (LVerb == u"text" && LWords.value(0) == u"ends" && LWords.value(1) == u"with")
   {
     // text ends with TEXT: the focused editor's text.
