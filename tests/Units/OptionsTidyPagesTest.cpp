@@ -4,6 +4,7 @@
 
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "ModalRunner.h"
+#include "RaRuraru.IniFile.h"
 #include "Scrivora.Form.Options.Pages.h"
 #include "Scrivora.Form.Options.h"
 #include "Scrivora.Frame.Options.Base.h"
@@ -16,7 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
@@ -254,6 +258,41 @@ TEST_F(OptionsTidyPages, AlwaysVisibleIsStoredOnOkOnly)
     EXPECT_EQ(Stored("TidyAlwaysVisible"), LOk ? "True" : "False");
     EXPECT_EQ(OptionsContainer().TidyAlwaysVisible(), LOk);
   }
+}
+
+QString ProbeIniValue(const QString& AHome, const char* AKey)
+{
+  TIniFile LIni(AHome + QStringLiteral("/config/probe/probe.ini"));
+  return LIni.ReadString(QStringLiteral("Options"), QLatin1String(AKey), QStringLiteral("<none>"));
+}
+
+// The whole window: the real library, a text file open, then without it.
+TEST(OptionsTidyPagesProbe, AlwaysVisibleShowsTheCommandAfterOkAndPagesWithoutTheLibraryStillStore)
+{
+  for (const char* LEnd : {"ok", "cancel"})
+  {
+    QTemporaryDir LHome;
+    const QString LText = LHome.filePath("notes.txt");
+    QFile LFile(LText);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write("Some text.\n");
+    LFile.close();
+    const TProbeRun LRun = RunProbeProgram(
+        {"main-window", "--arg", LText, "options", "page:72", "set:CheckBoxAlwaysVisible=1", LEnd, "state"},
+        LHome.path());
+    ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+    const bool LOk = QLatin1String(LEnd) == u"ok";
+    const QJsonObject LState = QJsonDocument::fromJson(LRun.Lines().constLast().toUtf8()).object();
+    EXPECT_EQ(LState["actions"]["ActionEditTidy"]["visible"].toBool(), LOk) << LEnd;
+    EXPECT_EQ(ProbeIniValue(LHome.path(), "TidyAlwaysVisible"), LOk ? "True" : "False") << LEnd;
+  }
+  QTemporaryDir LHome;
+  const TProbeRun LRun = RunProbeProgram({"main-window", "--no-library", "tidy", "options", "page:77",
+                                          "set:ComboBoxIndent=Auto", "set:ComboBoxVerticalSpace=Yes", "ok"},
+                                         LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  EXPECT_EQ(ProbeIniValue(LHome.path(), "TidyIndent"), "0");
+  EXPECT_EQ(ProbeIniValue(LHome.path(), "TidyVerticalSpace"), "2");
 }
 
 } // namespace
