@@ -6,6 +6,8 @@
 #include "Scrivora.Frame.Options.ImageView.h"
 #include "Scrivora.Frame.Options.JSON.Formatter.h"
 #include "Scrivora.Frame.Options.MarkdownPreview.h"
+#include "Scrivora.Frame.Options.Output.TabSheet.h"
+#include "Scrivora.Frame.Options.Output.h"
 #include "Scrivora.Frame.Options.PDFView.h"
 #include "Scrivora.Frame.Options.RTFPreview.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Capitalization.h"
@@ -78,8 +80,8 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {46, "Menu bar", -1, "ActionMenuBar", "OptionsMenuBarFrame", 159, pnNothing, nullptr},
       {47, "Buttons", 46, "ActionMenuBarButtons", "OptionsMenuBarButtonsFrame", 212, pnNothing, nullptr},
       {48, "Tabs", 46, "ActionMenuBarTabs", "OptionsMenuBarTabsFrame", 211, pnNothing, nullptr},
-      {49, "Output", -1, "ActionOutput", "OptionsOutputFrame", 36, pnNothing, nullptr},
-      {50, "Tabs", 49, "ActionOutputTabs", "OptionsOutputTabsFrame", 113, pnNothing, nullptr},
+      {49, "Output", -1, "ActionOutput", "OptionsOutputFrame", 36, pnNothing, &OptionsOutputFrame},
+      {50, "Tabs", 49, "ActionOutputTabs", "OptionsOutputTabsFrame", 113, pnNothing, &OptionsOutputTabsFrame},
       {51, "PDF view", -1, "ActionPDFView", "OptionsPDFViewFrame", 224, pnNothing, &OptionsPDFViewFrame},
       {52, "Print", -1, "ActionPrint", "OptionsPrintFrame", 9, pnNothing, nullptr},
       {53, "RTF preview", -1, "ActionRTFPreview", "OptionsRTFPreviewFrame", 250, pnNothing, &OptionsRTFPreviewFrame},

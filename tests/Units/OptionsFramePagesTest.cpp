@@ -1,0 +1,127 @@
+// The output pages of the options dialog: the fallbacks of their spin edits,
+// the lists, and the "Default"/"Custom" font choice they share with other pages.
+
+#include "../RaRuraru/FoundationTestSupport.h"
+#include "MyControl.SpinEdit.h"
+#include "Scrivora.Form.Options.Pages.h"
+#include "Scrivora.Frame.Options.Base.h"
+#include "Scrivora.Options.Container.h"
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace OptionsFramePagesTest
+{
+namespace
+{
+
+constexpr int COutput = 49;
+constexpr int COutputTabs = 50;
+
+class OptionsFramePages : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    OptionsContainer().NoIni();
+    FHost.resize(500, 1000);
+    FHost.setLayout(new QVBoxLayout);
+    FHost.show();
+  }
+  void TearDown() override
+  {
+    FPage.reset();
+    OptionsContainer().NoIni();
+  }
+  TMyOptionsBaseFrame* Open(int AIndex)
+  {
+    FPage.reset(CreateOptionPage(AIndex, &FHost));
+    EXPECT_NE(FPage, nullptr) << AIndex;
+    FHost.layout()->addWidget(FPage.get());
+    FPage->ShowFrame(false);
+    return FPage.get();
+  }
+  void Ok() { FPage->Finish(true, nullptr); }
+  template <typename T = QWidget> T* Get(const char* AName)
+  {
+    T* LControl = FPage->findChild<T*>(QLatin1String(AName));
+    EXPECT_NE(LControl, nullptr) << AName;
+    return LControl;
+  }
+  void Retype(const char* AName, const QString& AText)
+  {
+    QWidget* LControl = Get(AName);
+    LControl->setFocus();
+    QTest::keyClick(LControl, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(LControl, Qt::Key_Backspace);
+    if (!AText.isEmpty())
+      QTest::keyClicks(LControl, AText);
+  }
+  static QString Stored(const char* AName) { return ReadOptionText(TOptionStore::osOptions, QLatin1String(AName)); }
+  static QStringList Items(const QComboBox* ACombo)
+  {
+    QStringList LItems;
+    for (int I = 0; I < ACombo->count(); ++I)
+      LItems.append(ACombo->itemText(I));
+    return LItems;
+  }
+
+  QWidget FHost;
+  std::unique_ptr<TMyOptionsBaseFrame> FPage;
+};
+
+TEST_F(OptionsFramePages, OutputSpinEditsFallBackAndTheMarginTakesOneDigit)
+{
+  struct TCase
+  {
+    QString Indent, Margin;
+    const char *StoredIndent, *StoredMargin;
+  };
+  const TCase LCases[] = {{"", "", "20", "2"}, {"x", "x", "20", "2"}, {"35", "47", "35", "4"}};
+  for (const TCase& LCase : LCases)
+  {
+    Open(COutput);
+    EXPECT_EQ(Items(Get<QComboBox>("ComboBoxAlign")), (QStringList{"Bottom", "Right"}));
+    Retype("SpinEditIndent", LCase.Indent);
+    Retype("SpinEditMargin", LCase.Margin);
+    Ok();
+    EXPECT_EQ(Stored("OutputIndent"), LCase.StoredIndent) << LCase.Indent.toStdString();
+    EXPECT_EQ(Stored("OutputMargin"), LCase.StoredMargin) << LCase.Margin.toStdString();
+  }
+}
+
+TEST_F(OptionsFramePages, TheFontChoiceShowsAndStoresDefaultOrCustom)
+{
+  Open(COutputTabs);
+  EXPECT_EQ(Items(Get<QComboBox>("ComboBoxShowCloseButton")),
+            (QStringList{"No", "Yes", "Active", "Inactive", "Hovered"}));
+  EXPECT_TRUE(Get<QAbstractButton>("RadioButtonFontDefault")->isChecked());
+  EXPECT_FALSE(Get("FontComboBoxFont")->isEnabled());
+  EXPECT_FALSE(Get("SpinEditFontSize")->isEnabled());
+  QTest::mouseClick(Get<QAbstractButton>("RadioButtonFontCustom"), Qt::LeftButton);
+  EXPECT_TRUE(Get("FontComboBoxFont")->isEnabled());
+  EXPECT_FALSE(Get("SpinEditFontSize")->isEnabled());
+  auto* LClose = Get<QComboBox>("ComboBoxShowCloseButton");
+  LClose->setFocus();
+  QTest::keyClick(LClose, Qt::Key_End);
+  Ok();
+  EXPECT_EQ(Stored("OutputUseSystemFont"), "False");
+  EXPECT_EQ(Stored("OutputUseSystemFontSize"), "True");
+  EXPECT_EQ(Stored("OutputShowCloseButton"), "4");
+  EXPECT_EQ(Stored("OutputFontName"), "Segoe UI");
+
+  // The next opening shows "Custom" for the stored False.
+  Open(COutputTabs);
+  EXPECT_TRUE(Get<QAbstractButton>("RadioButtonFontCustom")->isChecked());
+  EXPECT_FALSE(Get<QAbstractButton>("RadioButtonFontDefault")->isChecked());
+  EXPECT_TRUE(Get<QAbstractButton>("RadioButtonFontSizeDefault")->isChecked());
+  EXPECT_TRUE(Get("FontComboBoxFont")->isEnabled());
+}
+
+} // namespace
+} // namespace OptionsFramePagesTest
