@@ -58,6 +58,7 @@ const char* const CUsage =
     "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
     "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
     "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
+    "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
     "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
@@ -318,6 +319,27 @@ int RunMainWindowProbe(const QStringList& AArguments)
       }
       RunPendingEvents();
     }
+    else if (LName == QLatin1String("drag-tab"))
+    {
+      // A real drag: the press on the tab, a move past the drag distance,
+      // one jump into the other column's text, the release there.
+      TMyPageControl* LFrom = LForm.PageControlEditor(LStep.section(u':', 1, 1).toInt());
+      TMyPageControl* LTo = LForm.PageControlEditor(LStep.section(u':', 3, 3).toInt());
+      const int32_t LIndex = LStep.section(u':', 2, 2).toInt();
+      if (!LFrom || !LTo || LIndex < 0 || LIndex >= LFrom->count())
+      {
+        ProbeError(QStringLiteral("no tab or column in \"%1\"\n").arg(LStep));
+        return 1;
+      }
+      QTabBar* LBar = LFrom->tabBar();
+      const QPoint LStart = TabCenter(LFrom, LIndex);
+      const QPoint LEnd = LBar->mapFromGlobal(LTo->mapToGlobal(LTo->rect().center()));
+      QTest::mousePress(LBar, Qt::LeftButton, {}, LStart);
+      QTest::mouseMove(LBar, LStart + QPoint(QApplication::startDragDistance() + 1, 0));
+      QTest::mouseMove(LBar, LEnd);
+      QTest::mouseRelease(LBar, Qt::LeftButton, {}, LEnd);
+      RunPendingEvents();
+    }
     else if (LStep.startsWith(QLatin1String("rightclick:text:")))
     {
       TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
@@ -427,7 +449,8 @@ const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--a
                                         "state, signal:TERM|HUP (ends with the program's exit code), rc:TEXT, "
                                         "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
                                         "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
-                                        "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows",
+                                        "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows, "
+                                        "drag-tab:C1:T:C2",
                                         RunMainWindowProbe, true});
 
 } // namespace
