@@ -229,11 +229,6 @@ int32_t TMyPageControl::ActivePageIndex() const
   return FNoActivePage ? -1 : currentIndex();
 }
 
-int32_t TMyPageControl::LastTabIndex() const
-{
-  return std::max(0, IsTabPage(count() - 1) ? count() - 1 : count() - 2);
-}
-
 int32_t TMyPageControl::GetVisiblePageIndex(int32_t AVisibleIndex) const
 {
   int32_t LVisible = -1;
@@ -296,13 +291,16 @@ void TMyPageControl::MoveTabHere(TMyTabSheet* ATabSheet)
 {
   TMyPageControl* LSource = ATabSheet->PageControl();
   const bool LFromLeft = LSource->mapToGlobal(QPoint(0, 0)).x() < mapToGlobal(QPoint(0, 0)).x();
+  // Asked before the tab is appended, which makes it the last page.
+  const bool LTrailingPage = count() > 0 && !IsTabPage(count() - 1);
   ATabSheet->SetPageControl(this);
+  const int32_t LLastTab = std::max(0, LTrailingPage ? count() - 2 : count() - 1);
   if (LSource->count() == 1)
     LSource->SetActivePage(nullptr);
-  ATabSheet->SetPageIndex(LFromLeft ? 0 : std::min(ATabSheet->PageIndex(), LastTabIndex()));
+  ATabSheet->SetPageIndex(LFromLeft ? 0 : std::min(ATabSheet->PageIndex(), LLastTab));
   SetActivePage(ATabSheet);
   // A trailing button page stays last.
-  ATabSheet->SetPageIndex(std::min(ATabSheet->PageIndex(), LastTabIndex()));
+  ATabSheet->SetPageIndex(std::min(ATabSheet->PageIndex(), LLastTab));
   // The source shows its last tab; never its trailing button page while a
   // tab is left.
   int32_t LActive = std::max(LSource->count() - 2, LSource->ActivePageIndex());

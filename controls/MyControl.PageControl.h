@@ -142,8 +142,6 @@ private:
   QWidget* NewCloseButton();
   bool IsTabPage(int32_t AIndex) const;
   int32_t ActivePageIndex() const;
-  // The index a moved tab may take at most: before a trailing button page.
-  int32_t LastTabIndex() const;
   void DragMove(const QPoint& AGlobalPos);
   void EndDrag();
   // A drag of ASource's tab is over this control at APos (own coordinates):

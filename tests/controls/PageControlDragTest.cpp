@@ -51,14 +51,17 @@ struct TControls
   }
   TMyPageControl* Control(char AName) const { return Controls[AName - 'A']; }
   // A real drag: press on tab AFrom of AFromControl, a move past the drag
-  // distance, one jump onto tab ATo of AToControl (-1: its last page), release.
+  // distance, one jump onto tab ATo of AToControl (-1: its last page, -2:
+  // the middle of its page), release.
   void Drag(char AFromControl, int AFrom, char AToControl, int ATo, Qt::KeyboardModifiers AModifiers = {}) const
   {
     QTabBar* LBar = Control(AFromControl)->tabBar();
     QTabBar* LTarget = Control(AToControl)->tabBar();
     const QPoint LStart = LBar->tabRect(AFrom).center();
     const QPoint LEnd =
-        LBar->mapFromGlobal(LTarget->mapToGlobal(LTarget->tabRect(ATo < 0 ? LTarget->count() - 1 : ATo).center()));
+        ATo == -2 ? LBar->mapFromGlobal(Control(AToControl)->mapToGlobal(Control(AToControl)->rect().center()))
+                  : LBar->mapFromGlobal(
+                        LTarget->mapToGlobal(LTarget->tabRect(ATo < 0 ? LTarget->count() - 1 : ATo).center()));
     QTest::mousePress(LBar, Qt::LeftButton, AModifiers, LStart);
     QTest::mouseMove(LBar, LStart + QPoint(QApplication::startDragDistance() + 1, 0));
     QTest::mouseMove(LBar, LEnd);
@@ -99,8 +102,9 @@ TEST(PageControlDrag, TabsMoveWithinAControlAndBetweenControlsOfOneTagOnly)
       {"into the right neighbour", 'A', 0, 'B', 0, "A1 A2 +", "A0 B0 B1 B2 +", 1, 1},
       // Qt would make the trailing page current after the last tab left.
       {"the last tab out", 'A', 2, 'B', 0, "A0 A1 +", "A2 B0 B1 B2 +", 1, 1},
-      // From the right: where it is let go.
-      {"into the left neighbour", 'B', 2, 'A', 1, "A0 B2 A1 A2 +", "B0 B1 +", 1, 0},
+      // From the right: before the trailing page, then where it is let go.
+      {"into the left neighbour's page", 'B', 2, 'A', -2, "A0 A1 A2 B2 +", "B0 B1 +", 3, 0},
+      {"onto a tab of the left neighbour", 'B', 2, 'A', 1, "A0 B2 A1 A2 +", "B0 B1 +", 1, 0},
       {"another Tag", 'A', 0, 'C', 0, "A0 A1 A2 +", "B0 B1 B2 +", 0, 0},
       {"onto its own trailing page", 'A', 0, 'A', -1, "A0 A1 A2 +", "B0 B1 B2 +", 0, 0},
       {"within the control", 'A', 0, 'A', 2, "A1 A2 A0 +", "B0 B1 B2 +", 2, 0},
