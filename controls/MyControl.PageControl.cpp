@@ -210,10 +210,9 @@ void TMyPageControl::tabRemoved(int AIndex)
 
 void TMyPageControl::CheckButtonPageAlone()
 {
-  if (count() == 1 && !IsTabPage(0))
-    if (const auto* LPage = qobject_cast<const TMyTabSheet*>(widget(0));
-        LPage && LPage->TabType() == TTabType::ttButton)
-      FNoActivePage = true;
+  if (const auto* LPage = qobject_cast<const TMyTabSheet*>(widget(0));
+      count() == 1 && LPage && LPage->TabType() == TTabType::ttButton)
+    FNoActivePage = true;
 }
 
 bool TMyPageControl::IsTabPage(int32_t AIndex) const
