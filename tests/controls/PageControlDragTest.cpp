@@ -163,6 +163,18 @@ TEST(PageControlDrag, ShiftAndRightClickSelectAreAskedFor)
   }
 }
 
+TEST(PageControlDrag, APressOnTheButtonPageIsAClickAndNeverADrag)
+{
+  TControls L;
+  int LClicks = 0;
+  L.Control('A')->OnButtonPageClick = [&LClicks](TMyPageControl*, TMyTabSheet*) { ++LClicks; };
+  L.Drag('A', 3, 'B', 0);
+  EXPECT_EQ(LClicks, 1);
+  EXPECT_EQ(L.Pages('A'), "A0 A1 A2 +");
+  EXPECT_EQ(L.Pages('B'), "B0 B1 B2 +");
+  EXPECT_EQ(L.Active('A'), 0);
+}
+
 TEST(PageControlDrag, GetVisiblePageIndexCountsVisibleTabsOnly)
 {
   TControls L;
