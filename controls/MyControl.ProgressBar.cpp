@@ -32,6 +32,14 @@ void TMyProgressBar::StepIt()
   repaint();
 }
 
+void TMyProgressBar::StepBy(int64_t ASteps)
+{
+  if (ASteps <= 0)
+    return;
+  FStep += ASteps - 1;
+  StepIt();
+}
+
 void TMyProgressBar::Hide()
 {
   if (FLevel == 0 || --FLevel > 0)

@@ -21,6 +21,9 @@ public:
   void Show(int64_t ACount);
   // Shows the progress reached so far, then advances by one step.
   void StepIt();
+  // As many StepIt calls, with one repaint: for callers that step far more
+  // often than a screen can show.
+  void StepBy(int64_t ASteps);
   void Hide();
   int32_t Position() const { return value(); }
   // The steps the outermost Show asked for, and those taken since.
