@@ -435,3 +435,18 @@ QJsonValue PreviewsTestState(TsTabSheet* ATabSheet)
   }
   return QJsonObject{{QStringLiteral("markdown"), LMarkdown}};
 }
+
+QHBoxLayout* EditorSideRow(TsTabSheet* ATabSheet)
+{
+  return PreviewSideRow(ATabSheet);
+}
+
+int PreviewScaledWidthOf(const QWidget* AWidget, int32_t AWidth96)
+{
+  return PreviewScaledWidth(AWidget, AWidth96);
+}
+
+void AttachPreviewSplitterDrag(QWidget* ASplitter, QWidget* APanel)
+{
+  new TPreviewSplitterDrag(ASplitter, APanel);
+}

@@ -540,6 +540,11 @@ public:
   // Runs the refreshes that wait for the typing to pause.
   void FlushPreviews();
   TMarkdownImageCache* MarkdownURLList() const { return FMarkdownURLList.get(); }
+  // The XML tree panel of the active tab: removed when it exists, else made
+  // (the result: it exists now); rebuilt from the editor's text; shown.
+  bool ToggleXMLTree();
+  void RefreshXMLTree();
+  bool XMLTreeVisible() const;
 
   // Editing commands on the active tab. Caret, selection, deletion, the
   // clipboard, undo and redo act on the focused editor (the split editor
@@ -782,7 +787,13 @@ private:
   void AlignImageControlPanel(TsTabSheet* ATabSheet);
   void CreatePDFView(TsTabSheet*, const TEditorOpenParams&) {}
   void CreateSearchPanel(TsTabSheet*) {}
-  void UpdateXMLTree(TsTabSheet*) {}
+  // The XML tree of an XML or SVG tab by the option XMLTreeVisible.
+  void UpdateXMLTree(TsTabSheet* ATabSheet);
+  void SetXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
+  void CreateXMLTree(TsTabSheet* ATabSheet);
+  void LayoutXMLTree(TsTabSheet* ATabSheet);
+  void RemoveXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
+  void XMLTreeGoToNode(TsTabSheet* ATabSheet);
   void UpdateBookmarkList(TsTabSheet* ATabSheet);
   void CreateBookmarkList(TsTabSheet* ATabSheet, bool ASuspendRedraw);
   void FreeBookmarkList(TsTabSheet* ATabSheet);
@@ -880,3 +891,21 @@ QJsonObject BookmarkListState(TsTabSheet* ATabSheet);
 void RegisterBookmarkListOperations(TMainForm& AForm);
 // The image view commands reach the active column's active tab.
 void RegisterImageViewCommandOperations();
+
+class QHBoxLayout;
+class QJsonArray;
+class QJsonValue;
+// The row of the tab's content panel that holds the editor and the side
+// panels beside it, made on first use.
+QHBoxLayout* EditorSideRow(TsTabSheet* ATabSheet);
+// A width at 96 dots per inch on AWidget's screen.
+int PreviewScaledWidthOf(const QWidget* AWidget, int32_t AWidth96);
+// Dragging ASplitter resizes APanel beside it.
+void AttachPreviewSplitterDrag(QWidget* ASplitter, QWidget* APanel);
+// What the tests read of the tab's XML tree: {visible, align, width, roots,
+// nodes, selectedSpan [line, char, line, char]} or null.
+QJsonValue XMLTreeTestState(TsTabSheet* ATabSheet);
+// The editor's margins in its content panel: [left, top, right, bottom].
+QJsonArray EditorMarginsTestState(TsTabSheet* ATabSheet);
+// The XML tree commands reach the active column's active tab.
+void RegisterXMLTreeOperations(TMainForm& AForm);

@@ -208,6 +208,7 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterBookmarkListOperations(*this);
+  RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
@@ -894,6 +895,8 @@ QByteArray TMainForm::TestStateJson() const
           {QStringLiteral("modified"), LEditor && LEditor->Modified()},
           {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
           {QStringLiteral("previews"), PreviewsTestState(const_cast<TsTabSheet*>(LSheet))}};
+      LTab.insert(QStringLiteral("xmlTree"), XMLTreeTestState(const_cast<TsTabSheet*>(LSheet)));
+      LTab.insert(QStringLiteral("editorMargins"), EditorMarginsTestState(const_cast<TsTabSheet*>(LSheet)));
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);

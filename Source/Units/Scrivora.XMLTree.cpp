@@ -561,8 +561,10 @@ public:
     const QString LText = LOption.text;
     LOption.text.clear();
     LOption.icon = QIcon();
-    QStyle* LStyle = FTree->style();
-    LStyle->drawPrimitive(QStyle::PE_PanelItemViewItem, &LOption, APainter, FTree);
+    if (FTree->UseExplorerTheme())
+      FTree->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &LOption, APainter, FTree);
+    else if (LSelected)
+      APainter->fillRect(LOption.rect, LOption.palette.brush(QPalette::Active, QPalette::Highlight));
     QRect LContent = AOption.rect;
     if (TImageList* LImages = FTree->Images())
     {
@@ -622,6 +624,14 @@ TXMLTree::TXMLTree(QWidget* AOwner, const TSkinData& ASkinData) : QTreeView(AOwn
                     LPalette.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(LPalette);
   FDefaultNodeHeight = QFontMetrics(CanvasFont(font(), FSkinData)).height() + 4;
+}
+
+void TXMLTree::SetUseExplorerTheme(bool AValue)
+{
+  if (FUseExplorerTheme == AValue)
+    return;
+  FUseExplorerTheme = AValue;
+  viewport()->update();
 }
 
 void TXMLTree::SetImages(TImageList* AValue)

@@ -156,6 +156,10 @@ public:
   TImageList* Images() const { return FImages; }
   void SetImages(TImageList* AValue);
   const TSkinData& SkinData() const { return FSkinData; }
+  // The style's own item look (hover and selection) on; off, a plain
+  // highlight fill for the selected node.
+  bool UseExplorerTheme() const { return FUseExplorerTheme; }
+  void SetUseExplorerTheme(bool AValue);
 
   TXMLTreeModel* Model() const { return FModel; }
   const TXMLTreeNodes& Nodes() const { return FModel->Nodes(); }
@@ -175,4 +179,5 @@ private:
   TImageList* FImages = nullptr;
   TXMLTreeModel* FModel = nullptr;
   int32_t FDefaultNodeHeight = 0;
+  bool FUseExplorerTheme = true;
 };

@@ -261,6 +261,26 @@ const TJourney CJourneys[] = {
      {"write notes.md # Notes | Some text.", "start notes.md", "state columns.0.tabs.0.previews.markdown.headings is 1",
       "click text", "key ctrl+End", "key Return", "type ## Second"},
      {"state columns.0.tabs.0.previews.markdown.headings is 2", "state columns.0.tabs.0.modified is true"}},
+    // The XML tree beside an XML document.
+    {"ALaterStartShowsTheXMLTreeOfALargeDocument",
+     {"setting Options HighlightActiveTabFiles False", "start /usr/share/mime/packages/freedesktop.org.xml",
+      "state columns.0.tabs.0.editorMargins is [1,1,1,1]", "second -rc ToggleXMLTree", "second exit 0"},
+     {"state columns.0.tabs.0.xmlTree.visible is true", "state columns.0.tabs.0.xmlTree.align is left",
+      "state columns.0.tabs.0.xmlTree.roots.0 is xml [2]", "state columns.0.tabs.0.xmlTree.roots.1 is DOCTYPE [44]",
+      "state columns.0.tabs.0.xmlTree.roots.3 is mime-info [860]", "state columns.0.tabs.0.xmlTree.nodes above 1000",
+      "state columns.0.tabs.0.editorMargins is [0,1,1,1]", "screen painted"}},
+    {"TheXMLTreeGoesAgainAndTheEditorGetsItsMarginBack",
+     {"setting Options HighlightActiveTabFiles False", "setting Options XMLTreeAlign 1",
+      "start /usr/share/mime/packages/freedesktop.org.xml", "second -rc ToggleXMLTree", "second exit 0",
+      "state columns.0.tabs.0.xmlTree.align is right", "state columns.0.tabs.0.editorMargins is [1,1,0,1]",
+      "second -rc ToggleXMLTree", "second exit 0"},
+     {"state columns.0.tabs.0.xmlTree is null", "state columns.0.tabs.0.editorMargins is [1,1,1,1]",
+      "title has freedesktop.org.xml"}},
+    {"TheViewMenuShowsTheXMLTree",
+     {"write notes.xml <notes> |   <note id='1'>one</note> | </notes>", "start notes.xml", "click menu-tab View",
+      "click button ActionViewXMLTree"},
+     {"state columns.0.tabs.0.xmlTree.visible is true", "state columns.0.tabs.0.xmlTree.roots.0 is notes [1]",
+      "state columns.0.tabs.0.xmlTree.nodes is 4", "screen painted"}},
 };
 
 } // namespace

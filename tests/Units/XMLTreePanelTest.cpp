@@ -1,0 +1,150 @@
+// The XML tree panel of a tab: shown and removed on either side with the
+// editor's margins given back, shown at opening by the option, and a click on
+// a node that selects the node's text in the editor.
+
+#include "EditorTabsFixture.h"
+#include "Scrivora.DataModule.Images.h"
+#include "Scrivora.XMLTree.h"
+#include "Velloc.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QSplitter>
+#include <QTest>
+
+namespace XMLTreePanelTestNs
+{
+
+const QByteArray CDocument =
+    "<?xml version=\"1.0\"?>\n<root>\n  <item name=\"first\"/>\n  <item\n    name=\"second\"/>\n"
+    "</root>\n";
+
+class XMLTreePanelTest : public TEditorTabsFixture
+{
+protected:
+  void SetUp() override
+  {
+    TEditorTabsFixture::SetUp();
+    CreateDataModuleImages();
+    // Margins that show, so that what the tree takes and gives back counts.
+    OptionsContainer().SetHighlightActiveTabFiles(false);
+    OptionsContainer().SetEditorMargin(6);
+  }
+
+  TsTabSheet* OpenFile(const QString& AName, const QByteArray& AText)
+  {
+    FEditor->Open(Write(AName, AText), true);
+    FEditor->SetOptions();
+    QApplication::processEvents();
+    return FEditor->GetActivePage();
+  }
+
+  static TXMLTree* TreeOf(TsTabSheet* ATab) { return qobject_cast<TXMLTree*>(ATab->Previews().XMLTree); }
+
+  static QMargins EditorMargins(TsTabSheet* ATab) { return ATab->PanelContent()->layout()->contentsMargins(); }
+};
+
+TEST_F(XMLTreePanelTest, ToggledTwiceOnEitherSideLeavesTheEditorMarginsAsBefore)
+{
+  for (const int32_t LAlign : {0, 1})
+  {
+    SCOPED_TRACE(LAlign);
+    OptionsContainer().SetXMLTreeAlign(LAlign);
+    TsTabSheet* LTab = OpenFile(QStringLiteral("doc%1.xml").arg(LAlign), CDocument);
+    const QMargins LBefore = EditorMargins(LTab);
+    ASSERT_EQ(LBefore, QMargins(6, 6, 6, 6));
+
+    ASSERT_TRUE(FEditor->ToggleXMLTree());
+    QApplication::processEvents();
+    TXMLTree* LTree = TreeOf(LTab);
+    ASSERT_NE(LTree, nullptr);
+    EXPECT_TRUE(FEditor->XMLTreeVisible());
+    const QPoint LTreeAt = LTree->mapTo(LTab, QPoint());
+    const QPoint LEditorAt = LTab->Editor()->mapTo(LTab, QPoint());
+    EXPECT_EQ(LTreeAt.x() < LEditorAt.x(), LAlign == 0);
+    // The editor gives up its margin on the tree's side; the tree keeps one
+    // outside, so the picture keeps its frame.
+    EXPECT_EQ(LAlign == 0 ? EditorMargins(LTab).left() : EditorMargins(LTab).right(), 0);
+    EXPECT_EQ(LAlign == 0 ? LTreeAt.x() : LTab->width() - (LTreeAt.x() + LTree->width()), 6);
+
+    EXPECT_FALSE(FEditor->ToggleXMLTree());
+    QApplication::processEvents();
+    EXPECT_EQ(LTab->Previews().XMLTree, nullptr);
+    EXPECT_EQ(LTab->Previews().SplitterXMLTree, nullptr);
+    EXPECT_EQ(EditorMargins(LTab), LBefore);
+    FEditor->Close();
+  }
+}
+
+TEST_F(XMLTreePanelTest, AClickOnANodeSelectsItsTextAndFocusesTheEditor)
+{
+  TsTabSheet* LTab = OpenFile(QStringLiteral("doc.xml"), CDocument);
+  ASSERT_TRUE(FEditor->ToggleXMLTree());
+  TXMLTree* LTree = TreeOf(LTab);
+  ASSERT_NE(LTree, nullptr);
+  EXPECT_EQ(LTree->Nodes().RootCount(), 2);
+  // The declaration is expanded at load, not root. Its second item carries
+  // its attribute on the next line of the tag.
+  const QModelIndex LRoot = LTree->Model()->index(1, 0);
+  EXPECT_TRUE(LTree->isExpanded(LTree->Model()->index(0, 0)));
+  EXPECT_FALSE(LTree->isExpanded(LRoot));
+  LTree->expand(LRoot);
+  const QModelIndex LItem = LTree->Model()->index(1, 0, LRoot);
+  LTree->expand(LItem);
+  const QModelIndex LName = LTree->Model()->index(0, 0, LItem);
+  QApplication::processEvents();
+  const QRect LRect = LTree->visualRect(LName);
+  ASSERT_FALSE(LRect.isEmpty());
+  QTest::mouseClick(LTree->viewport(), Qt::LeftButton, {}, LRect.center());
+
+  TVelloc* LEditor = LTab->Editor();
+  EXPECT_EQ(LTree->NodeText(LTree->Node(LName)), QStringLiteral("name [1]"));
+  EXPECT_EQ(LEditor->SelectionStartPosition(), (TVellocTextPosition{5, 4}));
+  EXPECT_EQ(LEditor->SelectionEndPosition(), (TVellocTextPosition{9, 4}));
+  EXPECT_EQ(LEditor->TextPosition(), (TVellocTextPosition{5, 4}));
+  EXPECT_EQ(LEditor->SelectedText(), QStringLiteral("name"));
+  EXPECT_EQ(LTab->window()->focusWidget(), LEditor);
+}
+
+TEST_F(XMLTreePanelTest, TheOptionShowsTheTreeAtOpeningForXMLAndSVGDocumentsOnly)
+{
+  OptionsContainer().SetXMLTreeVisible(true);
+  struct TCase
+  {
+    const char* Name;
+    QByteArray Text;
+    int32_t Kind;
+    bool Tree;
+  };
+  const TCase LCases[] = {
+      {"a.xml", CDocument, 2, true},
+      {"b.xml", "<svg width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\"/></svg>\n", 7, true},
+      {"c.xml", "<!-- it's a note --><svg width=\"4\"/>\n", 2, true},
+      {"d.txt", CDocument, 0, false},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Name);
+    TsTabSheet* LTab = OpenFile(QString::fromLatin1(LCase.Name), LCase.Text);
+    EXPECT_EQ(LTab->Editor()->Tag(), LCase.Kind);
+    EXPECT_EQ(TreeOf(LTab) != nullptr, LCase.Tree);
+  }
+  // The option off takes the trees away again.
+  OptionsContainer().SetXMLTreeVisible(false);
+  FEditor->SetOptions();
+  for (int32_t LPage = 0; LPage < 4; ++LPage)
+    EXPECT_EQ(FEditor->DocumentPage(LPage)->Previews().XMLTree, nullptr);
+}
+
+TEST_F(XMLTreePanelTest, RefreshRebuildsTheTreeFromTheEditedText)
+{
+  TsTabSheet* LTab = OpenFile(QStringLiteral("doc.xml"), "<a/>\n");
+  ASSERT_TRUE(FEditor->ToggleXMLTree());
+  EXPECT_EQ(TreeOf(LTab)->Nodes().Count(), 1);
+  LTab->Editor()->SetText(QStringLiteral("<a><b/><c/></a>\n"));
+  FEditor->RefreshXMLTree();
+  EXPECT_EQ(TreeOf(LTab)->Nodes().Count(), 3);
+  EXPECT_EQ(TreeOf(LTab)->NodeText(TreeOf(LTab)->Nodes().Root(0)), QStringLiteral("a [2]"));
+}
+
+} // namespace XMLTreePanelTestNs
