@@ -137,10 +137,12 @@ void TEditor::UpdatePreviews(TsTabSheet* ATabSheet, bool AKeepVisible)
   const TsTabSheet::TPreviews& LPreviews = ATabSheet->Previews();
   const bool LShown = LPreviews.MarkdownPreviewPanel && LPreviews.MarkdownPreviewPanel->isVisibleTo(ATabSheet);
   SetMarkdownPreview(ATabSheet, MarkdownPreviewWanted(ATabSheet) || (AKeepVisible && LShown), false);
+  UpdateSVGPreview(ATabSheet, AKeepVisible);
 }
 
 void TEditor::RenderPreviews(TsTabSheet* ATabSheet, bool ALater)
 {
+  RenderSVGPreview(ATabSheet, ALater);
   if (!ATabSheet || !ATabSheet->Previews().MarkdownPreviewPanel)
     return;
   if (!ALater)
@@ -155,7 +157,7 @@ void TEditor::RenderPreviews(TsTabSheet* ATabSheet, bool ALater)
 
 void TEditor::RefreshPreviews(TsTabSheet* ATabSheet)
 {
-  if (!ATabSheet || !ATabSheet->Previews().MarkdownPreviewPanel)
+  if (!ATabSheet || (!ATabSheet->Previews().MarkdownPreviewPanel && !ATabSheet->Previews().SVGPreviewPanel))
     return;
   if (!FPreviewTabs.contains(ATabSheet))
     FPreviewTabs.append(ATabSheet);
@@ -178,7 +180,10 @@ void TEditor::FlushPreviews()
   const QList<QPointer<TsTabSheet>> LQuiet = std::exchange(FPreviewQuietTabs, {});
   for (const QPointer<TsTabSheet>& LTab : LTabs)
     if (LTab)
+    {
       ShowMarkdownPreviewText(LTab, !LQuiet.contains(LTab));
+      ShowSVGPreviewText(LTab, !LQuiet.contains(LTab));
+    }
 }
 
 void TEditor::SetMarkdownPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText)
@@ -433,7 +438,7 @@ QJsonValue PreviewsTestState(TsTabSheet* ATabSheet)
                             {QStringLiteral("loads"), LViewer->Loads()},
                             {QStringLiteral("style"), LViewer->Page().left(200)}};
   }
-  return QJsonObject{{QStringLiteral("markdown"), LMarkdown}};
+  return QJsonObject{{QStringLiteral("markdown"), LMarkdown}, {QStringLiteral("svg"), SVGPreviewTestState(ATabSheet)}};
 }
 
 QHBoxLayout* EditorSideRow(TsTabSheet* ATabSheet)

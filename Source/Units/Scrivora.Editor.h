@@ -545,6 +545,9 @@ public:
   bool ToggleXMLTree();
   void RefreshXMLTree();
   bool XMLTreeVisible() const;
+  // The SVG preview of the tab (none: the active one) from its text, the
+  // panel shown first.
+  void SetSVGPreviewText(TsTabSheet* ATabSheet = nullptr);
 
   // Editing commands on the active tab. Caret, selection, deletion, the
   // clipboard, undo and redo act on the focused editor (the split editor
@@ -794,6 +797,16 @@ private:
   void LayoutXMLTree(TsTabSheet* ATabSheet);
   void RemoveXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
   void XMLTreeGoToNode(TsTabSheet* ATabSheet);
+  bool SVGPreviewWanted(TsTabSheet* ATabSheet) const;
+  void SetSVGPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText);
+  void CreateSVGPreview(TsTabSheet* ATabSheet);
+  void LayoutSVGPreview(TsTabSheet* ATabSheet);
+  void RemoveSVGPreview(TsTabSheet* ATabSheet);
+  void ShowSVGPreviewText(TsTabSheet* ATabSheet, bool AActivate);
+  void RefreshSVGPreview(TsTabSheet* ATabSheet);
+  // The SVG side of UpdatePreviews and RenderPreviews.
+  void UpdateSVGPreview(TsTabSheet* ATabSheet, bool AKeepVisible);
+  void RenderSVGPreview(TsTabSheet* ATabSheet, bool ALater);
   void UpdateBookmarkList(TsTabSheet* ATabSheet);
   void CreateBookmarkList(TsTabSheet* ATabSheet, bool ASuspendRedraw);
   void FreeBookmarkList(TsTabSheet* ATabSheet);
@@ -907,5 +920,8 @@ void AttachPreviewSplitterDrag(QWidget* ASplitter, QWidget* APanel);
 QJsonValue XMLTreeTestState(TsTabSheet* ATabSheet);
 // The editor's margins in its content panel: [left, top, right, bottom].
 QJsonArray EditorMarginsTestState(TsTabSheet* ATabSheet);
+// What the tests read of the tab's SVG preview: {visible, align, width,
+// tabWidth, splitterWidth, empty, imageSize [w, h]} or null.
+QJsonValue SVGPreviewTestState(TsTabSheet* ATabSheet);
 // The XML tree commands reach the active column's active tab.
 void RegisterXMLTreeOperations(TMainForm& AForm);

@@ -281,6 +281,18 @@ const TJourney CJourneys[] = {
       "click button ActionViewXMLTree"},
      {"state columns.0.tabs.0.xmlTree.visible is true", "state columns.0.tabs.0.xmlTree.roots.0 is notes [1]",
       "state columns.0.tabs.0.xmlTree.nodes is 4", "screen painted"}},
+    // The SVG preview beside an SVG document.
+    {"AnSVGIconShowsItsPictureBesideTheText",
+     {"start /usr/share/icons/Adwaita/scalable/apps/help-contents-symbolic.svg"},
+     {"state columns.0.tabs.0.previews.svg.visible is true", "state columns.0.tabs.0.previews.svg.align is right",
+      "state columns.0.tabs.0.previews.svg.empty is false", "state columns.0.tabs.0.previews.svg.imageSize.0 above 100",
+      "screen painted"}},
+    {"EmptyingAnSVGDocumentClearsItsPictureWithoutAMessage",
+     {"write box.svg <svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><rect width='16' height='16' "
+      "fill='#3070c0'/></svg>",
+      "start box.svg", "state columns.0.tabs.0.previews.svg.empty is false", "click text", "key ctrl+a", "key Delete"},
+     {"state columns.0.tabs.0.previews.svg.empty is true", "quiet 3", "state columns.0.tabs.0.modified is true",
+      "state columns.0.tabs.0.previews.svg.visible is true"}},
 };
 
 } // namespace

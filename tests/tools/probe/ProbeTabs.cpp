@@ -21,6 +21,7 @@
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.SVG.Preview.h"
 #include "Scrivora.XMLTree.h"
 #include "Velloc.Clipboard.h"
 #include "Velloc.Encoding.h"
@@ -837,6 +838,23 @@ int RunTabs(const QStringList& AArguments)
         }
         LEditor.SetActivePage(LEditor.DocumentPage(LIndex));
       }
+      else if (LName == QLatin1String("svgpng"))
+      {
+        // The SVG preview's picture as drawn, with its transparency.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        auto* LImage = LPage ? qobject_cast<TSVGPreviewImage*>(LPage->Previews().SVGPreviewSVGIconImage) : nullptr;
+        if (!LImage)
+        {
+          ProbeError(QStringLiteral("svgpng needs an SVG preview\n"));
+          return 2;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!LImage->Picture().save(LValue, "PNG"))
+        {
+          ProbeError(QStringLiteral("cannot write %1\n").arg(LValue));
+          return 1;
+        }
+      }
       else if (LName == QLatin1String("xmltree"))
         LEditor.ToggleXMLTree();
       else if (LName == QLatin1String("xmlnode"))
@@ -1136,6 +1154,7 @@ const TProbeRegistration
            "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
            "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE[:IMAGE], bmfilter:TEXT, bmimage:N, "
            "bmclick:ROW, xmltree (ToggleXMLTree), xmlnode:N (a click on the N-th node of the XML tree in tree order), "
+           "svgpng:FILE (the SVG preview's picture as drawn), "
            "split, next, prev, "
            "activate:N, type:TEXT (any Unicode text), settext:TEXT (the whole text as one typed change, \\n a line "
            "break, then the previews' refresh), option:NAME=VALUE (then SetOptions), encoding:NAME, mark:0|1, hide:N, "
