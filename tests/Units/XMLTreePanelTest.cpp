@@ -5,10 +5,14 @@
 #include "EditorTabsFixture.h"
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.XMLTree.h"
+#include "TestSupport.h"
 #include "Velloc.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 
@@ -148,3 +152,64 @@ TEST_F(XMLTreePanelTest, RefreshRebuildsTheTreeFromTheEditedText)
 }
 
 } // namespace XMLTreePanelTestNs
+
+namespace XMLTreePanelProbeNs
+{
+
+// The probe's two views of one document agree: a click on each node selects
+// in the editor exactly the span the listing of "probe xml-tree" gives.
+TEST(XMLTreePanelProbe, EveryNodeClickSelectsTheSpanOfTheListing)
+{
+  QTemporaryDir LHome;
+  ASSERT_TRUE(LHome.isValid());
+  const QString LFile = LHome.filePath(QStringLiteral("doc.xml"));
+  {
+    QFile LOut(LFile);
+    ASSERT_TRUE(LOut.open(QIODevice::WriteOnly));
+    LOut.write("<?xml version=\"1.0\"?>\r\n<!DOCTYPE r [<!ENTITY e \"v\">]>\r\n<r a='1'\r\n   b=\"two\">\r\n"
+               "  <!-- note -->\r\n  <c d=\"\"/><![CDATA[x]]>\r\n</r>\r\n");
+  }
+  int LExit = -1;
+  const QStringList LListing = RunProbeLines({QStringLiteral("xml-tree"), LFile}, LExit);
+  ASSERT_EQ(LExit, 0);
+  ASSERT_GT(LListing.size(), 10);
+  const QRegularExpression LSpan(QStringLiteral("@(\\d+):(\\d+)-(\\d+):(\\d+)$"));
+  QStringList LSteps{QStringLiteral("open:") + LFile, QStringLiteral("xmltree")};
+  for (qsizetype LNode = 0; LNode < LListing.size(); ++LNode)
+    LSteps << QStringLiteral("xmlnode:%1").arg(LNode) << QStringLiteral("state");
+  const TTabsRun LRun = RunProbeTabs(LSteps, LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.toStdString();
+  ASSERT_EQ(LRun.States.size(), LListing.size());
+  for (qsizetype LNode = 0; LNode < LListing.size(); ++LNode)
+  {
+    SCOPED_TRACE(LListing[LNode].toStdString());
+    const QRegularExpressionMatch LMatch = LSpan.match(LListing[LNode]);
+    ASSERT_TRUE(LMatch.hasMatch());
+    QJsonArray LWanted;
+    for (int LPart = 1; LPart <= 4; ++LPart)
+      LWanted.append(LMatch.captured(LPart).toInt());
+    const QJsonObject LTab = LRun.States[LNode][QStringLiteral("tabs")].toArray().at(0).toObject();
+    EXPECT_EQ(LTab[QStringLiteral("xmlTree")][QStringLiteral("selectedSpan")].toArray(), LWanted);
+    // An empty span selects nothing; the caret stands at its start.
+    const bool LEmpty = LWanted[0] == LWanted[2] && LWanted[1] == LWanted[3];
+    EXPECT_EQ(LTab[QStringLiteral("selection")].toArray(), LEmpty ? QJsonArray() : LWanted);
+    EXPECT_EQ(LTab[QStringLiteral("caret")].toArray(), (QJsonArray{LWanted[0], LWanted[1]}));
+  }
+}
+
+// Any bytes give a listing and exit 0.
+TEST(XMLTreePanelProbe, AnyInputGivesAListing)
+{
+  QTemporaryDir LHome;
+  ASSERT_TRUE(LHome.isValid());
+  const QString LFile = LHome.filePath(QStringLiteral("junk.xml"));
+  QFile LOut(LFile);
+  ASSERT_TRUE(LOut.open(QIODevice::WriteOnly));
+  LOut.write(QByteArray("<a <b =\"<!-- <![CDATA[ <!DOCTYPE [ <? \xff\xfe\0\r", 44));
+  LOut.close();
+  int LExit = -1;
+  RunProbeLines({QStringLiteral("xml-tree"), LFile, QStringLiteral("--no-count")}, LExit);
+  EXPECT_EQ(LExit, 0);
+}
+
+} // namespace XMLTreePanelProbeNs
