@@ -96,6 +96,9 @@ endif()
 # stay small, so that a change to one file still rebuilds little.
 option(SCRIVORA_UNITY_BUILD "Compile sources in small batches" ON)
 set(SCRIVORA_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+# Test sources are small beside the headers they include, and a changed test
+# rebuilds only its own executable: their batches are larger.
+set(SCRIVORA_TEST_UNITY_BATCH 16 CACHE STRING "Test sources in one unity batch")
 
 # scrivora_target_defaults(<target> [OWN_PCH] [TEST] [NO_UNITY]): OWN_PCH for
 # a target built with other code-generation flags than the rest (sanitizer or
@@ -114,7 +117,12 @@ function(scrivora_target_defaults target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     # At the end of the folder, when every source and its properties are set.
     # (A deferred call reads its arguments when it runs: the name is set now.)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL scrivora_unity [[${target}]])")
+    if("TEST" IN_LIST ARGN)
+      set(batch_size ${SCRIVORA_TEST_UNITY_BATCH})
+    else()
+      set(batch_size ${SCRIVORA_UNITY_BATCH})
+    endif()
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL scrivora_unity [[${target}]] ${batch_size})")
   endif()
   if("TEST" IN_LIST ARGN AND SCRIVORA_TEST_OPTIONS)
     target_compile_options(${target} PRIVATE ${SCRIVORA_TEST_OPTIONS})
@@ -189,12 +197,12 @@ set(SCRIVORA_UNITY_SKIP
   tests/RaRuraru/FileUtilsTest.cpp
   bench/VellocPrintBench.cpp)
 
-# scrivora_unity(<target>): the target's own sources, but for those of the
+# scrivora_unity(<target> <batch size>): the target's own sources, but for those of the
 # list above and those with properties of their own, compiled in batches.
 # The batch files name their sources relative to the source folder, so that
 # two clones of the project write the same batches and share the compiler
 # cache (CMake's own unity files name them by absolute path).
-function(scrivora_unity target)
+function(scrivora_unity target batch_size)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(batched)
@@ -223,7 +231,7 @@ function(scrivora_unity target)
     list(APPEND batched ${path})
     list(APPEND batch ${rel})
     list(LENGTH batch size)
-    if(size EQUAL SCRIVORA_UNITY_BATCH)
+    if(size EQUAL batch_size)
       scrivora_unity_write(${target} ${index} "${batch}" file)
       list(APPEND files ${file})
       math(EXPR index "${index} + 1")

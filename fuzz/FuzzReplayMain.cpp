@@ -64,6 +64,10 @@ int main(int argc, char** argv)
 {
   int LMutations = 0;
   qsizetype LTruncations = 2048;
+  // --shard I/N: only every N-th file, from the I-th (1-based), so that a
+  // large corpus runs as several tests side by side.
+  int LShard = 1;
+  int LShards = 1;
   QStringList LFiles;
   for (int I = 1; I < argc; ++I)
   {
@@ -72,6 +76,17 @@ int main(int argc, char** argv)
       LMutations = QString::fromLocal8Bit(argv[++I]).toInt();
     else if (LArgument == QLatin1String("--truncations") && I + 1 < argc)
       LTruncations = std::max(1, QString::fromLocal8Bit(argv[++I]).toInt());
+    else if (LArgument == QLatin1String("--shard") && I + 1 < argc)
+    {
+      const QStringList LParts = QString::fromLocal8Bit(argv[++I]).split(u'/');
+      LShard = LParts.value(0).toInt();
+      LShards = LParts.value(1).toInt();
+      if (LParts.size() != 2 || LShards < 1 || LShard < 1 || LShard > LShards)
+      {
+        std::fprintf(stderr, "--shard takes I/N with 1 <= I <= N\n");
+        return 2;
+      }
+    }
     else if (QFileInfo(LArgument).isDir())
       for (const QFileInfo& LInfo : QDir(LArgument).entryInfoList(QDir::Files, QDir::Name))
         LFiles << LInfo.filePath();
@@ -80,13 +95,17 @@ int main(int argc, char** argv)
   }
   if (LFiles.isEmpty())
   {
-    std::fprintf(stderr, "usage: %s [--mutations N] [--truncations N] FILE-OR-FOLDER...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--mutations N] [--truncations N] [--shard I/N] FILE-OR-FOLDER...\n", argv[0]);
     return 2;
   }
   uint64_t LRuns = 0;
   uint32_t LState = 0x2545F491u;
-  for (const QString& LName : LFiles)
+  qsizetype LFileCount = 0;
+  for (qsizetype LIndex = 0; LIndex < LFiles.size(); ++LIndex)
   {
+    const QString& LName = LFiles[LIndex];
+    const bool LMine = LIndex % LShards == LShard - 1;
+    LFileCount += LMine ? 1 : 0;
     QFile LFile(LName);
     if (!LFile.open(QIODevice::ReadOnly))
     {
@@ -94,6 +113,14 @@ int main(int argc, char** argv)
       return 1;
     }
     const QByteArray LInput = LFile.readAll();
+    if (!LMine)
+    {
+      // The mutations of the other shards' files are drawn all the same, so
+      // that every file gets the mutations it gets in one run of all.
+      for (int I = 0; I < LMutations; ++I)
+        Mutate(LInput, LState);
+      continue;
+    }
     // Truncations: all of a small input, evenly spaced ones of a large one.
     const qsizetype LStep = std::max<qsizetype>(1, LInput.size() / LTruncations);
     for (qsizetype LLength = 0; LLength <= LInput.size(); LLength += LStep, ++LRuns)
@@ -102,6 +129,6 @@ int main(int argc, char** argv)
       RunOne(Mutate(LInput, LState));
   }
   std::printf("%llu inputs from %lld files ran\n", static_cast<unsigned long long>(LRuns),
-              static_cast<long long>(LFiles.size()));
+              static_cast<long long>(LFileCount));
   return 0;
 }

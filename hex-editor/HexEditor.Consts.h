@@ -30,6 +30,12 @@ inline constexpr char ERR_FIXED_FILESIZE[] = "Cannot change fixed filesize";
 inline constexpr char ERR_BOOKMARK_BITMAP_SIZE[] = "Bookmark bitmap must be 126 x 14 pixels";
 // Our own: the store could not get the memory a change needs.
 inline constexpr char ERR_OUT_OF_MEMORY[] = "Not enough memory for the data";
+// Our own: a file the 32-bit positions cannot address.
+inline constexpr char ERR_FILE_TOO_LARGE[] =
+    "Cannot open %s.\r\n(The file has %s bytes; at most 2147483647 can be edited.)";
+// Our own: creating or writing the file of a save failed.
+inline constexpr char ERR_FILE_CREATE_FAILED[] = "Cannot create file %s.\r\n(%s.)";
+inline constexpr char ERR_FILE_WRITE_FAILED[] = "Cannot write file %s.\r\n(%s.)";
 // Our own: an undo record that does not fit its storage or the data.
 inline constexpr char ERR_UNDO_DAMAGED[] = "Undo data damaged";
 

@@ -126,7 +126,7 @@ void THexEditorDocument::WriteBuffer(const void* ABuffer, int32_t AIndex, int32_
 
 QByteArray THexEditorDocument::Bytes() const
 {
-  return QByteArray(reinterpret_cast<const char*>(FDataStorage.Memory()), DataSize());
+  return QByteArray(reinterpret_cast<const char*>(FDataStorage.GetAddress(0, DataSize())), DataSize());
 }
 
 void THexEditorDocument::LoadFromBytes(const QByteArray& ABytes)
@@ -780,7 +780,8 @@ int32_t THexEditorDocument::Find(const QChar* aBuffer, int32_t aCount, int32_t a
     LShift[LByte] = LPlace == LLastPlace.cend() ? LLength : LLength - 1 - *LPlace;
   }
 
-  const uint8_t* LData = FDataStorage.Memory();
+  // Only the range searched is read in.
+  const uint8_t* LData = FDataStorage.GetAddress(LStart, LEnd - LStart + 1) - LStart;
   const bool LReport = FindProgress && OnProgress;
   const int64_t LStep = std::max<int64_t>(LSize / 500, 1);
   int64_t LNextReport = LStart;

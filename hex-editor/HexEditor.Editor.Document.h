@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QObject;
 class THexEditorUndoStorage;
 
@@ -50,12 +51,58 @@ public:
   void SetDataAt(int32_t AIndex, uint8_t AValue);
   void ReadBuffer(void* ABuffer, int32_t AIndex, int32_t ACount) const;
   virtual void WriteBuffer(const void* ABuffer, int32_t AIndex, int32_t ACount);
+  // The address of the range inside the store, after the range test; valid
+  // until the next change of the size.
+  uint8_t* GetFastPointer(int32_t AIndex, int32_t ACount) { return FDataStorage.GetAddress(AIndex, ACount); }
   QByteArray Bytes() const;
   // Takes the bytes as a freshly loaded document: no undo history, no marks,
   // not modified, the cursor on the first byte.
   void LoadFromBytes(const QByteArray& ABytes);
   // Replaces everything, recorded as one step of all data.
   void SetBytes(const QByteArray& ABytes, const QString& AUndoDesc = QString());
+
+  // --- files and streams
+  // Opens the file and shows it at once: its pages are read when they are
+  // first shown or used. A file that cannot be opened raises "Cannot open
+  // %s.\r\n(%s.)" and leaves the document as it was.
+  void LoadFromFile(const QString& AFilename);
+  // Reads the whole stream from its start.
+  void LoadFromStream(QIODevice& AStream);
+  // Writes a new file beside the target and renames it over the target, so a
+  // failed save leaves the old file whole; saving over the loaded file works.
+  // With AUnModify the file becomes the document's file.
+  void SaveToFile(const QString& AFilename, bool AUnModify);
+  void SaveToStream(QIODevice& AStream);
+  void SaveRangeToStream(QIODevice& AStream, int32_t APosition, int32_t ACount);
+  // An empty document named ATempName ("Untitled" when empty).
+  void CreateEmptyFile(const QString& ATempName);
+  // Raises "Cannot save readonly file %s." when the loaded file may not be written.
+  virtual void CheckReadOnly();
+  bool ReadOnlyFile() const { return FReadOnlyFile; }
+  // Can only switch it on.
+  void SetReadOnlyFile(bool AValue) { FReadOnlyFile = FReadOnlyFile || AValue; }
+  // The loaded file shrank or changed under the document: some bytes shown or
+  // saved may be zeros or newer than the rest.
+  bool LoadIncomplete() const { return FDataStorage.LoadIncomplete(); }
+  // A copy of ACount bytes from APosition; ACount shrinks to what remains.
+  QByteArray BufferFromFile(int32_t APosition, int32_t& ACount);
+
+  // --- the data as text
+  QByteArray AsText() const;
+  void SetAsText(const QByteArray& AText);
+  QString AsHex() const;
+  void SetAsHex(const QString& AText);
+  QByteArray SelectionAsText() const;
+  void SetSelectionAsText(const QByteArray& AText);
+  QString SelectionAsHex() const;
+  void SetSelectionAsHex(const QString& AText);
+  // Two upper-case digits per byte, no separators; with ASwapNibbles the low digit first.
+  static QString BytesToHex(const QByteArray& ABytes, bool ASwapNibbles);
+  // Every character that is not a hex digit is skipped; an odd last digit is dropped.
+  static QByteArray HexToBytes(const QString& AText, bool ASwapNibbles);
+  virtual bool SwapNibbles() const { return false; }
+  // The character translation that typed text goes through; the control's.
+  virtual THexEditorTranslationKind InputTranslation() const { return FState.Translation; }
 
   // True while LoadFromBytes replaces the data.
   bool IsLoading() const { return FLoading; }
@@ -189,6 +236,9 @@ public:
   std::function<void(QObject* ASender)> OnBookmarkChanged;
 
   // Hooks of the control.
+  // Long operations show the wait cursor; the calls nest.
+  virtual void WaitCursor() {}
+  virtual void RestoreCursor() {}
   virtual void CalcSizes();
   virtual void Invalidate() {}
   virtual void Changed();
@@ -203,6 +253,15 @@ protected:
 
 private:
   void CheckDataRange(int64_t APosition, int64_t ACount) const;
+  // What every load ends with, also a failed one.
+  void FinishLoad();
+  void FailLoad();
+  // Reports progress for a copy of ACount bytes of which ARemaining are left;
+  // raises "Operation cancelled" when the handler asks.
+  void ReportCopy(THexEditorProgressKind AKind, int64_t ACount, int64_t ARemaining, int& ALastPercent);
+  void WriteRange(QIODevice& AStream, int64_t APosition, int64_t ACount);
+  QString FStreamFilename;
+  bool FReadOnlyFile = true;
 
   THexEditorMemoryStream FDataStorage;
   std::unique_ptr<THexEditorUndoStorage> FUndoStorage;

@@ -351,8 +351,11 @@ void TCustomHexEditor::SelectionChanged()
 
 void TCustomHexEditor::Changed()
 {
+  if (IsLoading())
+    FIncompleteNoticed = false;
   THexEditorDocument::Changed();
   SelectionChanged();
+  NoticeLoadIncomplete();
 }
 
 void TCustomHexEditor::RaiseInvalidKey()

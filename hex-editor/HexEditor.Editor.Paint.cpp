@@ -31,9 +31,13 @@ void TCustomHexEditor::paintEvent(QPaintEvent* AEvent)
   ProtectEvent(
       [this]
       {
-        QPainter LCanvas(viewport());
-        LCanvas.setFont(font());
-        Paint(LCanvas);
+        {
+          QPainter LCanvas(viewport());
+          LCanvas.setFont(font());
+          Paint(LCanvas);
+        }
+        // Painting reads the pages shown, which is where a file that shrank shows.
+        NoticeLoadIncomplete();
       });
 }
 
@@ -45,16 +49,22 @@ void TCustomHexEditor::PaintCell(QPainter& ACanvas, int32_t ACol, int32_t ARow, 
     OnDrawCell(this, &ACanvas, ACol, ARow, AText, ARect, LDefaultDraw);
   if (!LDefaultDraw)
     return;
-  ACanvas.fillRect(ARect, HexEditorQColor(ABrush));
   if (AText.isEmpty())
+  {
+    ACanvas.fillRect(ARect, HexEditorQColor(ABrush));
     return;
-  // One character, in a rectangle one character wide, opaque.
+  }
+  // One character, in a rectangle one character wide, opaque; the brush
+  // shows right of it.
   const QRect LText(ARect.left(), ARect.top(), std::min(FCharWidth, ARect.width()), ARect.height());
-  ACanvas.fillRect(LText, HexEditorQColor(ATextBack));
-  ACanvas.setPen(HexEditorQColor(ATextFore));
+  if (LText.width() < ARect.width())
+    ACanvas.fillRect(QRect(LText.left() + LText.width(), ARect.top(), ARect.width() - LText.width(), ARect.height()),
+                     HexEditorQColor(ABrush));
   const QString LChar = AText.left(1);
   if (UnicodeChars() && ACol > FBytesPerRowDuplicate + 2)
   {
+    ACanvas.fillRect(LText, HexEditorQColor(ATextBack));
+    ACanvas.setPen(HexEditorQColor(ATextFore));
     // A wide character is drawn smaller until it fits its cell.
     QFont LFont = ACanvas.font();
     qreal LSize = LFont.pointSizeF() > 0 ? LFont.pointSizeF() : 9;
@@ -72,10 +82,33 @@ void TCustomHexEditor::PaintCell(QPainter& ACanvas, int32_t ACol, int32_t ARow, 
     ACanvas.setFont(LOld);
     return;
   }
-  ACanvas.save();
-  ACanvas.setClipRect(LText);
-  ACanvas.drawText(LText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, LChar);
-  ACanvas.restore();
+  // Each character in its colours is drawn once and then copied: a paint
+  // shows thousands of cells, and drawing each one's text again was most of
+  // its cost. The copy is what the same drawText gives in the cell.
+  const qreal LRatio = ACanvas.device() ? ACanvas.device()->devicePixelRatioF() : 1.0;
+  if (FGlyphFont != ACanvas.font() || FGlyphSize != LText.size() || FGlyphRatio != LRatio || FGlyphs.size() > 4096)
+  {
+    FGlyphs.clear();
+    FGlyphFont = ACanvas.font();
+    FGlyphSize = LText.size();
+    FGlyphRatio = LRatio;
+  }
+  const quint64 LKey =
+      quint64(LChar[0].unicode()) | (quint64(ATextBack & 0xFFFFFF) << 16) | (quint64(ATextFore & 0xFFFFFF) << 40);
+  auto LGlyph = FGlyphs.constFind(LKey);
+  if (LGlyph == FGlyphs.cend())
+  {
+    QImage LImage((QSizeF(LText.size()) * LRatio).toSize(), QImage::Format_RGB32);
+    LImage.setDevicePixelRatio(LRatio);
+    LImage.fill(HexEditorQColor(ATextBack));
+    QPainter LPainter(&LImage);
+    LPainter.setFont(FGlyphFont);
+    LPainter.setPen(HexEditorQColor(ATextFore));
+    LPainter.drawText(QRect(QPoint(0, 0), LText.size()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, LChar);
+    LPainter.end();
+    LGlyph = FGlyphs.insert(LKey, LImage);
+  }
+  ACanvas.drawImage(LText.topLeft(), *LGlyph);
 }
 
 void TCustomHexEditor::Paint(QPainter& ACanvas)

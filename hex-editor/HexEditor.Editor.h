@@ -6,6 +6,8 @@
 #include "Keyboard.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
@@ -95,7 +97,7 @@ public:
   void SetShowRuler(bool AValue);
   bool Split() const { return FSplit; }
   void SetSplit(bool AValue) { FSplit = AValue; }
-  bool SwapNibbles() const { return FSwapNibbles; }
+  bool SwapNibbles() const override { return FSwapNibbles; }
   void SetSwapNibbles(bool AValue);
   THexEditorTranslationKind Translation() const { return State().Translation; }
   void SetTranslation(THexEditorTranslationKind AValue);
@@ -214,6 +216,17 @@ public:
   void DeleteAtCursor(bool ABackwards, const QString& AUndoDesc = QString());
   bool GoToBookmark(int32_t AIndex);
   bool CanFocus() const;
+
+  // --- clipboard: the selection as hex text
+  void CopyToClipboard();
+  void Cut();
+  void Paste();
+  void HideDragCell() { Invalidate(); }
+  void WaitCursor() override;
+  void RestoreCursor() override;
+  // Called once per load, soon after the loaded file is found to have shrunk
+  // or changed under the control (LoadIncomplete).
+  std::function<void(QObject* ASender)> OnLoadIncomplete;
 
   // Raised once per pass of the event loop, after any number of changes.
   void SelectionChanged();
@@ -363,6 +376,16 @@ private:
   bool FShowPositionIfNotFocused = false;
   bool FWantTabs = true;
   bool FSplit = false;
+
+  // the characters painted, by character and colours, for one font and cell size
+  QHash<quint64, QImage> FGlyphs;
+  QFont FGlyphFont;
+  QSize FGlyphSize;
+  qreal FGlyphRatio = 0;
+
+  // files
+  void NoticeLoadIncomplete();
+  bool FIncompleteNoticed = false;
 };
 
 // The control as the program creates it; it adds nothing.

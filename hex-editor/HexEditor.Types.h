@@ -21,6 +21,14 @@ public:
   explicit EHexEditor(const QString& AMessage);
 };
 
+// A file that cannot be opened, created, read or written, or a save over a
+// file that may not be written.
+class EHexEditorFileError : public EHexEditor
+{
+public:
+  using EHexEditor::EHexEditor;
+};
+
 enum class THexEditorCaretKind : uint8_t
 {
   ckFull,

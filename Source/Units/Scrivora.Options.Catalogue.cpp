@@ -2,11 +2,28 @@
 
 const std::vector<TOptionCatalogueEntry>& OptionCatalogue()
 {
-#define SCRIVORA_CATALOGUE_ROW(AType, AName, AKey, ADefault, AAccess)                                                  \
-  {QStringLiteral(#AName), QStringLiteral(AKey), QString::fromLatin1(COptionsSection), TOptionType::ot##AType,         \
-   QStringLiteral(ADefault)},
-  static const std::vector<TOptionCatalogueEntry> LCatalogue = {SCRIVORA_OPTIONS(SCRIVORA_CATALOGUE_ROW)};
+  // Plain data first: one initializer of QString rows takes the optimizer
+  // far longer than this loop takes to run.
+  struct TRow
+  {
+    const char* Name;
+    const char* Key;
+    TOptionType Type;
+    const char* Default;
+  };
+#define SCRIVORA_CATALOGUE_ROW(AType, AName, AKey, ADefault, AAccess) {#AName, AKey, TOptionType::ot##AType, ADefault},
+  static constexpr TRow CRows[] = {SCRIVORA_OPTIONS(SCRIVORA_CATALOGUE_ROW)};
 #undef SCRIVORA_CATALOGUE_ROW
+  static const std::vector<TOptionCatalogueEntry> LCatalogue = []
+  {
+    std::vector<TOptionCatalogueEntry> LResult;
+    LResult.reserve(std::size(CRows));
+    const QString LSection = QString::fromLatin1(COptionsSection);
+    for (const TRow& LRow : CRows)
+      LResult.push_back({QString::fromUtf8(LRow.Name), QString::fromUtf8(LRow.Key), LSection, LRow.Type,
+                         QString::fromUtf8(LRow.Default)});
+    return LResult;
+  }();
   return LCatalogue;
 }
 

@@ -302,9 +302,17 @@ const TIniPersistTable<TOptionsContainer>& TOptionsContainer::IniPersistTable()
     TIniPersistTable<TOptionsContainer> LResult;
     const QString LSection = QString::fromLatin1(COptionsSection);
 #define SCRIVORA_OPTION_MEMBER(AType, AName, AKey, ADefault, AAccess)                                                  \
-  LResult.Add(LSection, QStringLiteral(AKey), QStringLiteral(ADefault), &TOptionsContainer::AName,                     \
-              &TOptionsContainer::Set##AName);
-    SCRIVORA_OPTIONS(SCRIVORA_OPTION_MEMBER)
+  [](TIniPersistTable<TOptionsContainer>& ATable, const QString& ASection)                                             \
+  {                                                                                                                    \
+    ATable.Add(ASection, QStringLiteral(AKey), QStringLiteral(ADefault), &TOptionsContainer::AName,                    \
+               &TOptionsContainer::Set##AName);                                                                        \
+  },
+    // One small function a row: a single function of every row takes the
+    // compiler's alias analysis minutes.
+    using TAddRow = void (*)(TIniPersistTable<TOptionsContainer>&, const QString&);
+    static constexpr TAddRow CRows[] = {SCRIVORA_OPTIONS(SCRIVORA_OPTION_MEMBER)};
+    for (const TAddRow LAddRow : CRows)
+      LAddRow(LResult, LSection);
 #undef SCRIVORA_OPTION_MEMBER
     return LResult;
   }();

@@ -20,6 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace UtilsTest
+{
+
 namespace
 {
 
@@ -402,3 +405,5 @@ TEST(Utils, WriteUniIniStringsReplacesTheSectionInUtf16)
 }
 
 } // namespace
+
+} // namespace UtilsTest

@@ -30,6 +30,9 @@
 #include <memory>
 #include <optional>
 
+namespace CommandDispatcherTest
+{
+
 namespace
 {
 
@@ -385,3 +388,5 @@ TEST(CommandDispatcherWindow, FullScreenThereAndBackRestoresFrameAndGeometry)
   EXPECT_TRUE(LForm.isVisible());
   EXPECT_EQ(LForm.geometry(), LGeometry);
 }
+
+} // namespace CommandDispatcherTest

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace ProbeMouseTest
+{
+
 namespace
 {
 
@@ -138,3 +141,5 @@ TEST(ProbeMouse, ScriptedDragUnderXvfbMovesOrWithCtrlCopies)
     EXPECT_EQ(LSaved.readAll(), QByteArray(C.Saved));
   }
 }
+
+} // namespace ProbeMouseTest

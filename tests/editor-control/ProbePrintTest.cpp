@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace ProbePrintTest
+{
+
 namespace
 {
 
@@ -243,3 +246,5 @@ TEST_F(ProbePrintTest, PreviewSizesTheSheetForTheScreen)
 }
 
 } // namespace
+
+} // namespace ProbePrintTest

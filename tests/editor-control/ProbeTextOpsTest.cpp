@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace ProbeTextOpsTest
+{
+
 namespace
 {
 
@@ -105,3 +108,5 @@ TEST(ProbeTextOpsTest, ColumnOperationsWorkOnTheBlock)
 }
 
 } // namespace
+
+} // namespace ProbeTextOpsTest

@@ -23,6 +23,9 @@
 #include <functional>
 #include <memory>
 
+namespace VellocSettersTest
+{
+
 namespace
 {
 using TAccess = TVellocCoreTestAccess;
@@ -914,3 +917,5 @@ TEST(VellocSettersTest, ANewTabWidthKeepsTheCaretOnItsCharacter)
     }
 }
 } // namespace
+
+} // namespace VellocSettersTest

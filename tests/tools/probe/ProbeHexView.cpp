@@ -4,6 +4,7 @@
 #include "HexEditor.Editor.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +17,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+
+#include <unistd.h>
 
 namespace ProbeHexView
 {
@@ -188,6 +191,18 @@ TProperty PropertyOf(const QString& AName)
   Refuse(QStringLiteral("no such property: %1").arg(AName));
 }
 
+// The resident memory of this process.
+qint64 ResidentKB()
+{
+  QFile LStatus(QStringLiteral("/proc/self/status"));
+  if (!LStatus.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray& LLine : LStatus.readAll().split('\n'))
+    if (LLine.startsWith("VmRSS:"))
+      return LLine.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
 // What a paint of the viewport draws, cell by cell.
 QJsonObject State(THexEditor& AEditor)
 {
@@ -221,8 +236,12 @@ QJsonObject State(THexEditor& AEditor)
     const int32_t LX = AEditor.ColumnX(LCol);
     LColX.append(LX < 0 ? -1 : LX + LOrigin.x());
   }
+  // Rows below the view are left out (all -1); far down a big file the
+  // rows shown are listed from the top row on instead ("rowYFrom").
+  const int32_t LLastShown = std::min(AEditor.RowCount() - 1, AEditor.TopRow() + AEditor.VisibleRowCount());
+  const int32_t LFirstListed = AEditor.TopRow() < 4096 ? 0 : AEditor.TopRow();
   QJsonArray LRowY;
-  for (int32_t LRow = 0; LRow < AEditor.RowCount(); ++LRow)
+  for (int32_t LRow = LFirstListed; LRow <= LLastShown; ++LRow)
   {
     const int32_t LY = AEditor.RowY(LRow);
     LRowY.append(LY < 0 ? -1 : LY + LOrigin.y());
@@ -239,6 +258,8 @@ QJsonObject State(THexEditor& AEditor)
   LState.insert(QStringLiteral("ruler"), LRulerText);
   LState.insert(QStringLiteral("colX"), LColX);
   LState.insert(QStringLiteral("rowY"), LRowY);
+  if (LFirstListed > 0)
+    LState.insert(QStringLiteral("rowYFrom"), LFirstListed);
   LState.insert(QStringLiteral("rowHeight"), AEditor.RowHeight());
   LState.insert(QStringLiteral("hex"), LHex);
   LState.insert(QStringLiteral("chars"), LChars);
@@ -258,13 +279,23 @@ QJsonObject State(THexEditor& AEditor)
   if (AEditor.HasSelection())
     LSelection = QJsonArray{AEditor.SelectionLow(), AEditor.SelectionHigh(), AEditor.SelectionPosition()};
   LState.insert(QStringLiteral("selection"), LSelection);
-  LState.insert(QStringLiteral("bytes"), QString::fromLatin1(AEditor.Bytes().left(4096).toHex()));
+  // The first bytes only: reading them all would read in the whole file.
+  QByteArray LFirst(std::min(AEditor.DataSize(), 4096), Qt::Uninitialized);
+  AEditor.ReadBuffer(LFirst.data(), 0, int32_t(LFirst.size()));
+  LState.insert(QStringLiteral("bytes"), QString::fromLatin1(LFirst.toHex()));
   LState.insert(QStringLiteral("insertMode"), AEditor.InsertMode());
   QJsonArray LBookmarks;
   for (int32_t LIndex = 0; LIndex < 10; ++LIndex)
     LBookmarks.append(AEditor.Bookmark(LIndex).Position);
   LState.insert(QStringLiteral("bookmarks"), LBookmarks);
   LState.insert(QStringLiteral("topRow"), AEditor.TopRow());
+  LState.insert(QStringLiteral("size"), AEditor.DataSize());
+  LState.insert(QStringLiteral("modified"), AEditor.Modified());
+  LState.insert(QStringLiteral("hasFile"), AEditor.HasFile());
+  LState.insert(QStringLiteral("readOnlyFile"), AEditor.ReadOnlyFile());
+  LState.insert(QStringLiteral("incomplete"), AEditor.LoadIncomplete());
+  LState.insert(QStringLiteral("clipboard"), QGuiApplication::clipboard()->text());
+  LState.insert(QStringLiteral("rssKB"), ResidentKB());
   return LState;
 }
 
@@ -307,7 +338,7 @@ bool KeyStep(THexEditor& AEditor, const QString& AName)
 }
 
 // One step; false for a malformed step.
-bool Step(THexEditor& AEditor, const QString& AStep, TCounts& ACounts)
+bool Step(THexEditor& AEditor, const QString& AFile, const QString& AStep, TCounts& ACounts)
 {
   QString LVerb;
   QString LRest;
@@ -319,6 +350,21 @@ bool Step(THexEditor& AEditor, const QString& AStep, TCounts& ACounts)
         AEditor.Undo();
       else
         AEditor.Redo();
+    }
+    catch (const EHexEditor& AError)
+    {
+      ProbeOut(QStringLiteral("error %1\n").arg(AError.Message()));
+    }
+    return true;
+  }
+  if (AStep == u"copy" || AStep == u"cut")
+  {
+    try
+    {
+      if (AStep == u"copy")
+        AEditor.CopyToClipboard();
+      else
+        AEditor.Cut();
     }
     catch (const EHexEditor& AError)
     {
@@ -440,6 +486,27 @@ bool Step(THexEditor& AEditor, const QString& AStep, TCounts& ACounts)
         QApplication::sendEvent(AEditor.viewport(), &LEvent);
       }
     }
+    else if (LVerb == u"seek")
+    {
+      AEditor.Seek(ToInt(LRest));
+      AEditor.ScrollIntoView();
+      AEditor.Invalidate();
+    }
+    else if (LVerb == u"save")
+      AEditor.SaveToFile(LRest, true);
+    else if (LVerb == u"goto-bookmark")
+      ProbeOut(QStringLiteral("goto-bookmark %1\n").arg(AEditor.GoToBookmark(ToInt(LRest)) ? 1 : 0));
+    else if (LVerb == u"paste")
+    {
+      QGuiApplication::clipboard()->setText(LRest);
+      AEditor.Paste();
+    }
+    else if (LVerb == u"truncate-file")
+    {
+      // As another program would: the open file shrinks under the control.
+      if (::truncate(QFile::encodeName(AFile).constData(), ToInt(LRest)) != 0)
+        Refuse(QStringLiteral("cannot truncate %1").arg(AFile));
+    }
     else if (LVerb == u"bookmark")
     {
       QString LIndex;
@@ -491,16 +558,10 @@ int Run(const QStringList& AArguments)
     ProbeError(LUsage);
     return 2;
   }
-  QFile LFile(AArguments.at(i));
-  if (!LFile.open(QIODevice::ReadOnly))
-  {
-    ProbeError(QStringLiteral("cannot open %1: %2\n").arg(AArguments.at(i), LFile.errorString()));
-    return 1;
-  }
   THexEditor LEditor;
   try
   {
-    LEditor.LoadFromBytes(LFile.readAll());
+    LEditor.LoadFromFile(AArguments.at(i));
   }
   catch (const EHexEditor& AError)
   {
@@ -517,7 +578,7 @@ int Run(const QStringList& AArguments)
   LEditor.OnInvalidKey = [&LCounts](QObject*) { ++LCounts.InvalidKey; };
   for (const QString& LStep : AArguments.mid(i + 1))
   {
-    if (!Step(LEditor, LStep, LCounts))
+    if (!Step(LEditor, AArguments.at(i), LStep, LCounts))
     {
       ProbeError(QStringLiteral("malformed step: %1\n").arg(LStep));
       return 2;
@@ -541,7 +602,8 @@ const TProbeRegistration GReg({"hex-view", "[--width W] [--height H] [--png OUT]
                                "shows the file's bytes in a hex editor offscreen and runs the steps set:NAME=VALUE, "
                                "get:NAME, offset:POS, resize:WxH, select:START:COUNT, change:POS:HEX, "
                                "bookmark:INDEX:POS, key:NAME (Shift+Right, Ctrl+Shift+3), type:TEXT, "
-                               "click:POS[:chars][:right][:shift], drag:POS1:POS2, wheel:N, undo, redo, events and "
+                               "click:POS[:chars][:right][:shift], drag:POS1:POS2, wheel:N, seek:POS, save:FILE, "
+                               "copy, cut, paste:TEXT, goto-bookmark:N, truncate-file:BYTES, undo, redo, events and "
                                "state (one JSON line)",
                                Run, true, false, 1600, 1200});
 
