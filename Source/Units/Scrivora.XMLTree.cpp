@@ -96,7 +96,11 @@ TXMLTreeDataRec TXMLTreeNodes::Data(int32_t ANode) const
 
 QString TXMLTreeNodes::NodeText(int32_t ANode, bool AShowChildCount) const
 {
+  // Drawn on one line, where every blank or line break shows as a blank.
   QString LText = NodeName(ANode).toString();
+  for (QChar& LChar : LText)
+    if (LChar == u'\r' || LChar == u'\n' || LChar == u'\t')
+      LChar = u' ';
   const int32_t LCount = ChildCount(ANode);
   if (AShowChildCount && LCount > 0)
     LText += QStringLiteral(" [%1]").arg(LCount);

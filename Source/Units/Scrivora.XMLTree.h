@@ -74,8 +74,8 @@ public:
   TVellocTextPosition BlockBegin(int32_t ANode) const { return FNodes[size_t(ANode)].BlockBegin; }
   TVellocTextPosition BlockEnd(int32_t ANode) const { return FNodes[size_t(ANode)].BlockEnd; }
   TXMLTreeDataRec Data(int32_t ANode) const;
-  // The node text: the name, with " [n]" for a node with n > 0 children when
-  // AShowChildCount.
+  // The node text: the name on one line (tabs and line breaks as blanks),
+  // with " [n]" for a node with n > 0 children when AShowChildCount.
   QString NodeText(int32_t ANode, bool AShowChildCount) const;
   // The bytes held, reserve included.
   size_t MemoryUsed() const;

@@ -96,6 +96,10 @@ const TListingCase CListingCases[] = {
     {"SlashAfterAStartTagIsText", "<a>/<b/></a>",
      "ntElement a [1] @0:2-0:3\n"
      "  ntElement b @0:6-0:7\n"},
+    {"ValueOverTwoLinesIsShownOnOne", "<a d=\"1\r\n2\"/>",
+     "ntElement a [1] @0:2-0:3\n"
+     "  ntAttribute d [1] @0:4-0:5\n"
+     "    ntText 1  2 @0:7-1:2\n"},
     {"TextEndingInsideAValue", "<a x=\"1",
      "ntElement a [1] @0:2-0:3\n"
      "  ntAttribute x [1] @0:4-0:5\n"
