@@ -80,6 +80,44 @@ TEST_F(XMLTreePanelTest, ToggledTwiceOnEitherSideLeavesTheEditorMarginsAsBefore)
   }
 }
 
+// The tree and the bookmark list share the editor's row in either order of
+// showing, and the tree leaves the list in place when it goes.
+TEST_F(XMLTreePanelTest, TheTreeAndTheBookmarkListStandSideBySide)
+{
+  for (const bool LListFirst : {false, true})
+  {
+    SCOPED_TRACE(LListFirst ? "list first" : "tree first");
+    TsTabSheet* LTab = OpenFile(QStringLiteral("doc%1.xml").arg(LListFirst), CDocument);
+    if (LListFirst)
+      ASSERT_TRUE(FEditor->ToggleBookmarkList());
+    ASSERT_TRUE(FEditor->ToggleXMLTree());
+    if (!LListFirst)
+      ASSERT_TRUE(FEditor->ToggleBookmarkList());
+    QApplication::processEvents();
+    TVelloc* LText = LTab->Editor();
+    QWidget* LList = LTab->BookmarkList().BookmarkListPanel;
+    QWidget* LTree = LTab->Previews().XMLTree;
+    ASSERT_NE(LList, nullptr);
+    ASSERT_NE(LTree, nullptr);
+    const auto LRect = [LTab](QWidget* AWidget) { return QRect(AWidget->mapTo(LTab, QPoint(0, 0)), AWidget->size()); };
+    for (QWidget* LWidget : {static_cast<QWidget*>(LText), LList, LTree})
+    {
+      EXPECT_TRUE(LWidget->isVisible()) << LWidget->objectName().toStdString();
+      EXPECT_GT(LWidget->width(), 20) << LWidget->objectName().toStdString();
+    }
+    EXPECT_FALSE(LRect(LText).intersects(LRect(LList)));
+    EXPECT_FALSE(LRect(LText).intersects(LRect(LTree)));
+    EXPECT_FALSE(LRect(LList).intersects(LRect(LTree)));
+    EXPECT_LT(LRect(LTree).left(), LRect(LText).left());
+    EXPECT_FALSE(FEditor->ToggleXMLTree());
+    QApplication::processEvents();
+    EXPECT_TRUE(LText->isVisible());
+    ASSERT_NE(LTab->BookmarkList().BookmarkListPanel, nullptr);
+    EXPECT_TRUE(LTab->BookmarkList().BookmarkListPanel->isVisible());
+    FEditor->Close();
+  }
+}
+
 TEST_F(XMLTreePanelTest, AClickOnANodeSelectsItsTextAndFocusesTheEditor)
 {
   TsTabSheet* LTab = OpenFile(QStringLiteral("doc.xml"), CDocument);
