@@ -630,6 +630,26 @@ TXMLTree::TXMLTree(QWidget* AOwner, const TSkinData& ASkinData) : QTreeView(AOwn
   FDefaultNodeHeight = QFontMetrics(CanvasFont(font(), FSkinData)).height() + 4;
 }
 
+TVelloc* TXMLTree::Editor() const
+{
+  return qobject_cast<TVelloc*>(FEditor.data());
+}
+
+void TXMLTree::SetEditor(TVelloc* AValue)
+{
+  FEditor = AValue;
+}
+
+TMyProgressBar* TXMLTree::ProgressBar() const
+{
+  return qobject_cast<TMyProgressBar*>(FProgressBar.data());
+}
+
+void TXMLTree::SetProgressBar(TMyProgressBar* AValue)
+{
+  FProgressBar = AValue;
+}
+
 void TXMLTree::SetUseExplorerTheme(bool AValue)
 {
   if (FUseExplorerTheme == AValue)
@@ -680,7 +700,7 @@ void TXMLTree::LoadFromXML(const QString& AXML)
   std::function<void()> LOnLineBreak;
   int64_t LPending = 0;
   QElapsedTimer LSinceShown;
-  TMyProgressBar* const LBar = FProgressBar;
+  TMyProgressBar* const LBar = ProgressBar();
   if (LBar)
   {
     LBar->Show(LLines);
@@ -715,6 +735,6 @@ void TXMLTree::LoadFromXML(const QString& AXML)
   if (FModel->Nodes().RootCount() > 0)
     expand(FModel->index(0, 0));
   setUpdatesEnabled(true);
-  if (FEditor)
-    FEditor->MoveCaretToBeginning();
+  if (TVelloc* LEditor = Editor())
+    LEditor->MoveCaretToBeginning();
 }

@@ -4,6 +4,7 @@
 #include "Velloc.Types.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
 #include <QStringView>
 #include <QTreeView>
 #include <cstdint>
@@ -149,10 +150,11 @@ public:
   // Replaces the tree by the nodes found in AXML.
   void LoadFromXML(const QString& AXML);
 
-  TVelloc* Editor() const { return FEditor; }
-  void SetEditor(TVelloc* AValue) { FEditor = AValue; }
-  TMyProgressBar* ProgressBar() const { return FProgressBar; }
-  void SetProgressBar(TMyProgressBar* AValue) { FProgressBar = AValue; }
+  // Neither is owned; a linked editor or bar that goes is dropped.
+  TVelloc* Editor() const;
+  void SetEditor(TVelloc* AValue);
+  TMyProgressBar* ProgressBar() const;
+  void SetProgressBar(TMyProgressBar* AValue);
   TImageList* Images() const { return FImages; }
   void SetImages(TImageList* AValue);
   const TSkinData& SkinData() const { return FSkinData; }
@@ -173,8 +175,8 @@ public:
   int32_t NodeWidth(int32_t ANode) const;
 
 private:
-  TVelloc* FEditor = nullptr;
-  TMyProgressBar* FProgressBar = nullptr;
+  QPointer<QObject> FEditor;
+  QPointer<QObject> FProgressBar;
   TSkinData FSkinData;
   TImageList* FImages = nullptr;
   TXMLTreeModel* FModel = nullptr;

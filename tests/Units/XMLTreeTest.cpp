@@ -239,6 +239,20 @@ TEST_F(XMLTreeView, LoadShowsProgressPerLineExpandsTheFirstRootAndMovesTheCaretH
   EXPECT_EQ(FTree->DefaultNodeHeight(), std::max(LMetrics.height(), 16) + 4);
 }
 
+TEST_F(XMLTreeView, ALinkedEditorOrBarThatWentIsDropped)
+{
+  auto LEditor = std::make_unique<TVelloc>();
+  auto LBar = std::make_unique<TMyProgressBar>();
+  FTree->SetEditor(LEditor.get());
+  FTree->SetProgressBar(LBar.get());
+  LEditor.reset();
+  LBar.reset();
+  EXPECT_EQ(FTree->Editor(), nullptr);
+  EXPECT_EQ(FTree->ProgressBar(), nullptr);
+  FTree->LoadFromXML(QStringLiteral("<a/>\n"));
+  EXPECT_EQ(FTree->Nodes().Count(), 1);
+}
+
 TEST_F(XMLTreeView, NodeTextFollowsTheChildCountOption)
 {
   FTree->LoadFromXML(QStringLiteral("<a x=\"1\"><b/></a>"));
