@@ -113,13 +113,13 @@ void TEditor::CreateSVGPreview(TsTabSheet* ATabSheet)
   if (LOptions.SVGPreviewAutoSize())
     LPanel->setFixedWidth(std::max(30, (ATabSheet->width() - LSplitter->width()) / 4));
   else
-    LPanel->setFixedWidth(std::max(30, PreviewScaledWidthOf(ATabSheet, LOptions.SVGPreviewWidth())));
+    LPanel->setFixedWidth(std::max(30, PreviewScaledWidth(ATabSheet, LOptions.SVGPreviewWidth())));
 }
 
 void TEditor::LayoutSVGPreview(TsTabSheet* ATabSheet)
 {
   TsTabSheet::TPreviews& LPreviews = ATabSheet->Previews();
-  QHBoxLayout* LRow = EditorSideRow(ATabSheet);
+  QHBoxLayout* LRow = PreviewSideRow(ATabSheet);
   if (!LRow || !LPreviews.SVGPreviewPanel)
     return;
   const TOptionsContainer& LOptions = OptionsContainer();
@@ -141,7 +141,7 @@ void TEditor::LayoutSVGPreview(TsTabSheet* ATabSheet)
     LRow->insertWidget(LEditorIndex + 1, LPreviews.SplitterSVGPreview);
   }
   if (!LOptions.SVGPreviewAutoSize())
-    LPreviews.SVGPreviewPanel->setFixedWidth(std::max(30, PreviewScaledWidthOf(ATabSheet, LOptions.SVGPreviewWidth())));
+    LPreviews.SVGPreviewPanel->setFixedWidth(std::max(30, PreviewScaledWidth(ATabSheet, LOptions.SVGPreviewWidth())));
 }
 
 void TEditor::RemoveSVGPreview(TsTabSheet* ATabSheet)

@@ -70,7 +70,7 @@ bool BookmarkListOnSide(TsTabSheet* ATabSheet, bool ALeft)
 // By the order in the row, which holds before the first layout pass too.
 bool TreeOnLeft(TsTabSheet* ATabSheet, QWidget* AHolder)
 {
-  QHBoxLayout* LRow = EditorSideRow(ATabSheet);
+  QHBoxLayout* LRow = PreviewSideRow(ATabSheet);
   QWidget* LEditor = EditorHolder(ATabSheet);
   if (!LRow || !AHolder || !LEditor || LRow->indexOf(AHolder) < 0)
     return true;
@@ -189,7 +189,7 @@ void TEditor::LayoutXMLTree(TsTabSheet* ATabSheet)
   TsTabSheet::TPreviews& LPreviews = ATabSheet->Previews();
   TXMLTree* LTree = EditorXMLTreeUnit::TreeOf(ATabSheet);
   QWidget* LHolder = EditorXMLTreeUnit::HolderOf(LTree);
-  QHBoxLayout* LRow = EditorSideRow(ATabSheet);
+  QHBoxLayout* LRow = PreviewSideRow(ATabSheet);
   if (!LTree || !LHolder || !LRow)
     return;
   const TOptionsContainer& LOptions = OptionsContainer();
@@ -217,7 +217,7 @@ void TEditor::LayoutXMLTree(TsTabSheet* ATabSheet)
   if (!EditorXMLTreeUnit::BookmarkListOnSide(ATabSheet, !LLeft))
     EditorXMLTreeUnit::SetEditorSideMargin(ATabSheet, !LLeft, LMargin);
   EditorXMLTreeUnit::SetEditorSideMargin(ATabSheet, LLeft, 0);
-  LHolder->setFixedWidth(std::max(30, PreviewScaledWidthOf(ATabSheet, LOptions.XMLTreeWidth())) + LMargin);
+  LHolder->setFixedWidth(std::max(30, PreviewScaledWidth(ATabSheet, LOptions.XMLTreeWidth())) + LMargin);
   LHolder->setVisible(true);
   LPreviews.SplitterXMLTree->setVisible(true);
 }

@@ -41,6 +41,7 @@ class TMyProgressBar;
 class QIODevice;
 class QListView;
 class QToolButton;
+class QHBoxLayout;
 class TBookmarkListModel;
 class TMainForm;
 class QJsonObject;
@@ -297,6 +298,12 @@ private:
 // The widget of the tab's content panel that holds the editor: the editor,
 // or the splitter that holds it beside the bookmark list.
 QWidget* EditorHolder(TsTabSheet* ATabSheet);
+// Shared by the previews' files: the row beside the editor that holds the
+// side panels, a width at 96 dots per inch on the tab's screen, and the drag
+// of a panel's splitter.
+QHBoxLayout* PreviewSideRow(TsTabSheet* ATabSheet);
+int PreviewScaledWidth(const QWidget* AWidget, int32_t AWidth96);
+void AttachPreviewSplitterDrag(QWidget* ASplitter, QWidget* APanel);
 
 // The document tabs of one page control. Page 0 of the control on creation is
 // the trailing new-tab page: it holds no document and stays last, so every
@@ -537,6 +544,9 @@ public:
   // The Markdown preview of the tab (none: the active one) from its text,
   // the panel shown first.
   void SetMarkdownPreviewText(TsTabSheet* ATabSheet = nullptr);
+  // The rich-text preview of the tab (none: the active one) from its text,
+  // the panel shown first.
+  void SetRTFPreviewText(TsTabSheet* ATabSheet = nullptr);
   // Runs the refreshes that wait for the typing to pause.
   void FlushPreviews();
   TMarkdownImageCache* MarkdownURLList() const { return FMarkdownURLList.get(); }
@@ -828,6 +838,13 @@ private:
   void RemoveMarkdownPreview(TsTabSheet* ATabSheet);
   void RefreshMarkdownPreview(TsTabSheet* ATabSheet);
   void MarkdownLinkClick(TsTabSheet* ATabSheet, const QUrl& AUrl);
+  bool RTFPreviewWanted(TsTabSheet* ATabSheet) const;
+  void SetRTFPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText);
+  void CreateRTFPreview(TsTabSheet* ATabSheet);
+  void LayoutRTFPreview(TsTabSheet* ATabSheet);
+  void RemoveRTFPreview(TsTabSheet* ATabSheet);
+  void ShowRTFPreviewText(TsTabSheet* ATabSheet, bool AActivate);
+  void RefreshRTFPreview(TsTabSheet* ATabSheet);
 
   TMyPageControl* FPageControl;
   QPointer<TMyPageControl> FPageControlAlive;
@@ -908,13 +925,6 @@ void RegisterImageViewCommandOperations();
 class QHBoxLayout;
 class QJsonArray;
 class QJsonValue;
-// The row of the tab's content panel that holds the editor and the side
-// panels beside it, made on first use.
-QHBoxLayout* EditorSideRow(TsTabSheet* ATabSheet);
-// A width at 96 dots per inch on AWidget's screen.
-int PreviewScaledWidthOf(const QWidget* AWidget, int32_t AWidth96);
-// Dragging ASplitter resizes APanel beside it.
-void AttachPreviewSplitterDrag(QWidget* ASplitter, QWidget* APanel);
 // What the tests read of the tab's XML tree: {visible, align, width, roots,
 // nodes, selectedSpan [line, char, line, char]} or null.
 QJsonValue XMLTreeTestState(TsTabSheet* ATabSheet);

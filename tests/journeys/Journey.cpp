@@ -397,7 +397,7 @@ bool TJourneyRun::SecondStart(const TArguments& AArguments, QString& AError)
   return true;
 }
 
-bool TJourneyRun::Click(const TArguments& AArguments, QString& AError)
+bool TJourneyRun::Click(const TArguments& AArguments, QString& AError, int AButton, int ARepeat)
 {
   const QString LWhat = AArguments.value(0);
   const QString LWhich = AArguments.mid(1).join(u' ');
@@ -414,6 +414,8 @@ bool TJourneyRun::Click(const TArguments& AArguments, QString& AError)
         QJsonValue LRect;
         if (LWhat == u"text")
           LRect = At(LState, QStringLiteral("editor.rect"));
+        else if (LWhat == u"caret")
+          LRect = At(LState, QStringLiteral("editor.caretRect"));
         else if (LWhat == u"button" || LWhat == u"name")
         {
           for (const QJsonValue& LButton : LState.value(QStringLiteral("buttons")).toArray())
@@ -469,7 +471,9 @@ bool TJourneyRun::Click(const TArguments& AArguments, QString& AError)
         return true;
       },
       AError);
-  return LFound && FDesk.Click(LPoint, AError);
+  if (AButton == 1 && ARepeat == 1)
+    return LFound && FDesk.Click(LPoint, AError);
+  return LFound && FDesk.Click(LPoint, AButton, ARepeat, AError);
 }
 
 QByteArray TJourneyRun::Expected(const TArguments& AArguments, qsizetype AFrom, QString& AError) const
@@ -545,6 +549,13 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
   }
   if (LVerb == u"click")
     return Click(LWords, AError) && Handled(1, AError);
+  // The other buttons and the double click, on what "click" names.
+  if (LVerb == u"right-click")
+    return Click(LWords, AError, 3, 1) && Handled(1, AError);
+  if (LVerb == u"middle-click")
+    return Click(LWords, AError, 2, 1) && Handled(1, AError);
+  if (LVerb == u"double-click")
+    return Click(LWords, AError, 1, 2) && Handled(2, AError);
   if (LVerb == u"outside")
   {
     // outside NAME appends TEXT: another program changes the file.

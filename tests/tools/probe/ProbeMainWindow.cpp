@@ -4,19 +4,38 @@
 #include "FileDialog.h"
 #include "MessageDialog.h"
 #include "ModalRunner.h"
+#include "MyControl.PageControl.h"
 #include "Probe.h"
 #include "ProbeAnswers.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Encoding.h"
+#include "Scrivora.Main.Popups.h"
 #include "Scrivora.Main.h"
+#include "Velloc.Lines.h"
 #include "Velloc.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QStyle>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +52,46 @@ TModalResult ResultOf(const QString& AName)
   return LResult < 0 ? mrCancel : LResult;
 }
 
-const char* const CUsage = "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
-                           "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP\n";
+const char* const CUsage =
+    "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
+    "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
+    "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
+    "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
+    "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n";
+
+// The menu a right click opened: listed as it shows, open until chosen from
+// or dismissed.
+QPointer<QMenu> GOpenMenu;
+
+void PrintMenu(QMenu& AMenu)
+{
+  ProbeOut(QStringLiteral("menu %1\n").arg(AMenu.objectName()));
+  for (QAction* LAction : AMenu.actions())
+  {
+    if (!LAction->isVisible())
+      continue;
+    if (LAction->isSeparator())
+      ProbeOut(QStringLiteral("separator\n"));
+    else
+      ProbeOut(
+          QStringLiteral("item %1\t%2\t%3\n").arg(LAction->objectName(), LAction->text(), LAction->data().toString()));
+  }
+}
+
+// Every posted event and the refreshes it asks for run.
+void RunPendingEvents()
+{
+  for (int LTurn = 0; LTurn < 5; ++LTurn)
+  {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+QPoint TabCenter(TMyPageControl* AControl, int32_t AIndex)
+{
+  return AControl->tabBar()->tabRect(AIndex).center();
+}
 
 int RunMainWindowProbe(const QStringList& AArguments)
 {
@@ -104,6 +161,18 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return QString();
       });
 
+  SetPopupMenuShower(
+      [](QMenu& AMenu, const QPoint& AScreenPoint)
+      {
+        AMenu.popup(AScreenPoint);
+        PrintMenu(AMenu);
+        GOpenMenu = &AMenu;
+      });
+
+  // The windows are read through the state hook, which only writes when on.
+  QTemporaryDir LStateDir;
+  if (LSteps.contains(QStringLiteral("windows")) && !qEnvironmentVariableIsSet("SCRIVORA_TEST_STATE"))
+    qputenv("SCRIVORA_TEST_STATE", QFile::encodeName(LStateDir.filePath(QStringLiteral("state.json"))));
   TMainForm LForm(LWindowArguments);
   LForm.InstallSessionGuard();
   LForm.show();
@@ -139,6 +208,62 @@ int RunMainWindowProbe(const QStringList& AArguments)
       ProbeTypeText(LVelloc, LValue);
       LEditor->UpdateModifiedEditors();
     }
+    else if (LName == QLatin1String("title"))
+    {
+      auto* LItem = LForm.findChild<QToolButton*>(QStringLiteral("TitleBarItem%1").arg(LValue));
+      if (!LItem || !LItem->isVisible())
+      {
+        ProbeError(QStringLiteral("no title-row item %1\n").arg(LValue));
+        return 1;
+      }
+      QTest::mouseClick(LItem, Qt::LeftButton);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("key"))
+    {
+      QWidget* LFront = QApplication::activePopupWidget();
+      if (!LFront)
+        LFront = QApplication::activeWindow() ? QApplication::activeWindow() : &LForm;
+      QWidget* LTarget = LFront->focusWidget() ? LFront->focusWidget() : LFront;
+      const QKeySequence LKey = QKeySequence::fromString(LValue);
+      bool LKnown = LValue.size() > 1 && LKey.count() > 0;
+      for (int LIndex = 0; LIndex < LKey.count(); ++LIndex)
+        LKnown = LKnown && LKey[LIndex].key() != Qt::Key_unknown;
+      if (LKnown)
+        for (int LIndex = 0; LIndex < LKey.count(); ++LIndex)
+        {
+          QWidget* LNow = QApplication::focusWidget() ? QApplication::focusWidget() : LTarget;
+          QTest::keyClick(LIndex == 0 ? LTarget : LNow, LKey[LIndex].key(), LKey[LIndex].keyboardModifiers());
+        }
+      else
+        QTest::keyClicks(LTarget, LValue);
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("windows"))
+      ProbeOut(QString::fromUtf8(
+                   QJsonDocument(QJsonDocument::fromJson(LForm.TestStateJson()).object().value("windows").toArray())
+                       .toJson(QJsonDocument::Compact)) +
+               u'\n');
+    else if (LName == QLatin1String("rc"))
+    {
+      // A script command, as a later start hands it over.
+      LForm.HandleCopyDataText(LValue.startsWith(u':') ? LValue : u':' + LValue);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("action"))
+    {
+      QAction* LAction = LForm.FindAction(LValue);
+      if (!LAction)
+      {
+        ProbeError(QStringLiteral("no action %1\n").arg(LValue));
+        return 1;
+      }
+      if (LAction->isEnabled())
+        LAction->trigger();
+      else
+        ProbeOut(QStringLiteral("disabled %1\n").arg(LValue));
+      QCoreApplication::processEvents();
+    }
     else if (LName == QLatin1String("close"))
     {
       QCloseEvent LEvent;
@@ -149,7 +274,144 @@ int RunMainWindowProbe(const QStringList& AArguments)
       ProbeOut(LForm.QueryEndSession() ? QStringLiteral("sessionend accepted\n")
                                        : QStringLiteral("sessionend refused\n"));
     else if (LName == QLatin1String("state"))
+    {
+      RunPendingEvents();
       ProbeOut(QString::fromUtf8(LForm.TestStateJson()) + u'\n');
+    }
+    else if (LName == QLatin1String("closebtn") || LName == QLatin1String("dblclick") ||
+             LName == QLatin1String("middleclick") || LStep.startsWith(QLatin1String("rightclick:tab:")))
+    {
+      TMyPageControl* LControl = LForm.PageControlEditor(LColumn);
+      const int32_t LIndex = LStep.section(u':', -1).toInt();
+      if (LIndex < 0 || LIndex >= LControl->count())
+      {
+        ProbeError(QStringLiteral("no tab %1\n").arg(LIndex));
+        return 1;
+      }
+      QTabBar* LBar = LControl->tabBar();
+      if (LName == QLatin1String("closebtn"))
+      {
+        const auto LSide =
+            QTabBar::ButtonPosition(LBar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, LBar));
+        if (QWidget* LButton = LBar->tabButton(LIndex, LSide))
+          QTest::mouseClick(LButton, Qt::LeftButton, {}, LButton->rect().center());
+        else
+          ProbeOut(QStringLiteral("no close button %1\n").arg(LIndex));
+      }
+      else if (LName == QLatin1String("dblclick"))
+      {
+        // As a mouse gives it: a click, then the second press as a double click.
+        QTest::mouseClick(LBar, Qt::LeftButton, {}, TabCenter(LControl, LIndex));
+        QTest::mouseDClick(LBar, Qt::LeftButton, {}, TabCenter(LControl, LIndex));
+        QTest::mouseRelease(LBar, Qt::LeftButton, {}, TabCenter(LControl, LIndex));
+      }
+      else if (LName == QLatin1String("middleclick"))
+        QTest::mouseClick(LBar, Qt::MiddleButton, {}, TabCenter(LControl, LIndex));
+      else
+      {
+        const QPoint LPoint = TabCenter(LControl, LIndex);
+        QTest::mousePress(LBar, Qt::RightButton, {}, LPoint);
+        QContextMenuEvent LEvent(QContextMenuEvent::Mouse, LPoint, LBar->mapToGlobal(LPoint));
+        QCoreApplication::sendEvent(LBar, &LEvent);
+        QTest::mouseRelease(LBar, Qt::RightButton, {}, LPoint);
+      }
+      RunPendingEvents();
+    }
+    else if (LStep.startsWith(QLatin1String("rightclick:text:")))
+    {
+      TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
+      if (!LVelloc)
+      {
+        ProbeError(QStringLiteral("no editor to click into\n"));
+        return 1;
+      }
+      TVellocTextPosition LPosition;
+      LPosition.Line = LStep.section(u':', 2, 2).toInt() - 1;
+      LPosition.Char = LStep.section(u':', 3, 3).toInt();
+      LVelloc->setFocus();
+      // The middle of the character's cell: the word under the mouse is read
+      // from where the pointer is.
+      QPoint LPoint = LVelloc->ViewPositionToPixels(LVelloc->TextToViewPosition(LPosition));
+      LPoint += QPoint(2, LVelloc->LineHeight() / 2);
+      QCursor::setPos(LVelloc->viewport()->mapToGlobal(LPoint));
+      // The press, then the context menu event the window system sends with it.
+      QTest::mousePress(LVelloc->viewport(), Qt::RightButton, {}, LPoint);
+      QContextMenuEvent LEvent(QContextMenuEvent::Mouse, LPoint, LVelloc->viewport()->mapToGlobal(LPoint));
+      QCoreApplication::sendEvent(LVelloc->viewport(), &LEvent);
+      QTest::mouseRelease(LVelloc->viewport(), Qt::RightButton, {}, LPoint);
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("choose") || LName == QLatin1String("dismiss"))
+    {
+      QPointer<QMenu> LMenu = GOpenMenu;
+      if (!LMenu || !LMenu->isVisible())
+      {
+        ProbeError(QStringLiteral("no menu open\n"));
+        return 1;
+      }
+      QAction* LChosen = nullptr;
+      for (QAction* LAction : LMenu->actions())
+        if (LName == QLatin1String("choose") && LAction->isVisible() && !LAction->isSeparator() &&
+            (LAction->text() == LValue || LAction->objectName() == LValue))
+        {
+          LChosen = LAction;
+          break;
+        }
+      if (LName == QLatin1String("choose") && !LChosen)
+      {
+        ProbeError(QStringLiteral("no item \"%1\"\n").arg(LValue));
+        return 1;
+      }
+      // As a click on an item: the menu closes, then the item runs.
+      LMenu->hide();
+      if (LChosen)
+        LChosen->trigger();
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("drop"))
+    {
+      QMimeData LData;
+      QList<QUrl> LUrls;
+      for (const QString& LPath : LValue.split(u','))
+        LUrls.append(QUrl::fromLocalFile(QFileInfo(LPath).absoluteFilePath()));
+      LData.setUrls(LUrls);
+      const QPoint LPoint = LForm.rect().center();
+      QDragEnterEvent LEnter(LPoint, Qt::CopyAction | Qt::MoveAction, &LData, Qt::LeftButton, {});
+      LEnter.setDropAction(Qt::MoveAction);
+      QCoreApplication::sendEvent(&LForm, &LEnter);
+      QDropEvent LDrop(QPointF(LPoint), Qt::CopyAction | Qt::MoveAction, &LData, Qt::LeftButton, {});
+      LDrop.setDropAction(Qt::MoveAction);
+      QCoreApplication::sendEvent(&LForm, &LDrop);
+      ProbeOut(QStringLiteral("drop action %1\n").arg(LDrop.isAccepted() ? int(LDrop.dropAction()) : 0));
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("encoding"))
+    {
+      // Chosen from the title row's encoding picker, as a click would.
+      auto* LPicker = LForm.findChild<QMenu*>(QStringLiteral("PopupEncodingDialog"));
+      // Of the entries of one code page (UTF-8 with and without its mark) the
+      // document's own, else the first.
+      const TVelloc* LActive = LForm.ActiveEditor() ? LForm.ActiveEditor()->GetActiveEditor() : nullptr;
+      const int32_t LOwn = LActive ? Encodings().IndexOf(LActive->Lines()->Encoding()) : -1;
+      int32_t LIndex = LOwn >= 0 && Encodings().CodePage(LOwn) == LValue.toInt() ? LOwn : -1;
+      for (int32_t LEntry = 0; LEntry < Encodings().Count() && LIndex < 0; ++LEntry)
+        if (Encodings().CodePage(LEntry) == LValue.toInt() && Encodings().Available(LEntry))
+          LIndex = LEntry;
+      if (!LPicker || LIndex < 0)
+      {
+        ProbeError(QStringLiteral("no encoding %1\n").arg(LValue));
+        return 1;
+      }
+      LPicker->popup(LForm.mapToGlobal(QPoint(10, 10)));
+      QAction* LItem = nullptr;
+      for (QAction* LAction : LPicker->actions())
+        if (LAction->text() == Encodings().Name(LIndex))
+          LItem = LAction;
+      LPicker->hide();
+      if (LItem)
+        LItem->trigger();
+      RunPendingEvents();
+    }
     else if (LName == QLatin1String("signal") && (LValue == QLatin1String("TERM") || LValue == QLatin1String("HUP")))
     {
       std::fflush(stdout);
@@ -168,7 +430,10 @@ int RunMainWindowProbe(const QStringList& AArguments)
 
 const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
                                         "runs the main window: column:N, open:FILE, type:TEXT, close, sessionend, "
-                                        "state, signal:TERM|HUP (ends with the program's exit code)",
+                                        "state, signal:TERM|HUP (ends with the program's exit code), rc:TEXT, "
+                                        "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
+                                        "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
+                                        "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows",
                                         RunMainWindowProbe, true});
 
 } // namespace
