@@ -23,6 +23,7 @@ class QAction;
 class QFileSystemWatcher;
 class QMenu;
 class QSplitter;
+class QStatusBar;
 class QTimer;
 class QWidget;
 class TMyComboBox;
@@ -419,6 +420,20 @@ public:
   static QString ImageFileSizeText(qint64 ASize);
   TMyPanel* GetPDFSearchPanel() const;
   TMyComboBox* GetActiveComboBoxSearchText() const;
+  // The search bar of the active text tab. ToggleSearch shows it (AShowPanel)
+  // or toggles it and tells whether it is shown afterwards.
+  bool ToggleSearch(bool AShowPanel);
+  void SearchClose();
+  void FindNext();
+  void FindPrevious();
+  void FindAll();
+  // The active tab's match label from its editor's results.
+  void SetSearchMatchesFound();
+  // Every text tab's search box gets these items as its list.
+  void UpdateSearchItems(const QStringList& AItems);
+  // The replace dialog over the active editor; its events act on the editor
+  // active when each fires.
+  void Replace();
   TVelloc* GetFocusedEditor() const;
   THexEditor* GetFocusedHexEditor() const;
   TVellocMarkList* GetActiveBookmarkList() const;
@@ -784,7 +799,6 @@ private:
   // Filled by the option, preview and search code.
   // Refreshes the tab's previews a little after the last change.
   void RefreshPreviews(TsTabSheet* ATabSheet);
-  void SetSearchMatchesFound() {}
 
   void SetTabState(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
   void SetCaption(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
@@ -799,7 +813,25 @@ private:
   // Shows and places the tab's image control panel by the options.
   void AlignImageControlPanel(TsTabSheet* ATabSheet);
   void CreatePDFView(TsTabSheet*, const TEditorOpenParams&) {}
-  void CreateSearchPanel(TsTabSheet*) {}
+  void CreateSearchPanel(TsTabSheet* ATabSheet);
+  void AlignSearchPanel(TMyPanel* APanel, int32_t AAlign);
+  // The options' part of the search bar: place, button widths, shown, the
+  // box's completion.
+  void SetSearchPanelOptions(TsTabSheet* ATabSheet);
+  // Whether the editor's search text changed (and so has searched).
+  bool ApplySearchText(TVelloc* AEditor, bool AClear);
+  void SearchOnTyping();
+  void SearchBoxTextChanged();
+  void SearchBoxKeyDown(uint16_t& AKey);
+  void SearchBoxEnter();
+  // Sets the editor's search text (which searches) and counts the change.
+  static void SetEditorSearchText(TVelloc* AEditor, const QString& AText);
+  void ShowReplaceMatches(TVelloc* AEditor, QStatusBar* AStatusBar);
+  void ReplaceFindNext();
+  void ReplaceOne();
+  void ReplaceAll();
+  void ReplaceSearch();
+  void UpdateXMLTree(TsTabSheet*) {}
   // The XML tree of an XML or SVG tab by the option XMLTreeVisible.
   void UpdateXMLTree(TsTabSheet* ATabSheet);
   void SetXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
@@ -921,6 +953,12 @@ QJsonObject BookmarkListState(TsTabSheet* ATabSheet);
 void RegisterBookmarkListOperations(TMainForm& AForm);
 // The image view commands reach the active column's active tab.
 void RegisterImageViewCommandOperations();
+// The search bar's and the replace dialog's commands, and the search button.
+void RegisterSearchOperations(TMainForm& AForm);
+// What the tests read of the tab's search bar: visible, text, label, items.
+QJsonObject SearchPanelState(TsTabSheet* ATabSheet);
+// How often the editor's search text took a new value.
+int32_t SearchTextChanges(const TVelloc* AEditor);
 
 class QHBoxLayout;
 class QJsonArray;

@@ -340,6 +340,7 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
     {
       QJsonObject LEditorState = AState.value(QStringLiteral("editor")).toObject();
       LEditorState.insert(QStringLiteral("bookmarkList"), BookmarkListState(LPage));
+      LEditorState.insert(QStringLiteral("search"), SearchPanelState(LPage));
       AState.insert(QStringLiteral("editor"), LEditorState);
     }
   }

@@ -215,6 +215,7 @@ void TMainForm::FormCreate()
   RegisterBookmarkListOperations(*this);
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
+  RegisterSearchOperations(*this);
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

@@ -307,16 +307,16 @@ TEST(ActionStates, AnActionThatCannotActIsDisabledWhateverItsRule)
   LForm.RefreshActionStates();
   EXPECT_TRUE(LDeleteLine->isEnabled());
   // A routine another part builds: disabled until that part sets it.
-  QAction* LSearch = LForm.FindAction("ActionSearchSearchButton");
+  QAction* LSearch = LForm.FindAction("ActionSearchTextItems");
   EXPECT_FALSE(LSearch->isEnabled());
   int LRuns = 0;
-  ASSERT_TRUE(LForm.ActionList.SetHandler("ActionSearchSearchButton", [&LRuns](QObject*) { ++LRuns; }));
+  ASSERT_TRUE(LForm.ActionList.SetHandler("ActionSearchTextItems", [&LRuns](QObject*) { ++LRuns; }));
   LForm.RefreshActionStates();
   ASSERT_TRUE(LSearch->isEnabled());
   LSearch->trigger();
   EXPECT_EQ(LRuns, 1);
   const QJsonObject LActions = QJsonDocument::fromJson(LForm.TestStateJson()).object().value("actions").toObject();
-  EXPECT_TRUE(LActions.value("ActionSearchSearchButton").toObject().value("enabled").toBool());
+  EXPECT_TRUE(LActions.value("ActionSearchTextItems").toObject().value("enabled").toBool());
   EXPECT_FALSE(LActions.value("ActionEditCut").toObject().value("enabled").toBool());
   EXPECT_TRUE(LActions.value("ActionFileReload").toObject().value("visible").toBool());
 }

@@ -9,6 +9,7 @@
 #include "ProbeAnswers.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Dialog.FileList.h"
+#include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Main.Popups.h"
@@ -388,7 +389,7 @@ int RunMainWindowProbe(const QStringList& AArguments)
     else if (LName == QLatin1String("encoding"))
     {
       // Chosen from the title row's encoding picker, as a click would.
-      auto* LPicker = LForm.findChild<QMenu*>(QStringLiteral("PopupEncodingDialog"));
+      auto* LPicker = LForm.findChild<TPopupEncodingDialog*>();
       // Of the entries of one code page (UTF-8 with and without its mark) the
       // document's own, else the first.
       const TVelloc* LActive = LForm.ActiveEditor() ? LForm.ActiveEditor()->GetActiveEditor() : nullptr;
@@ -397,19 +398,12 @@ int RunMainWindowProbe(const QStringList& AArguments)
       for (int32_t LEntry = 0; LEntry < Encodings().Count() && LIndex < 0; ++LEntry)
         if (Encodings().CodePage(LEntry) == LValue.toInt() && Encodings().Available(LEntry))
           LIndex = LEntry;
-      if (!LPicker || LIndex < 0)
+      if (!LPicker || !LPicker->OnSelectEncoding || LIndex < 0)
       {
         ProbeError(QStringLiteral("no encoding %1\n").arg(LValue));
         return 1;
       }
-      LPicker->popup(LForm.mapToGlobal(QPoint(10, 10)));
-      QAction* LItem = nullptr;
-      for (QAction* LAction : LPicker->actions())
-        if (LAction->text() == Encodings().Name(LIndex))
-          LItem = LAction;
-      LPicker->hide();
-      if (LItem)
-        LItem->trigger();
+      LPicker->OnSelectEncoding(LPicker, LIndex);
       RunPendingEvents();
     }
     else if (LName == QLatin1String("signal") && (LValue == QLatin1String("TERM") || LValue == QLatin1String("HUP")))
