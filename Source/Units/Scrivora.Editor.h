@@ -831,7 +831,6 @@ private:
   void ReplaceOne();
   void ReplaceAll();
   void ReplaceSearch();
-  void UpdateXMLTree(TsTabSheet*) {}
   // The XML tree of an XML or SVG tab by the option XMLTreeVisible.
   void UpdateXMLTree(TsTabSheet* ATabSheet);
   void SetXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
