@@ -1,6 +1,7 @@
 // The XML tree panel beside an XML or SVG document's editor: made, laid out
 // and removed; a click on a node selects its text.
 
+#include "Action.h"
 #include "ErrorBoundary.h"
 #include "ImageList.h"
 #include "MyControl.Panel.h"
@@ -297,8 +298,25 @@ QJsonArray EditorMarginsTestState(TsTabSheet* ATabSheet)
   return QJsonArray{LMargins.left(), LMargins.top(), LMargins.right(), LMargins.bottom()};
 }
 
-void RegisterXMLTreeOperations(TMainForm&)
+void RegisterXMLTreeOperations(TMainForm& AForm)
 {
+  // The tree's context menu offers its refresh.
+  QAction* LRefresh = AForm.FindAction(QStringLiteral("ActionXMLTreeRefresh"));
+  if (!LRefresh)
+  {
+    auto* LAction = new TAction(QStringLiteral("&Refresh"), &AForm);
+    LAction->setObjectName(QStringLiteral("ActionXMLTreeRefresh"));
+    AForm.addAction(LAction);
+    AForm.ActionList.Add(LAction, QStringLiteral("View"));
+    AForm.ActionList.SetCommand(LAction->objectName(), TEditorCommand::ecRefreshXMLTree);
+    QObject::connect(LAction, &QAction::triggered, &AForm,
+                     [&AForm] { ProtectEvent([&] { AForm.ProcessCommand(TEditorCommand::ecRefreshXMLTree); }); });
+    LRefresh = LAction;
+  }
+  if (auto* LMenu = AForm.findChild<QMenu*>(QStringLiteral("PopupMenuXMLTree"));
+      LMenu && !LMenu->actions().contains(LRefresh))
+    LMenu->addAction(LRefresh);
+
   SetCommandOperation(TEditorCommand::ecToggleXMLTree,
                       [](TMainForm& F, const TCommandArg&)
                       {

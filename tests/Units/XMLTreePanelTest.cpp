@@ -3,15 +3,21 @@
 // a node that selects the node's text in the editor.
 
 #include "EditorTabsFixture.h"
+#include "MainFormHome.h"
 #include "Scrivora.DataModule.Images.h"
+#include "Scrivora.Main.Commands.h"
+#include "Scrivora.Main.h"
 #include "Scrivora.XMLTree.h"
 #include "TestSupport.h"
 #include "Velloc.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLayout>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
@@ -251,3 +257,61 @@ TEST(XMLTreePanelProbe, AnyInputGivesAListing)
 }
 
 } // namespace XMLTreePanelProbeNs
+
+namespace XMLTreePanelDispatchNs
+{
+
+// View, XML tree and the commands reach the tree through the dispatcher; a
+// right click on the tree opens its menu, whose Refresh rebuilds it.
+TEST(XMLTreePanelDispatch, TheCommandsAndTheTreesMenuReachTheTree)
+{
+  TMainFormHome LHome;
+  QTemporaryDir LFolder;
+  ASSERT_TRUE(LFolder.isValid());
+  const QString LFile = LFolder.filePath(QStringLiteral("doc.xml"));
+  {
+    QFile LOut(LFile);
+    ASSERT_TRUE(LOut.open(QIODevice::WriteOnly));
+    LOut.write("<a/>\n");
+  }
+  const QStringList LArguments = LHome.Start({"-noini", LFile});
+  {
+    TMainForm LForm(LArguments);
+    LForm.show();
+    TEditor* LEditor = LForm.ActiveEditor();
+    ASSERT_TRUE(QTest::qWaitFor([LEditor] { return LEditor->GetActivePage() != nullptr; }, 5000));
+    TVelloc* LText = LEditor->GetActivePage()->Editor();
+    ASSERT_NE(LText, nullptr);
+    ASSERT_EQ(LText->FullFilename(), LFile);
+    QAction* LView = LForm.FindAction(QStringLiteral("ActionViewXMLTree"));
+    ASSERT_NE(LView, nullptr);
+    LForm.ProcessCommand(TEditorCommand::ecToggleXMLTree);
+    EXPECT_TRUE(LEditor->XMLTreeVisible());
+    EXPECT_TRUE(LView->isChecked());
+    auto* LTree = qobject_cast<TXMLTree*>(LEditor->GetActivePage()->Previews().XMLTree);
+    ASSERT_NE(LTree, nullptr);
+    EXPECT_EQ(LTree->Nodes().Count(), 1);
+
+    LText->SetText(QStringLiteral("<a><b/></a>"));
+    QApplication::processEvents();
+    // A right click as the platform delivers it: a context menu event.
+    QContextMenuEvent LRightClick(QContextMenuEvent::Mouse, QPoint(5, 5), LTree->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(LTree->viewport(), &LRightClick);
+    QMenu* LMenu = LEditor->PopupMenuXMLTree;
+    ASSERT_NE(LMenu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([LMenu] { return LMenu->isVisible(); }, 5000));
+    QAction* LRefresh = LForm.FindAction(QStringLiteral("ActionXMLTreeRefresh"));
+    ASSERT_NE(LRefresh, nullptr);
+    EXPECT_TRUE(LMenu->actions().contains(LRefresh));
+    LMenu->setActiveAction(LRefresh);
+    QTest::keyClick(LMenu, Qt::Key_Return);
+    EXPECT_FALSE(LMenu->isVisible());
+    EXPECT_EQ(LTree->Nodes().Count(), 2);
+
+    LView->trigger();
+    EXPECT_FALSE(LEditor->XMLTreeVisible());
+    EXPECT_FALSE(LView->isChecked());
+  }
+}
+
+} // namespace XMLTreePanelDispatchNs
