@@ -812,7 +812,14 @@ private:
   void CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
   // Shows and places the tab's image control panel by the options.
   void AlignImageControlPanel(TsTabSheet* ATabSheet);
-  void CreatePDFView(TsTabSheet*, const TEditorOpenParams&) {}
+  void CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  // Places an image or PDF control panel at the top (AAlign not 0) or bottom.
+  void AlignControlPanel(TsTabSheet* ATabSheet, TMyPanel* APanel, int32_t AAlign);
+  void AlignPDFZoomControls(TsTabSheet* ATabSheet);
+  // The PDF panel's options for one tab.
+  void SetPDFTabSheetOptions(TsTabSheet* ATabSheet);
+  // The save dialog, then a copy of the document under the chosen name.
+  QString SavePDFAs(TsTabSheet* ATabSheet);
   void CreateSearchPanel(TsTabSheet* ATabSheet);
   void AlignSearchPanel(TMyPanel* APanel, int32_t AAlign);
   // The options' part of the search bar: place, button widths, shown, the

@@ -15,6 +15,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.Image.h"
+#include "Scrivora.Editor.PDF.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Main.ActionStates.h"
@@ -891,6 +892,12 @@ QByteArray TMainForm::TestStateJson() const
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);
+      const QJsonObject LPDF = PDFViewStateJson(const_cast<TsTabSheet*>(LSheet));
+      if (!LPDF.isEmpty())
+        LTab.insert(QStringLiteral("pdf"), LPDF);
+      LTab.insert(QStringLiteral("view"), !LPDF.isEmpty()     ? QStringLiteral("pdf")
+                                          : !LImage.isEmpty() ? QStringLiteral("image")
+                                                              : QStringLiteral("text"));
       if (LEditor && LEditor->Highlighter())
         LTab.insert(QStringLiteral("highlighter"), LEditor->Highlighter()->Name());
       LTabs.append(LTab);

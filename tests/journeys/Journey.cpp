@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QThread>
 #include <algorithm>
@@ -27,6 +28,8 @@ constexpr TSource CSources[] = {{"GPL-3", "/usr/share/common-licenses/GPL-3"},
                                 {"stdio.h", "/usr/include/stdio.h"},
                                 // A picture of 1000 x 800 pixels.
                                 {"sprites.png", "/usr/share/qt6/doc/global/template/images/sprites-combined.png"},
+                                // A manual of 36 pages.
+                                {"libtasn1.pdf", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"},
                                 // The BSD licence written as UTF-16 with its byte-order mark.
                                 {"utf16.txt", "/usr/share/common-licenses/BSD", true}};
 
@@ -579,6 +582,19 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
     }
     for (const QString& LLine : LWords.mid(1).join(u' ').split(QStringLiteral(" | ")))
       LFile.write(LLine.toUtf8() + '\n');
+    return true;
+  }
+  if (LVerb == u"protect")
+  {
+    // protect NAME COPY PASSWORD: COPY is the PDF NAME locked with PASSWORD.
+    if (LWords.size() != 3 ||
+        QProcess::execute(QStringLiteral("qpdf"),
+                          {QStringLiteral("--encrypt"), LWords[2], QStringLiteral("owner"), QStringLiteral("256"),
+                           QStringLiteral("--"), Path(LWords[0]), Path(LWords[1])}) != 0)
+    {
+      AError = QStringLiteral("protect NAME COPY PASSWORD (qpdf must be installed)");
+      return false;
+    }
     return true;
   }
   if (LVerb == u"type")

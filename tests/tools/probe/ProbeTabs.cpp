@@ -720,6 +720,8 @@ int RunTabs(const QStringList& AArguments)
     // One checker for every editor, as the main window has it.
     TVellocSpellCheck LSpellCheck;
     LEditor.SpellCheck = &LSpellCheck;
+    // Qt's PDF module is linked in, as the main window finds it.
+    LEditor.PDFiumDLLFound = true;
     LEditor.GetNewFilename = [&LUntitled] { return QStringLiteral("Untitled%1").arg(++LUntitled); };
     LEditor.OnAllTabsClosed = [&LAllTabsClosed](QObject*) { ++LAllTabsClosed; };
     LEditor.ProgressBar = LProgressBar;
