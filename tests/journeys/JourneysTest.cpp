@@ -405,8 +405,7 @@ const TJourney CJourneys[] = {
      {"write notes.xml <notes>", "start notes.xml", "second -rc ToggleXMLTree", "second exit 0",
       "state columns.0.tabs.0.xmlTree.nodes is 1", "click text", "key ctrl+End", "type <note/></notes>",
       "right-click name XMLTree", "menu shown", "click item Refresh"},
-     {"state columns.0.tabs.0.xmlTree.nodes is 2", "state columns.0.tabs.0.xmlTree.roots.0 is notes [1]",
-      "caret 1:1"}},
+     {"state columns.0.tabs.0.xmlTree.nodes is 2", "state columns.0.tabs.0.xmlTree.roots.0 is notes [1]", "caret 1:1"}},
     // The SVG preview beside an SVG document.
     {"AnSVGIconShowsItsPictureBesideTheText",
      {"start /usr/share/icons/Adwaita/scalable/apps/help-contents-symbolic.svg"},
