@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
@@ -400,6 +401,13 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LFields.append(QJsonObject{{QStringLiteral("name"), LView->objectName()},
                                  {QStringLiteral("text"), QString()},
                                  {QStringLiteral("rect"), RectJson(LView)}});
+  // The document tabs' XML trees, which a person clicks and right-clicks.
+  // Its viewport covers it, so what shows of the tree is what shows of that.
+  for (const QAbstractScrollArea* LTree : findChildren<QAbstractScrollArea*>(QStringLiteral("XMLTree")))
+    if (LTree->isVisible() && !LTree->viewport()->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LTree->objectName()},
+                                 {QStringLiteral("text"), QString()},
+                                 {QStringLiteral("rect"), RectJson(LTree)}});
   AState.insert(QStringLiteral("fields"), LFields);
   // Menus and dialogs open over the window.
   QJsonArray LWindows;

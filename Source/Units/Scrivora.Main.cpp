@@ -220,6 +220,7 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterBookmarkListOperations(*this);
+  RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
   // 16 to 19
@@ -900,6 +901,8 @@ QByteArray TMainForm::TestStateJson() const
         LTab.insert(QStringLiteral("codePage"), LEncoding >= 0 ? Encodings().CodePage(LEncoding) : 0);
         LTab.insert(QStringLiteral("text"), LEditor->Lines()->Text().left(1000));
       }
+      LTab.insert(QStringLiteral("xmlTree"), XMLTreeTestState(const_cast<TsTabSheet*>(LSheet)));
+      LTab.insert(QStringLiteral("editorMargins"), EditorMarginsTestState(const_cast<TsTabSheet*>(LSheet)));
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);

@@ -100,6 +100,8 @@ QString Text(const QJsonValue& AValue)
     return AValue.toString();
   if (AValue.isUndefined())
     return QStringLiteral("(none)");
+  if (AValue.isNull())
+    return QStringLiteral("null");
   return QString::fromUtf8(AValue.isArray() ? QJsonDocument(AValue.toArray()).toJson(QJsonDocument::Compact)
                                             : QJsonDocument(AValue.toObject()).toJson(QJsonDocument::Compact));
 }
@@ -729,14 +731,19 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
   }
   if (LVerb == u"state")
   {
-    // state PATH is VALUE
+    // state PATH is VALUE, state PATH above NUMBER
     const QString LPath = LWords.value(0);
     const QString LWanted = LWords.mid(2).join(u' ');
+    const bool LAbove = LWords.value(1) == u"above";
     return WaitFor(
         [&](QString& AWhy)
         {
-          const QString LValue = Text(At(State(), LPath));
-          AWhy = QStringLiteral("%1 is %2, not %3").arg(LPath, LValue, LWanted);
+          const QJsonValue LAt = At(State(), LPath);
+          const QString LValue = Text(LAt);
+          AWhy = QStringLiteral("%1 is %2, not %3%4")
+                     .arg(LPath, LValue, LAbove ? QStringLiteral("above ") : QString(), LWanted);
+          if (LAbove)
+            return LAt.isDouble() && LAt.toDouble() > LWanted.toDouble();
           return LValue == LWanted;
         },
         AError);
