@@ -1,6 +1,7 @@
 #include "Scrivora.Main.h"
 
 #include "Scrivora.DataModule.Images.h"
+#include "Scrivora.Form.CharacterMap.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -215,6 +216,7 @@ void TMainForm::FormCreate()
   RegisterBookmarkListOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
+  RegisterCharacterMapOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
