@@ -136,6 +136,8 @@ void TCharacterMapForm::showEvent(QShowEvent* AEvent)
   CharacterMap->Invalidate();
   CharacterMap->SetKeepCodeOnResize(true);
   ShowCode();
+  // The keys move the selection at once.
+  CharacterMap->setFocus();
 }
 
 void TCharacterMapForm::closeEvent(QCloseEvent* AEvent)
