@@ -12,9 +12,12 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace TextInsertFormTest
@@ -194,6 +197,28 @@ TEST_F(TextInsertForm_, TheMarginPositionComesBackAtTheNextOpening)
   TIniFile LIni(GetAppFilename(TAppFileType::aftIni));
   EXPECT_EQ(LIni.ReadString(QStringLiteral("TextInsert"), QStringLiteral("AutoLineBreak"), QString()),
             QStringLiteral("False"));
+}
+
+// The tab command with an empty text opens the window; what is typed there
+// goes in at the caret, and Cancel changes nothing.
+TEST(TextInsertTabCommand, AnEmptyInsertTextOpensTheWindow)
+{
+  QTemporaryDir LHome;
+  ASSERT_TRUE(LHome.isValid());
+  {
+    QFile LFile(LHome.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write("ab\n");
+  }
+  const TTabsRun LRun = RunProbeTabs({"--answers", "text:typed,cancel", "open:a.txt", "caret:0:2", "cmd:InsertText",
+                                      "state", "cmd:InsertText", "state"},
+                                     LHome.path(), 60000);
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
+  ASSERT_EQ(LRun.States.size(), 2);
+  for (const QJsonObject& LState : LRun.States)
+    EXPECT_EQ(LState[QStringLiteral("tabs")].toArray().at(0)[QStringLiteral("text")].toString(),
+              QStringLiteral("atypedb\n"));
+  EXPECT_EQ(LRun.Lines.filter(QStringLiteral("ask textinsert")).size(), 2) << LRun.Lines.join(u'\n').toStdString();
 }
 
 } // namespace TextInsertFormTest
