@@ -17,6 +17,8 @@ TASCIIArtToolForm::TASCIIArtToolForm(QWidget* AOwner) : TMyForm(AOwner, Qt::Wind
 {
   setObjectName(QStringLiteral("ASCIIArtToolForm"));
   setWindowTitle(QStringLiteral("ASCII Art Tool"));
+  // A tool window left open does not keep the program running.
+  setAttribute(Qt::WA_QuitOnClose, false);
   QFont LFont(QStringLiteral("Segoe UI"));
   LFont.setPixelSize(12);
   setFont(LFont);

@@ -42,6 +42,8 @@ TCharacterMapForm::TCharacterMapForm(QWidget* AOwner)
   setObjectName(QStringLiteral("CharacterMapForm"));
   setWindowTitle(QStringLiteral("Unicode Character Map"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // A tool window left open does not keep the program running.
+  setAttribute(Qt::WA_QuitOnClose, false);
   if (OptionsContainer().AlphaBlendValue() != 255)
     setWindowOpacity(std::clamp(OptionsContainer().AlphaBlendValue(), 0, 255) / 255.0);
 
