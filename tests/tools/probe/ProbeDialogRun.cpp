@@ -411,13 +411,18 @@ int Run(const QStringList& AArguments)
   return LRunSteps(LPicker.get());
 }
 
-const TProbeRegistration GRegistration({"dialog-run",
-                                        "NAME [--entries FILE] [--current TEXT] [--parent-height H] STEP...",
-                                        "runs a picker offscreen under real events: type:OBJECT=TEXT, "
-                                        "keys:OBJECT=KEYS, click:OBJECT[:ROW], select:OBJECT=TEXT, action:NAME, "
-                                        "wait:MS, dump; prints "
-                                        "\"chosen VALUE\" and \"closed SKIP\"",
-                                        Run, true});
+const TProbeRegistration
+    GRegistration({"dialog-run",
+                   "NAME [--entries FILE] [--current TEXT] [--parent-height H] "
+                   "[--editor FILE [--read-only]] [--map-size WxH] STEP...",
+                   "runs a picker, the character map, the text insertion window or the "
+                   "ASCII-art window offscreen under real events (--editor: a document "
+                   "manager holding FILE as the target): type:OBJECT=TEXT, "
+                   "keys:OBJECT=KEYS, click:OBJECT[:ROW], click:CharacterMap:CODE (a press, "
+                   "a dump, a release), select:OBJECT=TEXT, action:NAME, wait:MS, dump (with "
+                   "rightMargin, map and targetText where they apply); prints "
+                   "\"chosen VALUE\", \"closed SKIP\" and, for the modal window, \"closed RESULT\"",
+                   Run, true});
 
 } // namespace
 } // namespace ProbeDialogRunCommand
