@@ -7,6 +7,7 @@
 #include "Scrivora.Form.Text.Insert.h"
 #include "TestSupport.h"
 #include "Velloc.KeyCommands.h"
+#include "Velloc.Lines.h"
 #include "Velloc.RightMargin.h"
 #include "Velloc.h"
 
@@ -110,6 +111,10 @@ TEST_F(TextInsertForm_, AutoLineBreakInsertsTheParagraphBrokenAtTheMargin)
   for (const QString& LLine : LLines)
     EXPECT_LE(LLine.size(), 80) << LLine.toStdString();
   EXPECT_EQ(QString(LInserted).remove(u'\r').remove(u'\n').remove(u' '), QString(LParagraph).remove(u' '));
+  // The breaks are the target's own lines, not carriage returns in them.
+  for (int32_t LLine = 0; LLine < FTarget->Lines()->Count(); ++LLine)
+    EXPECT_FALSE(FTarget->Lines()->Get(LLine).contains(u'\r')) << LLine;
+  EXPECT_EQ(FTarget->Lines()->Count(), LLines.size() + 1);
   // One change of the target: one undo takes it all back.
   FTarget->CommandProcessor(TKeyCommands::Undo);
   EXPECT_EQ(FTarget->Text(), QStringLiteral("abc\n"));
