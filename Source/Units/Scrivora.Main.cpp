@@ -1,6 +1,7 @@
 #include "Scrivora.Main.h"
 
 #include "Scrivora.DataModule.Images.h"
+#include "Scrivora.Form.CharacterMap.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -223,6 +224,7 @@ void TMainForm::FormCreate()
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
+  RegisterCharacterMapOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

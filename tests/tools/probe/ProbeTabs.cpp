@@ -21,6 +21,7 @@
 #include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.SVG.Preview.h"
@@ -653,6 +654,24 @@ int RunTabs(const QStringList& AArguments)
             ProbeOut(QStringLiteral("ask replace %1\n").arg(LConfirm->LabelConfirmation->text()));
             const TModalResult LResult = AnswerOf(LNextAnswer(QStringLiteral("replace")));
             return LResult < 0 ? mrCancel : LResult;
+          }
+          if (auto* LInsert = qobject_cast<TTextInsertForm*>(ADialog))
+          {
+            // "text:VALUE" is typed into the window and confirmed; anything
+            // else cancels.
+            ProbeOut(QStringLiteral("ask textinsert\n"));
+            const QString LAnswer = LNextAnswer(QStringLiteral("textinsert"));
+            if (!LAnswer.startsWith(QLatin1String("text:")))
+            {
+              LInsert->reject();
+              return mrCancel;
+            }
+            LInsert->show();
+            QTest::keyClicks(LInsert->Editor, LAnswer.mid(5));
+            LInsert->ButtonOK->click();
+            if (LInsert->isVisible())
+              LInsert->reject();
+            return LInsert->result();
           }
           auto* LList = qobject_cast<TFileListDialog*>(ADialog);
           if (!LList)
