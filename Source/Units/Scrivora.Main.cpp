@@ -209,6 +209,7 @@ void TMainForm::FormCreate()
   RegisterEditorCommandOperations();
   RegisterBookmarkListOperations(*this);
   RegisterImageViewCommandOperations();
+  RegisterHexSplitCommandOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -897,6 +898,7 @@ QByteArray TMainForm::TestStateJson() const
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);
+      AddHexSplitState(const_cast<TsTabSheet*>(LSheet), LTab);
       LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
