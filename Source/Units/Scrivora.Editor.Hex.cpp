@@ -1,5 +1,6 @@
 // The hex and split views of a text tab.
 
+#include "Action.h"
 #include "ErrorBoundary.h"
 #include "FileDialog.h"
 #include "Font.h"
@@ -22,12 +23,14 @@
 #include "Velloc.SyncEdit.h"
 #include "Velloc.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QSplitter>
 
@@ -82,6 +85,22 @@ void PutBeside(QWidget* AWidget, QWidget* ANew)
     ANew->setParent(LParent);
     LLayout->insertWidget(LIndex + 1, ANew, LIndex >= 0 ? LLayout->stretch(LIndex) : 0);
   }
+}
+
+// In a splitter, AShown takes the room of AHidden, which is hidden then.
+void TakeRoomOf(QWidget* AShown, QWidget* AHidden)
+{
+  auto* LSplitter = qobject_cast<QSplitter*>(AHidden->parentWidget());
+  QList<int> LSizes = LSplitter ? LSplitter->sizes() : QList<int>();
+  const int LFrom = LSplitter ? LSplitter->indexOf(AHidden) : -1;
+  const int LTo = LSplitter ? LSplitter->indexOf(AShown) : -1;
+  AHidden->hide();
+  AShown->show();
+  if (LFrom < 0 || LTo < 0)
+    return;
+  LSizes[LTo] = std::max(LSizes[LFrom], LSizes[LTo]);
+  LSizes[LFrom] = 0;
+  LSplitter->setSizes(LSizes);
 }
 
 // The bytes of the editor's text in its encoding, without a byte-order mark.
@@ -292,8 +311,7 @@ void TEditor::ToggleHexEditor()
   }
   LHex->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   PutBeside(LEditor, LHex);
-  LEditor->hide();
-  LHex->show();
+  TakeRoomOf(LHex, LEditor);
   if (!LEditor->FullFilename().isEmpty() && LHex->DataSize() > 0)
   {
     const int32_t LStart = std::clamp(LEditor->SelectionStart(), 0, LHex->DataSize() - 1);
@@ -368,7 +386,7 @@ void TEditor::HexToText(TsTabSheet* ATabSheet)
   const bool LReload = ATabSheet->Hex().BytesSaved;
   ATabSheet->setUpdatesEnabled(false);
   const auto LUnlock = qScopeGuard([ATabSheet] { ATabSheet->setUpdatesEnabled(true); });
-  LEditor->show();
+  TakeRoomOf(LEditor, LHex);
   if (ATabSheet->Hex().HexEditor == LHex)
     ATabSheet->Hex().HexEditor = nullptr;
   else
@@ -530,6 +548,9 @@ void TEditor::RemoveSplit(TsTabSheet* ATabSheet)
       LMain->hide();
     SetHighlighter(LMain, LMain->Highlighter()->Name());
     SetHighlighterColors(LMain, LMain->Highlighter()->Colors()->Name());
+    // The shared lines may hold ranges the split editor's highlighter made,
+    // which went with it.
+    LMain->RescanHighlighterRanges();
     LMain->viewport()->update();
     if (!LMain->isHidden())
       LMain->setFocus();
@@ -605,4 +626,50 @@ void RegisterHexSplitCommandOperations()
                         if (TEditor* LEditor = F.ActiveEditor())
                           LEditor->ToggleSyncEdit();
                       });
+}
+
+void CreateHexSplitActions(TMainForm& AForm)
+{
+  const auto LAdd = [&AForm](const char* AName, const char* ACaption, std::function<void(TMainForm&)> AExecute)
+  {
+    const QString LName = QString::fromLatin1(AName);
+    QAction* LAction = AForm.ActionList.Find(LName);
+    if (!LAction)
+    {
+      LAction = new TAction(QString::fromLatin1(ACaption), &AForm);
+      LAction->setObjectName(LName);
+      AForm.addAction(LAction);
+      AForm.ActionList.Add(LAction, QStringLiteral("View"));
+    }
+    QObject::connect(LAction, &QAction::triggered, &AForm,
+                     [&AForm, AExecute] { ProtectEvent([&] { AExecute(AForm); }); });
+    return LAction;
+  };
+  const auto LSplitBy = [](int32_t AStyle)
+  {
+    return [AStyle](TMainForm& F)
+    {
+      OptionsContainer().SetSplitStyle(AStyle);
+      F.ProcessCommand(TEditorCommand::ecToggleSplit, TCommandArg(AStyle));
+    };
+  };
+  // The button splits by the option; in the main menu the item only opens
+  // its two choices.
+  auto* LSplit = qobject_cast<TAction*>(LAdd("ActionViewSplit", "Split",
+                                             [](TMainForm& F)
+                                             {
+                                               const TOptionsContainer& LOptions = OptionsContainer();
+                                               if (LOptions.MenuBarVisible() || LOptions.RollOutMenuVisible())
+                                                 F.ProcessCommand(TEditorCommand::ecToggleSplit,
+                                                                  TCommandArg(LOptions.SplitStyle()));
+                                             }));
+  if (LSplit)
+  {
+    LSplit->setCheckable(true);
+    LSplit->SetTag(999);
+  }
+  QAction* LHorizontal = LAdd("ActionViewSplitHorizontal", "Horizontal", LSplitBy(1));
+  QAction* LVertical = LAdd("ActionViewSplitVertical", "Vertical", LSplitBy(2));
+  if (QMenu* LMenu = PopupMenuRegistry().Find(QStringLiteral("ViewSplit")))
+    LMenu->addActions({LHorizontal, LVertical});
 }

@@ -902,6 +902,8 @@ void RegisterBookmarkListOperations(TMainForm& AForm);
 void RegisterImageViewCommandOperations();
 // The hex, split and sync-edit toggles of the active tab.
 void RegisterHexSplitCommandOperations();
+// View › Split with its Horizontal and Vertical items.
+void CreateHexSplitActions(TMainForm& AForm);
 // The tab's view ("text", "hex", "image", "pdf"), its hex view and its split,
 // for the test state.
 void AddHexSplitState(TsTabSheet* ATabSheet, QJsonObject& ATab);

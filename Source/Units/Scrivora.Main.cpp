@@ -181,6 +181,7 @@ void TMainForm::FormCreate()
   CreateActions();
   CreateRunCommandActions();
   RegisterPopupMenus();
+  CreateHexSplitActions(*this);
   CreateListActions();
   // 6
   ShowMenuBarFileSheet();
