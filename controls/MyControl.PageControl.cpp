@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -96,6 +97,34 @@ TMyPageControl::TMyPageControl(QWidget* AParent) : QTabWidget(AParent)
           {
             FNoActivePage = false;
             UpdateCloseButtons();
+            if (FUserInput > 0 && OnChange)
+              ProtectEvent([&] { OnChange(this); });
+          });
+  connect(this, &QTabWidget::tabCloseRequested, this,
+          [this](int AIndex)
+          {
+            ProtectEvent(
+                [&]
+                {
+                  bool LCanClose = true;
+                  if (OnCloseBtnClick)
+                    OnCloseBtnClick(this, AIndex, LCanClose);
+                  // The handler may have changed the pages: the page goes only
+                  // when it is still the one asked about.
+                  if (LCanClose && AIndex >= 0 && AIndex < count())
+                    delete widget(AIndex);
+                });
+          });
+  connect(this, &QTabWidget::tabBarDoubleClicked, this,
+          [this](int AIndex)
+          {
+            auto* LPage = qobject_cast<TMyTabSheet*>(widget(AIndex));
+            // The trailing button page opens something new on its press; a
+            // second press of a double click is not a close.
+            if (LPage && LPage->TabType() != TTabType::ttTab)
+              return;
+            if (OnDblClick)
+              ProtectEvent([&] { OnDblClick(this); });
           });
   // With no page active, a click on the current tab makes it active again.
   connect(this, &QTabWidget::tabBarClicked, this,
@@ -181,6 +210,25 @@ bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
     ProtectEvent(
         [&]
         {
+          if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseMove)
+            FTabUnderMouse = tabBar()->tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
+          if (AEvent->type() == QEvent::MouseButtonPress && OnMouseDown)
+          {
+            auto* LMouse = static_cast<QMouseEvent*>(AEvent);
+            OnMouseDown(this, LMouse->button(), tabBar()->mapTo(this, LMouse->position().toPoint()));
+            // The handler may have closed pages under the mouse.
+            FTabUnderMouse = tabBar()->tabAt(LMouse->position().toPoint());
+          }
+          // The second press of a double click on a button page opens
+          // nothing more and never shows the page.
+          if (AEvent->type() == QEvent::MouseButtonDblClick)
+            if (auto* LPage = qobject_cast<TMyTabSheet*>(
+                    widget(tabBar()->tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint())));
+                LPage && LPage->TabType() != TTabType::ttTab)
+            {
+              LButtonClicked = true;
+              return;
+            }
           if (AEvent->type() == QEvent::MouseButtonPress &&
               static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton)
           {
@@ -204,7 +252,10 @@ bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
           if (AEvent->type() == QEvent::MouseMove)
             LHover = tabBar()->tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
           else if (AEvent->type() == QEvent::Leave)
+          {
             LHover = -1;
+            FTabUnderMouse = -1;
+          }
           if (LHover != FHoverIndex)
           {
             FHoverIndex = LHover;
@@ -214,6 +265,17 @@ bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
   // A button page is never shown by its click.
   if (LButtonClicked)
     return true;
+  if (AWatched == tabBar() && (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::KeyPress ||
+                               AEvent->type() == QEvent::Wheel))
+  {
+    // The bar handles the event now, inside the filter, so a change it makes
+    // is known to be the user's.
+    ++FUserInput;
+    const auto LDone = qScopeGuard([this] { --FUserInput; });
+    static_cast<QObject*>(tabBar())->event(AEvent);
+    // Handled here: an ignored event still goes on to the parents.
+    return true;
+  }
   return QTabWidget::eventFilter(AWatched, AEvent);
 }
 

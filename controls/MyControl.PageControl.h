@@ -89,6 +89,20 @@ public:
   // A tab sheet of type ttMenu was clicked: it drops down a menu instead of
   // showing its empty page.
   std::function<void(TMyPageControl* ASender, TMyTabSheet* APage)> OnMenuPageClick;
+  // A tab's close button was clicked. ACanClose starts true; a handler that
+  // closes the tab itself (or keeps it) sets it false, else the page goes.
+  std::function<void(TMyPageControl* ASender, int32_t ATabIndex, bool& ACanClose)> OnCloseBtnClick;
+  // A double click on a document tab or on the bar beside the tabs.
+  std::function<void(TMyPageControl* ASender)> OnDblClick;
+  // Any mouse button pressed on the tab bar, APos in the control's
+  // coordinates; runs before the bar handles the press.
+  std::function<void(TMyPageControl* ASender, Qt::MouseButton AButton, const QPoint& APos)> OnMouseDown;
+  // The active tab changed by the user (a click or a key on the tab bar), not
+  // by the program.
+  std::function<void(TMyPageControl* ASender)> OnChange;
+  // The tab under the mouse as the bar last saw it (press or move); -1 over
+  // no tab.
+  int32_t GetTabUnderMouse() const { return FTabUnderMouse; }
   // The redraw lock: nested; the last unlock repaints.
   void BeginUpdate();
   void EndUpdate();
@@ -110,4 +124,8 @@ private:
   bool FNoActivePage = false;
   int FHoverIndex = -1;
   int FUpdateLock = 0;
+  int32_t FTabUnderMouse = -1;
+  // Set while the tab bar handles a press or a key, so that a change it
+  // makes is the user's.
+  int FUserInput = 0;
 };

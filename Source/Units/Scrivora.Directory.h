@@ -31,6 +31,11 @@ public:
   void SetOptions() {}
   // Forgets an editor control that is being freed.
   void RemoveVellocPointer(TVelloc*) {}
+  void HighlightActiveTabSheet() {}
+  // Closes the directory tab at ATabIndex; the trailing page never closes.
+  void CloseDirectory(int32_t ATabIndex);
+  bool IsSelectedDirectory() const { return false; }
+  bool IsActiveSFTP() const { return false; }
 
   QMenu* PopupMenu = nullptr;
   QObject* Images = nullptr;

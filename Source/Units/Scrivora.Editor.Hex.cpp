@@ -583,7 +583,9 @@ void AddHexSplitState(TsTabSheet* ATabSheet, QJsonObject& ATab)
     LView = QStringLiteral("pdf");
   else if (LHex)
     LView = QStringLiteral("hex");
-  ATab.insert(QStringLiteral("view"), LView);
+  // A view another part named stays, unless the bytes are shown.
+  if (LHex || !ATab.contains(QStringLiteral("view")))
+    ATab.insert(QStringLiteral("view"), LView);
   if (LHex)
     ATab.insert(QStringLiteral("hex"),
                 QJsonObject{{QStringLiteral("dataSize"), LHex->DataSize()},

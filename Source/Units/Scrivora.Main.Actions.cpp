@@ -442,6 +442,7 @@ constexpr TViewToggle CViewToggles[] = {{"ActionViewWordWrap", "Word wrap", ecTo
                                         {"ActionViewSpecialChars", "Special chars", ecToggleSpecialChars},
                                         {"ActionViewSelectionMode", "Selection mode", ecToggleSelectionMode},
                                         {"ActionViewBookmarkList", "Bookmark list", ecToggleBookmarkList},
+                                        {"ActionViewXMLTree", "XML tree", ecToggleXMLTree},
                                         {"ActionViewSyncEdit", "Sync edit", ecToggleSyncEdit},
                                         {"ActionViewHexEditor", "Hex editor", ecToggleHexEditor}};
 

@@ -2,8 +2,10 @@
 
 #include "Scrivora.DataModule.Images.h"
 
+#include "Action.h"
 #include "ErrorBoundary.h"
 #include "Exception.h"
+#include "ImageList.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.ProgressBar.h"
 #include "RaRuraru.FileUtils.h"
@@ -13,8 +15,10 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.Image.h"
+#include "Scrivora.Editor.PDF.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -22,6 +26,7 @@
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
 #include "Scrivora.RunCommands.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.SpellCheck.h"
 #include "Velloc.h"
@@ -169,6 +174,7 @@ void TMainForm::FormCreate()
   FDefaultMenuFontSize = LMenuFont.pointSize();
   FStatusBarShowHints = true;
   FProcessingEventHandler = true;
+  CreateImageLists();
   // 2
   AddFontsFromParams();
   // 3
@@ -182,6 +188,7 @@ void TMainForm::FormCreate()
   CreateRunCommandActions();
   RegisterPopupMenus();
   CreateHexSplitActions(*this);
+  CreatePopupMenuItems();
   CreateListActions();
   // 6
   ShowMenuBarFileSheet();
@@ -209,7 +216,9 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterBookmarkListOperations(*this);
+  RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
+  RegisterSearchOperations(*this);
   RegisterHexSplitCommandOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
@@ -312,6 +321,7 @@ void TMainForm::CreateDirectoryPageControl()
   FPageControlDirectory->OnButtonPageClick = [this](TMyPageControl* ASender, TMyTabSheet* APage)
   { PageControlButtonClick(ASender, APage); };
   FPageControlOutput->OnButtonPageClick = FPageControlDirectory->OnButtonPageClick;
+  BindPanelPageControlEvents();
 }
 
 TMyPageControl* TMainForm::CreateEditorPageControl(int32_t ATag)
@@ -321,27 +331,9 @@ TMyPageControl* TMainForm::CreateEditorPageControl(int32_t ATag)
   LPageControl->setProperty("Tag", ATag);
   LPageControl->setMovable(true);
   AddTrailingPage(LPageControl);
-  LPageControl->OnButtonPageClick = [this](TMyPageControl* ASender, TMyTabSheet* APage)
-  { PageControlButtonClick(ASender, APage); };
-  connect(LPageControl, &QTabWidget::tabCloseRequested, this,
-          [this, ATag](int AIndex) { ProtectEvent([&] { CloseEditorTab(ATag, AIndex); }); });
+  BindPageControlEvents(LPageControl, ATag);
   FPanelMiddle->setStretchFactor(FPanelMiddle->indexOf(LPageControl), 1);
   return LPageControl;
-}
-
-void TMainForm::CloseEditorTab(int32_t AColumn, int32_t ATabIndex)
-{
-  TMyPageControl* LPageControl = PageControlEditor(AColumn);
-  // The trailing page never closes.
-  if (!LPageControl || ATabIndex < 0 || ATabIndex >= LPageControl->PageCount() - 1)
-    return;
-  LPageControl->BeginUpdate();
-  const auto LUnlock = qScopeGuard([LPageControl] { LPageControl->EndUpdate(); });
-  ActivateEditor(AColumn);
-  // Asks to save as the close command does.
-  FEditor->Close(ATabIndex);
-  UpdateActiveTab();
-  UpdateActionStates();
 }
 
 void TMainForm::PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet*)
@@ -479,6 +471,7 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->CreateMacroReopenList = [this] { CreateMacroReopenList(); };
   LEditor->BookmarkListUpdateForAllBookmarkLists = [this] { UpdateAllBookmarkLists(); };
   LEditor->GetActionList = [this] { return GetActionUsedList(); };
+  LEditor->ExecuteOptionsDialog = [this] { return ExecuteOptionsDialog(); };
   LEditor->GetNewFilename = [this] { return GetUntitledFilename(); };
   LEditor->OnCaretChanged = [this](QObject* ASender) { EditorCaretChanged(ASender); };
   LEditor->OnAllTabsClosed = [this](QObject* ASender) { EditorAllTabsClosed(ASender); };
@@ -524,20 +517,14 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
 void TMainForm::CreateFirstEditor()
 {
   FEditors[0] = CreateEditor(FPageControlEditors[0], QString());
-  ActivateEditor(1);
+  // The window is still being made: the first column is active without the
+  // refreshes of a change.
+  FEditor = FEditors[0];
+  FPageControlEditor = FPageControlEditors[0];
   FOutput = new TOutput(FPageControlOutput, FSkinProviderObject);
   FDirectory = new TDirectory(FPageControlDirectory, FSkinProviderObject);
   FDirectory->PopupMenu = FPopupMenus.value(QStringLiteral("PopupMenuDirectory"));
   FDirectory->ReadIniFile();
-}
-
-void TMainForm::ActivateEditor(int32_t AColumn)
-{
-  if (TEditor* LEditor = EditorColumn(AColumn))
-  {
-    FEditor = LEditor;
-    FPageControlEditor = PageControlEditor(AColumn);
-  }
 }
 
 void TMainForm::SetSpellCheckDictionary()
@@ -654,7 +641,9 @@ void TMainForm::SetLayout(int32_t ALayout, bool AStarting)
   OptionsContainer().SetLayout(ALayout);
   FPanelMiddle->setUpdatesEnabled(false);
   const auto LShow = qScopeGuard([this] { FPanelMiddle->setUpdatesEnabled(true); });
-  ActivateEditor(1);
+  // Columns may go: the first is active, also while an event is handled.
+  FEditor = FEditors[0];
+  FPageControlEditor = FPageControlEditors[0];
   // Columns beyond the layout hand their files on disk to the column left of
   // them and go.
   for (int32_t LColumn = 3; LColumn > ALayout + 1; --LColumn)
@@ -896,9 +885,25 @@ QByteArray TMainForm::TestStateJson() const
           {QStringLiteral("modified"), LEditor && LEditor->Modified()},
           {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
           {QStringLiteral("previews"), PreviewsTestState(const_cast<TsTabSheet*>(LSheet))}};
+      if (LEditor)
+      {
+        const int32_t LEncoding = Encodings().IndexOf(LEditor->Lines()->Encoding());
+        LTab.insert(QStringLiteral("codePage"), LEncoding >= 0 ? Encodings().CodePage(LEncoding) : 0);
+        LTab.insert(QStringLiteral("text"), LEditor->Lines()->Text().left(1000));
+      }
+      LTab.insert(QStringLiteral("xmlTree"), XMLTreeTestState(const_cast<TsTabSheet*>(LSheet)));
+      LTab.insert(QStringLiteral("editorMargins"), EditorMarginsTestState(const_cast<TsTabSheet*>(LSheet)));
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);
+      const QJsonObject LPDF = PDFViewStateJson(const_cast<TsTabSheet*>(LSheet));
+      if (!LPDF.isEmpty())
+        LTab.insert(QStringLiteral("pdf"), LPDF);
+      LTab.insert(QStringLiteral("view"), !LPDF.isEmpty()     ? QStringLiteral("pdf")
+                                          : !LImage.isEmpty() ? QStringLiteral("image")
+                                                              : QStringLiteral("text"));
+      if (LEditor && LEditor->Highlighter())
+        LTab.insert(QStringLiteral("highlighter"), LEditor->Highlighter()->Name());
       AddHexSplitState(const_cast<TsTabSheet*>(LSheet), LTab);
       LTabs.append(LTab);
     }
@@ -917,7 +922,12 @@ QByteArray TMainForm::TestStateJson() const
                      {QStringLiteral("statusPanels"), LPanels},
                      {QStringLiteral("opacity"), windowOpacity()},
                      {QStringLiteral("actions"), ActionsStateJson()},
-                     {QStringLiteral("menus"), MenusStateJson()}};
+                     {QStringLiteral("menus"), MenusStateJson()},
+                     {QStringLiteral("timerActive"), FTimer && FTimer->isActive()}};
+  const TOptionsDialogRecord& LOptionsDialog = OptionsDialogRecord();
+  LState.insert(QStringLiteral("optionsDialog"), QJsonObject{{QStringLiteral("runs"), LOptionsDialog.Runs},
+                                                             {QStringLiteral("caption"), LOptionsDialog.Caption},
+                                                             {QStringLiteral("accepted"), LOptionsDialog.Accepted}});
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
@@ -953,9 +963,24 @@ void TMainForm::TakeTestScreenshot()
                      });
 }
 
+void TMainForm::CreateImageLists()
+{
+  ImageList16 = new TImageList(16, 16, this);
+  ImageList16->setObjectName(QStringLiteral("ImageList16"));
+  ImageList32 = new TImageList(32, 32, this);
+  ImageList32->setObjectName(QStringLiteral("ImageList32"));
+  AddProgramImages(*ImageList16);
+  AddProgramImages(*ImageList32);
+}
+
 void TMainForm::FillSystemImageList()
 {
-  CreateDataModuleImages().FillSysImageList();
+  TDataModuleImages& LImages = CreateDataModuleImages();
+  LImages.FillSysImageList();
+  for (const char* LName : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
+                            "ActionToolsExecuteConfigure", "ActionToolsMacroReopenProperties"})
+    if (auto* LAction = qobject_cast<TAction*>(FindAction(QLatin1String(LName))))
+      LAction->SetImageIndex(LImages.ImageIndexReopenProperties());
 }
 
 int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments)

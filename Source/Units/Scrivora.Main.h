@@ -25,6 +25,9 @@ class QToolBar;
 class QToolButton;
 class QMenu;
 class QSessionManager;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QSocketNotifier;
 class QSplitter;
 class QSystemTrayIcon;
@@ -40,6 +43,12 @@ class TDirectory;
 class TEditor;
 class TMyPageControl;
 class TMyProgressBar;
+class TImageList;
+class TFormPopupMenu;
+class TPopupEncodingDialog;
+class TPopupFilesDialog;
+class TPopupHighlighterDialog;
+class TPopupHighlighterColorDialog;
 class TMyTabSheet;
 class TOutput;
 struct TScriptCommand;
@@ -83,6 +92,10 @@ public:
   TMyPageControl* PageControlDirectory() const { return FPageControlDirectory; }
   TMyPageControl* PageControlOutput() const { return FPageControlOutput; }
   TMyProgressBar* ProgressBar() const { return FProgressBar; }
+  // The action images at 16 and 32 pixels, which the user may replace by
+  // PNG files of the icons folder.
+  TImageList* ImageList16 = nullptr;
+  TImageList* ImageList32 = nullptr;
   const TSkinSettings& SkinSettings() const { return FSkinSettings; }
   const TWindowPlacementSettings& Placement() const { return FPlacement; }
   const QStringList& HandedOff() const { return FHandedOff; }
@@ -130,6 +143,8 @@ public:
   QPoint GetTitleBarItemPopupPoint(int32_t AIndex) const;
   void BeginTitleBarUpdate();
   void EndTitleBarUpdate();
+  // Drops down the picker of title-row item 4, 8, 10 or 12 below it.
+  void DropTitleBarPicker(int32_t AIndex);
 
   // True when the program may end: nothing modified, or every modified
   // document saved or copied as the user (or "HotExit") chose.
@@ -177,6 +192,62 @@ public:
 protected:
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
+
+public:
+  // Page controls, popup menus, pickers and the file drop (Scrivora.Main.Tabs.cpp).
+  // True while the window must not change its active column: an event is
+  // being handled, there is no column, or the active one is busy.
+  bool IsProcessing() const;
+  // The dropped names opened in the active column; AEffect is what the drop
+  // source is told (a move becomes a copy, so it never deletes anything).
+  void DropFileTargetDrop(const QStringList& ANames, const QPoint& APoint, Qt::DropAction& AEffect);
+  // The context menus as a right click opens them: the File menu of a tab of
+  // column AColumn, the editor menu of a text view at a point of its viewport.
+  void PopupMenuFileShow(int32_t AColumn, int32_t ATabIndex, const QPoint& AScreenPoint);
+  void PopupMenuEditorShow(TVelloc* AEditor, const QPoint& AScreenPoint);
+
+private:
+  friend class TContextMenuFilter;
+  void CreatePopupMenuItems();
+  void BindPageControlEvents(TMyPageControl* APageControl, int32_t AColumn);
+  void BindPanelPageControlEvents();
+  void PageControlEditorChange(int32_t AColumn);
+  void PageControlEditorCloseBtnClick(int32_t AColumn, int32_t ATabIndex, bool& ACanClose);
+  void PageControlEditorDblClick(int32_t AColumn);
+  void PageControlEditorMouseDown(int32_t AColumn, Qt::MouseButton AButton, const QPoint& APos);
+  void PageControlEditorNewPage(int32_t AColumn);
+  // A tab dragged into column AColumn: its editor's events go to that column.
+  void PageControlEditorAfterDragDrop(int32_t AColumn);
+  void PageControlDirectoryChange();
+  void PageControlDirectoryCloseBtnClick(int32_t ATabIndex, bool& ACanClose);
+  void PageControlDirectoryDblClick();
+  void PageControlDirectoryMouseDown(Qt::MouseButton AButton, const QPoint& APos);
+  void PageControlOutputChange();
+  void PageControlOutputCloseBtnClick(int32_t ATabIndex, bool& ACanClose);
+  void PageControlOutputDblClick();
+  void PageControlOutputMouseDown(Qt::MouseButton AButton, const QPoint& APos);
+  // A tab's close button: the tab closes as the close command closes it.
+  void CloseEditorTab(int32_t AColumn, int32_t ATabIndex, bool& ACanClose);
+  void CloseActiveTabByDblClick();
+  void CloseTabByMiddleClick(Qt::MouseButton AButton, const QPoint& APos);
+  void PopupMenuFilePopup();
+  void PopupMenuFileCloseEvent();
+  void PopupMenuEditorPopup();
+  void PopupMenuOutputPopup();
+  void PopupMenuDirectoryPopup();
+  void PopupMenuBookmarkListPopup();
+  void PopupMenuToolbarClose();
+  void OnSnippetClick(QAction* ASender);
+  void OnSuggestionClick(QAction* ASender);
+  void OpenTitleBarPicker(int32_t AItem, bool AAlwaysAtItem);
+  void SelectActiveFileInDirectory(bool /*AForce*/) {}
+  void UpdateFavouriteTitleBarItem() {}
+  // The editor the editor menu was opened over.
+  QPointer<TVelloc> FPopupEditor;
+  bool FShowHint = true;
 
 private:
   friend class TCommandDispatch;
@@ -215,7 +286,8 @@ private:
   void BindStatusPanels();
   void CreateTitleBarPopups();
   void ShowMenuBarFileSheet();
-  void UseExternalHighlightersThemesAndIcons() {}
+  void UseExternalHighlightersThemesAndIcons();
+  void CreateImageLists();
   void FillSystemImageList();
   void CreateMenuBar(bool AForce = true);
   void CreateToolbar(bool AForce = true);
@@ -231,7 +303,7 @@ private:
   void CreateMacroReopenList();
   void CreateFavouriteFileList() {}
   void CreateExecuteMenu() {}
-  void UpdateActiveTab() {}
+  void UpdateActiveTab();
   void ArrangeRollOutPanel();
   void SetBookmarkActionCaptions();
   void CheckForUpdates() {}
@@ -262,8 +334,6 @@ private:
 
   void ActivateEditor(int32_t AColumn);
   void PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet* APage);
-  // A tab's close button: the tab closes as the close command closes it.
-  void CloseEditorTab(int32_t AColumn, int32_t ATabIndex);
   void WriteTestState() const;
   void TakeTestScreenshot();
   // The test hook also tells where things are on the screen, and writes the
@@ -357,6 +427,8 @@ private:
   void UpdateSidebarMenu();
   void ShowSideBarMenu(QMenu* AMenuItem);
   void ShowOptions();
+  // The options dialog of every column, with the window's actions.
+  bool ExecuteOptionsDialog();
   void ExportIcons();
   void ExportHighlighters();
   void ExportColorThemes();
@@ -481,12 +553,9 @@ private:
   void TitleBarItems4Click();
   void TitleBarItems4MouseEnter();
   void TitleBarItems4MouseLeave();
-  void TitleBarDropDownClosed(int32_t AIndex, bool ASelected);
+  void TitleBarDropDownClosed(int32_t AIndex, bool ASkipMenuShowing);
   QList<std::pair<QString, int32_t>> TitleBarOpenFiles() const;
-  void FillOpenFilesPopup(QMenu* AMenu);
-  void FillEncodingPopup(QMenu* AMenu);
-  void FillHighlighterPopup(QMenu* AMenu);
-  void FillHighlighterColorPopup(QMenu* AMenu);
+  void CreatePopupPickers();
   void PopupFilesSelectedFileClick(int32_t APageIndex);
   void SelectedEncodingChange();
   void SelectedHighlighterChange();
@@ -499,7 +568,11 @@ private:
   QAction* FTitleBarRowAction = nullptr;
   QAction* FPanelSelectorsAction = nullptr;
   std::array<QToolButton*, 16> FTitleBarItems{};
-  std::array<QMenu*, 16> FTitleBarPopups{};
+  std::array<TFormPopupMenu*, 16> FTitleBarPopups{};
+  TPopupEncodingDialog* FPopupEncodingDialog = nullptr;
+  TPopupFilesDialog* FPopupFilesDialog = nullptr;
+  TPopupHighlighterDialog* FPopupHighlighterDialog = nullptr;
+  TPopupHighlighterColorDialog* FPopupHighlighterColorDialog = nullptr;
   QWidget* FPanelSelectors = nullptr;
   QComboBox* FSelectorComboBoxEncoding = nullptr;
   QComboBox* FSelectorComboBoxHighlighter = nullptr;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
 class TMyPageControl;
 
 // The output panel's manager over its page control, whose last page is the
@@ -27,10 +28,17 @@ public:
   void ReadOutputFile() {}
   void WriteOutputFile() {}
   void SetOptions() {}
+  void HighlightActiveTabSheet() {}
+  // Closes the output tab at ATabIndex: false when it stays (the trailing
+  // page, or an index of no tab).
+  bool Close(int32_t ATabIndex);
+  bool IsActiveTextOutput() const { return false; }
 
   QObject* Images = nullptr;
   bool CancelSearch = false;
   bool ProcessingTabSheet = false;
+  // The tab a running search fills.
+  QWidget* ProcessingTab = nullptr;
   TNotifyEvent OnTabsheetDblClick;
   TOpenAllEvent OnOpenAll;
   TNotifyEvent OnOutputRefresh;

@@ -49,7 +49,7 @@ private:
   bool Up(QString& AError);
   bool Start(const TArguments& AArguments, QString& AError);
   bool SecondStart(const TArguments& AArguments, QString& AError);
-  bool Click(const TArguments& AArguments, QString& AError);
+  bool Click(const TArguments& AArguments, QString& AError, int AButton = 1, int ARepeat = 1);
   // Waits until the program has had the inputs just sent.
   bool Handled(int32_t AInputs, QString& AError);
   bool WriteSetting(const TArguments& AArguments, QString& AError);

@@ -281,6 +281,14 @@ bool TDesk::Click(const QPoint& AScreenPoint, QString& AError) const
                  AError);
 }
 
+bool TDesk::Click(const QPoint& AScreenPoint, int AButton, int ARepeat, QString& AError) const
+{
+  return XDoTool({QStringLiteral("mousemove"), QString::number(AScreenPoint.x()), QString::number(AScreenPoint.y()),
+                  QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(ARepeat),
+                  QString::number(AButton)},
+                 AError);
+}
+
 bool TDesk::Type(const QString& AText, QString& AError) const
 {
   return XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"), AText},

@@ -44,6 +44,8 @@ public:
 
   // Real input. Keys in xdotool's names ("ctrl+s", "Return").
   bool Click(const QPoint& AScreenPoint, QString& AError) const;
+  // Button 1 left, 2 middle, 3 right; two for a double click.
+  bool Click(const QPoint& AScreenPoint, int AButton, int ARepeat, QString& AError) const;
   bool Type(const QString& AText, QString& AError) const;
   bool Keys(const QStringList& AKeys, QString& AError) const;
 

@@ -4,19 +4,43 @@
 #include "FileDialog.h"
 #include "MessageDialog.h"
 #include "ModalRunner.h"
+#include "MyControl.PageControl.h"
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeOptionsDialog.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Dialog.FileList.h"
+#include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Options.h"
+#include "Scrivora.Main.Popups.h"
 #include "Scrivora.Main.h"
+#include "Scrivora.Options.Shared.h"
+#include "Velloc.Lines.h"
 #include "Velloc.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QLibrary>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QStyle>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,19 +57,73 @@ TModalResult ResultOf(const QString& AName)
   return LResult < 0 ? mrCancel : LResult;
 }
 
-const char* const CUsage = "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
-                           "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP\n";
+const char* const CUsage =
+    "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...\n"
+    "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
+    "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
+    "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
+    "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
+    "       editor snapshot:FILE, and options, then page:N set:NAME=VALUE get:NAME tree caption import:FILE\n"
+    "       export:FILE key:KEY snapshot:FILE up to ok, cancel or esc\n";
+
+// The menu a right click opened: listed as it shows, open until chosen from
+// or dismissed.
+QPointer<QMenu> GOpenMenu;
+
+void PrintMenu(QMenu& AMenu)
+{
+  ProbeOut(QStringLiteral("menu %1\n").arg(AMenu.objectName()));
+  for (QAction* LAction : AMenu.actions())
+  {
+    if (!LAction->isVisible())
+      continue;
+    if (LAction->isSeparator())
+      ProbeOut(QStringLiteral("separator\n"));
+    else
+      ProbeOut(
+          QStringLiteral("item %1\t%2\t%3\n").arg(LAction->objectName(), LAction->text(), LAction->data().toString()));
+  }
+}
+
+// Every posted event and the refreshes it asks for run.
+void RunPendingEvents()
+{
+  for (int LTurn = 0; LTurn < 5; ++LTurn)
+  {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+QPoint TabCenter(TMyPageControl* AControl, int32_t AIndex)
+{
+  return AControl->tabBar()->tabRect(AIndex).center();
+}
 
 int RunMainWindowProbe(const QStringList& AArguments)
 {
   QStringList LWindowArguments;
   QStringList LAnswers;
   QStringList LSteps;
+  QStringList LMissingLibraries;
   for (qsizetype LIndex = 0; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
-    if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
-        LIndex + 1 < AArguments.size())
+    if (LArgument == QLatin1String("--no-library") && LIndex + 1 < AArguments.size())
+    {
+      const QString LLibrary = AArguments[++LIndex];
+      if (LLibrary == u"tidy")
+        LMissingLibraries.append(GetTidyLibraryFilename());
+      else if (LLibrary == u"spell")
+        LMissingLibraries.append(GetHunspellLibraryFilename());
+      else
+      {
+        ProbeError(QString::fromLatin1(CUsage));
+        return 2;
+      }
+    }
+    else if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
+             LIndex + 1 < AArguments.size())
     {
       if (LArgument == QLatin1String("--arg"))
         LWindowArguments.append(AArguments[++LIndex]);
@@ -85,9 +163,18 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault,
                                                     ResultOf(LNextAnswer(AMessage)));
       });
+  if (!LMissingLibraries.isEmpty())
+    SetLibraryLoader([LMissingLibraries](const QString& AName)
+                     { return !LMissingLibraries.contains(AName) && QLibrary(AName).load(); });
+  // The steps of the options dialog that runs next, and whether one failed.
+  QStringList LDialogSteps;
+  qsizetype LDialogUsed = 0;
+  bool LDialogFailed = false;
   SetModalRunner(
-      [&LNextAnswer](QDialog* ADialog) -> int
+      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed](QDialog* ADialog) -> int
       {
+        if (auto* LOptions = qobject_cast<TOptionsForm*>(ADialog))
+          return DriveOptionsDialog(*LOptions, LDialogSteps, LDialogUsed, LDialogFailed);
         auto* LList = qobject_cast<TSaveChangesDialog*>(ADialog);
         if (!LList)
           return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
@@ -104,6 +191,18 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return QString();
       });
 
+  SetPopupMenuShower(
+      [](QMenu& AMenu, const QPoint& AScreenPoint)
+      {
+        AMenu.popup(AScreenPoint);
+        PrintMenu(AMenu);
+        GOpenMenu = &AMenu;
+      });
+
+  // The windows are read through the state hook, which only writes when on.
+  QTemporaryDir LStateDir;
+  if (LSteps.contains(QStringLiteral("windows")) && !qEnvironmentVariableIsSet("SCRIVORA_TEST_STATE"))
+    qputenv("SCRIVORA_TEST_STATE", QFile::encodeName(LStateDir.filePath(QStringLiteral("state.json"))));
   TMainForm LForm(LWindowArguments);
   LForm.InstallSessionGuard();
   LForm.show();
@@ -111,8 +210,9 @@ int RunMainWindowProbe(const QStringList& AArguments)
   Q_UNUSED(LExposed);
   // Documents are opened and typed into in the column named last.
   int32_t LColumn = 1;
-  for (const QString& LStep : LSteps)
+  for (qsizetype LStepIndex = 0; LStepIndex < LSteps.size(); ++LStepIndex)
   {
+    const QString& LStep = LSteps[LStepIndex];
     const QString LName = LStep.section(u':', 0, 0);
     const QString LValue = LStep.section(u':', 1);
     TEditor* LEditor = LForm.EditorColumn(LColumn);
@@ -139,6 +239,62 @@ int RunMainWindowProbe(const QStringList& AArguments)
       ProbeTypeText(LVelloc, LValue);
       LEditor->UpdateModifiedEditors();
     }
+    else if (LName == QLatin1String("title"))
+    {
+      auto* LItem = LForm.findChild<QToolButton*>(QStringLiteral("TitleBarItem%1").arg(LValue));
+      if (!LItem || !LItem->isVisible())
+      {
+        ProbeError(QStringLiteral("no title-row item %1\n").arg(LValue));
+        return 1;
+      }
+      QTest::mouseClick(LItem, Qt::LeftButton);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("key"))
+    {
+      QWidget* LFront = QApplication::activePopupWidget();
+      if (!LFront)
+        LFront = QApplication::activeWindow() ? QApplication::activeWindow() : &LForm;
+      QWidget* LTarget = LFront->focusWidget() ? LFront->focusWidget() : LFront;
+      const QKeySequence LKey = QKeySequence::fromString(LValue);
+      bool LKnown = LValue.size() > 1 && LKey.count() > 0;
+      for (int LIndex = 0; LIndex < LKey.count(); ++LIndex)
+        LKnown = LKnown && LKey[LIndex].key() != Qt::Key_unknown;
+      if (LKnown)
+        for (int LIndex = 0; LIndex < LKey.count(); ++LIndex)
+        {
+          QWidget* LNow = QApplication::focusWidget() ? QApplication::focusWidget() : LTarget;
+          QTest::keyClick(LIndex == 0 ? LTarget : LNow, LKey[LIndex].key(), LKey[LIndex].keyboardModifiers());
+        }
+      else
+        QTest::keyClicks(LTarget, LValue);
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("windows"))
+      ProbeOut(QString::fromUtf8(
+                   QJsonDocument(QJsonDocument::fromJson(LForm.TestStateJson()).object().value("windows").toArray())
+                       .toJson(QJsonDocument::Compact)) +
+               u'\n');
+    else if (LName == QLatin1String("rc"))
+    {
+      // A script command, as a later start hands it over.
+      LForm.HandleCopyDataText(LValue.startsWith(u':') ? LValue : u':' + LValue);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("action"))
+    {
+      QAction* LAction = LForm.FindAction(LValue);
+      if (!LAction)
+      {
+        ProbeError(QStringLiteral("no action %1\n").arg(LValue));
+        return 1;
+      }
+      if (LAction->isEnabled())
+        LAction->trigger();
+      else
+        ProbeOut(QStringLiteral("disabled %1\n").arg(LValue));
+      QCoreApplication::processEvents();
+    }
     else if (LName == QLatin1String("close"))
     {
       QCloseEvent LEvent;
@@ -148,8 +304,164 @@ int RunMainWindowProbe(const QStringList& AArguments)
     else if (LName == QLatin1String("sessionend"))
       ProbeOut(LForm.QueryEndSession() ? QStringLiteral("sessionend accepted\n")
                                        : QStringLiteral("sessionend refused\n"));
+    else if (LName == QLatin1String("options"))
+    {
+      // The next steps are the dialog's, as many as it takes.
+      LDialogSteps = LSteps.mid(LStepIndex + 1);
+      LDialogUsed = 0;
+      if (QAction* LAction = LForm.FindAction(QStringLiteral("ActionToolsOptions")))
+        LAction->trigger();
+      LStepIndex += LDialogUsed;
+      if (LDialogFailed)
+        return 1;
+      // What the window queued after the dialog.
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("editor"))
+    {
+      TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
+      if (!LVelloc)
+      {
+        ProbeError(QStringLiteral("no active editor\n"));
+        return 1;
+      }
+      ProbePrintEditorOptions(*LVelloc);
+    }
+    else if (LName == QLatin1String("snapshot"))
+      SnapshotSettingsFile(LValue);
     else if (LName == QLatin1String("state"))
+    {
+      RunPendingEvents();
       ProbeOut(QString::fromUtf8(LForm.TestStateJson()) + u'\n');
+    }
+    else if (LName == QLatin1String("closebtn") || LName == QLatin1String("dblclick") ||
+             LName == QLatin1String("middleclick") || LStep.startsWith(QLatin1String("rightclick:tab:")))
+    {
+      TMyPageControl* LControl = LForm.PageControlEditor(LColumn);
+      const int32_t LIndex = LStep.section(u':', -1).toInt();
+      if (LIndex < 0 || LIndex >= LControl->count())
+      {
+        ProbeError(QStringLiteral("no tab %1\n").arg(LIndex));
+        return 1;
+      }
+      QTabBar* LBar = LControl->tabBar();
+      if (LName == QLatin1String("closebtn"))
+      {
+        const auto LSide =
+            QTabBar::ButtonPosition(LBar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, LBar));
+        if (QWidget* LButton = LBar->tabButton(LIndex, LSide))
+          QTest::mouseClick(LButton, Qt::LeftButton, {}, LButton->rect().center());
+        else
+          ProbeOut(QStringLiteral("no close button %1\n").arg(LIndex));
+      }
+      else if (LName == QLatin1String("dblclick"))
+      {
+        // As a mouse gives it: a click, then the second press as a double click.
+        QTest::mouseClick(LBar, Qt::LeftButton, {}, TabCenter(LControl, LIndex));
+        QTest::mouseDClick(LBar, Qt::LeftButton, {}, TabCenter(LControl, LIndex));
+        QTest::mouseRelease(LBar, Qt::LeftButton, {}, TabCenter(LControl, LIndex));
+      }
+      else if (LName == QLatin1String("middleclick"))
+        QTest::mouseClick(LBar, Qt::MiddleButton, {}, TabCenter(LControl, LIndex));
+      else
+      {
+        const QPoint LPoint = TabCenter(LControl, LIndex);
+        QTest::mousePress(LBar, Qt::RightButton, {}, LPoint);
+        QContextMenuEvent LEvent(QContextMenuEvent::Mouse, LPoint, LBar->mapToGlobal(LPoint));
+        QCoreApplication::sendEvent(LBar, &LEvent);
+        QTest::mouseRelease(LBar, Qt::RightButton, {}, LPoint);
+      }
+      RunPendingEvents();
+    }
+    else if (LStep.startsWith(QLatin1String("rightclick:text:")))
+    {
+      TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
+      if (!LVelloc)
+      {
+        ProbeError(QStringLiteral("no editor to click into\n"));
+        return 1;
+      }
+      TVellocTextPosition LPosition;
+      LPosition.Line = LStep.section(u':', 2, 2).toInt() - 1;
+      LPosition.Char = LStep.section(u':', 3, 3).toInt();
+      LVelloc->setFocus();
+      // The middle of the character's cell: the word under the mouse is read
+      // from where the pointer is.
+      QPoint LPoint = LVelloc->ViewPositionToPixels(LVelloc->TextToViewPosition(LPosition));
+      LPoint += QPoint(2, LVelloc->LineHeight() / 2);
+      QCursor::setPos(LVelloc->viewport()->mapToGlobal(LPoint));
+      // The press, then the context menu event the window system sends with it.
+      QTest::mousePress(LVelloc->viewport(), Qt::RightButton, {}, LPoint);
+      QContextMenuEvent LEvent(QContextMenuEvent::Mouse, LPoint, LVelloc->viewport()->mapToGlobal(LPoint));
+      QCoreApplication::sendEvent(LVelloc->viewport(), &LEvent);
+      QTest::mouseRelease(LVelloc->viewport(), Qt::RightButton, {}, LPoint);
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("choose") || LName == QLatin1String("dismiss"))
+    {
+      QPointer<QMenu> LMenu = GOpenMenu;
+      if (!LMenu || !LMenu->isVisible())
+      {
+        ProbeError(QStringLiteral("no menu open\n"));
+        return 1;
+      }
+      QAction* LChosen = nullptr;
+      for (QAction* LAction : LMenu->actions())
+        if (LName == QLatin1String("choose") && LAction->isVisible() && !LAction->isSeparator() &&
+            (LAction->text() == LValue || LAction->objectName() == LValue))
+        {
+          LChosen = LAction;
+          break;
+        }
+      if (LName == QLatin1String("choose") && !LChosen)
+      {
+        ProbeError(QStringLiteral("no item \"%1\"\n").arg(LValue));
+        return 1;
+      }
+      // As a click on an item: the menu closes, then the item runs.
+      LMenu->hide();
+      if (LChosen)
+        LChosen->trigger();
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("drop"))
+    {
+      QMimeData LData;
+      QList<QUrl> LUrls;
+      for (const QString& LPath : LValue.split(u','))
+        LUrls.append(QUrl::fromLocalFile(QFileInfo(LPath).absoluteFilePath()));
+      LData.setUrls(LUrls);
+      const QPoint LPoint = LForm.rect().center();
+      QDragEnterEvent LEnter(LPoint, Qt::CopyAction | Qt::MoveAction, &LData, Qt::LeftButton, {});
+      LEnter.setDropAction(Qt::MoveAction);
+      QCoreApplication::sendEvent(&LForm, &LEnter);
+      QDropEvent LDrop(QPointF(LPoint), Qt::CopyAction | Qt::MoveAction, &LData, Qt::LeftButton, {});
+      LDrop.setDropAction(Qt::MoveAction);
+      QCoreApplication::sendEvent(&LForm, &LDrop);
+      ProbeOut(QStringLiteral("drop action %1\n").arg(LDrop.isAccepted() ? int(LDrop.dropAction()) : 0));
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("encoding"))
+    {
+      // Chosen from the title row's encoding picker, as a click would.
+      auto* LPicker = LForm.findChild<TPopupEncodingDialog*>();
+      // Of the entries of one code page (UTF-8 with and without its mark) the
+      // document's own, else the first.
+      const TVelloc* LActive = LForm.ActiveEditor() ? LForm.ActiveEditor()->GetActiveEditor() : nullptr;
+      const int32_t LOwn = LActive ? Encodings().IndexOf(LActive->Lines()->Encoding()) : -1;
+      int32_t LIndex = LOwn >= 0 && Encodings().CodePage(LOwn) == LValue.toInt() ? LOwn : -1;
+      for (int32_t LEntry = 0; LEntry < Encodings().Count() && LIndex < 0; ++LEntry)
+        if (Encodings().CodePage(LEntry) == LValue.toInt() && Encodings().Available(LEntry))
+          LIndex = LEntry;
+      if (!LPicker || !LPicker->OnSelectEncoding || LIndex < 0)
+      {
+        ProbeError(QStringLiteral("no encoding %1\n").arg(LValue));
+        return 1;
+      }
+      LPicker->OnSelectEncoding(LPicker, LIndex);
+      RunPendingEvents();
+    }
     else if (LName == QLatin1String("signal") && (LValue == QLatin1String("TERM") || LValue == QLatin1String("HUP")))
     {
       std::fflush(stdout);
@@ -166,9 +478,14 @@ int RunMainWindowProbe(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
+const TProbeRegistration GRegistration({"main-window",
+                                        "[--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...",
                                         "runs the main window: column:N, open:FILE, type:TEXT, close, sessionend, "
-                                        "state, signal:TERM|HUP (ends with the program's exit code)",
+                                        "state, signal:TERM|HUP (ends with the program's exit code), rc:TEXT, "
+                                        "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
+                                        "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
+                                        "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows, editor, "
+                                        "snapshot:FILE, and options with the dialog's steps up to ok, cancel or esc",
                                         RunMainWindowProbe, true});
 
 } // namespace
