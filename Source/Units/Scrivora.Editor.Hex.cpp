@@ -124,8 +124,6 @@ QString FirstBytes(const THexEditor* AHex)
 
 } // namespace EditorHexUnit
 
-using namespace EditorHexUnit;
-
 bool TEditor::HexViewModified(TsTabSheet* ATabSheet) const
 {
   const THexEditor* LHex = ATabSheet ? ATabSheet->HexView() : nullptr;
@@ -137,11 +135,12 @@ bool TEditor::ConfirmHexSaveOverChangedFile(TsTabSheet* ATabSheet)
   const THexEditor* LHex = ATabSheet->HexView();
   if (!LHex || !LHex->LoadIncomplete())
     return true;
-  return ConfirmYesNo(Format(HexText(QStringLiteral("SaveOverChangedHexFile"),
-                                     QStringLiteral("File \"%s\" changed on disk while its bytes were shown. Saving "
-                                                    "writes what the hex view holds, which may mix old and new "
-                                                    "bytes.%sSave anyway?")),
-                             {ATabSheet->Editor()->FullFilename(), QStringLiteral("\r\n\r\n")}));
+  return ConfirmYesNo(
+      Format(EditorHexUnit::HexText(QStringLiteral("SaveOverChangedHexFile"),
+                                    QStringLiteral("File \"%s\" changed on disk while its bytes were shown. Saving "
+                                                   "writes what the hex view holds, which may mix old and new "
+                                                   "bytes.%sSave anyway?")),
+             {ATabSheet->Editor()->FullFilename(), QStringLiteral("\r\n\r\n")}));
 }
 
 void TEditor::SaveHexView(TsTabSheet* ATabSheet, const QString& AFilename)
@@ -185,10 +184,11 @@ int32_t TEditor::AskWhichToKeep(TsTabSheet* ATabSheet)
   const QString LName = ATabSheet->Editor()->FullFilename().isEmpty() ? GetTabCaption(ATabSheet->Caption(), false)
                                                                       : ATabSheet->Editor()->FullFilename();
   return ShowTranslatedMessageBox(
-      Format(HexText(QStringLiteral("KeepHexOrText"),
-                     QStringLiteral("Both the text and the bytes of \"%s\" were changed.%sYes saves the bytes of the "
-                                    "hex view and drops the text changes, No saves the text and drops the byte "
-                                    "changes.")),
+      Format(EditorHexUnit::HexText(
+                 QStringLiteral("KeepHexOrText"),
+                 QStringLiteral("Both the text and the bytes of \"%s\" were changed.%sYes saves the bytes of the "
+                                "hex view and drops the text changes, No saves the text and drops the byte "
+                                "changes.")),
              {LName, QStringLiteral("\r\n\r\n")}),
       TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
 }
@@ -274,10 +274,11 @@ void TEditor::ToggleHexEditor()
   };
   LHex->OnLoadIncomplete = [this, LHex](QObject*)
   {
-    ShowErrorMessage(Format(HexText(QStringLiteral("HexFileChanged"),
-                                    QStringLiteral("File \"%s\" changed on disk while its bytes are shown. Some bytes "
-                                                   "shown may be zeros or newer than the rest.")),
-                            {LHex->Filename()}));
+    ShowErrorMessage(Format(
+        EditorHexUnit::HexText(QStringLiteral("HexFileChanged"),
+                               QStringLiteral("File \"%s\" changed on disk while its bytes are shown. Some bytes "
+                                              "shown may be zeros or newer than the rest.")),
+        {LHex->Filename()}));
   };
   LHex->SetFocusFrame(false);
   LHex->SetDrawGutter3D(true);
@@ -285,14 +286,14 @@ void TEditor::ToggleHexEditor()
   LHex->SetReadOnlyView(LEditor->ReadOnly());
   SetHexEditorOptions(LHex);
   TVellocEncoding* LEncoding = LEditor->Lines()->Encoding();
-  const bool LUnicode = IsUTF16(LEncoding);
+  const bool LUnicode = EditorHexUnit::IsUTF16(LEncoding);
   try
   {
     if (!LEditor->FullFilename().isEmpty())
       LHex->LoadFromFile(LEditor->FullFilename());
     else
     {
-      QByteArray LBytes = TextBytes(LEditor);
+      QByteArray LBytes = EditorHexUnit::TextBytes(LEditor);
       QBuffer LStream(&LBytes);
       LStream.open(QIODevice::ReadOnly);
       LHex->LoadFromStream(LStream);
@@ -310,8 +311,8 @@ void TEditor::ToggleHexEditor()
     LHex->SetUnicodeChars(true);
   }
   LHex->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  PutBeside(LEditor, LHex);
-  TakeRoomOf(LHex, LEditor);
+  EditorHexUnit::PutBeside(LEditor, LHex);
+  EditorHexUnit::TakeRoomOf(LHex, LEditor);
   if (!LEditor->FullFilename().isEmpty() && LHex->DataSize() > 0)
   {
     const int32_t LStart = std::clamp(LEditor->SelectionStart(), 0, LHex->DataSize() - 1);
@@ -386,7 +387,7 @@ void TEditor::HexToText(TsTabSheet* ATabSheet)
   const bool LReload = ATabSheet->Hex().BytesSaved;
   ATabSheet->setUpdatesEnabled(false);
   const auto LUnlock = qScopeGuard([ATabSheet] { ATabSheet->setUpdatesEnabled(true); });
-  TakeRoomOf(LEditor, LHex);
+  EditorHexUnit::TakeRoomOf(LEditor, LHex);
   if (ATabSheet->Hex().HexEditor == LHex)
     ATabSheet->Hex().HexEditor = nullptr;
   else
@@ -446,7 +447,7 @@ void TEditor::MakeSplit(TsTabSheet* ATabSheet, bool ATopBottom)
   LSplitter->setChildrenCollapsible(false);
   // The main editor's place, and a hex view shown in its stead, go into the splitter.
   QWidget* LShown = LMain->isHidden() && ATabSheet->HexView() ? static_cast<QWidget*>(ATabSheet->HexView()) : LMain;
-  PutInsteadOf(LShown, LSplitter);
+  EditorHexUnit::PutInsteadOf(LShown, LSplitter);
   LSplitter->addWidget(LMain);
   if (LShown != LMain)
     LSplitter->addWidget(LShown);
@@ -530,13 +531,13 @@ void TEditor::RemoveSplit(TsTabSheet* ATabSheet)
         const bool LWasHidden = LWidget->isHidden();
         if (!LFirst)
         {
-          PutInsteadOf(LSplitter, LWidget);
+          EditorHexUnit::PutInsteadOf(LSplitter, LWidget);
           LFirst = LWidget;
         }
         else
         {
           LWidget->setParent(LParent);
-          PutBeside(LFirst, LWidget);
+          EditorHexUnit::PutBeside(LFirst, LWidget);
           LFirst = LWidget;
         }
         LWidget->setVisible(!LWasHidden);
@@ -593,7 +594,7 @@ void AddHexSplitState(TsTabSheet* ATabSheet, QJsonObject& ATab)
                             {QStringLiteral("unicode"), LHex->UnicodeChars()},
                             {QStringLiteral("bytesPerColumn"), LHex->BytesPerColumn()},
                             {QStringLiteral("inSplitField"), LHex == ATabSheet->SplitHexEditor()},
-                            {QStringLiteral("bytes"), FirstBytes(LHex)}});
+                            {QStringLiteral("bytes"), EditorHexUnit::FirstBytes(LHex)}});
   else
     ATab.insert(QStringLiteral("hex"), QJsonValue::Null);
   if (const QSplitter* LSplitter = ATabSheet->Text().SplitterSplitEditor; LSplitter && ATabSheet->SplitEditor())
