@@ -248,6 +248,9 @@ TEST_F(TabHexSplit, AfterASplitTheHexViewInTheSplitFieldIsAskedAboutAndSaved)
   TypeBytes(0, QStringLiteral("78"));
   EXPECT_TRUE(FEditor->TabModified(Page()));
   EXPECT_TRUE(FEditor->AnyDocumentModified(true));
+  // A hot exit has no copy for bytes: the tab is left for the question.
+  EXPECT_EQ(FEditor->SaveAll(true), QList<TsTabSheet*>({Page()}));
+  EXPECT_EQ(Read(LFile), "abc\n");
   TMessageDialogAnswerer LAnswers;
   LAnswers.Queue(mrYes);
   EXPECT_EQ(FEditor->Close(), mrYes);
