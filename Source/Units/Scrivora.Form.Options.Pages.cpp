@@ -5,6 +5,7 @@
 #include "Scrivora.Frame.Options.HexEditor.h"
 #include "Scrivora.Frame.Options.ImageView.h"
 #include "Scrivora.Frame.Options.JSON.Formatter.h"
+#include "Scrivora.Frame.Options.MainMenu.h"
 #include "Scrivora.Frame.Options.MarkdownPreview.h"
 #include "Scrivora.Frame.Options.Output.TabSheet.h"
 #include "Scrivora.Frame.Options.Output.h"
@@ -15,6 +16,7 @@
 #include "Scrivora.Frame.Options.SQL.Formatter.Indentation.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.h"
 #include "Scrivora.Frame.Options.SVGPreview.h"
+#include "Scrivora.Frame.Options.StatusBar.h"
 #include "Scrivora.Frame.Options.Tidy.Cleanup.h"
 #include "Scrivora.Frame.Options.Tidy.Diagnostics.h"
 #include "Scrivora.Frame.Options.Tidy.Display.h"
@@ -23,6 +25,7 @@
 #include "Scrivora.Frame.Options.Tidy.Repair.h"
 #include "Scrivora.Frame.Options.Tidy.Transformation.h"
 #include "Scrivora.Frame.Options.Tidy.h"
+#include "Scrivora.Frame.Options.TitleBar.h"
 #include "Scrivora.Frame.Options.XML.Formatter.h"
 
 const std::vector<TOptionPageEntry>& OptionPageTable()
@@ -75,7 +78,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {42, "Image view", -1, "ActionImageView", "OptionsImageViewFrame", 230, pnNothing, &OptionsImageViewFrame},
       {41, "HTML export", -1, "ActionHTMLExport", "OptionsHTMLExportFrame", 140, pnNothing, &OptionsHTMLExportFrame},
       {43, "JSON formatter", -1, "ActionJSONFormatter", "OptionsJSONFormatterFrame", 65, pnNothing, &OptionsJSONFormatterFrame},
-      {44, "Main Menu", -1, "ActionMainMenu", "OptionsMainMenuFrame", 117, pnNothing, nullptr},
+      {44, "Main Menu", -1, "ActionMainMenu", "OptionsMainMenuFrame", 117, pnNothing, &OptionsMainMenuFrame},
       {45, "Markdown preview", -1, "ActionMarkdownPreview", "OptionsMarkdownPreviewFrame", 229, pnNothing, &OptionsMarkdownPreviewFrame},
       {46, "Menu bar", -1, "ActionMenuBar", "OptionsMenuBarFrame", 159, pnNothing, nullptr},
       {47, "Buttons", 46, "ActionMenuBarButtons", "OptionsMenuBarButtonsFrame", 212, pnNothing, nullptr},
@@ -96,7 +99,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {63, "Page controls", 57, "ActionSkinPageControls", "OptionsSkinPageControlsFrame", 159, pnNothing, nullptr},
       {64, "Scroll bars", 57, "ActionSkinScrollBars", "OptionsSkinScrollBarsFrame", 112, pnNothing, nullptr},
       {65, "Styles", 57, "ActionSkinStyles", "OptionsSkinStylesFrame", 177, pnNothing, nullptr},
-      {66, "Status bar", -1, "ActionStatusBar", "OptionsStatusBarFrame", 119, pnNothing, nullptr},
+      {66, "Status bar", -1, "ActionStatusBar", "OptionsStatusBarFrame", 119, pnNothing, &OptionsStatusBarFrame},
       {67, "SQL Formatter", -1, "ActionSQLFormatter", "OptionsSQLFormatterFrame", 65, pnNothing, &OptionsSQLFormatterFrame},
       {68, "Capitalization", 67, "ActionSQLFormatterCapitalization", "OptionsSQLFormatterCapitalizationFrame", 122, pnNothing, &OptionsSQLFormatterCapitalizationFrame},
       {69, "Formatting", 67, "ActionSQLFormatterFormatting", "OptionsSQLFormatterFormattingFrame", 77, pnNothing, &OptionsSQLFormatterFormattingFrame},
@@ -110,7 +113,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {77, "Pretty print", 72, "ActionTidyPrettyPrint", "OptionsTidyPrettyPrintFrame", 246, pnTidy, &OptionsTidyPrettyPrintFrame},
       {78, "Repair", 72, "ActionTidyRepair", "OptionsTidyRepairFrame", 245, pnTidy, &OptionsTidyRepairFrame},
       {79, "Transformation", 72, "ActionTidyTransformation", "OptionsTidyTransformationFrame", 244, pnTidy, &OptionsTidyTransformationFrame},
-      {80, "Title bar", -1, "ActionTitleBar", "OptionsTitleBarFrame", 150, pnNothing, nullptr},
+      {80, "Title bar", -1, "ActionTitleBar", "OptionsTitleBarFrame", 150, pnNothing, &OptionsTitleBarFrame},
       {81, "Toolbar", -1, "ActionToolbar", "OptionsToolbarFrame", 118, pnNothing, nullptr},
       {82, "Options", 81, "ActionToolbarOptions", "OptionsToolbarOptionsFrame", 77, pnNothing, nullptr},
       {83, "XML formatter", -1, "ActionXMLFormatter", "OptionsXMLFormatterFrame", 65, pnNothing, &OptionsXMLFormatterFrame},

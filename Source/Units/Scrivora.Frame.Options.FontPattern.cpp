@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 
 std::vector<TOptionRow> FontChoiceRows(const QString& APrefix, const QString& ACaption, const QString& AUseSystemOption,
-                                       const QString& AValueOption, bool ASize)
+                                       const QString& AValueOption, bool ASize, const QStringList& AEnabledWhen)
 {
   using enum TOptionControl;
   const QString LGroup = QStringLiteral("GroupBox") + APrefix;
@@ -32,6 +32,8 @@ std::vector<TOptionRow> FontChoiceRows(const QString& APrefix, const QString& AC
                      .Option = AValueOption,
                      .Group = LGroup,
                      .EnabledWhen = {LCustom}});
+  for (TOptionRow& LRow : LRows)
+    LRow.EnabledWhen = AEnabledWhen + LRow.EnabledWhen;
   return LRows;
 }
 

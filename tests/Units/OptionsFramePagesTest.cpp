@@ -22,6 +22,9 @@ namespace
 
 constexpr int COutput = 49;
 constexpr int COutputTabs = 50;
+constexpr int CMainMenu = 44;
+constexpr int CStatusBar = 66;
+constexpr int CTitleBar = 80;
 
 class OptionsFramePages : public ::testing::Test
 {
@@ -121,6 +124,91 @@ TEST_F(OptionsFramePages, TheFontChoiceShowsAndStoresDefaultOrCustom)
   EXPECT_FALSE(Get<QAbstractButton>("RadioButtonFontDefault")->isChecked());
   EXPECT_TRUE(Get<QAbstractButton>("RadioButtonFontSizeDefault")->isChecked());
   EXPECT_TRUE(Get("FontComboBoxFont")->isEnabled());
+}
+
+TEST_F(OptionsFramePages, AFreshMainMenuShowsCustomForBoth)
+{
+  Open(CMainMenu);
+  EXPECT_TRUE(Get<QAbstractButton>("RadioButtonFontCustom")->isChecked());
+  EXPECT_TRUE(Get<QAbstractButton>("RadioButtonFontSizeCustom")->isChecked());
+  EXPECT_TRUE(Get("FontComboBoxFont")->isEnabled());
+  QTest::mouseClick(Get<QAbstractButton>("RadioButtonFontSizeDefault"), Qt::LeftButton);
+  EXPECT_FALSE(Get("SpinEditFontSize")->isEnabled());
+  Ok();
+  EXPECT_EQ(Stored("MainMenuUseSystemFont"), "False");
+  EXPECT_EQ(Stored("MainMenuUseSystemFontSize"), "True");
+  EXPECT_EQ(Stored("MainMenuFontName"), "Segoe UI");
+}
+
+// Each row clicks boxes from the defaults, then lists what is enabled and not.
+TEST_F(OptionsFramePages, StatusAndTitleBarControlsFollowTheirBoxes)
+{
+  struct TCase
+  {
+    int Page;
+    QStringList Clicks, Enabled, Disabled;
+  };
+  const TCase LCases[] = {
+      {CStatusBar,
+       {},
+       {"CheckBoxShowLineCount", "GroupBoxCaretPosition", "EditCaretPositionFormat", "RadioButtonFontDefault"},
+       {"FontComboBoxFont", "SpinEditFontSize"}},
+      {CStatusBar,
+       {"CheckBoxCaretPositionVisible", "RadioButtonFontCustom"},
+       {"CheckBoxCaretPositionVisible", "FontComboBoxFont"},
+       {"EditCaretPositionFormat", "CheckBoxCaretPositionShowIcon", "CheckBoxCaretPositionOpenGoToLineOnClick"}},
+      {CStatusBar,
+       {"RadioButtonFontCustom", "CheckBoxVisible"},
+       {"CheckBoxVisible"},
+       {"CheckBoxAutoSizePanels", "CheckBoxShowEncoding", "CheckBoxCaretPositionVisible", "EditCaretPositionFormat",
+        "GroupBoxFont", "RadioButtonFontCustom", "FontComboBoxFont", "RadioButtonFontSizeDefault", "SpinEditFontSize"}},
+      {CTitleBar, {}, {"CheckBoxShowFileList", "CheckBoxShowFavouriteList"}, {"FontComboBoxFont"}},
+      {CTitleBar,
+       {"CheckBoxShowFilename", "RadioButtonFontCustom"},
+       {"CheckBoxShowFavouriteList", "FontComboBoxFont", "CheckBoxUseSystemStyle"},
+       {"CheckBoxShowFileList"}},
+      {CTitleBar, {"CheckBoxShowFavourite"}, {"CheckBoxShowFileList"}, {"CheckBoxShowFavouriteList"}},
+  };
+  for (const TCase& LCase : LCases)
+  {
+    const std::string LWhere =
+        QStringLiteral("page %1 after %2").arg(LCase.Page).arg(LCase.Clicks.join(u',')).toStdString();
+    Open(LCase.Page);
+    for (const QString& LName : LCase.Clicks)
+      QTest::mouseClick(Get<QAbstractButton>(LName.toLatin1().constData()), Qt::LeftButton);
+    for (const QString& LName : LCase.Enabled)
+      EXPECT_TRUE(Get(LName.toLatin1().constData())->isEnabled()) << LWhere << ": " << LName.toStdString();
+    for (const QString& LName : LCase.Disabled)
+      EXPECT_FALSE(Get(LName.toLatin1().constData())->isEnabled()) << LWhere << ": " << LName.toStdString();
+  }
+}
+
+TEST_F(OptionsFramePages, EveryTitleBarBoxWritesItsKey)
+{
+  const std::pair<const char*, const char*> LBoxes[] = {
+      {"CheckBoxShowApplicationName", "TitleBarApplicationNameVisible"},
+      {"CheckBoxShowIcon", "TitleBarShowIcon"},
+      {"CheckBoxShowMenu", "TitleBarShowMenu"},
+      {"CheckBoxShowFilename", "TitlebarFilenameVisible"},
+      {"CheckBoxShowFileList", "TitlebarFileListVisible"},
+      {"CheckBoxShowFavourite", "TitlebarFavouriteVisible"},
+      {"CheckBoxShowFavouriteList", "TitlebarFavouriteListVisible"},
+      {"CheckBoxShowEncoding", "ShowEncodingSelection"},
+      {"CheckBoxShowHighlighter", "ShowHighlighterSelection"},
+      {"CheckBoxShowColorTheme", "ShowHighlighterColorSelection"},
+      {"CheckBoxShowMagnifier", "TitlebarMagnifierVisible"},
+      {"CheckBoxShowOptions", "TitlebarOptionsVisible"},
+      {"CheckBoxUseSystemStyle", "TitleBarUseSystemStyle"},
+  };
+  for (const auto& [LBox, LKey] : LBoxes)
+  {
+    Open(CTitleBar);
+    const QString LBefore = Stored(LKey);
+    QTest::mouseClick(Get<QAbstractButton>(LBox), Qt::LeftButton);
+    Ok();
+    EXPECT_NE(Stored(LKey), LBefore) << LBox;
+    WriteOptionText(TOptionStore::osOptions, QLatin1String(LKey), LBefore);
+  }
 }
 
 } // namespace
