@@ -16,6 +16,7 @@
 #include "Scrivora.Frame.Options.SQL.Formatter.Indentation.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.h"
 #include "Scrivora.Frame.Options.SVGPreview.h"
+#include "Scrivora.Frame.Options.SidebarMenu.h"
 #include "Scrivora.Frame.Options.StatusBar.h"
 #include "Scrivora.Frame.Options.Tidy.Cleanup.h"
 #include "Scrivora.Frame.Options.Tidy.Diagnostics.h"
@@ -90,7 +91,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {53, "RTF preview", -1, "ActionRTFPreview", "OptionsRTFPreviewFrame", 250, pnNothing, &OptionsRTFPreviewFrame},
       {54, "Roll out menu", -1, "ActionRollOutMenu", "OptionsRollOutMenuFrame", 235, pnNothing, nullptr},
       {55, "Options", 54, "ActionRollOutMenuOptions", "OptionsRollOutMenuOptionsFrame", 77, pnNothing, nullptr},
-      {56, "Sidebar menu", -1, "ActionSidebarMenu", "OptionsSidebarMenuFrame", 255, pnNothing, nullptr},
+      {56, "Sidebar menu", -1, "ActionSidebarMenu", "OptionsSidebarMenuFrame", 255, pnNothing, &OptionsSidebarMenuFrame},
       {57, "Skin", -1, "ActionSkin", "OptionsSkinFrame", 76, pnNothing, nullptr},
       {58, "Buttons", 57, "ActionSkinButtons", "OptionsSkinButtonsFrame", 212, pnNothing, nullptr},
       {59, "Effects", 57, "ActionSkinEffects", "OptionsSkinEffectsFrame", 77, pnNothing, nullptr},

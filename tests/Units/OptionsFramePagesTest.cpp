@@ -10,6 +10,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -209,6 +214,28 @@ TEST_F(OptionsFramePages, EveryTitleBarBoxWritesItsKey)
     EXPECT_NE(Stored(LKey), LBefore) << LBox;
     WriteOptionText(TOptionStore::osOptions, QLatin1String(LKey), LBefore);
   }
+}
+
+// The whole window after OK: the status bar and the side bar follow their pages.
+TEST(OptionsFramePagesProbe, TheStatusBarAndTheSideBarFollowTheirPagesAfterOk)
+{
+  QTemporaryDir LHome;
+  const QString LText = LHome.filePath("three.txt");
+  QFile LFile(LText);
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  LFile.write("a\nb\nc");
+  LFile.close();
+  const TProbeRun LRun =
+      RunProbeProgram({"main-window", "--arg", LText, "options", "page:66", "set:CheckBoxShowLineCount=1", "page:56",
+                       "set:CheckBoxVisible=1", "get:ComboBoxAlign", "ok", "state"},
+                      LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QStringList LLines = LRun.Lines();
+  ASSERT_EQ(LLines.size(), 2) << LRun.Out.constData();
+  EXPECT_TRUE(QJsonDocument::fromJson(LLines[0].toUtf8()).object().value("get")["enabled"].toBool());
+  const QJsonObject LState = QJsonDocument::fromJson(LLines[1].toUtf8()).object();
+  EXPECT_EQ(LState["statusPanels"].toArray()[5].toObject()["text"].toString(), "Line count: 3");
+  EXPECT_TRUE(LState["visible"]["sideBar"].toBool());
 }
 
 } // namespace
