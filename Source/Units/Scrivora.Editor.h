@@ -717,9 +717,6 @@ private:
   void RefreshCaption(const TVelloc* AEditor);
   // The text-insertion window's own code fills this.
   void ShowTextInsertWindow(TVelloc*) {}
-  // Stand-in until the information dialog exists: it gets the document's
-  // name, lines, words, characters above the space and length with breaks.
-  void ShowInformationDialogStandIn(const QString&, int32_t, int32_t, int32_t, qsizetype) {}
 
   // Opening.
   void OpenWithDialog(const TEditorOpenParams& AParams);
