@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <utility>
 
 namespace InformationDialogUnit
 {
@@ -153,37 +154,16 @@ TInformationDialog::TInformationDialog(QWidget* AOwner) : TBaseDialog(AOwner)
   setObjectName(QStringLiteral("InformationDialog"));
   setWindowTitle(QStringLiteral("Information"));
   auto* LLayout = new QVBoxLayout(this);
-  auto* LTop = new QHBoxLayout();
+  // One grid, so every value starts in the same column.
+  auto* LGrid = new QGridLayout();
+  LGrid->setHorizontalSpacing(12);
+  LLayout->addLayout(LGrid);
   Image = new QLabel(this);
   Image->setObjectName(QStringLiteral("Image"));
   Image->setFixedSize(32, 32);
-  LTop->addWidget(Image, 0, Qt::AlignTop);
-  LTop->addSpacing(6);
-  auto* LNames = new QGridLayout();
+  LGrid->addWidget(Image, 0, 0, 1, 2, Qt::AlignLeft);
   MemoFilename = Memo(this, "MemoFilename");
   MemoLocation = Memo(this, "MemoLocation");
-  LNames->addWidget(CaptionLabel(this, "LabelFilename", QStringLiteral("Filename")), 0, 0);
-  LNames->addWidget(MemoFilename, 0, 1);
-  LNames->addWidget(CaptionLabel(this, "LabelLocation", QStringLiteral("Location")), 1, 0);
-  LNames->addWidget(MemoLocation, 1, 1);
-  LNames->setColumnStretch(1, 1);
-  LNames->setHorizontalSpacing(12);
-  LTop->addLayout(LNames, 1);
-  LLayout->addLayout(LTop);
-  LLayout->addWidget(Bevel(this));
-  const auto LGroup = [this, LLayout](std::initializer_list<std::pair<QLabel*, QLabel*>> ARows)
-  {
-    auto* LGrid = new QGridLayout();
-    LGrid->setHorizontalSpacing(12);
-    int LRow = 0;
-    for (const auto& [LCaption, LValue] : ARows)
-    {
-      LGrid->addWidget(LCaption, LRow, 0);
-      LGrid->addWidget(LValue, LRow++, 1);
-    }
-    LGrid->setColumnStretch(1, 1);
-    LLayout->addLayout(LGrid);
-  };
   LabelSizeValue = ValueLabel(this, "LabelSizeValue");
   LabelSizeOnDiskValue = ValueLabel(this, "LabelSizeOnDiskValue");
   LabelCreatedValue = ValueLabel(this, "LabelCreatedValue");
@@ -193,16 +173,32 @@ TInformationDialog::TInformationDialog(QWidget* AOwner) : TBaseDialog(AOwner)
   LabelWordCountValue = ValueLabel(this, "LabelWordCountValue");
   LabelCharacterCountValue = ValueLabel(this, "LabelCharacterCountValue");
   LabelLengthValue = ValueLabel(this, "LabelLengthValue");
-  LGroup({{CaptionLabel(this, "LabelSize", QStringLiteral("Size")), LabelSizeValue},
-          {CaptionLabel(this, "LabelSizeOnDisk", QStringLiteral("Size on disk")), LabelSizeOnDiskValue},
-          {CaptionLabel(this, "LabelCreated", QStringLiteral("Created")), LabelCreatedValue},
-          {CaptionLabel(this, "LabelModified", QStringLiteral("Modified")), LabelModifiedValue},
-          {CaptionLabel(this, "LabelAccessed", QStringLiteral("Accessed")), LabelAccessedValue}});
-  LLayout->addWidget(Bevel(this));
-  LGroup({{CaptionLabel(this, "LabelLineCount", QStringLiteral("Line count")), LabelLineCountValue},
-          {CaptionLabel(this, "LabelWordCount", QStringLiteral("Word count")), LabelWordCountValue},
-          {CaptionLabel(this, "LabelCharacterCount", QStringLiteral("Character count")), LabelCharacterCountValue},
-          {CaptionLabel(this, "LabelLength", QStringLiteral("Length")), LabelLengthValue}});
+  const std::pair<QWidget*, QWidget*> CRows[] = {
+      {CaptionLabel(this, "LabelFilename", QStringLiteral("Filename")), MemoFilename},
+      {CaptionLabel(this, "LabelLocation", QStringLiteral("Location")), MemoLocation},
+      {nullptr, nullptr},
+      {CaptionLabel(this, "LabelSize", QStringLiteral("Size")), LabelSizeValue},
+      {CaptionLabel(this, "LabelSizeOnDisk", QStringLiteral("Size on disk")), LabelSizeOnDiskValue},
+      {CaptionLabel(this, "LabelCreated", QStringLiteral("Created")), LabelCreatedValue},
+      {CaptionLabel(this, "LabelModified", QStringLiteral("Modified")), LabelModifiedValue},
+      {CaptionLabel(this, "LabelAccessed", QStringLiteral("Accessed")), LabelAccessedValue},
+      {nullptr, nullptr},
+      {CaptionLabel(this, "LabelLineCount", QStringLiteral("Line count")), LabelLineCountValue},
+      {CaptionLabel(this, "LabelWordCount", QStringLiteral("Word count")), LabelWordCountValue},
+      {CaptionLabel(this, "LabelCharacterCount", QStringLiteral("Character count")), LabelCharacterCountValue},
+      {CaptionLabel(this, "LabelLength", QStringLiteral("Length")), LabelLengthValue}};
+  int LRow = 1;
+  for (const auto& [LCaption, LValue] : CRows)
+  {
+    if (!LCaption)
+      LGrid->addWidget(Bevel(this), LRow++, 0, 1, 2);
+    else
+    {
+      LGrid->addWidget(LCaption, LRow, 0);
+      LGrid->addWidget(LValue, LRow++, 1);
+    }
+  }
+  LGrid->setColumnStretch(1, 1);
   LLayout->addStretch();
   auto* LButtons = new QHBoxLayout();
   LButtons->addStretch();
@@ -213,7 +209,7 @@ TInformationDialog::TInformationDialog(QWidget* AOwner) : TBaseDialog(AOwner)
   LButtons->addWidget(ButtonOK);
   LLayout->addLayout(LButtons);
   Translate();
-  setFixedSize(420, 340);
+  setFixedSize(440, 380);
 }
 
 void TInformationDialog::Fill(const QString& AFilename, int32_t ALineCount, int32_t AWordCount, int32_t ACharacterCount,
