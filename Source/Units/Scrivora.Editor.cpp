@@ -671,6 +671,7 @@ void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
     LOptions.AssignTo(ATabSheet->SplitEditor());
   SetSearchPanelOptions(ATabSheet);
   AlignImageControlPanel(ATabSheet);
+  SetPDFTabSheetOptions(ATabSheet);
   if (AAllOptions)
     UpdatePreviews(ATabSheet, true);
   SetBookmarkListShown(ATabSheet,

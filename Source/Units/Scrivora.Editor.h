@@ -565,6 +565,14 @@ public:
   // Runs the refreshes that wait for the typing to pause.
   void FlushPreviews();
   TMarkdownImageCache* MarkdownURLList() const { return FMarkdownURLList.get(); }
+  // The XML tree panel of the active tab: removed when it exists, else made
+  // (the result: it exists now); rebuilt from the editor's text; shown.
+  bool ToggleXMLTree();
+  void RefreshXMLTree();
+  bool XMLTreeVisible() const;
+  // The SVG preview of the tab (none: the active one) from its text, the
+  // panel shown first.
+  void SetSVGPreviewText(TsTabSheet* ATabSheet = nullptr);
 
   // Editing commands on the active tab. Caret, selection, deletion, the
   // clipboard, undo and redo act on the focused editor (the split editor
@@ -801,7 +809,14 @@ private:
   void CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
   // Shows and places the tab's image control panel by the options.
   void AlignImageControlPanel(TsTabSheet* ATabSheet);
-  void CreatePDFView(TsTabSheet*, const TEditorOpenParams&) {}
+  void CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  // Places an image or PDF control panel at the top (AAlign not 0) or bottom.
+  void AlignControlPanel(TsTabSheet* ATabSheet, TMyPanel* APanel, int32_t AAlign);
+  void AlignPDFZoomControls(TsTabSheet* ATabSheet);
+  // The PDF panel's options for one tab.
+  void SetPDFTabSheetOptions(TsTabSheet* ATabSheet);
+  // The save dialog, then a copy of the document under the chosen name.
+  QString SavePDFAs(TsTabSheet* ATabSheet);
   void CreateSearchPanel(TsTabSheet* ATabSheet);
   void AlignSearchPanel(TMyPanel* APanel, int32_t AAlign);
   // The options' part of the search bar: place, button widths, shown, the
@@ -820,7 +835,23 @@ private:
   void ReplaceOne();
   void ReplaceAll();
   void ReplaceSearch();
-  void UpdateXMLTree(TsTabSheet*) {}
+  // The XML tree of an XML or SVG tab by the option XMLTreeVisible.
+  void UpdateXMLTree(TsTabSheet* ATabSheet);
+  void SetXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
+  void CreateXMLTree(TsTabSheet* ATabSheet);
+  void LayoutXMLTree(TsTabSheet* ATabSheet);
+  void RemoveXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
+  void XMLTreeGoToNode(TsTabSheet* ATabSheet);
+  bool SVGPreviewWanted(TsTabSheet* ATabSheet) const;
+  void SetSVGPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText);
+  void CreateSVGPreview(TsTabSheet* ATabSheet);
+  void LayoutSVGPreview(TsTabSheet* ATabSheet);
+  void RemoveSVGPreview(TsTabSheet* ATabSheet);
+  void ShowSVGPreviewText(TsTabSheet* ATabSheet, bool AActivate);
+  void RefreshSVGPreview(TsTabSheet* ATabSheet);
+  // The SVG side of UpdatePreviews and RenderPreviews.
+  void UpdateSVGPreview(TsTabSheet* ATabSheet, bool AKeepVisible);
+  void RenderSVGPreview(TsTabSheet* ATabSheet, bool ALater);
   void UpdateBookmarkList(TsTabSheet* ATabSheet);
   void CreateBookmarkList(TsTabSheet* ATabSheet, bool ASuspendRedraw);
   void FreeBookmarkList(TsTabSheet* ATabSheet);
@@ -931,3 +962,17 @@ void RegisterSearchOperations(TMainForm& AForm);
 QJsonObject SearchPanelState(TsTabSheet* ATabSheet);
 // How often the editor's search text took a new value.
 int32_t SearchTextChanges(const TVelloc* AEditor);
+
+class QHBoxLayout;
+class QJsonArray;
+class QJsonValue;
+// What the tests read of the tab's XML tree: {visible, align, width, roots,
+// nodes, selectedSpan [line, char, line, char]} or null.
+QJsonValue XMLTreeTestState(TsTabSheet* ATabSheet);
+// The editor's margins in its content panel: [left, top, right, bottom].
+QJsonArray EditorMarginsTestState(TsTabSheet* ATabSheet);
+// What the tests read of the tab's SVG preview: {visible, align, width,
+// tabWidth, splitterWidth, empty, imageSize [w, h]} or null.
+QJsonValue SVGPreviewTestState(TsTabSheet* ATabSheet);
+// The XML tree commands reach the active column's active tab.
+void RegisterXMLTreeOperations(TMainForm& AForm);

@@ -8,6 +8,7 @@
 #include "ErrorBoundary.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.Panel.h"
+#include "PDFium.Control.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
@@ -387,6 +389,24 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LFields.append(QJsonObject{{QStringLiteral("name"), LBox->objectName()},
                                  {QStringLiteral("text"), LBox->currentText()},
                                  {QStringLiteral("rect"), RectJson(LBox)}});
+  // Named line boxes (the PDF page box) and the PDF views.
+  for (const QLineEdit* LBox : findChildren<QLineEdit*>())
+    if (!LBox->objectName().isEmpty() && LBox->isVisible() && !LBox->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LBox->objectName()},
+                                 {QStringLiteral("text"), LBox->text()},
+                                 {QStringLiteral("rect"), RectJson(LBox)}});
+  for (const TCustomPDFiumControl* LView : findChildren<TCustomPDFiumControl*>())
+    if (LView->isVisible() && !LView->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LView->objectName()},
+                                 {QStringLiteral("text"), QString()},
+                                 {QStringLiteral("rect"), RectJson(LView)}});
+  // The document tabs' XML trees, which a person clicks and right-clicks.
+  // Its viewport covers it, so what shows of the tree is what shows of that.
+  for (const QAbstractScrollArea* LTree : findChildren<QAbstractScrollArea*>(QStringLiteral("XMLTree")))
+    if (LTree->isVisible() && !LTree->viewport()->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LTree->objectName()},
+                                 {QStringLiteral("text"), QString()},
+                                 {QStringLiteral("rect"), RectJson(LTree)}});
   AState.insert(QStringLiteral("fields"), LFields);
   // Menus and dialogs open over the window.
   QJsonArray LWindows;

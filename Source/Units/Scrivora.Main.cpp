@@ -15,8 +15,10 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.Image.h"
+#include "Scrivora.Editor.PDF.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -213,6 +215,7 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterBookmarkListOperations(*this);
+  RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
   // 16 to 19
@@ -466,6 +469,7 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->CreateMacroReopenList = [this] { CreateMacroReopenList(); };
   LEditor->BookmarkListUpdateForAllBookmarkLists = [this] { UpdateAllBookmarkLists(); };
   LEditor->GetActionList = [this] { return GetActionUsedList(); };
+  LEditor->ExecuteOptionsDialog = [this] { return ExecuteOptionsDialog(); };
   LEditor->GetNewFilename = [this] { return GetUntitledFilename(); };
   LEditor->OnCaretChanged = [this](QObject* ASender) { EditorCaretChanged(ASender); };
   LEditor->OnAllTabsClosed = [this](QObject* ASender) { EditorAllTabsClosed(ASender); };
@@ -885,9 +889,17 @@ QByteArray TMainForm::TestStateJson() const
         LTab.insert(QStringLiteral("codePage"), LEncoding >= 0 ? Encodings().CodePage(LEncoding) : 0);
         LTab.insert(QStringLiteral("text"), LEditor->Lines()->Text().left(1000));
       }
+      LTab.insert(QStringLiteral("xmlTree"), XMLTreeTestState(const_cast<TsTabSheet*>(LSheet)));
+      LTab.insert(QStringLiteral("editorMargins"), EditorMarginsTestState(const_cast<TsTabSheet*>(LSheet)));
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);
+      const QJsonObject LPDF = PDFViewStateJson(const_cast<TsTabSheet*>(LSheet));
+      if (!LPDF.isEmpty())
+        LTab.insert(QStringLiteral("pdf"), LPDF);
+      LTab.insert(QStringLiteral("view"), !LPDF.isEmpty()     ? QStringLiteral("pdf")
+                                          : !LImage.isEmpty() ? QStringLiteral("image")
+                                                              : QStringLiteral("text"));
       if (LEditor && LEditor->Highlighter())
         LTab.insert(QStringLiteral("highlighter"), LEditor->Highlighter()->Name());
       LTabs.append(LTab);
@@ -909,6 +921,10 @@ QByteArray TMainForm::TestStateJson() const
                      {QStringLiteral("actions"), ActionsStateJson()},
                      {QStringLiteral("menus"), MenusStateJson()},
                      {QStringLiteral("timerActive"), FTimer && FTimer->isActive()}};
+  const TOptionsDialogRecord& LOptionsDialog = OptionsDialogRecord();
+  LState.insert(QStringLiteral("optionsDialog"), QJsonObject{{QStringLiteral("runs"), LOptionsDialog.Runs},
+                                                             {QStringLiteral("caption"), LOptionsDialog.Caption},
+                                                             {QStringLiteral("accepted"), LOptionsDialog.Accepted}});
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);

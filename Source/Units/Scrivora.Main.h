@@ -427,6 +427,8 @@ private:
   void UpdateSidebarMenu();
   void ShowSideBarMenu(QMenu* AMenuItem);
   void ShowOptions();
+  // The options dialog of every column, with the window's actions.
+  bool ExecuteOptionsDialog();
   void ExportIcons();
   void ExportHighlighters();
   void ExportColorThemes();

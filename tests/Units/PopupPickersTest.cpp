@@ -360,9 +360,9 @@ TEST(PopupPickersProbe, TheTitleRowsPickersChangeTheActiveDocument)
     ASSERT_TRUE(LOut.open(QIODevice::WriteOnly));
     LOut.write("plain words\n");
   }
-  const TProbeRun LRun = RunProbeProgram({"main-window", "--answers", "no", "--arg", "-noini", "--arg", LFirst,
-                                          "--arg", LSecond, "state", "title:8", "key:Down", "key:Return", "state",
-                                          "windows", "title:10", "key:Down", "key:Return", "state"},
+  const TProbeRun LRun = RunProbeProgram({"main-window", "--answers", "no", "--arg", "-noini", "--arg", LFirst, "--arg",
+                                          LSecond, "state", "title:8", "key:Down", "key:Return", "state", "windows",
+                                          "title:10", "key:Down", "key:Return", "state"},
                                          LHome.path());
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
   const QList<QJsonObject> LStates = JsonLines(LRun);

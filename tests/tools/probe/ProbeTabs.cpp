@@ -23,6 +23,8 @@
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.SVG.Preview.h"
+#include "Scrivora.XMLTree.h"
 #include "Velloc.Clipboard.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.LeftMargin.LineNumbers.h"
@@ -335,6 +337,8 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("display"), DisplayOf(LEditor)},
         {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
         {QStringLiteral("previews"), PreviewsTestState(LPage)},
+        {QStringLiteral("xmlTree"), XMLTreeTestState(LPage)},
+        {QStringLiteral("editorMargins"), EditorMarginsTestState(LPage)},
         {QStringLiteral("image"), ImageViewStateJson(LPage)}});
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
@@ -716,6 +720,8 @@ int RunTabs(const QStringList& AArguments)
     // One checker for every editor, as the main window has it.
     TVellocSpellCheck LSpellCheck;
     LEditor.SpellCheck = &LSpellCheck;
+    // Qt's PDF module is linked in, as the main window finds it.
+    LEditor.PDFiumDLLFound = true;
     LEditor.GetNewFilename = [&LUntitled] { return QStringLiteral("Untitled%1").arg(++LUntitled); };
     LEditor.OnAllTabsClosed = [&LAllTabsClosed](QObject*) { ++LAllTabsClosed; };
     LEditor.ProgressBar = LProgressBar;
@@ -937,6 +943,69 @@ int RunTabs(const QStringList& AArguments)
           return 1;
         }
         LEditor.SetActivePage(LEditor.DocumentPage(LIndex));
+      }
+      else if (LName == QLatin1String("svgpng"))
+      {
+        // The SVG preview's picture as drawn, with its transparency.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        auto* LImage = LPage ? qobject_cast<TSVGPreviewImage*>(LPage->Previews().SVGPreviewSVGIconImage) : nullptr;
+        if (!LImage)
+        {
+          ProbeError(QStringLiteral("svgpng needs an SVG preview\n"));
+          return 2;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!LImage->Picture().save(LValue, "PNG"))
+        {
+          ProbeError(QStringLiteral("cannot write %1\n").arg(LValue));
+          return 1;
+        }
+      }
+      else if (LName == QLatin1String("xmltree"))
+        LEditor.ToggleXMLTree();
+      else if (LName == QLatin1String("xmlnode"))
+      {
+        // A click on the N-th node in tree order, its parents expanded first.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        auto* LTree = LPage ? qobject_cast<TXMLTree*>(LPage->Previews().XMLTree) : nullptr;
+        bool LNumber = false;
+        const int LWanted = LValue.toInt(&LNumber);
+        if (!LTree || !LNumber || LWanted < 0)
+        {
+          ProbeError(QStringLiteral("xmlnode needs N and an XML tree\n"));
+          return 2;
+        }
+        QModelIndex LFound;
+        int LSeen = 0;
+        std::vector<QModelIndex> LPending;
+        for (int LRow = LTree->Model()->rowCount() - 1; LRow >= 0; --LRow)
+          LPending.push_back(LTree->Model()->index(LRow, 0));
+        while (!LPending.empty() && !LFound.isValid())
+        {
+          const QModelIndex LIndex = LPending.back();
+          LPending.pop_back();
+          if (LSeen++ == LWanted)
+            LFound = LIndex;
+          for (int LRow = LTree->Model()->rowCount(LIndex) - 1; LRow >= 0; --LRow)
+            LPending.push_back(LTree->Model()->index(LRow, 0, LIndex));
+        }
+        if (!LFound.isValid())
+        {
+          ProbeError(QStringLiteral("no node %1\n").arg(LWanted));
+          return 2;
+        }
+        for (QModelIndex LParent = LFound.parent(); LParent.isValid(); LParent = LParent.parent())
+          LTree->expand(LParent);
+        LTree->scrollTo(LFound);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        const QRect LRect = LTree->visualRect(LFound);
+        if (LRect.isEmpty())
+        {
+          ProbeError(QStringLiteral("node %1 is not shown\n").arg(LWanted));
+          return 2;
+        }
+        QTest::mouseClick(LTree->viewport(), Qt::LeftButton, {}, LRect.center());
       }
       else if (LName == QLatin1String("settext"))
       {
@@ -1190,7 +1259,9 @@ const TProbeRegistration
     GTabs({"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...",
            "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
            "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE[:IMAGE], bmfilter:TEXT, bmimage:N, "
-           "bmclick:ROW, split, next, prev, "
+           "bmclick:ROW, xmltree (ToggleXMLTree), xmlnode:N (a click on the N-th node of the XML tree in tree order), "
+           "svgpng:FILE (the SVG preview's picture as drawn), "
+           "split, next, prev, "
            "activate:N, type:TEXT (any Unicode text), settext:TEXT (the whole text as one typed change, \\n a line "
            "break, then the previews' refresh), option:NAME=VALUE (then SetOptions), encoding:NAME, mark:0|1, hide:N, "
            "none, save, saveas:PATH, "
