@@ -8,8 +8,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -18,6 +21,20 @@ namespace
 {
 constexpr int CEntryRole = Qt::UserRole;
 constexpr int CIndexRole = Qt::UserRole + 1;
+
+// The images of Select all and Unselect all: a ticked and an empty box.
+QIcon CheckBoxImage(const QWidget* AWidget, bool AChecked)
+{
+  QPixmap LPixmap(16, 16);
+  LPixmap.fill(Qt::transparent);
+  QPainter LPainter(&LPixmap);
+  QStyleOptionButton LOption;
+  LOption.initFrom(AWidget);
+  LOption.rect = QRect(1, 1, 14, 14);
+  LOption.state = QStyle::State_Enabled | (AChecked ? QStyle::State_On : QStyle::State_Off);
+  AWidget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &LOption, &LPainter, AWidget);
+  return QIcon(LPixmap);
+}
 } // namespace
 
 TFileListDialog::TFileListDialog(QWidget* AOwner) : TBaseDialog(AOwner)
@@ -49,12 +66,10 @@ QPushButton* TFileListDialog::AddButton(const char* AName, const QString& AText,
 
 void TFileListDialog::AddSelectActions()
 {
-  ActionSelectAll =
-      new QAction(QIcon::fromTheme(QStringLiteral("edit-select-all")), QStringLiteral("Select all"), this);
+  ActionSelectAll = new QAction(CheckBoxImage(VirtualDrawTree, true), QStringLiteral("Select all"), this);
   ActionSelectAll->setObjectName(QStringLiteral("ActionSelectAll"));
   ActionSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-  ActionUnselectAll =
-      new QAction(QIcon::fromTheme(QStringLiteral("edit-select-none")), QStringLiteral("Unselect all"), this);
+  ActionUnselectAll = new QAction(CheckBoxImage(VirtualDrawTree, false), QStringLiteral("Unselect all"), this);
   ActionUnselectAll->setObjectName(QStringLiteral("ActionUnselectAll"));
   ActionUnselectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   for (QAction* LAction : {ActionSelectAll, ActionUnselectAll})
