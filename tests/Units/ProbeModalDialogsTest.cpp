@@ -59,6 +59,9 @@ TEST(ProbeModalDialogs, TheDialogsRunUnderTheStepsAndPrintTheirResult)
        {"rows [\"A v\",\"B\"]", "result true", "chosen [\"A\"]"}},
       {{"OptionsToolbarItemsDialog", "--actions", LActions, "keys:VirtualDrawTreeAddItems=Space", "click:ButtonCancel"},
        {"rows [\"B\"]", "result false", "chosen []"}},
+      // Without a list: the real main window's actions with an image.
+      {{"OptionsMenuBarItemsDialog", "keys:VirtualDrawTreeAddItems=Space", "click:ButtonOK"},
+       {"\"ActionFileReopenProperties\"", "result true", "chosen [\"ActionFileReopenProperties\"]"}},
       {{"CompareOptionsDialog", "--ini", LIni, "--entries", LThemes, "click:CheckBoxShowSpecialChars",
         "click:ButtonOK"},
        {"result true", "\"CompareColor\":\"Gone\"", "\"CompareShowSpecialChars\":true"}},

@@ -7,6 +7,7 @@
 #include "Action.h"
 #include "ImageList.h"
 #include "ModalRunner.h"
+#include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
@@ -20,12 +21,14 @@
 #include "Scrivora.Dialog.Popup.Highlighter.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.TestState.h"
+#include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -213,20 +216,29 @@ int RunModalDialog(const QString& AName, const QStringList& AEntries, const QStr
   }
   else if (AName == u"OptionsMenuBarItemsDialog" || AName == u"OptionsToolbarItemsDialog")
   {
-    if (AActionsFile.isEmpty())
-    {
-      ProbeError(QStringLiteral("%1 needs --actions FILE\n").arg(AName));
-      return 2;
-    }
-    QFile LFile(AActionsFile);
-    if (!LFile.open(QIODevice::ReadOnly))
-    {
-      ProbeError(QStringLiteral("cannot read %1\n").arg(AActionsFile));
-      return 1;
-    }
     TActionUsedList LActions;
     int32_t LImages = 0;
-    for (const QJsonValue& LValue : QJsonDocument::fromJson(LFile.readAll()).array())
+    QByteArray LJson;
+    if (!AActionsFile.isEmpty())
+    {
+      QFile LFile(AActionsFile);
+      if (!LFile.open(QIODevice::ReadOnly))
+      {
+        ProbeError(QStringLiteral("cannot read %1\n").arg(AActionsFile));
+        return 1;
+      }
+      LJson = LFile.readAll();
+    }
+    std::unique_ptr<TMainForm> LForm;
+    if (AActionsFile.isEmpty())
+    {
+      // The real main window's list, without settings.
+      const QStringList LArguments{QStringLiteral("-noini")};
+      ReadAppParams(LArguments, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scrivora")));
+      LForm = std::make_unique<TMainForm>(LArguments);
+      LActions = LForm->GetActionUsedList();
+    }
+    for (const QJsonValue& LValue : QJsonDocument::fromJson(LJson).array())
     {
       auto LEntry = std::make_unique<TActionUsed>();
       TAction& LAction = *LEntry->Action;
@@ -240,7 +252,7 @@ int RunModalDialog(const QString& AName, const QStringList& AEntries, const QStr
       LActions.push_back(std::move(LEntry));
     }
     TImageList LImageList;
-    for (int32_t LImage = 0; LImage < LImages; ++LImage)
+    for (int32_t LImage = 0; LForm == nullptr && LImage < LImages; ++LImage)
     {
       QPixmap LPixmap(16, 16);
       LPixmap.fill(QColor::fromHsv(LImage * 37 % 360, 200, 220));
@@ -248,8 +260,9 @@ int RunModalDialog(const QString& AName, const QStringList& AEntries, const QStr
     }
     TOptionsBarItemsDialog* LDialog =
         AName == u"OptionsMenuBarItemsDialog"
-            ? static_cast<TOptionsBarItemsDialog*>(OptionsMenuBarItemsDialog(&LActions, &LImageList))
-            : OptionsToolbarItemsDialog(&LActions, &LImageList);
+            ? static_cast<TOptionsBarItemsDialog*>(
+                  OptionsMenuBarItemsDialog(&LActions, LForm ? LForm->ImageList16 : &LImageList))
+            : OptionsToolbarItemsDialog(&LActions, LForm ? LForm->ImageList16 : &LImageList);
     const std::unique_ptr<TOptionsBarItemsDialog> LOwned(LDialog);
     QJsonArray LRows;
     for (int32_t LRow = 0; LRow < LDialog->RowCount(); ++LRow)
