@@ -353,7 +353,8 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LTabBars.append(QJsonObject{{QStringLiteral("tabs"), TabBarJson(LPageControl)},
                                   {QStringLiteral("style"), LPageControl->tabBar()->styleSheet()},
                                   {QStringLiteral("height"), LPageControl->tabBar()->height()},
-                                  {QStringLiteral("font"), LPageControl->tabBar()->font().toString()}});
+                                  {QStringLiteral("font"), LPageControl->tabBar()->font().toString()},
+                                  {QStringLiteral("rect"), RectJson(LPageControl)}});
   AState.insert(QStringLiteral("tabBars"), LTabBars);
   if (FPageControlMenuBar && FPageControlMenuBar->isVisible())
     AState.insert(QStringLiteral("menuBarTabs"), TabBarJson(FPageControlMenuBar));

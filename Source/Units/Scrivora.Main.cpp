@@ -52,6 +52,11 @@
 namespace
 {
 
+// Tabs are dragged only between page controls of one kind.
+constexpr int32_t CEditorPageControlTag = 1;
+constexpr int32_t CDirectoryPageControlTag = 2;
+constexpr int32_t COutputPageControlTag = 3;
+
 // Texts the built-in table does not hold: a language file may translate
 // them under these names.
 QString ErrorText(const QString& AName, const QString& AEnglish)
@@ -304,12 +309,18 @@ void TMainForm::CreateDirectoryPageControl()
   FPageControlDirectory = new TMyPageControl(FSplitterDirectory);
   FPageControlDirectory->setObjectName(QStringLiteral("PageControlDirectory"));
   FPageControlDirectory->setContextMenuPolicy(Qt::CustomContextMenu);
+  FPageControlDirectory->SetTag(CDirectoryPageControlTag);
+  FPageControlDirectory->SetTabDragDrop(true);
+  FPageControlDirectory->SetHoldShiftToDragDrop(false);
   AddTrailingPage(FPageControlDirectory);
   FPanelMiddle = new QSplitter(Qt::Horizontal, FSplitterDirectory);
   FPanelMiddle->setObjectName(QStringLiteral("PanelMiddle"));
   FPanelMiddle->setChildrenCollapsible(false);
   FPageControlOutput = new TMyPageControl(FSplitterOutput);
   FPageControlOutput->setObjectName(QStringLiteral("PageControlOutput"));
+  FPageControlOutput->SetTag(COutputPageControlTag);
+  FPageControlOutput->SetTabDragDrop(true);
+  FPageControlOutput->SetHoldShiftToDragDrop(false);
   AddTrailingPage(FPageControlOutput);
   for (QSplitter* LSplitter : {FSplitterOutput, FSplitterDirectory, FPanelMiddle})
     LSplitter->setHandleWidth(std::max(1, LOptions.SplitterSize()));
@@ -322,14 +333,15 @@ void TMainForm::CreateDirectoryPageControl()
   BindPanelPageControlEvents();
 }
 
-TMyPageControl* TMainForm::CreateEditorPageControl(int32_t ATag)
+TMyPageControl* TMainForm::CreateEditorPageControl(int32_t AColumn)
 {
   auto* LPageControl = new TMyPageControl(FPanelMiddle);
-  LPageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(ATag));
-  LPageControl->setProperty("Tag", ATag);
-  LPageControl->setMovable(true);
+  LPageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(AColumn));
+  // One Tag for every column: document tabs move between them.
+  LPageControl->SetTag(CEditorPageControlTag);
+  LPageControl->SetTabDragDrop(true);
   AddTrailingPage(LPageControl);
-  BindPageControlEvents(LPageControl, ATag);
+  BindPageControlEvents(LPageControl, AColumn);
   FPanelMiddle->setStretchFactor(FPanelMiddle->indexOf(LPageControl), 1);
   return LPageControl;
 }

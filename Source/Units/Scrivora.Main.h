@@ -261,7 +261,7 @@ private:
   void CreateActions();
   void RegisterPopupMenus();
   void CreateDirectoryPageControl();
-  TMyPageControl* CreateEditorPageControl(int32_t ATag);
+  TMyPageControl* CreateEditorPageControl(int32_t AColumn);
   void ReadIniFile();
   void NoIni();
   void SetSkins();

@@ -173,6 +173,22 @@ const TJourney CJourneys[] = {
       "asks Apache-2.0", "key Escape", "running", "file Apache-2.0 unchanged", "close", "asks Apache-2.0", "key alt+y"},
      {"ended", "file Apache-2.0 is Apache-2.0 + x"}},
 
+    // Tabs dragged, and selected by a right click.
+    {"ATabIsDraggedToAnotherPlaceInItsColumn",
+     {"start GPL-3 BSD Apache-2.0", "tabs GPL-3 BSD Apache-2.0", "drag tab 0 to tab 2"},
+     {"tabs BSD Apache-2.0 GPL-3", "state tabBars.0.tabs.3.caption is +"}},
+    {"ADocumentTabIsDraggedIntoTheOtherColumnAndSavedFromThere",
+     {"setting Options Layout 1", "start GPL-3 BSD", "tabs GPL-3 BSD", "drag tab 0 to column 2",
+      "state activeColumn is 2", "state columns.0.tabs.0.caption is BSD", "type x", "key ctrl+s"},
+     {"file GPL-3 is x + GPL-3", "state columns.1.tabs.0.modified is false", "state tabBars.1.tabs.2.caption is +"}},
+    {"ARightClickBringsTheTabToTheFrontBeforeItsMenu",
+     {"start GPL-3 BSD", "state columns.0.activeTab is 1", "right-click tab 0", "menu shown"},
+     {"state columns.0.activeTab is 0"}},
+    {"WithoutRightClickSelectTheMenuIsTheActiveTabs",
+     {"setting Options DocRightClickSelect False", "start GPL-3 BSD", "state columns.0.activeTab is 1",
+      "right-click tab 0", "menu shown"},
+     {"state columns.0.activeTab is 1"}},
+
     // Context menus, pickers.
     {"TheTabsMenuOffersTheFileActionsAndHoldsThePollWhileOpen",
      {"start GPL-3", "right-click tab 0", "menu shown", "state timerActive is false", "click item Read only"},
