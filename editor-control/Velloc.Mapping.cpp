@@ -625,7 +625,10 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
   // Only long lines keep points, one about every CLayoutPointGap characters.
   std::vector<TVellocLineLayout::TPoint>* const LRecord = LLength >= CLayoutPointLine ? APoints : nullptr;
   const QChar* LText = AText.constData();
-  AStops.reserve(size_t(std::min(LLength, ALimit.Char)) + 1);
+  // Grown by doubling: a limit that moves on a character a key (the caret's)
+  // would otherwise copy every stop again at each key.
+  if (const size_t LNeeded = size_t(std::min(LLength, ALimit.Char)) + 1; AStops.capacity() < LNeeded)
+    AStops.reserve(std::max(LNeeded, AStops.capacity() * 2));
   TVellocPaintHelper& LHelper = ASource.Helper;
   const bool LMinimap = ASource.Minimap;
   const TStyleKeeper LKeeper(LHelper);
