@@ -1053,6 +1053,21 @@ QString TCustomVelloc::RowLineText(int32_t ALine, const QString* ALineText) cons
 
 // ---- Text and view positions ----
 
+qsizetype TCustomVelloc::FirstTab(const QString& AText, qsizetype ABefore) const
+{
+  // A key converts the caret's place back and forth several times: a long
+  // line is searched once.
+  constexpr qsizetype CLongLine = 8192;
+  if (AText.size() < CLongLine)
+    return QStringView(AText).left(ABefore).indexOf(u'\t');
+  if (!FFirstTab.Text.isSharedWith(AText))
+  {
+    FFirstTab.Text = AText;
+    FFirstTab.At = AText.indexOf(u'\t');
+  }
+  return FFirstTab.At < ABefore ? FFirstTab.At : -1;
+}
+
 TVellocViewPosition TCustomVelloc::TextToViewPosition(const TVellocTextPosition& ATextPosition)
 {
   TVellocViewPosition LResult;
@@ -1062,7 +1077,7 @@ TVellocViewPosition TCustomVelloc::TextToViewPosition(const TVellocTextPosition&
   const int32_t LChars = std::max(ATextPosition.Char - 1, 0);
   // Up to the first tab a character is a column.
   const int32_t LBefore = std::min(LChars, LLength);
-  const qsizetype LTab = QStringView(LText).left(LBefore).indexOf(u'\t');
+  const qsizetype LTab = FirstTab(LText, LBefore);
   int32_t LColumn = LTab < 0 ? LBefore : int32_t(LTab);
   for (int32_t i = LColumn; i < LBefore; ++i)
     LColumn += LText[i] == u'\t' ? TabColumns(LColumn) : 1;
@@ -1099,7 +1114,7 @@ TVellocTextPosition TCustomVelloc::ViewToTextPosition(const TVellocViewPosition&
     // length needs the line's columns counted.
     if (LTarget > LLength + 1)
     {
-      const qsizetype LTab = LText.indexOf(u'\t');
+      const qsizetype LTab = FirstTab(LText, LLength);
       int32_t LExpanded = LTab < 0 ? LLength : int32_t(LTab);
       for (int32_t i = LExpanded; i < LLength; ++i)
         LExpanded += LText[i] == u'\t' ? TabColumns(LExpanded) : 1;
@@ -1109,7 +1124,7 @@ TVellocTextPosition TCustomVelloc::ViewToTextPosition(const TVellocViewPosition&
   // Up to the first tab a character is a column; the tab is looked for only
   // as far as the target.
   const int32_t LBefore = std::clamp(LTarget - 1, 0, LLength);
-  const qsizetype LFirstTab = QStringView(LText).left(LBefore).indexOf(u'\t');
+  const qsizetype LFirstTab = FirstTab(LText, LBefore);
   int32_t i = LFirstTab < 0 ? LBefore : int32_t(LFirstTab);
   int32_t LColumn = 1 + i;
   while (i < LLength && LColumn < LTarget)

@@ -962,6 +962,14 @@ private:
   static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds,
                           const TVellocOldRows* AOld = nullptr);
   TVellocOldRows FOldRows;
+  // The first tab of a line before ABefore, -1 when there is none.
+  qsizetype FirstTab(const QString& AText, qsizetype ABefore) const;
+  struct TVellocFirstTab
+  {
+    QString Text;
+    qsizetype At = -1;
+  };
+  mutable TVellocFirstTab FFirstTab;
   std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
   TVellocLineLayout FScratchLayout; // a text that is not the store's line
   // A long line's layout before a change, while the new one is made.

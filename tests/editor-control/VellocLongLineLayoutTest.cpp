@@ -197,12 +197,14 @@ TEST_P(VellocLongLineLayout, KeysKeepRowsFoldsAndTokensOfAWholeScan)
   // Braces in comments are folding tokens of the text, not of the scan.
   const QString LText = QStringLiteral("int a;\n") + LongLine(18000) +
                         (QStringLiteral("/* { } */ ") + QStringLiteral("alpha beta gamma ").repeated(150)).repeated(5) +
-                        QStringLiteral("\nint b; {\n") + LongLine(9000) + QStringLiteral(" }\n}\n");
+                        QStringLiteral("\nint b; {\n") + QStringLiteral("delta epsilon ").repeated(500) +
+                        LongLine(9000) + QStringLiteral(" }\n}\n");
   FEditor->SetText(LText);
   QWidget LParent;
   TVelloc LFresh(&LParent);
   LFresh.Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
   LFresh.CodeFolding()->SetVisible(true);
+  LFresh.Lines()->SetColumns(GetParam().TabColumns);
   // Braces come last: the long line gets them only in the second half, so
   // that until then its scan has done nothing to the ranges.
   const QString CTyped[] = {QStringLiteral("x"),  QStringLiteral(" "),  QStringLiteral("\""),  QStringLiteral("\\"),
@@ -249,6 +251,13 @@ TEST_P(VellocLongLineLayout, KeysKeepRowsFoldsAndTokensOfAWholeScan)
       const TVellocTextPosition LAt(std::clamp(LQuery, 1, LNow + 1), LLine);
       ASSERT_EQ(FEditor->IsKeywordAtCaretPositionOrAfter(LAt), LFresh.IsKeywordAtCaretPositionOrAfter(LAt))
           << "edit " << LEdit << " at " << LAt.Char;
+      // The caret's column, tabs expanded, and back.
+      if (!GetParam().WordWrap)
+      {
+        const TVellocViewPosition LView = FEditor->TextToViewPosition(LAt);
+        ASSERT_EQ(LView, LFresh.TextToViewPosition(LAt)) << "edit " << LEdit << " at " << LAt.Char;
+        ASSERT_EQ(FEditor->ViewToTextPosition(LView), LFresh.ViewToTextPosition(LView)) << "edit " << LEdit;
+      }
     }
     if (!GetParam().WordWrap)
       continue;
