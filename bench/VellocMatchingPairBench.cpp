@@ -20,7 +20,7 @@
 namespace
 {
 
-const QString CHighlighters = BenchFixturePath(QStringLiteral("../../Source/Highlighters/"));
+const QString CMatchingPairHighlighters = BenchFixturePath(QStringLiteral("../../Source/Highlighters/"));
 
 // Headers from /usr/include joined to ALines lines.
 QString HeaderLines(int32_t ALines)
@@ -94,7 +94,7 @@ public:
     FWindow.resize(1000, 800);
     Edit = new TVelloc(&FWindow);
     Edit->setGeometry(0, 0, 900, 700);
-    Edit->Highlighter()->LoadFromFile(CHighlighters + ADefinition);
+    Edit->Highlighter()->LoadFromFile(CMatchingPairHighlighters + ADefinition);
     Edit->WordWrap()->SetActive(AWordWrap);
     FWindow.show();
     FFile.open();

@@ -5,38 +5,56 @@
 TMyProgressBar::TMyProgressBar(QWidget* AOwner) : QProgressBar(AOwner)
 {
   setRange(0, 100);
+  setFormat(QStringLiteral("%p%"));
+  setTextVisible(true);
   setVisible(false);
 }
 
 void TMyProgressBar::Show(int64_t ACount)
 {
-  if (FLevel++ > 0)
+  // Shown means shown by us: the status bar may itself be hidden.
+  if (!isHidden())
+  {
+    ++FRefCount;
     return;
+  }
   FCount = std::max<int64_t>(ACount, 1);
-  FStep = 0;
-  setValue(0);
   setVisible(true);
+  FPosition = 0;
+  setValue(0);
+  setMaximum(100);
   if (OnShow)
-    OnShow(this);
+    OnShow(nullptr);
 }
 
 void TMyProgressBar::StepIt()
 {
-  const int32_t LPercent = int32_t(std::min<int64_t>(FStep * 100 / FCount, 100));
-  ++FStep;
-  if (LPercent == value())
-    return;
+  const int32_t LPercent = int32_t(double(FPosition) / double(FCount) * 100.0);
+  const bool LChanged = LPercent != value();
   setValue(LPercent);
+  ++FPosition;
   if (OnStepChange)
-    OnStepChange(this);
-  repaint();
+    OnStepChange(nullptr);
+  if (LChanged)
+    repaint();
+}
+
+void TMyProgressBar::StepBy(int64_t ASteps)
+{
+  if (ASteps <= 0)
+    return;
+  FPosition += ASteps - 1;
+  StepIt();
 }
 
 void TMyProgressBar::Hide()
 {
-  if (FLevel == 0 || --FLevel > 0)
+  if (FRefCount > 0)
+  {
+    --FRefCount;
     return;
+  }
   setVisible(false);
   if (OnHide)
-    OnHide(this);
+    OnHide(nullptr);
 }

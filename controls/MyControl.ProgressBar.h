@@ -5,8 +5,8 @@
 #include <functional>
 
 // The status bar's progress bar. Shows nest: an operation that shows the bar
-// while another one runs only counts one more level, and the bar hides when
-// the outermost operation hides it.
+// while it is shown only counts one more level, and the bar hides when the
+// Hide that matches the first Show comes. Every event gets a null sender.
 class TMyProgressBar : public QProgressBar
 {
   Q_OBJECT
@@ -16,23 +16,27 @@ public:
 
   explicit TMyProgressBar(QWidget* AOwner = nullptr);
 
-  // Shows the bar for ACount steps (at least 1) from 0 %; when it is already
-  // shown, only counts one more level.
+  // Shows the bar for ACount steps (at least 1) from 0 %; when it is shown
+  // already, only counts one more level.
   void Show(int64_t ACount);
-  // Shows the progress reached so far, then advances by one step.
+  // Shows the share of the steps taken before this one, then takes it.
   void StepIt();
+  // As many StepIt calls, with one repaint: for callers that step far more
+  // often than a screen can show.
+  void StepBy(int64_t ASteps);
+  // Closes one level; the last hides the bar, also a hidden one, and says so.
   void Hide();
   int32_t Position() const { return value(); }
   // The steps the outermost Show asked for, and those taken since.
   int64_t Count() const { return FCount; }
-  int64_t Steps() const { return FStep; }
+  int64_t Steps() const { return FPosition; }
 
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
   TNotifyEvent OnStepChange;
 
 private:
+  int64_t FRefCount = 0;
+  int64_t FPosition = 0;
   int64_t FCount = 1;
-  int64_t FStep = 0;
-  int32_t FLevel = 0;
 };

@@ -221,6 +221,12 @@ void TDataModuleImages::FillSysImageList()
   FImageIndexAIChat = N - 1;
 }
 
+void AddProgramImages(TImageList& AList)
+{
+  AddImages(&AList, {QStringLiteral("page_green"), QStringLiteral("page_white"), QStringLiteral("page_white"),
+                     QStringLiteral("tree_add"), QStringLiteral("folder_wrench"), QStringLiteral("index")});
+}
+
 TDataModuleImages* DataModuleImages()
 {
   return GDataModuleImages;

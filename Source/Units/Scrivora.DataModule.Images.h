@@ -54,6 +54,9 @@ TDataModuleImages* DataModuleImages();
 // Makes the one data module (once), owned by the application object.
 TDataModuleImages& CreateDataModuleImages();
 
+// Appends the program's own six images, drawn at the list's size.
+void AddProgramImages(TImageList& AList);
+
 // Writes image i of the list as "i.png" in ADirectory, with its alpha, each
 // through a temporary file. False when the folder or a file cannot be written.
 bool SaveImageListToPNGFiles(const TImageList& AImageList, const QString& ADirectory);

@@ -2,6 +2,7 @@
 
 #include "FileDialog.h"
 #include "MyControl.ProgressBar.h"
+#include "PDFium.Control.h"
 #include "RaRuraru.Encoding.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
@@ -370,9 +371,18 @@ TImage32* TEditor::FindOpenImage(const QString& AFilename)
   return nullptr;
 }
 
-TPDFiumControl* TEditor::FindOpenPDF(const QString& /*AFilename*/)
+TPDFiumControl* TEditor::FindOpenPDF(const QString& AFilename)
 {
-  // The PDF view names its file once its own code builds it; no tab has one yet.
+  for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+  {
+    TsTabSheet* LPage = DocumentPage(LIndex);
+    TPDFiumControl* LView = LPage->PDFView().PDFiumControl;
+    if (LView && SameFile(LView->Filename(), AFilename))
+    {
+      SetActivePage(LPage);
+      return LView;
+    }
+  }
   return nullptr;
 }
 

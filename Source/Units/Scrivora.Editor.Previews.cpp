@@ -8,6 +8,7 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.RTF.Preview.h"
 #include "Velloc.Colors.h"
 #include "Velloc.Fonts.h"
 #include "Velloc.h"
@@ -29,6 +30,8 @@ constexpr int32_t KindMarkdownPreview = 4;
 // The pause in typing after which the previews follow the text.
 constexpr int CPreviewDelayMs = 250;
 const char* const CSideRowName = "PanelContentRow";
+
+} // namespace
 
 // The row that holds the editor and the side panels beside it. The content
 // panel stacks its views from top to bottom, so the editor moves into a row
@@ -59,6 +62,9 @@ int PreviewScaledWidth(const QWidget* AWidget, int32_t AWidth96)
   const double LDpi = LScreen ? LScreen->logicalDotsPerInch() : 96.0;
   return int(AWidth96 * LDpi / 96.0 + 0.5);
 }
+
+namespace
+{
 
 QString PreviewFolderOf(const TVelloc* AEditor)
 {
@@ -124,6 +130,11 @@ private:
 
 } // namespace
 
+void AttachPreviewSplitterDrag(QWidget* ASplitter, QWidget* APanel)
+{
+  new TPreviewSplitterDrag(ASplitter, APanel);
+}
+
 bool TEditor::MarkdownPreviewWanted(TsTabSheet* ATabSheet) const
 {
   return ATabSheet && ATabSheet->Editor() && OptionsContainer().MarkdownPreviewVisible() &&
@@ -137,15 +148,22 @@ void TEditor::UpdatePreviews(TsTabSheet* ATabSheet, bool AKeepVisible)
   const TsTabSheet::TPreviews& LPreviews = ATabSheet->Previews();
   const bool LShown = LPreviews.MarkdownPreviewPanel && LPreviews.MarkdownPreviewPanel->isVisibleTo(ATabSheet);
   SetMarkdownPreview(ATabSheet, MarkdownPreviewWanted(ATabSheet) || (AKeepVisible && LShown), false);
+  const bool LRTFShown = LPreviews.RTFPreviewPanel && LPreviews.RTFPreviewPanel->isVisibleTo(ATabSheet);
+  SetRTFPreview(ATabSheet, RTFPreviewWanted(ATabSheet) || (AKeepVisible && LRTFShown), false);
+  UpdateSVGPreview(ATabSheet, AKeepVisible);
 }
 
 void TEditor::RenderPreviews(TsTabSheet* ATabSheet, bool ALater)
 {
-  if (!ATabSheet || !ATabSheet->Previews().MarkdownPreviewPanel)
+  RenderSVGPreview(ATabSheet, ALater);
+  if (!ATabSheet || !(ATabSheet->Previews().MarkdownPreviewPanel || ATabSheet->Previews().RTFPreviewPanel))
     return;
   if (!ALater)
   {
-    SetMarkdownPreviewText(ATabSheet);
+    if (ATabSheet->Previews().MarkdownPreviewPanel)
+      SetMarkdownPreviewText(ATabSheet);
+    if (ATabSheet->Previews().RTFPreviewPanel)
+      SetRTFPreviewText(ATabSheet);
     return;
   }
   if (!FPreviewQuietTabs.contains(ATabSheet))
@@ -155,7 +173,8 @@ void TEditor::RenderPreviews(TsTabSheet* ATabSheet, bool ALater)
 
 void TEditor::RefreshPreviews(TsTabSheet* ATabSheet)
 {
-  if (!ATabSheet || !ATabSheet->Previews().MarkdownPreviewPanel)
+  if (!ATabSheet || !(ATabSheet->Previews().MarkdownPreviewPanel || ATabSheet->Previews().RTFPreviewPanel ||
+                      ATabSheet->Previews().SVGPreviewPanel))
     return;
   if (!FPreviewTabs.contains(ATabSheet))
     FPreviewTabs.append(ATabSheet);
@@ -178,7 +197,11 @@ void TEditor::FlushPreviews()
   const QList<QPointer<TsTabSheet>> LQuiet = std::exchange(FPreviewQuietTabs, {});
   for (const QPointer<TsTabSheet>& LTab : LTabs)
     if (LTab)
+    {
       ShowMarkdownPreviewText(LTab, !LQuiet.contains(LTab));
+      ShowRTFPreviewText(LTab, !LQuiet.contains(LTab));
+      ShowSVGPreviewText(LTab, !LQuiet.contains(LTab));
+    }
 }
 
 void TEditor::SetMarkdownPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText)
@@ -433,5 +456,7 @@ QJsonValue PreviewsTestState(TsTabSheet* ATabSheet)
                             {QStringLiteral("loads"), LViewer->Loads()},
                             {QStringLiteral("style"), LViewer->Page().left(200)}};
   }
-  return QJsonObject{{QStringLiteral("markdown"), LMarkdown}};
+  return QJsonObject{{QStringLiteral("markdown"), LMarkdown},
+                     {QStringLiteral("rtf"), RTFPreviewTestState(ATabSheet)},
+                     {QStringLiteral("svg"), SVGPreviewTestState(ATabSheet)}};
 }

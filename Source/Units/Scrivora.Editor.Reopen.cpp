@@ -3,6 +3,7 @@
 
 #include "MyComponent.MultiStringHolder.h"
 #include "MyControl.Panel.h"
+#include "PDFium.Control.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
@@ -175,8 +176,9 @@ void TEditor::WriteIniFile()
       TVelloc* LEditor = LPage->Editor();
       if (!LEditor || !LPage->TabVisible() || LPage->Flags().SFTPStream)
       {
-        // The PDF view names no file of its own yet.
-        if (LPage->ImageView().Image32 && !LPage->ImageView().Bitmap32Filename.isEmpty())
+        if (LPage->PDFView().PDFiumControl && !LPage->PDFView().PDFiumControl->Filename().isEmpty())
+          LWrite("OpenFiles", LKey, LPage->PDFView().PDFiumControl->Filename() + QStringLiteral(";;;"));
+        else if (LPage->ImageView().Image32 && !LPage->ImageView().Bitmap32Filename.isEmpty())
           LWrite("OpenFiles", LKey, LPage->ImageView().Bitmap32Filename + QStringLiteral(";;;"));
         continue;
       }

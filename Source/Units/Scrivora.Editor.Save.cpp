@@ -166,8 +166,14 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
     *ASaved = false;
   if (!ATabSheet)
     return QString();
-  // The PDF view saves its own document; it holds no unsaved text.
-  if (ATabSheet->PDFView().PDFiumControl || !ATabSheet->Editor())
+  // A PDF tab always asks where its copy goes.
+  if (ATabSheet->PDFView().PDFiumControl)
+  {
+    if (ASaved)
+      *ASaved = true;
+    return SavePDFAs(ATabSheet);
+  }
+  if (!ATabSheet->Editor())
   {
     if (ASaved)
       *ASaved = true;

@@ -126,6 +126,10 @@ TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider)
 {
   FSearchOnTypingTimer = std::make_unique<QTimer>();
   FPDFSearchOnTypingTimer = std::make_unique<QTimer>();
+  // Type-ahead: one search one interval after the last keystroke.
+  FSearchOnTypingTimer->setSingleShot(true);
+  QObject::connect(FSearchOnTypingTimer.get(), &QTimer::timeout, this,
+                   [this] { ProtectEvent([this] { SearchOnTyping(); }); });
   FFilterOnTypingTimer = std::make_unique<QTimer>();
   FFilterOnTypingTimer->setSingleShot(true);
   // Another tab in front: the actions act on another document.
@@ -665,7 +669,9 @@ void TEditor::SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions)
     LEditor->FreeBookmarkImages();
   if (ATabSheet->SplitEditor())
     LOptions.AssignTo(ATabSheet->SplitEditor());
+  SetSearchPanelOptions(ATabSheet);
   AlignImageControlPanel(ATabSheet);
+  SetPDFTabSheetOptions(ATabSheet);
   if (AAllOptions)
     UpdatePreviews(ATabSheet, true);
   SetBookmarkListShown(ATabSheet,

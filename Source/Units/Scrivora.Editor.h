@@ -23,6 +23,7 @@ class QAction;
 class QFileSystemWatcher;
 class QMenu;
 class QSplitter;
+class QStatusBar;
 class QTimer;
 class QWidget;
 class TMyComboBox;
@@ -41,6 +42,7 @@ class TMyProgressBar;
 class QIODevice;
 class QListView;
 class QToolButton;
+class QHBoxLayout;
 class TBookmarkListModel;
 class TMainForm;
 class QJsonObject;
@@ -297,6 +299,12 @@ private:
 // The widget of the tab's content panel that holds the editor: the editor,
 // or the splitter that holds it beside the bookmark list.
 QWidget* EditorHolder(TsTabSheet* ATabSheet);
+// Shared by the previews' files: the row beside the editor that holds the
+// side panels, a width at 96 dots per inch on the tab's screen, and the drag
+// of a panel's splitter.
+QHBoxLayout* PreviewSideRow(TsTabSheet* ATabSheet);
+int PreviewScaledWidth(const QWidget* AWidget, int32_t AWidth96);
+void AttachPreviewSplitterDrag(QWidget* ASplitter, QWidget* APanel);
 
 // The document tabs of one page control. Page 0 of the control on creation is
 // the trailing new-tab page: it holds no document and stays last, so every
@@ -412,6 +420,20 @@ public:
   static QString ImageFileSizeText(qint64 ASize);
   TMyPanel* GetPDFSearchPanel() const;
   TMyComboBox* GetActiveComboBoxSearchText() const;
+  // The search bar of the active text tab. ToggleSearch shows it (AShowPanel)
+  // or toggles it and tells whether it is shown afterwards.
+  bool ToggleSearch(bool AShowPanel);
+  void SearchClose();
+  void FindNext();
+  void FindPrevious();
+  void FindAll();
+  // The active tab's match label from its editor's results.
+  void SetSearchMatchesFound();
+  // Every text tab's search box gets these items as its list.
+  void UpdateSearchItems(const QStringList& AItems);
+  // The replace dialog over the active editor; its events act on the editor
+  // active when each fires.
+  void Replace();
   TVelloc* GetFocusedEditor() const;
   THexEditor* GetFocusedHexEditor() const;
   TVellocMarkList* GetActiveBookmarkList() const;
@@ -537,9 +559,20 @@ public:
   // The Markdown preview of the tab (none: the active one) from its text,
   // the panel shown first.
   void SetMarkdownPreviewText(TsTabSheet* ATabSheet = nullptr);
+  // The rich-text preview of the tab (none: the active one) from its text,
+  // the panel shown first.
+  void SetRTFPreviewText(TsTabSheet* ATabSheet = nullptr);
   // Runs the refreshes that wait for the typing to pause.
   void FlushPreviews();
   TMarkdownImageCache* MarkdownURLList() const { return FMarkdownURLList.get(); }
+  // The XML tree panel of the active tab: removed when it exists, else made
+  // (the result: it exists now); rebuilt from the editor's text; shown.
+  bool ToggleXMLTree();
+  void RefreshXMLTree();
+  bool XMLTreeVisible() const;
+  // The SVG preview of the tab (none: the active one) from its text, the
+  // panel shown first.
+  void SetSVGPreviewText(TsTabSheet* ATabSheet = nullptr);
 
   // Editing commands on the active tab. Caret, selection, deletion, the
   // clipboard, undo and redo act on the focused editor (the split editor
@@ -766,7 +799,6 @@ private:
   // Filled by the option, preview and search code.
   // Refreshes the tab's previews a little after the last change.
   void RefreshPreviews(TsTabSheet* ATabSheet);
-  void SetSearchMatchesFound() {}
 
   void SetTabState(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
   void SetCaption(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
@@ -780,9 +812,49 @@ private:
   void CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
   // Shows and places the tab's image control panel by the options.
   void AlignImageControlPanel(TsTabSheet* ATabSheet);
-  void CreatePDFView(TsTabSheet*, const TEditorOpenParams&) {}
-  void CreateSearchPanel(TsTabSheet*) {}
-  void UpdateXMLTree(TsTabSheet*) {}
+  void CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams);
+  // Places an image or PDF control panel at the top (AAlign not 0) or bottom.
+  void AlignControlPanel(TsTabSheet* ATabSheet, TMyPanel* APanel, int32_t AAlign);
+  void AlignPDFZoomControls(TsTabSheet* ATabSheet);
+  // The PDF panel's options for one tab.
+  void SetPDFTabSheetOptions(TsTabSheet* ATabSheet);
+  // The save dialog, then a copy of the document under the chosen name.
+  QString SavePDFAs(TsTabSheet* ATabSheet);
+  void CreateSearchPanel(TsTabSheet* ATabSheet);
+  void AlignSearchPanel(TMyPanel* APanel, int32_t AAlign);
+  // The options' part of the search bar: place, button widths, shown, the
+  // box's completion.
+  void SetSearchPanelOptions(TsTabSheet* ATabSheet);
+  // Whether the editor's search text changed (and so has searched).
+  bool ApplySearchText(TVelloc* AEditor, bool AClear);
+  void SearchOnTyping();
+  void SearchBoxTextChanged();
+  void SearchBoxKeyDown(uint16_t& AKey);
+  void SearchBoxEnter();
+  // Sets the editor's search text (which searches) and counts the change.
+  static void SetEditorSearchText(TVelloc* AEditor, const QString& AText);
+  void ShowReplaceMatches(TVelloc* AEditor, QStatusBar* AStatusBar);
+  void ReplaceFindNext();
+  void ReplaceOne();
+  void ReplaceAll();
+  void ReplaceSearch();
+  // The XML tree of an XML or SVG tab by the option XMLTreeVisible.
+  void UpdateXMLTree(TsTabSheet* ATabSheet);
+  void SetXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
+  void CreateXMLTree(TsTabSheet* ATabSheet);
+  void LayoutXMLTree(TsTabSheet* ATabSheet);
+  void RemoveXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
+  void XMLTreeGoToNode(TsTabSheet* ATabSheet);
+  bool SVGPreviewWanted(TsTabSheet* ATabSheet) const;
+  void SetSVGPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText);
+  void CreateSVGPreview(TsTabSheet* ATabSheet);
+  void LayoutSVGPreview(TsTabSheet* ATabSheet);
+  void RemoveSVGPreview(TsTabSheet* ATabSheet);
+  void ShowSVGPreviewText(TsTabSheet* ATabSheet, bool AActivate);
+  void RefreshSVGPreview(TsTabSheet* ATabSheet);
+  // The SVG side of UpdatePreviews and RenderPreviews.
+  void UpdateSVGPreview(TsTabSheet* ATabSheet, bool AKeepVisible);
+  void RenderSVGPreview(TsTabSheet* ATabSheet, bool ALater);
   void UpdateBookmarkList(TsTabSheet* ATabSheet);
   void CreateBookmarkList(TsTabSheet* ATabSheet, bool ASuspendRedraw);
   void FreeBookmarkList(TsTabSheet* ATabSheet);
@@ -804,6 +876,13 @@ private:
   void RemoveMarkdownPreview(TsTabSheet* ATabSheet);
   void RefreshMarkdownPreview(TsTabSheet* ATabSheet);
   void MarkdownLinkClick(TsTabSheet* ATabSheet, const QUrl& AUrl);
+  bool RTFPreviewWanted(TsTabSheet* ATabSheet) const;
+  void SetRTFPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText);
+  void CreateRTFPreview(TsTabSheet* ATabSheet);
+  void LayoutRTFPreview(TsTabSheet* ATabSheet);
+  void RemoveRTFPreview(TsTabSheet* ATabSheet);
+  void ShowRTFPreviewText(TsTabSheet* ATabSheet, bool AActivate);
+  void RefreshRTFPreview(TsTabSheet* ATabSheet);
 
   TMyPageControl* FPageControl;
   QPointer<TMyPageControl> FPageControlAlive;
@@ -880,3 +959,23 @@ QJsonObject BookmarkListState(TsTabSheet* ATabSheet);
 void RegisterBookmarkListOperations(TMainForm& AForm);
 // The image view commands reach the active column's active tab.
 void RegisterImageViewCommandOperations();
+// The search bar's and the replace dialog's commands, and the search button.
+void RegisterSearchOperations(TMainForm& AForm);
+// What the tests read of the tab's search bar: visible, text, label, items.
+QJsonObject SearchPanelState(TsTabSheet* ATabSheet);
+// How often the editor's search text took a new value.
+int32_t SearchTextChanges(const TVelloc* AEditor);
+
+class QHBoxLayout;
+class QJsonArray;
+class QJsonValue;
+// What the tests read of the tab's XML tree: {visible, align, width, roots,
+// nodes, selectedSpan [line, char, line, char]} or null.
+QJsonValue XMLTreeTestState(TsTabSheet* ATabSheet);
+// The editor's margins in its content panel: [left, top, right, bottom].
+QJsonArray EditorMarginsTestState(TsTabSheet* ATabSheet);
+// What the tests read of the tab's SVG preview: {visible, align, width,
+// tabWidth, splitterWidth, empty, imageSize [w, h]} or null.
+QJsonValue SVGPreviewTestState(TsTabSheet* ATabSheet);
+// The XML tree commands reach the active column's active tab.
+void RegisterXMLTreeOperations(TMainForm& AForm);

@@ -1,10 +1,13 @@
 // The options dialog from the main window, and what the window rebuilds
 // after it.
+#include "ImageList.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
 #include "Scrivora.BuiltInData.h"
+#include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
@@ -97,6 +100,30 @@ void TMainForm::ShowOptions()
   SetLanguage(LOptions.Language(), true);
 }
 
+bool TMainForm::ExecuteOptionsDialog()
+{
+  // A window kept on top would cover the dialog.
+  const bool LOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  const auto LSetOnTop = [this](bool AOn)
+  {
+    const bool LVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, AOn);
+    if (LVisible)
+      show();
+  };
+  if (LOnTop)
+    LSetOnTop(false);
+  const auto LRestore = qScopeGuard(
+      [LOnTop, &LSetOnTop]
+      {
+        if (LOnTop)
+          LSetOnTop(true);
+      });
+  TActionUsedList LActions = GetActionUsedList();
+  TDataModuleImages* LImages = DataModuleImages();
+  return OptionsForm(this)->Execute(&LActions, LImages ? LImages->ImageList16 : nullptr);
+}
+
 void TMainForm::ExportIcons()
 {
   if (!OptionsContainer().UseExternalIcons())
@@ -104,11 +131,26 @@ void TMainForm::ExportIcons()
   const QString LPath = GetIconsPath();
   if (QFileInfo::exists(LPath))
     return;
-  // The window has no image lists of its own to save yet: the folders are
-  // made for the user's icons.
-  for (const char* LSub : {"Png16x16", "Png32x32"})
-    if (!QDir().mkpath(QDir(LPath).filePath(QLatin1String(LSub))))
-      ReportFolderNotCreated(LPath);
+  // The user's icon sets start as copies of the built-in images.
+  for (const auto& [LSub, LList] : {std::pair{"Png16x16", ImageList16}, std::pair{"Png32x32", ImageList32}})
+  {
+    const QString LFolder = QDir(LPath).filePath(QLatin1String(LSub));
+    if (!LList || !SaveImageListToPNGFiles(*LList, LFolder))
+      ReportFolderNotCreated(LFolder);
+  }
+}
+
+void TMainForm::UseExternalHighlightersThemesAndIcons()
+{
+  if (!OptionsContainer().UseExternalIcons())
+    return;
+  const QString LPath = GetIconsPath();
+  for (const auto& [LSub, LList] : {std::pair{"Png16x16", ImageList16}, std::pair{"Png32x32", ImageList32}})
+  {
+    const QString LFolder = QDir(LPath).filePath(QLatin1String(LSub));
+    if (LList && QFileInfo(LFolder).isDir())
+      LoadImageListFromPNGFiles(*LList, LFolder);
+  }
 }
 
 void TMainForm::ExportHighlighters()

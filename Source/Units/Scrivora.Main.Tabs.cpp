@@ -2,6 +2,8 @@
 // button, double and middle click), its context menus as they open, the
 // pickers' handlers and the drop of files.
 
+#include "RaRuraru.FileUtils.h"
+#include "RaRuraru.Popup.h"
 #include "Scrivora.Main.Popups.h"
 #include "Scrivora.Main.h"
 
@@ -221,6 +223,7 @@ void TMainForm::BindPageControlEvents(TMyPageControl* APageControl, int32_t ACol
   { PageControlEditorMouseDown(AColumn, AButton, APos); };
   APageControl->OnButtonPageClick = [this, AColumn](TMyPageControl*, TMyTabSheet*)
   { PageControlEditorNewPage(AColumn); };
+  APageControl->OnAfterDragDrop = [this, AColumn](TMyPageControl*) { PageControlEditorAfterDragDrop(AColumn); };
 }
 
 void TMainForm::BindPanelPageControlEvents()
@@ -297,12 +300,62 @@ void TMainForm::CreatePopupMenuItems()
   QMenu* LEncoding = LSubMenu(LFile, "MenuItemEncoding", QStringLiteral("Encoding"));
   QMenu* LHighlighter = LSubMenu(LFile, "MenuItemHighlighter", QStringLiteral("Highlighter"));
   QMenu* LTheme = LSubMenu(LFile, "MenuItemTheme", QStringLiteral("Color theme"));
+  // With skins off the File menu lists what the title row's pickers (items 8,
+  // 10 and 12) offer.
+  const auto LFillNames = [this](QMenu* AMenu, const QStringList& ANames, int32_t AItem, auto AChoose)
+  {
+    AMenu->clear();
+    const QString LSelected = FTitleBarItems[size_t(AItem)] ? FTitleBarItems[size_t(AItem)]->text() : QString();
+    for (const QString& LName : ANames)
+    {
+      QAction* LItem = AMenu->addAction(QString(LName).replace(QLatin1Char('&'), QStringLiteral("&&")));
+      LItem->setCheckable(true);
+      LItem->setChecked(LName == LSelected);
+      connect(LItem, &QAction::triggered, this, [this, LName, AChoose] { ProtectEvent([&] { AChoose(LName); }); });
+    }
+  };
   connect(LEncoding, &QMenu::aboutToShow, this,
-          [this, LEncoding] { ProtectEvent([&] { FillEncodingPopup(LEncoding); }); });
+          [this, LEncoding]
+          {
+            ProtectEvent(
+                [&]
+                {
+                  LEncoding->clear();
+                  const QString LSelected = FTitleBarItems[8] ? FTitleBarItems[8]->text() : QString();
+                  const TEncodingList& LEncodings = Encodings();
+                  for (int32_t LIndex = 0; LIndex < LEncodings.Count(); ++LIndex)
+                  {
+                    if (LIndex == 7)
+                      LEncoding->addSeparator();
+                    QAction* LItem = LEncoding->addAction(LEncodings.Name(LIndex));
+                    LItem->setCheckable(true);
+                    LItem->setChecked(LEncodings.Name(LIndex) == LSelected);
+                    LItem->setEnabled(LEncodings.Available(LIndex));
+                    connect(LItem, &QAction::triggered, this,
+                            [this, LIndex] { ProtectEvent([&] { SelectedEncodingClick(LIndex); }); });
+                  }
+                });
+          });
   connect(LHighlighter, &QMenu::aboutToShow, this,
-          [this, LHighlighter] { ProtectEvent([&] { FillHighlighterPopup(LHighlighter); }); });
+          [this, LHighlighter, LFillNames]
+          {
+            ProtectEvent(
+                [&]
+                {
+                  LFillNames(LHighlighter, OptionsContainer().HighlighterStrings, 10,
+                             [this](const QString& AName) { SelectedHighlighterClick(AName); });
+                });
+          });
   connect(LTheme, &QMenu::aboutToShow, this,
-          [this, LTheme] { ProtectEvent([&] { FillHighlighterColorPopup(LTheme); }); });
+          [this, LTheme, LFillNames]
+          {
+            ProtectEvent(
+                [&]
+                {
+                  LFillNames(LTheme, OptionsContainer().HighlighterColorStrings, 12,
+                             [this](const QString& AName) { SelectedHighlighterColorClick(AName); });
+                });
+          });
   connect(LFile, &QMenu::aboutToShow, this, [this] { ProtectEvent([this] { PopupMenuFilePopup(); }); });
   connect(LFile, &QMenu::aboutToHide, this, [this] { ProtectEvent([this] { PopupMenuFileCloseEvent(); }); });
 
@@ -612,13 +665,9 @@ void TMainForm::PopupMenuFileShow(int32_t AColumn, int32_t ATabIndex, const QPoi
   if (!LControl)
     return;
   ActivateEditor(AColumn);
-  // The menu acts on the active tab: the one clicked comes to the front. The
-  // trailing page and the bar beside the tabs show the menu of the active one.
-  if (ATabIndex >= 0 && ATabIndex < LControl->PageCount() - 1)
-  {
-    LControl->SetActivePage(LControl->widget(ATabIndex));
-    UpdateActiveTab();
-  }
+  // The menu acts on the active tab: with "DocRightClickSelect" the page
+  // control made the clicked one active on the press.
+  Q_UNUSED(ATabIndex);
   if (QMenu* LMenu = FPopupMenus.value(QStringLiteral("PopupMenuFile")))
     ShowPopupMenu(*LMenu, AScreenPoint);
 }
@@ -870,14 +919,14 @@ void TMainForm::PopupMenuToolbarClose()
 void TMainForm::OpenTitleBarPicker(int32_t AItem, bool /*AAlwaysAtItem*/)
 {
   QToolButton* LItem = FTitleBarItems[size_t(AItem)];
-  QMenu* LMenu = FTitleBarPopups[size_t(AItem)];
-  if (!LItem || !LMenu || LItem->isDown() || LMenu->isVisible())
+  TFormPopupMenu* LPopup = FTitleBarPopups[size_t(AItem)];
+  if (!LItem || !LPopup || LItem->isDown() || (LPopup->Form() && LPopup->Form()->isVisible()))
     return;
   // No skin engine draws the title row: the picker opens below its item.
   QPoint LPoint = GetTitleBarItemPopupPoint(AItem);
   if (!LItem->isVisible())
     LPoint = QPoint(QCursor::pos().x(), geometry().top() + 10);
-  ShowPopupMenu(*LMenu, QPoint(LPoint.x() + 1, LPoint.y() - 1));
+  LPopup->Popup(LPoint.x(), LPoint.y());
 }
 
 void TMainForm::SelectedEncodingClick(int32_t AIndex)

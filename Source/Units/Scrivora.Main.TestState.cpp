@@ -3,20 +3,25 @@
 // written again after each refresh. Only SCRIVORA_TEST_STATE turns it on; it
 // reads the window and changes nothing in it.
 
+#include "Scrivora.Main.TestState.h"
 #include "ButtonBar.Control.h"
 #include "ErrorBoundary.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.Panel.h"
+#include "PDFium.Control.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
 #include "Velloc.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -28,12 +33,16 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace
 {
@@ -192,6 +201,79 @@ private:
 
 } // namespace
 
+// The shown rows of a list or tree, each with its columns joined by TAB.
+QJsonArray ViewRowsJson(const QAbstractItemView* AView)
+{
+  QJsonArray LRows;
+  const QAbstractItemModel* LModel = AView->model();
+  const auto* LList = qobject_cast<const QListView*>(AView);
+  const auto* LTree = qobject_cast<const QTreeView*>(AView);
+  for (int LRow = 0; LModel && LRow < LModel->rowCount(); ++LRow)
+  {
+    if ((LList && LList->isRowHidden(LRow)) || (LTree && LTree->isRowHidden(LRow, QModelIndex())))
+      continue;
+    QStringList LColumns;
+    for (int LColumn = 0; LColumn < LModel->columnCount(); ++LColumn)
+      if (!LTree || !LTree->isColumnHidden(LColumn))
+        LColumns.append(LModel->index(LRow, LColumn).data().toString());
+    const QModelIndex LIndex = LModel->index(LRow, 0);
+    const QVariant LCheck = LIndex.data(Qt::CheckStateRole);
+    LRows.append(QJsonObject{
+        {QStringLiteral("text"), LColumns.join(u'\t')},
+        {QStringLiteral("checked"), LCheck.isValid() && LCheck.toInt() == Qt::Checked},
+        {QStringLiteral("enabled"), LIndex.flags().testFlag(Qt::ItemIsEnabled)},
+        {QStringLiteral("selected"), AView->selectionModel() && AView->selectionModel()->isSelected(LIndex)}});
+  }
+  return LRows;
+}
+
+// A window's named controls by name, with what a person reads and sets in
+// each.
+QJsonObject WindowControlsJson(const QWidget* AWindow)
+{
+  QJsonObject LControls;
+  for (const QWidget* LChild : AWindow->findChildren<QWidget*>())
+  {
+    if (LChild->objectName().isEmpty() || LChild->objectName().startsWith(u"qt_") || !LChild->isVisibleTo(AWindow))
+      continue;
+    QJsonObject LControl{{QStringLiteral("enabled"), LChild->isEnabled()}};
+    if (const auto* LVelloc = qobject_cast<const TVelloc*>(LChild))
+    {
+      LControl.insert(QStringLiteral("text"), LVelloc->Text());
+      LControl.insert(QStringLiteral("highlighter"),
+                      LVelloc->Highlighter() ? LVelloc->Highlighter()->Name() : QString());
+    }
+    else if (const auto* LEdit = qobject_cast<const QLineEdit*>(LChild))
+      LControl.insert(QStringLiteral("text"), LEdit->text());
+    else if (const auto* LLabel = qobject_cast<const QLabel*>(LChild))
+      LControl.insert(QStringLiteral("text"), LLabel->text());
+    else if (const auto* LStatus = qobject_cast<const QStatusBar*>(LChild))
+      LControl.insert(QStringLiteral("text"), LStatus->currentMessage());
+    else if (const auto* LButton = qobject_cast<const QAbstractButton*>(LChild))
+    {
+      LControl.insert(QStringLiteral("text"), LButton->text());
+      LControl.insert(QStringLiteral("checked"), LButton->isChecked());
+    }
+    else if (const auto* LCombo = qobject_cast<const QComboBox*>(LChild))
+    {
+      QJsonArray LItems;
+      for (int LIndex = 0; LIndex < LCombo->count(); ++LIndex)
+        LItems.append(LCombo->itemText(LIndex));
+      LControl.insert(QStringLiteral("text"), LCombo->currentText());
+      LControl.insert(QStringLiteral("count"), LCombo->count());
+      LControl.insert(QStringLiteral("items"), LItems);
+    }
+    else if (const auto* LSpin = qobject_cast<const QSpinBox*>(LChild))
+      LControl.insert(QStringLiteral("value"), LSpin->value());
+    else if (const auto* LSlider = qobject_cast<const QAbstractSlider*>(LChild))
+      LControl.insert(QStringLiteral("value"), LSlider->value());
+    else if (const auto* LView = qobject_cast<const QAbstractItemView*>(LChild))
+      LControl.insert(QStringLiteral("rows"), ViewRowsJson(LView));
+    LControls.insert(LChild->objectName(), LControl);
+  }
+  return LControls;
+}
+
 void TMainForm::InstallTestStateHook()
 {
   if (FTestStateFile.isEmpty())
@@ -260,6 +342,7 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
     {
       QJsonObject LEditorState = AState.value(QStringLiteral("editor")).toObject();
       LEditorState.insert(QStringLiteral("bookmarkList"), BookmarkListState(LPage));
+      LEditorState.insert(QStringLiteral("search"), SearchPanelState(LPage));
       AState.insert(QStringLiteral("editor"), LEditorState);
     }
   }
@@ -270,7 +353,8 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LTabBars.append(QJsonObject{{QStringLiteral("tabs"), TabBarJson(LPageControl)},
                                   {QStringLiteral("style"), LPageControl->tabBar()->styleSheet()},
                                   {QStringLiteral("height"), LPageControl->tabBar()->height()},
-                                  {QStringLiteral("font"), LPageControl->tabBar()->font().toString()}});
+                                  {QStringLiteral("font"), LPageControl->tabBar()->font().toString()},
+                                  {QStringLiteral("rect"), RectJson(LPageControl)}});
   AState.insert(QStringLiteral("tabBars"), LTabBars);
   if (FPageControlMenuBar && FPageControlMenuBar->isVisible())
     AState.insert(QStringLiteral("menuBarTabs"), TabBarJson(FPageControlMenuBar));
@@ -306,6 +390,24 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LFields.append(QJsonObject{{QStringLiteral("name"), LBox->objectName()},
                                  {QStringLiteral("text"), LBox->currentText()},
                                  {QStringLiteral("rect"), RectJson(LBox)}});
+  // Named line boxes (the PDF page box) and the PDF views.
+  for (const QLineEdit* LBox : findChildren<QLineEdit*>())
+    if (!LBox->objectName().isEmpty() && LBox->isVisible() && !LBox->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LBox->objectName()},
+                                 {QStringLiteral("text"), LBox->text()},
+                                 {QStringLiteral("rect"), RectJson(LBox)}});
+  for (const TCustomPDFiumControl* LView : findChildren<TCustomPDFiumControl*>())
+    if (LView->isVisible() && !LView->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LView->objectName()},
+                                 {QStringLiteral("text"), QString()},
+                                 {QStringLiteral("rect"), RectJson(LView)}});
+  // The document tabs' XML trees, which a person clicks and right-clicks.
+  // Its viewport covers it, so what shows of the tree is what shows of that.
+  for (const QAbstractScrollArea* LTree : findChildren<QAbstractScrollArea*>(QStringLiteral("XMLTree")))
+    if (LTree->isVisible() && !LTree->viewport()->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LTree->objectName()},
+                                 {QStringLiteral("text"), QString()},
+                                 {QStringLiteral("rect"), RectJson(LTree)}});
   AState.insert(QStringLiteral("fields"), LFields);
   // Menus and dialogs open over the window.
   QJsonArray LWindows;
@@ -314,6 +416,8 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
     if (LWindow == this || !LWindow->isVisible())
       continue;
     LWindows.append(QJsonObject{{QStringLiteral("title"), LWindow->windowTitle()},
+                                {QStringLiteral("caption"), LWindow->windowTitle()},
+                                {QStringLiteral("controls"), WindowControlsJson(LWindow)},
                                 {QStringLiteral("class"), QString::fromLatin1(LWindow->metaObject()->className())},
                                 {QStringLiteral("name"), LWindow->objectName()},
                                 {QStringLiteral("modal"), LWindow->isModal()},

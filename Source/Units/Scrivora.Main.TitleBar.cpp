@@ -6,7 +6,12 @@
 #include "ErrorBoundary.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
+#include "RaRuraru.Popup.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.Popup.Encoding.h"
+#include "Scrivora.Dialog.Popup.Files.h"
+#include "Scrivora.Dialog.Popup.Highlighter.Color.h"
+#include "Scrivora.Dialog.Popup.Highlighter.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Highlighter.Choice.h"
@@ -135,21 +140,11 @@ void TMainForm::CreateTitleBarPopups()
                 ProtectEvent([&] { LFound->trigger(); });
             });
 
-  // The drop-downs: Qt::Popup windows filled when they open.
-  auto LDropDown = [this](int32_t AIndex, const QString& AName, void (TMainForm::*AFill)(QMenu*))
-  {
-    auto* LMenu = new QMenu(FTitleBarItems[size_t(AIndex)]);
-    LMenu->setObjectName(AName);
-    connect(LMenu, &QMenu::aboutToShow, this, [this, LMenu, AFill] { ProtectEvent([&] { (this->*AFill)(LMenu); }); });
-    connect(LMenu, &QMenu::aboutToHide, this, [this, AIndex] { TitleBarDropDownClosed(AIndex, false); });
-    FTitleBarItems[size_t(AIndex)]->setMenu(LMenu);
-    FTitleBarItems[size_t(AIndex)]->setPopupMode(QToolButton::InstantPopup);
-    FTitleBarPopups[size_t(AIndex)] = LMenu;
-  };
-  LDropDown(tbFilename, QStringLiteral("PopupFilesDialog"), &TMainForm::FillOpenFilesPopup);
-  LDropDown(tbEncoding, QStringLiteral("PopupEncodingDialog"), &TMainForm::FillEncodingPopup);
-  LDropDown(tbHighlighter, QStringLiteral("PopupHighlighterDialog"), &TMainForm::FillHighlighterPopup);
-  LDropDown(tbColors, QStringLiteral("PopupHighlighterColorDialog"), &TMainForm::FillHighlighterColorPopup);
+  // The pickers drop down from their items.
+  CreatePopupPickers();
+  for (int32_t LIndex : {tbFilename, tbEncoding, tbHighlighter, tbColors})
+    connect(FTitleBarItems[size_t(LIndex)], &QToolButton::clicked, this,
+            [this, LIndex] { ProtectEvent([&] { DropTitleBarPicker(LIndex); }); });
   // The tool bar shows and hides its widgets through their actions.
   FTitleBarRowAction = FTitleBar->addWidget(FTitleBarRow);
 
@@ -308,9 +303,6 @@ void TMainForm::UpdateTitleBarItems()
     FTitleBarItems[tbCaption]->setText(S.ApplicationName.Caption);
   FTitleBarItems[tbFilename]->setText(S.Filename.Caption);
   LShow(tbFilename, S.Filename.Visible);
-  // Without the list the item is a plain caption; the list still opens on a
-  // held press.
-  FTitleBarItems[tbFilename]->setPopupMode(S.Filename.DropDown ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
   LShow(tbFavourite, S.Favourite.Visible);
   QToolButton* LStar = FTitleBarItems[tbFavourite];
   const int32_t LImage = S.Favourite.Checked ? KImageRemoveFavourite : KImageAddFavourite;
@@ -375,12 +367,13 @@ void TMainForm::TitleBarItems4MouseLeave()
   FStatusBarShowHints = OptionsContainer().StatusBarShowHints();
 }
 
-void TMainForm::TitleBarDropDownClosed(int32_t AIndex, bool ASelected)
+void TMainForm::TitleBarDropDownClosed(int32_t AIndex, bool ASkipMenuShowing)
 {
   Q_UNUSED(AIndex);
-  Q_UNUSED(ASelected);
-  // The tool button opens its menu again on the next click by itself; only
-  // the title row repaints.
+  // A click outside the picker ends it before the item sees the click, so
+  // the next click opens it again whatever the reason; only the title row
+  // repaints.
+  Q_UNUSED(ASkipMenuShowing);
   RepaintTitleBar();
   if (FTitleBar)
     FTitleBar->update();
@@ -427,64 +420,52 @@ QList<std::pair<QString, int32_t>> TMainForm::TitleBarOpenFiles() const
   return LFiles;
 }
 
-void TMainForm::FillOpenFilesPopup(QMenu* AMenu)
+void TMainForm::CreatePopupPickers()
 {
-  AMenu->clear();
-  const QString LSelected = FTitleBarItems[tbFilename]->text();
-  for (const auto& [LFile, LIndex] : TitleBarOpenFiles())
+  // Made once; each showing asks for its entries and current value again.
+  FPopupFilesDialog = new TPopupFilesDialog(this);
+  FPopupFilesDialog->OnGetFiles = [this](QObject*, TPopupFilesDialog::TFileEntries& AFiles)
+  { AFiles = TitleBarOpenFiles(); };
+  FPopupFilesDialog->OnGetSelectedFile = [this](QObject*, QString& AFile)
+  { AFile = FTitleBarItems[tbFilename]->text(); };
+  FPopupFilesDialog->OnSelectFile = [this](QObject*, int32_t APageIndex)
+  { ProtectEvent([&] { PopupFilesSelectedFileClick(APageIndex); }); };
+  FPopupEncodingDialog = new TPopupEncodingDialog(this);
+  FPopupEncodingDialog->OnGetSelectedEncoding = [this](QObject*, QString& AName)
+  { AName = FTitleBarItems[tbEncoding]->text(); };
+  FPopupEncodingDialog->OnSelectEncoding = [this](QObject*, int32_t AIndex)
+  { ProtectEvent([&] { SelectedEncodingClick(AIndex); }); };
+  FPopupHighlighterDialog = new TPopupHighlighterDialog(this);
+  FPopupHighlighterDialog->OnGetSelectedHighlighter = [this](QObject*, QString& AName)
+  { AName = FTitleBarItems[tbHighlighter]->text(); };
+  FPopupHighlighterDialog->OnSelectHighlighter = [this](QObject*, const QString& AName)
+  { ProtectEvent([&] { SelectedHighlighterClick(AName); }); };
+  FPopupHighlighterColorDialog = new TPopupHighlighterColorDialog(this);
+  FPopupHighlighterColorDialog->OnGetSelectedThemeColor = [this](QObject*, QString& AName)
+  { AName = FTitleBarItems[tbColors]->text(); };
+  FPopupHighlighterColorDialog->OnSelectHighlighterColor = [this](QObject*, const QString& AName)
+  { ProtectEvent([&] { SelectedHighlighterColorClick(AName); }); };
+  const std::pair<int32_t, TPopupPickerDialog*> LPickers[] = {{tbFilename, FPopupFilesDialog},
+                                                              {tbEncoding, FPopupEncodingDialog},
+                                                              {tbHighlighter, FPopupHighlighterDialog},
+                                                              {tbColors, FPopupHighlighterColorDialog}};
+  for (const auto& [LIndex, LPicker] : LPickers)
   {
-    QAction* LItem = AMenu->addAction(QString(LFile).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    LItem->setData(LIndex);
-    LItem->setCheckable(true);
-    LItem->setChecked(LFile == LSelected);
-    connect(LItem, &QAction::triggered, this,
-            [this, LIndex] { ProtectEvent([&] { PopupFilesSelectedFileClick(LIndex); }); });
+    LPicker->OnPopupClose = [this, LIndex](QObject*, bool ASkipMenuShowing)
+    { TitleBarDropDownClosed(LIndex, ASkipMenuShowing); };
+    FTitleBarPopups[size_t(LIndex)] = CreateFormPopupMenu(this, LPicker, this);
   }
 }
 
-void TMainForm::FillEncodingPopup(QMenu* AMenu)
+void TMainForm::DropTitleBarPicker(int32_t AIndex)
 {
-  AMenu->clear();
-  const QString LSelected = FTitleBarItems[tbEncoding]->text();
-  const TEncodingList& LEncodings = Encodings();
-  for (int32_t LIndex = 0; LIndex < LEncodings.Count(); ++LIndex)
-  {
-    if (LIndex == 7)
-      AMenu->addSeparator();
-    QAction* LItem = AMenu->addAction(LEncodings.Name(LIndex));
-    LItem->setCheckable(true);
-    LItem->setChecked(LEncodings.Name(LIndex) == LSelected);
-    LItem->setEnabled(LEncodings.Available(LIndex));
-    connect(LItem, &QAction::triggered, this, [this, LIndex] { ProtectEvent([&] { SelectedEncodingClick(LIndex); }); });
-  }
-}
-
-void TMainForm::FillHighlighterPopup(QMenu* AMenu)
-{
-  AMenu->clear();
-  const QString LSelected = FTitleBarItems[tbHighlighter]->text();
-  for (const QString& LName : OptionsContainer().HighlighterStrings)
-  {
-    QAction* LItem = AMenu->addAction(QString(LName).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    LItem->setCheckable(true);
-    LItem->setChecked(LName == LSelected);
-    connect(LItem, &QAction::triggered, this,
-            [this, LName] { ProtectEvent([&] { SelectedHighlighterClick(LName); }); });
-  }
-}
-
-void TMainForm::FillHighlighterColorPopup(QMenu* AMenu)
-{
-  AMenu->clear();
-  const QString LSelected = FTitleBarItems[tbColors]->text();
-  for (const QString& LName : OptionsContainer().HighlighterColorStrings)
-  {
-    QAction* LItem = AMenu->addAction(QString(LName).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    LItem->setCheckable(true);
-    LItem->setChecked(LName == LSelected);
-    connect(LItem, &QAction::triggered, this,
-            [this, LName] { ProtectEvent([&] { SelectedHighlighterColorClick(LName); }); });
-  }
+  if (!FTitleBar || AIndex < 0 || AIndex >= int32_t(FTitleBarPopups.size()) || !FTitleBarPopups[size_t(AIndex)])
+    return;
+  // Without the file list the file name is a plain caption.
+  if (AIndex == tbFilename && !OptionsContainer().TitlebarFileListVisible())
+    return;
+  const QPoint LPoint = GetTitleBarItemPopupPoint(AIndex);
+  FTitleBarPopups[size_t(AIndex)]->Popup(LPoint.x(), LPoint.y());
 }
 
 void TMainForm::PopupFilesSelectedFileClick(int32_t APageIndex)

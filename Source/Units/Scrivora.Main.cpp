@@ -2,8 +2,10 @@
 
 #include "Scrivora.DataModule.Images.h"
 
+#include "Action.h"
 #include "ErrorBoundary.h"
 #include "Exception.h"
+#include "ImageList.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.ProgressBar.h"
 #include "RaRuraru.FileUtils.h"
@@ -13,8 +15,10 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.Image.h"
+#include "Scrivora.Editor.PDF.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -22,6 +26,7 @@
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Output.h"
 #include "Scrivora.RunCommands.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.SpellCheck.h"
 #include "Velloc.h"
@@ -46,6 +51,11 @@
 
 namespace
 {
+
+// Tabs are dragged only between page controls of one kind.
+constexpr int32_t CEditorPageControlTag = 1;
+constexpr int32_t CDirectoryPageControlTag = 2;
+constexpr int32_t COutputPageControlTag = 3;
 
 // Texts the built-in table does not hold: a language file may translate
 // them under these names.
@@ -169,6 +179,7 @@ void TMainForm::FormCreate()
   FDefaultMenuFontSize = LMenuFont.pointSize();
   FStatusBarShowHints = true;
   FProcessingEventHandler = true;
+  CreateImageLists();
   // 2
   AddFontsFromParams();
   // 3
@@ -209,7 +220,9 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterBookmarkListOperations(*this);
+  RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
+  RegisterSearchOperations(*this);
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -296,12 +309,18 @@ void TMainForm::CreateDirectoryPageControl()
   FPageControlDirectory = new TMyPageControl(FSplitterDirectory);
   FPageControlDirectory->setObjectName(QStringLiteral("PageControlDirectory"));
   FPageControlDirectory->setContextMenuPolicy(Qt::CustomContextMenu);
+  FPageControlDirectory->SetTag(CDirectoryPageControlTag);
+  FPageControlDirectory->SetTabDragDrop(true);
+  FPageControlDirectory->SetHoldShiftToDragDrop(false);
   AddTrailingPage(FPageControlDirectory);
   FPanelMiddle = new QSplitter(Qt::Horizontal, FSplitterDirectory);
   FPanelMiddle->setObjectName(QStringLiteral("PanelMiddle"));
   FPanelMiddle->setChildrenCollapsible(false);
   FPageControlOutput = new TMyPageControl(FSplitterOutput);
   FPageControlOutput->setObjectName(QStringLiteral("PageControlOutput"));
+  FPageControlOutput->SetTag(COutputPageControlTag);
+  FPageControlOutput->SetTabDragDrop(true);
+  FPageControlOutput->SetHoldShiftToDragDrop(false);
   AddTrailingPage(FPageControlOutput);
   for (QSplitter* LSplitter : {FSplitterOutput, FSplitterDirectory, FPanelMiddle})
     LSplitter->setHandleWidth(std::max(1, LOptions.SplitterSize()));
@@ -314,14 +333,15 @@ void TMainForm::CreateDirectoryPageControl()
   BindPanelPageControlEvents();
 }
 
-TMyPageControl* TMainForm::CreateEditorPageControl(int32_t ATag)
+TMyPageControl* TMainForm::CreateEditorPageControl(int32_t AColumn)
 {
   auto* LPageControl = new TMyPageControl(FPanelMiddle);
-  LPageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(ATag));
-  LPageControl->setProperty("Tag", ATag);
-  LPageControl->setMovable(true);
+  LPageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(AColumn));
+  // One Tag for every column: document tabs move between them.
+  LPageControl->SetTag(CEditorPageControlTag);
+  LPageControl->SetTabDragDrop(true);
   AddTrailingPage(LPageControl);
-  BindPageControlEvents(LPageControl, ATag);
+  BindPageControlEvents(LPageControl, AColumn);
   FPanelMiddle->setStretchFactor(FPanelMiddle->indexOf(LPageControl), 1);
   return LPageControl;
 }
@@ -461,6 +481,7 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->CreateMacroReopenList = [this] { CreateMacroReopenList(); };
   LEditor->BookmarkListUpdateForAllBookmarkLists = [this] { UpdateAllBookmarkLists(); };
   LEditor->GetActionList = [this] { return GetActionUsedList(); };
+  LEditor->ExecuteOptionsDialog = [this] { return ExecuteOptionsDialog(); };
   LEditor->GetNewFilename = [this] { return GetUntitledFilename(); };
   LEditor->OnCaretChanged = [this](QObject* ASender) { EditorCaretChanged(ASender); };
   LEditor->OnAllTabsClosed = [this](QObject* ASender) { EditorAllTabsClosed(ASender); };
@@ -880,9 +901,19 @@ QByteArray TMainForm::TestStateJson() const
         LTab.insert(QStringLiteral("codePage"), LEncoding >= 0 ? Encodings().CodePage(LEncoding) : 0);
         LTab.insert(QStringLiteral("text"), LEditor->Lines()->Text().left(1000));
       }
+      LTab.insert(QStringLiteral("xmlTree"), XMLTreeTestState(const_cast<TsTabSheet*>(LSheet)));
+      LTab.insert(QStringLiteral("editorMargins"), EditorMarginsTestState(const_cast<TsTabSheet*>(LSheet)));
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);
+      const QJsonObject LPDF = PDFViewStateJson(const_cast<TsTabSheet*>(LSheet));
+      if (!LPDF.isEmpty())
+        LTab.insert(QStringLiteral("pdf"), LPDF);
+      LTab.insert(QStringLiteral("view"), !LPDF.isEmpty()     ? QStringLiteral("pdf")
+                                          : !LImage.isEmpty() ? QStringLiteral("image")
+                                                              : QStringLiteral("text"));
+      if (LEditor && LEditor->Highlighter())
+        LTab.insert(QStringLiteral("highlighter"), LEditor->Highlighter()->Name());
       LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
@@ -902,6 +933,10 @@ QByteArray TMainForm::TestStateJson() const
                      {QStringLiteral("actions"), ActionsStateJson()},
                      {QStringLiteral("menus"), MenusStateJson()},
                      {QStringLiteral("timerActive"), FTimer && FTimer->isActive()}};
+  const TOptionsDialogRecord& LOptionsDialog = OptionsDialogRecord();
+  LState.insert(QStringLiteral("optionsDialog"), QJsonObject{{QStringLiteral("runs"), LOptionsDialog.Runs},
+                                                             {QStringLiteral("caption"), LOptionsDialog.Caption},
+                                                             {QStringLiteral("accepted"), LOptionsDialog.Accepted}});
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
@@ -937,9 +972,24 @@ void TMainForm::TakeTestScreenshot()
                      });
 }
 
+void TMainForm::CreateImageLists()
+{
+  ImageList16 = new TImageList(16, 16, this);
+  ImageList16->setObjectName(QStringLiteral("ImageList16"));
+  ImageList32 = new TImageList(32, 32, this);
+  ImageList32->setObjectName(QStringLiteral("ImageList32"));
+  AddProgramImages(*ImageList16);
+  AddProgramImages(*ImageList32);
+}
+
 void TMainForm::FillSystemImageList()
 {
-  CreateDataModuleImages().FillSysImageList();
+  TDataModuleImages& LImages = CreateDataModuleImages();
+  LImages.FillSysImageList();
+  for (const char* LName : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
+                            "ActionToolsExecuteConfigure", "ActionToolsMacroReopenProperties"})
+    if (auto* LAction = qobject_cast<TAction*>(FindAction(QLatin1String(LName))))
+      LAction->SetImageIndex(LImages.ImageIndexReopenProperties());
 }
 
 int RunMainWindow(THandOffQueue& AQueue, const QStringList& AArguments)

@@ -43,6 +43,12 @@ class TDirectory;
 class TEditor;
 class TMyPageControl;
 class TMyProgressBar;
+class TImageList;
+class TFormPopupMenu;
+class TPopupEncodingDialog;
+class TPopupFilesDialog;
+class TPopupHighlighterDialog;
+class TPopupHighlighterColorDialog;
 class TMyTabSheet;
 class TOutput;
 struct TScriptCommand;
@@ -86,6 +92,10 @@ public:
   TMyPageControl* PageControlDirectory() const { return FPageControlDirectory; }
   TMyPageControl* PageControlOutput() const { return FPageControlOutput; }
   TMyProgressBar* ProgressBar() const { return FProgressBar; }
+  // The action images at 16 and 32 pixels, which the user may replace by
+  // PNG files of the icons folder.
+  TImageList* ImageList16 = nullptr;
+  TImageList* ImageList32 = nullptr;
   const TSkinSettings& SkinSettings() const { return FSkinSettings; }
   const TWindowPlacementSettings& Placement() const { return FPlacement; }
   const QStringList& HandedOff() const { return FHandedOff; }
@@ -133,6 +143,8 @@ public:
   QPoint GetTitleBarItemPopupPoint(int32_t AIndex) const;
   void BeginTitleBarUpdate();
   void EndTitleBarUpdate();
+  // Drops down the picker of title-row item 4, 8, 10 or 12 below it.
+  void DropTitleBarPicker(int32_t AIndex);
 
   // True when the program may end: nothing modified, or every modified
   // document saved or copied as the user (or "HotExit") chose.
@@ -249,7 +261,7 @@ private:
   void CreateActions();
   void RegisterPopupMenus();
   void CreateDirectoryPageControl();
-  TMyPageControl* CreateEditorPageControl(int32_t ATag);
+  TMyPageControl* CreateEditorPageControl(int32_t AColumn);
   void ReadIniFile();
   void NoIni();
   void SetSkins();
@@ -274,7 +286,8 @@ private:
   void BindStatusPanels();
   void CreateTitleBarPopups();
   void ShowMenuBarFileSheet();
-  void UseExternalHighlightersThemesAndIcons() {}
+  void UseExternalHighlightersThemesAndIcons();
+  void CreateImageLists();
   void FillSystemImageList();
   void CreateMenuBar(bool AForce = true);
   void CreateToolbar(bool AForce = true);
@@ -414,6 +427,8 @@ private:
   void UpdateSidebarMenu();
   void ShowSideBarMenu(QMenu* AMenuItem);
   void ShowOptions();
+  // The options dialog of every column, with the window's actions.
+  bool ExecuteOptionsDialog();
   void ExportIcons();
   void ExportHighlighters();
   void ExportColorThemes();
@@ -538,12 +553,9 @@ private:
   void TitleBarItems4Click();
   void TitleBarItems4MouseEnter();
   void TitleBarItems4MouseLeave();
-  void TitleBarDropDownClosed(int32_t AIndex, bool ASelected);
+  void TitleBarDropDownClosed(int32_t AIndex, bool ASkipMenuShowing);
   QList<std::pair<QString, int32_t>> TitleBarOpenFiles() const;
-  void FillOpenFilesPopup(QMenu* AMenu);
-  void FillEncodingPopup(QMenu* AMenu);
-  void FillHighlighterPopup(QMenu* AMenu);
-  void FillHighlighterColorPopup(QMenu* AMenu);
+  void CreatePopupPickers();
   void PopupFilesSelectedFileClick(int32_t APageIndex);
   void SelectedEncodingChange();
   void SelectedHighlighterChange();
@@ -556,7 +568,11 @@ private:
   QAction* FTitleBarRowAction = nullptr;
   QAction* FPanelSelectorsAction = nullptr;
   std::array<QToolButton*, 16> FTitleBarItems{};
-  std::array<QMenu*, 16> FTitleBarPopups{};
+  std::array<TFormPopupMenu*, 16> FTitleBarPopups{};
+  TPopupEncodingDialog* FPopupEncodingDialog = nullptr;
+  TPopupFilesDialog* FPopupFilesDialog = nullptr;
+  TPopupHighlighterDialog* FPopupHighlighterDialog = nullptr;
+  TPopupHighlighterColorDialog* FPopupHighlighterColorDialog = nullptr;
   QWidget* FPanelSelectors = nullptr;
   QComboBox* FSelectorComboBoxEncoding = nullptr;
   QComboBox* FSelectorComboBoxHighlighter = nullptr;

@@ -307,16 +307,16 @@ TEST(ActionStates, AnActionThatCannotActIsDisabledWhateverItsRule)
   LForm.RefreshActionStates();
   EXPECT_TRUE(LDeleteLine->isEnabled());
   // A routine another part builds: disabled until that part sets it.
-  QAction* LSearch = LForm.FindAction("ActionSearchSearchButton");
+  QAction* LSearch = LForm.FindAction("ActionSearchTextItems");
   EXPECT_FALSE(LSearch->isEnabled());
   int LRuns = 0;
-  ASSERT_TRUE(LForm.ActionList.SetHandler("ActionSearchSearchButton", [&LRuns](QObject*) { ++LRuns; }));
+  ASSERT_TRUE(LForm.ActionList.SetHandler("ActionSearchTextItems", [&LRuns](QObject*) { ++LRuns; }));
   LForm.RefreshActionStates();
   ASSERT_TRUE(LSearch->isEnabled());
   LSearch->trigger();
   EXPECT_EQ(LRuns, 1);
   const QJsonObject LActions = QJsonDocument::fromJson(LForm.TestStateJson()).object().value("actions").toObject();
-  EXPECT_TRUE(LActions.value("ActionSearchSearchButton").toObject().value("enabled").toBool());
+  EXPECT_TRUE(LActions.value("ActionSearchTextItems").toObject().value("enabled").toBool());
   EXPECT_FALSE(LActions.value("ActionEditCut").toObject().value("enabled").toBool());
   EXPECT_TRUE(LActions.value("ActionFileReload").toObject().value("visible").toBool());
 }
@@ -600,12 +600,13 @@ TEST(ActionStates, WhatCannotActIsDisabledAndNamed)
   // A bar action that runs a command that has no operation.
   EXPECT_FALSE(LForm.FindAction("ActionToolsSelectForTextCompare")->isEnabled());
   EXPECT_TRUE(LForm.FindAction("ActionViewToolbar")->isEnabled());
-  // Options: only with an options dialog to run.
+  // Options: only with an options dialog to run, which the window gives
+  // every column.
   QAction* LOptions = LForm.FindAction("ActionToolsOptions");
-  EXPECT_FALSE(LOptions->isEnabled());
-  LForm.ActiveEditor()->ExecuteOptionsDialog = [] { return false; };
-  LForm.RefreshActionStates();
   EXPECT_TRUE(LOptions->isEnabled());
+  LForm.ActiveEditor()->ExecuteOptionsDialog = nullptr;
+  LForm.RefreshActionStates();
+  EXPECT_FALSE(LOptions->isEnabled());
   // A drop-down holder with nothing in its menu; something to choose there
   // enables it.
   QAction* LSpeech = LForm.FindAction("ActionToolsSpeech");

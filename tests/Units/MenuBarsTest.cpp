@@ -1,9 +1,12 @@
+#include "Action.h"
 #include "ButtonBar.Control.h"
 #include "Exception.h"
+#include "ImageList.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.BuiltInData.h"
+#include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Bars.h"
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -156,8 +160,10 @@ TEST(MenuBarsDefaults, AMissingOrEmptyListGivesTheBuiltInEntries)
     LForm.ProcessCommand(ecToggleToolbar);
     const QJsonObject LBars = State(LForm, "bars");
     EXPECT_EQ(PageCounts(LBars.value("menuBar").toObject(), CMenuPages), (QList<qsizetype>{23, 24, 19, 23, 15, 7}));
+    // The roll-out leaves out what is hidden when it is built: the XML tree
+    // toggle, hidden while no XML document is open.
     EXPECT_EQ(PageCounts(LBars.value("rollOutMenu").toObject(), CRollOutPanels),
-              (QList<qsizetype>{22, 20, 19, 23, 15, 7}));
+              (QList<qsizetype>{22, 20, 19, 22, 15, 7}));
     EXPECT_EQ(LBars.value("toolbar").toArray().size(), 43);
     EXPECT_EQ(Bar(LForm, "ButtonBarFile")->Items().Count(), 23);
     EXPECT_EQ(Bar(LForm, "ButtonBarRollOutEdit")->Items().Count(), 20);
@@ -639,6 +645,50 @@ TEST(MenuBarsOptions, ExportsWriteTheBuiltInDocumentsAndKeepTheUsersFiles)
   }
   EXPECT_TRUE(QFileInfo(GetIconsPath() + "Png16x16").isDir());
   EXPECT_TRUE(QFileInfo(GetIconsPath() + "Png32x32").isDir());
+}
+
+// The action images become the user's icon sets once, and the next start
+// takes them back from there; the "Properties" actions show the properties
+// image of the file icons.
+TEST(MenuBarsOptions, IconSetsAreWrittenOnceAndReadBackAtTheNextStart)
+{
+  TBarsHome LHome;
+  const QStringList LArguments = LHome.Start({"-mi"});
+  LHome.WriteSettings("[Options]\r\nUseExternalIcons=True\r\n");
+  const QString L16 = GetIconsPath() + "Png16x16/";
+  const QString L32 = GetIconsPath() + "Png32x32/";
+  {
+    TMainForm LForm(LArguments);
+    ASSERT_TRUE(OptionsContainer().UseExternalIcons());
+    ASSERT_FALSE(QFileInfo::exists(GetIconsPath()));
+    LForm.ActiveEditor()->ExecuteOptionsDialog = [] { return true; };
+    LForm.ProcessCommand(ecOptions);
+    for (const auto& [LFolder, LSide] : {std::pair{L16, 16}, std::pair{L32, 32}})
+    {
+      for (int LIndex = 0; LIndex < LForm.ImageList16->Count(); ++LIndex)
+      {
+        const QImage LImage(LFolder + QString::number(LIndex) + ".png");
+        EXPECT_EQ(LImage.size(), QSize(LSide, LSide)) << LFolder.toStdString() << LIndex;
+        EXPECT_TRUE(LImage.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(LImage.pixel(0, 0)), 0) << "the corners stay transparent";
+      }
+      EXPECT_FALSE(QFileInfo::exists(LFolder + QString::number(LForm.ImageList16->Count()) + ".png"));
+    }
+  }
+  QImage LRed(16, 16, QImage::Format_ARGB32);
+  LRed.fill(Qt::red);
+  ASSERT_TRUE(LRed.save(L16 + "1.png"));
+  ASSERT_TRUE(QFile::remove(L32 + "2.png"));
+  TMainForm LForm(LArguments);
+  ASSERT_EQ(LForm.ImageList16->Count(), 6);
+  EXPECT_EQ(LForm.ImageList16->Icon(1).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_NE(LForm.ImageList16->Icon(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_EQ(LForm.ImageList32->Count(), 6);
+  EXPECT_TRUE(QFileInfo::exists(L32 + "2.png")) << "a missing file is written again from the built-in image";
+  const int32_t LProperties = DataModuleImages()->ImageIndexReopenProperties();
+  for (const char* LName :
+       {"ActionFileReopenProperties", "ActionFileFavouritesProperties", "ActionToolsMacroReopenProperties"})
+    EXPECT_EQ(ActionImageIndex(LForm.FindAction(LName)), LProperties) << LName;
 }
 
 TEST(MenuBarsSideBar, HoverOpensTheBranchWhenAskedAndTheRollOutPanelsOpenOneAtATime)

@@ -3,6 +3,7 @@
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.Popup.Base.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
@@ -22,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListView>
 #include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
@@ -93,25 +95,23 @@ void ChooseFromMenu(QMenu* AMenu, int AItem)
   ChooseWithKeys(AMenu, AItem);
 }
 
-// Clicks a title-row item and picks AItem from the drop-down it opens.
-void ChooseFromDropDown(QToolButton* AButton, int AItem, QStringList* AShown = nullptr)
+// Clicks a title-row item and clicks the row ARow (as shown, top down) of
+// the picker it drops; AShown gets the rows as the picker lists them.
+void ChooseFromDropDown(QToolButton* AButton, int ARow, QStringList* AShown = nullptr)
 {
   ASSERT_NE(AButton, nullptr);
-  bool LOpened = false;
-  QTimer::singleShot(0,
-                     [&]
-                     {
-                       auto* LMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                       if (!LMenu)
-                         return;
-                       LOpened = true;
-                       if (AShown)
-                         for (const QAction* LAction : LMenu->actions())
-                           AShown->append(LAction->isSeparator() ? QStringLiteral("-") : LAction->text());
-                       ChooseWithKeys(LMenu, AItem);
-                     });
   QTest::mouseClick(AButton, Qt::LeftButton);
-  EXPECT_TRUE(LOpened);
+  auto* LPicker = qobject_cast<TPopupPickerDialog*>(QApplication::activePopupWidget());
+  ASSERT_NE(LPicker, nullptr);
+  ASSERT_TRUE(LPicker->isVisible());
+  if (AShown)
+    for (int LRow = 0; LRow < LPicker->RowCount(); ++LRow)
+      AShown->append(LPicker->RowText(LRow));
+  QListView* LList = LPicker->VirtualDrawTree;
+  const QModelIndex LIndex = LList->model()->index(ARow, 0);
+  LList->scrollTo(LIndex);
+  QTest::mouseClick(LList->viewport(), Qt::LeftButton, {}, LList->visualRect(LIndex).center());
+  EXPECT_FALSE(LPicker->isVisible());
 }
 
 QToolButton* TitleItem(TMainForm& AForm, int AIndex)
@@ -402,7 +402,7 @@ TEST(TitleBar, WithSkinTheTitleRowShowsAndChangesTheDocument)
   EXPECT_EQ(TitleItem(LForm, 5)->isEnabled(), LAdd && LAdd->isEnabled());
   EXPECT_EQ(TitleItem(LForm, 5)->toolTip(), "Add to favourites (Ctrl+D)");
 
-  // The open files, in tab order; choosing the first makes it active.
+  // The open files by name; choosing the first makes it active.
   QStringList LShown;
   ChooseFromDropDown(TitleItem(LForm, 4), 0, &LShown);
   EXPECT_EQ(LShown, (QStringList{LFirst, LSecond}));
@@ -411,7 +411,8 @@ TEST(TitleBar, WithSkinTheTitleRowShowsAndChangesTheDocument)
 
   // Another highlighter and theme from their drop-downs.
   LEditor = LForm.ActiveEditor()->GetActiveEditor();
-  const QStringList LHighlighters = OptionsContainer().HighlighterStrings;
+  QStringList LHighlighters;
+  ChooseFromDropDown(TitleItem(LForm, 10), 0, &LHighlighters);
   const qsizetype LJSON = LHighlighters.indexOf("JSON");
   ASSERT_GE(LJSON, 0);
   ChooseFromDropDown(TitleItem(LForm, 10), int(LJSON));
@@ -424,11 +425,11 @@ TEST(TitleBar, WithSkinTheTitleRowShowsAndChangesTheDocument)
   EXPECT_EQ(LEditor->Highlighter()->Colors()->Name(), LThemes.at(LOther));
   EXPECT_EQ(TitleItem(LForm, 12)->text(), LThemes.at(LOther));
 
-  // An encoding from its drop-down; the separator is passed over.
+  // An encoding from its drop-down, by its place in the list.
   QStringList LEncodings;
   ChooseFromDropDown(TitleItem(LForm, 8), 7, &LEncodings);
-  ASSERT_GT(LEncodings.size(), 8);
-  EXPECT_EQ(LEncodings.at(7), "-");
+  ASSERT_EQ(LEncodings.size(), Encodings().Count());
+  EXPECT_EQ(LEncodings.at(7), Encodings().Name(7));
   EXPECT_EQ(LEditor->Lines()->Encoding(), Encodings().Encoding(7));
   EXPECT_EQ(TitleItem(LForm, 8)->text(), Encodings().Name(7));
   const QPoint LBelow = LForm.GetTitleBarItemPopupPoint(8);

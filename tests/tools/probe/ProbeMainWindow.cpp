@@ -7,12 +7,16 @@
 #include "MyControl.PageControl.h"
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeOptionsDialog.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Dialog.FileList.h"
+#include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.Popups.h"
 #include "Scrivora.Main.h"
+#include "Scrivora.Options.Shared.h"
 #include "Velloc.Lines.h"
 #include "Velloc.h"
 
@@ -23,13 +27,19 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeySequence>
+#include <QLibrary>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QStyle>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <csignal>
 #include <cstdio>
@@ -48,10 +58,14 @@ TModalResult ResultOf(const QString& AName)
 }
 
 const char* const CUsage =
-    "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
+    "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...\n"
     "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
     "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
-    "       drop:PATH,... encoding:CODEPAGE\n";
+    "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
+    "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
+    "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
+    "       editor snapshot:FILE, and options, then page:N set:NAME=VALUE get:NAME tree caption import:FILE\n"
+    "       export:FILE key:KEY snapshot:FILE up to ok, cancel or esc\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
 // or dismissed.
@@ -87,28 +101,30 @@ QPoint TabCenter(TMyPageControl* AControl, int32_t AIndex)
   return AControl->tabBar()->tabRect(AIndex).center();
 }
 
-// "Ctrl+S" and the like to key clicks on the focused widget.
-void SendKeys(QWidget* AWindow, const QString& AKeys)
-{
-  const QKeySequence LSequence(AKeys);
-  for (int LIndex = 0; LIndex < LSequence.count(); ++LIndex)
-  {
-    const QKeyCombination LKey = LSequence[LIndex];
-    QWidget* LTarget = QApplication::focusWidget() ? QApplication::focusWidget() : AWindow;
-    QTest::keyClick(LTarget, LKey.key(), LKey.keyboardModifiers());
-  }
-}
-
 int RunMainWindowProbe(const QStringList& AArguments)
 {
   QStringList LWindowArguments;
   QStringList LAnswers;
   QStringList LSteps;
+  QStringList LMissingLibraries;
   for (qsizetype LIndex = 0; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
-    if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
-        LIndex + 1 < AArguments.size())
+    if (LArgument == QLatin1String("--no-library") && LIndex + 1 < AArguments.size())
+    {
+      const QString LLibrary = AArguments[++LIndex];
+      if (LLibrary == u"tidy")
+        LMissingLibraries.append(GetTidyLibraryFilename());
+      else if (LLibrary == u"spell")
+        LMissingLibraries.append(GetHunspellLibraryFilename());
+      else
+      {
+        ProbeError(QString::fromLatin1(CUsage));
+        return 2;
+      }
+    }
+    else if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
+             LIndex + 1 < AArguments.size())
     {
       if (LArgument == QLatin1String("--arg"))
         LWindowArguments.append(AArguments[++LIndex]);
@@ -148,9 +164,18 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault,
                                                     ResultOf(LNextAnswer(AMessage)));
       });
+  if (!LMissingLibraries.isEmpty())
+    SetLibraryLoader([LMissingLibraries](const QString& AName)
+                     { return !LMissingLibraries.contains(AName) && QLibrary(AName).load(); });
+  // The steps of the options dialog that runs next, and whether one failed.
+  QStringList LDialogSteps;
+  qsizetype LDialogUsed = 0;
+  bool LDialogFailed = false;
   SetModalRunner(
-      [&LNextAnswer](QDialog* ADialog) -> int
+      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed](QDialog* ADialog) -> int
       {
+        if (auto* LOptions = qobject_cast<TOptionsForm*>(ADialog))
+          return DriveOptionsDialog(*LOptions, LDialogSteps, LDialogUsed, LDialogFailed);
         auto* LList = qobject_cast<TSaveChangesDialog*>(ADialog);
         if (!LList)
           return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
@@ -175,6 +200,10 @@ int RunMainWindowProbe(const QStringList& AArguments)
         GOpenMenu = &AMenu;
       });
 
+  // The windows are read through the state hook, which only writes when on.
+  QTemporaryDir LStateDir;
+  if (LSteps.contains(QStringLiteral("windows")) && !qEnvironmentVariableIsSet("SCRIVORA_TEST_STATE"))
+    qputenv("SCRIVORA_TEST_STATE", QFile::encodeName(LStateDir.filePath(QStringLiteral("state.json"))));
   TMainForm LForm(LWindowArguments);
   LForm.InstallSessionGuard();
   LForm.show();
@@ -182,8 +211,9 @@ int RunMainWindowProbe(const QStringList& AArguments)
   Q_UNUSED(LExposed);
   // Documents are opened and typed into in the column named last.
   int32_t LColumn = 1;
-  for (const QString& LStep : LSteps)
+  for (qsizetype LStepIndex = 0; LStepIndex < LSteps.size(); ++LStepIndex)
   {
+    const QString& LStep = LSteps[LStepIndex];
     const QString LName = LStep.section(u':', 0, 0);
     const QString LValue = LStep.section(u':', 1);
     TEditor* LEditor = LForm.EditorColumn(LColumn);
@@ -210,6 +240,62 @@ int RunMainWindowProbe(const QStringList& AArguments)
       ProbeTypeText(LVelloc, LValue);
       LEditor->UpdateModifiedEditors();
     }
+    else if (LName == QLatin1String("title"))
+    {
+      auto* LItem = LForm.findChild<QToolButton*>(QStringLiteral("TitleBarItem%1").arg(LValue));
+      if (!LItem || !LItem->isVisible())
+      {
+        ProbeError(QStringLiteral("no title-row item %1\n").arg(LValue));
+        return 1;
+      }
+      QTest::mouseClick(LItem, Qt::LeftButton);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("key"))
+    {
+      QWidget* LFront = QApplication::activePopupWidget();
+      if (!LFront)
+        LFront = QApplication::activeWindow() ? QApplication::activeWindow() : &LForm;
+      QWidget* LTarget = LFront->focusWidget() ? LFront->focusWidget() : LFront;
+      const QKeySequence LKey = QKeySequence::fromString(LValue);
+      bool LKnown = LValue.size() > 1 && LKey.count() > 0;
+      for (int LIndex = 0; LIndex < LKey.count(); ++LIndex)
+        LKnown = LKnown && LKey[LIndex].key() != Qt::Key_unknown;
+      if (LKnown)
+        for (int LIndex = 0; LIndex < LKey.count(); ++LIndex)
+        {
+          QWidget* LNow = QApplication::focusWidget() ? QApplication::focusWidget() : LTarget;
+          QTest::keyClick(LIndex == 0 ? LTarget : LNow, LKey[LIndex].key(), LKey[LIndex].keyboardModifiers());
+        }
+      else
+        QTest::keyClicks(LTarget, LValue);
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("windows"))
+      ProbeOut(QString::fromUtf8(
+                   QJsonDocument(QJsonDocument::fromJson(LForm.TestStateJson()).object().value("windows").toArray())
+                       .toJson(QJsonDocument::Compact)) +
+               u'\n');
+    else if (LName == QLatin1String("rc"))
+    {
+      // A script command, as a later start hands it over.
+      LForm.HandleCopyDataText(LValue.startsWith(u':') ? LValue : u':' + LValue);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("action"))
+    {
+      QAction* LAction = LForm.FindAction(LValue);
+      if (!LAction)
+      {
+        ProbeError(QStringLiteral("no action %1\n").arg(LValue));
+        return 1;
+      }
+      if (LAction->isEnabled())
+        LAction->trigger();
+      else
+        ProbeOut(QStringLiteral("disabled %1\n").arg(LValue));
+      QCoreApplication::processEvents();
+    }
     else if (LName == QLatin1String("close"))
     {
       QCloseEvent LEvent;
@@ -219,20 +305,37 @@ int RunMainWindowProbe(const QStringList& AArguments)
     else if (LName == QLatin1String("sessionend"))
       ProbeOut(LForm.QueryEndSession() ? QStringLiteral("sessionend accepted\n")
                                        : QStringLiteral("sessionend refused\n"));
+    else if (LName == QLatin1String("options"))
+    {
+      // The next steps are the dialog's, as many as it takes.
+      LDialogSteps = LSteps.mid(LStepIndex + 1);
+      LDialogUsed = 0;
+      if (QAction* LAction = LForm.FindAction(QStringLiteral("ActionToolsOptions")))
+        LAction->trigger();
+      LStepIndex += LDialogUsed;
+      if (LDialogFailed)
+        return 1;
+      // What the window queued after the dialog.
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("editor"))
+    {
+      TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
+      if (!LVelloc)
+      {
+        ProbeError(QStringLiteral("no active editor\n"));
+        return 1;
+      }
+      ProbePrintEditorOptions(*LVelloc);
+    }
+    else if (LName == QLatin1String("snapshot"))
+      SnapshotSettingsFile(LValue);
     else if (LName == QLatin1String("state"))
     {
       RunPendingEvents();
       ProbeOut(QString::fromUtf8(LForm.TestStateJson()) + u'\n');
     }
-    else if (LName == QLatin1String("rc"))
-      LForm.HandleCopyDataText(u':' + LValue);
-    else if (LName == QLatin1String("action"))
-    {
-      if (!LForm.ExecuteAction(LValue))
-        ProbeOut(QStringLiteral("disabled %1\n").arg(LValue));
-    }
-    else if (LName == QLatin1String("key"))
-      SendKeys(&LForm, LValue);
     else if (LName == QLatin1String("closebtn") || LName == QLatin1String("dblclick") ||
              LName == QLatin1String("middleclick") || LStep.startsWith(QLatin1String("rightclick:tab:")))
     {
@@ -270,6 +373,27 @@ int RunMainWindowProbe(const QStringList& AArguments)
         QCoreApplication::sendEvent(LBar, &LEvent);
         QTest::mouseRelease(LBar, Qt::RightButton, {}, LPoint);
       }
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("drag-tab"))
+    {
+      // A real drag: the press on the tab, a move past the drag distance,
+      // one jump into the other column's text, the release there.
+      TMyPageControl* LFrom = LForm.PageControlEditor(LStep.section(u':', 1, 1).toInt());
+      TMyPageControl* LTo = LForm.PageControlEditor(LStep.section(u':', 3, 3).toInt());
+      const int32_t LIndex = LStep.section(u':', 2, 2).toInt();
+      if (!LFrom || !LTo || LIndex < 0 || LIndex >= LFrom->count())
+      {
+        ProbeError(QStringLiteral("no tab or column in \"%1\"\n").arg(LStep));
+        return 1;
+      }
+      QTabBar* LBar = LFrom->tabBar();
+      const QPoint LStart = TabCenter(LFrom, LIndex);
+      const QPoint LEnd = LBar->mapFromGlobal(LTo->mapToGlobal(LTo->rect().center()));
+      QTest::mousePress(LBar, Qt::LeftButton, {}, LStart);
+      QTest::mouseMove(LBar, LStart + QPoint(QApplication::startDragDistance() + 1, 0));
+      QTest::mouseMove(LBar, LEnd);
+      QTest::mouseRelease(LBar, Qt::LeftButton, {}, LEnd);
       RunPendingEvents();
     }
     else if (LStep.startsWith(QLatin1String("rightclick:text:")))
@@ -343,7 +467,7 @@ int RunMainWindowProbe(const QStringList& AArguments)
     else if (LName == QLatin1String("encoding"))
     {
       // Chosen from the title row's encoding picker, as a click would.
-      auto* LPicker = LForm.findChild<QMenu*>(QStringLiteral("PopupEncodingDialog"));
+      auto* LPicker = LForm.findChild<TPopupEncodingDialog*>();
       // Of the entries of one code page (UTF-8 with and without its mark) the
       // document's own, else the first.
       const TVelloc* LActive = LForm.ActiveEditor() ? LForm.ActiveEditor()->GetActiveEditor() : nullptr;
@@ -352,19 +476,12 @@ int RunMainWindowProbe(const QStringList& AArguments)
       for (int32_t LEntry = 0; LEntry < Encodings().Count() && LIndex < 0; ++LEntry)
         if (Encodings().CodePage(LEntry) == LValue.toInt() && Encodings().Available(LEntry))
           LIndex = LEntry;
-      if (!LPicker || LIndex < 0)
+      if (!LPicker || !LPicker->OnSelectEncoding || LIndex < 0)
       {
         ProbeError(QStringLiteral("no encoding %1\n").arg(LValue));
         return 1;
       }
-      LPicker->popup(LForm.mapToGlobal(QPoint(10, 10)));
-      QAction* LItem = nullptr;
-      for (QAction* LAction : LPicker->actions())
-        if (LAction->text() == Encodings().Name(LIndex))
-          LItem = LAction;
-      LPicker->hide();
-      if (LItem)
-        LItem->trigger();
+      LPicker->OnSelectEncoding(LPicker, LIndex);
       RunPendingEvents();
     }
     else if (LName == QLatin1String("signal") && (LValue == QLatin1String("TERM") || LValue == QLatin1String("HUP")))
@@ -383,12 +500,15 @@ int RunMainWindowProbe(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
+const TProbeRegistration GRegistration({"main-window",
+                                        "[--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...",
                                         "runs the main window: column:N, open:FILE, type:TEXT, close, sessionend, "
                                         "state, signal:TERM|HUP (ends with the program's exit code), rc:TEXT, "
                                         "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
                                         "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
-                                        "dismiss, drop:PATH,..., encoding:CODEPAGE",
+                                        "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows, editor, "
+                                        "snapshot:FILE, drag-tab:C1:T:C2, and options with the dialog's steps up to "
+                                        "ok, cancel or esc",
                                         RunMainWindowProbe, true});
 
 } // namespace

@@ -14,13 +14,17 @@
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.Utils.h"
+#include "Scrivora.Dialog.ConfirmReplace.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.InputQuery.h"
+#include "Scrivora.Dialog.Replace.h"
 #include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.SVG.Preview.h"
+#include "Scrivora.XMLTree.h"
 #include "Velloc.Clipboard.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.LeftMargin.LineNumbers.h"
@@ -37,7 +41,9 @@
 #include "Velloc.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -47,8 +53,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -271,7 +279,7 @@ QJsonArray SpellUnderlineOf(const TVellocSpellCheck* ASpellCheck)
 }
 
 void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, bool AProgressShown,
-                TCommandRecorder& ARecorder)
+                TCommandRecorder& ARecorder, const QWidget* AProgressBar)
 {
   QJsonArray LTabs;
   for (int LIndex = 0; LIndex < AControl.PageCount() - 1; ++LIndex)
@@ -302,6 +310,10 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("spellCheck"), LEditor && LEditor->Options().Contains(TVellocOption::eoSpellCheck)},
         {QStringLiteral("spellErrors"), SpellErrorsOf(LEditor)},
         {QStringLiteral("searchText"), LEditor ? LEditor->Search()->SearchText() : QString()},
+        {QStringLiteral("search"), SearchPanelState(LPage)},
+        {QStringLiteral("results"), LEditor ? int(LEditor->Search()->Items().size()) : 0},
+        {QStringLiteral("searchChanges"), SearchTextChanges(LEditor)},
+        {QStringLiteral("topLine"), LEditor ? LEditor->TopLine() : 0},
         {QStringLiteral("file"), LEditor ? LEditor->FullFilename() : QString()},
         {QStringLiteral("modified"), LEditor && LEditor->Modified()},
         {QStringLiteral("visible"), LPage->TabVisible()},
@@ -325,6 +337,8 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("display"), DisplayOf(LEditor)},
         {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
         {QStringLiteral("previews"), PreviewsTestState(LPage)},
+        {QStringLiteral("xmlTree"), XMLTreeTestState(LPage)},
+        {QStringLiteral("editorMargins"), EditorMarginsTestState(LPage)},
         {QStringLiteral("image"), ImageViewStateJson(LPage)}});
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
@@ -349,6 +363,10 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
                      {QStringLiteral("caret"), LCaret},
                      {QStringLiteral("simpleMode"), LFocused && LFocused->SimpleMode()},
                      {QStringLiteral("progressShown"), AProgressShown},
+                     {QStringLiteral("progressVisible"), AProgressBar && AProgressBar->isVisible()},
+                     {QStringLiteral("processing"), AEditor.Processing()},
+                     {QStringLiteral("replaceStatus"),
+                      ReplaceDialogInstance() ? ReplaceDialogInstance()->StatusBar->currentMessage() : QString()},
                      {QStringLiteral("commands"), ARecorder.Take()},
                      {QStringLiteral("clipboard"), QGuiApplication::clipboard()->text()},
                      {QStringLiteral("sharedSearchText"), OptionsContainer().FileSpecificSearchText},
@@ -414,6 +432,85 @@ bool RunImageStep(TEditor& AEditor, QWidget& AWindow, const QString& AName, cons
   QTest::keyClicks(LCombo->lineEdit(), AValue);
   QFocusEvent LOut(QEvent::FocusOut, Qt::TabFocusReason);
   QCoreApplication::sendEvent(LCombo->lineEdit(), &LOut);
+  return true;
+}
+
+// The search bar and the replace dialog as a person uses them:
+// search:TEXT[:MS] selects the box's text and types TEXT, MS apart;
+// searchkey:Enter|Escape|Up|Down; replace-set:FOR:WITH:active|all[:prompt]
+// opens the replace dialog over the active editor and fills it;
+// replace-next, replace-one and replace-all click its buttons.
+bool RunSearchStep(TEditor& AEditor, const QString& AName, const QString& AValue)
+{
+  if (AName == QLatin1String("search") || AName == QLatin1String("searchkey"))
+  {
+    TMyComboBox* LBox = AEditor.GetActiveComboBoxSearchText();
+    if (!LBox || !LBox->lineEdit())
+    {
+      ProbeError(QStringLiteral("no search box\n"));
+      return false;
+    }
+    LBox->setFocus();
+    if (AName == QLatin1String("searchkey"))
+    {
+      const std::pair<const char*, Qt::Key> LKeys[] = {
+          {"Enter", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}};
+      for (const auto& [LKeyName, LKey] : LKeys)
+        if (AValue == QLatin1String(LKeyName))
+        {
+          QTest::keyClick(LBox->lineEdit(), LKey);
+          return true;
+        }
+      ProbeError(QStringLiteral("unknown search key \"%1\"\n").arg(AValue));
+      return false;
+    }
+    const QString LText = AValue.section(u':', 0, 0);
+    const int LDelay = AValue.section(u':', 1, 1).toInt();
+    LBox->lineEdit()->selectAll();
+    if (LText.isEmpty())
+      QTest::keyClick(LBox->lineEdit(), Qt::Key_Backspace);
+    for (const QChar LChar : LText)
+    {
+      QTest::keyClicks(LBox->lineEdit(), QString(LChar));
+      if (LDelay > 0)
+        QTest::qWait(LDelay);
+    }
+    return true;
+  }
+  TReplaceDialog* LDialog = ReplaceDialogInstance();
+  if (AName == QLatin1String("replace-set"))
+  {
+    const QStringList LParts = AValue.split(u':');
+    if (LParts.size() < 3 || (LParts[2] != QLatin1String("active") && LParts[2] != QLatin1String("all")))
+    {
+      ProbeError(QStringLiteral("replace-set needs FOR:WITH:active|all[:prompt]\n"));
+      return false;
+    }
+    // Filled before it opens, as a dialog that remembers its texts: opening
+    // searches what it shows.
+    const bool LOpen = IsReplaceDialogVisible();
+    LDialog = ReplaceDialog();
+    LDialog->SetSearchFor(StepText(LParts[0]));
+    LDialog->SetReplaceWith(StepText(LParts[1]));
+    (LParts[2] == QLatin1String("active") ? LDialog->RadioButtonActiveFile : LDialog->RadioButtonAllOpenFiles)->click();
+    LDialog->CheckBoxPromptOnReplace->setChecked(LParts.value(3) == QLatin1String("prompt"));
+    if (!LOpen)
+      AEditor.Replace();
+    return true;
+  }
+  QPushButton* LButton = nullptr;
+  if (LDialog && AName == QLatin1String("replace-next"))
+    LButton = LDialog->ButtonFindNext;
+  else if (LDialog && AName == QLatin1String("replace-one"))
+    LButton = LDialog->ButtonReplace;
+  else if (LDialog && AName == QLatin1String("replace-all"))
+    LButton = LDialog->ButtonReplaceAll;
+  if (!LButton || !LButton->isEnabled())
+  {
+    ProbeError(QStringLiteral("%1 needs the replace dialog with its button enabled\n").arg(AName));
+    return false;
+  }
+  QTest::mouseClick(LButton, Qt::LeftButton);
   return true;
 }
 
@@ -551,6 +648,12 @@ int RunTabs(const QStringList& AArguments)
             }
             return mrCancel;
           }
+          if (auto* LConfirm = qobject_cast<TConfirmReplaceDialog*>(ADialog))
+          {
+            ProbeOut(QStringLiteral("ask replace %1\n").arg(LConfirm->LabelConfirmation->text()));
+            const TModalResult LResult = AnswerOf(LNextAnswer(QStringLiteral("replace")));
+            return LResult < 0 ? mrCancel : LResult;
+          }
           auto* LList = qobject_cast<TFileListDialog*>(ADialog);
           if (!LList)
             return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
@@ -617,6 +720,8 @@ int RunTabs(const QStringList& AArguments)
     // One checker for every editor, as the main window has it.
     TVellocSpellCheck LSpellCheck;
     LEditor.SpellCheck = &LSpellCheck;
+    // Qt's PDF module is linked in, as the main window finds it.
+    LEditor.PDFiumDLLFound = true;
     LEditor.GetNewFilename = [&LUntitled] { return QStringLiteral("Untitled%1").arg(++LUntitled); };
     LEditor.OnAllTabsClosed = [&LAllTabsClosed](QObject*) { ++LAllTabsClosed; };
     LEditor.ProgressBar = LProgressBar;
@@ -635,6 +740,11 @@ int RunTabs(const QStringList& AArguments)
       if (LName == QLatin1String("imagecmd") || LName == QLatin1String("zoomtext") || LName == QLatin1String("resize"))
       {
         if (!RunImageStep(LEditor, LWindow, LName, LValue))
+          return 1;
+      }
+      else if (LName.startsWith(QLatin1String("search")) || LName.startsWith(QLatin1String("replace")))
+      {
+        if (!RunSearchStep(LEditor, LName, LValue))
           return 1;
       }
       else if (LName == QLatin1String("cmd"))
@@ -833,6 +943,69 @@ int RunTabs(const QStringList& AArguments)
           return 1;
         }
         LEditor.SetActivePage(LEditor.DocumentPage(LIndex));
+      }
+      else if (LName == QLatin1String("svgpng"))
+      {
+        // The SVG preview's picture as drawn, with its transparency.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        auto* LImage = LPage ? qobject_cast<TSVGPreviewImage*>(LPage->Previews().SVGPreviewSVGIconImage) : nullptr;
+        if (!LImage)
+        {
+          ProbeError(QStringLiteral("svgpng needs an SVG preview\n"));
+          return 2;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!LImage->Picture().save(LValue, "PNG"))
+        {
+          ProbeError(QStringLiteral("cannot write %1\n").arg(LValue));
+          return 1;
+        }
+      }
+      else if (LName == QLatin1String("xmltree"))
+        LEditor.ToggleXMLTree();
+      else if (LName == QLatin1String("xmlnode"))
+      {
+        // A click on the N-th node in tree order, its parents expanded first.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        auto* LTree = LPage ? qobject_cast<TXMLTree*>(LPage->Previews().XMLTree) : nullptr;
+        bool LNumber = false;
+        const int LWanted = LValue.toInt(&LNumber);
+        if (!LTree || !LNumber || LWanted < 0)
+        {
+          ProbeError(QStringLiteral("xmlnode needs N and an XML tree\n"));
+          return 2;
+        }
+        QModelIndex LFound;
+        int LSeen = 0;
+        std::vector<QModelIndex> LPending;
+        for (int LRow = LTree->Model()->rowCount() - 1; LRow >= 0; --LRow)
+          LPending.push_back(LTree->Model()->index(LRow, 0));
+        while (!LPending.empty() && !LFound.isValid())
+        {
+          const QModelIndex LIndex = LPending.back();
+          LPending.pop_back();
+          if (LSeen++ == LWanted)
+            LFound = LIndex;
+          for (int LRow = LTree->Model()->rowCount(LIndex) - 1; LRow >= 0; --LRow)
+            LPending.push_back(LTree->Model()->index(LRow, 0, LIndex));
+        }
+        if (!LFound.isValid())
+        {
+          ProbeError(QStringLiteral("no node %1\n").arg(LWanted));
+          return 2;
+        }
+        for (QModelIndex LParent = LFound.parent(); LParent.isValid(); LParent = LParent.parent())
+          LTree->expand(LParent);
+        LTree->scrollTo(LFound);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        const QRect LRect = LTree->visualRect(LFound);
+        if (LRect.isEmpty())
+        {
+          ProbeError(QStringLiteral("node %1 is not shown\n").arg(LWanted));
+          return 2;
+        }
+        QTest::mouseClick(LTree->viewport(), Qt::LeftButton, {}, LRect.center());
       }
       else if (LName == QLatin1String("settext"))
       {
@@ -1061,7 +1234,7 @@ int RunTabs(const QStringList& AArguments)
           QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       }
       else if (LName == QLatin1String("state"))
-        PrintState(LEditor, *LControl, LAllTabsClosed, LProgressShown, LRecorder);
+        PrintState(LEditor, *LControl, LAllTabsClosed, LProgressShown, LRecorder, LProgressBar);
       else
       {
         ProbeError(QStringLiteral("unknown step \"%1\"\n").arg(LStep));
@@ -1086,7 +1259,9 @@ const TProbeRegistration
     GTabs({"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...",
            "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
            "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE[:IMAGE], bmfilter:TEXT, bmimage:N, "
-           "bmclick:ROW, split, next, prev, "
+           "bmclick:ROW, xmltree (ToggleXMLTree), xmlnode:N (a click on the N-th node of the XML tree in tree order), "
+           "svgpng:FILE (the SVG preview's picture as drawn), "
+           "split, next, prev, "
            "activate:N, type:TEXT (any Unicode text), settext:TEXT (the whole text as one typed change, \\n a line "
            "break, then the previews' refresh), option:NAME=VALUE (then SetOptions), encoding:NAME, mark:0|1, hide:N, "
            "none, save, saveas:PATH, "
@@ -1099,6 +1274,9 @@ const TProbeRegistration
            "from outside: rewrite:FILE:TEXT (temporary file renamed over it, \\n a line break), "
            "append:FILE:LINES, delete:FILE, mkdir:PATH, events:MS (runs the event loop); "
            "imagecmd:ZoomIn|ZoomOut|ZoomToFit|RotateClockwise|RotateCounterClockwise, zoomtext:TEXT, resize:WxH; "
+           "search:TEXT[:MS] (the search box's text selected, TEXT typed MS apart), searchkey:Enter|Escape|Up|Down, "
+           "replace-set:FOR:WITH:active|all[:prompt], replace-next, replace-one, replace-all (\"ask replace TEXT\" "
+           "takes yes, no, yestoall or cancel); "
            "state (one JSON line). Questions print \"ask KIND "
            "TEXT\" and take the next answer: yes, no, cancel; yes:ROWS or ok:ROWS for list dialogs "
            "(1-based, joined by +); file:PATH or cancel for the save dialog; text:VALUE, int:N or cancel for "

@@ -285,6 +285,20 @@ const QList<TProbeTabCommand>& Commands()
       Plain("ShowInfo", &TEditor::ShowInfo),
       Plain("FileProperties", &TEditor::FileProperties),
       Number("Zoom", &TEditor::Zoom),
+      {"ToggleSearch",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // "show" shows the bar, nothing toggles it.
+         AValid = AArgument.isEmpty() || AArgument == QLatin1String("show");
+         if (!AValid)
+           return std::nullopt;
+         return AEditor.ToggleSearch(!AArgument.isEmpty()) ? QStringLiteral("true") : QStringLiteral("false");
+       }},
+      Plain("SearchClose", &TEditor::SearchClose),
+      Plain("FindNext", &TEditor::FindNext),
+      Plain("FindPrevious", &TEditor::FindPrevious),
+      Plain("FindAll", &TEditor::FindAll),
+      Plain("Replace", &TEditor::Replace),
   };
   return LCommands;
 }

@@ -1,0 +1,473 @@
+// The PDF view of a document tab: the view, its page and zoom panel, the
+// password prompt and links, and saving a copy of the document.
+
+#include "Scrivora.Editor.PDF.h"
+
+#include "FileDialog.h"
+#include "LinkOpener.h"
+#include "ModalRunner.h"
+#include "MyControl.ComboBox.h"
+#include "MyControl.Panel.h"
+#include "PDFium.Control.h"
+#include "RaRuraru.Messages.h"
+#include "RaRuraru.Utils.Forms.h"
+#include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.InputQuery.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Options.Container.h"
+#include "Scrivora.Utils.Text.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <functional>
+
+namespace PDFTab
+{
+
+constexpr int32_t CButtonWidth = 21;
+constexpr int32_t CPageBoxWidth = 40;
+constexpr int32_t CPasswordWidth = 186;
+// The zoom option's values 3 to 10 and the percent items of the zoom box.
+constexpr int32_t CZoomPercents[] = {50, 75, 100, 125, 150, 200, 300, 400};
+
+QString Constant(const QString& AName, const QString& AEnglish)
+{
+  const QString LText = LanguageDataModule().GetConstant(AName);
+  return LText.isEmpty() ? AEnglish : LText;
+}
+
+QString ErrorText(const QString& AName, const QString& AEnglish)
+{
+  const QString LText = LanguageDataModule().GetErrorMessage(AName);
+  return LText.isEmpty() ? AEnglish : LText;
+}
+
+// A speed button on one of the main window's actions; without the action's
+// glyph it draws a sign of its own.
+class TPDFButton : public QToolButton
+{
+public:
+  TPDFButton(QWidget* AParent, QString ASign) : QToolButton(AParent), FSign(std::move(ASign)) {}
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override
+  {
+    QToolButton::paintEvent(AEvent);
+    if (!icon().isNull())
+      return;
+    QPainter LPainter(this);
+    LPainter.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
+    LPainter.drawText(rect(), Qt::AlignCenter, FSign);
+  }
+
+private:
+  QString FSign;
+};
+
+QToolButton* Button(QWidget* AParent, const char* AName, QAction* AAction, std::function<void()> AClick,
+                    const QString& ASign)
+{
+  auto* LButton = new TPDFButton(AParent, ASign);
+  LButton->setObjectName(QString::fromLatin1(AName));
+  LButton->setAutoRaise(true);
+  // The action gives glyph and hint; the click acts on this tab's view.
+  if (AAction)
+  {
+    LButton->setIcon(AAction->icon());
+    LButton->setToolTip(AAction->toolTip());
+  }
+  QObject::connect(LButton, &QToolButton::clicked, LButton, std::move(AClick));
+  LButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  LButton->setFixedWidth(CButtonWidth);
+  return LButton;
+}
+
+// Runs AWork when the watched widget changes size or comes on the screen.
+class TResizeWatch : public QObject
+{
+public:
+  TResizeWatch(QObject* AParent, std::function<void()> AWork) : QObject(AParent), FWork(std::move(AWork)) {}
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)
+      FWork();
+    return QObject::eventFilter(AWatched, AEvent);
+  }
+
+private:
+  std::function<void()> FWork;
+};
+
+// Enter or line feed in the page box hands the focus to the view; leaving
+// the box goes to its page.
+class TPageBoxFilter : public QObject
+{
+public:
+  TPageBoxFilter(QObject* AParent, std::function<void()> AReturn, std::function<void()> ALeave)
+      : QObject(AParent), FReturn(std::move(AReturn)), FLeave(std::move(ALeave))
+  {
+  }
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    if (AEvent->type() == QEvent::KeyPress)
+    {
+      const auto* LKey = static_cast<QKeyEvent*>(AEvent);
+      if (LKey->key() == Qt::Key_Return || LKey->key() == Qt::Key_Enter || LKey->text() == QStringLiteral("\n"))
+      {
+        FReturn();
+        return true;
+      }
+    }
+    else if (AEvent->type() == QEvent::FocusOut)
+      FLeave();
+    return QObject::eventFilter(AWatched, AEvent);
+  }
+
+private:
+  std::function<void()> FReturn;
+  std::function<void()> FLeave;
+};
+
+TPDFZoomMode ZoomModeOfOption(int32_t AOption, float& APercent)
+{
+  switch (AOption)
+  {
+  case 0: return TPDFZoomMode::zmActualSize;
+  case 1: return TPDFZoomMode::zmFitHeight;
+  case 2: return TPDFZoomMode::zmFitWidth;
+  default: break;
+  }
+  if (AOption >= 3 && AOption <= 10)
+    APercent = float(CZoomPercents[AOption - 3]);
+  return TPDFZoomMode::zmPercent;
+}
+
+// The password as UTF-8, asked in a field that does not show it.
+bool AskPassword(QWidget* AOwner, QByteArray& APassword)
+{
+  TInputQueryDialog LDialog(AOwner);
+  LDialog.resize(CPasswordWidth, LDialog.height());
+  SetFormCaption(&LDialog, nullptr, Constant(QStringLiteral("Password"), QStringLiteral("Password")));
+  LDialog.EditValue->setVisible(true);
+  LDialog.EditValue->setEchoMode(QLineEdit::Password);
+  LDialog.CheckBoxAdmin->setVisible(false);
+  if (RunModal(&LDialog) != mrOk)
+    return false;
+  APassword = LDialog.EditValue->text().toUtf8();
+  LDialog.EditValue->clear();
+  return true;
+}
+
+} // namespace PDFTab
+
+QJsonObject PDFViewStateJson(TsTabSheet* ATabSheet)
+{
+  const TsTabSheet::TPDFView& V = ATabSheet->PDFView();
+  if (!V.PDFiumControl)
+    return {};
+  const auto* LPageBox = qobject_cast<const QLineEdit*>(V.PDFSpinEditPageNumber);
+  const auto* LLabel =
+      V.PDFControlPanel ? V.PDFControlPanel->findChild<QLabel*>(QStringLiteral("PDFLabelPageCount")) : nullptr;
+  return QJsonObject{{QStringLiteral("pageCount"), V.PDFiumControl->PageCount()},
+                     {QStringLiteral("pageNumber"), V.PDFiumControl->PageNumber()},
+                     {QStringLiteral("zoomPercent"), double(V.PDFiumControl->ZoomPercent())},
+                     {QStringLiteral("pageBox"), LPageBox ? LPageBox->text() : QString()},
+                     {QStringLiteral("pageBoxLabel"), LLabel ? LLabel->text() : QString()},
+                     {QStringLiteral("zoomBox"), V.PDFComboBoxZoom ? V.PDFComboBoxZoom->currentText() : QString()},
+                     {QStringLiteral("file"), V.PDFiumControl->Filename()}};
+}
+
+void TEditor::AlignControlPanel(TsTabSheet* ATabSheet, TMyPanel* APanel, int32_t AAlign)
+{
+  const bool LHighlight = OptionsContainer().HighlightActiveTabFiles();
+  const int32_t LPadding = LHighlight ? 4 : 0;
+  const int32_t LHeight = LHighlight ? 28 : 21;
+  // The 2-pixel gap to the view is part of the panel.
+  const bool LTop = AAlign != 0;
+  APanel->setContentsMargins(LPadding, LPadding + (LTop ? 0 : 2), LPadding, LPadding + (LTop ? 2 : 0));
+  APanel->setFixedHeight(LHeight + 2);
+  auto* LLayout = qobject_cast<QBoxLayout*>(ATabSheet->PanelContent()->layout());
+  if (!LLayout)
+    return;
+  LLayout->removeWidget(APanel);
+  if (LTop)
+    LLayout->insertWidget(0, APanel);
+  else
+    LLayout->addWidget(APanel);
+}
+
+void TEditor::AlignPDFZoomControls(TsTabSheet* ATabSheet)
+{
+  if (!ATabSheet || !ATabSheet->PDFView().PDFComboBoxZoom)
+    return;
+  TsTabSheet::TPDFView& V = ATabSheet->PDFView();
+  QWidget* LCombo = V.PDFComboBoxZoom;
+  QWidget* LZoomIn = V.PDFSpeedButtonZoomIn;
+  QWidget* LZoomOut = V.PDFSpeedButtonZoomOut;
+  const int LComboLeft = (ATabSheet->width() - LCombo->width() - 2 * LZoomIn->width()) / 2;
+  const auto LMiddle = [](QWidget* AWidget)
+  { return AWidget->parentWidget() ? (AWidget->parentWidget()->height() - AWidget->height()) / 2 : 0; };
+  LCombo->move(LComboLeft, LMiddle(LCombo));
+  LZoomIn->move(LComboLeft - 2 * LZoomIn->width() - 3, LMiddle(LZoomIn));
+  LZoomOut->move(LComboLeft - LZoomOut->width() - 3, LMiddle(LZoomOut));
+}
+
+void TEditor::SetPDFTabSheetOptions(TsTabSheet* ATabSheet)
+{
+  TsTabSheet::TPDFView& V = ATabSheet->PDFView();
+  if (!V.PDFControlPanel)
+    return;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  V.PDFControlPanel->setVisible(LOptions.PDFViewControlPanelVisible());
+  AlignControlPanel(ATabSheet, V.PDFControlPanel, LOptions.PDFViewControlPanelAlign());
+  if (V.PDFiumControl)
+    V.PDFiumControl->SetAllowFormFieldEdit(LOptions.PDFViewAllowFormFieldEdit());
+}
+
+void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  TsTabSheet::TPDFView& V = ATabSheet->PDFView();
+  auto* LView = new TPDFiumControl(ATabSheet->PanelContent());
+  LView->setObjectName(QStringLiteral("PDFiumControl"));
+  V.PDFiumControl = LView;
+  QPointer<TsTabSheet> LTab(ATabSheet);
+  LView->OnScroll = [this](QObject*, TScrollBarKind)
+  {
+    // The active tab's box and view, whichever view moved.
+    TsTabSheet* LActive = GetActivePage();
+    if (!LActive)
+      return;
+    auto* LBox = qobject_cast<QLineEdit*>(LActive->PDFView().PDFSpinEditPageNumber);
+    if (LBox && LActive->PDFView().PDFiumControl)
+      LBox->setText(QString::number(LActive->PDFView().PDFiumControl->PageNumber()));
+  };
+  LView->OnLoadProtected = [this](QObject*, QByteArray& APassword)
+  { PDFTab::AskPassword(FPageControl ? FPageControl->window() : nullptr, APassword); };
+  LView->OnClickLink = [](QObject*, const QString& AURL)
+  {
+    if (!OpenWebLink(AURL))
+      ShowErrorMessage(Format(
+          PDFTab::ErrorText(QStringLiteral("LinkRefused"), QStringLiteral("The link '%s' is not opened: only web and "
+                                                                          "mail links are.")),
+          {AURL}));
+  };
+  float LPercent = LView->ZoomPercent();
+  const TPDFZoomMode LMode = PDFTab::ZoomModeOfOption(LOptions.PDFViewZoom(), LPercent);
+  if (LMode == TPDFZoomMode::zmPercent)
+    LView->Zoom(LPercent);
+  else
+    LView->SetZoomMode(LMode);
+  LView->SetAllowFormFieldEdit(LOptions.PDFViewAllowFormFieldEdit());
+  LView->SetSearchHighlightAll(LOptions.PDFViewSearchHighlightAll());
+  LView->SetSearchMatchCase(LOptions.PDFViewSearchMatchCase());
+  LView->SetSearchWholeWords(LOptions.PDFViewSearchWholeWords());
+  ATabSheet->PanelContent()->layout()->addWidget(LView);
+  ATabSheet->SetPageControl(FPageControl);
+  MoveNewTabLast();
+  if (!AParams.Filename.isEmpty())
+  {
+    try
+    {
+      LView->LoadFromFile(AParams.Filename);
+    }
+    catch (const Exception& E)
+    {
+      ShowErrorMessage(
+          Format(PDFTab::ErrorText(QStringLiteral("PDFCannotOpen"), QStringLiteral("Cannot open '%s': %s")),
+                 {AParams.Filename, E.Message()}));
+    }
+  }
+
+  auto* LPanel = new TMyPanel(ATabSheet->PanelContent());
+  LPanel->setObjectName(QStringLiteral("PDFControlPanel"));
+  V.PDFControlPanel = LPanel;
+  AlignControlPanel(ATabSheet, LPanel, LOptions.PDFViewControlPanelAlign());
+  LPanel->setVisible(LOptions.PDFViewControlPanelVisible());
+
+  // A box of digits only: a number past the last page is taken on leaving
+  // it, as the last page.
+  auto* LPageBox = new QLineEdit(LPanel);
+  LPageBox->setObjectName(QStringLiteral("PDFSpinEditPageNumber"));
+  LPageBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  LPageBox->setFixedWidth(PDFTab::CPageBoxWidth);
+  LPageBox->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), LPageBox));
+  LPageBox->setMaxLength(9);
+  LPageBox->setText(QStringLiteral("1"));
+  V.PDFSpinEditPageNumber = LPageBox;
+  auto* LCount = new QLabel(QStringLiteral("/ %1").arg(LView->PageCount()), LPanel);
+  LCount->setObjectName(QStringLiteral("PDFLabelPageCount"));
+  LCount->setBuddy(LPageBox);
+  const auto LGoToBoxPage = [LTab]
+  {
+    if (!LTab || !LTab->PDFView().PDFiumControl)
+      return;
+    auto* LBox = qobject_cast<QLineEdit*>(LTab->PDFView().PDFSpinEditPageNumber);
+    TPDFiumControl* LControl = LTab->PDFView().PDFiumControl;
+    bool LOk = false;
+    int LValue = LBox->text().trimmed().toInt(&LOk);
+    if (!LOk || LValue <= 0)
+      LValue = 1;
+    // A document of no pages keeps a valid box.
+    LValue = std::min(LValue, std::max(1, LControl->PageCount()));
+    LBox->setText(QString::number(LValue));
+    LControl->GoToPage(LValue - 1, true);
+  };
+  auto* LPageFilter = new PDFTab::TPageBoxFilter(
+      LPageBox,
+      [LTab]
+      {
+        if (LTab && LTab->PDFView().PDFiumControl)
+          LTab->PDFView().PDFiumControl->setFocus();
+      },
+      LGoToBoxPage);
+  LPageBox->installEventFilter(LPageFilter);
+
+  const auto LTurn = [LTab](bool ANext)
+  {
+    if (!LTab || !LTab->PDFView().PDFiumControl)
+      return;
+    TPDFiumControl* LControl = LTab->PDFView().PDFiumControl;
+    ANext ? LControl->GotoNextPage() : LControl->GotoPreviousPage();
+  };
+  auto* LNext = PDFTab::Button(
+      LPanel, "PDFSpeedButtonNextPage", Actions.ActionPDFNextPage, [LTurn] { LTurn(true); }, QString(QChar(0x25BC)));
+  auto* LPrevious = PDFTab::Button(
+      LPanel, "PDFSpeedButtonPreviousPage", Actions.ActionPDFPreviousPage, [LTurn] { LTurn(false); },
+      QString(QChar(0x25B2)));
+
+  auto* LCombo = new TMyComboBox(LPanel);
+  LCombo->setObjectName(QStringLiteral("PDFComboBoxZoom"));
+  LCombo->setEditable(false);
+  LCombo->setMaxVisibleItems(11);
+  LCombo->addItem(PDFTab::Constant(QStringLiteral("ActualSize"), QStringLiteral("Actual size")), 0);
+  LCombo->addItem(PDFTab::Constant(QStringLiteral("FitHeight"), QStringLiteral("Fit height")), 0);
+  LCombo->addItem(PDFTab::Constant(QStringLiteral("FitWidth"), QStringLiteral("Fit width")), 0);
+  for (const int32_t LItem : PDFTab::CZoomPercents)
+    LCombo->addItem(QStringLiteral("%1 %").arg(LItem), LItem);
+  const int32_t LZoomOption = LOptions.PDFViewZoom();
+  LCombo->setCurrentIndex(LZoomOption >= 0 && LZoomOption < LCombo->count() ? LZoomOption : -1);
+  int32_t LLongest = 0;
+  for (int LIndex = 0; LIndex < LCombo->count(); ++LIndex)
+    LLongest = std::max<int32_t>(LLongest, int32_t(LCombo->itemText(LIndex).size()));
+  LCombo->setFixedWidth(std::max(8 * LLongest, LCombo->minimumSizeHint().width()));
+  QObject::connect(LCombo, &QComboBox::currentIndexChanged, LCombo,
+                   [LTab, LCombo](int AIndex)
+                   {
+                     if (!LTab || !LTab->PDFView().PDFiumControl || AIndex < 0)
+                       return;
+                     TPDFiumControl* LControl = LTab->PDFView().PDFiumControl;
+                     switch (AIndex)
+                     {
+                     case 0: LControl->SetZoomMode(TPDFZoomMode::zmActualSize); break;
+                     case 1: LControl->SetZoomMode(TPDFZoomMode::zmFitHeight); break;
+                     case 2: LControl->SetZoomMode(TPDFZoomMode::zmFitWidth); break;
+                     default: LControl->Zoom(float(LCombo->itemData(AIndex).toInt())); break;
+                     }
+                   });
+  V.PDFComboBoxZoom = LCombo;
+  const auto LStep = [LTab](bool AIn)
+  {
+    if (!LTab || !LTab->PDFView().PDFiumControl)
+      return;
+    TPDFiumControl* LControl = LTab->PDFView().PDFiumControl;
+    // One step of the percent items, in the direction the button says.
+    const float LNow = LControl->ZoomPercent();
+    float LNext = AIn ? 6400.0f : 0.65f;
+    for (const int32_t LItem : PDFTab::CZoomPercents)
+      if (AIn ? (LItem > LNow + 0.01f && LItem < LNext) : (LItem < LNow - 0.01f && LItem > LNext))
+        LNext = float(LItem);
+    if ((AIn && LNext >= 6400.0f) || (!AIn && LNext <= 0.65f))
+      LNext = AIn ? std::min(LNow * 2, 6400.0f) : std::max(LNow / 2, 0.65f);
+    LControl->Zoom(LNext);
+  };
+  V.PDFSpeedButtonZoomIn = PDFTab::Button(
+      LPanel, "PDFSpeedButtonZoomIn", Actions.ActionPDFZoomIn, [LStep] { LStep(true); }, QStringLiteral("+"));
+  V.PDFSpeedButtonZoomOut = PDFTab::Button(
+      LPanel, "PDFSpeedButtonZoomOut", Actions.ActionPDFZoomOut, [LStep] { LStep(false); }, QString(QChar(0x2212)));
+  const auto LRotate = [LTab](bool AClockwise)
+  {
+    if (!LTab || !LTab->PDFView().PDFiumControl)
+      return;
+    TPDFiumControl* LControl = LTab->PDFView().PDFiumControl;
+    AClockwise ? LControl->RotatePageClockwise() : LControl->RotatePageCounterClockwise();
+  };
+  auto* LRotateClockwise = PDFTab::Button(
+      LPanel, "PDFSpeedButtonRotatePageClockwise", Actions.ActionPDFRotatePageClockwise, [LRotate] { LRotate(true); },
+      QString(QChar(0x21BB)));
+  auto* LRotateCounterClockwise = PDFTab::Button(
+      LPanel, "PDFSpeedButtonRotatePageCounterClockwise", Actions.ActionPDFRotatePageCounterClockwise,
+      [LRotate] { LRotate(false); }, QString(QChar(0x21BA)));
+
+  // Box, label and page buttons on the left, rotation on the right; the
+  // zoom parts are centred by AlignPDFZoomControls.
+  const auto LAlignPanel =
+      [this, LTab, LPanel, LPageBox, LCount, LNext, LPrevious, LRotateClockwise, LRotateCounterClockwise]
+  {
+    if (!LTab)
+      return;
+    const QRect LContents = LPanel->contentsRect();
+    LPageBox->setGeometry(LContents.left(), LContents.top(), PDFTab::CPageBoxWidth, LContents.height());
+    LCount->adjustSize();
+    LCount->move(LPageBox->geometry().right() + 4, LContents.top() + (LContents.height() - LCount->height()) / 2);
+    LNext->setGeometry(LCount->geometry().right() + 5, LContents.top(), PDFTab::CButtonWidth, LContents.height());
+    LPrevious->setGeometry(LNext->geometry().right() + 1, LContents.top(), PDFTab::CButtonWidth, LContents.height());
+    LRotateCounterClockwise->setGeometry(LContents.right() + 1 - PDFTab::CButtonWidth, LContents.top(),
+                                         PDFTab::CButtonWidth, LContents.height());
+    LRotateClockwise->setGeometry(LContents.right() + 1 - 2 * PDFTab::CButtonWidth, LContents.top(),
+                                  PDFTab::CButtonWidth, LContents.height());
+    for (QWidget* LButton : {LTab->PDFView().PDFSpeedButtonZoomIn, LTab->PDFView().PDFSpeedButtonZoomOut})
+      LButton->resize(PDFTab::CButtonWidth, LContents.height());
+    AlignPDFZoomControls(LTab);
+  };
+  LPanel->installEventFilter(new PDFTab::TResizeWatch(LPanel, LAlignPanel));
+  LAlignPanel();
+  if (AParams.TabVisible && AParams.SetActivePage)
+    SetActivePage(ATabSheet);
+}
+
+QString TEditor::SavePDFAs(TsTabSheet* ATabSheet)
+{
+  TPDFiumControl* LView = ATabSheet->PDFView().PDFiumControl;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  const QFileInfo LInfo(LView->Filename());
+  TSaveDialogRequest LRequest;
+  LRequest.Parent = FPageControl ? FPageControl->window() : nullptr;
+  LRequest.Title = LanguageDataModule().GetConstant(QStringLiteral("SaveAs"));
+  LRequest.Filter = LOptions.DialogFilter();
+  LRequest.InitialDir = LInfo.absolutePath();
+  LRequest.Filename = LInfo.fileName();
+  LRequest.FilterIndex =
+      LOptions.GetFilterIndex(LInfo.suffix().isEmpty() ? QString() : u'.' + LInfo.suffix(), QString());
+  LRequest.DefaultExt = LOptions.GetFilterExt(LRequest.FilterIndex);
+  const QString LChosen = RunSaveDialog(LRequest);
+  if (LChosen.isEmpty())
+    return QString();
+  const QString LTarget = QDir::cleanPath(QFileInfo(LChosen).absoluteFilePath());
+  try
+  {
+    LView->SaveToFile(LTarget, 3, -1);
+    // The view now stands for the copy: it names that file.
+    LView->SetFilename(LTarget);
+    ATabSheet->SetCaption(GetTabCaption(QFileInfo(LTarget).fileName(), false));
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+  return QString();
+}

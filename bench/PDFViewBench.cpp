@@ -1,0 +1,101 @@
+// Loading a 500-page PDF into the view and wheeling through 50 pages, each
+// painted, against rendering the same page images with Qt alone.
+
+#include "PDFium.Control.h"
+#include "PDFium.Writer.h"
+#include "WidgetBenchApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QWheelEvent>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int CPdfPages = 500;
+constexpr int CWheelPages = 50;
+constexpr QSize CViewSize(1280, 800);
+
+QString LongPdfName()
+{
+  return QDir::temp().filePath(QStringLiteral("scrivora-bench-long-%1.pdf").arg(getpid()));
+}
+
+const QString& LongPdf()
+{
+  static const QString GPath = []
+  {
+    const QString LPath = LongPdfName();
+    std::atexit([] { QFile::remove(LongPdfName()); });
+    QList<TPdfMakePage> LPages;
+    QString LText;
+    for (int LLine = 0; LLine < 40; ++LLine)
+      LText += QStringLiteral("Line %1 of a page of plain running text, written to be rendered.\n").arg(LLine);
+    for (int LPage = 0; LPage < CPdfPages; ++LPage)
+      LPages.append({QSizeF(595, 842), QStringLiteral("Page %1\n").arg(LPage + 1) + LText});
+    if (!WritePdfFile(LPath, LPages))
+      std::abort();
+    return LPath;
+  }();
+  return GPath;
+}
+
+void BM_PDFRenderFloor(benchmark::State& AState)
+{
+  const QString& LFile = LongPdf();
+  // The view's page images at 100 %: one point is PPI / 72 pixels.
+  TPDFiumControl LProbe;
+  const double LScale = LProbe.PixelsPerInch() / 72.0;
+  const QSize LPageSize(int(std::lround(595 * LScale)), int(std::lround(842 * LScale)));
+  for (auto _ : AState)
+  {
+    QPdfDocument LDocument;
+    if (LDocument.load(LFile) != QPdfDocument::Error::None)
+      std::abort();
+    QPdfDocumentRenderOptions LOptions;
+    LOptions.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    for (int LPage = 0; LPage <= CWheelPages + 1; ++LPage)
+      benchmark::DoNotOptimize(LDocument.render(LPage, LPageSize, LOptions));
+  }
+}
+BENCHMARK(BM_PDFRenderFloor)->Unit(benchmark::kMillisecond);
+
+void BM_PDFViewScroll(benchmark::State& AState)
+{
+  const QString& LFile = LongPdf();
+  // The window is made once; each run loads the document anew.
+  TPDFiumControl LView;
+  int LPaints = 0;
+  LView.OnPaint = [&LPaints](QObject*) { ++LPaints; };
+  LView.resize(CViewSize);
+  LView.show();
+  QCoreApplication::processEvents();
+  for (auto _ : AState)
+  {
+    LPaints = 0;
+    LView.LoadFromFile(LFile);
+    LView.viewport()->repaint();
+    for (int LPage = 0; LPage < CWheelPages; ++LPage)
+    {
+      // A wheel turn of one page.
+      QWidget* LViewport = LView.viewport();
+      const int LDelta = LView.GetPageTop(LPage + 1) - LView.GetPageTop(LPage);
+      const QPointF LAt(LViewport->width() / 2.0, LViewport->height() / 2.0);
+      QWheelEvent LEvent(LAt, LViewport->mapToGlobal(LAt), QPoint(), QPoint(0, -LDelta), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(LViewport, &LEvent);
+      LViewport->repaint();
+    }
+    // Every step painted pages, and the view went as far as asked.
+    if (LView.PageIndex() < CWheelPages - 1 || LPaints < CWheelPages + 1)
+      std::abort();
+  }
+}
+BENCHMARK(BM_PDFViewScroll)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,310 @@
+#pragma once
+
+#include "Color.h"
+#include "Exception.h"
+#include "Set.h"
+// TScrollBarKind, shared with the editor control.
+#include "Velloc.h"
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QBuffer;
+class QIODevice;
+class QPainter;
+class QPdfDocument;
+
+// A load, save or render failure of the PDF view.
+class EPdfError : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+enum class TPDFZoomMode : uint8_t
+{
+  zmActualSize,
+  zmFitHeight,
+  zmFitWidth,
+  zmPercent
+};
+
+enum class TPdfPageRotation : uint8_t
+{
+  prNormal,
+  pr90Clockwise,
+  pr180,
+  pr90CounterClockwide
+};
+
+enum class TPdfPageRenderOption : uint8_t
+{
+  proAnnotations,
+  proLCDOptimized,
+  proNoNativeText,
+  proGrayscale,
+  proPrinting
+};
+using TPdfPageRenderOptions = TSet<TPdfPageRenderOption>;
+
+// A rectangle in page coordinates (points).
+struct TPdfRect
+{
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+
+using TPDFControlRectArray = QList<QRect>;
+
+struct TPageInfo
+{
+  float Height = 0;
+  QRect Rect;
+  TPdfPageRotation Rotation = TPdfPageRotation::prNormal;
+  int32_t SearchCurrentIndex = -1;
+  QList<TPdfRect> SearchRects;
+  int32_t Visible = 0;
+  float Width = 0;
+};
+
+// The web links written in the text of the current page; the link code
+// fills it.
+struct TPdfPageWebLinksInfo
+{
+  QStringList URLs;
+  QList<QList<TPdfRect>> Rects;
+};
+
+// The scrolling view of a PDF document: every page one under the other, at a
+// zoom a mode chooses, with page navigation and per-page rotation. Pages are
+// rendered only where they meet the window and kept in a small cache.
+class TCustomPDFiumControl : public QAbstractScrollArea
+{
+  Q_OBJECT
+
+public:
+  using TNotifyEvent = std::function<void(QObject* ASender)>;
+  using TPDFControlClickLinkEvent = std::function<void(QObject* ASender, const QString& AURL)>;
+  // The password comes as UTF-8; the handler fills it in.
+  using TPDFLoadProtectedEvent = std::function<void(QObject* ASender, QByteArray& APassword)>;
+  using TPDFControlScrollEvent = std::function<void(QObject* ASender, TScrollBarKind AScrollBar)>;
+
+  explicit TCustomPDFiumControl(QWidget* AParent = nullptr);
+  ~TCustomPDFiumControl() override;
+
+  void LoadFromFile(const QString& AFilename);
+  void LoadFromStream(QIODevice& AStream);
+  void CloseDocument();
+  // The document cannot be changed here, so these write the bytes it was
+  // loaded from; the option and version are those of the save flags.
+  void SaveToFile(const QString& AFileName, int32_t AOption = 0, int32_t AFileVersion = -1);
+  void SaveToStream(QIODevice& AStream, int32_t AOption = 0, int32_t AFileVersion = -1);
+
+  QPdfDocument* PDFDocument() const { return FPDFDocument.get(); }
+  // The document is open with its pages.
+  bool Active() const;
+  bool IsPageIndexValid(int32_t APageIndex) const;
+  // The page's index when it is valid, else -1 (Qt's document has no page objects).
+  int32_t GetPage(int32_t AIndex) const { return IsPageIndexValid(AIndex) ? AIndex : -1; }
+  int32_t CurrentPage() const { return GetPage(FPageIndex); }
+
+  void GoToPage(int32_t AIndex, bool ASetScrollBar = true);
+  void GotoNextPage();
+  void GotoPreviousPage();
+  void Zoom(float APercent);
+  void ZoomToHeight();
+  void ZoomToWidth();
+  void RotatePageClockwise();
+  void RotatePageCounterClockwise();
+  // Draws page AIndex into ARect with its rotation on white (thumbnails).
+  void PaintPage(QPainter& APainter, const QRect& ARect, int32_t AIndex);
+  // Shows a print failure; the default is an error message box.
+  virtual void ReportError(const QString& AMessage);
+
+  // Selection, clipboard and search: their own code fills these.
+  void ClearSearch();
+  void ClearSelection();
+  void CopyToClipboard() {}
+  void SelectAll() {}
+  void SelectAllFormText() {}
+  int32_t SelectionLength() const { return 0; }
+  int32_t SelectionStart() const { return FSelectionStartCharIndex; }
+  QString SelectionText() const { return QString(); }
+
+  // Properties.
+  bool AllowFormFieldEdit() const { return FAllowFormFieldEdit; }
+  void SetAllowFormFieldEdit(bool AValue) { FAllowFormFieldEdit = AValue; }
+  bool AllowTextSelection() const { return FAllowTextSelection; }
+  void SetAllowTextSelection(bool AValue) { FAllowTextSelection = AValue; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor AValue);
+  TPdfPageRenderOptions DrawOptions() const { return FDrawOptions; }
+  void SetDrawOptions(TPdfPageRenderOptions AValue);
+  const QString& Filename() const { return FFilename; }
+  // A saved copy names the file the view stands for.
+  void SetFilename(const QString& AValue) { FFilename = AValue; }
+  TColor PageBorderColor() const { return FPageBorderColor; }
+  void SetPageBorderColor(TColor AValue);
+  int32_t PageCount() const { return FPageCount; }
+  int32_t PageIndex() const { return FPageIndex; }
+  void SetPageIndex(int32_t AValue);
+  int32_t PageNumber() const { return FPageIndex + 1; }
+  void SetPageNumber(int32_t AValue);
+  int32_t PageMargin() const { return FPageMargin; }
+  void SetPageMargin(int32_t AValue);
+  const QString& PrintJobTitle() const { return FPrintJobTitle; }
+  void SetPrintJobTitle(const QString& AValue) { FPrintJobTitle = AValue; }
+  int32_t SearchCount() const { return FSearchCount; }
+  bool SearchHighlightAll() const { return FSearchHighlightAll; }
+  void SetSearchHighlightAll(bool AValue);
+  int32_t SearchIndex() const { return FSearchIndex; }
+  bool SearchMatchCase() const { return FSearchMatchCase; }
+  void SetSearchMatchCase(bool AValue) { FSearchMatchCase = AValue; }
+  const QString& SearchText() const { return FSearchText; }
+  void SetSearchText(const QString& AValue) { FSearchText = AValue; }
+  bool SearchWholeWords() const { return FSearchWholeWords; }
+  void SetSearchWholeWords(bool AValue) { FSearchWholeWords = AValue; }
+  TPDFZoomMode ZoomMode() const { return FZoomMode; }
+  void SetZoomMode(TPDFZoomMode AValue);
+  float ZoomPercent() const { return FZoomPercent; }
+  void SetZoomPercent(float AValue);
+
+  // Screen pixels per point at the current zoom.
+  double ZoomFactor() const;
+  // The screen's pixels per inch the zoom is measured in.
+  int32_t PixelsPerInch() const;
+  const QList<TPageInfo>& PageInfo() const { return FPageInfo; }
+  // The scroll ranges: content width and height in pixels.
+  int32_t HorzRange() const { return FHorzRange; }
+  int32_t VertRange() const { return FVertRange; }
+  int32_t HorzPosition() const;
+  int32_t VertPosition() const;
+  void SetHorzPosition(int32_t AValue);
+  void SetVertPosition(int32_t AValue);
+  // The vertical position that puts page AIndex one margin below the top.
+  int32_t GetPageTop(int32_t AIndex) const;
+  // Bytes held by the page image cache.
+  qint64 CacheBytes() const;
+  // Lays the pages out now when a layout is due.
+  void EnsureLayout();
+
+  TNotifyEvent OnAfterLoad;
+  TPDFControlClickLinkEvent OnClickLink;
+  TPDFLoadProtectedEvent OnLoadProtected;
+  TNotifyEvent OnPageChanged;
+  TNotifyEvent OnPaint;
+  TPDFControlScrollEvent OnScroll;
+  TNotifyEvent OnResize;
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void wheelEvent(QWheelEvent* AEvent) override;
+  void scrollContentsBy(int ADx, int ADy) override;
+  bool viewportEvent(QEvent* AEvent) override;
+  QSize sizeHint() const override { return QSize(200, 250); }
+
+private:
+  struct TCacheKey
+  {
+    int32_t Page;
+    int32_t Width;
+    int32_t Height;
+    int32_t Rotation;
+    // The tile's place in the unturned page image; -1 for the whole page.
+    int32_t TileX;
+    int32_t TileY;
+    bool operator==(const TCacheKey&) const = default;
+  };
+  friend size_t qHash(const TCacheKey& AKey, size_t ASeed);
+
+  void CreatePdfDocument();
+  void LoadBytes(QByteArray LBytes, const QString& AFilename);
+  void DocumentLoaded();
+  void ResetPages(int32_t ACount);
+  void UpdateScrollRanges();
+  void UpdateScrollBars();
+  void ZoomChanged();
+  void ApplyZoomMode();
+  float FitZoom(bool AWholePage) const;
+  // The client size once the scroll bars ANeeds asks for (given a client
+  // size) are shown.
+  QSize ClientFor(const std::function<void(const QSize&, bool&, bool&)>& ANeeds) const;
+  float FitPageZoom(const QSize& AClient) const;
+  float FitWidthZoom(const QSize& AClient) const;
+  void CalculatePageRects();
+  void UpdateCurrentPage();
+  void CurrentPageChanged();
+  void RenderPage(QPainter& APainter, const QRect& ARect, int32_t AIndex, TPdfPageRotation ARotation);
+  QImage RenderImage(int32_t AIndex, const QSize& AFullSize, const QRect& AClip);
+  void LayoutChanged();
+  void ApplyPageSize(TPageInfo& AInfo, int32_t AIndex);
+  // Sets a scroll position without the user-scroll handling.
+  void SetPosition(Qt::Orientation AOrientation, int32_t AValue);
+  QSizeF PageSize(int32_t AIndex) const;
+
+  bool FAllowFormFieldEdit = false;
+  bool FAllowTextSelection = true;
+  bool FChanged = false;
+  TPdfPageRenderOptions FDrawOptions{TPdfPageRenderOption::proAnnotations};
+  QString FFilename;
+  bool FFormFieldFocused = false;
+  QList<TPdfRect> FFormOutputSelectedRects;
+  float FHeight = 0;
+  QPoint FMouseDownPoint;
+  bool FMousePressed = false;
+  TColor FPageBorderColor = 0x00C0C0C0;
+  int32_t FPageCount = 0;
+  int32_t FPageIndex = 0;
+  QList<TPageInfo> FPageInfo;
+  int32_t FPageMargin = 6;
+  std::unique_ptr<QPdfDocument> FPDFDocument;
+  QString FPrintJobTitle = QStringLiteral("Print PDF");
+  int32_t FSearchCount = 0;
+  bool FSearchHighlightAll = false;
+  int32_t FSearchIndex = -1;
+  bool FSearchMatchCase = false;
+  QString FSearchText;
+  bool FSearchWholeWords = false;
+  bool FSelectionActive = false;
+  int32_t FSelectionStartCharIndex = 0;
+  int32_t FSelectionStopCharIndex = 0;
+  TPdfPageWebLinksInfo FWebLinksInfo;
+  float FWidth = 0;
+  TPDFZoomMode FZoomMode = TPDFZoomMode::zmActualSize;
+  float FZoomPercent = 100;
+
+  TColor FColor = 0x00FFFFFF;
+  // The bytes the document was loaded from: what a save writes.
+  QByteArray FBytes;
+  // The device a document from a stream is read from.
+  std::unique_ptr<QBuffer> FSource;
+  int32_t FHorzRange = 0;
+  int32_t FVertRange = 0;
+  // Set while the control moves a scroll bar itself.
+  int32_t FInternalScroll = 0;
+  int32_t FInResize = 0;
+  QHash<TCacheKey, QImage> FCache;
+  // The cache entries the paint under way used; the rest go after it.
+  QList<TCacheKey> FUsed;
+};
+
+// The view as a tab places it.
+class TPDFiumControl : public TCustomPDFiumControl
+{
+  Q_OBJECT
+
+public:
+  using TCustomPDFiumControl::TCustomPDFiumControl;
+};

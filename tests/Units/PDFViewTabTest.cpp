@@ -1,0 +1,215 @@
+// A PDF document in its tab: the page box and its label, the zoom box from
+// the options, the password prompt, one tab per file and Save As.
+
+#include "EditorTabsFixture.h"
+#include "FileDialog.h"
+#include "ModalRunner.h"
+#include "MyControl.ComboBox.h"
+#include "MyControl.Panel.h"
+#include "PDFium.Control.h"
+#include "PDFium.Writer.h"
+#include "Scrivora.Dialog.InputQuery.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace PDFViewTabTestFile
+{
+
+QList<TPdfMakePage> PdfPages(int ACount)
+{
+  QList<TPdfMakePage> LPages;
+  for (int LPage = 1; LPage <= ACount; ++LPage)
+    LPages.append({QSizeF(400, 300), QStringLiteral("Page %1").arg(LPage)});
+  return LPages;
+}
+
+} // namespace PDFViewTabTestFile
+
+using namespace PDFViewTabTestFile;
+
+class PDFViewTabTest : public TEditorTabsFixture
+{
+protected:
+  void SetUp() override
+  {
+    TEditorTabsFixture::SetUp();
+    FEditor->PDFiumDLLFound = true;
+  }
+  void TearDown() override
+  {
+    SetModalRunner({});
+    SetSaveDialogRunner({});
+    TEditorTabsFixture::TearDown();
+  }
+
+  QString MakePdf(const QString& AName, int APages)
+  {
+    const QString LPath = FFolder.filePath(AName);
+    EXPECT_TRUE(WritePdfFile(LPath, PdfPages(APages)));
+    return LPath;
+  }
+  TsTabSheet* OpenPdf(const QString& APath)
+  {
+    FEditor->Open(APath, true);
+    QCoreApplication::processEvents();
+    TsTabSheet* LPage = FEditor->GetActivePage();
+    EXPECT_NE(LPage, nullptr);
+    EXPECT_NE(LPage ? LPage->PDFView().PDFiumControl : nullptr, nullptr);
+    return LPage;
+  }
+  static QLineEdit* PageBox(TsTabSheet* APage)
+  {
+    return qobject_cast<QLineEdit*>(APage->PDFView().PDFSpinEditPageNumber);
+  }
+  static QString CountLabel(TsTabSheet* APage)
+  {
+    auto* LLabel = APage->PDFView().PDFControlPanel->findChild<QLabel*>(QStringLiteral("PDFLabelPageCount"));
+    return LLabel ? LLabel->text() : QString();
+  }
+};
+
+TEST_F(PDFViewTabTest, ThePageBoxShowsTheCountAndTakesATypedPageOnLeaving)
+{
+  TsTabSheet* LPage = OpenPdf(MakePdf(QStringLiteral("twelve.pdf"), 12));
+  TPDFiumControl* LView = LPage->PDFView().PDFiumControl;
+  EXPECT_EQ(LView->PageCount(), 12);
+  EXPECT_EQ(CountLabel(LPage), QStringLiteral("/ 12"));
+  QLineEdit* LBox = PageBox(LPage);
+  EXPECT_EQ(LBox->text(), QStringLiteral("1"));
+  struct TRow
+  {
+    const char* Typed;
+    bool ByReturn;
+    int Page;
+  };
+  for (const TRow& LRow : {TRow{"40", false, 12}, TRow{"0", false, 1}, TRow{"5", true, 5}, TRow{"x7", false, 7}})
+  {
+    LBox->clear();
+    QTest::keyClicks(LBox, QString::fromLatin1(LRow.Typed));
+    if (LRow.ByReturn)
+      QTest::keyClick(LBox, Qt::Key_Return);
+    QFocusEvent LLeave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(LBox, &LLeave);
+    EXPECT_EQ(LView->PageNumber(), LRow.Page) << LRow.Typed;
+    EXPECT_EQ(LBox->text(), QString::number(LRow.Page)) << LRow.Typed << ": digits only, clamped";
+  }
+  // The view's own moves show in the box.
+  QTest::keyClick(LView, Qt::Key_End);
+  EXPECT_EQ(LBox->text(), QStringLiteral("12"));
+  QTest::keyClick(LView, Qt::Key_PageUp);
+  EXPECT_EQ(LBox->text(), QStringLiteral("11"));
+}
+
+TEST_F(PDFViewTabTest, TheZoomOptionSetsTheViewAndTheZoomBox)
+{
+  const QString LPath = MakePdf(QStringLiteral("zoom.pdf"), 2);
+  struct TRow
+  {
+    int Option;
+    TPDFZoomMode Mode;
+    const char* Box;
+    float Percent;
+  };
+  const TRow LRows[] = {{0, TPDFZoomMode::zmActualSize, "Actual size", 100},
+                        {1, TPDFZoomMode::zmFitHeight, "Fit height", -1},
+                        {5, TPDFZoomMode::zmPercent, "100 %", 100},
+                        {10, TPDFZoomMode::zmPercent, "400 %", 400}};
+  for (const TRow& LRow : LRows)
+  {
+    OptionsContainer().SetPDFViewZoom(LRow.Option);
+    TsTabSheet* LPage = OpenPdf(LPath);
+    TPDFiumControl* LView = LPage->PDFView().PDFiumControl;
+    EXPECT_EQ(LView->ZoomMode(), LRow.Mode) << LRow.Option;
+    EXPECT_EQ(LPage->PDFView().PDFComboBoxZoom->currentText(), QString::fromLatin1(LRow.Box)) << LRow.Option;
+    if (LRow.Percent > 0)
+    {
+      EXPECT_FLOAT_EQ(LView->ZoomPercent(), LRow.Percent) << LRow.Option;
+    }
+    // Choosing in the box sets the view.
+    LPage->PDFView().PDFComboBoxZoom->setCurrentIndex(2);
+    EXPECT_EQ(LView->ZoomMode(), TPDFZoomMode::zmFitWidth);
+    FEditor->Close();
+  }
+}
+
+TEST_F(PDFViewTabTest, AFileOpensInOneTabAndSaveAsWritesACopyUnderItsName)
+{
+  const QString LPath = MakePdf(QStringLiteral("once.pdf"), 3);
+  TsTabSheet* LPage = OpenPdf(LPath);
+  FEditor->New();
+  const int LPages = FControl->PageCount();
+  FEditor->Open(LPath, true);
+  EXPECT_EQ(FControl->PageCount(), LPages);
+  EXPECT_EQ(FEditor->GetActivePage(), LPage);
+
+  const QString LCopy = FFolder.filePath(QStringLiteral("copy.pdf"));
+  TSaveDialogRequest LAsked;
+  SetSaveDialogRunner(
+      [&](const TSaveDialogRequest& ARequest)
+      {
+        LAsked = ARequest;
+        return LCopy;
+      });
+  FEditor->SaveAs();
+  EXPECT_EQ(LAsked.Filename, QStringLiteral("once.pdf"));
+  EXPECT_EQ(LAsked.InitialDir, QFileInfo(LPath).absolutePath());
+  EXPECT_EQ(Read(LCopy), Read(LPath));
+  EXPECT_EQ(LPage->PDFView().PDFiumControl->Filename(), LCopy);
+  EXPECT_TRUE(LPage->Caption().startsWith(QStringLiteral("copy")));
+  // A cancelled dialog writes nothing.
+  SetSaveDialogRunner([](const TSaveDialogRequest&) { return QString(); });
+  QFile::remove(LCopy);
+  FEditor->SaveAs();
+  EXPECT_FALSE(QFileInfo::exists(LCopy));
+}
+
+TEST_F(PDFViewTabTest, AProtectedFileAsksForThePasswordWithoutShowingIt)
+{
+  const QString LQpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+  if (LQpdf.isEmpty())
+    GTEST_SKIP() << "qpdf is not installed";
+  const QString LPlain = MakePdf(QStringLiteral("plain.pdf"), 2);
+  const QString LLocked = FFolder.filePath(QStringLiteral("locked.pdf"));
+  ASSERT_EQ(QProcess::execute(LQpdf, {QStringLiteral("--encrypt"), QStringLiteral("pass word"), QStringLiteral("o"),
+                                      QStringLiteral("256"), QStringLiteral("--"), LPlain, LLocked}),
+            0);
+  for (const char* LPassword : {"wrong", "pass word"})
+  {
+    const bool LRight = QByteArray(LPassword) == "pass word";
+    TMessageDialogAnswerer LAnswerer;
+    int LAsked = 0;
+    SetModalRunner(
+        [&](QDialog* ADialog)
+        {
+          ++LAsked;
+          auto* LQuery = qobject_cast<TInputQueryDialog*>(ADialog);
+          EXPECT_NE(LQuery, nullptr);
+          if (!LQuery)
+            return int(mrCancel);
+          EXPECT_EQ(LQuery->EditValue->echoMode(), QLineEdit::Password);
+          EXPECT_EQ(LQuery->windowTitle(), QStringLiteral("Password"));
+          LQuery->EditValue->setText(QString::fromLatin1(LPassword));
+          return int(mrOk);
+        });
+    FEditor->Open(LLocked, true);
+    TsTabSheet* LPage = FEditor->GetActivePage();
+    ASSERT_NE(LPage->PDFView().PDFiumControl, nullptr);
+    EXPECT_EQ(LAsked, 1);
+    EXPECT_EQ(LPage->PDFView().PDFiumControl->PageCount(), LRight ? 2 : 0) << LPassword;
+    EXPECT_EQ(CountLabel(LPage), LRight ? QStringLiteral("/ 2") : QStringLiteral("/ 0"));
+    EXPECT_EQ(LAnswerer.Questions().size(), LRight ? 0 : 1) << LPassword;
+    if (!LRight && !LAnswerer.Questions().isEmpty())
+    {
+      EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains(LLocked));
+      EXPECT_FALSE(LAnswerer.Questions()[0].Message.contains(QStringLiteral("wrong"))) << "the password is not shown";
+      FEditor->Close();
+    }
+  }
+}

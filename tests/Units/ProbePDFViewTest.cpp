@@ -1,0 +1,80 @@
+// The probe's PDF subcommands as a check from outside would run them: a
+// document written with pdf-make, walked through with pdf-view.
+
+#include "TestSupport.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace ProbePDFViewTestFile
+{
+
+QJsonObject Json(const QString& ALine)
+{
+  return QJsonDocument::fromJson(ALine.toUtf8()).object();
+}
+
+} // namespace ProbePDFViewTestFile
+
+using namespace ProbePDFViewTestFile;
+
+TEST(PDFViewProbe, MakesADocumentAndWalksItWithKeysWheelZoomAndTurns)
+{
+  QTemporaryDir LDir;
+  const QString LPdf = LDir.filePath(QStringLiteral("three.pdf"));
+  const TProbeRun LMake = RunProbeProgram({QStringLiteral("pdf-make"), LPdf, QStringLiteral("600x800:One"),
+                                           QStringLiteral("600x800:Two\\nlines"), QStringLiteral("1200x800:Three")});
+  ASSERT_EQ(LMake.ExitCode, 0) << LMake.Error.toStdString();
+  const TProbeRun LRun = RunProbeProgram({QStringLiteral("pdf-view"),
+                                          QStringLiteral("--width"),
+                                          QStringLiteral("1000"),
+                                          QStringLiteral("--height"),
+                                          QStringLiteral("700"),
+                                          LPdf,
+                                          QStringLiteral("state"),
+                                          QStringLiteral("zoom:0.1"),
+                                          QStringLiteral("state"),
+                                          QStringLiteral("zoom:10000"),
+                                          QStringLiteral("state"),
+                                          QStringLiteral("zoom:actual"),
+                                          QStringLiteral("wheel:1"),
+                                          QStringLiteral("state"),
+                                          QStringLiteral("events"),
+                                          QStringLiteral("key:End"),
+                                          QStringLiteral("events"),
+                                          QStringLiteral("goto:3"),
+                                          QStringLiteral("goto:0"),
+                                          QStringLiteral("events"),
+                                          QStringLiteral("rotate:cw"),
+                                          QStringLiteral("state"),
+                                          QStringLiteral("png:") + LDir.filePath(QStringLiteral("shot.png"))});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  const QStringList LLines = LRun.Lines();
+  ASSERT_EQ(LLines.size(), 8) << LRun.Out.toStdString();
+  const QJsonObject LFirst = Json(LLines[0]);
+  EXPECT_EQ(LFirst[QStringLiteral("pageCount")].toInt(), 3);
+  const double s = 100 / 100.0 * LFirst[QStringLiteral("ppi")].toInt() / 72.0;
+  EXPECT_EQ(LFirst[QStringLiteral("ranges")].toArray()[0].toInt(), std::lround(1200 * s) + 12);
+  EXPECT_DOUBLE_EQ(Json(LLines[1])[QStringLiteral("zoomPercent")].toDouble(), double(0.65f));
+  EXPECT_DOUBLE_EQ(Json(LLines[2])[QStringLiteral("zoomPercent")].toDouble(), 6400);
+  EXPECT_EQ(Json(LLines[3])[QStringLiteral("scroll")].toArray()[1].toInt(), 120);
+  EXPECT_EQ(LLines[4], QStringLiteral("pageChanged 0 scroll 1"));
+  EXPECT_EQ(LLines[5], QStringLiteral("pageChanged 1 scroll 1"));
+  // To the current page and to index -1: nothing.
+  EXPECT_EQ(LLines[6], QStringLiteral("pageChanged 0 scroll 0"));
+  const QJsonArray LPages = Json(LLines[7])[QStringLiteral("pages")].toArray();
+  EXPECT_EQ(LPages[2].toObject()[QStringLiteral("w")].toDouble(), 800);
+  EXPECT_EQ(LPages[2].toObject()[QStringLiteral("h")].toDouble(), 1200);
+  EXPECT_EQ(LPages[2].toObject()[QStringLiteral("rotation")].toInt(), 90);
+  EXPECT_TRUE(QFileInfo(LDir.filePath(QStringLiteral("shot.png"))).size() > 0);
+
+  const TProbeRun LBroken =
+      RunProbeProgram({QStringLiteral("pdf-view"), LDir.filePath(QStringLiteral("none.pdf")), QStringLiteral("state")});
+  EXPECT_EQ(LBroken.ExitCode, 1);
+  EXPECT_FALSE(LBroken.Error.isEmpty());
+}

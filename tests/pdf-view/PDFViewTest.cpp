@@ -1,0 +1,494 @@
+// The PDF view on generated documents: layout, zoom, navigation by real keys
+// and wheel turns, rotation, password loading, saving and the page cache.
+
+#include "PDFium.Control.h"
+#include "PDFium.Writer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest/QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace PDFViewTest
+{
+
+QString MakePdf(const QTemporaryDir& ADir, const QString& AName, const QList<TPdfMakePage>& APages)
+{
+  const QString LPath = ADir.filePath(AName);
+  EXPECT_TRUE(WritePdfFile(LPath, APages));
+  return LPath;
+}
+
+QList<TPdfMakePage> Pages(std::initializer_list<QSizeF> ASizes)
+{
+  QList<TPdfMakePage> LPages;
+  int LNumber = 0;
+  for (const QSizeF& LSize : ASizes)
+    LPages.append({LSize, QStringLiteral("Page %1\nsome text on it").arg(++LNumber)});
+  return LPages;
+}
+
+// A document written by hand, for what the writer cannot make: pages of size
+// 0 and a document of no pages.
+QByteArray HandMadePdf(const QList<QString>& AMediaBoxes)
+{
+  QList<QByteArray> LObjects;
+  QByteArray LKids;
+  for (qsizetype LIndex = 0; LIndex < AMediaBoxes.size(); ++LIndex)
+    LKids += QByteArray::number(3 + LIndex) + " 0 R ";
+  LObjects.append("<< /Type /Catalog /Pages 2 0 R >>");
+  LObjects.append("<< /Type /Pages /Kids [" + LKids + "] /Count " + QByteArray::number(AMediaBoxes.size()) + " >>");
+  for (const QString& LBox : AMediaBoxes)
+    LObjects.append("<< /Type /Page /Parent 2 0 R /MediaBox [" + LBox.toLatin1() + "] >>");
+  QByteArray LPdf = "%PDF-1.4\n";
+  QList<qsizetype> LOffsets;
+  for (qsizetype LIndex = 0; LIndex < LObjects.size(); ++LIndex)
+  {
+    LOffsets.append(LPdf.size());
+    LPdf += QByteArray::number(LIndex + 1) + " 0 obj\n" + LObjects[LIndex] + "\nendobj\n";
+  }
+  const qsizetype LXref = LPdf.size();
+  LPdf += "xref\n0 " + QByteArray::number(LObjects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const qsizetype LOffset : LOffsets)
+    LPdf += QByteArray::number(LOffset).rightJustified(10, '0') + " 00000 n \n";
+  LPdf += "trailer\n<< /Size " + QByteArray::number(LObjects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+          QByteArray::number(LXref) + "\n%%EOF\n";
+  return LPdf;
+}
+
+// A view of a fixed client size, shown offscreen, with its events counted.
+struct TView
+{
+  TPDFiumControl Control;
+  int PageChanged = 0;
+  int ScrollVertical = 0;
+  int ScrollHorizontal = 0;
+
+  TView(int AWidth, int AHeight)
+  {
+    Control.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Control.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Control.resize(AWidth, AHeight);
+    Control.OnPageChanged = [this](QObject*) { ++PageChanged; };
+    Control.OnScroll = [this](QObject*, TScrollBarKind AKind)
+    { ++(AKind == TScrollBarKind::sbVertical ? ScrollVertical : ScrollHorizontal); };
+    Control.show();
+    QApplication::processEvents();
+  }
+  void Reset() { PageChanged = ScrollVertical = ScrollHorizontal = 0; }
+  QImage Shot()
+  {
+    QApplication::processEvents();
+    return Control.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  void Wheel(int ANotches)
+  {
+    QWidget* LViewport = Control.viewport();
+    const QPointF LAt(LViewport->width() / 2.0, LViewport->height() / 2.0);
+    QWheelEvent LEvent(LAt, LViewport->mapToGlobal(LAt), QPoint(), QPoint(0, -120 * ANotches), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(LViewport, &LEvent);
+  }
+};
+
+double Scale(const TCustomPDFiumControl& AControl)
+{
+  return AControl.ZoomPercent() / 100.0 * AControl.PixelsPerInch() / 72.0;
+}
+
+TEST(PDFViewLayout, NarrowPagesAreCentredAndTheWidestStartsOneMarginFromTheLeft)
+{
+  QTemporaryDir LDir;
+  TView V(1000, 700);
+  V.Control.LoadFromFile(MakePdf(LDir, "three.pdf", Pages({{600, 800}, {600, 800}, {1200, 800}})));
+  ASSERT_EQ(V.Control.PageCount(), 3);
+  const double s = Scale(V.Control);
+  EXPECT_EQ(V.Control.HorzRange(), std::lround(1200 * s) + 12);
+  EXPECT_EQ(V.Control.VertRange(), std::lround(2400 * s) + 4 * 6);
+  // The wide page fills the window: look at it from the top.
+  V.Control.SetVertPosition(V.Control.GetPageTop(2) - 6);
+  V.Control.EnsureLayout();
+  const QList<TPageInfo>& LPages = V.Control.PageInfo();
+  const int LNarrow = int(std::lround(600 * s));
+  EXPECT_EQ(LPages[1].Rect.left(), (1000 - LNarrow) / 2);
+  EXPECT_EQ(LPages[1].Rect.width(), LNarrow);
+  EXPECT_EQ(LPages[2].Rect.left(), 6);
+  EXPECT_EQ(LPages[2].Rect.top(), 12);
+  EXPECT_EQ(LPages[2].Rect.width(), std::lround(1200 * s));
+  // Scrolled right, the wide page moves; a narrow page stays centred.
+  V.Control.SetHorzPosition(100);
+  V.Control.EnsureLayout();
+  EXPECT_EQ(LPages[2].Rect.left(), 6 - 100);
+}
+
+TEST(PDFViewZoom, PercentsAreClampedAndTheFitModesFollowTheWindow)
+{
+  QTemporaryDir LDir;
+  TView V(1000, 400);
+  // Without a document both fits give 100 %.
+  V.Control.SetZoomMode(TPDFZoomMode::zmFitHeight);
+  EXPECT_FLOAT_EQ(V.Control.ZoomPercent(), 100);
+  V.Control.SetZoomMode(TPDFZoomMode::zmFitWidth);
+  EXPECT_FLOAT_EQ(V.Control.ZoomPercent(), 100);
+  V.Control.LoadFromFile(MakePdf(LDir, "z.pdf", Pages({{600, 800}, {300, 400}})));
+  const float LPpi = float(V.Control.PixelsPerInch());
+  struct TRow
+  {
+    const char* What;
+    std::function<void()> Do;
+    float Expected;
+  };
+  const TRow LRows[] = {
+      {"below the least", [&] { V.Control.Zoom(0.1f); }, 0.65f},
+      {"above the most", [&] { V.Control.Zoom(10000); }, 6400},
+      {"in between", [&] { V.Control.Zoom(250); }, 250},
+      {"fit height", [&] { V.Control.SetZoomMode(TPDFZoomMode::zmFitHeight); },
+       std::min(988 * 72.0f / LPpi / 600, 388 * 72.0f / LPpi / 800) * 100},
+      {"fit width (the widest page)", [&] { V.Control.SetZoomMode(TPDFZoomMode::zmFitWidth); },
+       (1000 * 100 - 1200) * 72.0f / LPpi / 600},
+      {"actual size", [&] { V.Control.SetZoomMode(TPDFZoomMode::zmActualSize); }, 100},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    LRow.Do();
+    EXPECT_FLOAT_EQ(V.Control.ZoomPercent(), LRow.Expected) << LRow.What;
+  }
+  // Fit height follows a resize.
+  V.Control.SetZoomMode(TPDFZoomMode::zmFitHeight);
+  V.Control.resize(1000, 800);
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(V.Control.ZoomPercent(), std::min(988 * 72.0f / LPpi / 600, 788 * 72.0f / LPpi / 800) * 100);
+}
+
+// Near the height where the page just fits, a fit that shows a scroll bar
+// narrows the page so that the bar is not needed: the view still settles.
+TEST(PDFViewZoom, FitWidthSettlesWhereAScrollBarWouldComeAndGo)
+{
+  QTemporaryDir LDir;
+  const QString LPath = MakePdf(LDir, "one.pdf", Pages({{600, 800}}));
+  for (const int LHeight : {770, 780, 786, 790, 800})
+  {
+    TPDFiumControl LControl;
+    LControl.resize(600, LHeight);
+    LControl.show();
+    LControl.LoadFromFile(LPath);
+    LControl.SetZoomMode(TPDFZoomMode::zmFitWidth);
+    QList<std::pair<float, QSize>> LSeen;
+    for (int LPass = 0; LPass < 6; ++LPass)
+    {
+      QApplication::processEvents();
+      LSeen.append({LControl.ZoomPercent(), LControl.viewport()->size()});
+    }
+    for (int LPass = 2; LPass < LSeen.size(); ++LPass)
+      EXPECT_EQ(LSeen[LPass], LSeen[1]) << LHeight << " pass " << LPass;
+    // The page fits the width it is shown in.
+    LControl.EnsureLayout();
+    EXPECT_LE(LControl.PageInfo()[0].Rect.right(), LControl.viewport()->width() - 6) << LHeight;
+    EXPECT_EQ(LControl.horizontalScrollBar()->maximum(), 0) << LHeight;
+  }
+}
+
+TEST(PDFViewNavigation, KeysWheelAndPageNumberMoveTheViewAndTellAsTheyShould)
+{
+  QTemporaryDir LDir;
+  TView V(700, 500);
+  V.Control.LoadFromFile(MakePdf(LDir, "nav.pdf", Pages({{600, 800}, {600, 800}, {600, 800}, {600, 800}})));
+  V.Reset();
+  V.Wheel(1);
+  EXPECT_EQ(V.Control.VertPosition(), 120);
+  EXPECT_EQ(V.ScrollVertical, 1);
+  // Page 1 takes the window until its successor's top passes a third of it.
+  const int LSecondTop = V.Control.GetPageTop(1);
+  V.Wheel((LSecondTop - 120) / 120 + 1);
+  EXPECT_EQ(V.Control.PageIndex(), 1);
+  EXPECT_EQ(V.PageChanged, 1);
+
+  V.Reset();
+  V.Control.SetPageNumber(3);
+  EXPECT_EQ(V.Control.PageIndex(), 2);
+  EXPECT_EQ(V.Control.VertPosition(), V.Control.GetPageTop(2));
+  EXPECT_EQ(V.PageChanged, 0);
+  V.Control.GoToPage(2, true);
+  V.Control.GoToPage(-1, true);
+  V.Control.GoToPage(4, true);
+  EXPECT_EQ(V.PageChanged + V.ScrollVertical, 0);
+
+  struct TRow
+  {
+    Qt::Key Key;
+    int Page;
+    int PageChanged;
+    int Scroll;
+  };
+  const TRow LRows[] = {{Qt::Key_End, 3, 1, 1},      {Qt::Key_End, 3, 0, 1},    {Qt::Key_Home, 0, 1, 1},
+                        {Qt::Key_PageDown, 1, 1, 1}, {Qt::Key_PageUp, 0, 1, 1}, {Qt::Key_PageUp, 0, 0, 1}};
+  for (const TRow& LRow : LRows)
+  {
+    V.Reset();
+    QTest::keyClick(&V.Control, LRow.Key);
+    EXPECT_EQ(V.Control.PageIndex(), LRow.Page) << LRow.Key;
+    EXPECT_EQ(V.PageChanged, LRow.PageChanged) << LRow.Key;
+    EXPECT_EQ(V.ScrollVertical, LRow.Scroll) << LRow.Key;
+  }
+  EXPECT_EQ(V.Control.VertPosition(), 0);
+  V.Reset();
+  QTest::keyClick(&V.Control, Qt::Key_Down);
+  QTest::keyClick(&V.Control, Qt::Key_Down);
+  EXPECT_EQ(V.Control.VertPosition(), 100);
+  EXPECT_EQ(V.ScrollVertical, 2);
+  QTest::keyClick(&V.Control, Qt::Key_Up);
+  EXPECT_EQ(V.Control.VertPosition(), 50);
+}
+
+TEST(PDFViewRotation, FourTurnsGiveThePageBackAndOneSwapsItsSides)
+{
+  QTemporaryDir LDir;
+  TView V(700, 500);
+  V.Control.LoadFromFile(MakePdf(LDir, "r.pdf", Pages({{600, 800}})));
+  const auto LSize = [&] { return QSizeF(V.Control.PageInfo()[0].Width, V.Control.PageInfo()[0].Height); };
+  V.Control.RotatePageClockwise();
+  EXPECT_EQ(LSize(), QSizeF(800, 600));
+  EXPECT_EQ(V.Control.PageInfo()[0].Rotation, TPdfPageRotation::pr90Clockwise);
+  for (int i = 0; i < 3; ++i)
+    V.Control.RotatePageClockwise();
+  EXPECT_EQ(LSize(), QSizeF(600, 800));
+  EXPECT_EQ(V.Control.PageInfo()[0].Rotation, TPdfPageRotation::prNormal);
+  V.Control.RotatePageCounterClockwise();
+  EXPECT_EQ(V.Control.PageInfo()[0].Rotation, TPdfPageRotation::pr90CounterClockwide);
+  EXPECT_EQ(LSize(), QSizeF(800, 600));
+}
+
+// The view shows what Qt renders of the page, turned as asked, also where it
+// renders only the part in view.
+TEST(PDFViewPaint, TheWindowShowsThePageAsRenderedTurnedAndInTiles)
+{
+  QTemporaryDir LDir;
+  // Text all over the page, so that any part of it in view shows some.
+  TPdfMakePage LPage{{300, 200}, QString()};
+  for (int LLine = 0; LLine < 9; ++LLine)
+    LPage.Text += QStringLiteral("Line %1 Mm Ww Mm Ww Mm Ww Mm Ww Mm Ww\n").arg(LLine);
+  const QString LPath = MakePdf(LDir, "p.pdf", {LPage});
+  QPdfDocument LDocument;
+  ASSERT_EQ(LDocument.load(LPath), QPdfDocument::Error::None);
+  struct TRow
+  {
+    const char* What;
+    float Zoom;
+    int Turns;
+  };
+  const TRow LRows[] = {{"whole page", 100, 0}, {"whole page turned", 100, 1}, {"half turn", 100, 2},
+                        {"tiles", 1000, 0},     {"tiles turned", 1000, 1},     {"tiles turned back", 1000, 3}};
+  for (const TRow& LRow : LRows)
+  {
+    TView V(500, 400);
+    V.Control.LoadFromFile(LPath);
+    V.Control.Zoom(LRow.Zoom);
+    for (int i = 0; i < LRow.Turns; ++i)
+      V.Control.RotatePageClockwise();
+    V.Control.SetHorzPosition(LRow.Zoom > 100 ? 700 : 0);
+    V.Control.SetVertPosition(LRow.Zoom > 100 ? 600 : 0);
+    const QImage LShot = V.Shot();
+    V.Control.EnsureLayout();
+    const QRect LRect = V.Control.PageInfo()[0].Rect;
+    // The reference: the whole page rendered on white and turned.
+    const bool LSwap = LRow.Turns % 2 == 1;
+    const QSize LFull = LSwap ? LRect.size().transposed() : LRect.size();
+    QImage LRef(LFull, QImage::Format_RGB32);
+    LRef.fill(Qt::white);
+    {
+      QPainter LPainter(&LRef);
+      LPainter.drawImage(0, 0, LDocument.render(0, LFull));
+    }
+    LRef = LRef.transformed(QTransform().rotate(90 * LRow.Turns));
+    const QRect LShown = LRect.intersected(QRect(QPoint(), LShot.size()));
+    ASSERT_FALSE(LShown.isEmpty()) << LRow.What;
+    qint64 LDiff = 0;
+    int LDark = 0;
+    for (int y = LShown.top() + 1; y < LShown.bottom(); ++y)
+      for (int x = LShown.left() + 1; x < LShown.right(); ++x)
+      {
+        // A part rendered on its own may land a pixel off the whole page's edges.
+        const int LGot = qGray(LShot.pixel(x, y));
+        int LBest = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+          {
+            const QPoint LAt(x - LRect.left() + dx, y - LRect.top() + dy);
+            if (LRef.rect().contains(LAt))
+              LBest = std::min(LBest, std::abs(LGot - qGray(LRef.pixel(LAt))));
+          }
+        LDiff += LBest;
+        LDark += LGot < 100;
+      }
+    EXPECT_GT(LDark, 20) << LRow.What << ": the part in view holds text";
+    EXPECT_LT(double(LDiff) / (LShown.width() * LShown.height()), 2.0) << LRow.What;
+    if (qEnvironmentVariableIsSet("PDFVIEW_DUMP"))
+    {
+      LShot.save(QStringLiteral("/tmp/pdfview-shot-%1.png").arg(LRow.Turns + int(LRow.Zoom)));
+      LRef.copy(LRect.intersected(QRect(QPoint(), LShot.size())).translated(-LRect.topLeft()))
+          .save(QStringLiteral("/tmp/pdfview-ref-%1.png").arg(LRow.Turns + int(LRow.Zoom)));
+    }
+  }
+}
+
+TEST(PDFViewPaint, AtTheHighestZoomTheCacheFollowsTheWindow)
+{
+  QTemporaryDir LDir;
+  TView V(1280, 800);
+  V.Control.LoadFromFile(MakePdf(LDir, "a4.pdf", Pages({{595, 842}})));
+  V.Control.Zoom(6400);
+  for (int LStep = 0; LStep < 6; ++LStep)
+  {
+    V.Control.SetVertPosition(LStep * 7919);
+    V.Control.SetHorzPosition(LStep * 3301);
+    V.Shot();
+    EXPECT_GT(V.Control.CacheBytes(), 0);
+    EXPECT_LT(V.Control.CacheBytes(), qint64(64) << 20) << LStep;
+  }
+  // Out of view, nothing is kept.
+  V.Control.CloseDocument();
+  V.Shot();
+  EXPECT_EQ(V.Control.CacheBytes(), 0);
+}
+
+TEST(PDFViewLoad, BrokenDocumentsAndSizeZeroLeaveAValidView)
+{
+  QTemporaryDir LDir;
+  TView V(600, 400);
+  struct TRow
+  {
+    const char* What;
+    QByteArray Bytes;
+    bool Loads;
+    int Pages;
+  };
+  const TRow LRows[] = {
+      {"not a PDF", "hello, world", false, 0},
+      {"a page of size 0", HandMadePdf({QStringLiteral("0 0 0 0"), QStringLiteral("0 0 200 100")}), true, 2},
+      {"no pages", HandMadePdf({}), true, 0},
+      {"the largest pages", HandMadePdf({QStringLiteral("0 0 14400 14400"), QStringLiteral("0 0 14400 14400")}), true,
+       2},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    QBuffer LBuffer;
+    LBuffer.setData(LRow.Bytes);
+    bool LLoaded = true;
+    try
+    {
+      V.Control.LoadFromStream(LBuffer);
+    }
+    catch (const EPdfError& E)
+    {
+      LLoaded = false;
+      EXPECT_FALSE(E.Message().isEmpty());
+    }
+    if (LLoaded != LRow.Loads && LRow.Pages == 0)
+      continue; // the library may refuse a document of no pages; either way it is empty
+    EXPECT_EQ(LLoaded, LRow.Loads) << LRow.What;
+    EXPECT_EQ(V.Control.PageCount(), LRow.Pages) << LRow.What;
+    for (const TPDFZoomMode LMode : {TPDFZoomMode::zmFitHeight, TPDFZoomMode::zmFitWidth})
+    {
+      V.Control.SetZoomMode(LMode);
+      EXPECT_TRUE(std::isfinite(V.Control.ZoomPercent())) << LRow.What;
+    }
+    V.Control.RotatePageClockwise();
+    QTest::keyClick(&V.Control, Qt::Key_End);
+    V.Shot();
+    EXPECT_GE(V.Control.VertRange(), 0) << LRow.What;
+    V.Control.Zoom(6400);
+    QTest::keyClick(&V.Control, Qt::Key_End);
+    V.Shot();
+    EXPECT_GE(V.Control.VertRange(), 0) << LRow.What;
+    EXPECT_LT(V.Control.CacheBytes(), qint64(64) << 20) << LRow.What;
+    V.Control.SetZoomMode(TPDFZoomMode::zmActualSize);
+  }
+}
+
+TEST(PDFViewLoad, AProtectedDocumentOpensWithItsPasswordOnly)
+{
+  const QString LQpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+  if (LQpdf.isEmpty())
+    GTEST_SKIP() << "qpdf is not installed";
+  QTemporaryDir LDir;
+  const QString LPlain = MakePdf(LDir, "plain.pdf", Pages({{400, 300}, {400, 300}}));
+  const QString LLocked = LDir.filePath(QStringLiteral("locked.pdf"));
+  ASSERT_EQ(QProcess::execute(LQpdf, {QStringLiteral("--encrypt"), QStringLiteral("s3cret"), QStringLiteral("owner"),
+                                      QStringLiteral("256"), QStringLiteral("--"), LPlain, LLocked}),
+            0);
+  struct TRow
+  {
+    const char* Password;
+    bool Loads;
+  };
+  for (const TRow& LRow : {TRow{"s3cret", true}, TRow{"wrong", false}, TRow{"", false}})
+  {
+    TView V(600, 400);
+    int LAsked = 0;
+    V.Control.OnLoadProtected = [&](QObject*, QByteArray& APassword)
+    {
+      ++LAsked;
+      EXPECT_TRUE(APassword.isEmpty());
+      APassword = LRow.Password;
+    };
+    bool LLoaded = true;
+    try
+    {
+      V.Control.LoadFromFile(LLocked);
+    }
+    catch (const EPdfError&)
+    {
+      LLoaded = false;
+    }
+    EXPECT_EQ(LAsked, 1) << LRow.Password;
+    EXPECT_EQ(LLoaded, LRow.Loads) << LRow.Password;
+    EXPECT_EQ(V.Control.PageCount(), LRow.Loads ? 2 : 0) << LRow.Password;
+    EXPECT_TRUE(V.Control.PDFDocument()->password().isEmpty()) << "the password is not kept";
+    if (LRow.Loads)
+    {
+      // The pages still render once the password is gone.
+      const QImage LShot = V.Shot();
+      const QRect LRect = V.Control.PageInfo()[0].Rect;
+      int LDark = 0;
+      for (int y = LRect.top(); y < std::min(LRect.bottom(), LShot.height()); ++y)
+        for (int x = LRect.left(); x < std::min(LRect.right(), LShot.width()); ++x)
+          LDark += qGray(LShot.pixel(x, y)) < 100;
+      EXPECT_GT(LDark, 20);
+    }
+  }
+}
+
+TEST(PDFViewLoad, SavingWritesTheLoadedBytes)
+{
+  QTemporaryDir LDir;
+  const QString LPath = MakePdf(LDir, "s.pdf", Pages({{600, 800}}));
+  TPDFiumControl LControl;
+  EXPECT_THROW(LControl.SaveToFile(LDir.filePath(QStringLiteral("none.pdf"))), EPdfError);
+  int LAfterLoad = 0;
+  LControl.OnAfterLoad = [&](QObject*) { ++LAfterLoad; };
+  LControl.LoadFromFile(LPath);
+  EXPECT_EQ(LAfterLoad, 1);
+  EXPECT_EQ(LControl.Filename(), LPath);
+  const QString LCopy = LDir.filePath(QStringLiteral("copy.pdf"));
+  LControl.SaveToFile(LCopy, 3, -1);
+  QFile LOriginal(LPath);
+  QFile LSaved(LCopy);
+  ASSERT_TRUE(LOriginal.open(QIODevice::ReadOnly) && LSaved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LSaved.readAll(), LOriginal.readAll());
+  // A folder that does not exist is reported, not passed over.
+  EXPECT_THROW(LControl.SaveToFile(LDir.filePath(QStringLiteral("no/such/folder/x.pdf"))), EPdfError);
+  EXPECT_THROW(LControl.LoadFromFile(LDir.filePath(QStringLiteral("missing.pdf"))), EPdfError);
+  EXPECT_EQ(LControl.PageCount(), 0);
+  EXPECT_EQ(LAfterLoad, 1);
+}
+
+} // namespace PDFViewTest

@@ -1,0 +1,219 @@
+#include "PDFium.Control.h"
+#include "PDFium.Writer.h"
+#include "Probe.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QWheelEvent>
+#include <QtTest/QTest>
+
+namespace ProbePDFView
+{
+
+int RunMake(const QStringList& AArguments)
+{
+  if (AArguments.size() < 2)
+  {
+    ProbeError(QStringLiteral("usage: probe pdf-make OUT PAGE...\n"));
+    return 2;
+  }
+  QList<TPdfMakePage> LPages;
+  for (qsizetype LIndex = 1; LIndex < AArguments.size(); ++LIndex)
+  {
+    TPdfMakePage LPage;
+    if (!ParsePdfMakePage(AArguments[LIndex], LPage))
+    {
+      ProbeError(QStringLiteral("not a page: %1\n").arg(AArguments[LIndex]));
+      return 2;
+    }
+    LPages.append(LPage);
+  }
+  if (!WritePdfFile(AArguments[0], LPages))
+  {
+    ProbeError(QStringLiteral("cannot write %1\n").arg(AArguments[0]));
+    return 1;
+  }
+  return 0;
+}
+
+const char* ZoomModeName(TPDFZoomMode AMode)
+{
+  switch (AMode)
+  {
+  case TPDFZoomMode::zmActualSize: return "actual";
+  case TPDFZoomMode::zmFitHeight: return "fitheight";
+  case TPDFZoomMode::zmFitWidth: return "fitwidth";
+  case TPDFZoomMode::zmPercent: break;
+  }
+  return "percent";
+}
+
+QJsonObject State(TPDFiumControl& AControl)
+{
+  AControl.EnsureLayout();
+  QJsonArray LPages;
+  QJsonArray LRects;
+  for (qsizetype LIndex = 0; LIndex < AControl.PageInfo().size(); ++LIndex)
+  {
+    const TPageInfo& LInfo = AControl.PageInfo()[LIndex];
+    LPages.append(QJsonObject{{QStringLiteral("w"), double(LInfo.Width)},
+                              {QStringLiteral("h"), double(LInfo.Height)},
+                              {QStringLiteral("rotation"), 90 * int(LInfo.Rotation)}});
+    if (LInfo.Visible == 1)
+      LRects.append(QJsonArray{int(LIndex), LInfo.Rect.x(), LInfo.Rect.y(), LInfo.Rect.width(), LInfo.Rect.height()});
+  }
+  return QJsonObject{
+      {QStringLiteral("pageCount"), AControl.PageCount()},
+      {QStringLiteral("pageIndex"), AControl.PageIndex()},
+      {QStringLiteral("zoomMode"), QString::fromLatin1(ZoomModeName(AControl.ZoomMode()))},
+      {QStringLiteral("zoomPercent"), double(AControl.ZoomPercent())},
+      {QStringLiteral("client"), QJsonArray{AControl.viewport()->width(), AControl.viewport()->height()}},
+      {QStringLiteral("ppi"), AControl.PixelsPerInch()},
+      {QStringLiteral("pages"), LPages},
+      {QStringLiteral("rects"), LRects},
+      {QStringLiteral("scroll"), QJsonArray{AControl.HorzPosition(), AControl.VertPosition()}},
+      {QStringLiteral("ranges"), QJsonArray{AControl.HorzRange(), AControl.VertRange()}},
+      {QStringLiteral("cacheBytes"), double(AControl.CacheBytes())}};
+}
+
+void Paint(TPDFiumControl& AControl)
+{
+  QApplication::processEvents();
+  AControl.viewport()->repaint();
+}
+
+int RunView(const QStringList& AArguments)
+{
+  int LWidth = 800;
+  int LHeight = 600;
+  QString LPassword;
+  bool LHasPassword = false;
+  qsizetype LIndex = 0;
+  for (; LIndex + 1 < AArguments.size() && AArguments[LIndex].startsWith(u"--"); LIndex += 2)
+  {
+    const QString& LOption = AArguments[LIndex];
+    if (LOption == u"--width")
+      LWidth = AArguments[LIndex + 1].toInt();
+    else if (LOption == u"--height")
+      LHeight = AArguments[LIndex + 1].toInt();
+    else if (LOption == u"--password")
+    {
+      LPassword = AArguments[LIndex + 1];
+      LHasPassword = true;
+    }
+    else
+      break;
+  }
+  if (LIndex >= AArguments.size() || LWidth <= 0 || LHeight <= 0)
+  {
+    ProbeError(QStringLiteral("usage: probe pdf-view [--width W] [--height H] [--password P] FILE STEP...\n"));
+    return 2;
+  }
+  TPDFiumControl LControl;
+  LControl.resize(LWidth, LHeight);
+  int LPageChanged = 0;
+  int LScroll = 0;
+  LControl.OnPageChanged = [&](QObject*) { ++LPageChanged; };
+  LControl.OnScroll = [&](QObject*, TScrollBarKind) { ++LScroll; };
+  LControl.OnLoadProtected = [&](QObject*, QByteArray& APassword)
+  {
+    if (LHasPassword)
+      APassword = LPassword.toUtf8();
+  };
+  LControl.show();
+  QApplication::processEvents();
+  try
+  {
+    LControl.LoadFromFile(AArguments[LIndex]);
+  }
+  catch (const EPdfError& E)
+  {
+    ProbeError(QStringLiteral("cannot load %1: %2\n").arg(AArguments[LIndex], E.Message()));
+    return 1;
+  }
+  Paint(LControl);
+  LPageChanged = LScroll = 0;
+  for (++LIndex; LIndex < AArguments.size(); ++LIndex)
+  {
+    const QString& LStep = AArguments[LIndex];
+    const QString LName = LStep.section(u':', 0, 0);
+    const QString LValue = LStep.section(u':', 1);
+    if (LName == u"key")
+    {
+      const QKeySequence LKey(LValue);
+      if (LKey.isEmpty())
+      {
+        ProbeError(QStringLiteral("not a key: %1\n").arg(LValue));
+        return 2;
+      }
+      const QKeyCombination LCombination = LKey[0];
+      QTest::keyClick(&LControl, LCombination.key(), LCombination.keyboardModifiers());
+    }
+    else if (LName == u"wheel")
+    {
+      QWidget* LViewport = LControl.viewport();
+      const QPointF LAt(LViewport->width() / 2.0, LViewport->height() / 2.0);
+      QWheelEvent LEvent(LAt, LViewport->mapToGlobal(LAt), QPoint(), QPoint(0, -120 * LValue.toInt()), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(LViewport, &LEvent);
+    }
+    else if (LName == u"zoom")
+    {
+      if (LValue == u"actual")
+        LControl.SetZoomMode(TPDFZoomMode::zmActualSize);
+      else if (LValue == u"fitheight")
+        LControl.SetZoomMode(TPDFZoomMode::zmFitHeight);
+      else if (LValue == u"fitwidth")
+        LControl.SetZoomMode(TPDFZoomMode::zmFitWidth);
+      else
+        LControl.Zoom(LValue.toFloat());
+    }
+    else if (LName == u"goto")
+      LControl.GoToPage(LValue.toInt() - 1, true);
+    else if (LName == u"pagenumber")
+      LControl.SetPageNumber(LValue.toInt());
+    else if (LName == u"rotate" && (LValue == u"cw" || LValue == u"ccw"))
+      LValue == u"cw" ? LControl.RotatePageClockwise() : LControl.RotatePageCounterClockwise();
+    else if (LName == u"resize")
+    {
+      LControl.resize(LValue.section(u'x', 0, 0).toInt(), LValue.section(u'x', 1).toInt());
+      QApplication::processEvents();
+    }
+    else if (LName == u"events")
+    {
+      ProbeOut(QStringLiteral("pageChanged %1 scroll %2\n").arg(LPageChanged).arg(LScroll));
+      LPageChanged = LScroll = 0;
+    }
+    else if (LName == u"png")
+    {
+      QApplication::processEvents();
+      if (!LControl.viewport()->grab().save(LValue))
+      {
+        ProbeError(QStringLiteral("cannot write %1\n").arg(LValue));
+        return 1;
+      }
+    }
+    else if (LName == u"state")
+      ProbeOut(QString::fromUtf8(QJsonDocument(State(LControl)).toJson(QJsonDocument::Compact)) + u'\n');
+    else
+    {
+      ProbeError(QStringLiteral("not a step: %1\n").arg(LStep));
+      return 2;
+    }
+    Paint(LControl);
+  }
+  return 0;
+}
+
+const TProbeRegistration GMake({"pdf-make", "OUT PAGE...",
+                                "writes a PDF, one page per [WxH:]TEXT (points, A4 by default; \\n breaks lines)",
+                                RunMake, true});
+const TProbeRegistration GView({"pdf-view", "[--width W] [--height H] [--password P] FILE STEP...",
+                                "the PDF view offscreen: key:NAME wheel:N zoom:MODE|PERCENT goto:N pagenumber:N "
+                                "rotate:cw|ccw resize:WxH events png:FILE state",
+                                RunView, true});
+
+} // namespace ProbePDFView
