@@ -163,6 +163,18 @@ QList<TPdfRect> TCustomPDFiumControl::TextRects(int32_t AIndex, int32_t AStart, 
   for (const QPolygonF& LPolygon : FPDFDocument->getSelectionAtIndex(AIndex, AStart, ACount).bounds())
   {
     const QRectF LRect = LPolygon.boundingRect();
+    // The pieces of one line become one rectangle.
+    if (!LRects.isEmpty())
+    {
+      TPdfRect& LLast = LRects.last();
+      if (LRect.left() >= LLast.Left && LRect.top() < LLast.Bottom && LRect.bottom() > LLast.Top)
+      {
+        LLast.Right = std::max(LLast.Right, LRect.right());
+        LLast.Top = std::min(LLast.Top, LRect.top());
+        LLast.Bottom = std::max(LLast.Bottom, LRect.bottom());
+        continue;
+      }
+    }
     LRects.append({LRect.left(), LRect.top(), LRect.right(), LRect.bottom()});
   }
   return LRects;
@@ -401,6 +413,7 @@ void TCustomPDFiumControl::SetViewCursor(Qt::CursorShape AShape)
 void TCustomPDFiumControl::mousePressEvent(QMouseEvent* AEvent)
 {
   QAbstractScrollArea::mousePressEvent(AEvent);
+  AEvent->accept();
   ProtectEvent(
       [&]
       {
@@ -418,6 +431,7 @@ void TCustomPDFiumControl::mousePressEvent(QMouseEvent* AEvent)
 
 void TCustomPDFiumControl::mouseDoubleClickEvent(QMouseEvent* AEvent)
 {
+  AEvent->accept();
   ProtectEvent(
       [&]
       {
@@ -435,6 +449,7 @@ void TCustomPDFiumControl::mouseDoubleClickEvent(QMouseEvent* AEvent)
 void TCustomPDFiumControl::mouseMoveEvent(QMouseEvent* AEvent)
 {
   QAbstractScrollArea::mouseMoveEvent(AEvent);
+  AEvent->accept();
   ProtectEvent(
       [&]
       {
@@ -465,6 +480,7 @@ void TCustomPDFiumControl::mouseMoveEvent(QMouseEvent* AEvent)
 void TCustomPDFiumControl::mouseReleaseEvent(QMouseEvent* AEvent)
 {
   QAbstractScrollArea::mouseReleaseEvent(AEvent);
+  AEvent->accept();
   ProtectEvent(
       [&]
       {
