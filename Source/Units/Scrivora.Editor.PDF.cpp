@@ -188,7 +188,10 @@ QJsonObject PDFViewStateJson(TsTabSheet* ATabSheet)
                      {QStringLiteral("pageBox"), LPageBox ? LPageBox->text() : QString()},
                      {QStringLiteral("pageBoxLabel"), LLabel ? LLabel->text() : QString()},
                      {QStringLiteral("zoomBox"), V.PDFComboBoxZoom ? V.PDFComboBoxZoom->currentText() : QString()},
-                     {QStringLiteral("file"), V.PDFiumControl->Filename()}};
+                     {QStringLiteral("file"), V.PDFiumControl->Filename()},
+                     {QStringLiteral("selectionLength"), V.PDFiumControl->SelectionLength()},
+                     {QStringLiteral("selectionText"), V.PDFiumControl->SelectionText().left(1000)},
+                     {QStringLiteral("searchCount"), V.PDFiumControl->SearchCount()}};
 }
 
 void TEditor::AlignControlPanel(TsTabSheet* ATabSheet, TMyPanel* APanel, int32_t AAlign)
