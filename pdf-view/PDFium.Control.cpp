@@ -1,6 +1,7 @@
 #include "PDFium.Control.h"
 
 #include "ErrorBoundary.h"
+#include "HintWindow.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
 
@@ -271,6 +272,8 @@ void TCustomPDFiumControl::ResetPages(int32_t ACount)
   FCache.clear();
   FTexts.clear();
   FTexts.resize(FPageCount);
+  FLinkDocument.reset();
+  FLinkDocumentRead = false;
   for (int32_t LIndex = 0; LIndex < FPageCount; ++LIndex)
   {
     TPageInfo LInfo;

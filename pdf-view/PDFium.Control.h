@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,11 @@ class QBuffer;
 class QIODevice;
 class QPainter;
 class QPdfDocument;
+class TSharedHintWindowUser;
+namespace Poppler
+{
+class Document;
+}
 
 // A load, save or render failure of the PDF view.
 class EPdfError : public Exception
@@ -54,6 +60,15 @@ enum class TPdfPageRenderOption : uint8_t
   proPrinting
 };
 using TPdfPageRenderOptions = TSet<TPdfPageRenderOption>;
+
+// A link annotation of a page: its area in page points (y down, the page
+// unturned), and a page of this document (0-based) or an address.
+struct TPdfLink
+{
+  QRectF Area;
+  int32_t TargetPage = -1;
+  QString URI;
+};
 
 // A rectangle in page coordinates (points).
 struct TPdfRect
@@ -172,6 +187,10 @@ public:
   const TPdfPageWebLinksInfo& WebLinks() const;
   // The address of the web link under a client point, empty for none.
   QString WebLinkAt(const QPoint& APoint) const;
+  // The link annotations of page AIndex, read once.
+  QList<TPdfLink> PageLinks(int32_t AIndex) const;
+  // The link annotation of the current page under a client point.
+  bool LinkAtPoint(const QPoint& APoint, TPdfLink& ALink) const;
 
   // Properties.
   bool AllowFormFieldEdit() const { return FAllowFormFieldEdit; }
@@ -295,6 +314,8 @@ private:
     QString Text;
     bool BoxesRead = false;
     QList<QRectF> Boxes;
+    bool LinksRead = false;
+    QList<TPdfLink> Links;
   };
   TPageText& CachedText(int32_t AIndex) const;
   void ReadBoxes(int32_t AIndex) const;
@@ -309,6 +330,9 @@ private:
   void ScrollToSearchMatch(int32_t AIndex);
   void DrawHighlightRects(QPainter& APainter, int32_t AIndex, const QList<TPdfRect>& ARects, bool ASearch) const;
   void SetViewCursor(Qt::CursorShape AShape);
+  void ShowLinkHint(const TPdfLink& ALink);
+  void HideLinkHint();
+  void leaveEvent(QEvent* AEvent) override;
 
   bool FAllowFormFieldEdit = false;
   bool FAllowTextSelection = true;
@@ -358,6 +382,11 @@ private:
   mutable QList<TPageText> FTexts;
   // The search rectangles' page at the current mark, -1 for none.
   int32_t FSearchPage = -1;
+  // The same bytes read for their link annotations, when first asked for.
+  mutable std::shared_ptr<Poppler::Document> FLinkDocument;
+  mutable bool FLinkDocumentRead = false;
+  std::unique_ptr<TSharedHintWindowUser> FHintUser;
+  bool FHintShown = false;
 };
 
 // The view as a tab places it.

@@ -2,6 +2,7 @@
 // with highlighted matches and the web links written in the text.
 
 #include "ErrorBoundary.h"
+#include "HintWindow.h"
 #include "PDFium.Control.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <poppler-qt6.h>
 
 namespace
 {
@@ -404,6 +406,92 @@ QString TCustomPDFiumControl::WebLinkAt(const QPoint& APoint) const
   return QString();
 }
 
+QList<TPdfLink> TCustomPDFiumControl::PageLinks(int32_t AIndex) const
+{
+  if (!IsPageIndexValid(AIndex) || AIndex >= FTexts.size())
+    return {};
+  TPageText& LText = FTexts[AIndex];
+  if (LText.LinksRead)
+    return LText.Links;
+  LText.LinksRead = true;
+  if (!FLinkDocumentRead)
+  {
+    FLinkDocumentRead = true;
+    // A locked document keeps its password only while it opens: it has no
+    // link annotations here.
+    std::unique_ptr<Poppler::Document> LDocument = Poppler::Document::loadFromData(FBytes);
+    if (LDocument && !LDocument->isLocked())
+      FLinkDocument = std::move(LDocument);
+  }
+  if (!FLinkDocument || AIndex >= FLinkDocument->numPages())
+    return {};
+  const std::unique_ptr<Poppler::Page> LPage = FLinkDocument->page(AIndex);
+  if (!LPage)
+    return {};
+  const QSizeF LSize = PageSize(AIndex);
+  for (const std::unique_ptr<Poppler::Link>& LLink : LPage->links())
+  {
+    const QRectF LArea = LLink->linkArea().normalized();
+    if (LArea.isEmpty())
+      continue;
+    TPdfLink LEntry;
+    LEntry.Area = QRectF(LArea.left() * LSize.width(), LArea.top() * LSize.height(), LArea.width() * LSize.width(),
+                         LArea.height() * LSize.height());
+    if (LLink->linkType() == Poppler::Link::Goto)
+    {
+      const auto* LGoto = static_cast<const Poppler::LinkGoto*>(LLink.get());
+      if (!LGoto->isExternal())
+        LEntry.TargetPage = LGoto->destination().pageNumber() - 1;
+      else
+        LEntry.URI = LGoto->fileName();
+    }
+    else if (LLink->linkType() == Poppler::Link::Browse)
+      LEntry.URI = static_cast<const Poppler::LinkBrowse*>(LLink.get())->url();
+    LText.Links.append(LEntry);
+  }
+  return LText.Links;
+}
+
+bool TCustomPDFiumControl::LinkAtPoint(const QPoint& APoint, TPdfLink& ALink) const
+{
+  if (!IsPageIndexValid(FPageIndex))
+    return false;
+  const QPointF LAt = DeviceToPagePoint(FPageIndex, APoint);
+  for (const TPdfLink& LLink : PageLinks(FPageIndex))
+    if (LLink.Area.contains(LAt))
+    {
+      ALink = LLink;
+      return true;
+    }
+  return false;
+}
+
+void TCustomPDFiumControl::ShowLinkHint(const TPdfLink& ALink)
+{
+  if (!FHintUser)
+    FHintUser = std::make_unique<TSharedHintWindowUser>();
+  THintWindow* LHint = SharedHintWindow();
+  const QRect LLink = PageRectToDevice(FPageIndex, ALink.Area);
+  QRect LRect = LHint->CalcHintRect(200, ALink.URI);
+  LRect.moveTopLeft(viewport()->mapToGlobal(LLink.bottomLeft()));
+  LHint->ActivateHint(LRect, ALink.URI);
+  FHintShown = true;
+}
+
+void TCustomPDFiumControl::HideLinkHint()
+{
+  if (!FHintShown)
+    return;
+  FHintShown = false;
+  SharedHintWindow()->ReleaseHandle();
+}
+
+void TCustomPDFiumControl::leaveEvent(QEvent* AEvent)
+{
+  QAbstractScrollArea::leaveEvent(AEvent);
+  HideLinkHint();
+}
+
 void TCustomPDFiumControl::SetViewCursor(Qt::CursorShape AShape)
 {
   if (viewport()->cursor().shape() != AShape)
@@ -468,12 +556,21 @@ void TCustomPDFiumControl::mouseMoveEvent(QMouseEvent* AEvent)
         }
         if (!IsPageIndexValid(FPageIndex))
           return;
+        TPdfLink LLink;
         if (OnClickLink && !WebLinkAt(LAt).isEmpty())
           SetViewCursor(Qt::PointingHandCursor);
+        else if (OnClickLink && LinkAtPoint(LAt, LLink))
+        {
+          SetViewCursor(Qt::PointingHandCursor);
+          if (!LLink.URI.isEmpty())
+            ShowLinkHint(LLink);
+          return;
+        }
         else if (CharIndexAt(LAt, CTextTolerance) >= 0)
           SetViewCursor(Qt::IBeamCursor);
         else
           SetViewCursor(Qt::ArrowCursor);
+        HideLinkHint();
       });
 }
 
@@ -492,6 +589,15 @@ void TCustomPDFiumControl::mouseReleaseEvent(QMouseEvent* AEvent)
           ExtendSelectionTo(LAt);
         if (FSelectionActive || !OnClickLink || !IsPageIndexValid(FPageIndex))
           return;
+        TPdfLink LLink;
+        if (LinkAtPoint(LAt, LLink))
+        {
+          if (IsPageIndexValid(LLink.TargetPage))
+            GoToPage(LLink.TargetPage, true);
+          else
+            OnClickLink(this, LLink.URI);
+          return;
+        }
         const QString LURL = WebLinkAt(LAt);
         if (!LURL.isEmpty())
           OnClickLink(this, LURL);

@@ -249,4 +249,40 @@ TEST(PDFSelectionMouse, AWebAddressInTheTextShowsTheHandAndIsHandedOnRelease)
   EXPECT_TRUE(V.Clicked.isEmpty());
 }
 
+TEST(PDFSelectionMouse, LinkAnnotationsGoToTheirPageOrHandTheirAddressOn)
+{
+  if (!QFile::exists(CManual))
+    GTEST_SKIP() << "libtasn1-doc is not installed";
+  TView V(CManual);
+  // The table of contents, third page: an entry goes to a later page.
+  V.Control.GoToPage(2);
+  V.Control.EnsureLayout();
+  QList<TPdfLink> LLinks = V.Control.PageLinks(2);
+  ASSERT_FALSE(LLinks.isEmpty());
+  const TPdfLink LEntry = LLinks.first();
+  ASSERT_GT(LEntry.TargetPage, 2);
+  const QPoint LOnEntry = V.Control.PageRectToDevice(2, LEntry.Area).center();
+  V.Hover(LOnEntry);
+  EXPECT_EQ(V.Viewport()->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseClick(V.Viewport(), Qt::LeftButton, {}, LOnEntry);
+  EXPECT_EQ(V.Control.PageIndex(), LEntry.TargetPage);
+  EXPECT_TRUE(V.Clicked.isEmpty());
+  // A web link annotation is handed on with its address.
+  V.Control.GoToPage(26);
+  V.Control.EnsureLayout();
+  LLinks = V.Control.PageLinks(26);
+  const auto LFound =
+      std::find_if(LLinks.cbegin(), LLinks.cend(), [](const TPdfLink& L) { return L.URI == u"http://fsf.org/"; });
+  ASSERT_NE(LFound, LLinks.cend());
+  const QPoint LOnAddress = V.Control.PageRectToDevice(26, LFound->Area).center();
+  V.Hover(LOnAddress);
+  EXPECT_EQ(V.Viewport()->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseClick(V.Viewport(), Qt::LeftButton, {}, LOnAddress);
+  EXPECT_EQ(V.Clicked, QStringList{QStringLiteral("http://fsf.org/")});
+  // Without a handler a link is text like any other.
+  V.Control.OnClickLink = nullptr;
+  V.Hover(LOnAddress);
+  EXPECT_NE(V.Viewport()->cursor().shape(), Qt::PointingHandCursor);
+}
+
 } // namespace PDFSelectionTest

@@ -306,6 +306,17 @@ int RunView(const QStringList& AArguments)
       LControl.FindPrevious();
     else if (LName == u"links")
     {
+      for (const TPdfLink& LLink : LControl.PageLinks(LControl.PageIndex()))
+      {
+        const QRect LShown = LControl.PageRectToDevice(LControl.PageIndex(), LLink.Area);
+        ProbeOut(QStringLiteral("link %1 %2 %3 %4 %5\n")
+                     .arg(LShown.x())
+                     .arg(LShown.y())
+                     .arg(LShown.width())
+                     .arg(LShown.height())
+                     .arg(LLink.TargetPage >= 0 ? QStringLiteral("page:%1").arg(LLink.TargetPage + 1)
+                                                : QStringLiteral("url:") + LLink.URI));
+      }
       const TPdfPageWebLinksInfo& LLinks = LControl.WebLinks();
       for (qsizetype LLink = 0; LLink < LLinks.URLs.size(); ++LLink)
         for (const TPdfRect& LRect : LLinks.Rects[LLink])
