@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
 namespace PDFSelectionTest
 {
@@ -169,6 +170,21 @@ TEST(PDFSelectionSearch, OnlyTheCurrentMatchIsTintedUnlessAllAreHighlighted)
   V.Control.ClearSearch();
   V.Viewport()->update();
   EXPECT_EQ(V.Shot().pixelColor(LFirst), QColor(Qt::white));
+}
+
+TEST(PDFSelectionSearch, MatchesOnRealTextAreAsManyAsAnotherReaderFinds)
+{
+  if (!QFile::exists(CManual))
+    GTEST_SKIP() << "libtasn1-doc is not installed";
+  const QString LWord = QStringLiteral("asn1_create_element");
+  const std::unique_ptr<Poppler::Document> LOther = Poppler::Document::load(CManual);
+  ASSERT_TRUE(LOther);
+  int LExpected = 0;
+  for (int LPage = 0; LPage < LOther->numPages(); ++LPage)
+    LExpected += int(LOther->page(LPage)->search(LWord, Poppler::Page::NoSearchFlags).size());
+  ASSERT_GT(LExpected, 0);
+  TView V(CManual);
+  EXPECT_EQ(V.Control.SearchAll(LWord, false, true, false), LExpected);
 }
 
 TEST(PDFSelectionText, SelectTextClampsClearsAndTheKeysSelectAndCopy)
