@@ -319,6 +319,8 @@ private:
   };
   TPageText& CachedText(int32_t AIndex) const;
   void ReadBoxes(int32_t AIndex) const;
+  // The document as poppler reads it, for links and character boxes.
+  std::shared_ptr<Poppler::Document> LinkDocument() const;
   // The rectangles of characters AStart .. AStart + ACount - 1 of page AIndex
   // in page points, one per line run.
   QList<TPdfRect> TextRects(int32_t AIndex, int32_t AStart, int32_t ACount) const;

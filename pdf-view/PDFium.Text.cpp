@@ -23,6 +23,9 @@ namespace
 // Nearest character, whatever the distance; and the pointer's text distance.
 constexpr double CNearest = 65535;
 constexpr double CTextTolerance = 5;
+// Pages of more characters get no boxes where only Qt can give them: a box
+// costs a reading of the page.
+constexpr qsizetype CBoxCallLimit = 400;
 
 const QColor CSelectionColor(204, 204, 255, 128);
 const QColor CCurrentMatchColor(240, 204, 238, 128);
@@ -128,10 +131,75 @@ void TCustomPDFiumControl::ReadBoxes(int32_t AIndex) const
   TPageText& LText = CachedText(AIndex);
   if (LText.BoxesRead)
     return;
-  LText.Boxes.clear();
-  LText.Boxes.reserve(LText.Text.size());
-  for (qsizetype LChar = 0; LChar < LText.Text.size(); ++LChar)
-    LText.Boxes.append(FPDFDocument->getSelectionAtIndex(AIndex, int(LChar), 1).boundingRectangle());
+  LText.Boxes = QList<QRectF>(LText.Text.size());
+  LText.BoxesRead = true;
+  // Qt's document answers a box per call, reading the page each time; the
+  // other reader gives every character's box in one pass, lined up with the
+  // page text by its characters in order.
+  const std::shared_ptr<Poppler::Document> LDocument = LinkDocument();
+  std::unique_ptr<Poppler::Page> LPage =
+      LDocument && AIndex < LDocument->numPages() ? LDocument->page(AIndex) : nullptr;
+  if (LPage)
+  {
+    QList<std::pair<QChar, QRectF>> LChars;
+    for (const std::unique_ptr<Poppler::TextBox>& LWord : LPage->textList())
+    {
+      const QString LWordText = LWord->text();
+      for (qsizetype LChar = 0; LChar < LWordText.size(); ++LChar)
+        LChars.append({LWordText[LChar], LWord->charBoundingBox(int(LChar))});
+    }
+    // The next few characters of the page text that are not white space.
+    constexpr qsizetype CRun = 4;
+    const auto LRunAt = [&](qsizetype AChar)
+    {
+      QString LRun;
+      for (qsizetype LChar = AChar; LChar < LText.Text.size() && LRun.size() < CRun; ++LChar)
+        if (!LText.Text[LChar].isSpace())
+          LRun += LText.Text[LChar];
+      return LRun;
+    };
+    const auto LRunMatches = [&](qsizetype AAt, const QString& ARun)
+    {
+      if (AAt + ARun.size() > LChars.size())
+        return false;
+      for (qsizetype LIndex = 0; LIndex < ARun.size(); ++LIndex)
+        if (LChars[AAt + LIndex].first != ARun[LIndex])
+          return false;
+      return true;
+    };
+    constexpr qsizetype CLookAhead = 3;
+    qsizetype LNext = 0;
+    for (qsizetype LChar = 0; LChar < LText.Text.size(); ++LChar)
+    {
+      const QChar LWanted = LText.Text[LChar];
+      if (LWanted.isSpace())
+        continue;
+      qsizetype LFound = -1;
+      for (qsizetype LAt = LNext; LAt < LChars.size() && LAt < LNext + CLookAhead && LFound < 0; ++LAt)
+        if (LChars[LAt].first == LWanted)
+          LFound = LAt;
+      if (LFound < 0)
+      {
+        // Lost: the two readers order or spell a piece differently. Found
+        // again where the next few characters agree, ahead first.
+        const QString LRun = LRunAt(LChar);
+        for (qsizetype LAt = LNext; LAt < LChars.size() && LFound < 0; ++LAt)
+          if (LRunMatches(LAt, LRun))
+            LFound = LAt;
+        for (qsizetype LAt = 0; LAt < LNext && LFound < 0; ++LAt)
+          if (LRunMatches(LAt, LRun))
+            LFound = LAt;
+      }
+      if (LFound >= 0)
+      {
+        LText.Boxes[LChar] = LChars[LFound].second;
+        LNext = LFound + 1;
+      }
+    }
+  }
+  else if (LText.Text.size() <= CBoxCallLimit)
+    for (qsizetype LChar = 0; LChar < LText.Text.size(); ++LChar)
+      LText.Boxes[LChar] = FPDFDocument->getSelectionAtIndex(AIndex, int(LChar), 1).boundingRectangle();
   // A space between two characters of a line gets no box of its own: it
   // takes the gap between them, so that it can be clicked.
   for (qsizetype LChar = 1; LChar + 1 < LText.Boxes.size(); ++LChar)
@@ -145,7 +213,6 @@ void TCustomPDFiumControl::ReadBoxes(int32_t AIndex) const
       continue;
     LText.Boxes[LChar] = QRectF(QPointF(LBefore.right(), LBefore.top()), QPointF(LAfter.left(), LBefore.bottom()));
   }
-  LText.BoxesRead = true;
 }
 
 QRectF TCustomPDFiumControl::CharBox(int32_t AIndex, int32_t ACharIndex) const
@@ -406,6 +473,20 @@ QString TCustomPDFiumControl::WebLinkAt(const QPoint& APoint) const
   return QString();
 }
 
+std::shared_ptr<Poppler::Document> TCustomPDFiumControl::LinkDocument() const
+{
+  if (!FLinkDocumentRead)
+  {
+    FLinkDocumentRead = true;
+    // A locked document keeps its password only while it opens: it has no
+    // link annotations or character boxes from this reader.
+    std::unique_ptr<Poppler::Document> LDocument = Poppler::Document::loadFromData(FBytes);
+    if (LDocument && !LDocument->isLocked())
+      FLinkDocument = std::move(LDocument);
+  }
+  return FLinkDocument;
+}
+
 QList<TPdfLink> TCustomPDFiumControl::PageLinks(int32_t AIndex) const
 {
   if (!IsPageIndexValid(AIndex) || AIndex >= FTexts.size())
@@ -414,18 +495,10 @@ QList<TPdfLink> TCustomPDFiumControl::PageLinks(int32_t AIndex) const
   if (LText.LinksRead)
     return LText.Links;
   LText.LinksRead = true;
-  if (!FLinkDocumentRead)
-  {
-    FLinkDocumentRead = true;
-    // A locked document keeps its password only while it opens: it has no
-    // link annotations here.
-    std::unique_ptr<Poppler::Document> LDocument = Poppler::Document::loadFromData(FBytes);
-    if (LDocument && !LDocument->isLocked())
-      FLinkDocument = std::move(LDocument);
-  }
-  if (!FLinkDocument || AIndex >= FLinkDocument->numPages())
+  const std::shared_ptr<Poppler::Document> LDocument = LinkDocument();
+  if (!LDocument || AIndex >= LDocument->numPages())
     return {};
-  const std::unique_ptr<Poppler::Page> LPage = FLinkDocument->page(AIndex);
+  const std::unique_ptr<Poppler::Page> LPage = LDocument->page(AIndex);
   if (!LPage)
     return {};
   const QSizeF LSize = PageSize(AIndex);
