@@ -227,11 +227,22 @@ QRectF TCustomPDFiumControl::CharBox(int32_t AIndex, int32_t ACharIndex) const
 QList<TPdfRect> TCustomPDFiumControl::TextRects(int32_t AIndex, int32_t AStart, int32_t ACount) const
 {
   QList<TPdfRect> LRects;
-  if (!IsPageIndexValid(AIndex) || ACount <= 0)
+  if (!IsPageIndexValid(AIndex) || ACount <= 0 || AIndex >= FTexts.size())
     return LRects;
-  for (const QPolygonF& LPolygon : FPDFDocument->getSelectionAtIndex(AIndex, AStart, ACount).bounds())
+  // From the cached boxes when the characters have them: a search with many
+  // matches reads no page again.
+  ReadBoxes(AIndex);
+  const QList<QRectF>& LBoxes = FTexts[AIndex].Boxes;
+  QList<QRectF> LPieces;
+  const qsizetype LEnd = std::min<qsizetype>(qsizetype(AStart) + ACount, LBoxes.size());
+  for (qsizetype LChar = std::max(AStart, 0); LChar < LEnd; ++LChar)
+    if (!LBoxes[LChar].isNull())
+      LPieces.append(LBoxes[LChar]);
+  if (LPieces.isEmpty())
+    for (const QPolygonF& LPolygon : FPDFDocument->getSelectionAtIndex(AIndex, AStart, ACount).bounds())
+      LPieces.append(LPolygon.boundingRect());
+  for (const QRectF& LRect : LPieces)
   {
-    const QRectF LRect = LPolygon.boundingRect();
     // The pieces of one line become one rectangle.
     if (!LRects.isEmpty())
     {
