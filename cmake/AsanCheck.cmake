@@ -16,6 +16,11 @@ target_link_libraries(tabs-lifetime-check PRIVATE units Qt6::Test)
 scrivora_target_defaults(tabs-lifetime-check)
 add_test(NAME tabs.lifetime COMMAND tabs-lifetime-check)
 
-set_tests_properties(velloc.lifetime tabs.lifetime PROPERTIES
+add_executable(xmltree-cuts-check tests/asan/XMLTreeCutsCheck.cpp)
+target_link_libraries(xmltree-cuts-check PRIVATE units)
+scrivora_target_defaults(xmltree-cuts-check)
+add_test(NAME xmltree.cuts COMMAND xmltree-cuts-check)
+
+set_tests_properties(velloc.lifetime tabs.lifetime xmltree.cuts PROPERTIES
   ENVIRONMENT "${SCRIVORA_ASAN_ENVIRONMENT}"
   TIMEOUT 600)

@@ -39,6 +39,14 @@ void TMyProgressBar::StepIt()
     repaint();
 }
 
+void TMyProgressBar::StepBy(int64_t ASteps)
+{
+  if (ASteps <= 0)
+    return;
+  FPosition += ASteps - 1;
+  StepIt();
+}
+
 void TMyProgressBar::Hide()
 {
   if (FRefCount > 0)

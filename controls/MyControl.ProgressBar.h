@@ -21,6 +21,9 @@ public:
   void Show(int64_t ACount);
   // Shows the share of the steps taken before this one, then takes it.
   void StepIt();
+  // As many StepIt calls, with one repaint: for callers that step far more
+  // often than a screen can show.
+  void StepBy(int64_t ASteps);
   // Closes one level; the last hides the bar, also a hidden one, and says so.
   void Hide();
   int32_t Position() const { return value(); }

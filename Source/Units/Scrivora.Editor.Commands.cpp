@@ -13,6 +13,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
@@ -298,7 +299,7 @@ void TEditor::InsertText(const QString& AText)
   if (!LEditor)
     return;
   if (AText.isEmpty())
-    ShowTextInsertWindow(LEditor);
+    TextInsertForm()->Open(LEditor);
   else
     LEditor->InsertText(AText);
 }

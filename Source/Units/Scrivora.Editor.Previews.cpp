@@ -150,10 +150,12 @@ void TEditor::UpdatePreviews(TsTabSheet* ATabSheet, bool AKeepVisible)
   SetMarkdownPreview(ATabSheet, MarkdownPreviewWanted(ATabSheet) || (AKeepVisible && LShown), false);
   const bool LRTFShown = LPreviews.RTFPreviewPanel && LPreviews.RTFPreviewPanel->isVisibleTo(ATabSheet);
   SetRTFPreview(ATabSheet, RTFPreviewWanted(ATabSheet) || (AKeepVisible && LRTFShown), false);
+  UpdateSVGPreview(ATabSheet, AKeepVisible);
 }
 
 void TEditor::RenderPreviews(TsTabSheet* ATabSheet, bool ALater)
 {
+  RenderSVGPreview(ATabSheet, ALater);
   if (!ATabSheet || !(ATabSheet->Previews().MarkdownPreviewPanel || ATabSheet->Previews().RTFPreviewPanel))
     return;
   if (!ALater)
@@ -171,7 +173,8 @@ void TEditor::RenderPreviews(TsTabSheet* ATabSheet, bool ALater)
 
 void TEditor::RefreshPreviews(TsTabSheet* ATabSheet)
 {
-  if (!ATabSheet || !(ATabSheet->Previews().MarkdownPreviewPanel || ATabSheet->Previews().RTFPreviewPanel))
+  if (!ATabSheet || !(ATabSheet->Previews().MarkdownPreviewPanel || ATabSheet->Previews().RTFPreviewPanel ||
+                      ATabSheet->Previews().SVGPreviewPanel))
     return;
   if (!FPreviewTabs.contains(ATabSheet))
     FPreviewTabs.append(ATabSheet);
@@ -197,6 +200,7 @@ void TEditor::FlushPreviews()
     {
       ShowMarkdownPreviewText(LTab, !LQuiet.contains(LTab));
       ShowRTFPreviewText(LTab, !LQuiet.contains(LTab));
+      ShowSVGPreviewText(LTab, !LQuiet.contains(LTab));
     }
 }
 
@@ -452,5 +456,7 @@ QJsonValue PreviewsTestState(TsTabSheet* ATabSheet)
                             {QStringLiteral("loads"), LViewer->Loads()},
                             {QStringLiteral("style"), LViewer->Page().left(200)}};
   }
-  return QJsonObject{{QStringLiteral("markdown"), LMarkdown}, {QStringLiteral("rtf"), RTFPreviewTestState(ATabSheet)}};
+  return QJsonObject{{QStringLiteral("markdown"), LMarkdown},
+                     {QStringLiteral("rtf"), RTFPreviewTestState(ATabSheet)},
+                     {QStringLiteral("svg"), SVGPreviewTestState(ATabSheet)}};
 }

@@ -155,6 +155,8 @@ public:
   {
     THexEditor* HexEditor = nullptr;
     THexEditor* SplitHexEditor = nullptr;
+    // The hex view wrote its bytes to the file: the text view reads it again.
+    bool BytesSaved = false;
   };
   struct TSearchPanel
   {
@@ -565,6 +567,14 @@ public:
   // Runs the refreshes that wait for the typing to pause.
   void FlushPreviews();
   TMarkdownImageCache* MarkdownURLList() const { return FMarkdownURLList.get(); }
+  // The XML tree panel of the active tab: removed when it exists, else made
+  // (the result: it exists now); rebuilt from the editor's text; shown.
+  bool ToggleXMLTree();
+  void RefreshXMLTree();
+  bool XMLTreeVisible() const;
+  // The SVG preview of the tab (none: the active one) from its text, the
+  // panel shown first.
+  void SetSVGPreviewText(TsTabSheet* ATabSheet = nullptr);
 
   // Editing commands on the active tab. Caret, selection, deletion, the
   // clipboard, undo and redo act on the focused editor (the split editor
@@ -705,6 +715,12 @@ public:
   void ShowInfo();
   void FileProperties();
   void Zoom(int32_t APercentage);
+  // The focused editor's document as bytes in a hex view, or back to text.
+  void ToggleHexEditor();
+  // 1: top and bottom, else side by side; a split is removed, or turned
+  // over when the option SplitStyle no longer matches it.
+  void ToggleSplit(int32_t AData);
+  void ToggleSyncEdit();
 
 private:
   // Runs the command on the focused editor; false without one.
@@ -715,8 +731,6 @@ private:
   void PasteSearchText();
   // Refreshes the active tab's caption from AEditor.
   void RefreshCaption(const TVelloc* AEditor);
-  // The text-insertion window's own code fills this.
-  void ShowTextInsertWindow(TVelloc*) {}
   // Stand-in until the information dialog exists: it gets the document's
   // name, lines, words, characters above the space and length with breaks.
   void ShowInformationDialogStandIn(const QString&, int32_t, int32_t, int32_t, qsizetype) {}
@@ -767,9 +781,21 @@ private:
   QString SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AInitialDirectory, bool* ASaved = nullptr);
   void Backup(const QString& AFilename);
   bool HotSave(TsTabSheet* ATabSheet);
-  // Filled by the hex view's own code; no hex view exists before it.
-  bool HexViewModified(TsTabSheet*) const { return false; }
-  void SaveHexView(TsTabSheet*, const QString&) {}
+  // The hex view of the tab: its modified state; its bytes saved to AFilename
+  // (no backup), the hidden text then read again when it was changed.
+  bool HexViewModified(TsTabSheet* ATabSheet) const;
+  void SaveHexView(TsTabSheet* ATabSheet, const QString& AFilename);
+  // Whether a save of a tab showing its bytes writes them (else its text);
+  // both changed asks which to keep (ACancelled: neither).
+  bool SaveBytesOfTab(TsTabSheet* ATabSheet, bool& ACancelled);
+  int32_t AskWhichToKeep(TsTabSheet* ATabSheet);
+  // The hex view's file changed on disk while shown: saving over it is confirmed.
+  bool ConfirmHexSaveOverChangedFile(TsTabSheet* ATabSheet);
+  void ReloadHexView(TsTabSheet* ATabSheet);
+  void HexEditorChange(QObject* ASender);
+  void HexToText(TsTabSheet* ATabSheet);
+  void MakeSplit(TsTabSheet* ATabSheet, bool ATopBottom);
+  void RemoveSplit(TsTabSheet* ATabSheet);
   // The replace dialog forgets the options it saved for the editor.
   void RemoveEditorFromDictionary(TVelloc* AEditor);
 
@@ -830,7 +856,23 @@ private:
   void ReplaceOne();
   void ReplaceAll();
   void ReplaceSearch();
-  void UpdateXMLTree(TsTabSheet*) {}
+  // The XML tree of an XML or SVG tab by the option XMLTreeVisible.
+  void UpdateXMLTree(TsTabSheet* ATabSheet);
+  void SetXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
+  void CreateXMLTree(TsTabSheet* ATabSheet);
+  void LayoutXMLTree(TsTabSheet* ATabSheet);
+  void RemoveXMLTree(TsTabSheet* ATabSheet, bool ALockRedraw);
+  void XMLTreeGoToNode(TsTabSheet* ATabSheet);
+  bool SVGPreviewWanted(TsTabSheet* ATabSheet) const;
+  void SetSVGPreview(TsTabSheet* ATabSheet, bool AVisible, bool AUpdateText);
+  void CreateSVGPreview(TsTabSheet* ATabSheet);
+  void LayoutSVGPreview(TsTabSheet* ATabSheet);
+  void RemoveSVGPreview(TsTabSheet* ATabSheet);
+  void ShowSVGPreviewText(TsTabSheet* ATabSheet, bool AActivate);
+  void RefreshSVGPreview(TsTabSheet* ATabSheet);
+  // The SVG side of UpdatePreviews and RenderPreviews.
+  void UpdateSVGPreview(TsTabSheet* ATabSheet, bool AKeepVisible);
+  void RenderSVGPreview(TsTabSheet* ATabSheet, bool ALater);
   void UpdateBookmarkList(TsTabSheet* ATabSheet);
   void CreateBookmarkList(TsTabSheet* ATabSheet, bool ASuspendRedraw);
   void FreeBookmarkList(TsTabSheet* ATabSheet);
@@ -941,3 +983,24 @@ void RegisterSearchOperations(TMainForm& AForm);
 QJsonObject SearchPanelState(TsTabSheet* ATabSheet);
 // How often the editor's search text took a new value.
 int32_t SearchTextChanges(const TVelloc* AEditor);
+
+class QHBoxLayout;
+class QJsonArray;
+class QJsonValue;
+// What the tests read of the tab's XML tree: {visible, align, width, roots,
+// nodes, selectedSpan [line, char, line, char]} or null.
+QJsonValue XMLTreeTestState(TsTabSheet* ATabSheet);
+// The editor's margins in its content panel: [left, top, right, bottom].
+QJsonArray EditorMarginsTestState(TsTabSheet* ATabSheet);
+// What the tests read of the tab's SVG preview: {visible, align, width,
+// tabWidth, splitterWidth, empty, imageSize [w, h]} or null.
+QJsonValue SVGPreviewTestState(TsTabSheet* ATabSheet);
+// The XML tree commands reach the active column's active tab.
+void RegisterXMLTreeOperations(TMainForm& AForm);
+// The hex, split and sync-edit toggles of the active tab.
+void RegisterHexSplitCommandOperations();
+// View › Split with its Horizontal and Vertical items.
+void CreateHexSplitActions(TMainForm& AForm);
+// The tab's view ("text", "hex", "image", "pdf"), its hex view and its split,
+// for the test state.
+void AddHexSplitState(TsTabSheet* ATabSheet, QJsonObject& ATab);

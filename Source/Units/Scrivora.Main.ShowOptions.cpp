@@ -7,6 +7,7 @@
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
@@ -97,6 +98,30 @@ void TMainForm::ShowOptions()
   UpdateUTF8EncodingNames();
   SetTitleBarMenuCaptions();
   SetLanguage(LOptions.Language(), true);
+}
+
+bool TMainForm::ExecuteOptionsDialog()
+{
+  // A window kept on top would cover the dialog.
+  const bool LOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  const auto LSetOnTop = [this](bool AOn)
+  {
+    const bool LVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, AOn);
+    if (LVisible)
+      show();
+  };
+  if (LOnTop)
+    LSetOnTop(false);
+  const auto LRestore = qScopeGuard(
+      [LOnTop, &LSetOnTop]
+      {
+        if (LOnTop)
+          LSetOnTop(true);
+      });
+  TActionUsedList LActions = GetActionUsedList();
+  TDataModuleImages* LImages = DataModuleImages();
+  return OptionsForm(this)->Execute(&LActions, LImages ? LImages->ImageList16 : nullptr);
 }
 
 void TMainForm::ExportIcons()

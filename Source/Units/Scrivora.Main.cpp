@@ -1,6 +1,7 @@
 #include "Scrivora.Main.h"
 
 #include "Scrivora.DataModule.Images.h"
+#include "Scrivora.Form.CharacterMap.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -18,6 +19,7 @@
 #include "Scrivora.Editor.PDF.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -50,6 +52,11 @@
 
 namespace
 {
+
+// Tabs are dragged only between page controls of one kind.
+constexpr int32_t CEditorPageControlTag = 1;
+constexpr int32_t CDirectoryPageControlTag = 2;
+constexpr int32_t COutputPageControlTag = 3;
 
 // Texts the built-in table does not hold: a language file may translate
 // them under these names.
@@ -186,6 +193,7 @@ void TMainForm::FormCreate()
   CreateActions();
   CreateRunCommandActions();
   RegisterPopupMenus();
+  CreateHexSplitActions(*this);
   CreatePopupMenuItems();
   CreateListActions();
   // 6
@@ -214,8 +222,11 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterBookmarkListOperations(*this);
+  RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
+  RegisterCharacterMapOperations();
+  RegisterHexSplitCommandOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -302,12 +313,18 @@ void TMainForm::CreateDirectoryPageControl()
   FPageControlDirectory = new TMyPageControl(FSplitterDirectory);
   FPageControlDirectory->setObjectName(QStringLiteral("PageControlDirectory"));
   FPageControlDirectory->setContextMenuPolicy(Qt::CustomContextMenu);
+  FPageControlDirectory->SetTag(CDirectoryPageControlTag);
+  FPageControlDirectory->SetTabDragDrop(true);
+  FPageControlDirectory->SetHoldShiftToDragDrop(false);
   AddTrailingPage(FPageControlDirectory);
   FPanelMiddle = new QSplitter(Qt::Horizontal, FSplitterDirectory);
   FPanelMiddle->setObjectName(QStringLiteral("PanelMiddle"));
   FPanelMiddle->setChildrenCollapsible(false);
   FPageControlOutput = new TMyPageControl(FSplitterOutput);
   FPageControlOutput->setObjectName(QStringLiteral("PageControlOutput"));
+  FPageControlOutput->SetTag(COutputPageControlTag);
+  FPageControlOutput->SetTabDragDrop(true);
+  FPageControlOutput->SetHoldShiftToDragDrop(false);
   AddTrailingPage(FPageControlOutput);
   for (QSplitter* LSplitter : {FSplitterOutput, FSplitterDirectory, FPanelMiddle})
     LSplitter->setHandleWidth(std::max(1, LOptions.SplitterSize()));
@@ -320,14 +337,15 @@ void TMainForm::CreateDirectoryPageControl()
   BindPanelPageControlEvents();
 }
 
-TMyPageControl* TMainForm::CreateEditorPageControl(int32_t ATag)
+TMyPageControl* TMainForm::CreateEditorPageControl(int32_t AColumn)
 {
   auto* LPageControl = new TMyPageControl(FPanelMiddle);
-  LPageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(ATag));
-  LPageControl->setProperty("Tag", ATag);
-  LPageControl->setMovable(true);
+  LPageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(AColumn));
+  // One Tag for every column: document tabs move between them.
+  LPageControl->SetTag(CEditorPageControlTag);
+  LPageControl->SetTabDragDrop(true);
   AddTrailingPage(LPageControl);
-  BindPageControlEvents(LPageControl, ATag);
+  BindPageControlEvents(LPageControl, AColumn);
   FPanelMiddle->setStretchFactor(FPanelMiddle->indexOf(LPageControl), 1);
   return LPageControl;
 }
@@ -467,6 +485,7 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->CreateMacroReopenList = [this] { CreateMacroReopenList(); };
   LEditor->BookmarkListUpdateForAllBookmarkLists = [this] { UpdateAllBookmarkLists(); };
   LEditor->GetActionList = [this] { return GetActionUsedList(); };
+  LEditor->ExecuteOptionsDialog = [this] { return ExecuteOptionsDialog(); };
   LEditor->GetNewFilename = [this] { return GetUntitledFilename(); };
   LEditor->OnCaretChanged = [this](QObject* ASender) { EditorCaretChanged(ASender); };
   LEditor->OnAllTabsClosed = [this](QObject* ASender) { EditorAllTabsClosed(ASender); };
@@ -886,6 +905,8 @@ QByteArray TMainForm::TestStateJson() const
         LTab.insert(QStringLiteral("codePage"), LEncoding >= 0 ? Encodings().CodePage(LEncoding) : 0);
         LTab.insert(QStringLiteral("text"), LEditor->Lines()->Text().left(1000));
       }
+      LTab.insert(QStringLiteral("xmlTree"), XMLTreeTestState(const_cast<TsTabSheet*>(LSheet)));
+      LTab.insert(QStringLiteral("editorMargins"), EditorMarginsTestState(const_cast<TsTabSheet*>(LSheet)));
       const QJsonObject LImage = ImageViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LImage.isEmpty())
         LTab.insert(QStringLiteral("image"), LImage);
@@ -897,6 +918,7 @@ QByteArray TMainForm::TestStateJson() const
                                                               : QStringLiteral("text"));
       if (LEditor && LEditor->Highlighter())
         LTab.insert(QStringLiteral("highlighter"), LEditor->Highlighter()->Name());
+      AddHexSplitState(const_cast<TsTabSheet*>(LSheet), LTab);
       LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});
@@ -916,6 +938,10 @@ QByteArray TMainForm::TestStateJson() const
                      {QStringLiteral("actions"), ActionsStateJson()},
                      {QStringLiteral("menus"), MenusStateJson()},
                      {QStringLiteral("timerActive"), FTimer && FTimer->isActive()}};
+  const TOptionsDialogRecord& LOptionsDialog = OptionsDialogRecord();
+  LState.insert(QStringLiteral("optionsDialog"), QJsonObject{{QStringLiteral("runs"), LOptionsDialog.Runs},
+                                                             {QStringLiteral("caption"), LOptionsDialog.Caption},
+                                                             {QStringLiteral("accepted"), LOptionsDialog.Accepted}});
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);

@@ -261,7 +261,7 @@ private:
   void CreateActions();
   void RegisterPopupMenus();
   void CreateDirectoryPageControl();
-  TMyPageControl* CreateEditorPageControl(int32_t ATag);
+  TMyPageControl* CreateEditorPageControl(int32_t AColumn);
   void ReadIniFile();
   void NoIni();
   void SetSkins();
@@ -427,6 +427,8 @@ private:
   void UpdateSidebarMenu();
   void ShowSideBarMenu(QMenu* AMenuItem);
   void ShowOptions();
+  // The options dialog of every column, with the window's actions.
+  bool ExecuteOptionsDialog();
   void ExportIcons();
   void ExportHighlighters();
   void ExportColorThemes();

@@ -600,12 +600,13 @@ TEST(ActionStates, WhatCannotActIsDisabledAndNamed)
   // A bar action that runs a command that has no operation.
   EXPECT_FALSE(LForm.FindAction("ActionToolsSelectForTextCompare")->isEnabled());
   EXPECT_TRUE(LForm.FindAction("ActionViewToolbar")->isEnabled());
-  // Options: only with an options dialog to run.
+  // Options: only with an options dialog to run, which the window gives
+  // every column.
   QAction* LOptions = LForm.FindAction("ActionToolsOptions");
-  EXPECT_FALSE(LOptions->isEnabled());
-  LForm.ActiveEditor()->ExecuteOptionsDialog = [] { return false; };
-  LForm.RefreshActionStates();
   EXPECT_TRUE(LOptions->isEnabled());
+  LForm.ActiveEditor()->ExecuteOptionsDialog = nullptr;
+  LForm.RefreshActionStates();
+  EXPECT_FALSE(LOptions->isEnabled());
   // A drop-down holder with nothing in its menu; something to choose there
   // enables it.
   QAction* LSpeech = LForm.FindAction("ActionToolsSpeech");

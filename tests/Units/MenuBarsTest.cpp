@@ -160,8 +160,10 @@ TEST(MenuBarsDefaults, AMissingOrEmptyListGivesTheBuiltInEntries)
     LForm.ProcessCommand(ecToggleToolbar);
     const QJsonObject LBars = State(LForm, "bars");
     EXPECT_EQ(PageCounts(LBars.value("menuBar").toObject(), CMenuPages), (QList<qsizetype>{23, 24, 19, 23, 15, 7}));
+    // The roll-out leaves out what is hidden when it is built: the XML tree
+    // toggle, hidden while no XML document is open.
     EXPECT_EQ(PageCounts(LBars.value("rollOutMenu").toObject(), CRollOutPanels),
-              (QList<qsizetype>{22, 20, 19, 23, 15, 7}));
+              (QList<qsizetype>{22, 20, 19, 22, 15, 7}));
     EXPECT_EQ(LBars.value("toolbar").toArray().size(), 43);
     EXPECT_EQ(Bar(LForm, "ButtonBarFile")->Items().Count(), 23);
     EXPECT_EQ(Bar(LForm, "ButtonBarRollOutEdit")->Items().Count(), 20);

@@ -2,6 +2,7 @@
 #include "MyControl.ComboBox.h"
 #include "MyControl.Edit.h"
 #include "MyControl.Panel.h"
+#include "MyControl.ProgressBar.h"
 #include "RaRuraru.ReplaceableTexts.h"
 #include "TestSupport.h"
 
@@ -230,3 +231,22 @@ TEST(MyControlTest, BoundLabelIsTheControlsBuddy)
 }
 
 } // namespace
+
+// Many steps at once land where as many single steps would, and show the
+// bar's change once.
+TEST(MyProgressBarTest, StepByTakesAsManyStepsWithOneChange)
+{
+  TMyProgressBar LSingle;
+  TMyProgressBar LBulk;
+  int LChanges = 0;
+  LBulk.OnStepChange = [&](QObject*) { ++LChanges; };
+  LSingle.Show(200);
+  LBulk.Show(200);
+  for (int I = 0; I < 150; ++I)
+    LSingle.StepIt();
+  LBulk.StepBy(150);
+  LBulk.StepBy(0);
+  EXPECT_EQ(LBulk.Steps(), LSingle.Steps());
+  EXPECT_EQ(LBulk.Position(), LSingle.Position());
+  EXPECT_EQ(LChanges, 1);
+}

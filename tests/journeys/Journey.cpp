@@ -100,6 +100,8 @@ QString Text(const QJsonValue& AValue)
     return AValue.toString();
   if (AValue.isUndefined())
     return QStringLiteral("(none)");
+  if (AValue.isNull())
+    return QStringLiteral("null");
   return QString::fromUtf8(AValue.isArray() ? QJsonDocument(AValue.toArray()).toJson(QJsonDocument::Compact)
                                             : QJsonDocument(AValue.toObject()).toJson(QJsonDocument::Compact));
 }
@@ -477,6 +479,40 @@ bool TJourneyRun::Click(const TArguments& AArguments, QString& AError, int AButt
   return LFound && FDesk.Click(LPoint, AButton, ARepeat, AError);
 }
 
+bool TJourneyRun::DragTab(const TArguments& AArguments, QString& AError)
+{
+  // tab N to tab M (in the active column) or tab N to column C (onto its text).
+  const bool LToColumn = AArguments.value(3) == u"column";
+  if (AArguments.value(0) != u"tab" || AArguments.value(2) != u"to" || (!LToColumn && AArguments.value(3) != u"tab") ||
+      AArguments.size() != 5)
+  {
+    AError = QStringLiteral("drag tab N to tab M, or drag tab N to column C");
+    return false;
+  }
+  QPoint LFrom;
+  QPoint LTo;
+  const bool LFound = WaitFor(
+      [&](QString& AWhy)
+      {
+        const QJsonObject LState = State();
+        const QJsonArray LBars = LState.value(QStringLiteral("tabBars")).toArray();
+        const QJsonObject LBar =
+            LBars.at(std::max(0, LState.value(QStringLiteral("activeColumn")).toInt() - 1)).toObject();
+        const QJsonArray LTabs = LBar.value(QStringLiteral("tabs")).toArray();
+        const QJsonValue LSource = LTabs.at(AArguments.value(1).toInt())[QStringLiteral("rect")];
+        const QJsonValue LTarget = LToColumn ? LBars.at(AArguments.value(4).toInt() - 1)[QStringLiteral("rect")]
+                                             : LTabs.at(AArguments.value(4).toInt())[QStringLiteral("rect")];
+        AWhy = QStringLiteral("no tab %1 or no target %2 on the screen").arg(AArguments.value(1), AArguments.value(4));
+        if (!HasRect(LSource) || !HasRect(LTarget))
+          return false;
+        LFrom = Centre(LSource);
+        LTo = Centre(LTarget);
+        return true;
+      },
+      AError);
+  return LFound && FDesk.Drag(LFrom, LTo, AError);
+}
+
 QByteArray TJourneyRun::Expected(const TArguments& AArguments, qsizetype AFrom, QString& AError) const
 {
   // Parts joined by "+": a name of the working folder stands for its file as
@@ -551,6 +587,8 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
   if (LVerb == u"click")
     return Click(LWords, AError) && Handled(1, AError);
   // The other buttons and the double click, on what "click" names.
+  if (LVerb == u"drag")
+    return DragTab(LWords, AError) && Handled(1, AError);
   if (LVerb == u"right-click")
     return Click(LWords, AError, 3, 1) && Handled(1, AError);
   if (LVerb == u"middle-click")
@@ -633,6 +671,50 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
         },
         AError);
   }
+  if (LVerb == u"settings" || LVerb == u"ini")
+  {
+    // settings SECTION KEY is VALUE|set|unset: the settings file as written;
+    // ini NAME SECTION KEY is ...: a settings file in the working folder.
+    const QString LFilename =
+        LVerb == u"ini" ? Path(LWords.value(0)) : FRoot.filePath(QStringLiteral("home/.config/scrivora/scrivora.ini"));
+    if (LVerb == u"ini" && !LWords.isEmpty())
+      LWords.removeFirst();
+    if (LWords.size() < 4 || LWords.value(2) != u"is")
+    {
+      AError = QStringLiteral("settings SECTION KEY is VALUE, set or unset; ini NAME SECTION KEY is ...");
+      return false;
+    }
+    const QString LWanted = LWords.mid(3).join(u' ');
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          QFile LFile(LFilename);
+          QByteArray LBytes = LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
+          if (LBytes.startsWith("\xEF\xBB\xBF"))
+            LBytes.remove(0, 3);
+          bool LInSection = false;
+          bool LFound = false;
+          QString LValue;
+          for (QString LLine : QString::fromUtf8(LBytes).split(u'\n'))
+          {
+            LLine = LLine.trimmed();
+            if (LLine.startsWith(u'['))
+              LInSection = LLine == u'[' + LWords[0] + u']';
+            else if (LInSection && !LFound && LLine.startsWith(LWords[1] + u'='))
+            {
+              LFound = true;
+              LValue = LLine.mid(LWords[1].size() + 1);
+            }
+          }
+          AWhy = LFound ? QStringLiteral("it is %1").arg(LValue) : QStringLiteral("it is not there");
+          if (LWanted == u"set")
+            return LFound;
+          if (LWanted == u"unset")
+            return !LFound;
+          return LFound && LValue == LWanted;
+        },
+        AError);
+  }
   if (LVerb == u"text" && LWords.value(0) == u"ends" && LWords.value(1) == u"with")
   {
     // text ends with TEXT: the focused editor's text.
@@ -649,14 +731,19 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
   }
   if (LVerb == u"state")
   {
-    // state PATH is VALUE
+    // state PATH is VALUE, state PATH above NUMBER
     const QString LPath = LWords.value(0);
     const QString LWanted = LWords.mid(2).join(u' ');
+    const bool LAbove = LWords.value(1) == u"above";
     return WaitFor(
         [&](QString& AWhy)
         {
-          const QString LValue = Text(At(State(), LPath));
-          AWhy = QStringLiteral("%1 is %2, not %3").arg(LPath, LValue, LWanted);
+          const QJsonValue LAt = At(State(), LPath);
+          const QString LValue = Text(LAt);
+          AWhy = QStringLiteral("%1 is %2, not %3%4")
+                     .arg(LPath, LValue, LAbove ? QStringLiteral("above ") : QString(), LWanted);
+          if (LAbove)
+            return LAt.isDouble() && LAt.toDouble() > LWanted.toDouble();
           return LValue == LWanted;
         },
         AError);

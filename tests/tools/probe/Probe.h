@@ -40,3 +40,7 @@ class QWidget;
 // as one) as a key event that carries it as its text, as a layout or an
 // input method gives it. Any Unicode text can be typed.
 void ProbeTypeText(QWidget* AWidget, const QString& AText);
+
+class TVelloc;
+// Prints the editor's properties as probe assign-options does.
+void ProbePrintEditorOptions(TVelloc& AEditor);

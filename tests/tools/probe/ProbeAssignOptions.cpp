@@ -382,3 +382,8 @@ const TProbeRegistration GUserLists({"user-lists", "INI SNIPPETS [--write]",
 
 } // namespace
 } // namespace ProbeAssignOptionsCommand
+
+void ProbePrintEditorOptions(TVelloc& AEditor)
+{
+  ProbeAssignOptionsCommand::PrintControl(AEditor);
+}

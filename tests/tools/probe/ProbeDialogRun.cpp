@@ -4,14 +4,24 @@
 #include "Probe.h"
 #include "ProbeAnswers.h"
 
+#include "ModalRunner.h"
+#include "MyControl.CharacterMap.h"
+#include "MyControl.PageControl.h"
+#include "RaRuraru.FileUtils.h"
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Dialog.Popup.Files.h"
 #include "Scrivora.Dialog.Popup.Highlighter.Color.h"
 #include "Scrivora.Dialog.Popup.Highlighter.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Form.ASCIIArtTool.h"
+#include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Main.TestState.h"
 #include "Scrivora.Options.Container.h"
+#include "Velloc.RightMargin.h"
+#include "Velloc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,10 +43,12 @@ namespace
 
 const char* const CUsage =
     "usage: probe dialog-run NAME [--ini FILE] [--languages DIR --language L] [--answers A,...]\n"
-    "       [--entries FILE] [--current TEXT] [--parent-height H] STEP...\n"
+    "       [--entries FILE] [--current TEXT] [--parent-height H] [--editor FILE [--read-only]]\n"
+    "       [--map-size WxH] STEP...\n"
     "names: PopupEncodingDialog PopupFilesDialog PopupHighlighterDialog PopupHighlighterColorDialog\n"
-    "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] select:OBJECT=TEXT action:NAME wait:MS "
-    "dump\n";
+    "       CharacterMapForm TextInsertForm ASCIIArtToolForm\n"
+    "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] click:CharacterMap:CODE select:OBJECT=TEXT "
+    "action:NAME wait:MS dump\n";
 
 // The window the steps act on: a popup or dialog in front, else the picker.
 QWidget* Topmost(QWidget* APicker)
@@ -48,14 +60,41 @@ QWidget* Topmost(QWidget* APicker)
   return APicker;
 }
 
-QJsonObject Dump(const QWidget* AWindow)
+QJsonArray RectArray(const QRect& ARect)
+{
+  return QJsonArray{ARect.x(), ARect.y(), ARect.width(), ARect.height()};
+}
+
+QJsonObject Dump(const QWidget* AWindow, const TVelloc* ATarget)
 {
   const QWidget* LFocus = QApplication::focusWidget();
-  return QJsonObject{{QStringLiteral("width"), AWindow->width()},
-                     {QStringLiteral("height"), AWindow->height()},
-                     {QStringLiteral("visible"), AWindow->isVisible()},
-                     {QStringLiteral("focus"), LFocus ? LFocus->objectName() : QString()},
-                     {QStringLiteral("controls"), WindowControlsJson(AWindow)}};
+  QJsonObject LDump{{QStringLiteral("width"), AWindow->width()},
+                    {QStringLiteral("height"), AWindow->height()},
+                    {QStringLiteral("visible"), AWindow->isVisible()},
+                    {QStringLiteral("modal"), AWindow->isModal()},
+                    {QStringLiteral("focus"), LFocus ? LFocus->objectName() : QString()},
+                    {QStringLiteral("controls"), WindowControlsJson(AWindow)}};
+  if (const auto* LEditor = AWindow->findChild<const TVelloc*>(QStringLiteral("Editor")))
+    LDump.insert(QStringLiteral("rightMargin"), LEditor->RightMargin()->Position());
+  if (const auto* LMap = AWindow->findChild<const TMyCharacterMap*>(QStringLiteral("CharacterMap")))
+  {
+    const auto* LStatus = AWindow->findChild<const QLabel*>(QStringLiteral("StatusText"));
+    const auto* LPanel = AWindow->findChild<const QWidget*>(QStringLiteral("PanelImage"));
+    LDump.insert(QStringLiteral("map"),
+                 QJsonObject{{QStringLiteral("col"), LMap->Col()},
+                             {QStringLiteral("row"), LMap->Row()},
+                             {QStringLiteral("topRow"), LMap->TopRow()},
+                             {QStringLiteral("colCount"), LMap->ColCount()},
+                             {QStringLiteral("rowCount"), LMap->RowCount()},
+                             {QStringLiteral("visibleRowCount"), LMap->VisibleRowCount()},
+                             {QStringLiteral("status"), LStatus ? LStatus->text() : QString()},
+                             {QStringLiteral("magnifier"),
+                              LPanel && LPanel->isVisible() ? RectArray(LPanel->geometry()) : QJsonArray()},
+                             {QStringLiteral("mapRect"), RectArray(LMap->geometry())}});
+  }
+  if (ATarget)
+    LDump.insert(QStringLiteral("targetText"), ATarget->Text());
+  return LDump;
 }
 
 QWidget* FindControl(QWidget* AWindow, const QString& AName)
@@ -82,6 +121,9 @@ int Run(const QStringList& AArguments)
   QString LEntriesFile;
   QString LCurrent;
   int32_t LParentHeight = 0;
+  QString LEditorFile;
+  bool LReadOnly = false;
+  QSize LMapSize;
   QStringList LSteps;
   QStringList LAnswers;
   for (qsizetype LIndex = 1; LIndex < AArguments.size(); ++LIndex)
@@ -101,6 +143,15 @@ int Run(const QStringList& AArguments)
       LCurrent = AArguments[++LIndex];
     else if (LArgument == u"--parent-height" && LIndex + 1 < AArguments.size())
       LParentHeight = AArguments[++LIndex].toInt();
+    else if (LArgument == u"--editor" && LIndex + 1 < AArguments.size())
+      LEditorFile = AArguments[++LIndex];
+    else if (LArgument == u"--read-only")
+      LReadOnly = true;
+    else if (LArgument == u"--map-size" && LIndex + 1 < AArguments.size())
+    {
+      const QStringList LSize = AArguments[++LIndex].split(u'x');
+      LMapSize = QSize(LSize.value(0).toInt(), LSize.value(1).toInt());
+    }
     else
       LSteps.append(LArgument);
   }
@@ -128,6 +179,174 @@ int Run(const QStringList& AArguments)
           LResult = mrCancel;
         return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault, LResult);
       });
+  TVelloc* LTarget = nullptr;
+  const auto LRunSteps = [&](QWidget* AMain) -> int
+  {
+    for (const QString& LStep : LSteps)
+    {
+      const QString LKind = LStep.section(u':', 0, 0);
+      const QString LRest = LStep.section(u':', 1);
+      const QString LObject = LRest.section(u'=', 0, 0).section(u':', 0, 0);
+      QWidget* LWindow = Topmost(AMain);
+      const bool LNeedsControl = LKind != u"dump" && LKind != u"wait" && LKind != u"action";
+      QWidget* LControl = LNeedsControl ? FindControl(LWindow, LObject) : nullptr;
+      if (LNeedsControl && !LControl)
+      {
+        ProbeError(QStringLiteral("no control \"%1\"\n").arg(LObject));
+        return 1;
+      }
+      if (LKind == u"type")
+      {
+        LControl->setFocus();
+        if (auto* LEdit = qobject_cast<QLineEdit*>(LControl))
+          LEdit->selectAll();
+        QTest::keyClicks(LControl, LRest.section(u'=', 1));
+      }
+      else if (LKind == u"keys")
+      {
+        for (const QString& LKey : LRest.section(u'=', 1).split(u' ', Qt::SkipEmptyParts))
+        {
+          const QKeySequence LSequence = QKeySequence::fromString(LKey);
+          if (LSequence.isEmpty())
+          {
+            ProbeError(QStringLiteral("unknown key \"%1\"\n").arg(LKey));
+            return 2;
+          }
+          // Each key to what has the focus now: a key may move it.
+          QWidget* LTarget = QApplication::focusWidget() ? QApplication::focusWidget() : LControl;
+          QTest::keyClick(LTarget, LSequence[0].key(), LSequence[0].keyboardModifiers());
+        }
+      }
+      else if (LKind == u"click")
+      {
+        auto* LView = qobject_cast<QAbstractItemView*>(LControl);
+        auto* LMap = qobject_cast<TMyCharacterMap*>(LControl);
+        const QString LRow = LRest.section(u':', 1);
+        if (LMap && !LRow.isEmpty())
+        {
+          // A press and a release on the cell of that code, scrolled into view.
+          const int32_t LCode = LRow.toInt();
+          if (LMap->ColCount() > 0 && LMap->CellRect(LCode).isEmpty())
+            LMap->SetTopRow(LCode / LMap->ColCount());
+          const QPoint LPoint = LMap->CellRect(LCode).center();
+          QTest::mousePress(LMap->viewport(), Qt::LeftButton, {}, LPoint);
+          ProbeOut(QString::fromUtf8(QJsonDocument(Dump(LWindow, LTarget)).toJson(QJsonDocument::Compact)) + u'\n');
+          QTest::mouseRelease(LMap->viewport(), Qt::LeftButton, {}, LPoint);
+        }
+        else if (LView && !LRow.isEmpty())
+          ClickRow(LView, LView->model()->index(LRow.toInt(), 0));
+        else
+          QTest::mouseClick(LControl, Qt::LeftButton);
+      }
+      else if (LKind == u"select")
+      {
+        const QString LText = LRest.section(u'=', 1);
+        if (auto* LCombo = qobject_cast<QComboBox*>(LControl))
+          LCombo->setCurrentIndex(LCombo->findText(LText, Qt::MatchExactly));
+        else if (auto* LView = qobject_cast<QAbstractItemView*>(LControl))
+        {
+          const QModelIndexList LFound =
+              LView->model()->match(LView->model()->index(0, 0), Qt::DisplayRole, LText, 1, Qt::MatchExactly);
+          if (LFound.isEmpty())
+          {
+            ProbeError(QStringLiteral("no row \"%1\" in %2\n").arg(LText, LObject));
+            return 1;
+          }
+          ClickRow(LView, LFound.first());
+        }
+      }
+      else if (LKind == u"action")
+      {
+        auto* LAction = LWindow->findChild<QAction*>(LRest);
+        if (!LAction)
+        {
+          ProbeError(QStringLiteral("no action \"%1\"\n").arg(LRest));
+          return 1;
+        }
+        LAction->trigger();
+      }
+      else if (LKind == u"wait")
+        QTest::qWait(LRest.toInt());
+      else if (LKind == u"dump")
+        ProbeOut(QString::fromUtf8(QJsonDocument(Dump(LWindow, LTarget)).toJson(QJsonDocument::Compact)) + u'\n');
+      else
+      {
+        ProbeError(QStringLiteral("unknown step \"%1\"\n%2").arg(LStep, QString::fromLatin1(CUsage)));
+        return 2;
+      }
+      QCoreApplication::processEvents();
+    }
+    return 0;
+  };
+  if (LName == u"CharacterMapForm" || LName == u"TextInsertForm" || LName == u"ASCIIArtToolForm")
+  {
+    // The target: a document manager holding the file in a tab of its own.
+    AppParams.UseIni = false;
+    TMyPageControl LPages;
+    auto* LNewTab = new TsTabSheet();
+    LNewTab->SetTabType(TTabType::ttButton);
+    LNewTab->SetPageControl(&LPages);
+    LPages.SetActivePage(nullptr);
+    LPages.resize(600, 400);
+    TEditor LEditor(&LPages, nullptr);
+    if (!LEditorFile.isEmpty())
+    {
+      LEditor.Open(LEditorFile, true);
+      LTarget = LEditor.GetActiveEditor();
+      if (!LTarget)
+      {
+        ProbeError(QStringLiteral("cannot open %1\n").arg(LEditorFile));
+        return 1;
+      }
+      LTarget->SetReadOnly(LReadOnly);
+    }
+    if (LName == u"ASCIIArtToolForm")
+    {
+      TASCIIArtToolForm* LForm = ASCIIArtToolForm();
+      LForm->show();
+      const bool LShown = QTest::qWaitForWindowExposed(LForm);
+      Q_UNUSED(LShown);
+      const int LResult = LRunSteps(LForm);
+      delete LForm;
+      return LResult;
+    }
+    if (LName == u"CharacterMapForm")
+    {
+      TCharacterMapForm* LForm = CharacterMapForm();
+      if (LMapSize.isValid())
+      {
+        LForm->CharacterMap->setFixedSize(LMapSize);
+        LForm->adjustSize();
+      }
+      LForm->Open(&LEditor);
+      const bool LShown = QTest::qWaitForWindowExposed(LForm);
+      Q_UNUSED(LShown);
+      const int LResult = LRunSteps(LForm);
+      delete CharacterMapFormIfAny();
+      return LResult;
+    }
+    // Modal: the steps run while the window is up, then it is closed.
+    int LResult = 0;
+    SetModalRunner(
+        [&](QDialog* ADialog)
+        {
+          ADialog->show();
+          const bool LShown = QTest::qWaitForWindowExposed(ADialog);
+          Q_UNUSED(LShown);
+          QObject::connect(ADialog, &QDialog::finished,
+                           [](int AResult) { ProbeOut(QStringLiteral("closed %1\n").arg(AResult)); });
+          LResult = LRunSteps(ADialog);
+          if (ADialog->isVisible())
+            ADialog->reject();
+          return ADialog->result();
+        });
+    LEditor.InsertText(QString());
+    if (!LTarget)
+      TextInsertForm()->Open(nullptr);
+    SetModalRunner({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return LResult;
+  }
   CreateDataModuleImages().FillSysImageList();
   QWidget LParent;
   LParent.resize(800, LParentHeight > 0 ? LParentHeight : 600);
@@ -189,98 +408,21 @@ int Run(const QStringList& AArguments)
   LPicker->show();
   const bool LExposed = QTest::qWaitForWindowExposed(LPicker.get());
   Q_UNUSED(LExposed);
-  for (const QString& LStep : LSteps)
-  {
-    const QString LKind = LStep.section(u':', 0, 0);
-    const QString LRest = LStep.section(u':', 1);
-    const QString LObject = LRest.section(u'=', 0, 0).section(u':', 0, 0);
-    QWidget* LWindow = Topmost(LPicker.get());
-    const bool LNeedsControl = LKind != u"dump" && LKind != u"wait" && LKind != u"action";
-    QWidget* LControl = LNeedsControl ? FindControl(LWindow, LObject) : nullptr;
-    if (LNeedsControl && !LControl)
-    {
-      ProbeError(QStringLiteral("no control \"%1\"\n").arg(LObject));
-      return 1;
-    }
-    if (LKind == u"type")
-    {
-      LControl->setFocus();
-      if (auto* LEdit = qobject_cast<QLineEdit*>(LControl))
-        LEdit->selectAll();
-      QTest::keyClicks(LControl, LRest.section(u'=', 1));
-    }
-    else if (LKind == u"keys")
-    {
-      for (const QString& LKey : LRest.section(u'=', 1).split(u' ', Qt::SkipEmptyParts))
-      {
-        const QKeySequence LSequence = QKeySequence::fromString(LKey);
-        if (LSequence.isEmpty())
-        {
-          ProbeError(QStringLiteral("unknown key \"%1\"\n").arg(LKey));
-          return 2;
-        }
-        // Each key to what has the focus now: a key may move it.
-        QWidget* LTarget = QApplication::focusWidget() ? QApplication::focusWidget() : LControl;
-        QTest::keyClick(LTarget, LSequence[0].key(), LSequence[0].keyboardModifiers());
-      }
-    }
-    else if (LKind == u"click")
-    {
-      auto* LView = qobject_cast<QAbstractItemView*>(LControl);
-      const QString LRow = LRest.section(u':', 1);
-      if (LView && !LRow.isEmpty())
-        ClickRow(LView, LView->model()->index(LRow.toInt(), 0));
-      else
-        QTest::mouseClick(LControl, Qt::LeftButton);
-    }
-    else if (LKind == u"select")
-    {
-      const QString LText = LRest.section(u'=', 1);
-      if (auto* LCombo = qobject_cast<QComboBox*>(LControl))
-        LCombo->setCurrentIndex(LCombo->findText(LText, Qt::MatchExactly));
-      else if (auto* LView = qobject_cast<QAbstractItemView*>(LControl))
-      {
-        const QModelIndexList LFound =
-            LView->model()->match(LView->model()->index(0, 0), Qt::DisplayRole, LText, 1, Qt::MatchExactly);
-        if (LFound.isEmpty())
-        {
-          ProbeError(QStringLiteral("no row \"%1\" in %2\n").arg(LText, LObject));
-          return 1;
-        }
-        ClickRow(LView, LFound.first());
-      }
-    }
-    else if (LKind == u"action")
-    {
-      auto* LAction = LWindow->findChild<QAction*>(LRest);
-      if (!LAction)
-      {
-        ProbeError(QStringLiteral("no action \"%1\"\n").arg(LRest));
-        return 1;
-      }
-      LAction->trigger();
-    }
-    else if (LKind == u"wait")
-      QTest::qWait(LRest.toInt());
-    else if (LKind == u"dump")
-      ProbeOut(QString::fromUtf8(QJsonDocument(Dump(LWindow)).toJson(QJsonDocument::Compact)) + u'\n');
-    else
-    {
-      ProbeError(QStringLiteral("unknown step \"%1\"\n%2").arg(LStep, QString::fromLatin1(CUsage)));
-      return 2;
-    }
-    QCoreApplication::processEvents();
-  }
-  return 0;
+  return LRunSteps(LPicker.get());
 }
 
-const TProbeRegistration GRegistration({"dialog-run",
-                                        "NAME [--entries FILE] [--current TEXT] [--parent-height H] STEP...",
-                                        "runs a picker offscreen under real events: type:OBJECT=TEXT, "
-                                        "keys:OBJECT=KEYS, click:OBJECT[:ROW], select:OBJECT=TEXT, action:NAME, "
-                                        "wait:MS, dump; prints "
-                                        "\"chosen VALUE\" and \"closed SKIP\"",
-                                        Run, true});
+const TProbeRegistration
+    GRegistration({"dialog-run",
+                   "NAME [--entries FILE] [--current TEXT] [--parent-height H] "
+                   "[--editor FILE [--read-only]] [--map-size WxH] STEP...",
+                   "runs a picker, the character map, the text insertion window or the "
+                   "ASCII-art window offscreen under real events (--editor: a document "
+                   "manager holding FILE as the target): type:OBJECT=TEXT, "
+                   "keys:OBJECT=KEYS, click:OBJECT[:ROW], click:CharacterMap:CODE (a press, "
+                   "a dump, a release), select:OBJECT=TEXT, action:NAME, wait:MS, dump (with "
+                   "rightMargin, map and targetText where they apply); prints "
+                   "\"chosen VALUE\", \"closed SKIP\" and, for the modal window, \"closed RESULT\"",
+                   Run, true});
 
 } // namespace
 } // namespace ProbeDialogRunCommand

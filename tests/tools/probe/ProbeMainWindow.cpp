@@ -7,13 +7,16 @@
 #include "MyControl.PageControl.h"
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeOptionsDialog.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Options.h"
 #include "Scrivora.Main.Popups.h"
 #include "Scrivora.Main.h"
+#include "Scrivora.Options.Shared.h"
 #include "Velloc.Lines.h"
 #include "Velloc.h"
 
@@ -28,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
+#include <QLibrary>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -54,11 +58,14 @@ TModalResult ResultOf(const QString& AName)
 }
 
 const char* const CUsage =
-    "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] STEP...\n"
+    "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...\n"
     "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
     "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
     "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
-    "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n";
+    "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
+    "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
+    "       editor snapshot:FILE, and options, then page:N set:NAME=VALUE get:NAME tree caption import:FILE\n"
+    "       export:FILE key:KEY snapshot:FILE up to ok, cancel or esc\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
 // or dismissed.
@@ -99,11 +106,25 @@ int RunMainWindowProbe(const QStringList& AArguments)
   QStringList LWindowArguments;
   QStringList LAnswers;
   QStringList LSteps;
+  QStringList LMissingLibraries;
   for (qsizetype LIndex = 0; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
-    if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
-        LIndex + 1 < AArguments.size())
+    if (LArgument == QLatin1String("--no-library") && LIndex + 1 < AArguments.size())
+    {
+      const QString LLibrary = AArguments[++LIndex];
+      if (LLibrary == u"tidy")
+        LMissingLibraries.append(GetTidyLibraryFilename());
+      else if (LLibrary == u"spell")
+        LMissingLibraries.append(GetHunspellLibraryFilename());
+      else
+      {
+        ProbeError(QString::fromLatin1(CUsage));
+        return 2;
+      }
+    }
+    else if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
+             LIndex + 1 < AArguments.size())
     {
       if (LArgument == QLatin1String("--arg"))
         LWindowArguments.append(AArguments[++LIndex]);
@@ -143,9 +164,18 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault,
                                                     ResultOf(LNextAnswer(AMessage)));
       });
+  if (!LMissingLibraries.isEmpty())
+    SetLibraryLoader([LMissingLibraries](const QString& AName)
+                     { return !LMissingLibraries.contains(AName) && QLibrary(AName).load(); });
+  // The steps of the options dialog that runs next, and whether one failed.
+  QStringList LDialogSteps;
+  qsizetype LDialogUsed = 0;
+  bool LDialogFailed = false;
   SetModalRunner(
-      [&LNextAnswer](QDialog* ADialog) -> int
+      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed](QDialog* ADialog) -> int
       {
+        if (auto* LOptions = qobject_cast<TOptionsForm*>(ADialog))
+          return DriveOptionsDialog(*LOptions, LDialogSteps, LDialogUsed, LDialogFailed);
         auto* LList = qobject_cast<TSaveChangesDialog*>(ADialog);
         if (!LList)
           return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
@@ -181,8 +211,9 @@ int RunMainWindowProbe(const QStringList& AArguments)
   Q_UNUSED(LExposed);
   // Documents are opened and typed into in the column named last.
   int32_t LColumn = 1;
-  for (const QString& LStep : LSteps)
+  for (qsizetype LStepIndex = 0; LStepIndex < LSteps.size(); ++LStepIndex)
   {
+    const QString& LStep = LSteps[LStepIndex];
     const QString LName = LStep.section(u':', 0, 0);
     const QString LValue = LStep.section(u':', 1);
     TEditor* LEditor = LForm.EditorColumn(LColumn);
@@ -274,6 +305,32 @@ int RunMainWindowProbe(const QStringList& AArguments)
     else if (LName == QLatin1String("sessionend"))
       ProbeOut(LForm.QueryEndSession() ? QStringLiteral("sessionend accepted\n")
                                        : QStringLiteral("sessionend refused\n"));
+    else if (LName == QLatin1String("options"))
+    {
+      // The next steps are the dialog's, as many as it takes.
+      LDialogSteps = LSteps.mid(LStepIndex + 1);
+      LDialogUsed = 0;
+      if (QAction* LAction = LForm.FindAction(QStringLiteral("ActionToolsOptions")))
+        LAction->trigger();
+      LStepIndex += LDialogUsed;
+      if (LDialogFailed)
+        return 1;
+      // What the window queued after the dialog.
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("editor"))
+    {
+      TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
+      if (!LVelloc)
+      {
+        ProbeError(QStringLiteral("no active editor\n"));
+        return 1;
+      }
+      ProbePrintEditorOptions(*LVelloc);
+    }
+    else if (LName == QLatin1String("snapshot"))
+      SnapshotSettingsFile(LValue);
     else if (LName == QLatin1String("state"))
     {
       RunPendingEvents();
@@ -316,6 +373,27 @@ int RunMainWindowProbe(const QStringList& AArguments)
         QCoreApplication::sendEvent(LBar, &LEvent);
         QTest::mouseRelease(LBar, Qt::RightButton, {}, LPoint);
       }
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("drag-tab"))
+    {
+      // A real drag: the press on the tab, a move past the drag distance,
+      // one jump into the other column's text, the release there.
+      TMyPageControl* LFrom = LForm.PageControlEditor(LStep.section(u':', 1, 1).toInt());
+      TMyPageControl* LTo = LForm.PageControlEditor(LStep.section(u':', 3, 3).toInt());
+      const int32_t LIndex = LStep.section(u':', 2, 2).toInt();
+      if (!LFrom || !LTo || LIndex < 0 || LIndex >= LFrom->count())
+      {
+        ProbeError(QStringLiteral("no tab or column in \"%1\"\n").arg(LStep));
+        return 1;
+      }
+      QTabBar* LBar = LFrom->tabBar();
+      const QPoint LStart = TabCenter(LFrom, LIndex);
+      const QPoint LEnd = LBar->mapFromGlobal(LTo->mapToGlobal(LTo->rect().center()));
+      QTest::mousePress(LBar, Qt::LeftButton, {}, LStart);
+      QTest::mouseMove(LBar, LStart + QPoint(QApplication::startDragDistance() + 1, 0));
+      QTest::mouseMove(LBar, LEnd);
+      QTest::mouseRelease(LBar, Qt::LeftButton, {}, LEnd);
       RunPendingEvents();
     }
     else if (LStep.startsWith(QLatin1String("rightclick:text:")))
@@ -422,12 +500,15 @@ int RunMainWindowProbe(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GRegistration({"main-window", "[--arg ARGUMENT]... [--answers A,B,...] STEP...",
+const TProbeRegistration GRegistration({"main-window",
+                                        "[--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...",
                                         "runs the main window: column:N, open:FILE, type:TEXT, close, sessionend, "
                                         "state, signal:TERM|HUP (ends with the program's exit code), rc:TEXT, "
                                         "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
                                         "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
-                                        "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows",
+                                        "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows, editor, "
+                                        "snapshot:FILE, drag-tab:C1:T:C2, and options with the dialog's steps up to "
+                                        "ok, cancel or esc",
                                         RunMainWindowProbe, true});
 
 } // namespace

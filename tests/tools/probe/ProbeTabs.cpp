@@ -3,6 +3,7 @@
 #include "ColorDialog.h"
 #include "Exception.h"
 #include "FileDialog.h"
+#include "HexEditor.Editor.h"
 #include "MessageDialog.h"
 #include "ModalRunner.h"
 #include "MyControl.ComboBox.h"
@@ -21,8 +22,11 @@
 #include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.SVG.Preview.h"
+#include "Scrivora.XMLTree.h"
 #include "Velloc.Clipboard.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.LeftMargin.LineNumbers.h"
@@ -335,7 +339,12 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("display"), DisplayOf(LEditor)},
         {QStringLiteral("encoding"), LEditor ? GetEncodingName(LEditor->Lines()->Encoding()) : QString()},
         {QStringLiteral("previews"), PreviewsTestState(LPage)},
+        {QStringLiteral("xmlTree"), XMLTreeTestState(LPage)},
+        {QStringLiteral("editorMargins"), EditorMarginsTestState(LPage)},
         {QStringLiteral("image"), ImageViewStateJson(LPage)}});
+    QJsonObject LTab = LTabs.last().toObject();
+    AddHexSplitState(LPage, LTab);
+    LTabs.replace(LTabs.size() - 1, LTab);
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
   QJsonArray LCaret;
@@ -650,6 +659,24 @@ int RunTabs(const QStringList& AArguments)
             const TModalResult LResult = AnswerOf(LNextAnswer(QStringLiteral("replace")));
             return LResult < 0 ? mrCancel : LResult;
           }
+          if (auto* LInsert = qobject_cast<TTextInsertForm*>(ADialog))
+          {
+            // "text:VALUE" is typed into the window and confirmed; anything
+            // else cancels.
+            ProbeOut(QStringLiteral("ask textinsert\n"));
+            const QString LAnswer = LNextAnswer(QStringLiteral("textinsert"));
+            if (!LAnswer.startsWith(QLatin1String("text:")))
+            {
+              LInsert->reject();
+              return mrCancel;
+            }
+            LInsert->show();
+            QTest::keyClicks(LInsert->Editor, LAnswer.mid(5));
+            LInsert->ButtonOK->click();
+            if (LInsert->isVisible())
+              LInsert->reject();
+            return LInsert->result();
+          }
           auto* LList = qobject_cast<TFileListDialog*>(ADialog);
           if (!LList)
             return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
@@ -909,21 +936,40 @@ int RunTabs(const QStringList& AArguments)
       }
       else if (LName == QLatin1String("split"))
       {
-        // A second view of the active tab's document, as the split view has.
-        TsTabSheet* LPage = LEditor.GetActivePage();
-        if (!LPage || !LPage->Editor() || LPage->SplitEditor())
+        // split: top and bottom, split:2 side by side, as the split command.
+        if (!LEditor.GetActivePage() || !LEditor.GetActivePage()->Editor())
         {
           ProbeError(QStringLiteral("no tab to split\n"));
           return 1;
         }
-        auto* LSplit = new TVelloc(LPage->PanelContent());
-        LSplit->setObjectName(QStringLiteral("SplitEditor"));
-        LSplit->ChainEditor(LPage->Editor());
-        LPage->PanelContent()->layout()->addWidget(LSplit);
-        LPage->Text().SplitEditor = LSplit;
-        LPage->Flags().Split = true;
-        LEditor.AssignEvents(LSplit);
-        LSplit->setFocus();
+        LEditor.ToggleSplit(LValue.isEmpty() ? 1 : LValue.toInt());
+        // Then into the new editor, as a click puts a person there.
+        if (TVelloc* LSplit = LEditor.GetActiveSplitEditor())
+          LSplit->setFocus();
+      }
+      else if (LName == QLatin1String("hex"))
+        LEditor.ToggleHexEditor();
+      else if (LName == QLatin1String("syncedit"))
+        LEditor.ToggleSyncEdit();
+      else if (LName == QLatin1String("splitstyle"))
+        OptionsContainer().SetSplitStyle(LValue.toInt());
+      else if (LName == QLatin1String("hexchange"))
+      {
+        // POS:HEX, typed over the bytes at POS as a person types digits.
+        THexEditor* LHex = LEditor.GetFocusedHexEditor();
+        bool LPositionOk = false;
+        const int LPosition = LValue.section(u':', 0, 0).toInt(&LPositionOk);
+        const QByteArray LBytes = QByteArray::fromHex(LValue.section(u':', 1).toLatin1());
+        if (!LHex || !LPositionOk || LBytes.isEmpty() || LPosition < 0 || LPosition > LHex->DataSize())
+        {
+          ProbeError(QStringLiteral("hexchange needs POS:HEX and a hex view\n"));
+          return 1;
+        }
+        LHex->setFocus();
+        LHex->SetInCharField(false);
+        LHex->MoveCursor(LPosition, false, false);
+        QTest::keyClicks(LHex, QString::fromLatin1(LBytes.toHex()));
+        LEditor.UpdateModifiedEditors();
       }
       else if (LName == QLatin1String("next"))
         LEditor.NextPage();
@@ -939,6 +985,69 @@ int RunTabs(const QStringList& AArguments)
           return 1;
         }
         LEditor.SetActivePage(LEditor.DocumentPage(LIndex));
+      }
+      else if (LName == QLatin1String("svgpng"))
+      {
+        // The SVG preview's picture as drawn, with its transparency.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        auto* LImage = LPage ? qobject_cast<TSVGPreviewImage*>(LPage->Previews().SVGPreviewSVGIconImage) : nullptr;
+        if (!LImage)
+        {
+          ProbeError(QStringLiteral("svgpng needs an SVG preview\n"));
+          return 2;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!LImage->Picture().save(LValue, "PNG"))
+        {
+          ProbeError(QStringLiteral("cannot write %1\n").arg(LValue));
+          return 1;
+        }
+      }
+      else if (LName == QLatin1String("xmltree"))
+        LEditor.ToggleXMLTree();
+      else if (LName == QLatin1String("xmlnode"))
+      {
+        // A click on the N-th node in tree order, its parents expanded first.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        auto* LTree = LPage ? qobject_cast<TXMLTree*>(LPage->Previews().XMLTree) : nullptr;
+        bool LNumber = false;
+        const int LWanted = LValue.toInt(&LNumber);
+        if (!LTree || !LNumber || LWanted < 0)
+        {
+          ProbeError(QStringLiteral("xmlnode needs N and an XML tree\n"));
+          return 2;
+        }
+        QModelIndex LFound;
+        int LSeen = 0;
+        std::vector<QModelIndex> LPending;
+        for (int LRow = LTree->Model()->rowCount() - 1; LRow >= 0; --LRow)
+          LPending.push_back(LTree->Model()->index(LRow, 0));
+        while (!LPending.empty() && !LFound.isValid())
+        {
+          const QModelIndex LIndex = LPending.back();
+          LPending.pop_back();
+          if (LSeen++ == LWanted)
+            LFound = LIndex;
+          for (int LRow = LTree->Model()->rowCount(LIndex) - 1; LRow >= 0; --LRow)
+            LPending.push_back(LTree->Model()->index(LRow, 0, LIndex));
+        }
+        if (!LFound.isValid())
+        {
+          ProbeError(QStringLiteral("no node %1\n").arg(LWanted));
+          return 2;
+        }
+        for (QModelIndex LParent = LFound.parent(); LParent.isValid(); LParent = LParent.parent())
+          LTree->expand(LParent);
+        LTree->scrollTo(LFound);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        const QRect LRect = LTree->visualRect(LFound);
+        if (LRect.isEmpty())
+        {
+          ProbeError(QStringLiteral("node %1 is not shown\n").arg(LWanted));
+          return 2;
+        }
+        QTest::mouseClick(LTree->viewport(), Qt::LeftButton, {}, LRect.center());
       }
       else if (LName == QLatin1String("settext"))
       {
@@ -1192,7 +1301,9 @@ const TProbeRegistration
     GTabs({"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...",
            "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
            "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE[:IMAGE], bmfilter:TEXT, bmimage:N, "
-           "bmclick:ROW, split, next, prev, "
+           "bmclick:ROW, xmltree (ToggleXMLTree), xmlnode:N (a click on the N-th node of the XML tree in tree order), "
+           "svgpng:FILE (the SVG preview's picture as drawn), "
+           "split, next, prev, "
            "activate:N, type:TEXT (any Unicode text), settext:TEXT (the whole text as one typed change, \\n a line "
            "break, then the previews' refresh), option:NAME=VALUE (then SetOptions), encoding:NAME, mark:0|1, hide:N, "
            "none, save, saveas:PATH, "

@@ -1,0 +1,121 @@
+#include "Scrivora.Form.Options.Pages.h"
+
+#include "Scrivora.Frame.Options.Base.h"
+#include "Scrivora.Frame.Options.JSON.Formatter.h"
+#include "Scrivora.Frame.Options.SQL.Formatter.Capitalization.h"
+#include "Scrivora.Frame.Options.SQL.Formatter.Formatting.h"
+#include "Scrivora.Frame.Options.SQL.Formatter.Indentation.h"
+#include "Scrivora.Frame.Options.SQL.Formatter.h"
+#include "Scrivora.Frame.Options.XML.Formatter.h"
+
+const std::vector<TOptionPageEntry>& OptionPageTable()
+{
+  using enum TOptionPageNeeds;
+  // clang-format off
+  // Index, tree caption, parent index, action, component name, image, library, getter.
+  static const std::vector<TOptionPageEntry> GTable = {
+      {0, "Application", -1, "ActionApplication", "OptionsApplicationFrame", 132, pnNothing, nullptr},
+      {1, "Clipboard history", 0, "ActionApplicationClipboardHistory", "OptionsApplicationClipboardHistoryFrame", 16, pnNothing, nullptr},
+      {2, "Modified files", 0, "ActionApplicationModifiedFiles", "OptionsApplicationModifiedFilesFrame", 160, pnNothing, nullptr},
+      {3, "Scaling", 0, "ActionApplicationScaling", "OptionsApplicationScalingFrame", 176, pnNothing, nullptr},
+      {4, "Updates", 0, "ActionApplicationUpdates", "OptionsApplicationUpdatesFrame", 72, pnNothing, nullptr},
+      {5, "AI Chat", -1, "ActionAIChat", "OptionsAIChatFrame", 232, pnNothing, nullptr},
+      {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, nullptr},
+      {7, "Tabs", 6, "ActionDirectoryTabs", "OptionsDirectoryTabsFrame", 113, pnNothing, nullptr},
+      {8, "Editor", -1, "ActionEditor", "OptionsEditorOptionsFrame", 104, pnNothing, nullptr},
+      {9, "Additional keywords", 8, "ActionEditorAdditionalKeywords", "OptionsEditorAdditionalKeywordsFrame", 237, pnNothing, nullptr},
+      {10, "Backup", 8, "ActionEditorBackup", "OptionsEditorBackupFrame", 202, pnNothing, nullptr},
+      {11, "Bookmark list", 8, "ActionEditorBookmarkList", "OptionsEditorBookmarkListFrame", 227, pnNothing, nullptr},
+      {12, "Caret", 8, "ActionEditorCaret", "OptionsEditorCaretFrame", 105, pnNothing, nullptr},
+      {13, "Completion proposal", 8, "ActionEditorCompletionProposal", "OptionsEditorCompletionProposalFrame", 107, pnNothing, nullptr},
+      {14, "Snippets", 13, "ActionEditorCompletionProposalSnippets", "OptionsEditorCompletionProposalSnippetsFrame", 221, pnNothing, nullptr},
+      {15, "Defaults", 8, "ActionEditorDefaults", "OptionsEditorDefaultsFrame", 115, pnNothing, nullptr},
+      {16, "File", 8, "ActionEditorFile", "OptionsEditorFileFrame", 0, pnNothing, nullptr},
+      {17, "Folding", 8, "ActionEditorFolding", "OptionsEditorFoldingFrame", 106, pnNothing, nullptr},
+      {18, "Highlight line", 8, "ActionEditorHighlightLine", "OptionsEditorHighlightLineFrame", 249, pnNothing, nullptr},
+      {19, "Left margin", 8, "ActionEditorLeftMargin", "OptionsEditorLeftMarginFrame", 109, pnNothing, nullptr},
+      {20, "Bookmarks", 19, "ActionEditorLeftMarginBookmarks", "OptionsEditorLeftMarginBookmarksFrame", 39, pnNothing, nullptr},
+      {21, "Line numbers", 19, "ActionEditorLeftMarginLineNumbers", "OptionsEditorLeftMarginLineNumbersFrame", 58, pnNothing, nullptr},
+      {22, "Matching pair", 8, "ActionEditorMatchingPair", "OptionsEditorMatchingPairFrame", 110, pnNothing, nullptr},
+      {23, "Minimap", 8, "ActionEditorMinimap", "OptionsEditorMinimapFrame", 94, pnNothing, nullptr},
+      {24, "Right Margin", 8, "ActionEditorRightMargin", "OptionsEditorRightMarginFrame", 111, pnNothing, nullptr},
+      {25, "Ruler", 8, "ActionEditorRuler", "OptionsEditorRulerFrame", 163, pnNothing, nullptr},
+      {26, "Scroll", 8, "ActionEditorScroll", "OptionsEditorScrollFrame", 112, pnNothing, nullptr},
+      {27, "Search", 8, "ActionEditorSearch", "OptionsEditorSearchFrame", 34, pnNothing, nullptr},
+      {28, "Selection", 8, "ActionEditorSelection", "OptionsEditorSelectionFrame", 60, pnNothing, nullptr},
+      {30, "Special chars", 8, "ActionEditorSpecialChars", "OptionsEditorSpecialCharsFrame", 59, pnNothing, nullptr},
+      {29, "Sort", 8, "ActionEditorSort", "OptionsEditorSortFrame", 30, pnNothing, nullptr},
+      {31, "Spell check", 8, "ActionEditorSpellCheck", "OptionsEditorSpellCheckFrame", 188, pnSpellCheck, nullptr},
+      {32, "Sync edit", 8, "ActionEditorSyncEdit", "OptionsEditorSyncEditFrame", 139, pnNothing, nullptr},
+      {33, "Tabs", 8, "ActionEditorTabs", "OptionsEditorTabsFrame", 113, pnNothing, nullptr},
+      {34, "Tabulator", 8, "ActionEditorTabulator", "OptionsEditorTabulatorFrame", 114, pnNothing, nullptr},
+      {35, "Theme", 8, "ActionEditorTheme", "OptionsEditorThemeFrame", 83, pnNothing, nullptr},
+      {36, "Font", 35, "ActionEditorThemeFont", "OptionsEditorFontFrame", 108, pnNothing, nullptr},
+      {37, "Word wrap", 8, "ActionEditorWordWrap", "OptionsEditorWordWrapFrame", 57, pnNothing, nullptr},
+      {38, "XML tree", 8, "ActionEditorXMLTree", "OptionsEditorXMLTreeFrame", 116, pnNothing, nullptr},
+      {39, "File Types", -1, "ActionFileTypes", "OptionsFileTypesFrame", 120, pnNothing, nullptr},
+      {40, "Hex editor", -1, "ActionHexEditor", "OptionsHexEditorFrame", 165, pnNothing, nullptr},
+      {42, "Image view", -1, "ActionImageView", "OptionsImageViewFrame", 230, pnNothing, nullptr},
+      {41, "HTML export", -1, "ActionHTMLExport", "OptionsHTMLExportFrame", 140, pnNothing, nullptr},
+      {43, "JSON formatter", -1, "ActionJSONFormatter", "OptionsJSONFormatterFrame", 65, pnNothing, &OptionsJSONFormatterFrame},
+      {44, "Main Menu", -1, "ActionMainMenu", "OptionsMainMenuFrame", 117, pnNothing, nullptr},
+      {45, "Markdown preview", -1, "ActionMarkdownPreview", "OptionsMarkdownPreviewFrame", 229, pnNothing, nullptr},
+      {46, "Menu bar", -1, "ActionMenuBar", "OptionsMenuBarFrame", 159, pnNothing, nullptr},
+      {47, "Buttons", 46, "ActionMenuBarButtons", "OptionsMenuBarButtonsFrame", 212, pnNothing, nullptr},
+      {48, "Tabs", 46, "ActionMenuBarTabs", "OptionsMenuBarTabsFrame", 211, pnNothing, nullptr},
+      {49, "Output", -1, "ActionOutput", "OptionsOutputFrame", 36, pnNothing, nullptr},
+      {50, "Tabs", 49, "ActionOutputTabs", "OptionsOutputTabsFrame", 113, pnNothing, nullptr},
+      {51, "PDF view", -1, "ActionPDFView", "OptionsPDFViewFrame", 224, pnNothing, nullptr},
+      {52, "Print", -1, "ActionPrint", "OptionsPrintFrame", 9, pnNothing, nullptr},
+      {53, "RTF preview", -1, "ActionRTFPreview", "OptionsRTFPreviewFrame", 250, pnNothing, nullptr},
+      {54, "Roll out menu", -1, "ActionRollOutMenu", "OptionsRollOutMenuFrame", 235, pnNothing, nullptr},
+      {55, "Options", 54, "ActionRollOutMenuOptions", "OptionsRollOutMenuOptionsFrame", 77, pnNothing, nullptr},
+      {56, "Sidebar menu", -1, "ActionSidebarMenu", "OptionsSidebarMenuFrame", 255, pnNothing, nullptr},
+      {57, "Skin", -1, "ActionSkin", "OptionsSkinFrame", 76, pnNothing, nullptr},
+      {58, "Buttons", 57, "ActionSkinButtons", "OptionsSkinButtonsFrame", 212, pnNothing, nullptr},
+      {59, "Effects", 57, "ActionSkinEffects", "OptionsSkinEffectsFrame", 77, pnNothing, nullptr},
+      {60, "Font", 57, "ActionSkinFont", "OptionsSkinFontFrame", 108, pnNothing, nullptr},
+      {61, "Hints", 57, "ActionSkinHints", "OptionsSkinHintsFrame", 207, pnNothing, nullptr},
+      {63, "Page controls", 57, "ActionSkinPageControls", "OptionsSkinPageControlsFrame", 159, pnNothing, nullptr},
+      {64, "Scroll bars", 57, "ActionSkinScrollBars", "OptionsSkinScrollBarsFrame", 112, pnNothing, nullptr},
+      {65, "Styles", 57, "ActionSkinStyles", "OptionsSkinStylesFrame", 177, pnNothing, nullptr},
+      {66, "Status bar", -1, "ActionStatusBar", "OptionsStatusBarFrame", 119, pnNothing, nullptr},
+      {67, "SQL Formatter", -1, "ActionSQLFormatter", "OptionsSQLFormatterFrame", 65, pnNothing, &OptionsSQLFormatterFrame},
+      {68, "Capitalization", 67, "ActionSQLFormatterCapitalization", "OptionsSQLFormatterCapitalizationFrame", 122, pnNothing, &OptionsSQLFormatterCapitalizationFrame},
+      {69, "Formatting", 67, "ActionSQLFormatterFormatting", "OptionsSQLFormatterFormattingFrame", 77, pnNothing, &OptionsSQLFormatterFormattingFrame},
+      {70, "Indentation", 67, "ActionSQLFormatterIndentation", "OptionsSQLFormatterIndentationFrame", 28, pnNothing, &OptionsSQLFormatterIndentationFrame},
+      {71, "SVG Preview", -1, "ActionSVGPreview", "OptionsSVGPreviewFrame", 252, pnNothing, nullptr},
+      {72, "Tidy", -1, "ActionTidy", "OptionsTidyFrame", 238, pnTidy, nullptr},
+      {73, "Cleanup", 72, "ActionTidyCleanup", "OptionsTidyCleanupFrame", 65, pnTidy, nullptr},
+      {74, "Diagnostics", 72, "ActionTidyDiagnostics", "OptionsTidyDiagnosticsFrame", 241, pnTidy, nullptr},
+      {75, "Display", 72, "ActionTidyDisplay", "OptionsTidyDisplayFrame", 242, pnTidy, nullptr},
+      {76, "Entities", 72, "ActionTidyEntities", "OptionsTidyEntitiesFrame", 243, pnTidy, nullptr},
+      {77, "Pretty print", 72, "ActionTidyPrettyPrint", "OptionsTidyPrettyPrintFrame", 246, pnTidy, nullptr},
+      {78, "Repair", 72, "ActionTidyRepair", "OptionsTidyRepairFrame", 245, pnTidy, nullptr},
+      {79, "Transformation", 72, "ActionTidyTransformation", "OptionsTidyTransformationFrame", 244, pnTidy, nullptr},
+      {80, "Title bar", -1, "ActionTitleBar", "OptionsTitleBarFrame", 150, pnNothing, nullptr},
+      {81, "Toolbar", -1, "ActionToolbar", "OptionsToolbarFrame", 118, pnNothing, nullptr},
+      {82, "Options", 81, "ActionToolbarOptions", "OptionsToolbarOptionsFrame", 77, pnNothing, nullptr},
+      {83, "XML formatter", -1, "ActionXMLFormatter", "OptionsXMLFormatterFrame", 65, pnNothing, &OptionsXMLFormatterFrame},
+  };
+  // clang-format on
+  return GTable;
+}
+
+const TOptionPageEntry* FindOptionPage(int32_t AIndex)
+{
+  for (const TOptionPageEntry& LEntry : OptionPageTable())
+    if (LEntry.Index == AIndex)
+      return &LEntry;
+  return nullptr;
+}
+
+TMyOptionsBaseFrame* CreateOptionPage(int32_t AIndex, QWidget* AOwner)
+{
+  const TOptionPageEntry* LEntry = FindOptionPage(AIndex);
+  if (!LEntry || !LEntry->Getter)
+    return nullptr;
+  TMyOptionsBaseFrame* LPage = LEntry->Getter(AOwner);
+  LPage->Initialize();
+  return LPage;
+}

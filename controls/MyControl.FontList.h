@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// The one list of installed font families that every font box shows.
+// RefreshFontList reads it again (the options dialog does so when it opens).
+void RefreshFontList();
+const QStringList& FontFamilies();

@@ -1,0 +1,230 @@
+// The options dialog of probe main-window, driven step by step.
+
+#include "ProbeOptionsDialog.h"
+
+#include "FileDialog.h"
+#include "MyControl.SpinEdit.h"
+#include "MyControl.TrackEdit.h"
+#include "Probe.h"
+#include "RaRuraru.FileUtils.h"
+#include "Scrivora.Form.Options.h"
+#include "Scrivora.Frame.Options.Base.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+namespace ProbeOptionsDialogSteps
+{
+namespace
+{
+
+constexpr int CPageIndexRole = Qt::UserRole + 1;
+
+void PrintJson(const QString& AKey, const QJsonValue& AValue)
+{
+  ProbeOut(QString::fromUtf8(QJsonDocument(QJsonObject{{AKey, AValue}}).toJson(QJsonDocument::Compact)) + u'\n');
+}
+
+void CollectTree(const QAbstractItemModel* AModel, const QModelIndex& AParent, int ADepth, QJsonArray& ARows)
+{
+  for (int LRow = 0; LRow < AModel->rowCount(AParent); ++LRow)
+  {
+    const QModelIndex LIndex = AModel->index(LRow, 0, AParent);
+    ARows.append(QJsonObject{{QStringLiteral("depth"), ADepth},
+                             {QStringLiteral("index"), LIndex.data(CPageIndexRole).toInt()},
+                             {QStringLiteral("caption"), LIndex.data().toString()}});
+    CollectTree(AModel, LIndex, ADepth + 1, ARows);
+  }
+}
+
+QWidget* ShownControl(TOptionsForm& AForm, const QString& AName)
+{
+  TMyOptionsBaseFrame* LPage = AForm.Frame(AForm.FrameIndex());
+  return LPage ? LPage->findChild<QWidget*>(AName) : nullptr;
+}
+
+QString ValueOf(QWidget* AControl)
+{
+  if (auto* LButton = qobject_cast<QAbstractButton*>(AControl); LButton && LButton->isCheckable())
+    return LButton->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  if (auto* LSpin = qobject_cast<TMySpinEdit*>(AControl))
+    return LSpin->Text();
+  if (auto* LTrack = qobject_cast<TMyTrackEdit*>(AControl))
+    return QString::number(LTrack->Value());
+  if (auto* LCombo = qobject_cast<QComboBox*>(AControl))
+    return LCombo->currentText();
+  if (auto* LEdit = qobject_cast<QLineEdit*>(AControl))
+    return LEdit->text();
+  if (auto* LButton = qobject_cast<QAbstractButton*>(AControl))
+    return LButton->text();
+  return QString();
+}
+
+void Retype(QWidget* AControl, const QString& AText)
+{
+  AControl->setFocus();
+  QTest::keyClick(AControl, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(AControl, Qt::Key_Backspace);
+  ProbeTypeText(AControl, AText);
+}
+
+// False for a control or an item that is not there.
+bool SetControl(QWidget* AControl, const QString& AValue)
+{
+  if (auto* LButton = qobject_cast<QAbstractButton*>(AControl))
+  {
+    if (LButton->isCheckable() ? LButton->isChecked() != (AValue == u"1") : AValue == u"1")
+      QTest::mouseClick(LButton, Qt::LeftButton);
+    return true;
+  }
+  if (auto* LTrack = qobject_cast<TMyTrackEdit*>(AControl))
+  {
+    Retype(LTrack->SpinEdit(), AValue);
+    return true;
+  }
+  if (auto* LCombo = qobject_cast<QComboBox*>(AControl))
+  {
+    const int LIndex = LCombo->findText(AValue, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (LIndex < 0)
+      return false;
+    LCombo->setFocus();
+    QTest::keyClick(LCombo, Qt::Key_Home);
+    for (int LStep = 0; LStep < LIndex; ++LStep)
+      QTest::keyClick(LCombo, Qt::Key_Down);
+    return true;
+  }
+  if (qobject_cast<TMySpinEdit*>(AControl) || qobject_cast<QLineEdit*>(AControl))
+  {
+    Retype(AControl, AValue);
+    return true;
+  }
+  return false;
+}
+
+void ClickNode(TOptionsForm& AForm, int APage)
+{
+  QTreeView* LTree = AForm.VirtualDrawTreeOptions;
+  const QModelIndexList LFound = LTree->model()->match(LTree->model()->index(0, 0), CPageIndexRole, APage, 1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+  if (LFound.isEmpty())
+  {
+    // No node: opened as a search hit opens it.
+    AForm.SelectFrame(APage, false);
+    return;
+  }
+  for (QModelIndex LParent = LFound.first().parent(); LParent.isValid(); LParent = LParent.parent())
+    LTree->expand(LParent);
+  LTree->scrollTo(LFound.first());
+  QTest::mouseClick(LTree->viewport(), Qt::LeftButton, {}, LTree->visualRect(LFound.first()).center());
+}
+
+void SendKey(TOptionsForm& AForm, const QString& AKey)
+{
+  const QKeySequence LSequence = QKeySequence::fromString(AKey);
+  if (LSequence.isEmpty())
+    return;
+  const QKeyCombination LKey = LSequence[0];
+  QWidget* LTarget = AForm.focusWidget() ? AForm.focusWidget() : &AForm;
+  QTest::keyClick(LTarget, LKey.key(), LKey.keyboardModifiers());
+}
+
+} // namespace
+} // namespace ProbeOptionsDialogSteps
+
+void SnapshotSettingsFile(const QString& ATarget)
+{
+  QFile::remove(ATarget);
+  QFile::copy(GetAppFilename(TAppFileType::aftIni), ATarget);
+}
+
+int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype& AUsed, bool& AFailed)
+{
+  using namespace ProbeOptionsDialogSteps;
+  AForm.show();
+  const bool LExposed = QTest::qWaitForWindowExposed(&AForm);
+  Q_UNUSED(LExposed);
+  const auto LFail = [&AForm, &AFailed](const QString& AWhy)
+  {
+    ProbeError(AWhy + u'\n');
+    AFailed = true;
+    AForm.reject();
+    return QDialog::Rejected;
+  };
+  for (AUsed = 0; AUsed < ASteps.size();)
+  {
+    const QString& LStep = ASteps[AUsed++];
+    const QString LName = LStep.section(u':', 0, 0);
+    const QString LValue = LStep.section(u':', 1);
+    if (LName == u"page")
+      ClickNode(AForm, LValue.toInt());
+    else if (LName == u"set")
+    {
+      const QString LControl = LValue.section(u'=', 0, 0);
+      QWidget* LWidget = ShownControl(AForm, LControl);
+      if (!LWidget)
+        return LFail(QStringLiteral("no control \"%1\" on the page shown").arg(LControl));
+      if (!SetControl(LWidget, LValue.section(u'=', 1)))
+        return LFail(QStringLiteral("\"%1\" has no item \"%2\"").arg(LControl, LValue.section(u'=', 1)));
+    }
+    else if (LName == u"get")
+    {
+      QWidget* LWidget = ShownControl(AForm, LValue);
+      if (!LWidget)
+        return LFail(QStringLiteral("no control \"%1\" on the page shown").arg(LValue));
+      QJsonArray LItems;
+      if (auto* LCombo = qobject_cast<QComboBox*>(LWidget))
+        for (int LIndex = 0; LIndex < LCombo->count(); ++LIndex)
+          LItems.append(LCombo->itemText(LIndex));
+      PrintJson(QStringLiteral("get"), QJsonObject{{QStringLiteral("name"), LValue},
+                                                   {QStringLiteral("value"), ValueOf(LWidget)},
+                                                   {QStringLiteral("enabled"), LWidget->isEnabled()},
+                                                   {QStringLiteral("items"), LItems}});
+    }
+    else if (LName == u"tree")
+    {
+      QJsonArray LRows;
+      CollectTree(AForm.VirtualDrawTreeOptions->model(), QModelIndex(), 0, LRows);
+      PrintJson(QStringLiteral("tree"), LRows);
+    }
+    else if (LName == u"caption")
+      PrintJson(QStringLiteral("caption"), AForm.windowTitle());
+    else if (LName == u"import")
+    {
+      const TOpenDialogRunner LPrevious =
+          SetOpenDialogRunner([LValue](const TOpenDialogRequest&) { return QStringList{LValue}; });
+      QTest::mouseClick(AForm.ButtonOpen, Qt::LeftButton);
+      SetOpenDialogRunner(LPrevious);
+    }
+    else if (LName == u"export")
+    {
+      const TSaveDialogRunner LPrevious = SetSaveDialogRunner([LValue](const TSaveDialogRequest&) { return LValue; });
+      QTest::mouseClick(AForm.ButtonSaveAs, Qt::LeftButton);
+      SetSaveDialogRunner(LPrevious);
+    }
+    else if (LName == u"key")
+      SendKey(AForm, LValue);
+    else if (LName == u"snapshot")
+      SnapshotSettingsFile(LValue);
+    else if (LName == u"ok")
+      QTest::mouseClick(AForm.ButtonOK, Qt::LeftButton);
+    else if (LName == u"cancel")
+      QTest::mouseClick(AForm.ButtonCancel, Qt::LeftButton);
+    else if (LName == u"esc")
+      SendKey(AForm, QStringLiteral("Escape"));
+    else
+      return LFail(QStringLiteral("unknown dialog step \"%1\"").arg(LStep));
+    if (!AForm.isVisible())
+      return AForm.result();
+  }
+  AForm.reject();
+  return QDialog::Rejected;
+}

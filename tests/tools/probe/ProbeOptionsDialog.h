@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TOptionsForm;
+
+// Drives the shown options dialog by real clicks and keys through ASteps
+// (page:N, set:NAME=VALUE, get:NAME, tree, caption, import:FILE, export:FILE,
+// key:KEY, snapshot:FILE) up to ok, cancel or esc; steps that run out cancel.
+// Returns the dialog's result; AUsed is the number of steps it took, AFailed
+// is set for a missing name or item or an unknown step, which also cancels.
+int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype& AUsed, bool& AFailed);
+// A copy of the settings file (none when there is none).
+void SnapshotSettingsFile(const QString& ATarget);
