@@ -454,7 +454,7 @@ const TPdfPageWebLinksInfo& TCustomPDFiumControl::WebLinks() const
   auto& LInfo = const_cast<TPdfPageWebLinksInfo&>(FWebLinksInfo);
   LInfo = TPdfPageWebLinksInfo();
   LInfo.Page = FPageIndex;
-  static const QRegularExpression LAddress(QStringLiteral(R"((?:https?://|www\.)[^\s<>"]+)"),
+  static const QRegularExpression LAddress(QStringLiteral(R"((?:https?://|www\.|mailto:)[^\s<>"]+)"),
                                            QRegularExpression::CaseInsensitiveOption);
   const QString LText = PageText(FPageIndex);
   for (auto LIt = LAddress.globalMatch(LText); LIt.hasNext();)

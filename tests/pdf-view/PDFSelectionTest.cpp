@@ -1,6 +1,7 @@
 // Text in the PDF view: selection by real mouse events and keys, the
 // clipboard, search with its current mark and highlights, and web links.
 
+#include "HintWindow.h"
 #include "PDFium.Control.h"
 #include "PDFium.Writer.h"
 
@@ -265,6 +266,25 @@ TEST(PDFSelectionMouse, AWebAddressInTheTextShowsTheHandAndIsHandedOnRelease)
   EXPECT_TRUE(V.Clicked.isEmpty());
 }
 
+TEST(PDFSelectionMouse, WebAddressesAreFoundInTheirWrittenForms)
+{
+  const struct
+  {
+    const char* Text;
+    const char* URL;
+  } LCases[] = {{"at www.example.org, see", "http://www.example.org"},
+                {"write mailto:someone@example.org.", "mailto:someone@example.org"},
+                {"(https://example.org/a?b=c)", "https://example.org/a?b=c"},
+                {"no address here", nullptr}};
+  for (const auto& C : LCases)
+  {
+    QTemporaryDir LDir;
+    TView V(MakePdf(LDir, {QString::fromUtf8(C.Text)}));
+    const QStringList LExpected = C.URL ? QStringList{QString::fromUtf8(C.URL)} : QStringList();
+    EXPECT_EQ(V.Control.WebLinks().URLs, LExpected) << C.Text;
+  }
+}
+
 TEST(PDFSelectionMouse, LinkAnnotationsGoToTheirPageOrHandTheirAddressOn)
 {
   if (!QFile::exists(CManual))
@@ -295,6 +315,23 @@ TEST(PDFSelectionMouse, LinkAnnotationsGoToTheirPageOrHandTheirAddressOn)
   EXPECT_EQ(V.Viewport()->cursor().shape(), Qt::PointingHandCursor);
   QTest::mouseClick(V.Viewport(), Qt::LeftButton, {}, LOnAddress);
   EXPECT_EQ(V.Clicked, QStringList{QStringLiteral("http://fsf.org/")});
+  // An address not written in the text shows in the hint under its link,
+  // until the pointer leaves the link.
+  V.Control.GoToPage(0);
+  V.Control.EnsureLayout();
+  LLinks = V.Control.PageLinks(0);
+  const auto LMail =
+      std::find_if(LLinks.cbegin(), LLinks.cend(), [](const TPdfLink& L) { return L.URI.startsWith(u"mailto:"); });
+  ASSERT_NE(LMail, LLinks.cend());
+  V.Control.SetVertPosition(V.Control.GetPageTop(0) + int(V.Control.PageRectToDevice(0, LMail->Area).top()) - 100);
+  V.Control.EnsureLayout();
+  V.Hover(V.Control.PageRectToDevice(0, LMail->Area).center());
+  EXPECT_TRUE(SharedHintWindow()->isVisible());
+  EXPECT_EQ(SharedHintWindow()->text(), LMail->URI);
+  V.Hover(QPoint(1, 1));
+  EXPECT_FALSE(SharedHintWindow()->isVisible());
+  V.Control.GoToPage(26);
+  V.Control.EnsureLayout();
   // Without a handler a link is text like any other.
   V.Control.OnClickLink = nullptr;
   V.Hover(LOnAddress);
