@@ -241,6 +241,14 @@ const TJourney CJourneys[] = {
     {"TheChangedFilesQuestionComesOnlyForARealChange",
      {"start stdio.h", "quiet 3", "outside stdio.h appends /* changed */", "asks stdio.h", "key Escape"},
      {"running"}},
+    {"TheReloadListGainsAFileChangedWhileItIsOpenAndOKReloadsBoth",
+     {"start BSD stdio.h", "quiet 3", "outside BSD appends Appended to BSD", "asks BSD",
+      "outside stdio.h appends /* changed too */", "asks stdio.h", "key Return", "quiet 3"},
+     {"running", "text ends with /* changed too */"}},
+    {"TheFileInformationGivesTheLicencesSizeAndClosesWithReturn",
+     {"start GPL-3", "click menu-tab File", "click button ActionFileInfo", "dialog Information",
+      "asks 34.32 KB (35149 bytes)", "key Return", "quiet 3"},
+     {"running", "title has GPL-3", "file GPL-3 unchanged"}},
 
     // Menus and panels.
     {"EveryMenuBarTabOpensItsPage",
