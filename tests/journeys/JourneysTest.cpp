@@ -449,6 +449,11 @@ const TJourney CJourneys[] = {
       "click name PDFSpeedButtonZoomOut", "state columns.0.tabs.0.pdf.zoomPercent is 75", "click name PDFComboBoxZoom",
       "key Home Down Down Return"},
      {"state columns.0.tabs.0.pdf.zoomBox is Fit width", "screen painted"}},
+    {"APDFPageIsSelectedAndCopiedIntoANewDocument",
+     {"start libtasn1.pdf", "state columns.0.tabs.0.pdf.pageCount is 36", "click name PDFiumControl", "key ctrl+a",
+      "state columns.0.tabs.0.pdf.selectionLength is 190", "key ctrl+c", "click button ActionFileNew",
+      "tabs libtasn1.pdf Untitled1", "key ctrl+v"},
+     {"text ends with (help-libtasn1@gnu.org)", "file libtasn1.pdf unchanged"}},
 
     // Printing.
     {"ThePrintPreviewPagesZoomsAndCloses",
