@@ -11,6 +11,7 @@
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.Information.h"
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Form.Text.Insert.h"
@@ -744,7 +745,8 @@ void TEditor::ShowInfo()
     LCharacters = LEditor->CharacterCount();
     LLength = LEditor->Text().size();
   }
-  ShowInformationDialogStandIn(LName, LEditor->Lines()->Count(), LWords, LCharacters, LLength);
+  TInformationDialog::ClassShowModal(FPageControl ? FPageControl->window() : nullptr, LName, LEditor->Lines()->Count(),
+                                     LWords, LCharacters, LLength);
 }
 
 void TEditor::FileProperties()

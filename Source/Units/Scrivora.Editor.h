@@ -731,9 +731,6 @@ private:
   void PasteSearchText();
   // Refreshes the active tab's caption from AEditor.
   void RefreshCaption(const TVelloc* AEditor);
-  // Stand-in until the information dialog exists: it gets the document's
-  // name, lines, words, characters above the space and length with breaks.
-  void ShowInformationDialogStandIn(const QString&, int32_t, int32_t, int32_t, qsizetype) {}
 
   // Opening.
   void OpenWithDialog(const TEditorOpenParams& AParams);

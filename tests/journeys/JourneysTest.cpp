@@ -241,6 +241,14 @@ const TJourney CJourneys[] = {
     {"TheChangedFilesQuestionComesOnlyForARealChange",
      {"start stdio.h", "quiet 3", "outside stdio.h appends /* changed */", "asks stdio.h", "key Escape"},
      {"running"}},
+    {"TheReloadListGainsAFileChangedWhileItIsOpenAndOKReloadsBoth",
+     {"start BSD stdio.h", "quiet 3", "outside BSD appends Appended to BSD", "asks BSD",
+      "outside stdio.h appends /* changed too */", "asks stdio.h", "key Return", "quiet 3"},
+     {"running", "text ends with /* changed too */"}},
+    {"TheFileInformationGivesTheLicencesSizeAndClosesWithReturn",
+     {"start GPL-3", "click menu-tab File", "click button ActionFileInfo", "dialog Information",
+      "asks 34.32 KB (35149 bytes)", "key Return", "quiet 3"},
+     {"running", "title has GPL-3", "file GPL-3 unchanged"}},
 
     // Menus and panels.
     {"EveryMenuBarTabOpensItsPage",
@@ -474,6 +482,11 @@ const TJourney CJourneys[] = {
       "click name PDFSpeedButtonZoomOut", "state columns.0.tabs.0.pdf.zoomPercent is 75", "click name PDFComboBoxZoom",
       "key Home Down Down Return"},
      {"state columns.0.tabs.0.pdf.zoomBox is Fit width", "screen painted"}},
+    {"APDFPageIsSelectedAndCopiedIntoANewDocument",
+     {"start libtasn1.pdf", "state columns.0.tabs.0.pdf.pageCount is 36", "click name PDFiumControl", "key ctrl+a",
+      "state columns.0.tabs.0.pdf.selectionLength is 190", "key ctrl+c", "click button ActionFileNew",
+      "tabs libtasn1.pdf Untitled1", "key ctrl+v"},
+     {"text ends with (help-libtasn1@gnu.org)", "file libtasn1.pdf unchanged"}},
 
     // Printing.
     {"ThePrintPreviewPagesZoomsAndCloses",
