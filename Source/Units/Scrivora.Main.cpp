@@ -218,6 +218,7 @@ void TMainForm::FormCreate()
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
+  RegisterViewOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

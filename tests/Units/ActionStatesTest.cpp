@@ -487,7 +487,8 @@ TEST(ActionStates, RulesThatReadAnotherActionHoldBeforeThatActionExists)
   TStatesHome LHome;
   TMainForm LForm({"-noini"});
   LForm.show();
-  ASSERT_EQ(LForm.FindAction("ActionViewDirectoryVisibility"), nullptr);
+  // The View actions exist from the start now: the rules hold with them too.
+  ASSERT_NE(LForm.FindAction("ActionViewDirectoryVisibility"), nullptr);
   // The close holder comes with the bars: the rule for closing the modified
   // tabs reads its state.
   ASSERT_NE(LForm.FindAction("ActionFileClose"), nullptr);
@@ -587,10 +588,9 @@ TEST(ActionStates, WhatCannotActIsDisabledAndNamed)
   TMainForm LForm({"-noini"});
   LForm.show();
   LForm.RefreshActionStates();
-  // The view toggles have their captions and act only through their
+  // The view actions have their captions and act only through their
   // commands.
-  for (const char* LName :
-       {"ActionViewWordWrap", "ActionViewLineNumbers", "ActionViewSpecialChars", "ActionViewSelectionMode"})
+  for (const char* LName : {"ActionViewSFTPDisconnect", "ActionViewSFTPEdit", "ActionViewDirectoryEdit"})
   {
     QAction* LAction = LForm.FindAction(QString::fromLatin1(LName));
     ASSERT_NE(LAction, nullptr) << LName;
