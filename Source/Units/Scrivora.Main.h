@@ -617,6 +617,9 @@ private:
   void TrackBarEditorZoomChange();
   void ApplicationEventsWindowState();
   void ApplicationEventsMessage(int32_t AType);
+  // The modified documents of the columns a layout removes: asked about once;
+  // false keeps the layout.
+  bool SaveColumnsThatGo(int32_t ALayout);
   QObject* FApplicationEventsFilter = nullptr;
   int32_t FLastMessage = 0;
   int32_t FApplicationEventRequests = 0;

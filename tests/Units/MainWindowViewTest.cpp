@@ -4,6 +4,10 @@
 
 #include "Scrivora.Main.h"
 
+#include "ModalRunner.h"
+#include "MyControl.PageControl.h"
+#include "Scrivora.Dialog.FileList.h"
+
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Options.Container.h"
@@ -51,6 +55,44 @@ private:
   TEditorCommand FCommand;
   TCommandOperation FPrevious;
 };
+
+// Answers the save-changes question; counts how often it was asked.
+class TSaveChangesAnswer
+{
+public:
+  explicit TSaveChangesAnswer(int AAnswer)
+  {
+    SetModalRunner(
+        [this, AAnswer](QDialog* ADialog) -> int
+        {
+          EXPECT_NE(qobject_cast<TSaveChangesDialog*>(ADialog), nullptr);
+          ++Asked;
+          return AAnswer;
+        });
+  }
+  ~TSaveChangesAnswer() { SetModalRunner({}); }
+  int Asked = 0;
+};
+
+// "name" for a document with a file, "=text" for one without.
+QStringList ColumnDocuments(TMainForm& AForm, int32_t AColumn)
+{
+  QStringList LDocuments;
+  TEditor* LEditor = AForm.EditorColumn(AColumn);
+  for (int32_t LIndex = 0; LEditor && LIndex < AForm.PageControlEditor(AColumn)->count() - 1; ++LIndex)
+    if (TsTabSheet* LPage = LEditor->DocumentPage(LIndex); LPage && LPage->Editor())
+    {
+      const QFileInfo LFile(LPage->Editor()->FullFilename());
+      LDocuments.append(LFile.isFile() ? LFile.fileName() : "=" + LPage->Editor()->Text().trimmed());
+    }
+  return LDocuments;
+}
+
+QByteArray DiskBytes(const QString& AFilename)
+{
+  QFile LFile(AFilename);
+  return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
+}
 
 void RunTurns()
 {
@@ -112,6 +154,52 @@ TEST(MainWindowView, SplitFromTheMainMenuDoesNothingAndTheStylesAreStoredFirst)
   OptionsContainer().SetMenuBarVisible(true);
   ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionViewSplit")));
   EXPECT_EQ(LSplit.FData, (QList<int32_t>{1, 2, 2}));
+}
+
+TEST(MainWindowView, FewerColumnsAskOnceAboutTheirChangesAndMoveEveryDocument)
+{
+  struct TRow
+  {
+    int Answer;
+    int32_t Columns;
+    QByteArray OnDisk;
+  };
+  const TRow LRows[] = {{mrCancel, 3, "c\n"}, {mrYes, 1, "c changed\n"}, {mrNo, 1, "c\n"}};
+  for (const TRow& LRow : LRows)
+  {
+    TViewHome LHome("Layout=2\r\n");
+    const QString LA = LHome.File("a.txt", "a\n");
+    const QString LB = LHome.File("b.txt", "b\n");
+    const QString LC = LHome.File("c.txt", "c\n");
+    TMainForm LForm({"-mi", LA});
+    LForm.show();
+    ASSERT_EQ(LForm.ColumnCount(), 3);
+    LForm.EditorColumn(2)->Open(LB);
+    LForm.EditorColumn(3)->Open(LC);
+    TVelloc* LText = LForm.EditorColumn(3)->GetActiveEditor();
+    LText->SetText("c changed\n");
+    LForm.EditorColumn(3)->SetEditorModified(LText, true);
+    LForm.EditorColumn(3)->New();
+    TVelloc* LUntitled = LForm.EditorColumn(3)->GetActiveEditor();
+    LUntitled->SetText("kept text\n");
+    LForm.EditorColumn(3)->SetEditorModified(LUntitled, true);
+    TSaveChangesAnswer LAnswer(LRow.Answer);
+    ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionToolbarMenuLayoutSingle")));
+    EXPECT_EQ(LAnswer.Asked, 1) << LRow.Answer;
+    EXPECT_EQ(LForm.ColumnCount(), LRow.Columns) << LRow.Answer;
+    EXPECT_EQ(DiskBytes(LC), LRow.OnDisk) << LRow.Answer;
+    if (LRow.Columns == 1)
+    {
+      const QStringList LDocuments = ColumnDocuments(LForm, 1);
+      // Column 2's documents come before column 3's; the untitled text moves along.
+      EXPECT_GT(LDocuments.indexOf("c.txt"), LDocuments.indexOf("b.txt")) << LDocuments.join(u',').toStdString();
+      EXPECT_GT(LDocuments.indexOf("b.txt"), LDocuments.indexOf("a.txt")) << LDocuments.join(u',').toStdString();
+      EXPECT_TRUE(LDocuments.contains("=kept text")) << LDocuments.join(u',').toStdString();
+      EXPECT_EQ(OptionsContainer().Layout(), 0);
+    }
+    else
+      EXPECT_EQ(OptionsContainer().Layout(), 2);
+  }
 }
 
 TEST(MainWindowView, TheViewTogglesReachTheActiveDocument)
