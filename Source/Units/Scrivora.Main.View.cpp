@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QJsonObject>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QWindowStateChangeEvent>
@@ -248,4 +249,15 @@ void TMainForm::ApplicationEventsMessage(int32_t AType)
   FLastMessage = AType;
   ++FApplicationEventRequests;
   WMUpdateActions();
+}
+
+void TMainForm::AddViewTestState(QJsonObject& AState) const
+{
+  AState.insert(QStringLiteral("refreshes"), FDeferredRefreshCount + FCommandRefreshCount);
+  if (FTrackBarZoom)
+    AState.insert(QStringLiteral("zoom"), QJsonObject{{QStringLiteral("position"), FTrackBarZoom->value()},
+                                                      {QStringLiteral("hint"), FTrackBarZoom->toolTip()}});
+  AState.insert(QStringLiteral("trayVisible"), FTrayIcon && FTrayIcon->isVisible());
+  AState.insert(QStringLiteral("window"),
+                QJsonObject{{QStringLiteral("visible"), isVisible()}, {QStringLiteral("minimized"), isMinimized()}});
 }

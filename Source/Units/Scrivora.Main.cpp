@@ -981,6 +981,7 @@ QByteArray TMainForm::TestStateJson() const
   LState.insert(QStringLiteral("optionsDialog"), QJsonObject{{QStringLiteral("runs"), LOptionsDialog.Runs},
                                                              {QStringLiteral("caption"), LOptionsDialog.Caption},
                                                              {QStringLiteral("accepted"), LOptionsDialog.Accepted}});
+  AddViewTestState(LState);
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);

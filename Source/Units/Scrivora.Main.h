@@ -620,6 +620,7 @@ private:
   // The modified documents of the columns a layout removes: asked about once;
   // false keeps the layout.
   bool SaveColumnsThatGo(int32_t ALayout);
+  void AddViewTestState(QJsonObject& AState) const;
   QObject* FApplicationEventsFilter = nullptr;
   int32_t FLastMessage = 0;
   int32_t FApplicationEventRequests = 0;
