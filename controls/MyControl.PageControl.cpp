@@ -3,6 +3,7 @@
 #include "ErrorBoundary.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <algorithm>
 
 TMyTabSheet::TMyTabSheet(QWidget* AParent) : QWidget(AParent) {}
 
@@ -90,12 +92,14 @@ void TMyTabSheet::SetTabVisible(bool AValue)
 
 TMyPageControl::TMyPageControl(QWidget* AParent) : QTabWidget(AParent)
 {
+  setMinimumSize(80, 40);
   tabBar()->setMouseTracking(true);
   tabBar()->installEventFilter(this);
   connect(this, &QTabWidget::currentChanged, this,
           [this]
           {
             FNoActivePage = false;
+            CheckButtonPageAlone();
             UpdateCloseButtons();
             if (FUserInput > 0 && OnChange)
               ProtectEvent([&] { OnChange(this); });
@@ -200,7 +204,115 @@ void TMyPageControl::tabInserted(int AIndex)
 void TMyPageControl::tabRemoved(int AIndex)
 {
   QTabWidget::tabRemoved(AIndex);
+  CheckButtonPageAlone();
   UpdateCloseButtons();
+}
+
+void TMyPageControl::CheckButtonPageAlone()
+{
+  if (const auto* LPage = qobject_cast<const TMyTabSheet*>(widget(0));
+      count() == 1 && LPage && LPage->TabType() == TTabType::ttButton)
+    FNoActivePage = true;
+}
+
+bool TMyPageControl::IsTabPage(int32_t AIndex) const
+{
+  if (AIndex < 0 || AIndex >= count())
+    return false;
+  const auto* LPage = qobject_cast<const TMyTabSheet*>(widget(AIndex));
+  return !LPage || LPage->TabType() == TTabType::ttTab;
+}
+
+int32_t TMyPageControl::ActivePageIndex() const
+{
+  return FNoActivePage ? -1 : currentIndex();
+}
+
+int32_t TMyPageControl::GetVisiblePageIndex(int32_t AVisibleIndex) const
+{
+  int32_t LVisible = -1;
+  for (int32_t LIndex = 0; LIndex < count(); ++LIndex)
+    if (isTabVisible(LIndex) && ++LVisible == AVisibleIndex)
+      return LIndex;
+  return -1;
+}
+
+// Dragging. The drag follows the mouse itself, without the window system's
+// drag and drop: the press on the source's tab bar grabs the mouse, and every
+// move looks for the page control under the pointer.
+
+void TMyPageControl::DragMove(const QPoint& AGlobalPos)
+{
+  TMyPageControl* LTarget = nullptr;
+  for (QWidget* LWidget = QApplication::widgetAt(AGlobalPos); LWidget && !LTarget; LWidget = LWidget->parentWidget())
+    LTarget = qobject_cast<TMyPageControl*>(LWidget);
+  const bool LAccepted = LTarget && LTarget->DragOver(this, LTarget->mapFromGlobal(AGlobalPos));
+  QApplication::changeOverrideCursor(LAccepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+}
+
+void TMyPageControl::EndDrag()
+{
+  if (FDragging)
+    QApplication::restoreOverrideCursor();
+  FDragPending = false;
+  FDragging = false;
+  FActiveDragTabSheet = nullptr;
+}
+
+bool TMyPageControl::DragOver(TMyPageControl* ASource, const QPoint& APos)
+{
+  if (!FTabDragDrop || !ASource || ASource->Tag() != Tag())
+    return false;
+  DragDrop(ASource, APos);
+  update();
+  return true;
+}
+
+void TMyPageControl::DragDrop(TMyPageControl* ASource, const QPoint& APos)
+{
+  TMyTabSheet* LTabSheet = ASource->ActiveDragTabSheet();
+  if (!LTabSheet || !LTabSheet->PageControl())
+    return;
+  if (LTabSheet->PageControl() != this)
+  {
+    MoveTabHere(LTabSheet);
+    return;
+  }
+  // Qt counts hidden tabs in its tab indexes, so the tab under the mouse is
+  // already a page index.
+  const int32_t LIndex = tabBar()->tabAt(tabBar()->mapFrom(this, APos));
+  const int32_t LFrom = indexOf(LTabSheet);
+  if (LIndex >= 0 && LIndex != LFrom && IsTabPage(LIndex))
+    tabBar()->moveTab(LFrom, LIndex);
+}
+
+void TMyPageControl::MoveTabHere(TMyTabSheet* ATabSheet)
+{
+  TMyPageControl* LSource = ATabSheet->PageControl();
+  const bool LFromLeft = LSource->mapToGlobal(QPoint(0, 0)).x() < mapToGlobal(QPoint(0, 0)).x();
+  // Asked before the tab is appended, which makes it the last page.
+  const bool LTrailingPage = count() > 0 && !IsTabPage(count() - 1);
+  ATabSheet->SetPageControl(this);
+  const int32_t LLastTab = std::max(0, LTrailingPage ? count() - 2 : count() - 1);
+  if (LSource->count() == 1)
+    LSource->SetActivePage(nullptr);
+  ATabSheet->SetPageIndex(LFromLeft ? 0 : std::min(ATabSheet->PageIndex(), LLastTab));
+  SetActivePage(ATabSheet);
+  // A trailing button page stays last.
+  ATabSheet->SetPageIndex(std::min(ATabSheet->PageIndex(), LLastTab));
+  // The source shows its last tab; never its trailing button page while a
+  // tab is left.
+  int32_t LActive = std::max(LSource->count() - 2, LSource->ActivePageIndex());
+  if (LActive >= 0 && !LSource->IsTabPage(LActive) && LSource->IsTabPage(LActive - 1))
+    --LActive;
+  if (LActive >= 0 && LActive < LSource->count())
+    LSource->SetActivePage(LSource->widget(LActive));
+  update();
+  LSource->update();
+  if (LSource->OnChange)
+    LSource->OnChange(this);
+  if (OnAfterDragDrop)
+    OnAfterDragDrop(this);
 }
 
 bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
@@ -247,6 +359,55 @@ bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
               OnMenuPageClick(this, LPage);
               return;
             }
+            // A drag may start on a document tab; it waits for the mouse to
+            // move by the drag distance.
+            auto* LMouse = static_cast<QMouseEvent*>(AEvent);
+            if (FTabDragDrop && LPage && LPage->TabType() == TTabType::ttTab &&
+                (!FHoldShiftToDragDrop || LMouse->modifiers().testFlag(Qt::ShiftModifier)))
+            {
+              FDragPending = true;
+              FDragging = false;
+              FDragStart = LMouse->globalPosition().toPoint();
+            }
+          }
+          if (AEvent->type() == QEvent::MouseButtonPress &&
+              static_cast<QMouseEvent*>(AEvent)->button() == Qt::RightButton && FRightClickSelect)
+          {
+            const int LIndex = tabBar()->tabAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
+            // Only a document tab: the button and menu pages are never shown.
+            if (LIndex >= 0 && LIndex != ActivePageIndex() && IsTabPage(LIndex))
+            {
+              ++FUserInput;
+              const auto LDone = qScopeGuard([this] { --FUserInput; });
+              const bool LUnchangedIndex = LIndex == currentIndex();
+              SetActivePage(widget(LIndex));
+              if (LUnchangedIndex && OnChange)
+                OnChange(this);
+            }
+          }
+          if (FDragPending && (AEvent->type() == QEvent::MouseMove || AEvent->type() == QEvent::MouseButtonRelease))
+          {
+            auto* LMouse = static_cast<QMouseEvent*>(AEvent);
+            const QPoint LPos = LMouse->globalPosition().toPoint();
+            if (AEvent->type() == QEvent::MouseMove && !LMouse->buttons().testFlag(Qt::LeftButton))
+              EndDrag();
+            else if (AEvent->type() == QEvent::MouseMove)
+            {
+              if (!FDragging && (LPos - FDragStart).manhattanLength() >= QApplication::startDragDistance())
+              {
+                FDragging = true;
+                QApplication::setOverrideCursor(Qt::DragMoveCursor);
+              }
+              if (FDragging)
+                DragMove(LPos);
+            }
+            else if (LMouse->button() == Qt::LeftButton)
+            {
+              // The drop where the button is let go, as the last move.
+              if (FDragging)
+                DragMove(LPos);
+              EndDrag();
+            }
           }
           int LHover = FHoverIndex;
           if (AEvent->type() == QEvent::MouseMove)
@@ -273,6 +434,12 @@ bool TMyPageControl::eventFilter(QObject* AWatched, QEvent* AEvent)
     ++FUserInput;
     const auto LDone = qScopeGuard([this] { --FUserInput; });
     static_cast<QObject*>(tabBar())->event(AEvent);
+    // The press made the tab active: that is the tab dragged.
+    if (AEvent->type() == QEvent::MouseButtonPress && FDragPending)
+    {
+      FActiveDragTabSheet = qobject_cast<TMyTabSheet*>(ActivePage());
+      FDragPending = FActiveDragTabSheet != nullptr;
+    }
     // Handled here: an ignored event still goes on to the parents.
     return true;
   }

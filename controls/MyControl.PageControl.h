@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTabWidget>
 #include <cstdint>
 #include <functional>
@@ -103,6 +104,27 @@ public:
   // The tab under the mouse as the bar last saw it (press or move); -1 over
   // no tab.
   int32_t GetTabUnderMouse() const { return FTabUnderMouse; }
+  // Tabs can be dragged within the control and to another page control of
+  // the same Tag; the drop happens while the mouse moves.
+  bool TabDragDrop() const { return FTabDragDrop; }
+  void SetTabDragDrop(bool AValue) { FTabDragDrop = AValue; }
+  // A drag starts only while Shift is held.
+  bool HoldShiftToDragDrop() const { return FHoldShiftToDragDrop; }
+  void SetHoldShiftToDragDrop(bool AValue) { FHoldShiftToDragDrop = AValue; }
+  // A right press on a tab makes it active (with OnChange) before its menu.
+  bool RightClickSelect() const { return FRightClickSelect; }
+  void SetRightClickSelect(bool AValue) { FRightClickSelect = AValue; }
+  // The tab being dragged: the active page when the drag began.
+  TMyTabSheet* ActiveDragTabSheet() const { return FActiveDragTabSheet.data(); }
+  // Groups page controls: tabs move only between controls of equal Tag. Kept
+  // as the dynamic property "Tag", which owners may also set directly.
+  int32_t Tag() const { return property("Tag").toInt(); }
+  void SetTag(int32_t AValue) { setProperty("Tag", AValue); }
+  // Raised on the control a tab was dragged into from another one.
+  std::function<void(TMyPageControl* ASender)> OnAfterDragDrop;
+  // The index of the N-th visible page (N from 0); -1 when there are N or
+  // fewer visible tabs.
+  int32_t GetVisiblePageIndex(int32_t AVisibleIndex) const;
   // The redraw lock: nested; the last unlock repaints.
   void BeginUpdate();
   void EndUpdate();
@@ -118,6 +140,17 @@ protected:
 
 private:
   QWidget* NewCloseButton();
+  bool IsTabPage(int32_t AIndex) const;
+  int32_t ActivePageIndex() const;
+  void DragMove(const QPoint& AGlobalPos);
+  void EndDrag();
+  // A drag of ASource's tab is over this control at APos (own coordinates):
+  // true when accepted, and then the drop is done.
+  bool DragOver(TMyPageControl* ASource, const QPoint& APos);
+  void DragDrop(TMyPageControl* ASource, const QPoint& APos);
+  void MoveTabHere(TMyTabSheet* ATabSheet);
+  // No page active when only a button page is left.
+  void CheckButtonPageAlone();
 
   bool FShowCloseBtns = false;
   TCloseButtonsMode FCloseBtnsMode = TCloseButtonsMode::cbmAlways;
@@ -128,4 +161,12 @@ private:
   // Set while the tab bar handles a press or a key, so that a change it
   // makes is the user's.
   int FUserInput = 0;
+  bool FTabDragDrop = false;
+  bool FHoldShiftToDragDrop = false;
+  bool FRightClickSelect = false;
+  QPointer<TMyTabSheet> FActiveDragTabSheet;
+  // A left press that may become a drag, and whether it has become one.
+  bool FDragPending = false;
+  bool FDragging = false;
+  QPoint FDragStart;
 };

@@ -74,6 +74,7 @@ void TEditor::SetOptions()
   if (!LOptions.DocUseSystemFontSize() && LOptions.DocFontSize() > 0)
     LFont.setPointSize(LOptions.DocFontSize());
   FPageControl->setFont(LFont);
+  FPageControl->SetRightClickSelect(LOptions.DocRightClickSelect());
   for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
   {
     auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex));

@@ -230,6 +230,7 @@ void TMainForm::SetOptions()
   if (LMenuFont != QApplication::font("QMenu"))
     QApplication::setFont(LMenuFont, "QMenu");
   // 7
+  FPageControlDirectory->SetRightClickSelect(LOptions.DirRightClickSelect());
   if (FDirectory)
     FDirectory->SetOptions();
   if (FProgramStarted)
@@ -243,6 +244,7 @@ void TMainForm::SetOptions()
   // 11
   SetTabSizes(FPageControlOutput, LManager.ScaleInt(LOptions.OutputTabHeight()),
               LManager.ScaleInt(LOptions.OutputTabMargin()), LManager.ScaleInt(LOptions.OutputTabSpacing()));
+  FPageControlOutput->SetRightClickSelect(LOptions.OutputRightClickSelect());
   if (FOutput)
     FOutput->SetOptions();
   // 12, 13; the bar shows as its option says also after the options dialog.

@@ -223,6 +223,7 @@ void TMainForm::BindPageControlEvents(TMyPageControl* APageControl, int32_t ACol
   { PageControlEditorMouseDown(AColumn, AButton, APos); };
   APageControl->OnButtonPageClick = [this, AColumn](TMyPageControl*, TMyTabSheet*)
   { PageControlEditorNewPage(AColumn); };
+  APageControl->OnAfterDragDrop = [this, AColumn](TMyPageControl*) { PageControlEditorAfterDragDrop(AColumn); };
 }
 
 void TMainForm::BindPanelPageControlEvents()
@@ -664,13 +665,9 @@ void TMainForm::PopupMenuFileShow(int32_t AColumn, int32_t ATabIndex, const QPoi
   if (!LControl)
     return;
   ActivateEditor(AColumn);
-  // The menu acts on the active tab: the one clicked comes to the front. The
-  // trailing page and the bar beside the tabs show the menu of the active one.
-  if (ATabIndex >= 0 && ATabIndex < LControl->PageCount() - 1)
-  {
-    LControl->SetActivePage(LControl->widget(ATabIndex));
-    UpdateActiveTab();
-  }
+  // The menu acts on the active tab: with "DocRightClickSelect" the page
+  // control made the clicked one active on the press.
+  Q_UNUSED(ATabIndex);
   if (QMenu* LMenu = FPopupMenus.value(QStringLiteral("PopupMenuFile")))
     ShowPopupMenu(*LMenu, AScreenPoint);
 }

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -148,6 +149,21 @@ public:
   {
     switch (AEvent->type())
     {
+    case QEvent::MouseButtonPress:
+      // A press outside an open popup closes it, and its release may then
+      // reach no widget at all: such a click counts when it is pressed.
+      if (AEvent->spontaneous())
+        if (QWidget* LPopup = QApplication::activePopupWidget())
+        {
+          const QPointF LAt = static_cast<const QMouseEvent*>(AEvent)->globalPosition();
+          if (!LPopup->frameGeometry().contains(LAt.toPoint()))
+          {
+            ++FInputs;
+            FSkipRelease = true;
+            FChanged();
+          }
+        }
+      break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::MouseButtonRelease:
@@ -170,6 +186,11 @@ public:
         // The override and the press of one key, and an event passed on to
         // the parents, count once.
         const QEvent::Type LType = AEvent->type() == QEvent::MouseButtonRelease ? AEvent->type() : QEvent::KeyPress;
+        if (LType == QEvent::MouseButtonRelease && FSkipRelease)
+        {
+          FSkipRelease = false;
+          break;
+        }
         if (LInput->timestamp() == FLastTimestamp && LKey == FLastKey && LType == FLastType)
           break;
         FLastTimestamp = LInput->timestamp();
@@ -197,6 +218,7 @@ private:
   quint64 FLastTimestamp = 0;
   int FLastKey = 0;
   QEvent::Type FLastType = QEvent::None;
+  bool FSkipRelease = false;
 };
 
 } // namespace
@@ -353,7 +375,8 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LTabBars.append(QJsonObject{{QStringLiteral("tabs"), TabBarJson(LPageControl)},
                                   {QStringLiteral("style"), LPageControl->tabBar()->styleSheet()},
                                   {QStringLiteral("height"), LPageControl->tabBar()->height()},
-                                  {QStringLiteral("font"), LPageControl->tabBar()->font().toString()}});
+                                  {QStringLiteral("font"), LPageControl->tabBar()->font().toString()},
+                                  {QStringLiteral("rect"), RectJson(LPageControl)}});
   AState.insert(QStringLiteral("tabBars"), LTabBars);
   if (FPageControlMenuBar && FPageControlMenuBar->isVisible())
     AState.insert(QStringLiteral("menuBarTabs"), TabBarJson(FPageControlMenuBar));

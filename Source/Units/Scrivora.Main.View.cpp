@@ -163,9 +163,6 @@ void TMainForm::CreateViewActions()
     ActionList.Add(LAction, QStringLiteral("View"));
     connect(LAction, &QAction::triggered, this, [AExecute] { ProtectEvent(AExecute); });
   };
-  LAdd("ActionViewSplit", "Split", [this] { ActionViewSplitExecute(0); });
-  LAdd("ActionViewSplitHorizontal", "Horizontal", [this] { ActionViewSplitExecute(1); });
-  LAdd("ActionViewSplitVertical", "Vertical", [this] { ActionViewSplitExecute(2); });
   LAdd("ActionViewZoomEditorIn", "Zoom in", [this] { ZoomEditor(10, false); });
   LAdd("ActionViewZoomEditorOut", "Zoom out", [this] { ZoomEditor(-10, false); });
   LAdd("ActionViewZoomEditorReset", "Reset zoom", [this] { ZoomEditor(0, true); });
@@ -198,20 +195,6 @@ void TMainForm::RegisterViewOperations()
             [this] { ProtectEvent([this] { TrackBarEditorZoomChange(); }); });
   FApplicationEventsFilter = new TApplicationEventsFilter(this);
   qApp->installEventFilter(FApplicationEventsFilter);
-}
-
-void TMainForm::ActionViewSplitExecute(int32_t AStyle)
-{
-  TOptionsContainer& LOptions = OptionsContainer();
-  if (AStyle == 0)
-  {
-    // In the main menu the item only holds its two sub-items.
-    if (LOptions.MenuBarVisible() || LOptions.RollOutMenuVisible())
-      ProcessCommand(ecToggleSplit, TCommandArg(LOptions.SplitStyle()));
-    return;
-  }
-  LOptions.SetSplitStyle(AStyle);
-  ProcessCommand(ecToggleSplit, TCommandArg(AStyle));
 }
 
 void TMainForm::ZoomEditor(int32_t ADelta, bool AReset)

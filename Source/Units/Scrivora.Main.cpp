@@ -1,6 +1,7 @@
 #include "Scrivora.Main.h"
 
 #include "Scrivora.DataModule.Images.h"
+#include "Scrivora.Form.CharacterMap.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -52,6 +53,11 @@
 
 namespace
 {
+
+// Tabs are dragged only between page controls of one kind.
+constexpr int32_t CEditorPageControlTag = 1;
+constexpr int32_t CDirectoryPageControlTag = 2;
+constexpr int32_t COutputPageControlTag = 3;
 
 // Texts the built-in table does not hold: a language file may translate
 // them under these names.
@@ -188,6 +194,7 @@ void TMainForm::FormCreate()
   CreateActions();
   CreateRunCommandActions();
   RegisterPopupMenus();
+  CreateHexSplitActions(*this);
   CreatePopupMenuItems();
   CreateListActions();
   // 6
@@ -219,6 +226,8 @@ void TMainForm::FormCreate()
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
+  RegisterCharacterMapOperations();
+  RegisterHexSplitCommandOperations();
   RegisterViewOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
@@ -306,12 +315,18 @@ void TMainForm::CreateDirectoryPageControl()
   FPageControlDirectory = new TMyPageControl(FSplitterDirectory);
   FPageControlDirectory->setObjectName(QStringLiteral("PageControlDirectory"));
   FPageControlDirectory->setContextMenuPolicy(Qt::CustomContextMenu);
+  FPageControlDirectory->SetTag(CDirectoryPageControlTag);
+  FPageControlDirectory->SetTabDragDrop(true);
+  FPageControlDirectory->SetHoldShiftToDragDrop(false);
   AddTrailingPage(FPageControlDirectory);
   FPanelMiddle = new QSplitter(Qt::Horizontal, FSplitterDirectory);
   FPanelMiddle->setObjectName(QStringLiteral("PanelMiddle"));
   FPanelMiddle->setChildrenCollapsible(false);
   FPageControlOutput = new TMyPageControl(FSplitterOutput);
   FPageControlOutput->setObjectName(QStringLiteral("PageControlOutput"));
+  FPageControlOutput->SetTag(COutputPageControlTag);
+  FPageControlOutput->SetTabDragDrop(true);
+  FPageControlOutput->SetHoldShiftToDragDrop(false);
   AddTrailingPage(FPageControlOutput);
   for (QSplitter* LSplitter : {FSplitterOutput, FSplitterDirectory, FPanelMiddle})
     LSplitter->setHandleWidth(std::max(1, LOptions.SplitterSize()));
@@ -324,14 +339,15 @@ void TMainForm::CreateDirectoryPageControl()
   BindPanelPageControlEvents();
 }
 
-TMyPageControl* TMainForm::CreateEditorPageControl(int32_t ATag)
+TMyPageControl* TMainForm::CreateEditorPageControl(int32_t AColumn)
 {
   auto* LPageControl = new TMyPageControl(FPanelMiddle);
-  LPageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(ATag));
-  LPageControl->setProperty("Tag", ATag);
-  LPageControl->setMovable(true);
+  LPageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(AColumn));
+  // One Tag for every column: document tabs move between them.
+  LPageControl->SetTag(CEditorPageControlTag);
+  LPageControl->SetTabDragDrop(true);
   AddTrailingPage(LPageControl);
-  BindPageControlEvents(LPageControl, ATag);
+  BindPageControlEvents(LPageControl, AColumn);
   FPanelMiddle->setStretchFactor(FPanelMiddle->indexOf(LPageControl), 1);
   return LPageControl;
 }
@@ -958,6 +974,7 @@ QByteArray TMainForm::TestStateJson() const
                                                               : QStringLiteral("text"));
       if (LEditor && LEditor->Highlighter())
         LTab.insert(QStringLiteral("highlighter"), LEditor->Highlighter()->Name());
+      AddHexSplitState(const_cast<TsTabSheet*>(LSheet), LTab);
       LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});

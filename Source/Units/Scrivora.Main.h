@@ -264,7 +264,7 @@ private:
   void CreateActions();
   void RegisterPopupMenus();
   void CreateDirectoryPageControl();
-  TMyPageControl* CreateEditorPageControl(int32_t ATag);
+  TMyPageControl* CreateEditorPageControl(int32_t AColumn);
   void ReadIniFile();
   void NoIni();
   void SetSkins();
@@ -612,7 +612,6 @@ private:
   friend class TApplicationEventsFilter;
   void CreateViewActions();
   void RegisterViewOperations();
-  void ActionViewSplitExecute(int32_t AStyle);
   void ZoomEditor(int32_t ADelta, bool AReset);
   void TrackBarEditorZoomChange();
   void ApplicationEventsWindowState();

@@ -438,7 +438,14 @@ TEST(ActionStates, ARefreshWithNothingChangedChangesNothing)
   EXPECT_EQ(LCounter.ActionChanges, 0);
   EXPECT_EQ(int(QApplication::topLevelWidgets().size()), LWindows);
 
-  EXPECT_EQ(LForm.TestStateJson(), LBefore);
+  // The refresh counter may move; nothing else may.
+  const auto LWithoutCount = [](const QByteArray& AJson)
+  {
+    QJsonObject LObject = QJsonDocument::fromJson(AJson).object();
+    LObject.remove(QStringLiteral("refreshes"));
+    return LObject;
+  };
+  EXPECT_EQ(LWithoutCount(LForm.TestStateJson()), LWithoutCount(LBefore));
 }
 
 TEST(ActionStates, TheProgramsStateHookNamesEveryActionAfterTheFirstShow)

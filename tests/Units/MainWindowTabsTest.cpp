@@ -381,4 +381,37 @@ TEST(MainWindowTabs, ClosingAnOutputTabStopsTheSearchOnlyWhenItIsTheTabBeingFill
   }
 }
 
+TEST(MainWindowTabs, ADocumentTabDraggedIntoTheOtherColumnIsEditedThere)
+{
+  if (!QFileInfo::exists("/usr/share/common-licenses/GPL-3") || !QFileInfo::exists("/usr/share/common-licenses/BSD"))
+    GTEST_SKIP() << "no common licences";
+  THome LHome("Layout=1\r\n");
+  for (const char* LName : {"GPL-3", "BSD"})
+    ASSERT_TRUE(QFile::copy(QString("/usr/share/common-licenses/") + LName, LHome.Path(LName)));
+  const TProbeRun LRun = LHome.Run(
+      {"open:GPL-3", "open:BSD", "state", "drag-tab:1:0:2", "column:2", "type:x", "state", "drag-tab:2:0:1", "state"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  EXPECT_FALSE(LRun.Error.contains("not a document tab")) << LRun.Error.constData();
+  const QList<QJsonObject> LStates = States(LRun);
+  ASSERT_EQ(LStates.size(), 3);
+  EXPECT_EQ(Captions(LStates[0]), "GPL-3 BSD|Untitled2");
+  // From the left column it goes first, before the new document and the "+".
+  const QJsonArray LColumns = LStates[1].value("columns").toArray();
+  ASSERT_EQ(LColumns.size(), 2);
+  const QJsonArray LSecond = LColumns.at(1).toObject().value("tabs").toArray();
+  ASSERT_EQ(LSecond.size(), 2) << Captions(LStates[1]).toStdString();
+  EXPECT_EQ(QFileInfo(LSecond.at(0).toObject().value("file").toString()).fileName(), "GPL-3");
+  EXPECT_TRUE(LSecond.at(0).toObject().value("modified").toBool());
+  EXPECT_TRUE(LSecond.at(0).toObject().value("text").toString().startsWith("x"));
+  EXPECT_EQ(Captions(LStates[1]).section(u'|', 0, 0), "BSD");
+  EXPECT_EQ(LStates[1].value("activeColumn").toInt(), 2);
+  // Back from the right: last before the trailing page, still modified.
+  QStringList LFirst;
+  for (const QJsonValue& LTab : LStates[2].value("columns").toArray().at(0).toObject().value("tabs").toArray())
+    LFirst.append(QFileInfo(LTab.toObject().value("file").toString()).fileName() +
+                  (LTab.toObject().value("modified").toBool() ? "*" : ""));
+  EXPECT_EQ(LFirst, (QStringList{"BSD", "GPL-3*"}));
+  EXPECT_EQ(Captions(LStates[2]).section(u'|', 1), "Untitled2");
+}
+
 } // namespace MainWindowTabsTest

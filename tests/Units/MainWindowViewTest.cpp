@@ -11,6 +11,7 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Options.Container.h"
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
 #include "MainFormHome.h"

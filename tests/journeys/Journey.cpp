@@ -479,6 +479,40 @@ bool TJourneyRun::Click(const TArguments& AArguments, QString& AError, int AButt
   return LFound && FDesk.Click(LPoint, AButton, ARepeat, AError);
 }
 
+bool TJourneyRun::DragTab(const TArguments& AArguments, QString& AError)
+{
+  // tab N to tab M (in the active column) or tab N to column C (onto its text).
+  const bool LToColumn = AArguments.value(3) == u"column";
+  if (AArguments.value(0) != u"tab" || AArguments.value(2) != u"to" || (!LToColumn && AArguments.value(3) != u"tab") ||
+      AArguments.size() != 5)
+  {
+    AError = QStringLiteral("drag tab N to tab M, or drag tab N to column C");
+    return false;
+  }
+  QPoint LFrom;
+  QPoint LTo;
+  const bool LFound = WaitFor(
+      [&](QString& AWhy)
+      {
+        const QJsonObject LState = State();
+        const QJsonArray LBars = LState.value(QStringLiteral("tabBars")).toArray();
+        const QJsonObject LBar =
+            LBars.at(std::max(0, LState.value(QStringLiteral("activeColumn")).toInt() - 1)).toObject();
+        const QJsonArray LTabs = LBar.value(QStringLiteral("tabs")).toArray();
+        const QJsonValue LSource = LTabs.at(AArguments.value(1).toInt())[QStringLiteral("rect")];
+        const QJsonValue LTarget = LToColumn ? LBars.at(AArguments.value(4).toInt() - 1)[QStringLiteral("rect")]
+                                             : LTabs.at(AArguments.value(4).toInt())[QStringLiteral("rect")];
+        AWhy = QStringLiteral("no tab %1 or no target %2 on the screen").arg(AArguments.value(1), AArguments.value(4));
+        if (!HasRect(LSource) || !HasRect(LTarget))
+          return false;
+        LFrom = Centre(LSource);
+        LTo = Centre(LTarget);
+        return true;
+      },
+      AError);
+  return LFound && FDesk.Drag(LFrom, LTo, AError);
+}
+
 QByteArray TJourneyRun::Expected(const TArguments& AArguments, qsizetype AFrom, QString& AError) const
 {
   // Parts joined by "+": a name of the working folder stands for its file as
@@ -553,6 +587,8 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
   if (LVerb == u"click")
     return Click(LWords, AError) && Handled(1, AError);
   // The other buttons and the double click, on what "click" names.
+  if (LVerb == u"drag")
+    return DragTab(LWords, AError) && Handled(1, AError);
   if (LVerb == u"right-click")
     return Click(LWords, AError, 3, 1) && Handled(1, AError);
   if (LVerb == u"middle-click")

@@ -50,6 +50,8 @@ private:
   bool Start(const TArguments& AArguments, QString& AError);
   bool SecondStart(const TArguments& AArguments, QString& AError);
   bool Click(const TArguments& AArguments, QString& AError, int AButton = 1, int ARepeat = 1);
+  // drag tab N to tab M | column C: a tab of the active column dragged.
+  bool DragTab(const TArguments& AArguments, QString& AError);
   // Waits until the program has had the inputs just sent.
   bool Handled(int32_t AInputs, QString& AError);
   bool WriteSetting(const TArguments& AArguments, QString& AError);

@@ -289,6 +289,16 @@ bool TDesk::Click(const QPoint& AScreenPoint, int AButton, int ARepeat, QString&
                  AError);
 }
 
+bool TDesk::Drag(const QPoint& AFrom, const QPoint& ATo, QString& AError) const
+{
+  const auto LNumber = [](int AValue) { return QString::number(AValue); };
+  return XDoTool({QStringLiteral("mousemove"), LNumber(AFrom.x()), LNumber(AFrom.y()), QStringLiteral("mousedown"),
+                  QStringLiteral("1"), QStringLiteral("mousemove"), LNumber(AFrom.x() + 12), LNumber(AFrom.y()),
+                  QStringLiteral("mousemove"), LNumber(ATo.x()), LNumber(ATo.y()), QStringLiteral("mouseup"),
+                  QStringLiteral("1")},
+                 AError);
+}
+
 bool TDesk::Type(const QString& AText, QString& AError) const
 {
   return XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"), AText},

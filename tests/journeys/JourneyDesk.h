@@ -46,6 +46,9 @@ public:
   bool Click(const QPoint& AScreenPoint, QString& AError) const;
   // Button 1 left, 2 middle, 3 right; two for a double click.
   bool Click(const QPoint& AScreenPoint, int AButton, int ARepeat, QString& AError) const;
+  // The left button pressed at AFrom, moved past the drag distance, then to
+  // ATo and let go there.
+  bool Drag(const QPoint& AFrom, const QPoint& ATo, QString& AError) const;
   bool Type(const QString& AText, QString& AError) const;
   bool Keys(const QStringList& AKeys, QString& AError) const;
 

@@ -63,6 +63,7 @@ const char* const CUsage =
     "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
     "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
     "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
+    "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
     "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
     "       editor snapshot:FILE, and options, then page:N set:NAME=VALUE get:NAME tree caption import:FILE\n"
     "       export:FILE key:KEY snapshot:FILE up to ok, cancel or esc\n"
@@ -405,6 +406,27 @@ int RunMainWindowProbe(const QStringList& AArguments)
       }
       RunPendingEvents();
     }
+    else if (LName == QLatin1String("drag-tab"))
+    {
+      // A real drag: the press on the tab, a move past the drag distance,
+      // one jump into the other column's text, the release there.
+      TMyPageControl* LFrom = LForm.PageControlEditor(LStep.section(u':', 1, 1).toInt());
+      TMyPageControl* LTo = LForm.PageControlEditor(LStep.section(u':', 3, 3).toInt());
+      const int32_t LIndex = LStep.section(u':', 2, 2).toInt();
+      if (!LFrom || !LTo || LIndex < 0 || LIndex >= LFrom->count())
+      {
+        ProbeError(QStringLiteral("no tab or column in \"%1\"\n").arg(LStep));
+        return 1;
+      }
+      QTabBar* LBar = LFrom->tabBar();
+      const QPoint LStart = TabCenter(LFrom, LIndex);
+      const QPoint LEnd = LBar->mapFromGlobal(LTo->mapToGlobal(LTo->rect().center()));
+      QTest::mousePress(LBar, Qt::LeftButton, {}, LStart);
+      QTest::mouseMove(LBar, LStart + QPoint(QApplication::startDragDistance() + 1, 0));
+      QTest::mouseMove(LBar, LEnd);
+      QTest::mouseRelease(LBar, Qt::LeftButton, {}, LEnd);
+      RunPendingEvents();
+    }
     else if (LStep.startsWith(QLatin1String("rightclick:text:")))
     {
       TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
@@ -516,7 +538,8 @@ const TProbeRegistration GRegistration({"main-window",
                                         "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
                                         "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
                                         "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows, editor, "
-                                        "snapshot:FILE, and options with the dialog's steps up to ok, cancel or esc",
+                                        "snapshot:FILE, drag-tab:C1:T:C2, and options with the dialog's steps up to "
+                                        "ok, cancel or esc",
                                         RunMainWindowProbe, true});
 
 } // namespace
