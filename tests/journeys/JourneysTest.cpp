@@ -566,6 +566,11 @@ const TJourney CJourneys[] = {
       "start box.svg", "state columns.0.tabs.0.previews.svg.empty is false", "click text", "key ctrl+a", "key Delete"},
      {"state columns.0.tabs.0.previews.svg.empty is true", "quiet 3", "state columns.0.tabs.0.modified is true",
       "state columns.0.tabs.0.previews.svg.visible is true"}},
+    // A layout of fewer columns at run time: the files of a column that goes stay open.
+    {"ThreeColumnsBecomeOneKeepingTheirFiles",
+     {"setting Options Layout 2", "start GPL-3", "state columns.2.activeTab is 0", "second -rc ToggleLayout",
+      "second exit 0"},
+     {"state columns.1 is (none)", "tabs GPL-3", "screen painted"}},
 };
 
 } // namespace
