@@ -396,6 +396,8 @@ bool TAESDialog::Execute(TAESExecuteType AType, TVelloc* AEditor)
   ReadSettings();
   EditSecretKeyChange();
   EditIVChange();
+  // Mode and size mostly keep their last choice; the key is what is typed.
+  EditSecretKey->setFocus();
   if (RunModal(this) != mrOk || !AEditor)
     return false;
 
@@ -444,5 +446,6 @@ bool TAESDialog::Execute(TAESExecuteType AType, TVelloc* AEditor)
   }
   DialogAESUnit::Wipe(LResult);
   AEditor->MoveCaretToBeginning();
+  AEditor->EnsureCursorPositionVisible();
   return true;
 }

@@ -40,7 +40,7 @@ const char* const CUsage =
     "       [--type encrypt|decrypt --editor FILE [--select L:C-L:C]]\n"
     "names: PopupEncodingDialog PopupFilesDialog PopupHighlighterDialog PopupHighlighterColorDialog AESDialog\n"
     "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] select:OBJECT=TEXT action:NAME wait:MS "
-    "dump\n";
+    "shot:PNG dump\n";
 
 // The window the steps act on: a popup or dialog in front, else the picker.
 QWidget* Topmost(QWidget* APicker)
@@ -84,7 +84,7 @@ int RunSteps(QWidget* ABase, const QStringList& ASteps)
     const QString LRest = LStep.section(u':', 1);
     const QString LObject = LRest.section(u'=', 0, 0).section(u':', 0, 0);
     QWidget* LWindow = Topmost(ABase);
-    const bool LNeedsControl = LKind != u"dump" && LKind != u"wait" && LKind != u"action";
+    const bool LNeedsControl = LKind != u"dump" && LKind != u"wait" && LKind != u"action" && LKind != u"shot";
     QWidget* LControl = LNeedsControl ? FindControl(LWindow, LObject) : nullptr;
     if (LNeedsControl && !LControl)
     {
@@ -151,6 +151,8 @@ int RunSteps(QWidget* ABase, const QStringList& ASteps)
     }
     else if (LKind == u"wait")
       QTest::qWait(LRest.toInt());
+    else if (LKind == u"shot")
+      LWindow->grab().save(LRest);
     else if (LKind == u"dump")
       ProbeOut(QString::fromUtf8(QJsonDocument(Dump(LWindow)).toJson(QJsonDocument::Compact)) + u'\n');
     else
