@@ -286,6 +286,10 @@ void TAESDialog::ReadSettings()
     DialogAESUnit::Wipe(LKey);
     DialogAESUnit::Wipe(LStored);
   }
+  // Kept on disk, so that a later fix (the right key file back) still reads it.
+  if (FKeepStoredKey || FKeepStoredIV)
+    ShowErrorMessage(DialogAESUnit::ErrorText("StoredSecretUnreadable", "The stored secret key or IV cannot be read "
+                                                                        "here; it stays stored as it is."));
 }
 
 void TAESDialog::WriteSettings()

@@ -341,4 +341,31 @@ TEST_F(AESDialogSettingsTest, PlainValuesOfOlderFilesAreReadAndStoredSealed)
   EXPECT_TRUE(IsSealedSecret(Stored("IV")));
 }
 
+class AESDialogUnreadableTest : public AESDialogSettingsTest
+{
+protected:
+  void SetUp() override
+  {
+    FSettings = "[AESOptions]\nSecretKeySave=1\nSecretKey=sealed1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n";
+    AESDialogTest::SetUp();
+  }
+};
+
+// Sealed under a key this user no longer has: neither used as a key nor lost.
+TEST_F(AESDialogUnreadableTest, AStoredKeyThatDoesNotUnsealIsKeptAndNotUsed)
+{
+  const QString LStored = Stored("SecretKey");
+  FEditor->SetText(QStringLiteral("text\n"));
+  Run(TAESExecuteType::etEncrypt,
+      [](TAESDialog& D)
+      {
+        EXPECT_TRUE(D.EditSecretKey->text().isEmpty());
+        QTest::mouseClick(D.ButtonCancel, Qt::LeftButton);
+      });
+  ASSERT_FALSE(FMessages.Questions().isEmpty());
+  EXPECT_TRUE(FMessages.Questions().front().Message.startsWith(QStringLiteral("The stored secret key or IV")));
+  EXPECT_EQ(Stored("SecretKey"), LStored);
+  EXPECT_EQ(FEditor->Text(), QStringLiteral("text\n"));
+}
+
 } // namespace AESDialogTest
