@@ -3,6 +3,7 @@
 #include "Velloc.CodeFolding.Regions.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
+#include "Velloc.ScanPoint.h"
 #include "Velloc.Utils.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ void TVellocCodeFoldingScanner::Reset()
   FValid = false;
   FStates.clear();
   FNodes.clear();
+  FLong = TLongLine();
   FDirtyFrom = INT32_MAX;
   FDirtyTo = -1;
 }
@@ -155,6 +157,7 @@ void TVellocCodeFoldingScanner::LinesInserted(int32_t AIndex, int32_t ACount)
 {
   if (!FValid || ACount <= 0)
     return;
+  FLong.Line = -1;
   if (AIndex < 0 || size_t(AIndex) >= FStates.size())
   {
     Reset();
@@ -178,6 +181,7 @@ void TVellocCodeFoldingScanner::LinesDeleted(int32_t AIndex, int32_t ACount)
 {
   if (!FValid || ACount <= 0)
     return;
+  FLong.Line = -1;
   if (AIndex < 0 || size_t(AIndex) + size_t(ACount) >= FStates.size())
   {
     Reset();
@@ -383,6 +387,8 @@ TVellocCodeFoldingScanResult TVellocCodeFoldingScanner::Rescan(const TContext& A
   // The states this scan stored refer to the kept ranges, not to the freed
   // ones that stood for them.
   if (!LReplaced.empty())
+    FLong.Line = -1; // its state may name a freed range
+  if (!LReplaced.empty())
     for (int32_t i = LFirst; i < LLine; ++i)
     {
       TState& LState = FStates[size_t(i)];
@@ -498,18 +504,21 @@ void TVellocCodeFoldingScanner::FinishTokenText(int32_t ALastLine)
 
 void TVellocCodeFoldingScanner::PushOpen(TVellocCodeFoldingRange* ARange)
 {
+  ++FEffects;
   FOpen.push_back(ARange);
   FOpenNode = Push(FOpenNode, OpenValue(ARange));
 }
 
 void TVellocCodeFoldingScanner::PopOpen()
 {
+  ++FEffects;
   FOpen.pop_back();
   FOpenNode = FNodes[size_t(FOpenNode)].Parent;
 }
 
 void TVellocCodeFoldingScanner::RemoveOpen(size_t AIndex)
 {
+  ++FEffects;
   if (AIndex + 1 == FOpen.size())
   {
     PopOpen();
@@ -535,6 +544,7 @@ TVellocCodeFoldingRange* TVellocCodeFoldingScanner::AddRange(int32_t AFromLine, 
       LLevel->Add(FContext.Ranges, AFromLine, AIndentLevel, AFoldRangeLevel, AItem, AFromLine);
   LRange->SetSequence(++FSequence);
   FCreated.push_back(LRange);
+  ++FEffects;
   return LRange;
 }
 
@@ -565,7 +575,21 @@ bool TVellocCodeFoldingScanner::IsEscaped(int32_t APos) const
   return LCount % 2 == 1;
 }
 
-void TVellocCodeFoldingScanner::ScanTokenLine(int32_t)
+namespace
+{
+
+// Lines from this length keep places to scan on from, one about every
+// CPlaceGap characters.
+constexpr int32_t CPlaceLine = 8192;
+constexpr int32_t CPlaceGap = 1024;
+// A scan reads on past where it stands by a token's length, and over blanks
+// between a token's characters: a place is taken up again only with this
+// many non-blank characters between it and the change.
+constexpr int32_t CReadAhead = 256;
+
+} // namespace
+
+void TVellocCodeFoldingScanner::ScanTokenLine(int32_t AIndex)
 {
   const QString& LText = *FText;
   const int32_t LLength = int32_t(LText.size());
@@ -573,8 +597,94 @@ void TVellocCodeFoldingScanner::ScanTokenLine(int32_t)
   const QChar* LData = LText.constData();
   int32_t LPos = 0;
   bool LFirstToken = true;
+
+  const bool LLong = LLength >= CPlaceLine;
+  if (!LLong)
+  {
+    if (FLong.Line == AIndex)
+      FLong.Line = -1;
+  }
+  const TState LStart = CurrentState();
+  const uint64_t LEffectsBefore = FEffects;
+  std::vector<TLinePlace> LPlaces;
+  // The old scan of the line, to be met behind the change.
+  std::vector<TLinePlace> LOld;
+  size_t LOldNext = 0;
+  int32_t LDelta = 0;
+  int32_t LMeetFrom = INT32_MAX;
+  int32_t LOldEndSkip = -1;
+  if (LLong && FLong.Line == AIndex && SameState(LStart, FLong.Start))
+  {
+    const QString& LOldText = FLong.Text;
+    const qsizetype LPrefix = LOldText.isSharedWith(LText) ? LText.size() : VellocCommonPrefix(LOldText, LText);
+    // The last place with enough unchanged text behind it.
+    size_t LResume = FLong.Places.size();
+    int32_t LNonBlank = 0;
+    int32_t LCounted = int32_t(LPrefix);
+    while (LResume > 0)
+    {
+      const TLinePlace& LPlace = FLong.Places[LResume - 1];
+      if (LPlace.Pos <= LPrefix)
+      {
+        for (; LCounted > LPlace.Pos && LNonBlank < CReadAhead; --LCounted)
+          if (LData[LCounted - 1].unicode() > 32)
+            ++LNonBlank;
+        if (LNonBlank >= CReadAhead)
+          break;
+      }
+      --LResume;
+    }
+    if (LResume > 0)
+    {
+      const TLinePlace& LPlace = FLong.Places[LResume - 1];
+      RestoreState({FOpenNode, LPlace.Skip, FRegionNode});
+      LPos = LPlace.Pos;
+      LFirstToken = LPlace.FirstToken;
+      LPlaces.assign(FLong.Places.begin(), FLong.Places.begin() + ptrdiff_t(LResume));
+    }
+    // Behind the change, once backward reads (escapes, the character
+    // before a token) see only unchanged text.
+    if (!FLong.Effects && LPrefix < LText.size())
+    {
+      const qsizetype LSuffix = VellocCommonSuffix(LOldText, LText, std::min(LOldText.size(), LText.size()) - LPrefix);
+      const int32_t LSuffixStart = int32_t(LText.size() - LSuffix);
+      const QChar LEscape = FRegion ? FRegion->StringEscapeChar() : QChar();
+      int32_t LPlain = LSuffixStart;
+      while (LPlain < LLength && !LEscape.isNull() && LData[LPlain] == LEscape)
+        ++LPlain;
+      LMeetFrom = std::max(LSuffixStart + 2, LPlain + 1);
+      LDelta = int32_t(LText.size() - LOldText.size());
+      LOld = std::move(FLong.Places);
+      LOldEndSkip = FLong.EndSkip;
+    }
+  }
+  int32_t LLastPlace = LPlaces.empty() ? 0 : LPlaces.back().Pos;
+
   while (LPos < LLength)
   {
+    if (LLong && FEffects == LEffectsBefore)
+    {
+      if (LPos >= LMeetFrom)
+      {
+        while (LOldNext < LOld.size() && LOld[LOldNext].Pos + LDelta < LPos)
+          ++LOldNext;
+        if (LOldNext < LOld.size() && LOld[LOldNext].Pos + LDelta == LPos && LOld[LOldNext].FirstToken == LFirstToken &&
+            SameState({0, FSkipNode, 0}, {0, LOld[LOldNext].Skip, 0}))
+        {
+          // From here on the line reads as it did, and did nothing then.
+          for (size_t i = LOldNext; i < LOld.size(); ++i)
+            LPlaces.push_back({LOld[i].Pos + LDelta, LOld[i].Skip, LOld[i].FirstToken});
+          RestoreState({FOpenNode, LOldEndSkip, FRegionNode});
+          FLong = {AIndex, LText, LStart, LOldEndSkip, false, std::move(LPlaces)};
+          return;
+        }
+      }
+      if (LPos - LLastPlace >= CPlaceGap)
+      {
+        LPlaces.push_back({LPos, FSkipNode, LFirstToken});
+        LLastPlace = LPos;
+      }
+    }
     while (LPos < LLength && LData[LPos].unicode() <= 32)
       ++LPos;
     if (LPos >= LLength)
@@ -613,6 +723,8 @@ void TVellocCodeFoldingScanner::ScanTokenLine(int32_t)
       ++LPos;
     LFirstToken = false;
   }
+  if (LLong)
+    FLong = {AIndex, LText, LStart, FSkipNode, FEffects != LEffectsBefore, std::move(LPlaces)};
 }
 
 bool TVellocCodeFoldingScanner::CloseSkipRegion(int32_t& APos)
@@ -704,6 +816,7 @@ void TVellocCodeFoldingScanner::OpenSkipRegion(int32_t& APos, bool& ALineComment
 
 void TVellocCodeFoldingScanner::SetToLine(TVellocCodeFoldingRange* ARange)
 {
+  ++FEffects;
   int32_t LLine = FLine;
   if (ARange->RegionItem() && ARange->RegionItem()->TokenEndIsPreviousLine())
   {
@@ -824,6 +937,7 @@ bool TVellocCodeFoldingScanner::OpenFoldRange(int32_t& APos, bool AFirstToken)
         }
         if (j == LExtra.size())
         {
+          ++FEffects;
           TVellocCodeFoldingRange* LTop = FOpen.back();
           LTop->SetIsExtraTokenFound(true);
           PopOpen();
@@ -836,6 +950,8 @@ bool TVellocCodeFoldingScanner::OpenFoldRange(int32_t& APos, bool AFirstToken)
     const QString& LOpen = LItem->OpenToken();
     if (!LMatchAt(LOpen, LPos))
       continue;
+    // What follows may read the line to its end.
+    ++FEffects;
     int32_t LEnd = LPos + int32_t(LOpen.size());
     if (!LItem->OpenTokenCanBeFollowedBy().isEmpty() && LMatchAt(LItem->OpenTokenCanBeFollowedBy(), LEnd))
       LEnd += int32_t(LItem->OpenTokenCanBeFollowedBy().size());

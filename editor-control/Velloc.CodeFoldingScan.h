@@ -140,6 +140,27 @@ private:
   int32_t FPreviousLevel = -1;
   int32_t FComment = -1;
   std::vector<TVellocCodeFoldingRange*> FCreated;
+  // The last long line scanned, so that a key in it is scanned again from a
+  // place before the change only, and only until the scan meets the old one.
+  // Places are kept while the line has done nothing to the ranges yet.
+  struct TLinePlace
+  {
+    int32_t Pos = 0;
+    int32_t Skip = -1;
+    bool FirstToken = true;
+  };
+  struct TLongLine
+  {
+    int32_t Line = -1; // from 0; -1: none
+    QString Text;
+    TState Start;
+    int32_t EndSkip = -1;
+    bool Effects = false; // the scan of the line opened, closed or read on for a range
+    std::vector<TLinePlace> Places;
+  };
+  TLongLine FLong;
+  // Counts what a scan did to the ranges (and reads of a line's rest).
+  uint64_t FEffects = 0;
   bool FValid = false;
   bool FTextFolding = false;
   int32_t FDirtyFrom = INT32_MAX;

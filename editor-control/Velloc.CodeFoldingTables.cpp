@@ -110,6 +110,8 @@ void TCustomVelloc::InitCodeFolding()
   if (!FLines || FLines->UpdateCount() > 0)
     return;
   ClearCodeFolding();
+  // A new text: the long line's folding tokens are looked for anew.
+  FKeywordLine = TVellocKeywordLine();
   if (isVisible())
     CreateLineNumbersCache(true);
   if (CodeFoldingShown())

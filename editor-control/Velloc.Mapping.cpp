@@ -199,7 +199,7 @@ void TCustomVelloc::AddWrappedRow(TVellocRowTables& ARows, int32_t ALine, const 
 // A row always holds at least one character (with its marks, a surrogate pair
 // whole). AEnds gets the stop that ends each row.
 void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth,
-                                std::vector<int32_t>& AEnds)
+                                std::vector<int32_t>& AEnds, const TVellocOldRows* AOld)
 {
   AEnds.clear();
   const size_t LLast = AStops.size() - 1;
@@ -209,7 +209,39 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
     return;
   }
   size_t LRowStart = 0;
-  size_t LTokenStart = 0;
+  if (AOld)
+  {
+    // A row is cut by the stops from its start to the break after its end:
+    // the old rows stand as far as that reads only the kept stops.
+    const auto LNextBreak = [&](size_t AFrom)
+    {
+      size_t LNext = AFrom + 1;
+      while (LNext < LLast && !AStops[LNext].Break)
+        ++LNext;
+      return LNext;
+    };
+    size_t LRows = 0;
+    while (LRows < AOld->Ends.size() && size_t(AOld->Ends[LRows]) < LLast &&
+           LNextBreak(size_t(AOld->Ends[LRows])) <= AOld->Kept)
+      ++LRows;
+    AEnds.assign(AOld->Ends.begin(), AOld->Ends.begin() + ptrdiff_t(LRows));
+    LRowStart = LRows > 0 ? size_t(AEnds.back()) : 0;
+  }
+  // Once a row starts where an old one did among the moved stops, the rest
+  // are the old rows, moved.
+  const auto LMet = [&]() -> bool
+  {
+    if (!AOld || LRowStart < AOld->MovedFrom)
+      return false;
+    const int32_t LOldStart = int32_t(ptrdiff_t(LRowStart) - AOld->Shift);
+    const auto LIt = std::lower_bound(AOld->Ends.begin(), AOld->Ends.end(), LOldStart);
+    if (LIt == AOld->Ends.end() || *LIt != LOldStart)
+      return false;
+    for (auto LOld = LIt + 1; LOld != AOld->Ends.end(); ++LOld)
+      AEnds.push_back(int32_t(ptrdiff_t(*LOld) + AOld->Shift));
+    return true;
+  };
+  size_t LTokenStart = LRowStart;
   while (LTokenStart < LLast)
   {
     size_t LTokenEnd = LTokenStart + 1;
@@ -229,6 +261,8 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
       {
         AEnds.push_back(int32_t(LTokenStart));
         LRowStart = LTokenStart;
+        if (LMet())
+          return;
       }
       else
         LTokenStart = LTokenEnd; // unreachable: an empty row takes a token that fits
@@ -245,6 +279,8 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
     {
       AEnds.push_back(int32_t(LTaken));
       LRowStart = LTaken;
+      if (LMet())
+        return;
     }
     LTokenStart = LTaken;
   }
@@ -501,6 +537,13 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
   TVellocLineLayout& LLayout = LOld ? *LOld : LStored ? FLayoutCache->Make(ALine, AKind) : FScratchLayout;
   const bool LWholeOld = LOld && LOld->Complete;
   const QString LOldText = LOld ? LOld->Text : QString();
+  FOldRows.Line = -1;
+  FOldRows.Width = -1;
+  if (LOld && LWholeOld && LOld->WrapWidth > 0 && AKind == TVellocLayoutKind::lkText)
+  {
+    FOldRows.Width = LOld->WrapWidth;
+    FOldRows.Ends.swap(LOld->RowEnds);
+  }
   if (LOld || !LStored)
   {
     LLayout.Complete = false;
@@ -531,7 +574,19 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
     // The token after it marks its first stop.
     FTailStops[0].RightToLeft = false;
     MeasureLineStops(LSource, AText, FTailStops, LLimit, &FTailPoints, true, &LTail);
+    const size_t LOldMetStop = LTail.Met == SIZE_MAX ? SIZE_MAX : LLayout.Points[LTail.Met].Stop;
     SpliceLayoutTail(LLayout, LTail, LResume, LFrom);
+    if (FOldRows.Width > 0 && !FOldRows.Ends.empty())
+    {
+      FOldRows.Line = ALine;
+      FOldRows.Kept = LFrom;
+      FOldRows.MovedFrom = SIZE_MAX;
+      if (LOldMetStop != SIZE_MAX)
+      {
+        FOldRows.Shift = ptrdiff_t(FTailStops.size() - 1) - ptrdiff_t(LOldMetStop - LFrom);
+        FOldRows.MovedFrom = size_t(ptrdiff_t(LOldMetStop) + 1 + FOldRows.Shift);
+      }
+    }
   }
   else
   {
@@ -584,9 +639,11 @@ const TVellocLineLayout& TCustomVelloc::WrappedLineLayout(int32_t ALine, const Q
   auto& LLayout = const_cast<TVellocLineLayout&>(LMeasured);
   if (LLayout.WrapWidth != AWidth)
   {
-    CutIntoRows(LLayout.Stops, AWidth, LLayout.RowEnds);
+    const bool LFromOld = FOldRows.Line == ALine && FOldRows.Width == AWidth;
+    CutIntoRows(LLayout.Stops, AWidth, LLayout.RowEnds, LFromOld ? &FOldRows : nullptr);
     LLayout.WrapWidth = AWidth;
   }
+  FOldRows.Line = -1;
   return LLayout;
 }
 
@@ -625,7 +682,10 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
   // Only long lines keep points, one about every CLayoutPointGap characters.
   std::vector<TVellocLineLayout::TPoint>* const LRecord = LLength >= CLayoutPointLine ? APoints : nullptr;
   const QChar* LText = AText.constData();
-  AStops.reserve(size_t(std::min(LLength, ALimit.Char)) + 1);
+  // Grown by doubling: a limit that moves on a character a key (the caret's)
+  // would otherwise copy every stop again at each key.
+  if (const size_t LNeeded = size_t(std::min(LLength, ALimit.Char)) + 1; AStops.capacity() < LNeeded)
+    AStops.reserve(std::max(LNeeded, AStops.capacity() * 2));
   TVellocPaintHelper& LHelper = ASource.Helper;
   const bool LMinimap = ASource.Minimap;
   const TStyleKeeper LKeeper(LHelper);
@@ -993,6 +1053,21 @@ QString TCustomVelloc::RowLineText(int32_t ALine, const QString* ALineText) cons
 
 // ---- Text and view positions ----
 
+qsizetype TCustomVelloc::FirstTab(const QString& AText, qsizetype ABefore) const
+{
+  // A key converts the caret's place back and forth several times: a long
+  // line is searched once.
+  constexpr qsizetype CLongLine = 8192;
+  if (AText.size() < CLongLine)
+    return QStringView(AText).left(ABefore).indexOf(u'\t');
+  if (!FFirstTab.Text.isSharedWith(AText))
+  {
+    FFirstTab.Text = AText;
+    FFirstTab.At = AText.indexOf(u'\t');
+  }
+  return FFirstTab.At < ABefore ? FFirstTab.At : -1;
+}
+
 TVellocViewPosition TCustomVelloc::TextToViewPosition(const TVellocTextPosition& ATextPosition)
 {
   TVellocViewPosition LResult;
@@ -1002,7 +1077,7 @@ TVellocViewPosition TCustomVelloc::TextToViewPosition(const TVellocTextPosition&
   const int32_t LChars = std::max(ATextPosition.Char - 1, 0);
   // Up to the first tab a character is a column.
   const int32_t LBefore = std::min(LChars, LLength);
-  const qsizetype LTab = QStringView(LText).left(LBefore).indexOf(u'\t');
+  const qsizetype LTab = FirstTab(LText, LBefore);
   int32_t LColumn = LTab < 0 ? LBefore : int32_t(LTab);
   for (int32_t i = LColumn; i < LBefore; ++i)
     LColumn += LText[i] == u'\t' ? TabColumns(LColumn) : 1;
@@ -1035,15 +1110,22 @@ TVellocTextPosition TCustomVelloc::ViewToTextPosition(const TVellocViewPosition&
   {
     for (int32_t r = AViewPosition.Row - 1; r >= 1 && FLineNumbers.Cache[size_t(r)] == LLine; --r)
       LTarget += FWordWrapLine.ViewLength[size_t(r)];
-    const qsizetype LTab = LText.indexOf(u'\t');
-    int32_t LExpanded = LTab < 0 ? LLength : int32_t(LTab);
-    for (int32_t i = LExpanded; i < LLength; ++i)
-      LExpanded += LText[i] == u'\t' ? TabColumns(LExpanded) : 1;
-    LTarget = std::min(LTarget, LExpanded + 1);
+    // A line has at least a column a character: only a target past its
+    // length needs the line's columns counted.
+    if (LTarget > LLength + 1)
+    {
+      const qsizetype LTab = FirstTab(LText, LLength);
+      int32_t LExpanded = LTab < 0 ? LLength : int32_t(LTab);
+      for (int32_t i = LExpanded; i < LLength; ++i)
+        LExpanded += LText[i] == u'\t' ? TabColumns(LExpanded) : 1;
+      LTarget = std::min(LTarget, LExpanded + 1);
+    }
   }
-  // Up to the first tab a character is a column.
-  const qsizetype LFirstTab = LText.indexOf(u'\t');
-  int32_t i = std::min({LLength, LTarget - 1, LFirstTab < 0 ? LLength : int32_t(LFirstTab)});
+  // Up to the first tab a character is a column; the tab is looked for only
+  // as far as the target.
+  const int32_t LBefore = std::clamp(LTarget - 1, 0, LLength);
+  const qsizetype LFirstTab = FirstTab(LText, LBefore);
+  int32_t i = LFirstTab < 0 ? LBefore : int32_t(LFirstTab);
   int32_t LColumn = 1 + i;
   while (i < LLength && LColumn < LTarget)
   {

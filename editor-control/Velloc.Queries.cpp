@@ -465,6 +465,8 @@ bool TCustomVelloc::IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& A
     return LOne.size() == 1 ? LOne.at(0).unicode() : 0;
   };
   QVarLengthArray<char16_t, 32> LFirsts;
+  std::vector<QString> LTokens;
+  qsizetype LLongest = 0;
   for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
   {
     const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
@@ -472,8 +474,11 @@ bool TCustomVelloc::IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& A
     {
       const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
       for (const QString* LToken : {&LItem->OpenToken(), &LItem->CloseToken()})
+      {
+        LTokens.push_back(*LToken);
         if (!LToken->isEmpty())
         {
+          LLongest = std::max(LLongest, LToken->size());
           // A case function that does not keep one character as one is compared in full.
           const QString LCasedToken = LPlain ? *LToken : LCase(*LToken);
           if (LCasedToken.size() != LToken->size() || LCasedToken.isEmpty())
@@ -481,6 +486,7 @@ bool TCustomVelloc::IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& A
           else
             LFirsts.push_back(LCasedToken.at(0).unicode());
         }
+      }
     }
   }
   if (LFirsts.isEmpty())
@@ -488,31 +494,80 @@ bool TCustomVelloc::IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& A
   const bool LAlwaysCompare = std::find(LFirsts.begin(), LFirsts.end(), char16_t(0)) != LFirsts.end();
   const QChar* LData = LLine.constData();
   const qsizetype LSize = LLine.size();
-  qsizetype LPos = KeywordScanStart(LLine, ATextPosition.Char - 2);
-  while (LPos < LSize)
+  // Whether a token starts at APos; it reads from the character before to
+  // the one after the longest token.
+  const auto LHit = [&](qsizetype APos)
   {
-    while (LPos < LSize && LData[LPos].unicode() <= 32)
-      ++LPos;
-    if (LPos >= LSize)
-      break;
-    if (LAlwaysCompare || std::find(LFirsts.begin(), LFirsts.end(), LCased(LData[LPos])) != LFirsts.end())
+    if (!LAlwaysCompare && std::find(LFirsts.begin(), LFirsts.end(), LCased(LData[APos])) == LFirsts.end())
+      return false;
+    for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
     {
-      for (int32_t LRegion = 0; LRegion < FHighlighter->CodeFoldingRangeCount(); ++LRegion)
+      const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
+      for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
       {
-        const TVellocCodeFoldingRegion* LFoldRegion = FHighlighter->CodeFoldingRegions(LRegion);
-        for (int32_t LItemIndex = 0; LItemIndex < LFoldRegion->Count(); ++LItemIndex)
-        {
-          const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
-          if (LHitAt(LPos, LItem->OpenToken()) || LHitAt(LPos, LItem->CloseToken()))
-            return true;
-        }
+        const TVellocCodeFoldingRegionItem* LItem = LFoldRegion->GetItem(LItemIndex);
+        if (LHitAt(APos, LItem->OpenToken()) || LHitAt(APos, LItem->CloseToken()))
+          return true;
       }
     }
-    // On to the next word.
-    while (LPos < LSize && LData[LPos].unicode() > 32)
-      ++LPos;
+    return false;
+  };
+  qsizetype LPos = KeywordScanStart(LLine, ATextPosition.Char - 2);
+  while (LPos < LSize && LData[LPos].unicode() <= 32)
+    ++LPos;
+  if (LPos >= LSize)
+    return false;
+  if (LHit(LPos))
+    return true;
+  // After the first word every word starts behind a blank.
+  const auto LWordStart = [&](qsizetype APos) { return LData[APos].unicode() > 32 && LData[APos - 1].unicode() <= 32; };
+  // The last word of the line that holds a token, from AFrom down to ATo.
+  const auto LLastHit = [&](qsizetype AFrom, qsizetype ATo) -> qsizetype
+  {
+    for (qsizetype p = std::min(AFrom, LSize - 1); p >= std::max<qsizetype>(ATo, 1); --p)
+      if (LWordStart(p) && LHit(p))
+        return p;
+    return -1;
+  };
+  constexpr qsizetype CLongLine = 8192;
+  if (LSize < CLongLine || FHighlighter->FoldTags())
+  {
+    for (qsizetype p = LPos + 1; p < LSize; ++p)
+      if (LWordStart(p) && LHit(p))
+        return true;
+    return false;
   }
-  return false;
+  // A long line: the last word with a token is followed from the line it
+  // was found in, behind and before the change.
+  TVellocKeywordLine& LKept = FKeywordLine;
+  qsizetype LLast = -1;
+  if (LKept.Text.isNull() || LKept.Tokens != LTokens || LKept.Case != LCase)
+    LLast = LLastHit(LSize - 1, 1);
+  else if (LKept.Text.isSharedWith(LLine))
+    LLast = LKept.LastHit;
+  else
+  {
+    const QString& LOld = LKept.Text;
+    const qsizetype LPrefix = VellocCommonPrefix(LOld, LLine);
+    const qsizetype LSuffix = VellocCommonSuffix(LOld, LLine, std::min(LOld.size(), LSize) - LPrefix);
+    const qsizetype LOldSuffixStart = LOld.size() - LSuffix;
+    const qsizetype LDelta = LSize - LOld.size();
+    // Words that read only text before the change found what they found.
+    const qsizetype LBefore = LPrefix - LLongest - 2;
+    if (LKept.LastHit >= 0 && LKept.LastHit - 1 >= LOldSuffixStart)
+      LLast = LKept.LastHit + LDelta;
+    else
+    {
+      LLast = LLastHit(LSize - LSuffix, std::max<qsizetype>(LBefore, 1));
+      if (LLast < 0)
+        LLast = LKept.LastHit < LBefore ? LKept.LastHit : LLastHit(LBefore - 1, 1);
+    }
+  }
+  LKept.Text = LLine;
+  LKept.Tokens = std::move(LTokens);
+  LKept.Case = LCase;
+  LKept.LastHit = LLast;
+  return LLast > LPos;
 }
 
 void TCustomVelloc::SetHighlighterLine(int32_t ALine)

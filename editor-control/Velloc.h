@@ -948,7 +948,28 @@ private:
   // Puts the stops and points measured from the old layout's point AResume
   // (at stop AFrom) into ALayout, in place of the old ones as far as they met.
   void SpliceLayoutTail(TVellocLineLayout& ALayout, const TVellocLayoutTail& ATail, size_t AResume, size_t AFrom);
-  static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds);
+  // A long line's rows before a change, to be cut again only from the row
+  // of the change, until a row starts where an old one did, moved.
+  struct TVellocOldRows
+  {
+    int32_t Line = -1; // -1: none
+    int32_t Width = -1;
+    std::vector<int32_t> Ends;
+    size_t Kept = 0;             // the stops up to this one are the old ones
+    size_t MovedFrom = SIZE_MAX; // the new stops from this one are old ones moved
+    ptrdiff_t Shift = 0;         // by this many stops
+  };
+  static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds,
+                          const TVellocOldRows* AOld = nullptr);
+  TVellocOldRows FOldRows;
+  // The first tab of a line before ABefore, -1 when there is none.
+  qsizetype FirstTab(const QString& AText, qsizetype ABefore) const;
+  struct TVellocFirstTab
+  {
+    QString Text;
+    qsizetype At = -1;
+  };
+  mutable TVellocFirstTab FFirstTab;
   std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
   TVellocLineLayout FScratchLayout; // a text that is not the store's line
   // A long line's layout before a change, while the new one is made.
@@ -1025,6 +1046,20 @@ public:
   // APOpenKeyWord, when given, is set when an open token matched.
   bool IsKeywordAtCaretPosition(bool* APOpenKeyWord = nullptr) const;
   bool IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& ATextPosition) const;
+
+private:
+  // The last word of a long line that holds a folding token, so that a key
+  // in the line reads only around the change.
+  struct TVellocKeywordLine
+  {
+    QString Text;
+    std::vector<QString> Tokens;
+    TVellocStringCaseFunction Case = nullptr;
+    qsizetype LastHit = -1; // where that word starts; -1: none
+  };
+  mutable TVellocKeywordLine FKeywordLine;
+
+public:
   // Adjacent tokens of one kind count as one; AStart is 1-based.
   bool GetHighlighterTokenAtTextPosition(const TVellocTextPosition& ATextPosition, QString& AToken,
                                          TVellocRangeType& ATokenType, int32_t& AStart,

@@ -2,13 +2,28 @@
 
 #include "Scrivora.Dialog.Base.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QStringList>
 #include <cstdint>
 
 class QAction;
 class QFrame;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
+
+// One open document in the check for files changed on disk.
+struct TChangedFileItem
+{
+  int32_t Index = -1;
+  // The stamp on disk differs from the document's and the file exists.
+  bool Changed = false;
+  // The stamp last seen.
+  QDateTime FileDateTime;
+  bool ReloadAutomatically = false;
+  bool Modified = false;
+};
 
 // A check-box list of files: one row per full file name, "File" and "Path"
 // columns. The caller reads the check marks after Execute.
@@ -29,8 +44,15 @@ public:
   QString RowText(int32_t ARow) const;
 
 protected:
-  void BuildRows(const QStringList& AFilenames, bool AChecked);
+  // Rows of the entries whose index AInclude lets through (all without one).
+  void BuildRows(const QStringList& AFilenames, bool AChecked, const QList<int32_t>& AInclude = {});
   QPushButton* AddButton(const char* AName, const QString& AText, int AResult);
+  // Select all (Ctrl+A) and Unselect all (Ctrl+D) in the list's popup menu.
+  void AddSelectActions();
+
+public:
+  QAction* ActionSelectAll = nullptr;
+  QAction* ActionUnselectAll = nullptr;
 };
 
 // "Save changed files": rows start ticked; Yes (6), No (7) or Cancel (2).
@@ -58,14 +80,28 @@ public:
 
   QPushButton* ButtonOK;
   QPushButton* ButtonCancel;
-  QAction* ActionSelectAll;
-  QAction* ActionUnselectAll;
 
   bool Execute(const QStringList& AFilenames, QObject* AImageList16);
 };
 
-// "Changed files": the files changed on disk, rows ticked at first; True on
-// OK, which reloads the ticked ones.
+// "Select tabs": one "Tab" column of captions, rows start unticked; True on OK.
+class TTabsSelectDialog : public TFileListDialog
+{
+  Q_OBJECT
+
+public:
+  explicit TTabsSelectDialog(QWidget* AOwner = nullptr);
+
+  QPushButton* ButtonOK;
+  QPushButton* ButtonCancel;
+
+  bool Execute(const QStringList& ATabs, QObject* AImageList16);
+};
+
+// "Reload changed files": a row per changed file, ticked; a tab that reloads
+// by itself and holds nothing unsaved has its row hidden. True on OK, or
+// without asking when there is nothing to ask; the caller reloads the ticked
+// rows' documents.
 class TChangedFilesDialog : public TFileListDialog
 {
   Q_OBJECT
@@ -75,6 +111,22 @@ public:
 
   QPushButton* ButtonOK;
   QPushButton* ButtonCancel;
+  // While shown, a file changed meanwhile gains its row.
+  QTimer* Timer;
 
-  bool Execute(const QStringList& AFilenames, QObject* AImageList16);
+  // AFilenames and AItems run in parallel; the items' Changed and
+  // FileDateTime follow the files while the dialog is open.
+  bool Execute(const QStringList& AFilenames, QList<TChangedFileItem>& AItems, QObject* AImageList16);
+  // The entry of a row, -1 for none.
+  int32_t RowEntry(int32_t ARow) const;
+  bool RowHidden(int32_t ARow) const;
+  // One look at the files on disk, as the timer takes it.
+  void CheckFiles();
+
+private:
+  void BuildChangedRows();
+
+  QStringList FFilenames;
+  QList<TChangedFileItem>* FItems = nullptr;
+  bool FProcessing = false;
 };

@@ -12,8 +12,10 @@
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.AES.h"
+#include "Scrivora.Dialog.Information.h"
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
@@ -299,7 +301,7 @@ void TEditor::InsertText(const QString& AText)
   if (!LEditor)
     return;
   if (AText.isEmpty())
-    ShowTextInsertWindow(LEditor);
+    TextInsertForm()->Open(LEditor);
   else
     LEditor->InsertText(AText);
 }
@@ -756,7 +758,8 @@ void TEditor::ShowInfo()
     LCharacters = LEditor->CharacterCount();
     LLength = LEditor->Text().size();
   }
-  ShowInformationDialogStandIn(LName, LEditor->Lines()->Count(), LWords, LCharacters, LLength);
+  TInformationDialog::ClassShowModal(FPageControl ? FPageControl->window() : nullptr, LName, LEditor->Lines()->Count(),
+                                     LWords, LCharacters, LLength);
 }
 
 void TEditor::FileProperties()

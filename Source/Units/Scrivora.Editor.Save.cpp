@@ -151,6 +151,8 @@ void TEditor::SaveTabSheet(TsTabSheet* ATabSheet)
 
 bool TEditor::ConfirmSaveOverIncomplete(TsTabSheet* ATabSheet)
 {
+  if (!ConfirmHexSaveOverChangedFile(ATabSheet))
+    return false;
   if (!ATabSheet->Flags().LoadFailed)
     return true;
   return ConfirmYesNo(Format(
@@ -223,6 +225,11 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
     LTarget = QDir::cleanPath(QFileInfo(LChosen).absoluteFilePath());
     LNewName = true;
   }
+  // A tab that shows its bytes saves them, or its text when only that changed.
+  bool LKeepCancelled = false;
+  const bool LSaveBytes = SaveBytesOfTab(ATabSheet, LKeepCancelled);
+  if (LKeepCancelled)
+    return LResult;
   // Only the file the document came from holds what did not load.
   if (!LNewName && !ConfirmSaveOverIncomplete(ATabSheet))
     return LResult;
@@ -238,7 +245,7 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
       });
   try
   {
-    if (ATabSheet->HexView())
+    if (LSaveBytes)
       SaveHexView(ATabSheet, LTarget);
     else
     {
@@ -247,6 +254,8 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
         return LResult;
       // The file now holds what the editor holds.
       ATabSheet->Flags().LoadFailed = false;
+      // A hex view shown meanwhile shows the file as saved.
+      ReloadHexView(ATabSheet);
       if (LNewName)
       {
         // The name is taken only once the file holds the text.

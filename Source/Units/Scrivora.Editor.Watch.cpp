@@ -189,40 +189,29 @@ void TEditor::CheckFileDateTimes()
   }
   if (!LAnyChanged)
     return;
-  QList<TPollEntry> LChanged;
+  // The dialog chooses what to ask and follows the files while it is open.
+  QStringList LNames;
+  QList<TChangedFileItem> LItems;
   for (const TPollEntry& LEntry : LEntries)
-    if (LEntry.Changed)
-      LChanged.append(LEntry);
-  // Rows the dialog shows: a tab that reloads by itself and holds nothing of
-  // its own is not asked about.
-  QList<int32_t> LShownRows;
-  bool LAsk = false;
-  for (int32_t LRow = 0; LRow < LChanged.size(); ++LRow)
   {
-    const TPollEntry& LEntry = LChanged[LRow];
-    if (!LEntry.ReloadAutomatically || LEntry.Modified)
-    {
-      LShownRows.append(LRow);
-      LAsk = true;
-    }
+    LNames.append(LEntry.Filename);
+    LItems.append({LEntry.PageIndex, LEntry.Changed, LEntry.DateTime, LEntry.ReloadAutomatically, LEntry.Modified});
   }
-  LAsk = LAsk && LOptions.AskToReloadModifiedFiles() && !LOptions.ReloadAutomaticallyModifiedFiles();
-  QList<bool> LTicked(LChanged.size(), true);
+  QList<bool> LTicked(LItems.size(), true);
   bool LConfirmed = true;
-  if (LAsk)
   {
     TChangedFilesDialog LDialog(QApplication::activeWindow());
     FChangedFilesDialog = &LDialog;
     const auto LForget = qScopeGuard([this] { FChangedFilesDialog = nullptr; });
-    QStringList LNames;
-    for (const int32_t LRow : LShownRows)
-      LNames.append(LChanged[LRow].Filename);
-    LConfirmed = LDialog.Execute(LNames, ImageList16);
-    for (int32_t LShown = 0; LShown < LShownRows.size(); ++LShown)
-      LTicked[LShownRows[LShown]] = LDialog.Checked(LShown);
+    LConfirmed = LDialog.Execute(LNames, LItems, ImageList16);
+    // Rows never shown keep their first mark.
+    for (int32_t LRow = 0; LRow < LDialog.RowCount(); ++LRow)
+      if (const int32_t LEntry = LDialog.RowEntry(LRow); LEntry >= 0 && LEntry < LTicked.size())
+        LTicked[LEntry] = LDialog.Checked(LRow);
   }
-  for (int32_t LRow = 0; LRow < LChanged.size(); ++LRow)
-    Refresh(LChanged[LRow].PageIndex, LConfirmed && LTicked[LRow]);
+  for (int32_t LEntry = 0; LEntry < LItems.size(); ++LEntry)
+    if (LItems[LEntry].Changed)
+      Refresh(LItems[LEntry].Index, LConfirmed && LTicked[LEntry]);
   if (QWidget* LWindow = FPageControl->window(); LWindow && LWindow->isVisible())
     LWindow->activateWindow();
 }

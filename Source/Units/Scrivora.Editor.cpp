@@ -1,6 +1,7 @@
 #include "Scrivora.Editor.h"
 
 #include "ErrorBoundary.h"
+#include "HexEditor.Editor.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.Panel.h"
 #include "RaRuraru.Messages.h"
@@ -292,9 +293,13 @@ TVelloc* TEditor::GetFocusedEditor() const
 
 THexEditor* TEditor::GetFocusedHexEditor() const
 {
-  // The hex views report their focus once they exist; until then the main one.
+  // The split one while it has the focus, else the tab's hex view in either field.
   const TsTabSheet* LPage = GetActivePage();
-  return LPage ? LPage->HexEditor() : nullptr;
+  if (!LPage)
+    return nullptr;
+  if (LPage->SplitHexEditor() && LPage->SplitHexEditor()->hasFocus())
+    return LPage->SplitHexEditor();
+  return LPage->HexView();
 }
 
 TVellocMarkList* TEditor::GetActiveBookmarkList() const

@@ -155,6 +155,8 @@ public:
   {
     THexEditor* HexEditor = nullptr;
     THexEditor* SplitHexEditor = nullptr;
+    // The hex view wrote its bytes to the file: the text view reads it again.
+    bool BytesSaved = false;
   };
   struct TSearchPanel
   {
@@ -716,6 +718,12 @@ public:
   void ShowInfo();
   void FileProperties();
   void Zoom(int32_t APercentage);
+  // The focused editor's document as bytes in a hex view, or back to text.
+  void ToggleHexEditor();
+  // 1: top and bottom, else side by side; a split is removed, or turned
+  // over when the option SplitStyle no longer matches it.
+  void ToggleSplit(int32_t AData);
+  void ToggleSyncEdit();
 
 private:
   // Runs the command on the focused editor; false without one.
@@ -726,11 +734,6 @@ private:
   void PasteSearchText();
   // Refreshes the active tab's caption from AEditor.
   void RefreshCaption(const TVelloc* AEditor);
-  // The text-insertion window's own code fills this.
-  void ShowTextInsertWindow(TVelloc*) {}
-  // Stand-in until the information dialog exists: it gets the document's
-  // name, lines, words, characters above the space and length with breaks.
-  void ShowInformationDialogStandIn(const QString&, int32_t, int32_t, int32_t, qsizetype) {}
 
   // Opening.
   void OpenWithDialog(const TEditorOpenParams& AParams);
@@ -778,9 +781,21 @@ private:
   QString SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AInitialDirectory, bool* ASaved = nullptr);
   void Backup(const QString& AFilename);
   bool HotSave(TsTabSheet* ATabSheet);
-  // Filled by the hex view's own code; no hex view exists before it.
-  bool HexViewModified(TsTabSheet*) const { return false; }
-  void SaveHexView(TsTabSheet*, const QString&) {}
+  // The hex view of the tab: its modified state; its bytes saved to AFilename
+  // (no backup), the hidden text then read again when it was changed.
+  bool HexViewModified(TsTabSheet* ATabSheet) const;
+  void SaveHexView(TsTabSheet* ATabSheet, const QString& AFilename);
+  // Whether a save of a tab showing its bytes writes them (else its text);
+  // both changed asks which to keep (ACancelled: neither).
+  bool SaveBytesOfTab(TsTabSheet* ATabSheet, bool& ACancelled);
+  int32_t AskWhichToKeep(TsTabSheet* ATabSheet);
+  // The hex view's file changed on disk while shown: saving over it is confirmed.
+  bool ConfirmHexSaveOverChangedFile(TsTabSheet* ATabSheet);
+  void ReloadHexView(TsTabSheet* ATabSheet);
+  void HexEditorChange(QObject* ASender);
+  void HexToText(TsTabSheet* ATabSheet);
+  void MakeSplit(TsTabSheet* ATabSheet, bool ATopBottom);
+  void RemoveSplit(TsTabSheet* ATabSheet);
   // The replace dialog forgets the options it saved for the editor.
   void RemoveEditorFromDictionary(TVelloc* AEditor);
 
@@ -982,3 +997,10 @@ QJsonArray EditorMarginsTestState(TsTabSheet* ATabSheet);
 QJsonValue SVGPreviewTestState(TsTabSheet* ATabSheet);
 // The XML tree commands reach the active column's active tab.
 void RegisterXMLTreeOperations(TMainForm& AForm);
+// The hex, split and sync-edit toggles of the active tab.
+void RegisterHexSplitCommandOperations();
+// View › Split with its Horizontal and Vertical items.
+void CreateHexSplitActions(TMainForm& AForm);
+// The tab's view ("text", "hex", "image", "pdf"), its hex view and its split,
+// for the test state.
+void AddHexSplitState(TsTabSheet* ATabSheet, QJsonObject& ATab);

@@ -442,7 +442,9 @@ constexpr TViewToggle CViewToggles[] = {{"ActionViewWordWrap", "Word wrap", ecTo
                                         {"ActionViewSpecialChars", "Special chars", ecToggleSpecialChars},
                                         {"ActionViewSelectionMode", "Selection mode", ecToggleSelectionMode},
                                         {"ActionViewBookmarkList", "Bookmark list", ecToggleBookmarkList},
-                                        {"ActionViewXMLTree", "XML tree", ecToggleXMLTree}};
+                                        {"ActionViewXMLTree", "XML tree", ecToggleXMLTree},
+                                        {"ActionViewSyncEdit", "Sync edit", ecToggleSyncEdit},
+                                        {"ActionViewHexEditor", "Hex editor", ecToggleHexEditor}};
 
 // The search toggles of the table keep a check mark.
 constexpr const char* CCheckableRows[] = {"ActionSearchMatchCase", "ActionSearchWholeWords", "ActionSearchInSelection"};

@@ -7,6 +7,7 @@
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.ASCIIArtTool.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
@@ -171,6 +172,9 @@ void TMainForm::CreateBarActions()
   LCommand("ActionViewToolbar", "Toolbar", TEditorCommand::ecToggleToolbar, true);
   LCommand("ActionViewSidebarMenu", "Sidebar menu", TEditorCommand::ecToggleSidebarMenu, true);
   LCommand("ActionToolsOptions", "Options", TEditorCommand::ecOptions, false);
+  LCommand("ActionToolsCharacterMap", "Character map", TEditorCommand::ecCharacterMap, false);
+  connect(AddBarAction(QStringLiteral("ActionToolsASCIIArt"), QStringLiteral("ASCII art")), &QAction::triggered, this,
+          [this] { ProtectEvent([&] { ASCIIArtToolForm()->show(); }); });
   // The toolbar's compare button; older lists call it "ActionToolsCompareFiles".
   LCommand("ActionToolsSelectForTextCompare", "Select for compare", TEditorCommand::ecSelectActiveFileForTextCompare,
            false);

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -149,6 +150,21 @@ public:
   {
     switch (AEvent->type())
     {
+    case QEvent::MouseButtonPress:
+      // A press outside an open popup closes it, and its release may then
+      // reach no widget at all: such a click counts when it is pressed.
+      if (AEvent->spontaneous())
+        if (QWidget* LPopup = QApplication::activePopupWidget())
+        {
+          const QPointF LAt = static_cast<const QMouseEvent*>(AEvent)->globalPosition();
+          if (!LPopup->frameGeometry().contains(LAt.toPoint()))
+          {
+            ++FInputs;
+            FSkipRelease = true;
+            FChanged();
+          }
+        }
+      break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::MouseButtonRelease:
@@ -171,6 +187,11 @@ public:
         // The override and the press of one key, and an event passed on to
         // the parents, count once.
         const QEvent::Type LType = AEvent->type() == QEvent::MouseButtonRelease ? AEvent->type() : QEvent::KeyPress;
+        if (LType == QEvent::MouseButtonRelease && FSkipRelease)
+        {
+          FSkipRelease = false;
+          break;
+        }
         if (LInput->timestamp() == FLastTimestamp && LKey == FLastKey && LType == FLastType)
           break;
         FLastTimestamp = LInput->timestamp();
@@ -198,6 +219,7 @@ private:
   quint64 FLastTimestamp = 0;
   int FLastKey = 0;
   QEvent::Type FLastType = QEvent::None;
+  bool FSkipRelease = false;
 };
 
 } // namespace

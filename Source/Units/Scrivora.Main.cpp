@@ -1,6 +1,7 @@
 #include "Scrivora.Main.h"
 
 #include "Scrivora.DataModule.Images.h"
+#include "Scrivora.Form.CharacterMap.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -192,6 +193,7 @@ void TMainForm::FormCreate()
   CreateActions();
   CreateRunCommandActions();
   RegisterPopupMenus();
+  CreateHexSplitActions(*this);
   CreatePopupMenuItems();
   CreateListActions();
   // 6
@@ -223,6 +225,8 @@ void TMainForm::FormCreate()
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
+  RegisterCharacterMapOperations();
+  RegisterHexSplitCommandOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -914,6 +918,7 @@ QByteArray TMainForm::TestStateJson() const
                                                               : QStringLiteral("text"));
       if (LEditor && LEditor->Highlighter())
         LTab.insert(QStringLiteral("highlighter"), LEditor->Highlighter()->Name());
+      AddHexSplitState(const_cast<TsTabSheet*>(LSheet), LTab);
       LTabs.append(LTab);
     }
     LColumns.append(QJsonObject{{QStringLiteral("activeTab"), LActiveTab}, {QStringLiteral("tabs"), LTabs}});

@@ -127,10 +127,10 @@ TEST(BuiltInTexts, HolderCountsSectionsAndEnds)
        {u"OutOfResources", u"Out of system resources"}},
       {"MultiStringHolderWarningMessage",
        u"WarningMessage",
-       2,
+       3,
        {u"FileAccessError", u"File %s access error."},
-       {u"SettingsNotRead", u"These settings could not be read and take their defaults for now; the settings file "
-                            u"keeps them as you wrote them: %s"}},
+       {u"DocumentReadOnlyTextKept", u"The document is read-only, so the text was not inserted. It stays here: make "
+                                     u"the document writable, or cancel."}},
       {"MultiStringHolderDialogConstant",
        u"DialogConstant",
        19,

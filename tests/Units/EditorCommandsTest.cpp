@@ -360,9 +360,9 @@ TEST_F(EditorCommandsRun, InsertHexColorReplacesTheWordAtTheCaretAsOneUndo)
 TEST_F(EditorCommandsRun, InsertionsGoInAtTheCaret)
 {
   Write("a.txt", "ab\n");
-  const TTabsRun LRun =
-      Run({"open:a.txt", "caret:0:2", "cmd:InsertNull", "cmd:InsertControlCharacter:\\x07", "cmd:InsertText:<<",
-           "cmd:InsertText", "state", "save", "cmd:InsertGUID", "state", "cmd:Undo", "cmd:InsertDateTime", "state"});
+  const TTabsRun LRun = Run({"--answers", "cancel", "open:a.txt", "caret:0:2", "cmd:InsertNull",
+                             "cmd:InsertControlCharacter:\\x07", "cmd:InsertText:<<", "cmd:InsertText", "state", "save",
+                             "cmd:InsertGUID", "state", "cmd:Undo", "cmd:InsertDateTime", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
   ASSERT_EQ(LRun.States.size(), 3);
   // The NUL is written as byte 0.

@@ -4,6 +4,7 @@
 
 #include "EditorTabsFixture.h"
 #include "MainFormHome.h"
+#include "MyControl.Panel.h"
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"

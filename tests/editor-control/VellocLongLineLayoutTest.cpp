@@ -3,15 +3,18 @@
 // stops stay those of a layout of the whole line from its start.
 
 #include "TestSupport.h"
+#include "Velloc.CodeFolding.h"
 #include "Velloc.Fonts.h"
 #include "Velloc.WordWrap.h"
 #include "Velloc.h"
+#include "VellocFoldingTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QWidget>
+#include <array>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -183,9 +186,103 @@ TEST_P(VellocLongLineLayout, ANewDefinitionLaysTheLineOutFromItsStart)
   ASSERT_NO_FATAL_FAILURE(ExpectWholeLayout(0, 0));
 }
 
+// What a key in a long line keeps and takes up again (the rows word wrap
+// cut, the folding scan's states, the last folding token of the line) is
+// what a whole recomputation gives, after every key.
+TEST_P(VellocLongLineLayout, KeysKeepRowsFoldsAndTokensOfAWholeScan)
+{
+  FEditor->CodeFolding()->SetVisible(true);
+  // The long line ends in plain words, where a comment typed stays open to
+  // its end and hides the brace of the next line.
+  // Braces in comments are folding tokens of the text, not of the scan.
+  const QString LText = QStringLiteral("int a;\n") + LongLine(18000) +
+                        (QStringLiteral("/* { } */ ") + QStringLiteral("alpha beta gamma ").repeated(150)).repeated(5) +
+                        QStringLiteral("\nint b; {\n") + QStringLiteral("delta epsilon ").repeated(500) +
+                        LongLine(9000) + QStringLiteral(" }\n}\n");
+  FEditor->SetText(LText);
+  QWidget LParent;
+  TVelloc LFresh(&LParent);
+  LFresh.Highlighter()->LoadFromFile(FixturePath("editor-control/highlighters/c-like.json"));
+  LFresh.CodeFolding()->SetVisible(true);
+  LFresh.Lines()->SetColumns(GetParam().TabColumns);
+  // Braces come last: the long line gets them only in the second half, so
+  // that until then its scan has done nothing to the ranges.
+  const QString CTyped[] = {QStringLiteral("x"),  QStringLiteral(" "),  QStringLiteral("\""),  QStringLiteral("\\"),
+                            QStringLiteral("'"),  QStringLiteral("/*"), QStringLiteral("*/"),  QStringLiteral("//"),
+                            QStringLiteral("ab"), QStringLiteral("\t"), QStringLiteral(" { "), QStringLiteral(" } ")};
+  QRandomGenerator LRandom(1216);
+  int32_t LNear = 29500;
+  for (int LEdit = 0; LEdit < 90; ++LEdit)
+  {
+    // First comments opened and closed in the plain words at the end of the
+    // long line; then mostly near the last key, now and then anywhere.
+    // Later braces there, behind the line's last folding token.
+    const bool LPlainEnd = LEdit < 12 || (LEdit >= 60 && LEdit < 72);
+    const int32_t LLine = LPlainEnd || LRandom.bounded(4) != 0 ? 1 : 3;
+    const int32_t LLength = FEditor->Lines()->StringLength(LLine);
+    if (LEdit == 60)
+      LNear = LLength - 1500;
+    else if (!LPlainEnd && LRandom.bounded(5) == 0)
+      LNear = 1 + int32_t(LRandom.bounded(LLength + 1));
+    const int32_t LChar = std::clamp(LNear + int32_t(LRandom.bounded(40)) - 20, 1, LLength + 1);
+    FEditor->SetTextPosition(TVellocTextPosition(LChar, LLine));
+    if (LPlainEnd)
+      TypeText(FEditor, CTyped[LEdit < 12 ? std::array{0, 2, 5, 6}[LRandom.bounded(4)]
+                                          : std::array{0, 10, 10, 11}[LRandom.bounded(4)]]);
+    else
+      switch (LRandom.bounded(5))
+      {
+      case 0: QTest::keyClick(FEditor, Qt::Key_Backspace); break;
+      case 1: QTest::keyClick(FEditor, Qt::Key_Delete); break;
+      default:
+        TypeText(FEditor, CTyped[LRandom.bounded(int(std::size(CTyped)) - (LLine == 1 && LEdit < 60 ? 2 : 0))]);
+        break;
+      }
+    FEditor->CodeFoldingDelayTimerTick();
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeLayout(LLine, LEdit));
+    LFresh.SetText(FEditor->Text());
+    const int32_t LCount = FEditor->Lines()->Count();
+    ASSERT_EQ(FoldingTest::Ranges(*FEditor, true) + FoldingTest::Tables(*FEditor, LCount),
+              FoldingTest::Ranges(LFresh, true) + FoldingTest::Tables(LFresh, LCount))
+        << "edit " << LEdit;
+    const int32_t LNow = FEditor->Lines()->StringLength(LLine);
+    for (const int32_t LQuery : {LChar - 30, LChar - 3, LChar, LChar + 2, 1 + int32_t(LRandom.bounded(LNow + 1))})
+    {
+      const TVellocTextPosition LAt(std::clamp(LQuery, 1, LNow + 1), LLine);
+      ASSERT_EQ(FEditor->IsKeywordAtCaretPositionOrAfter(LAt), LFresh.IsKeywordAtCaretPositionOrAfter(LAt))
+          << "edit " << LEdit << " at " << LAt.Char;
+      // The caret's column, tabs expanded, and back.
+      if (!GetParam().WordWrap)
+      {
+        const TVellocViewPosition LView = FEditor->TextToViewPosition(LAt);
+        ASSERT_EQ(LView, LFresh.TextToViewPosition(LAt)) << "edit " << LEdit << " at " << LAt.Char;
+        ASSERT_EQ(FEditor->ViewToTextPosition(LView), LFresh.ViewToTextPosition(LView)) << "edit " << LEdit;
+      }
+    }
+    if (!GetParam().WordWrap)
+      continue;
+    // Each row of the line starts where a fresh cut of the line starts one.
+    const QString LLineText = FEditor->Lines()->GetTextLines(LLine);
+    TVellocLineLayout LCut;
+    FEditor->LayOutText(*FEditor->PaintHelper(), nullptr, FEditor->Lines()->GetRanges(LLine - 1), LLineText,
+                        TCustomVelloc::TVellocMeasureLimit(), FEditor->GetWordWrapWidth(), LCut);
+    const int32_t LFirstRow = FEditor->GetViewLineNumber(LLine + 1);
+    int32_t LRows = 0;
+    while (FEditor->GetViewTextLineNumber(LFirstRow + LRows) == LLine + 1)
+      ++LRows;
+    ASSERT_EQ(LRows, int32_t(LCut.RowEnds.size())) << "edit " << LEdit;
+    for (size_t r = 1; r < LCut.RowEnds.size(); ++r)
+      ASSERT_EQ(FEditor->ViewToTextPosition({1, LFirstRow + int32_t(r)}).Char - 1,
+                LCut.Stops[size_t(LCut.RowEnds[r - 1])].Char)
+          << "edit " << LEdit << " row " << r;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, VellocLongLineLayout,
                          ::testing::Values(TLongLineCase{"Mono", "DejaVu Sans Mono", false, false},
                                            TLongLineCase{"MonoTabColumns", "DejaVu Sans Mono", false, true},
+                                           TLongLineCase{"MonoWrapped", "DejaVu Sans Mono", true, false},
+                                           TLongLineCase{"Proportional", "DejaVu Sans", false, false},
                                            TLongLineCase{"ProportionalWrapped", "DejaVu Sans", true, false},
                                            TLongLineCase{"ProportionalTabColumnsWrapped", "DejaVu Sans", true, true}),
                          [](const ::testing::TestParamInfo<TLongLineCase>& AInfo)

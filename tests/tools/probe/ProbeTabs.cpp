@@ -3,6 +3,7 @@
 #include "ColorDialog.h"
 #include "Exception.h"
 #include "FileDialog.h"
+#include "HexEditor.Editor.h"
 #include "MessageDialog.h"
 #include "ModalRunner.h"
 #include "MyControl.ComboBox.h"
@@ -21,6 +22,7 @@
 #include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.SVG.Preview.h"
@@ -340,6 +342,9 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("xmlTree"), XMLTreeTestState(LPage)},
         {QStringLiteral("editorMargins"), EditorMarginsTestState(LPage)},
         {QStringLiteral("image"), ImageViewStateJson(LPage)}});
+    QJsonObject LTab = LTabs.last().toObject();
+    AddHexSplitState(LPage, LTab);
+    LTabs.replace(LTabs.size() - 1, LTab);
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
   QJsonArray LCaret;
@@ -654,6 +659,24 @@ int RunTabs(const QStringList& AArguments)
             const TModalResult LResult = AnswerOf(LNextAnswer(QStringLiteral("replace")));
             return LResult < 0 ? mrCancel : LResult;
           }
+          if (auto* LInsert = qobject_cast<TTextInsertForm*>(ADialog))
+          {
+            // "text:VALUE" is typed into the window and confirmed; anything
+            // else cancels.
+            ProbeOut(QStringLiteral("ask textinsert\n"));
+            const QString LAnswer = LNextAnswer(QStringLiteral("textinsert"));
+            if (!LAnswer.startsWith(QLatin1String("text:")))
+            {
+              LInsert->reject();
+              return mrCancel;
+            }
+            LInsert->show();
+            QTest::keyClicks(LInsert->Editor, LAnswer.mid(5));
+            LInsert->ButtonOK->click();
+            if (LInsert->isVisible())
+              LInsert->reject();
+            return LInsert->result();
+          }
           auto* LList = qobject_cast<TFileListDialog*>(ADialog);
           if (!LList)
             return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
@@ -913,21 +936,40 @@ int RunTabs(const QStringList& AArguments)
       }
       else if (LName == QLatin1String("split"))
       {
-        // A second view of the active tab's document, as the split view has.
-        TsTabSheet* LPage = LEditor.GetActivePage();
-        if (!LPage || !LPage->Editor() || LPage->SplitEditor())
+        // split: top and bottom, split:2 side by side, as the split command.
+        if (!LEditor.GetActivePage() || !LEditor.GetActivePage()->Editor())
         {
           ProbeError(QStringLiteral("no tab to split\n"));
           return 1;
         }
-        auto* LSplit = new TVelloc(LPage->PanelContent());
-        LSplit->setObjectName(QStringLiteral("SplitEditor"));
-        LSplit->ChainEditor(LPage->Editor());
-        LPage->PanelContent()->layout()->addWidget(LSplit);
-        LPage->Text().SplitEditor = LSplit;
-        LPage->Flags().Split = true;
-        LEditor.AssignEvents(LSplit);
-        LSplit->setFocus();
+        LEditor.ToggleSplit(LValue.isEmpty() ? 1 : LValue.toInt());
+        // Then into the new editor, as a click puts a person there.
+        if (TVelloc* LSplit = LEditor.GetActiveSplitEditor())
+          LSplit->setFocus();
+      }
+      else if (LName == QLatin1String("hex"))
+        LEditor.ToggleHexEditor();
+      else if (LName == QLatin1String("syncedit"))
+        LEditor.ToggleSyncEdit();
+      else if (LName == QLatin1String("splitstyle"))
+        OptionsContainer().SetSplitStyle(LValue.toInt());
+      else if (LName == QLatin1String("hexchange"))
+      {
+        // POS:HEX, typed over the bytes at POS as a person types digits.
+        THexEditor* LHex = LEditor.GetFocusedHexEditor();
+        bool LPositionOk = false;
+        const int LPosition = LValue.section(u':', 0, 0).toInt(&LPositionOk);
+        const QByteArray LBytes = QByteArray::fromHex(LValue.section(u':', 1).toLatin1());
+        if (!LHex || !LPositionOk || LBytes.isEmpty() || LPosition < 0 || LPosition > LHex->DataSize())
+        {
+          ProbeError(QStringLiteral("hexchange needs POS:HEX and a hex view\n"));
+          return 1;
+        }
+        LHex->setFocus();
+        LHex->SetInCharField(false);
+        LHex->MoveCursor(LPosition, false, false);
+        QTest::keyClicks(LHex, QString::fromLatin1(LBytes.toHex()));
+        LEditor.UpdateModifiedEditors();
       }
       else if (LName == QLatin1String("next"))
         LEditor.NextPage();
