@@ -422,6 +422,18 @@ const TJourney CJourneys[] = {
       "settings OptionsSize TreeWidth is set", "settings OptionsPosition Left is set",
       "settings Options OptionsSelectedIndex is 0", "title has BSD"}},
 
+    {"AESEncryptsTheFileWithTheKeyOfAnOlderSettingsFile",
+     {"setting AESOptions SecretKeySave 1", "setting AESOptions SecretKey 0123456789abcdefGHIJKLMNOPQRSTUV",
+      "setting AESOptions IVSave 1", "setting AESOptions IV fedcba9876543210", "launch BSD -rc EncryptAES",
+      "dialog AES Encryption", "state windows.0.controls.LabelSecretKey.text is \"Secret Key [32/32]\"", "key Return",
+      "key ctrl+s"},
+     {"text ends with 2e010ljDB84V4BOJCniurUyXz6BITolUthBFhw==", "state columns.0.tabs.0.modified is false",
+      "settings AESOptions SecretKey is set", "settings AESOptions IV is set"}},
+    {"AESDecryptionWithAWrongKeyChangesNothing",
+     {"launch BSD -rc DecryptAES", "dialog AES Decryption", "type 0123456789abcdefGHIJKLMNOPQRSTUV", "key Return",
+      "asks Invalid input.", "key Return"},
+     {"state columns.0.tabs.0.modified is false", "file BSD unchanged", "settings AESOptions SecretKey is unset"}},
+
     // Pictures.
     {"APictureZoomsTurnsAndStaysAsItWas",
      {"start sprites.png", "state columns.0.tabs.0.image.width is 1000",
