@@ -15,6 +15,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.Position.h"
 #include "Scrivora.Form.Options.Pages.h"
+#include "Scrivora.Form.Options.Search.h"
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
@@ -447,8 +448,12 @@ bool TOptionsForm::eventFilter(QObject* AWatched, QEvent* AEvent)
   {
   case QEvent::MouseButtonPress:
     // Any left press in the program empties the search box.
+    // A press inside the hit list is left to its click: clearing first
+    // would hide the list under the pointer.
     if (static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton && EditSearch && !EditSearch->text().isEmpty())
-      EditSearch->clear();
+      if (auto* LWidget = qobject_cast<QWidget*>(AWatched);
+          !FSearchForm || !LWidget || (LWidget != FSearchForm && !FSearchForm->isAncestorOf(LWidget)))
+        EditSearch->clear();
     break;
   case QEvent::KeyRelease:
     if (AWatched == VirtualDrawTreeOptions)
@@ -666,10 +671,27 @@ void TOptionsForm::EditSearchChange()
 
 void TOptionsForm::TimerSearchTimer()
 {
-  // The options search fills this in.
+  TimerSearch->stop();
+  auto* LSearch = qobject_cast<TOptionsSearchForm*>(FSearchForm.data());
+  if (!LSearch)
+  {
+    if (EditSearch->text().trimmed().isEmpty())
+      return;
+    LSearch = new TOptionsSearchForm(this);
+    LSearch->Edit = EditSearch;
+    LSearch->ImageList16 = FImageList16;
+    LSearch->OnClickResult = [this](QObject* ASender) { SearchResultClick(ASender); };
+    LSearch->GetData();
+    FSearchForm = LSearch;
+  }
+  LSearch->Execute(this);
 }
 
 void TOptionsForm::SearchResultClick(QObject* ASender)
 {
-  Q_UNUSED(ASender);
+  if (auto* LSearch = qobject_cast<TOptionsSearchForm*>(ASender); LSearch && LSearch->ClickedIndex() >= 0)
+  {
+    SelectFrame(LSearch->ClickedIndex(), false, LSearch->ClickedControl());
+    EditSearch->clear();
+  }
 }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -208,6 +209,29 @@ QStringList CheckDeclaration(const TOptionPageDeclaration& ADeclaration)
         LErrors.append(QStringLiteral("%1: rule names no check box or radio button %2").arg(LRow.Name, LName));
     }
   return LErrors;
+}
+
+namespace
+{
+
+QHash<QString, TOptionDeclarationGetter>& OptionDeclarationRegistry()
+{
+  // Filled during static initialization of the page units.
+  static QHash<QString, TOptionDeclarationGetter> GRegistry;
+  return GRegistry;
+}
+
+} // namespace
+
+bool RegisterOptionPageDeclaration(const QString& AComponentName, TOptionDeclarationGetter AGetter)
+{
+  OptionDeclarationRegistry().insert(AComponentName, AGetter);
+  return true;
+}
+
+TOptionDeclarationGetter FindOptionPageDeclaration(const QString& AComponentName)
+{
+  return OptionDeclarationRegistry().value(AComponentName, nullptr);
 }
 
 TMyOptionsBaseFrame::TMyOptionsBaseFrame(QWidget* AOwner, const QString& AComponentName,

@@ -108,6 +108,13 @@ void SetOptionTexts(TOptionStore AStore, const QStringList& ATexts);
 // groups naming no control. Empty when it is sound.
 QStringList CheckDeclaration(const TOptionPageDeclaration& ADeclaration);
 
+// Pages register their declaration by component name, so the options search
+// reads every page's captions without making the pages.
+using TOptionDeclarationGetter = TOptionPageDeclaration (*)();
+bool RegisterOptionPageDeclaration(const QString& AComponentName, TOptionDeclarationGetter AGetter);
+// Null for a page that did not register.
+TOptionDeclarationGetter FindOptionPageDeclaration(const QString& AComponentName);
+
 class EOptionPage : public Exception
 {
 public:

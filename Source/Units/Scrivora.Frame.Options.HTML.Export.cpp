@@ -15,6 +15,9 @@ TOptionPageDeclaration OptionsHTMLExportFrameDeclaration()
       }};
 }
 
+const bool GOptionsHTMLExportFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsHTMLExportFrame"), &OptionsHTMLExportFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsHTMLExportFrame(QWidget* AOwner)

@@ -22,6 +22,9 @@ TOptionPageDeclaration OptionsHexEditorFrameDeclaration()
           }};
 }
 
+const bool GOptionsHexEditorFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsHexEditorFrame"), &OptionsHexEditorFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsHexEditorFrame(QWidget* AOwner)

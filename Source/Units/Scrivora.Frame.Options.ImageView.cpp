@@ -72,6 +72,9 @@ private:
   QComboBox* Resampler() const { return static_cast<QComboBox*>(Control(QStringLiteral("ComboBoxResampler"))); }
 };
 
+const bool GOptionsImageViewFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsImageViewFrame"), &OptionsImageViewFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsImageViewFrame(QWidget* AOwner)

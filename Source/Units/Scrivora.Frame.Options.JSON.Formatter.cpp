@@ -17,6 +17,9 @@ TOptionPageDeclaration OptionsJSONFormatterFrameDeclaration()
           }};
 }
 
+const bool GOptionsJSONFormatterFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsJSONFormatterFrame"), &OptionsJSONFormatterFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsJSONFormatterFrame(QWidget* AOwner)

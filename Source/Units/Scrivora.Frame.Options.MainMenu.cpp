@@ -37,6 +37,9 @@ protected:
   }
 };
 
+const bool GOptionsMainMenuFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsMainMenuFrame"), &OptionsMainMenuFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsMainMenuFrame(QWidget* AOwner)

@@ -83,6 +83,9 @@ TOptionPageDeclaration OptionsMarkdownPreviewFrameDeclaration()
       }};
 }
 
+const bool GOptionsMarkdownPreviewFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsMarkdownPreviewFrame"), &OptionsMarkdownPreviewFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsMarkdownPreviewFrame(QWidget* AOwner)

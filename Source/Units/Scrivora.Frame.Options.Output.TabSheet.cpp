@@ -86,6 +86,9 @@ protected:
   }
 };
 
+const bool GOptionsOutputTabsFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsOutputTabsFrame"), &OptionsOutputTabsFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsOutputTabsFrame(QWidget* AOwner)

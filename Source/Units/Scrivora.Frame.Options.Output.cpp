@@ -42,6 +42,9 @@ TOptionPageDeclaration OptionsOutputFrameDeclaration()
           }};
 }
 
+const bool GOptionsOutputFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsOutputFrame"), &OptionsOutputFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsOutputFrame(QWidget* AOwner)

@@ -97,6 +97,9 @@ TOptionPageDeclaration OptionsPDFViewFrameDeclaration()
           }};
 }
 
+const bool GOptionsPDFViewFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsPDFViewFrame"), &OptionsPDFViewFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsPDFViewFrame(QWidget* AOwner)

@@ -31,6 +31,9 @@ TOptionPageDeclaration OptionsRTFPreviewFrameDeclaration()
           }};
 }
 
+const bool GOptionsRTFPreviewFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsRTFPreviewFrame"), &OptionsRTFPreviewFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsRTFPreviewFrame(QWidget* AOwner)

@@ -32,6 +32,9 @@ TOptionPageDeclaration OptionsSQLFormatterCapitalizationFrameDeclaration()
           }};
 }
 
+const bool GOptionsSQLFormatterCapitalizationFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsSQLFormatterCapitalizationFrame"), &OptionsSQLFormatterCapitalizationFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsSQLFormatterCapitalizationFrame(QWidget* AOwner)

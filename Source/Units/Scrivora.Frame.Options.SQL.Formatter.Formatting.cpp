@@ -50,6 +50,9 @@ TOptionPageDeclaration OptionsSQLFormatterFormattingFrameDeclaration()
       }};
 }
 
+const bool GOptionsSQLFormatterFormattingFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsSQLFormatterFormattingFrame"), &OptionsSQLFormatterFormattingFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsSQLFormatterFormattingFrame(QWidget* AOwner)

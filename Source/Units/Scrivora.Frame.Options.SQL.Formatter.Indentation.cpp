@@ -22,6 +22,9 @@ TOptionPageDeclaration OptionsSQLFormatterIndentationFrameDeclaration()
           }};
 }
 
+const bool GOptionsSQLFormatterIndentationFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsSQLFormatterIndentationFrame"), &OptionsSQLFormatterIndentationFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsSQLFormatterIndentationFrame(QWidget* AOwner)

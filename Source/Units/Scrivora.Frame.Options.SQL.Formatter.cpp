@@ -17,6 +17,9 @@ TOptionPageDeclaration OptionsSQLFormatterFrameDeclaration()
           }};
 }
 
+const bool GOptionsSQLFormatterFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsSQLFormatterFrame"), &OptionsSQLFormatterFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsSQLFormatterFrame(QWidget* AOwner)

@@ -40,6 +40,9 @@ TOptionPageDeclaration OptionsSVGPreviewFrameDeclaration()
           }};
 }
 
+const bool GOptionsSVGPreviewFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsSVGPreviewFrame"), &OptionsSVGPreviewFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsSVGPreviewFrame(QWidget* AOwner)

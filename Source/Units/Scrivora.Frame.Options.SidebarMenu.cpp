@@ -24,6 +24,9 @@ TOptionPageDeclaration OptionsSidebarMenuFrameDeclaration()
           }};
 }
 
+const bool GOptionsSidebarMenuFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsSidebarMenuFrame"), &OptionsSidebarMenuFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsSidebarMenuFrame(QWidget* AOwner)

@@ -120,6 +120,9 @@ protected:
   }
 };
 
+const bool GOptionsStatusBarFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsStatusBarFrame"), &OptionsStatusBarFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsStatusBarFrame(QWidget* AOwner)

@@ -38,6 +38,9 @@ TOptionPageDeclaration OptionsTidyCleanupFrameDeclaration()
       }};
 }
 
+const bool GOptionsTidyCleanupFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsTidyCleanupFrame"), &OptionsTidyCleanupFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsTidyCleanupFrame(QWidget* AOwner)

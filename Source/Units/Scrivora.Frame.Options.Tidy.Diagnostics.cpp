@@ -46,6 +46,9 @@ protected:
   }
 };
 
+const bool GOptionsTidyDiagnosticsFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsTidyDiagnosticsFrame"), &OptionsTidyDiagnosticsFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsTidyDiagnosticsFrame(QWidget* AOwner)

@@ -30,6 +30,9 @@ TOptionPageDeclaration OptionsTidyDisplayFrameDeclaration()
           }};
 }
 
+const bool GOptionsTidyDisplayFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsTidyDisplayFrame"), &OptionsTidyDisplayFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsTidyDisplayFrame(QWidget* AOwner)

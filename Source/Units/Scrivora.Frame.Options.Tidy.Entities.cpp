@@ -25,6 +25,9 @@ TOptionPageDeclaration OptionsTidyEntitiesFrameDeclaration()
       }};
 }
 
+const bool GOptionsTidyEntitiesFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsTidyEntitiesFrame"), &OptionsTidyEntitiesFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsTidyEntitiesFrame(QWidget* AOwner)

@@ -61,6 +61,9 @@ TOptionPageDeclaration OptionsTidyPrettyPrintFrameDeclaration()
       }};
 }
 
+const bool GOptionsTidyPrettyPrintFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsTidyPrettyPrintFrame"), &OptionsTidyPrettyPrintFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsTidyPrettyPrintFrame(QWidget* AOwner)

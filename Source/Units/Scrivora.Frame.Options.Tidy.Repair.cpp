@@ -72,6 +72,9 @@ protected:
   }
 };
 
+const bool GOptionsTidyRepairFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsTidyRepairFrame"), &OptionsTidyRepairFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsTidyRepairFrame(QWidget* AOwner)

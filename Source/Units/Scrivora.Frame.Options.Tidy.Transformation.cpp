@@ -21,6 +21,9 @@ TOptionPageDeclaration OptionsTidyTransformationFrameDeclaration()
       }};
 }
 
+const bool GOptionsTidyTransformationFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsTidyTransformationFrame"), &OptionsTidyTransformationFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsTidyTransformationFrame(QWidget* AOwner)

@@ -14,6 +14,9 @@ TOptionPageDeclaration OptionsTidyFrameDeclaration()
           }};
 }
 
+const bool GOptionsTidyFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsTidyFrame"), &OptionsTidyFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsTidyFrame(QWidget* AOwner)

@@ -61,6 +61,9 @@ protected:
   }
 };
 
+const bool GOptionsTitleBarFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsTitleBarFrame"), &OptionsTitleBarFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsTitleBarFrame(QWidget* AOwner)

@@ -17,6 +17,9 @@ TOptionPageDeclaration OptionsXMLFormatterFrameDeclaration()
           }};
 }
 
+const bool GOptionsXMLFormatterFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsXMLFormatterFrame"), &OptionsXMLFormatterFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsXMLFormatterFrame(QWidget* AOwner)
