@@ -684,13 +684,14 @@ void TOptionsForm::TimerSearchTimer()
     LSearch->GetData();
     FSearchForm = LSearch;
   }
-  LSearch->Execute(this);
+  OptionsFormUnit::GRecord.SearchHits = LSearch->Execute(this) ? int32_t(LSearch->FilterList().size()) : 0;
 }
 
 void TOptionsForm::SearchResultClick(QObject* ASender)
 {
   if (auto* LSearch = qobject_cast<TOptionsSearchForm*>(ASender); LSearch && LSearch->ClickedIndex() >= 0)
   {
+    OptionsFormUnit::GRecord.SearchHits = 0;
     SelectFrame(LSearch->ClickedIndex(), false, LSearch->ClickedControl());
     EditSearch->clear();
   }

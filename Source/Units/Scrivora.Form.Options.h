@@ -127,5 +127,7 @@ struct TOptionsDialogRecord
   int32_t Runs = 0;
   QString Caption;
   bool Accepted = false;
+  // The hits the search list shows, none while it is hidden.
+  int32_t SearchHits = 0;
 };
 const TOptionsDialogRecord& OptionsDialogRecord();

@@ -426,6 +426,12 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LFields.append(QJsonObject{{QStringLiteral("name"), LView->objectName()},
                                  {QStringLiteral("text"), QString()},
                                  {QStringLiteral("rect"), RectJson(LView)}});
+  // The hit list of the options search.
+  for (const QListView* LList : findChildren<QListView*>(QStringLiteral("ListViewResults")))
+    if (LList->isVisible() && !LList->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LList->objectName()},
+                                 {QStringLiteral("text"), QString()},
+                                 {QStringLiteral("rect"), RectJson(LList)}});
   // The document tabs' XML trees, which a person clicks and right-clicks.
   // Its viewport covers it, so what shows of the tree is what shows of that.
   for (const QAbstractScrollArea* LTree : findChildren<QAbstractScrollArea*>(QStringLiteral("XMLTree")))

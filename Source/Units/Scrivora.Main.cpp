@@ -995,9 +995,11 @@ QByteArray TMainForm::TestStateJson() const
                      {QStringLiteral("menus"), MenusStateJson()},
                      {QStringLiteral("timerActive"), FTimer && FTimer->isActive()}};
   const TOptionsDialogRecord& LOptionsDialog = OptionsDialogRecord();
-  LState.insert(QStringLiteral("optionsDialog"), QJsonObject{{QStringLiteral("runs"), LOptionsDialog.Runs},
-                                                             {QStringLiteral("caption"), LOptionsDialog.Caption},
-                                                             {QStringLiteral("accepted"), LOptionsDialog.Accepted}});
+  LState.insert(QStringLiteral("optionsDialog"),
+                QJsonObject{{QStringLiteral("runs"), LOptionsDialog.Runs},
+                            {QStringLiteral("caption"), LOptionsDialog.Caption},
+                            {QStringLiteral("accepted"), LOptionsDialog.Accepted},
+                            {QStringLiteral("searchHits"), LOptionsDialog.SearchHits}});
   AddViewTestState(LState);
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);

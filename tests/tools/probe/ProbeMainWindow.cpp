@@ -9,6 +9,7 @@
 #include "ProbeAnswers.h"
 #include "ProbeOptionsDialog.h"
 #include "RaRuraru.FileUtils.h"
+#include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
@@ -59,14 +60,15 @@ TModalResult ResultOf(const QString& AName)
 }
 
 const char* const CUsage =
-    "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...\n"
+    "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... [--languages DIR] "
+    "STEP...\n"
     "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
     "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
     "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
     "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
     "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
     "       editor snapshot:FILE, and options, then page:N set:NAME=VALUE get:NAME tree caption import:FILE\n"
-    "       export:FILE key:KEY snapshot:FILE up to ok, cancel or esc\n"
+    "       export:FILE key:KEY snapshot:FILE search:TEXT hit:N hits focus up to ok, cancel or esc\n"
     "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
@@ -125,6 +127,8 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return 2;
       }
     }
+    else if (LArgument == QLatin1String("--languages") && LIndex + 1 < AArguments.size())
+      SetLanguagesPath(AArguments[++LIndex]);
     else if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
              LIndex + 1 < AArguments.size())
     {

@@ -7,10 +7,12 @@
 #include "MyControl.TrackEdit.h"
 #include "Probe.h"
 #include "RaRuraru.FileUtils.h"
+#include "Scrivora.Form.Options.Search.h"
 #include "Scrivora.Form.Options.h"
 #include "Scrivora.Frame.Options.Base.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -18,6 +20,7 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -220,6 +223,44 @@ int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype
       QTest::mouseClick(AForm.ButtonCancel, Qt::LeftButton);
     else if (LName == u"esc")
       SendKey(AForm, QStringLiteral("Escape"));
+    else if (LName == u"search")
+    {
+      AForm.EditSearch->setFocus();
+      QTest::keyClicks(AForm.EditSearch, LValue);
+      const bool LDone = QTest::qWaitFor([&AForm] { return !AForm.TimerSearch->isActive(); }, 5000);
+      Q_UNUSED(LDone);
+    }
+    else if (LName == u"hit")
+    {
+      auto* LSearch = AForm.findChild<TOptionsSearchForm*>();
+      const int LRow = LSearch && LSearch->isVisible() ? LSearch->HitRow(LValue.toInt()) : -1;
+      if (LRow < 0)
+        return LFail(QStringLiteral("no hit %1 shown").arg(LValue));
+      QListView* LList = LSearch->ListViewResults;
+      const QModelIndex LIndex = LList->model()->index(LRow, 0);
+      LList->scrollTo(LIndex);
+      QTest::mouseClick(LList->viewport(), Qt::LeftButton, {}, LList->visualRect(LIndex).center());
+    }
+    else if (LName == u"hits")
+    {
+      QJsonArray LHits;
+      auto* LSearch = AForm.findChild<TOptionsSearchForm*>();
+      if (LSearch && LSearch->isVisible())
+        for (const TSearchItem* LHit : LSearch->FilterList())
+          LHits.append(QJsonObject{{QStringLiteral("path"), LHit->Caption},
+                                   {QStringLiteral("text"), LHit->Text},
+                                   {QStringLiteral("control"), LHit->ControlName},
+                                   {QStringLiteral("page"), LHit->Index}});
+      PrintJson(QStringLiteral("hits"), LHits);
+    }
+    else if (LName == u"focus")
+    {
+      QWidget* LFocus = QApplication::focusWidget();
+      PrintJson(QStringLiteral("focus"),
+                QJsonObject{{QStringLiteral("page"), AForm.FrameIndex()},
+                            {QStringLiteral("control"), LFocus ? LFocus->objectName() : QString()},
+                            {QStringLiteral("search"), AForm.EditSearch->text()}});
+    }
     else
       return LFail(QStringLiteral("unknown dialog step \"%1\"").arg(LStep));
     if (!AForm.isVisible())
