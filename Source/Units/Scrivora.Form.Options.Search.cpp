@@ -257,7 +257,8 @@ void TOptionsSearchForm::ResultClicked(const QModelIndex& AIndex)
     return;
   FClickedIndex = LPage.toInt();
   FClickedControl = AIndex.data(CControlNameRole).toString();
+  // Hidden first: the page's control takes the focus from the list.
+  hide();
   if (OnClickResult)
     OnClickResult(this);
-  hide();
 }

@@ -91,7 +91,11 @@ TOptionsForm* OptionsForm(QWidget* AOwner)
 
 const TOptionsDialogRecord& OptionsDialogRecord()
 {
-  return OptionsFormUnit::GRecord;
+  using namespace OptionsFormUnit;
+  // The hits as shown right now.
+  const auto* LSearch = GOptionsForm ? GOptionsForm->findChild<TOptionsSearchForm*>() : nullptr;
+  GRecord.SearchHits = LSearch && LSearch->isVisible() ? int32_t(LSearch->FilterList().size()) : 0;
+  return GRecord;
 }
 
 TOptionsForm::TOptionsForm(QWidget* AOwner) : TMyForm(AOwner)
@@ -654,7 +658,8 @@ void TOptionsForm::ExportOptions(const QString& AFilename)
 
 void TOptionsForm::ActionCloseSearchExecute()
 {
-  if (FSearchForm)
+  // Once a search ran the list stays made; only a shown one takes the Esc.
+  if (FSearchForm && FSearchForm->isVisible())
   {
     FSearchForm->hide();
     EditSearch->clear();
@@ -684,14 +689,13 @@ void TOptionsForm::TimerSearchTimer()
     LSearch->GetData();
     FSearchForm = LSearch;
   }
-  OptionsFormUnit::GRecord.SearchHits = LSearch->Execute(this) ? int32_t(LSearch->FilterList().size()) : 0;
+  LSearch->Execute(this);
 }
 
 void TOptionsForm::SearchResultClick(QObject* ASender)
 {
   if (auto* LSearch = qobject_cast<TOptionsSearchForm*>(ASender); LSearch && LSearch->ClickedIndex() >= 0)
   {
-    OptionsFormUnit::GRecord.SearchHits = 0;
     SelectFrame(LSearch->ClickedIndex(), false, LSearch->ClickedControl());
     EditSearch->clear();
   }

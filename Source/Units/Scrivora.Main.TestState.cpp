@@ -205,7 +205,9 @@ public:
     case QEvent::Hide:
     case QEvent::WindowTitleChange:
     case QEvent::WindowActivate:
-      if (auto* LWidget = qobject_cast<QWidget*>(AWatched); LWidget && LWidget->isWindow())
+      // The options search's list is an overlay inside its dialog.
+      if (auto* LWidget = qobject_cast<QWidget*>(AWatched);
+          LWidget && (LWidget->isWindow() || LWidget->objectName() == QLatin1String("OptionsSearchForm")))
         FChanged();
       break;
     default: break;
@@ -428,7 +430,7 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                  {QStringLiteral("rect"), RectJson(LView)}});
   // The hit list of the options search.
   for (const QListView* LList : findChildren<QListView*>(QStringLiteral("ListViewResults")))
-    if (LList->isVisible() && !LList->visibleRegion().isEmpty())
+    if (LList->isVisible() && !LList->viewport()->visibleRegion().isEmpty())
       LFields.append(QJsonObject{{QStringLiteral("name"), LList->objectName()},
                                  {QStringLiteral("text"), QString()},
                                  {QStringLiteral("rect"), RectJson(LList)}});

@@ -385,7 +385,7 @@ const TJourney CJourneys[] = {
      {"start BSD", "click menu-tab Tools", "click button ActionToolsOptions", "dialog Options", "click name EditSearch",
       "type right pad", "state optionsDialog.searchHits is 1", "click name ListViewResults", "dialog Indentation",
       "key space", "click name ButtonOK"},
-     {"state optionsDialog.accepted is true", "settings SQLFormatter RightPadColumnNames is True",
+     {"state optionsDialog.accepted is true", "settings SQLFormatter RightPadColumnNames is False",
       "settings Options OptionsSelectedIndex is 70"}},
     {"OptionsSearchEscHidesTheListAndKeepsTheDialog",
      {"start BSD", "click menu-tab Tools", "click button ActionToolsOptions", "dialog Options", "click name EditSearch",
