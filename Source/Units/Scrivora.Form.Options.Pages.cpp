@@ -1,6 +1,8 @@
 #include "Scrivora.Form.Options.Pages.h"
 
 #include "Scrivora.Frame.Options.Base.h"
+#include "Scrivora.Frame.Options.Directory.TabSheet.h"
+#include "Scrivora.Frame.Options.Directory.h"
 #include "Scrivora.Frame.Options.HTML.Export.h"
 #include "Scrivora.Frame.Options.HexEditor.h"
 #include "Scrivora.Frame.Options.ImageView.h"
@@ -41,8 +43,8 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {3, "Scaling", 0, "ActionApplicationScaling", "OptionsApplicationScalingFrame", 176, pnNothing, nullptr},
       {4, "Updates", 0, "ActionApplicationUpdates", "OptionsApplicationUpdatesFrame", 72, pnNothing, nullptr},
       {5, "AI Chat", -1, "ActionAIChat", "OptionsAIChatFrame", 232, pnNothing, nullptr},
-      {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, nullptr},
-      {7, "Tabs", 6, "ActionDirectoryTabs", "OptionsDirectoryTabsFrame", 113, pnNothing, nullptr},
+      {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, OptionsDirectoryFrame},
+      {7, "Tabs", 6, "ActionDirectoryTabs", "OptionsDirectoryTabsFrame", 113, pnNothing, OptionsDirectoryTabsFrame},
       {8, "Editor", -1, "ActionEditor", "OptionsEditorOptionsFrame", 104, pnNothing, nullptr},
       {9, "Additional keywords", 8, "ActionEditorAdditionalKeywords", "OptionsEditorAdditionalKeywordsFrame", 237, pnNothing, nullptr},
       {10, "Backup", 8, "ActionEditorBackup", "OptionsEditorBackupFrame", 202, pnNothing, nullptr},
