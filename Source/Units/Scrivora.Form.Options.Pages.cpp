@@ -1,5 +1,9 @@
 #include "Scrivora.Form.Options.Pages.h"
 
+#include "Scrivora.Frame.Options.Application.ClipboardHistory.h"
+#include "Scrivora.Frame.Options.Application.ModifiedFiles.h"
+#include "Scrivora.Frame.Options.Application.Updates.h"
+#include "Scrivora.Frame.Options.Application.h"
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Frame.Options.Directory.TabSheet.h"
 #include "Scrivora.Frame.Options.Directory.h"
@@ -37,11 +41,11 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
   // clang-format off
   // Index, tree caption, parent index, action, component name, image, library, getter.
   static const std::vector<TOptionPageEntry> GTable = {
-      {0, "Application", -1, "ActionApplication", "OptionsApplicationFrame", 132, pnNothing, nullptr},
-      {1, "Clipboard history", 0, "ActionApplicationClipboardHistory", "OptionsApplicationClipboardHistoryFrame", 16, pnNothing, nullptr},
-      {2, "Modified files", 0, "ActionApplicationModifiedFiles", "OptionsApplicationModifiedFilesFrame", 160, pnNothing, nullptr},
+      {0, "Application", -1, "ActionApplication", "OptionsApplicationFrame", 132, pnNothing, OptionsApplicationFrame},
+      {1, "Clipboard history", 0, "ActionApplicationClipboardHistory", "OptionsApplicationClipboardHistoryFrame", 16, pnNothing, OptionsApplicationClipboardHistoryFrame},
+      {2, "Modified files", 0, "ActionApplicationModifiedFiles", "OptionsApplicationModifiedFilesFrame", 160, pnNothing, OptionsApplicationModifiedFilesFrame},
       {3, "Scaling", 0, "ActionApplicationScaling", "OptionsApplicationScalingFrame", 176, pnNothing, nullptr},
-      {4, "Updates", 0, "ActionApplicationUpdates", "OptionsApplicationUpdatesFrame", 72, pnNothing, nullptr},
+      {4, "Updates", 0, "ActionApplicationUpdates", "OptionsApplicationUpdatesFrame", 72, pnNothing, OptionsApplicationUpdatesFrame},
       {5, "AI Chat", -1, "ActionAIChat", "OptionsAIChatFrame", 232, pnNothing, nullptr},
       {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, OptionsDirectoryFrame},
       {7, "Tabs", 6, "ActionDirectoryTabs", "OptionsDirectoryTabsFrame", 113, pnNothing, OptionsDirectoryTabsFrame},
