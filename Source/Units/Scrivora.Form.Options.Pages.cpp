@@ -2,6 +2,7 @@
 
 #include "Scrivora.Frame.Options.Application.ClipboardHistory.h"
 #include "Scrivora.Frame.Options.Application.ModifiedFiles.h"
+#include "Scrivora.Frame.Options.Application.Scaling.h"
 #include "Scrivora.Frame.Options.Application.Updates.h"
 #include "Scrivora.Frame.Options.Application.h"
 #include "Scrivora.Frame.Options.Base.h"
@@ -44,7 +45,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {0, "Application", -1, "ActionApplication", "OptionsApplicationFrame", 132, pnNothing, OptionsApplicationFrame},
       {1, "Clipboard history", 0, "ActionApplicationClipboardHistory", "OptionsApplicationClipboardHistoryFrame", 16, pnNothing, OptionsApplicationClipboardHistoryFrame},
       {2, "Modified files", 0, "ActionApplicationModifiedFiles", "OptionsApplicationModifiedFilesFrame", 160, pnNothing, OptionsApplicationModifiedFilesFrame},
-      {3, "Scaling", 0, "ActionApplicationScaling", "OptionsApplicationScalingFrame", 176, pnNothing, nullptr},
+      {3, "Scaling", 0, "ActionApplicationScaling", "OptionsApplicationScalingFrame", 176, pnNothing, OptionsApplicationScalingFrame},
       {4, "Updates", 0, "ActionApplicationUpdates", "OptionsApplicationUpdatesFrame", 72, pnNothing, OptionsApplicationUpdatesFrame},
       {5, "AI Chat", -1, "ActionAIChat", "OptionsAIChatFrame", 232, pnNothing, nullptr},
       {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, OptionsDirectoryFrame},
