@@ -1,5 +1,6 @@
 #include "Scrivora.Form.Options.Pages.h"
 
+#include "Scrivora.Frame.Options.AIChat.h"
 #include "Scrivora.Frame.Options.Application.ClipboardHistory.h"
 #include "Scrivora.Frame.Options.Application.ModifiedFiles.h"
 #include "Scrivora.Frame.Options.Application.Scaling.h"
@@ -47,7 +48,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {2, "Modified files", 0, "ActionApplicationModifiedFiles", "OptionsApplicationModifiedFilesFrame", 160, pnNothing, OptionsApplicationModifiedFilesFrame},
       {3, "Scaling", 0, "ActionApplicationScaling", "OptionsApplicationScalingFrame", 176, pnNothing, OptionsApplicationScalingFrame},
       {4, "Updates", 0, "ActionApplicationUpdates", "OptionsApplicationUpdatesFrame", 72, pnNothing, OptionsApplicationUpdatesFrame},
-      {5, "AI Chat", -1, "ActionAIChat", "OptionsAIChatFrame", 232, pnNothing, nullptr},
+      {5, "AI Chat", -1, "ActionAIChat", "OptionsAIChatFrame", 232, pnNothing, OptionsAIChatFrame},
       {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, OptionsDirectoryFrame},
       {7, "Tabs", 6, "ActionDirectoryTabs", "OptionsDirectoryTabsFrame", 113, pnNothing, OptionsDirectoryTabsFrame},
       {8, "Editor", -1, "ActionEditor", "OptionsEditorOptionsFrame", 104, pnNothing, nullptr},

@@ -12,7 +12,8 @@ namespace
 
 TOptionRow ApplicationCheckBox(const char* AName, const char* ACaption, const char* AOption)
 {
-  return {.Name = QString::fromLatin1(AName), .Caption = QString::fromLatin1(ACaption),
+  return {.Name = QString::fromLatin1(AName),
+          .Caption = QString::fromLatin1(ACaption),
           .Option = QString::fromLatin1(AOption)};
 }
 
@@ -46,23 +47,55 @@ TOptionPageDeclaration OptionsApplicationFrameDeclaration()
   for (const auto& LBox : LBoxes)
     LDeclaration.Rows.push_back(ApplicationCheckBox(LBox.Name, LBox.Caption, LBox.Option));
   const std::vector<TOptionRow> LRows{
-      {.Control = ocComboBox, .Name = "ComboBoxLanguage", .Caption = "Language", .Option = "Language",
+      {.Control = ocComboBox,
+       .Name = "ComboBoxLanguage",
+       .Caption = "Language",
+       .Option = "Language",
        .Mapping = mkComboText},
-      {.Control = ocSpinEdit, .Name = "SpinEditReopenMaxFileCount", .Caption = "Reopen max file count",
-       .Option = "ReopenMaxFileCount", .Mapping = mkSpinText, .Fallback = 10},
-      {.Control = ocSpinEdit, .Name = "SpinEditMacroReopenMaxFileCount", .Caption = "Macro reopen max file count",
-       .Option = "MacroReopenMaxFileCount", .Mapping = mkSpinText, .Fallback = 10},
-      {.Control = ocSpinEdit, .Name = "SpinEditSplitterSize", .Caption = "Splitter size", .Option = "SplitterSize",
-       .Mapping = mkSpinText, .Fallback = 7, .Min = 1},
+      {.Control = ocSpinEdit,
+       .Name = "SpinEditReopenMaxFileCount",
+       .Caption = "Reopen max file count",
+       .Option = "ReopenMaxFileCount",
+       .Mapping = mkSpinText,
+       .Fallback = 10},
+      {.Control = ocSpinEdit,
+       .Name = "SpinEditMacroReopenMaxFileCount",
+       .Caption = "Macro reopen max file count",
+       .Option = "MacroReopenMaxFileCount",
+       .Mapping = mkSpinText,
+       .Fallback = 10},
+      {.Control = ocSpinEdit,
+       .Name = "SpinEditSplitterSize",
+       .Caption = "Splitter size",
+       .Option = "SplitterSize",
+       .Mapping = mkSpinText,
+       .Fallback = 7,
+       .Min = 1},
       {.Control = ocGroupBox, .Name = "GroupBoxSortFilesBy", .Caption = " Sort files by "},
-      {.Control = ocRadioButton, .Name = "RadioButtonSortFilesByNone", .Caption = "None", .Option = "SortFilesBy",
-       .Value = 0, .Group = "GroupBoxSortFilesBy"},
-      {.Control = ocRadioButton, .Name = "RadioButtonSortFilesByDateTime", .Caption = "Date time",
-       .Option = "SortFilesBy", .Value = 1, .Group = "GroupBoxSortFilesBy"},
-      {.Control = ocRadioButton, .Name = "RadioButtonSortFilesByName", .Caption = "Name", .Option = "SortFilesBy",
-       .Value = 2, .Group = "GroupBoxSortFilesBy"},
-      {.Control = ocRadioButton, .Name = "RadioButtonSortFilesByPath", .Caption = "Path", .Option = "SortFilesBy",
-       .Value = 3, .Group = "GroupBoxSortFilesBy"},
+      {.Control = ocRadioButton,
+       .Name = "RadioButtonSortFilesByNone",
+       .Caption = "None",
+       .Option = "SortFilesBy",
+       .Value = 0,
+       .Group = "GroupBoxSortFilesBy"},
+      {.Control = ocRadioButton,
+       .Name = "RadioButtonSortFilesByDateTime",
+       .Caption = "Date time",
+       .Option = "SortFilesBy",
+       .Value = 1,
+       .Group = "GroupBoxSortFilesBy"},
+      {.Control = ocRadioButton,
+       .Name = "RadioButtonSortFilesByName",
+       .Caption = "Name",
+       .Option = "SortFilesBy",
+       .Value = 2,
+       .Group = "GroupBoxSortFilesBy"},
+      {.Control = ocRadioButton,
+       .Name = "RadioButtonSortFilesByPath",
+       .Caption = "Path",
+       .Option = "SortFilesBy",
+       .Value = 3,
+       .Group = "GroupBoxSortFilesBy"},
   };
   LDeclaration.Rows.insert(LDeclaration.Rows.end(), LRows.begin(), LRows.end());
   return LDeclaration;
@@ -83,6 +116,7 @@ protected:
     auto* LCombo = static_cast<QComboBox*>(Control(QStringLiteral("ComboBoxLanguage")));
     LCombo->setMaxVisibleItems(30);
     LCombo->clear();
+    FLanguageCount = 0;
     const QDir LFolder(GetLanguagesPath());
     if (!LFolder.exists())
       return;
@@ -91,6 +125,14 @@ protected:
       LNames.append(LFile.completeBaseName());
     LNames.sort();
     LCombo->addItems(LNames);
+    FLanguageCount = static_cast<int>(LNames.size());
+  }
+  // With no language to choose the list stays empty.
+  void GetData() override
+  {
+    TMyOptionsBaseFrame::GetData();
+    if (FLanguageCount == 0)
+      static_cast<QComboBox*>(Control(QStringLiteral("ComboBoxLanguage")))->clear();
   }
   // Without any language to choose from the stored one stays.
   void PutData() override
@@ -100,6 +142,9 @@ protected:
     if (static_cast<QComboBox*>(Control(QStringLiteral("ComboBoxLanguage")))->count() == 0)
       WriteOptionText(TOptionStore::osOptions, QStringLiteral("Language"), LLanguage);
   }
+
+private:
+  int FLanguageCount = 0;
 };
 
 } // namespace

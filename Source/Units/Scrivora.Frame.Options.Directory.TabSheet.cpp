@@ -54,8 +54,8 @@ TOptionPageDeclaration OptionsDirectoryTabsFrameDeclaration()
            .Option = "DirTabSpacing",
            .Mapping = mkSpinValue},
       }};
-  for (auto LRows : {FontChoiceRows(QStringLiteral("Font"), QStringLiteral(" Font "), QStringLiteral("DirUseSystemFont"),
-                                    QStringLiteral("DirFontName"), false),
+  for (auto LRows : {FontChoiceRows(QStringLiteral("Font"), QStringLiteral(" Font "),
+                                    QStringLiteral("DirUseSystemFont"), QStringLiteral("DirFontName"), false),
                      FontChoiceRows(QStringLiteral("FontSize"), QStringLiteral(" Font size "),
                                     QStringLiteral("DirUseSystemFontSize"), QStringLiteral("DirFontSize"), true)})
     LDeclaration.Rows.insert(LDeclaration.Rows.end(), LRows.begin(), LRows.end());
@@ -89,8 +89,7 @@ class TOptionsDirectoryTabsFrame : public TMyOptionsBaseFrame
 {
 public:
   explicit TOptionsDirectoryTabsFrame(QWidget* AOwner)
-      : TMyOptionsBaseFrame(AOwner, QStringLiteral("OptionsDirectoryTabsFrame"),
-                            OptionsDirectoryTabsFrameDeclaration())
+      : TMyOptionsBaseFrame(AOwner, QStringLiteral("OptionsDirectoryTabsFrame"), OptionsDirectoryTabsFrameDeclaration())
   {
   }
 
