@@ -2,14 +2,19 @@
 // behind its radio groups, what each box enables, and the lists that keep a
 // stored name they lack.
 
+#include "RaRuraru.IniFile.h"
 #include "Scrivora.Form.Options.Pages.h"
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Options.Container.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -192,6 +197,30 @@ TEST_F(OptionsPrintPage, TheThemeListComesFromTheContainerAndUnknownNamesAreKept
   QTest::keyClick(LThemes, Qt::Key_Down);
   Ok();
   EXPECT_EQ(Stored(QStringLiteral("PrintColorTheme")), "Night");
+}
+
+// The probe's set and get reach controls on either tab by clicking the tab
+// first; the page's codes reach the settings file after OK.
+TEST(OptionsPrintPageProbe, SetAndGetChooseTheTabOfTheirControl)
+{
+  QTemporaryDir LHome;
+  const TProbeRun LRun = RunProbeProgram({"main-window", "options", "page:52", "set:CheckBoxVisibleDateTime=0",
+                                          "get:RadioButtonAlignmentLeftDateTime", "set:CheckBoxColorsEnabled=0",
+                                          "get:ComboBoxColorTheme", "ok"},
+                                         LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QStringList LLines = LRun.Lines();
+  ASSERT_EQ(LLines.size(), 2) << LRun.Out.constData();
+  for (const QString& LLine : LLines)
+  {
+    const QJsonObject LGet = QJsonDocument::fromJson(LLine.toUtf8()).object().value("get").toObject();
+    EXPECT_FALSE(LGet["enabled"].toBool()) << LLine.toStdString();
+    EXPECT_TRUE(LGet["visible"].toBool()) << LLine.toStdString();
+  }
+  TIniFile LIni(LHome.filePath("config/probe/probe.ini"));
+  EXPECT_EQ(LIni.ReadString("Options", "PrintDateTime", "<none>"), "4");
+  EXPECT_EQ(LIni.ReadString("Options", "PrintColors", "<none>"), "False");
+  EXPECT_EQ(LIni.ReadString("Options", "PrintFilename", "<none>"), "2");
 }
 
 } // namespace

@@ -196,6 +196,7 @@ int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype
       PrintJson(QStringLiteral("get"), QJsonObject{{QStringLiteral("name"), LValue},
                                                    {QStringLiteral("value"), ValueOf(LWidget)},
                                                    {QStringLiteral("enabled"), LWidget->isEnabled()},
+                                                   {QStringLiteral("visible"), LWidget->isVisible()},
                                                    {QStringLiteral("items"), LItems}});
     }
     else if (LName == u"tree")
