@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLayout>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -311,7 +312,12 @@ private:
     QVBoxLayout* LHeaderAndFooter =
         LSheet(QStringLiteral("TabSheetHeadedAndFooter"), QStringLiteral("ScrollBoxHeaderAndFooter"),
                QStringLiteral("Header and footer"));
-    const QString LFirstOfSecond = QStringLiteral("GroupBox") + QString::fromLatin1(CElements[0].Suffix);
+    // The four elements two by two, so that all of them fit in one view.
+    auto* LElements = new QGridLayout;
+    LHeaderAndFooter->addLayout(LElements);
+    QStringList LElementGroups;
+    for (const TPrintElement& LElement : CElements)
+      LElementGroups.append(QStringLiteral("GroupBox") + QString::fromLatin1(LElement.Suffix));
     QVBoxLayout* LTarget = LOptions;
     while (LLayout->count() > 0)
     {
@@ -320,9 +326,13 @@ private:
       delete LItem;
       if (!LWidget)
         continue;
-      if (LWidget->objectName() == LFirstOfSecond)
+      if (const qsizetype LElement = LElementGroups.indexOf(LWidget->objectName()); LElement >= 0)
+      {
+        LElements->addWidget(LWidget, int(LElement / 2), int(LElement % 2), Qt::AlignLeft | Qt::AlignTop);
         LTarget = LHeaderAndFooter;
-      LTarget->addWidget(LWidget, 0, Qt::AlignLeft);
+      }
+      else
+        LTarget->addWidget(LWidget, 0, Qt::AlignLeft);
     }
     LLayout->setAlignment(Qt::Alignment());
     LLayout->addWidget(FPageControl, 1);
