@@ -19,11 +19,13 @@ void TEditor::EasterEgg()
   FProcessing = true;
   const auto LCleanUp = qScopeGuard([this] { FProcessing = false; });
   TEditorOpenParams LParams = TEditorOpenParams::New();
-  LParams.Filename = QStringLiteral("Easter.egg");
+  // Named, but no file of that name is read.
+  LParams.Caption = QStringLiteral("Easter.egg");
   TsTabSheet* LTabSheet = CreateTabSheet(LParams);
   if (!LTabSheet || !LTabSheet->Editor())
     return;
   TVelloc* LEditor = LTabSheet->Editor();
+  LEditor->SetFullFilename(LParams.Caption);
   LEditor->ActiveLine()->SetVisible(false);
   LEditor->LeftMargin()->SetVisible(false);
   LEditor->RightMargin()->SetVisible(false);

@@ -361,7 +361,7 @@ QStringList TEditor::GetOpenFilesList() const
   for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
   {
     const TVelloc* LEditor = DocumentPage(LIndex)->Editor();
-    if (LEditor && !LEditor->FullFilename().isEmpty())
+    if (LEditor && !LEditor->FullFilename().isEmpty() && !DocumentPage(LIndex)->EasterEgg())
       LList.append(LEditor->FullFilename());
   }
   return LList;
