@@ -86,8 +86,7 @@ void TEasterEgg::Frame()
   FRows = FEditor->VisibleLineCount();
   const QStringList LRows = FrameRows(FA, FB, FColumns, FRows);
   // The picture is no document: it neither marks the editor modified nor
-  // fills its undo list.
-  const bool LModified = FEditor->Modified();
+  // fills its undo list, and what was typed over it is gone with the frame.
   FEditor->LockUndo();
   TVellocLines* LLines = FEditor->Lines();
   LLines->BeginUpdate();
@@ -98,7 +97,7 @@ void TEasterEgg::Frame()
   LLines->Insert(0, CaptionLine1);
   LLines->EndUpdate();
   FEditor->UnlockUndo();
-  if (FEditor->Modified() != LModified)
-    FEditor->SetModified(LModified);
+  FEditor->ClearUndo();
+  FEditor->SetModified(false);
   ++FFrames;
 }

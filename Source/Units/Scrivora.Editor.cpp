@@ -228,8 +228,9 @@ void TEditor::SetActivePageCaptionModified(bool AModified)
 
 void TEditor::SetPageCaptionModified(TsTabSheet* APage, bool AModified)
 {
+  // The animation tab never reads as modified.
   if (APage)
-    APage->SetCaption(GetTabCaption(APage->Caption(), AModified));
+    APage->SetCaption(GetTabCaption(APage->Caption(), AModified && !APage->EasterEgg()));
   FPageControl->update();
 }
 
