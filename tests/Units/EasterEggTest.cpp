@@ -166,6 +166,12 @@ TEST_F(EasterEggTabTest, TheTabTurnsNoDocumentAndFreesItsAnimation)
   EXPECT_FALSE(FEditor->TabModified(LPage));
   EXPECT_FALSE(LPage->Caption().contains(u'~'));
   EXPECT_EQ(FEditor->GetOpenFilesList(), QStringList({LDocument}));
+  // No file of its name is there, and none is missed.
+  LEgg->Timer()->stop();
+  FEditor->CheckFileDateTimes();
+  EXPECT_FALSE(LEditor->Modified());
+  EXPECT_FALSE(LPage->Caption().contains(u'~'));
+  LEgg->Timer()->start();
 
   // Back on the document the animation rests.
   FEditor->SetActivePage(FEditor->DocumentPage(0));
