@@ -98,4 +98,49 @@ void BM_PDFViewScroll(benchmark::State& AState)
 }
 BENCHMARK(BM_PDFViewScroll)->Unit(benchmark::kMillisecond);
 
+// The text of every page with Qt alone: what a first search must read.
+void BM_PDFSearchFloor(benchmark::State& AState)
+{
+  const QString& LFile = LongPdf();
+  for (auto _ : AState)
+  {
+    QPdfDocument LDocument;
+    if (LDocument.load(LFile) != QPdfDocument::Error::None)
+      std::abort();
+    for (int LPage = 0; LPage < LDocument.pageCount(); ++LPage)
+      benchmark::DoNotOptimize(LDocument.getAllText(LPage).text());
+  }
+}
+BENCHMARK(BM_PDFSearchFloor)->Unit(benchmark::kMillisecond);
+
+// A first search of a freshly loaded document: a few matches in 500 pages.
+void BM_PDFSearch(benchmark::State& AState)
+{
+  const QString& LFile = LongPdf();
+  TPDFiumControl LView;
+  LView.resize(CViewSize);
+  for (auto _ : AState)
+  {
+    LView.LoadFromFile(LFile);
+    // Pages 25 and 250 to 259.
+    if (LView.SearchAll(QStringLiteral("Page 25"), false, true, false) != 11)
+      std::abort();
+  }
+}
+BENCHMARK(BM_PDFSearch)->Unit(benchmark::kMillisecond);
+
+// A second search, of another word, reads no page again.
+void BM_PDFSearchCached(benchmark::State& AState)
+{
+  const QString& LFile = LongPdf();
+  TPDFiumControl LView;
+  LView.resize(CViewSize);
+  LView.LoadFromFile(LFile);
+  LView.SearchAll(QStringLiteral("Page 25"), false, true, false);
+  for (auto _ : AState)
+    if (LView.SearchAll(QStringLiteral("Page 49"), false, true, false) != 11)
+      std::abort();
+}
+BENCHMARK(BM_PDFSearchCached)->Unit(benchmark::kMillisecond);
+
 } // namespace

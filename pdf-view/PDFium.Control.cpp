@@ -1,6 +1,7 @@
 #include "PDFium.Control.h"
 
 #include "ErrorBoundary.h"
+#include "HintWindow.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
 
@@ -120,6 +121,8 @@ TCustomPDFiumControl::TCustomPDFiumControl(QWidget* AParent) : QAbstractScrollAr
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // The pointer shape follows links and text without a button down.
+  viewport()->setMouseTracking(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   CreatePdfDocument();
@@ -267,6 +270,10 @@ void TCustomPDFiumControl::ResetPages(int32_t ACount)
   FHeight = 0;
   FPageInfo.clear();
   FCache.clear();
+  FTexts.clear();
+  FTexts.resize(FPageCount);
+  FLinkDocument.reset();
+  FLinkDocumentRead = false;
   for (int32_t LIndex = 0; LIndex < FPageCount; ++LIndex)
   {
     TPageInfo LInfo;
@@ -526,25 +533,25 @@ void TCustomPDFiumControl::SetSearchHighlightAll(bool AValue)
 void TCustomPDFiumControl::ClearSearch()
 {
   FSearchCount = 0;
-  FSearchIndex = -1;
+  FSearchIndex = 0;
+  FSearchPage = -1;
   for (TPageInfo& LInfo : FPageInfo)
   {
     LInfo.SearchRects.clear();
+    LInfo.SearchMatchFirst.clear();
     LInfo.SearchCurrentIndex = -1;
   }
 }
 
-void TCustomPDFiumControl::ClearSelection()
+void TCustomPDFiumControl::CurrentPageChanged()
 {
+  // A selection belongs to one page; the old page's highlight goes.
+  if (FSelectionActive)
+    viewport()->update();
   FSelectionActive = false;
   FSelectionStartCharIndex = 0;
   FSelectionStopCharIndex = 0;
-}
-
-void TCustomPDFiumControl::CurrentPageChanged()
-{
-  ClearSelection();
-  // The link code lists the new page's web links.
+  // The new page's web links are listed when first asked for.
   FWebLinksInfo = TPdfPageWebLinksInfo();
 }
 
@@ -943,6 +950,9 @@ void TCustomPDFiumControl::paintEvent(QPaintEvent* /*AEvent*/)
             continue;
           // The page images are opaque, on white.
           RenderPage(LPainter, LInfo.Rect, LIndex, LInfo.Rotation);
+          if (LIndex == FPageIndex && LInfo.Rotation == TPdfPageRotation::prNormal && FSelectionActive)
+            DrawHighlightRects(LPainter, LIndex, TextRects(LIndex, SelectionStart(), SelectionLength()), false);
+          DrawHighlightRects(LPainter, LIndex, LInfo.SearchRects, true);
           if (LBorder)
           {
             LPainter.setPen(ColorToQColor(FPageBorderColor));

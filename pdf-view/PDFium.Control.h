@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,11 @@ class QBuffer;
 class QIODevice;
 class QPainter;
 class QPdfDocument;
+class TSharedHintWindowUser;
+namespace Poppler
+{
+class Document;
+}
 
 // A load, save or render failure of the PDF view.
 class EPdfError : public Exception
@@ -55,6 +61,15 @@ enum class TPdfPageRenderOption : uint8_t
 };
 using TPdfPageRenderOptions = TSet<TPdfPageRenderOption>;
 
+// A link annotation of a page: its area in page points (y down, the page
+// unturned), and a page of this document (0-based) or an address.
+struct TPdfLink
+{
+  QRectF Area;
+  int32_t TargetPage = -1;
+  QString URI;
+};
+
 // A rectangle in page coordinates (points).
 struct TPdfRect
 {
@@ -73,6 +88,10 @@ struct TPageInfo
   TPdfPageRotation Rotation = TPdfPageRotation::prNormal;
   int32_t SearchCurrentIndex = -1;
   QList<TPdfRect> SearchRects;
+  // Where each match's rectangles begin in SearchRects; the current mark
+  // (SearchCurrentIndex) counts matches, so a match over a line break moves
+  // as one.
+  QList<int32_t> SearchMatchFirst;
   int32_t Visible = 0;
   float Width = 0;
 };
@@ -83,6 +102,8 @@ struct TPdfPageWebLinksInfo
 {
   QStringList URLs;
   QList<QList<TPdfRect>> Rects;
+  // The page the lists were made for; -1 while not made.
+  int32_t Page = -1;
 };
 
 // The scrolling view of a PDF document: every page one under the other, at a
@@ -131,15 +152,45 @@ public:
   // Shows a print failure; the default is an error message box.
   virtual void ReportError(const QString& AMessage);
 
-  // Selection, clipboard and search: their own code fills these.
+  // Selection and clipboard, on the current page.
   void ClearSearch();
   void ClearSelection();
-  void CopyToClipboard() {}
-  void SelectAll() {}
+  void CopyToClipboard();
+  void SelectAll();
   void SelectAllFormText() {}
-  int32_t SelectionLength() const { return 0; }
-  int32_t SelectionStart() const { return FSelectionStartCharIndex; }
-  QString SelectionText() const { return QString(); }
+  void SelectText(int32_t ACharIndex, int32_t ACount);
+  bool IsTextSelected() const { return SelectionLength() != 0; }
+  int32_t SelectionLength() const;
+  int32_t SelectionStart() const;
+  QString SelectionText() const;
+
+  // Search over all pages (APageIndex -1) or one; the number of matches.
+  int32_t SearchAll(const QString& ASearchText, bool AHighlightAll, bool AMatchCase, bool AWholeWords,
+                    bool AScrollIntoView = true, int32_t APageIndex = -1);
+  int32_t SearchAll(const QString& ASearchText);
+  int32_t SearchAll();
+  int32_t FindNext();
+  int32_t FindPrevious();
+
+  // The text of page AIndex and its characters' boxes (page points, y down),
+  // read once per page.
+  QString PageText(int32_t AIndex) const;
+  int32_t CharCount(int32_t AIndex) const { return int32_t(PageText(AIndex).size()); }
+  QRectF CharBox(int32_t AIndex, int32_t ACharIndex) const;
+  // The character of the current page nearest to a client point within
+  // ATolerance points each way; -1 for none.
+  int32_t CharIndexAt(const QPoint& APoint, double ATolerance) const;
+  // Between client pixels and page points of page AIndex, with its rotation.
+  QPointF DeviceToPagePoint(int32_t AIndex, const QPoint& APoint) const;
+  QRect PageRectToDevice(int32_t AIndex, const QRectF& ARect) const;
+  // The web addresses written in the current page's text.
+  const TPdfPageWebLinksInfo& WebLinks() const;
+  // The address of the web link under a client point, empty for none.
+  QString WebLinkAt(const QPoint& APoint) const;
+  // The link annotations of page AIndex, read once.
+  QList<TPdfLink> PageLinks(int32_t AIndex) const;
+  // The link annotation of the current page under a client point.
+  bool LinkAtPoint(const QPoint& APoint, TPdfLink& ALink) const;
 
   // Properties.
   bool AllowFormFieldEdit() const { return FAllowFormFieldEdit; }
@@ -213,6 +264,10 @@ protected:
   void wheelEvent(QWheelEvent* AEvent) override;
   void scrollContentsBy(int ADx, int ADy) override;
   bool viewportEvent(QEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
   QSize sizeHint() const override { return QSize(200, 250); }
 
 private:
@@ -253,6 +308,33 @@ private:
   // Sets a scroll position without the user-scroll handling.
   void SetPosition(Qt::Orientation AOrientation, int32_t AValue);
   QSizeF PageSize(int32_t AIndex) const;
+  struct TPageText
+  {
+    bool Read = false;
+    QString Text;
+    bool BoxesRead = false;
+    QList<QRectF> Boxes;
+    bool LinksRead = false;
+    QList<TPdfLink> Links;
+  };
+  TPageText& CachedText(int32_t AIndex) const;
+  void ReadBoxes(int32_t AIndex) const;
+  // The document as poppler reads it, for links and character boxes.
+  std::shared_ptr<Poppler::Document> LinkDocument() const;
+  // The rectangles of characters AStart .. AStart + ACount - 1 of page AIndex
+  // in page points, one per line run.
+  QList<TPdfRect> TextRects(int32_t AIndex, int32_t AStart, int32_t ACount) const;
+  void ChangeSelection(bool AActive, int32_t AAnchor, int32_t AEnd);
+  QList<QRect> GetSelectionRects() const;
+  bool ExtendSelectionTo(const QPoint& APoint);
+  bool SelectWordAt(int32_t ACharIndex);
+  int32_t PageAtPoint(const QPoint& APoint) const;
+  void ScrollToSearchMatch(int32_t AIndex);
+  void DrawHighlightRects(QPainter& APainter, int32_t AIndex, const QList<TPdfRect>& ARects, bool ASearch) const;
+  void SetViewCursor(Qt::CursorShape AShape);
+  void ShowLinkHint(const TPdfLink& ALink);
+  void HideLinkHint();
+  void leaveEvent(QEvent* AEvent) override;
 
   bool FAllowFormFieldEdit = false;
   bool FAllowTextSelection = true;
@@ -298,6 +380,15 @@ private:
   QHash<TCacheKey, QImage> FCache;
   // The cache entries the paint under way used; the rest go after it.
   QList<TCacheKey> FUsed;
+  // Page texts and boxes; a search reads a page once.
+  mutable QList<TPageText> FTexts;
+  // The search rectangles' page at the current mark, -1 for none.
+  int32_t FSearchPage = -1;
+  // The same bytes read for their link annotations, when first asked for.
+  mutable std::shared_ptr<Poppler::Document> FLinkDocument;
+  mutable bool FLinkDocumentRead = false;
+  std::unique_ptr<TSharedHintWindowUser> FHintUser;
+  bool FHintShown = false;
 };
 
 // The view as a tab places it.

@@ -11,6 +11,7 @@
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.AES.h"
 #include "Scrivora.Dialog.Information.h"
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Editor.h"
@@ -421,6 +422,18 @@ void TEditor::Trim(TVellocTrimStyle ATrimStyle)
 {
   if (TVelloc* LEditor = GetFocusedEditor())
     LEditor->TrimText(ATrimStyle);
+}
+
+void TEditor::EncryptAES()
+{
+  if (TVelloc* LEditor = GetFocusedEditor(); LEditor && AESDialog()->Execute(TAESExecuteType::etEncrypt, LEditor))
+    RefreshCaption(LEditor);
+}
+
+void TEditor::DecryptAES()
+{
+  if (TVelloc* LEditor = GetFocusedEditor(); LEditor && AESDialog()->Execute(TAESExecuteType::etDecrypt, LEditor))
+    RefreshCaption(LEditor);
 }
 
 // One call of the focused editor each.
@@ -871,6 +884,8 @@ void RegisterEditorCommandOperations()
       {ecSpellCheckFindPreviousError, &TEditor::SpellCheckFindPreviousError},
       {ecFileInfo, &TEditor::ShowInfo},
       {ecFileProperties, &TEditor::FileProperties},
+      {ecEncryptAES, &TEditor::EncryptAES},
+      {ecDecryptAES, &TEditor::DecryptAES},
   };
   for (const TRow& LRow : CRows)
     SetCommandOperation(LRow.Command,

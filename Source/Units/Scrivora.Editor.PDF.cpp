@@ -25,9 +25,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QStatusBar>
 #include <QToolButton>
 #include <functional>
 
@@ -188,7 +190,10 @@ QJsonObject PDFViewStateJson(TsTabSheet* ATabSheet)
                      {QStringLiteral("pageBox"), LPageBox ? LPageBox->text() : QString()},
                      {QStringLiteral("pageBoxLabel"), LLabel ? LLabel->text() : QString()},
                      {QStringLiteral("zoomBox"), V.PDFComboBoxZoom ? V.PDFComboBoxZoom->currentText() : QString()},
-                     {QStringLiteral("file"), V.PDFiumControl->Filename()}};
+                     {QStringLiteral("file"), V.PDFiumControl->Filename()},
+                     {QStringLiteral("selectionLength"), V.PDFiumControl->SelectionLength()},
+                     {QStringLiteral("selectionText"), V.PDFiumControl->SelectionText().left(1000)},
+                     {QStringLiteral("searchCount"), V.PDFiumControl->SearchCount()}};
 }
 
 void TEditor::AlignControlPanel(TsTabSheet* ATabSheet, TMyPanel* APanel, int32_t AAlign)
@@ -258,13 +263,20 @@ void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& APar
   };
   LView->OnLoadProtected = [this](QObject*, QByteArray& APassword)
   { PDFTab::AskPassword(FPageControl ? FPageControl->window() : nullptr, APassword); };
-  LView->OnClickLink = [](QObject*, const QString& AURL)
+  LView->OnClickLink = [LView](QObject*, const QString& AURL)
   {
-    if (!OpenWebLink(AURL))
-      ShowErrorMessage(Format(
-          PDFTab::ErrorText(QStringLiteral("LinkRefused"), QStringLiteral("The link '%s' is not opened: only web and "
-                                                                          "mail links are.")),
-          {AURL}));
+    if (OpenWebLink(AURL))
+      return;
+    const QString LText =
+        Format(PDFTab::ErrorText(QStringLiteral("LinkRefused"),
+                                 QStringLiteral("The link '%s' is not opened: only web and mail links are.")),
+               {AURL});
+    // A refused link is told where it does not stop the reading.
+    auto* LWindow = qobject_cast<QMainWindow*>(LView->window());
+    if (LWindow && LWindow->statusBar()->isVisible())
+      LWindow->statusBar()->showMessage(LText, 10000);
+    else
+      ShowErrorMessage(LText);
   };
   float LPercent = LView->ZoomPercent();
   const TPDFZoomMode LMode = PDFTab::ZoomModeOfOption(LOptions.PDFViewZoom(), LPercent);

@@ -671,6 +671,9 @@ public:
   void ToggleCase(int32_t ACase);
   void Sort(TVellocSortOptions AOptions);
   void Trim(TVellocTrimStyle ATrimStyle);
+  // The AES dialog on the focused editor; the caption follows a change.
+  void EncryptAES();
+  void DecryptAES();
   void DeleteEmptyLines();
   void DeleteWhitespace();
   void DeleteComments();

@@ -1,11 +1,32 @@
 #include "Scrivora.Form.Options.Pages.h"
 
 #include "Scrivora.Frame.Options.Base.h"
+#include "Scrivora.Frame.Options.HTML.Export.h"
+#include "Scrivora.Frame.Options.HexEditor.h"
+#include "Scrivora.Frame.Options.ImageView.h"
 #include "Scrivora.Frame.Options.JSON.Formatter.h"
+#include "Scrivora.Frame.Options.MainMenu.h"
+#include "Scrivora.Frame.Options.MarkdownPreview.h"
+#include "Scrivora.Frame.Options.Output.TabSheet.h"
+#include "Scrivora.Frame.Options.Output.h"
+#include "Scrivora.Frame.Options.PDFView.h"
+#include "Scrivora.Frame.Options.RTFPreview.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Capitalization.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Formatting.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Indentation.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.h"
+#include "Scrivora.Frame.Options.SVGPreview.h"
+#include "Scrivora.Frame.Options.SidebarMenu.h"
+#include "Scrivora.Frame.Options.StatusBar.h"
+#include "Scrivora.Frame.Options.Tidy.Cleanup.h"
+#include "Scrivora.Frame.Options.Tidy.Diagnostics.h"
+#include "Scrivora.Frame.Options.Tidy.Display.h"
+#include "Scrivora.Frame.Options.Tidy.Entities.h"
+#include "Scrivora.Frame.Options.Tidy.PrettyPrint.h"
+#include "Scrivora.Frame.Options.Tidy.Repair.h"
+#include "Scrivora.Frame.Options.Tidy.Transformation.h"
+#include "Scrivora.Frame.Options.Tidy.h"
+#include "Scrivora.Frame.Options.TitleBar.h"
 #include "Scrivora.Frame.Options.XML.Formatter.h"
 
 const std::vector<TOptionPageEntry>& OptionPageTable()
@@ -54,23 +75,23 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {37, "Word wrap", 8, "ActionEditorWordWrap", "OptionsEditorWordWrapFrame", 57, pnNothing, nullptr},
       {38, "XML tree", 8, "ActionEditorXMLTree", "OptionsEditorXMLTreeFrame", 116, pnNothing, nullptr},
       {39, "File Types", -1, "ActionFileTypes", "OptionsFileTypesFrame", 120, pnNothing, nullptr},
-      {40, "Hex editor", -1, "ActionHexEditor", "OptionsHexEditorFrame", 165, pnNothing, nullptr},
-      {42, "Image view", -1, "ActionImageView", "OptionsImageViewFrame", 230, pnNothing, nullptr},
-      {41, "HTML export", -1, "ActionHTMLExport", "OptionsHTMLExportFrame", 140, pnNothing, nullptr},
+      {40, "Hex editor", -1, "ActionHexEditor", "OptionsHexEditorFrame", 165, pnNothing, &OptionsHexEditorFrame},
+      {42, "Image view", -1, "ActionImageView", "OptionsImageViewFrame", 230, pnNothing, &OptionsImageViewFrame},
+      {41, "HTML export", -1, "ActionHTMLExport", "OptionsHTMLExportFrame", 140, pnNothing, &OptionsHTMLExportFrame},
       {43, "JSON formatter", -1, "ActionJSONFormatter", "OptionsJSONFormatterFrame", 65, pnNothing, &OptionsJSONFormatterFrame},
-      {44, "Main Menu", -1, "ActionMainMenu", "OptionsMainMenuFrame", 117, pnNothing, nullptr},
-      {45, "Markdown preview", -1, "ActionMarkdownPreview", "OptionsMarkdownPreviewFrame", 229, pnNothing, nullptr},
+      {44, "Main Menu", -1, "ActionMainMenu", "OptionsMainMenuFrame", 117, pnNothing, &OptionsMainMenuFrame},
+      {45, "Markdown preview", -1, "ActionMarkdownPreview", "OptionsMarkdownPreviewFrame", 229, pnNothing, &OptionsMarkdownPreviewFrame},
       {46, "Menu bar", -1, "ActionMenuBar", "OptionsMenuBarFrame", 159, pnNothing, nullptr},
       {47, "Buttons", 46, "ActionMenuBarButtons", "OptionsMenuBarButtonsFrame", 212, pnNothing, nullptr},
       {48, "Tabs", 46, "ActionMenuBarTabs", "OptionsMenuBarTabsFrame", 211, pnNothing, nullptr},
-      {49, "Output", -1, "ActionOutput", "OptionsOutputFrame", 36, pnNothing, nullptr},
-      {50, "Tabs", 49, "ActionOutputTabs", "OptionsOutputTabsFrame", 113, pnNothing, nullptr},
-      {51, "PDF view", -1, "ActionPDFView", "OptionsPDFViewFrame", 224, pnNothing, nullptr},
+      {49, "Output", -1, "ActionOutput", "OptionsOutputFrame", 36, pnNothing, &OptionsOutputFrame},
+      {50, "Tabs", 49, "ActionOutputTabs", "OptionsOutputTabsFrame", 113, pnNothing, &OptionsOutputTabsFrame},
+      {51, "PDF view", -1, "ActionPDFView", "OptionsPDFViewFrame", 224, pnNothing, &OptionsPDFViewFrame},
       {52, "Print", -1, "ActionPrint", "OptionsPrintFrame", 9, pnNothing, nullptr},
-      {53, "RTF preview", -1, "ActionRTFPreview", "OptionsRTFPreviewFrame", 250, pnNothing, nullptr},
+      {53, "RTF preview", -1, "ActionRTFPreview", "OptionsRTFPreviewFrame", 250, pnNothing, &OptionsRTFPreviewFrame},
       {54, "Roll out menu", -1, "ActionRollOutMenu", "OptionsRollOutMenuFrame", 235, pnNothing, nullptr},
       {55, "Options", 54, "ActionRollOutMenuOptions", "OptionsRollOutMenuOptionsFrame", 77, pnNothing, nullptr},
-      {56, "Sidebar menu", -1, "ActionSidebarMenu", "OptionsSidebarMenuFrame", 255, pnNothing, nullptr},
+      {56, "Sidebar menu", -1, "ActionSidebarMenu", "OptionsSidebarMenuFrame", 255, pnNothing, &OptionsSidebarMenuFrame},
       {57, "Skin", -1, "ActionSkin", "OptionsSkinFrame", 76, pnNothing, nullptr},
       {58, "Buttons", 57, "ActionSkinButtons", "OptionsSkinButtonsFrame", 212, pnNothing, nullptr},
       {59, "Effects", 57, "ActionSkinEffects", "OptionsSkinEffectsFrame", 77, pnNothing, nullptr},
@@ -79,21 +100,21 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {63, "Page controls", 57, "ActionSkinPageControls", "OptionsSkinPageControlsFrame", 159, pnNothing, nullptr},
       {64, "Scroll bars", 57, "ActionSkinScrollBars", "OptionsSkinScrollBarsFrame", 112, pnNothing, nullptr},
       {65, "Styles", 57, "ActionSkinStyles", "OptionsSkinStylesFrame", 177, pnNothing, nullptr},
-      {66, "Status bar", -1, "ActionStatusBar", "OptionsStatusBarFrame", 119, pnNothing, nullptr},
+      {66, "Status bar", -1, "ActionStatusBar", "OptionsStatusBarFrame", 119, pnNothing, &OptionsStatusBarFrame},
       {67, "SQL Formatter", -1, "ActionSQLFormatter", "OptionsSQLFormatterFrame", 65, pnNothing, &OptionsSQLFormatterFrame},
       {68, "Capitalization", 67, "ActionSQLFormatterCapitalization", "OptionsSQLFormatterCapitalizationFrame", 122, pnNothing, &OptionsSQLFormatterCapitalizationFrame},
       {69, "Formatting", 67, "ActionSQLFormatterFormatting", "OptionsSQLFormatterFormattingFrame", 77, pnNothing, &OptionsSQLFormatterFormattingFrame},
       {70, "Indentation", 67, "ActionSQLFormatterIndentation", "OptionsSQLFormatterIndentationFrame", 28, pnNothing, &OptionsSQLFormatterIndentationFrame},
-      {71, "SVG Preview", -1, "ActionSVGPreview", "OptionsSVGPreviewFrame", 252, pnNothing, nullptr},
-      {72, "Tidy", -1, "ActionTidy", "OptionsTidyFrame", 238, pnTidy, nullptr},
-      {73, "Cleanup", 72, "ActionTidyCleanup", "OptionsTidyCleanupFrame", 65, pnTidy, nullptr},
-      {74, "Diagnostics", 72, "ActionTidyDiagnostics", "OptionsTidyDiagnosticsFrame", 241, pnTidy, nullptr},
-      {75, "Display", 72, "ActionTidyDisplay", "OptionsTidyDisplayFrame", 242, pnTidy, nullptr},
-      {76, "Entities", 72, "ActionTidyEntities", "OptionsTidyEntitiesFrame", 243, pnTidy, nullptr},
-      {77, "Pretty print", 72, "ActionTidyPrettyPrint", "OptionsTidyPrettyPrintFrame", 246, pnTidy, nullptr},
-      {78, "Repair", 72, "ActionTidyRepair", "OptionsTidyRepairFrame", 245, pnTidy, nullptr},
-      {79, "Transformation", 72, "ActionTidyTransformation", "OptionsTidyTransformationFrame", 244, pnTidy, nullptr},
-      {80, "Title bar", -1, "ActionTitleBar", "OptionsTitleBarFrame", 150, pnNothing, nullptr},
+      {71, "SVG Preview", -1, "ActionSVGPreview", "OptionsSVGPreviewFrame", 252, pnNothing, &OptionsSVGPreviewFrame},
+      {72, "Tidy", -1, "ActionTidy", "OptionsTidyFrame", 238, pnTidy, &OptionsTidyFrame},
+      {73, "Cleanup", 72, "ActionTidyCleanup", "OptionsTidyCleanupFrame", 65, pnTidy, &OptionsTidyCleanupFrame},
+      {74, "Diagnostics", 72, "ActionTidyDiagnostics", "OptionsTidyDiagnosticsFrame", 241, pnTidy, &OptionsTidyDiagnosticsFrame},
+      {75, "Display", 72, "ActionTidyDisplay", "OptionsTidyDisplayFrame", 242, pnTidy, &OptionsTidyDisplayFrame},
+      {76, "Entities", 72, "ActionTidyEntities", "OptionsTidyEntitiesFrame", 243, pnTidy, &OptionsTidyEntitiesFrame},
+      {77, "Pretty print", 72, "ActionTidyPrettyPrint", "OptionsTidyPrettyPrintFrame", 246, pnTidy, &OptionsTidyPrettyPrintFrame},
+      {78, "Repair", 72, "ActionTidyRepair", "OptionsTidyRepairFrame", 245, pnTidy, &OptionsTidyRepairFrame},
+      {79, "Transformation", 72, "ActionTidyTransformation", "OptionsTidyTransformationFrame", 244, pnTidy, &OptionsTidyTransformationFrame},
+      {80, "Title bar", -1, "ActionTitleBar", "OptionsTitleBarFrame", 150, pnNothing, &OptionsTitleBarFrame},
       {81, "Toolbar", -1, "ActionToolbar", "OptionsToolbarFrame", 118, pnNothing, nullptr},
       {82, "Options", 81, "ActionToolbarOptions", "OptionsToolbarOptionsFrame", 77, pnNothing, nullptr},
       {83, "XML formatter", -1, "ActionXMLFormatter", "OptionsXMLFormatterFrame", 65, pnNothing, &OptionsXMLFormatterFrame},

@@ -559,6 +559,7 @@ void TMainForm::CreateActions()
     LAdd(QString::fromLatin1(LName), QString(), nullptr)->setCheckable(true);
   for (const char* LName : CPlainActions)
     LAdd(QString::fromLatin1(LName), QString(), nullptr);
+  CreateViewActions();
   ConnectClipboard();
 }
 
@@ -618,6 +619,12 @@ bool TMainForm::ExecuteAction(const QString& AName, QObject* ASender)
   QAction* LAction = LIndex < 0 ? nullptr : ActionList.Action(LIndex);
   if (!LAction || !LAction->isEnabled())
     return false;
+  // Actions outside the table run their own handler.
+  if (!ActionList.Definition(LIndex))
+  {
+    LAction->trigger();
+    return true;
+  }
   ExecuteAction(LIndex, ASender);
   return true;
 }

@@ -93,6 +93,10 @@ void TMainForm::ShowOptions()
     CreateRollOutMenu(false);
   if (LOptions.ToolbarVisible())
     CreateToolbar(false);
+  // The roll-out panel and the side bar follow their pages also when no bar
+  // was rebuilt.
+  ArrangeRollOutPanel();
+  UpdateSidebarMenu();
   SetDummyActionHandlers();
   UpdateMainMenu(true);
   UpdateUTF8EncodingNames();

@@ -117,7 +117,8 @@ QJsonArray WindowTexts(const QWidget* AWindow)
     else if (const auto* LButton = qobject_cast<const QAbstractButton*>(LChild))
       LText = LButton->text();
     else if (const auto* LEdit = qobject_cast<const QLineEdit*>(LChild))
-      LText = LEdit->text();
+      // A masked secret stays masked here too.
+      LText = LEdit->echoMode() == QLineEdit::Normal ? LEdit->text() : LEdit->displayText();
     else if (const auto* LView = qobject_cast<const QAbstractItemView*>(LChild); LView && LView->model())
       // The rows of a list: the files a question names.
       for (int LRow = 0; LRow < LView->model()->rowCount(); ++LRow)
@@ -267,7 +268,8 @@ QJsonObject WindowControlsJson(const QWidget* AWindow)
                       LVelloc->Highlighter() ? LVelloc->Highlighter()->Name() : QString());
     }
     else if (const auto* LEdit = qobject_cast<const QLineEdit*>(LChild))
-      LControl.insert(QStringLiteral("text"), LEdit->text());
+      LControl.insert(QStringLiteral("text"),
+                      LEdit->echoMode() == QLineEdit::Normal ? LEdit->text() : LEdit->displayText());
     else if (const auto* LLabel = qobject_cast<const QLabel*>(LChild))
       LControl.insert(QStringLiteral("text"), LLabel->text());
     else if (const auto* LStatus = qobject_cast<const QStatusBar*>(LChild))
@@ -419,9 +421,10 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
   // Named line boxes (the PDF page box) and the PDF views.
   for (const QLineEdit* LBox : findChildren<QLineEdit*>())
     if (!LBox->objectName().isEmpty() && LBox->isVisible() && !LBox->visibleRegion().isEmpty())
-      LFields.append(QJsonObject{{QStringLiteral("name"), LBox->objectName()},
-                                 {QStringLiteral("text"), LBox->text()},
-                                 {QStringLiteral("rect"), RectJson(LBox)}});
+      LFields.append(QJsonObject{
+          {QStringLiteral("name"), LBox->objectName()},
+          {QStringLiteral("text"), LBox->echoMode() == QLineEdit::Normal ? LBox->text() : LBox->displayText()},
+          {QStringLiteral("rect"), RectJson(LBox)}});
   for (const TCustomPDFiumControl* LView : findChildren<TCustomPDFiumControl*>())
     if (LView->isVisible() && !LView->visibleRegion().isEmpty())
       LFields.append(QJsonObject{{QStringLiteral("name"), LView->objectName()},

@@ -7,6 +7,7 @@
 #include "ErrorBoundary.h"
 #include "Exception.h"
 #include "ImageList.h"
+#include "MessageDialog.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.ProgressBar.h"
 #include "RaRuraru.FileUtils.h"
@@ -227,6 +228,7 @@ void TMainForm::FormCreate()
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
   RegisterHexSplitCommandOperations();
+  RegisterViewOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -652,23 +654,42 @@ void TMainForm::CreateFurtherColumn(int32_t AColumn, bool AStarting)
 void TMainForm::SetLayout(int32_t ALayout, bool AStarting)
 {
   ALayout = ValidLayout(ALayout);
+  // Columns that go offer their changes first: Cancel, or a save that
+  // failed, keeps the layout.
+  if (!AStarting && !SaveColumnsThatGo(ALayout))
+    return;
   OptionsContainer().SetLayout(ALayout);
   FPanelMiddle->setUpdatesEnabled(false);
   const auto LShow = qScopeGuard([this] { FPanelMiddle->setUpdatesEnabled(true); });
   // Columns may go: the first is active, also while an event is handled.
   FEditor = FEditors[0];
   FPageControlEditor = FPageControlEditors[0];
-  // Columns beyond the layout hand their files on disk to the column left of
-  // them and go.
-  for (int32_t LColumn = 3; LColumn > ALayout + 1; --LColumn)
+  // Columns beyond the layout hand their documents to the column left of
+  // them and go, column 2's before column 3's: files by name, documents
+  // without a file with their text.
+  for (int32_t LColumn = ALayout + 2; LColumn <= 3; ++LColumn)
   {
     const size_t LIndex = size_t(LColumn - 1);
     if (!FEditors[LIndex])
       continue;
     TEditor* LTarget = FEditors[size_t(std::min(ALayout, LColumn - 2))];
     for (TsTabSheet* LPage : DocumentPages(FPageControlEditors[LIndex]))
-      if (LPage->Editor() && QFileInfo(LPage->Editor()->FullFilename()).isFile())
-        LTarget->Open(LPage->Editor()->FullFilename());
+    {
+      TVelloc* LEditor = LPage->Editor();
+      if (!LEditor)
+        continue;
+      if (QFileInfo(LEditor->FullFilename()).isFile())
+        LTarget->Open(LEditor->FullFilename());
+      else if (const QString LText = LEditor->Text(); !LText.isEmpty())
+      {
+        LTarget->New();
+        if (TVelloc* LNew = LTarget->GetActiveEditor())
+        {
+          LNew->SetText(LText);
+          LTarget->SetEditorModified(LNew, true);
+        }
+      }
+    }
     delete FEditors[LIndex];
     FEditors[LIndex] = nullptr;
     delete FPageControlEditors[LIndex];
@@ -683,6 +704,41 @@ void TMainForm::SetLayout(int32_t ALayout, bool AStarting)
       LEditor->SetOptions();
     }
   SetEditorWidths(ALayout, false);
+}
+
+bool TMainForm::SaveColumnsThatGo(int32_t ALayout)
+{
+  std::array<TEditor*, 2> LGoing{};
+  bool LModified = false;
+  for (int32_t LColumn = ALayout + 2; LColumn <= 3; ++LColumn)
+    if (TEditor* LEditor = FEditors[size_t(LColumn - 1)])
+    {
+      LGoing[size_t(LColumn - 2)] = LEditor;
+      LEditor->UpdateModifiedEditors();
+      LModified = LModified || LEditor->ModifiedEditors();
+    }
+  if (!LModified)
+    return true;
+  TEditor* LFirst = LGoing[0] ? LGoing[0] : LGoing[1];
+  TEditor* LSecond = LGoing[0] ? LGoing[1] : nullptr;
+  const int32_t LAnswer = ShowSaveChangesDialog(LFirst, LFirst->ImageList16, LSecond);
+  if (LAnswer == mrCancel)
+    return false;
+  if (LAnswer != mrYes)
+    return true;
+  for (TEditor* LEditor : LGoing)
+  {
+    if (!LEditor)
+      continue;
+    // Documents without a file move with their text: no name is asked for.
+    for (TsTabSheet* LPage : DocumentPages(LEditor->PageControl()))
+      if (LPage->Editor() && !QFileInfo(LPage->Editor()->FullFilename()).isFile())
+        LPage->Flags().SaveChanges = false;
+    // SaveAll sets the flags back when it is done.
+    if (!LEditor->SaveAll(false).isEmpty())
+      return false;
+  }
+  return true;
 }
 
 void TMainForm::ReadEditorWidths()
@@ -942,6 +998,7 @@ QByteArray TMainForm::TestStateJson() const
   LState.insert(QStringLiteral("optionsDialog"), QJsonObject{{QStringLiteral("runs"), LOptionsDialog.Runs},
                                                              {QStringLiteral("caption"), LOptionsDialog.Caption},
                                                              {QStringLiteral("accepted"), LOptionsDialog.Accepted}});
+  AddViewTestState(LState);
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);

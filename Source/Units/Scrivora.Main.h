@@ -188,6 +188,9 @@ public:
   void DirectoryAddOutput(const QString& ACaption, TVelloc*& AEditor);
   QWidget* PanelRollOutMenu() const { return FPanelRollOutMenu; }
   QWidget* PanelSideBarMenu() const { return FPanelSideBarMenu; }
+  // Refreshes the application's events asked for (coalesced by the deferred refresh).
+  int32_t ApplicationEventRequests() const { return FApplicationEventRequests; }
+  QSlider* TrackBarEditorZoom() const { return FTrackBarZoom; }
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
@@ -605,6 +608,21 @@ private:
   int32_t FDeferredRefreshCount = 0;
   int32_t FExitSizeMoveCount = 0;
   int32_t FTabHintIndex = -1;
+  // View commands, zoom slider, tray and the application's events.
+  friend class TApplicationEventsFilter;
+  void CreateViewActions();
+  void RegisterViewOperations();
+  void ZoomEditor(int32_t ADelta, bool AReset);
+  void TrackBarEditorZoomChange();
+  void ApplicationEventsWindowState();
+  void ApplicationEventsMessage(int32_t AType);
+  // The modified documents of the columns a layout removes: asked about once;
+  // false keeps the layout.
+  bool SaveColumnsThatGo(int32_t ALayout);
+  void AddViewTestState(QJsonObject& AState) const;
+  QObject* FApplicationEventsFilter = nullptr;
+  int32_t FLastMessage = 0;
+  int32_t FApplicationEventRequests = 0;
 };
 
 // The first instance's run: the window over the queue, shown, and the event

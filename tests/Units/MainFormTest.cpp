@@ -315,14 +315,14 @@ TEST(MainForm, HandOffTextsWaitForTheFirstShowAndGoToTheActiveColumn)
   const auto LRestoreWriter = qScopeGuard([&] { SetCommandErrorWriter(LOldWriter); });
   const QString LMissing = LHome.Work() + "/x.cf";
   LForm.HandleCopyDataText(LA);
-  LForm.HandleCopyDataText(":ToggleWordWrap");
+  LForm.HandleCopyDataText(":SFTPDisconnect");
   LForm.HandleCopyDataText("~" + LMissing);
   LForm.HandleCopyDataText("");
   // The untouched untitled document gave its tab to the file.
   EXPECT_EQ(TabCaptions(LForm), (QList<QStringList>{{"a.txt"}}));
-  EXPECT_EQ(LForm.HandedOff(), (QStringList{LA, ":ToggleWordWrap", "~" + LMissing}));
+  EXPECT_EQ(LForm.HandedOff(), (QStringList{LA, ":SFTPDisconnect", "~" + LMissing}));
   EXPECT_EQ(LReports,
-            (QStringList{"Command not available: :ToggleWordWrap", "File \"" + LMissing + "\" does not exists."}));
+            (QStringList{"Command not available: :SFTPDisconnect", "File \"" + LMissing + "\" does not exists."}));
   // The refresh the message loop runs after a hand-off.
   LForm.RefreshActionStates();
   const QJsonObject LState = QJsonDocument::fromJson(LForm.TestStateJson()).object();

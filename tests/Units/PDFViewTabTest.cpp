@@ -213,3 +213,16 @@ TEST_F(PDFViewTabTest, AProtectedFileAsksForThePasswordWithoutShowingIt)
     }
   }
 }
+
+TEST_F(PDFViewTabTest, TheTabOpensOnlyWebLinksAndTellsARefusal)
+{
+  TsTabSheet* LPage = OpenPdf(MakePdf(QStringLiteral("links.pdf"), 1));
+  TPDFiumControl* LView = LPage->PDFView().PDFiumControl;
+  ASSERT_TRUE(bool(LView->OnClickLink));
+  TMessageDialogAnswerer LAnswerer;
+  LAnswerer.Queue(mrOk);
+  LView->OnClickLink(LView, QStringLiteral("file:///etc/passwd"));
+  ASSERT_EQ(LAnswerer.Questions().size(), 1);
+  EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains(QStringLiteral("file:///etc/passwd")));
+  EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains(QStringLiteral("is not opened")));
+}

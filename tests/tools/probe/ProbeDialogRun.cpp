@@ -13,6 +13,7 @@
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.AES.h"
 #include "Scrivora.Dialog.CompareOptions.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.Information.h"
@@ -58,13 +59,13 @@ namespace
 const char* const CUsage =
     "usage: probe dialog-run NAME [--ini FILE] [--languages DIR --language L] [--answers A,...]\n"
     "       [--entries FILE] [--current TEXT] [--parent-height H] [--editor FILE [--read-only]]\n"
-    "       [--map-size WxH] [--file PATH] [--actions FILE] STEP...\n"
+    "       [--map-size WxH] [--file PATH] [--actions FILE] [--type encrypt|decrypt] [--select L:C-L:C] STEP...\n"
     "names: PopupEncodingDialog PopupFilesDialog PopupHighlighterDialog PopupHighlighterColorDialog\n"
     "       CharacterMapForm TextInsertForm ASCIIArtToolForm\n"
     "       ChangedFilesDialog SaveChangesDialog FilesSelectDialog TabsSelectDialog InformationDialog\n"
-    "       OptionsMenuBarItemsDialog OptionsToolbarItemsDialog CompareOptionsDialog\n"
+    "       OptionsMenuBarItemsDialog OptionsToolbarItemsDialog CompareOptionsDialog AESDialog\n"
     "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] click:CharacterMap:CODE select:OBJECT=TEXT "
-    "action:NAME wait:MS dump\n";
+    "action:NAME wait:MS shot:PNG dump\n";
 
 // The window the steps act on: a popup or dialog in front, else the picker.
 QWidget* Topmost(QWidget* APicker)
@@ -328,6 +329,71 @@ int RunModalDialog(const QString& AName, const QStringList& AEntries, const QStr
   return LStepsResult;
 }
 
+// "L:C" from 1, as a text position (line from 0, char from 1).
+bool ParsePosition(const QString& AText, TVellocTextPosition& APosition)
+{
+  bool LLineOk = false;
+  bool LCharOk = false;
+  APosition.Line = AText.section(u':', 0, 0).toInt(&LLineOk) - 1;
+  APosition.Char = AText.section(u':', 1, 1).toInt(&LCharOk);
+  return LLineOk && LCharOk && APosition.Line >= 0 && APosition.Char >= 1;
+}
+
+// The real dialog on an editor that holds the file: its modal run is the
+// steps, on the dialog shown without a loop of its own.
+int RunAESDialog(const QString& AType, const QString& AEditorFile, const QString& ASelect,
+                 const std::function<int(QWidget*)>& ARunSteps)
+{
+  if ((AType != u"encrypt" && AType != u"decrypt") || AEditorFile.isEmpty())
+  {
+    ProbeError(QStringLiteral("usage: probe dialog-run AESDialog --type encrypt|decrypt --editor FILE "
+                              "[--select L:C-L:C] STEP...\n"));
+    return 2;
+  }
+  QWidget LWindow;
+  LWindow.resize(600, 400);
+  TVelloc LEditor(&LWindow);
+  LEditor.resize(600, 400);
+  LEditor.LoadFromFile(AEditorFile);
+  if (!ASelect.isEmpty())
+  {
+    TVellocTextPosition LBegin;
+    TVellocTextPosition LEnd;
+    if (!ParsePosition(ASelect.section(u'-', 0, 0), LBegin) || !ParsePosition(ASelect.section(u'-', 1, 1), LEnd))
+    {
+      ProbeError(QStringLiteral("bad selection \"%1\"\n").arg(ASelect));
+      return 2;
+    }
+    LEditor.SetTextPositionAndSelection(LEnd, LBegin, LEnd);
+  }
+  LWindow.show();
+  int LStepsResult = 0;
+  SetModalRunner(
+      [&ARunSteps, &LStepsResult](QDialog* ADialog)
+      {
+        ADialog->setResult(mrCancel);
+        ADialog->show();
+        const bool LExposed = QTest::qWaitForWindowExposed(ADialog);
+        Q_UNUSED(LExposed);
+        LStepsResult = ARunSteps(ADialog);
+        if (ADialog->isVisible())
+          ADialog->done(mrCancel);
+        return ADialog->result();
+      });
+  const auto LRestore = qScopeGuard([] { SetModalRunner({}); });
+  const bool LResult = AESDialog(&LWindow)->Execute(
+      AType == u"encrypt" ? TAESExecuteType::etEncrypt : TAESExecuteType::etDecrypt, &LEditor);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (LStepsResult != 0)
+    return LStepsResult;
+  ProbeOut(LResult ? QStringLiteral("result true\n") : QStringLiteral("result false\n"));
+  ProbeOut(QStringLiteral("modified %1\n").arg(LEditor.Modified() ? u"true" : u"false"));
+  const QJsonArray LText{LEditor.Text()};
+  const QByteArray LJson = QJsonDocument(LText).toJson(QJsonDocument::Compact);
+  ProbeOut(QStringLiteral("text ") + QString::fromUtf8(LJson.mid(1, LJson.size() - 2)) + u'\n');
+  return 0;
+}
+
 int Run(const QStringList& AArguments)
 {
   if (AArguments.isEmpty())
@@ -344,6 +410,8 @@ int Run(const QStringList& AArguments)
   QString LEditorFile;
   bool LReadOnly = false;
   QSize LMapSize;
+  QString LType;
+  QString LSelect;
   QStringList LSteps;
   QStringList LAnswers;
   for (qsizetype LIndex = 1; LIndex < AArguments.size(); ++LIndex)
@@ -376,6 +444,10 @@ int Run(const QStringList& AArguments)
       LFile = AArguments[++LIndex];
     else if (LArgument == u"--actions" && LIndex + 1 < AArguments.size())
       LActionsFile = AArguments[++LIndex];
+    else if (LArgument == u"--type" && LIndex + 1 < AArguments.size())
+      LType = AArguments[++LIndex];
+    else if (LArgument == u"--select" && LIndex + 1 < AArguments.size())
+      LSelect = AArguments[++LIndex];
     else
       LSteps.append(LArgument);
   }
@@ -413,7 +485,7 @@ int Run(const QStringList& AArguments)
       const QString LRest = LStep.section(u':', 1);
       const QString LObject = LRest.section(u'=', 0, 0).section(u':', 0, 0);
       QWidget* LWindow = Topmost(ARoot);
-      const bool LNeedsControl = LKind != u"dump" && LKind != u"wait" && LKind != u"action";
+      const bool LNeedsControl = LKind != u"dump" && LKind != u"wait" && LKind != u"action" && LKind != u"shot";
       QWidget* LControl = LNeedsControl ? FindControl(LWindow, LObject) : nullptr;
       if (LNeedsControl && !LControl)
       {
@@ -495,6 +567,8 @@ int Run(const QStringList& AArguments)
       }
       else if (LKind == u"wait")
         QTest::qWait(LRest.toInt());
+      else if (LKind == u"shot")
+        LWindow->grab().save(LRest);
       else if (LKind == u"dump")
         ProbeOut(QString::fromUtf8(QJsonDocument(Dump(LWindow, LTarget)).toJson(QJsonDocument::Compact)) + u'\n');
       else
@@ -506,6 +580,8 @@ int Run(const QStringList& AArguments)
     }
     return 0;
   };
+  if (LName == u"AESDialog")
+    return RunAESDialog(LType, LEditorFile, LSelect, LRunSteps);
   if (LName == u"CharacterMapForm" || LName == u"TextInsertForm" || LName == u"ASCIIArtToolForm")
   {
     // The target: a document manager holding the file in a tab of its own.

@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QSlider>
 #include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -65,7 +66,8 @@ const char* const CUsage =
     "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
     "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
     "       editor snapshot:FILE, and options, then page:N set:NAME=VALUE get:NAME tree caption import:FILE\n"
-    "       export:FILE key:KEY snapshot:FILE up to ok, cancel or esc\n";
+    "       export:FILE key:KEY snapshot:FILE up to ok, cancel or esc\n"
+    "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
 // or dismissed.
@@ -269,6 +271,35 @@ int RunMainWindowProbe(const QStringList& AArguments)
         }
       else
         QTest::keyClicks(LTarget, LValue);
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("mouse") && LValue.startsWith(QLatin1String("move*")))
+    {
+      // Moves over the active editor, as a pointer crossing it.
+      QWidget* LTarget = LEditor && LEditor->GetActiveEditor() ? static_cast<QWidget*>(LEditor->GetActiveEditor())
+                                                               : static_cast<QWidget*>(&LForm);
+      const int LCount = LValue.mid(5).toInt();
+      for (int LMove = 0; LMove < LCount; ++LMove)
+        QTest::mouseMove(LTarget, QPoint(5 + LMove % 40, 5 + LMove % 20));
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("zoomslider"))
+    {
+      QSlider* LSlider = LForm.TrackBarEditorZoom();
+      if (!LSlider)
+      {
+        ProbeError(QStringLiteral("no zoom slider\n"));
+        return 1;
+      }
+      // As a drag of the handle: the value follows while it is held.
+      LSlider->setSliderDown(true);
+      LSlider->setSliderPosition(LValue.toInt());
+      LSlider->setSliderDown(false);
+      RunPendingEvents();
+    }
+    else if (LName == QLatin1String("minimize"))
+    {
+      LForm.showMinimized();
       RunPendingEvents();
     }
     else if (LName == QLatin1String("windows"))

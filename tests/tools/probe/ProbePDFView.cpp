@@ -3,15 +3,20 @@
 #include "Probe.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 
 namespace ProbePDFView
 {
+
+bool GProbeButtonDown = false;
+QStringList GClicked;
 
 int RunMake(const QStringList& AArguments)
 {
@@ -51,6 +56,58 @@ const char* ZoomModeName(TPDFZoomMode AMode)
   return "percent";
 }
 
+const char* CursorName(Qt::CursorShape AShape)
+{
+  switch (AShape)
+  {
+  case Qt::IBeamCursor: return "ibeam";
+  case Qt::PointingHandCursor: return "hand";
+  default: break;
+  }
+  return "arrow";
+}
+
+// "X:Y" in client pixels, or "@N": the centre of character N of the current page.
+bool ParsePoint(TPDFiumControl& AControl, const QString& AText, QPoint& APoint)
+{
+  AControl.EnsureLayout();
+  bool LOk = false;
+  if (AText.startsWith(u'@'))
+  {
+    const int LChar = AText.mid(1).toInt(&LOk);
+    const QRect LBox = AControl.PageRectToDevice(AControl.PageIndex(), AControl.CharBox(AControl.PageIndex(), LChar));
+    APoint = LBox.center();
+    return LOk && !LBox.isEmpty();
+  }
+  bool LOkY = false;
+  APoint = QPoint(AText.section(u':', 0, 0).toInt(&LOk), AText.section(u':', 1).toInt(&LOkY));
+  return LOk && LOkY;
+}
+
+void Mouse(TPDFiumControl& AControl, QEvent::Type AType, const QPoint& APoint)
+{
+  QWidget* LViewport = AControl.viewport();
+  const Qt::MouseButton LButton = AType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons LButtons =
+      AType == QEvent::MouseButtonRelease || (AType == QEvent::MouseMove && !GProbeButtonDown) ? Qt::NoButton
+                                                                                               : Qt::LeftButton;
+  QMouseEvent LEvent(AType, QPointF(APoint), LViewport->mapToGlobal(QPointF(APoint)), LButton, LButtons,
+                     Qt::NoModifier);
+  QApplication::sendEvent(LViewport, &LEvent);
+  if (AType == QEvent::MouseButtonPress)
+    GProbeButtonDown = true;
+  else if (AType == QEvent::MouseButtonRelease)
+    GProbeButtonDown = false;
+}
+
+int SearchPage(const TPDFiumControl& AControl)
+{
+  for (qsizetype LIndex = 0; LIndex < AControl.PageInfo().size(); ++LIndex)
+    if (AControl.PageInfo()[LIndex].SearchCurrentIndex >= 0)
+      return int(LIndex);
+  return -1;
+}
+
 QJsonObject State(TPDFiumControl& AControl)
 {
   AControl.EnsureLayout();
@@ -76,7 +133,18 @@ QJsonObject State(TPDFiumControl& AControl)
       {QStringLiteral("rects"), LRects},
       {QStringLiteral("scroll"), QJsonArray{AControl.HorzPosition(), AControl.VertPosition()}},
       {QStringLiteral("ranges"), QJsonArray{AControl.HorzRange(), AControl.VertRange()}},
-      {QStringLiteral("cacheBytes"), double(AControl.CacheBytes())}};
+      {QStringLiteral("cacheBytes"), double(AControl.CacheBytes())},
+      {QStringLiteral("chars"), AControl.CharCount(AControl.PageIndex())},
+      {QStringLiteral("pageText"), AControl.PageText(AControl.PageIndex())},
+      {QStringLiteral("selection"), QJsonObject{{QStringLiteral("start"), AControl.SelectionStart()},
+                                                {QStringLiteral("length"), AControl.SelectionLength()},
+                                                {QStringLiteral("text"), AControl.SelectionText()}}},
+      {QStringLiteral("search"), QJsonObject{{QStringLiteral("count"), AControl.SearchCount()},
+                                             {QStringLiteral("index"), AControl.SearchIndex()},
+                                             {QStringLiteral("page"), SearchPage(AControl)}}},
+      {QStringLiteral("clipboard"), QApplication::clipboard()->text()},
+      {QStringLiteral("cursor"), QString::fromLatin1(CursorName(AControl.viewport()->cursor().shape()))},
+      {QStringLiteral("clicked"), QJsonArray::fromStringList(GClicked)}};
 }
 
 void Paint(TPDFiumControl& AControl)
@@ -118,6 +186,7 @@ int RunView(const QStringList& AArguments)
   int LScroll = 0;
   LControl.OnPageChanged = [&](QObject*) { ++LPageChanged; };
   LControl.OnScroll = [&](QObject*, TScrollBarKind) { ++LScroll; };
+  LControl.OnClickLink = [](QObject*, const QString& AURL) { GClicked.append(AURL); };
   LControl.OnLoadProtected = [&](QObject*, QByteArray& APassword)
   {
     if (LHasPassword)
@@ -196,6 +265,72 @@ int RunView(const QStringList& AArguments)
         return 1;
       }
     }
+    else if (LName == u"press" || LName == u"move" || LName == u"release" || LName == u"dblclick")
+    {
+      QPoint LAt;
+      if (!ParsePoint(LControl, LValue, LAt))
+      {
+        ProbeError(QStringLiteral("not a point: %1\n").arg(LValue));
+        return 2;
+      }
+      if (LName == u"dblclick")
+      {
+        // As a window system sends it: press, release, double click, release.
+        Mouse(LControl, QEvent::MouseButtonPress, LAt);
+        Mouse(LControl, QEvent::MouseButtonRelease, LAt);
+        Mouse(LControl, QEvent::MouseButtonDblClick, LAt);
+        Mouse(LControl, QEvent::MouseButtonRelease, LAt);
+      }
+      else
+        Mouse(LControl,
+              LName == u"press"  ? QEvent::MouseButtonPress
+              : LName == u"move" ? QEvent::MouseMove
+                                 : QEvent::MouseButtonRelease,
+              LAt);
+    }
+    else if (LName == u"select")
+      LControl.SelectText(LValue.section(u':', 0, 0).toInt(), LValue.section(u':', 1).toInt());
+    else if (LName == u"selectall")
+      LControl.SelectAll();
+    else if (LName == u"copy")
+      LControl.CopyToClipboard();
+    else if (LName == u"search")
+    {
+      const QStringList LParts = LValue.split(u':');
+      LControl.SearchAll(LParts.value(0), LControl.SearchHighlightAll(), LParts.mid(1).contains(u"case"),
+                         LParts.mid(1).contains(u"words"));
+    }
+    else if (LName == u"findnext")
+      LControl.FindNext();
+    else if (LName == u"findprev")
+      LControl.FindPrevious();
+    else if (LName == u"links")
+    {
+      for (const TPdfLink& LLink : LControl.PageLinks(LControl.PageIndex()))
+      {
+        const QRect LShown = LControl.PageRectToDevice(LControl.PageIndex(), LLink.Area);
+        ProbeOut(QStringLiteral("link %1 %2 %3 %4 %5\n")
+                     .arg(LShown.x())
+                     .arg(LShown.y())
+                     .arg(LShown.width())
+                     .arg(LShown.height())
+                     .arg(LLink.TargetPage >= 0 ? QStringLiteral("page:%1").arg(LLink.TargetPage + 1)
+                                                : QStringLiteral("url:") + LLink.URI));
+      }
+      const TPdfPageWebLinksInfo& LLinks = LControl.WebLinks();
+      for (qsizetype LLink = 0; LLink < LLinks.URLs.size(); ++LLink)
+        for (const TPdfRect& LRect : LLinks.Rects[LLink])
+        {
+          const QRect LShown = LControl.PageRectToDevice(
+              LControl.PageIndex(), QRectF(QPointF(LRect.Left, LRect.Top), QPointF(LRect.Right, LRect.Bottom)));
+          ProbeOut(QStringLiteral("link %1 %2 %3 %4 url:%5\n")
+                       .arg(LShown.x())
+                       .arg(LShown.y())
+                       .arg(LShown.width())
+                       .arg(LShown.height())
+                       .arg(LLinks.URLs[LLink]));
+        }
+    }
     else if (LName == u"state")
       ProbeOut(QString::fromUtf8(QJsonDocument(State(LControl)).toJson(QJsonDocument::Compact)) + u'\n');
     else
@@ -213,7 +348,8 @@ const TProbeRegistration GMake({"pdf-make", "OUT PAGE...",
                                 RunMake, true});
 const TProbeRegistration GView({"pdf-view", "[--width W] [--height H] [--password P] FILE STEP...",
                                 "the PDF view offscreen: key:NAME wheel:N zoom:MODE|PERCENT goto:N pagenumber:N "
-                                "rotate:cw|ccw resize:WxH events png:FILE state",
+                                "rotate:cw|ccw resize:WxH events png:FILE state press|move|release|dblclick:X:Y|@N "
+                                "select:I:N selectall copy search:TEXT[:case][:words] findnext findprev links",
                                 RunView, true});
 
 } // namespace ProbePDFView

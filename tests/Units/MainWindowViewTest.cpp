@@ -1,0 +1,264 @@
+// The View commands in a window of this process: the zoom slider and its
+// actions, the split items, minimizing without a tray, and the refreshes
+// the application's events ask for.
+
+#include "Scrivora.Main.h"
+
+#include "ModalRunner.h"
+#include "MyControl.PageControl.h"
+#include "Scrivora.Dialog.FileList.h"
+
+#include "Scrivora.Editor.h"
+#include "Scrivora.Main.Commands.h"
+#include "Scrivora.Options.Container.h"
+#include "Velloc.WordWrap.h"
+#include "Velloc.h"
+
+#include "MainFormHome.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace MainWindowViewTest
+{
+namespace
+{
+
+class TViewHome : public TMainFormHome
+{
+public:
+  explicit TViewHome(const QByteArray& ASettings) { StartWithSettings("[Options]\r\n" + ASettings); }
+};
+
+// Records what reaches a command's operation while it lives; the operation
+// before it comes back at the end.
+class TRecordedCommand
+{
+public:
+  explicit TRecordedCommand(TEditorCommand ACommand, std::function<void(const TCommandArg&)> AAlso = {})
+      : FCommand(ACommand)
+  {
+    FPrevious = SetCommandOperation(ACommand,
+                                    [this, AAlso](TMainForm&, const TCommandArg& AData)
+                                    {
+                                      FData.append(AData.Integer());
+                                      if (AAlso)
+                                        AAlso(AData);
+                                    });
+  }
+  ~TRecordedCommand() { SetCommandOperation(FCommand, FPrevious); }
+  QList<int32_t> FData;
+
+private:
+  TEditorCommand FCommand;
+  TCommandOperation FPrevious;
+};
+
+// Answers the save-changes question; counts how often it was asked.
+class TSaveChangesAnswer
+{
+public:
+  explicit TSaveChangesAnswer(int AAnswer)
+  {
+    SetModalRunner(
+        [this, AAnswer](QDialog* ADialog) -> int
+        {
+          EXPECT_NE(qobject_cast<TSaveChangesDialog*>(ADialog), nullptr);
+          ++Asked;
+          return AAnswer;
+        });
+  }
+  ~TSaveChangesAnswer() { SetModalRunner({}); }
+  int Asked = 0;
+};
+
+// "name" for a document with a file, "=text" for one without.
+QStringList ColumnDocuments(TMainForm& AForm, int32_t AColumn)
+{
+  QStringList LDocuments;
+  TEditor* LEditor = AForm.EditorColumn(AColumn);
+  for (int32_t LIndex = 0; LEditor && LIndex < AForm.PageControlEditor(AColumn)->count() - 1; ++LIndex)
+    if (TsTabSheet* LPage = LEditor->DocumentPage(LIndex); LPage && LPage->Editor())
+    {
+      const QFileInfo LFile(LPage->Editor()->FullFilename());
+      LDocuments.append(LFile.isFile() ? LFile.fileName() : "=" + LPage->Editor()->Text().trimmed());
+    }
+  return LDocuments;
+}
+
+QByteArray DiskBytes(const QString& AFilename)
+{
+  QFile LFile(AFilename);
+  return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
+}
+
+void RunTurns()
+{
+  for (int LTurn = 0; LTurn < 5; ++LTurn)
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(MainWindowView, ZoomActionsMoveTheSliderWithinItsRangeOnlyWhileItShows)
+{
+  struct TRow
+  {
+    const char* Name;
+    bool Shown;
+    int32_t Start;
+    const char* Action;
+    int32_t Position;
+    QList<int32_t> Sent;
+  };
+  const TRow LRows[] = {
+      {"in at 395 stops at the maximum", true, 395, "ActionViewZoomEditorIn", 400, {400}},
+      {"out at 105 stops at the minimum", true, 105, "ActionViewZoomEditorOut", 100, {100}},
+      {"reset at 250", true, 250, "ActionViewZoomEditorReset", 100, {100}},
+      {"switched off: nothing moves", false, 250, "ActionViewZoomEditorReset", 250, {}},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    TViewHome LHome(QByteArray("StatusBarShowEditorZoom=") + (LRow.Shown ? "True" : "False") + "\r\n");
+    TMainForm LForm({"-mi"});
+    LForm.show();
+    QSlider* LSlider = LForm.TrackBarEditorZoom();
+    ASSERT_NE(LSlider, nullptr);
+    LSlider->setValue(LRow.Start);
+    TRecordedCommand LZoom(TEditorCommand::ecEditorZoom);
+    ASSERT_TRUE(LForm.ExecuteAction(QString::fromLatin1(LRow.Action))) << LRow.Name;
+    EXPECT_EQ(LSlider->value(), LRow.Position) << LRow.Name;
+    EXPECT_EQ(LZoom.FData, LRow.Sent) << LRow.Name;
+    if (LRow.Shown)
+      EXPECT_EQ(LSlider->toolTip(), QStringLiteral("Zoom %1%").arg(LRow.Position)) << LRow.Name;
+  }
+}
+
+TEST(MainWindowView, SplitFromTheMainMenuDoesNothingAndTheStylesAreStoredFirst)
+{
+  TViewHome LHome("MenuBarVisible=False\r\nRollOutMenuVisible=False\r\nSplitStyle=2\r\n");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  QList<int32_t> LStyleWhenSplit;
+  TRecordedCommand LSplit(TEditorCommand::ecToggleSplit,
+                          [&](const TCommandArg&) { LStyleWhenSplit.append(OptionsContainer().SplitStyle()); });
+  ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionViewSplit")));
+  EXPECT_TRUE(LSplit.FData.isEmpty());
+  ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionViewSplitHorizontal")));
+  ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionViewSplitVertical")));
+  EXPECT_EQ(LSplit.FData, (QList<int32_t>{1, 2}));
+  EXPECT_EQ(LStyleWhenSplit, (QList<int32_t>{1, 2}));
+  // With a menu bar the item splits in the stored style.
+  OptionsContainer().SetMenuBarVisible(true);
+  ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionViewSplit")));
+  EXPECT_EQ(LSplit.FData, (QList<int32_t>{1, 2, 2}));
+}
+
+TEST(MainWindowView, FewerColumnsAskOnceAboutTheirChangesAndMoveEveryDocument)
+{
+  struct TRow
+  {
+    int Answer;
+    int32_t Columns;
+    QByteArray OnDisk;
+  };
+  const TRow LRows[] = {{mrCancel, 3, "c\n"}, {mrYes, 1, "c changed\n"}, {mrNo, 1, "c\n"}};
+  for (const TRow& LRow : LRows)
+  {
+    TViewHome LHome("Layout=2\r\n");
+    const QString LA = LHome.File("a.txt", "a\n");
+    const QString LB = LHome.File("b.txt", "b\n");
+    const QString LC = LHome.File("c.txt", "c\n");
+    TMainForm LForm({"-mi", LA});
+    LForm.show();
+    ASSERT_EQ(LForm.ColumnCount(), 3);
+    LForm.EditorColumn(2)->Open(LB);
+    LForm.EditorColumn(3)->Open(LC);
+    TVelloc* LText = LForm.EditorColumn(3)->GetActiveEditor();
+    LText->SetText("c changed\n");
+    LForm.EditorColumn(3)->SetEditorModified(LText, true);
+    LForm.EditorColumn(3)->New();
+    TVelloc* LUntitled = LForm.EditorColumn(3)->GetActiveEditor();
+    LUntitled->SetText("kept text\n");
+    LForm.EditorColumn(3)->SetEditorModified(LUntitled, true);
+    TSaveChangesAnswer LAnswer(LRow.Answer);
+    ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionToolbarMenuLayoutSingle")));
+    EXPECT_EQ(LAnswer.Asked, 1) << LRow.Answer;
+    EXPECT_EQ(LForm.ColumnCount(), LRow.Columns) << LRow.Answer;
+    EXPECT_EQ(DiskBytes(LC), LRow.OnDisk) << LRow.Answer;
+    if (LRow.Columns == 1)
+    {
+      const QStringList LDocuments = ColumnDocuments(LForm, 1);
+      // Column 2's documents come before column 3's; the untitled text moves along.
+      EXPECT_GT(LDocuments.indexOf("c.txt"), LDocuments.indexOf("b.txt")) << LDocuments.join(u',').toStdString();
+      EXPECT_GT(LDocuments.indexOf("b.txt"), LDocuments.indexOf("a.txt")) << LDocuments.join(u',').toStdString();
+      EXPECT_TRUE(LDocuments.contains("=kept text")) << LDocuments.join(u',').toStdString();
+      EXPECT_EQ(OptionsContainer().Layout(), 0);
+    }
+    else
+      EXPECT_EQ(OptionsContainer().Layout(), 2);
+  }
+}
+
+TEST(MainWindowView, TheViewTogglesReachTheActiveDocument)
+{
+  TViewHome LHome("WordWrapActive=False\r\n");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  TVelloc* LEditor = LForm.ActiveEditor()->GetActiveEditor();
+  ASSERT_NE(LEditor, nullptr);
+  const bool LWrapped = LEditor->WordWrap()->Active();
+  ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionViewWordWrap")));
+  EXPECT_NE(LEditor->WordWrap()->Active(), LWrapped);
+  ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionViewWordWrap")));
+  EXPECT_EQ(LEditor->WordWrap()->Active(), LWrapped);
+}
+
+TEST(MainWindowView, MinimizingToTheTrayWithoutATrayLeavesTheWindowMinimized)
+{
+  TViewHome LHome("MinimizeToSystemTray=True\r\n");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  LForm.showMinimized();
+  RunTurns();
+  EXPECT_TRUE(LForm.isMinimized());
+  EXPECT_TRUE(LForm.isVisible()) << "no tray to come back from";
+}
+
+TEST(MainWindowEvents, MouseMovesAskForNoRefreshAndTheSameEventTwiceAsksOnce)
+{
+  TViewHome LHome("");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  LForm.activateWindow();
+  RunTurns();
+  QWidget* LTarget = LForm.ActiveEditor()->GetActiveEditor();
+  ASSERT_NE(LTarget, nullptr);
+  const int32_t LRequests = LForm.ApplicationEventRequests();
+  const int32_t LRefreshes = LForm.DeferredRefreshCount();
+  for (int LMove = 0; LMove < 1000; ++LMove)
+    QTest::mouseMove(LTarget, QPoint(10 + LMove % 50, 10 + LMove % 30));
+  RunTurns();
+  EXPECT_EQ(LForm.ApplicationEventRequests(), LRequests);
+  EXPECT_EQ(LForm.DeferredRefreshCount(), LRefreshes);
+  // The same event twice in a row asks once; another kind asks again.
+  QObject LReceiver;
+  QEvent LClose(QEvent::Close);
+  QCoreApplication::sendEvent(&LReceiver, &LClose);
+  QCoreApplication::sendEvent(&LReceiver, &LClose);
+  EXPECT_EQ(LForm.ApplicationEventRequests(), LRequests + 1);
+  QTest::keyClick(LTarget, Qt::Key_Right);
+  const int32_t LKeyRequests = LForm.ApplicationEventRequests() - LRequests - 1;
+  EXPECT_GE(LKeyRequests, 1);
+  EXPECT_LE(LKeyRequests, 2);
+  // All of them refresh once, at the next turn.
+  RunTurns();
+  EXPECT_EQ(LForm.DeferredRefreshCount(), LRefreshes + 1);
+}
+
+} // namespace MainWindowViewTest
