@@ -3,7 +3,9 @@
 
 #include "EditorTabsFixture.h"
 #include "Font.h"
+#include "RaRuraru.IniFile.h"
 #include "Scrivora.EasterEgg.h"
+#include "TestSupport.h"
 #include "Velloc.Fonts.h"
 #include "Velloc.Lines.h"
 #include "Velloc.h"
@@ -187,4 +189,58 @@ TEST_F(EasterEggTabTest, TheTabTurnsNoDocumentAndFreesItsAnimation)
   QApplication::processEvents();
   EXPECT_TRUE(LWatch.isNull());
   EXPECT_EQ(FEditor->GetOpenFilesList(), QStringList({LDocument}));
+}
+
+namespace EasterEggTest
+{
+
+class EasterEggProbeTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(FHome.isValid());
+    ASSERT_TRUE(QDir().mkpath(FHome.filePath(QStringLiteral("ini"))));
+    QFile LFile(FHome.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write("a\n");
+  }
+
+  QTemporaryDir FHome;
+};
+
+} // namespace EasterEggTest
+
+TEST_F(EasterEggProbeTest, BesideADocumentTheTorusIsNeitherListedNorCopiedNorAskedAbout)
+{
+  QStringList LSteps{"--ini", "ini", "open:a.txt", "cmd:EasterEgg"};
+  for (int LFrame = 0; LFrame < 30; ++LFrame)
+    LSteps.append(QStringLiteral("egg-frame"));
+  LSteps << "state"
+         << "write-ini"
+         << "hotexit"
+         << "close"
+         << "state";
+  const TTabsRun LRun = RunProbeTabs(LSteps, FHome.path(), 60000);
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
+  ASSERT_EQ(LRun.States.size(), 2);
+  const QJsonArray LTabs = LRun.States.first()[QStringLiteral("tabs")].toArray();
+  ASSERT_EQ(LTabs.size(), 2);
+  const QJsonObject LEgg = LTabs[1].toObject();
+  EXPECT_EQ(LEgg[QStringLiteral("caption")].toString(), QStringLiteral("Easter.egg"));
+  EXPECT_FALSE(LEgg[QStringLiteral("modified")].toBool());
+  EXPECT_FALSE(LEgg[QStringLiteral("canUndo")].toBool());
+  const QJsonObject LAnimation = LEgg[QStringLiteral("egg")].toObject();
+  ASSERT_GE(LAnimation[QStringLiteral("frames")].toInt(), 30);
+  const int LFrames = LAnimation[QStringLiteral("frames")].toInt();
+  EXPECT_NEAR(LAnimation[QStringLiteral("a")].toDouble(), 1 + 0.07 * LFrames, 1e-9);
+  EXPECT_NEAR(LAnimation[QStringLiteral("b")].toDouble(), 1 + 0.03 * LFrames, 1e-9);
+
+  TIniFile LIni(FHome.filePath(QStringLiteral("ini/scrivora.ini")));
+  QStringList LKeys;
+  LIni.ReadSection(QStringLiteral("OpenFiles"), LKeys);
+  EXPECT_EQ(LKeys, QStringList({"0"}));
+  EXPECT_TRUE(QDir(FHome.filePath(QStringLiteral("ini/HotSaves"))).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(LRun.Asked.isEmpty()) << LRun.Asked.join(u'\n').toStdString();
+  EXPECT_EQ(LRun.States.last()[QStringLiteral("tabs")].toArray().size(), 1);
 }
