@@ -7,6 +7,7 @@
 #include "Image32.View.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.Panel.h"
+#include "MyControl.SignButton.h"
 #include "RaRuraru.Messages.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
@@ -90,32 +91,10 @@ private:
   std::function<void()> FApply;
 };
 
-// A speed button without caption; while its action has no glyph it draws a
-// sign of its own, so that a person sees something to press.
-class TImageViewButton : public QToolButton
-{
-public:
-  TImageViewButton(QWidget* AParent, QString ASign) : QToolButton(AParent), FSign(std::move(ASign)) {}
-
-protected:
-  void paintEvent(QPaintEvent* AEvent) override
-  {
-    QToolButton::paintEvent(AEvent);
-    if (!icon().isNull())
-      return;
-    QPainter LPainter(this);
-    LPainter.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
-    LPainter.drawText(rect(), Qt::AlignCenter, FSign);
-  }
-
-private:
-  QString FSign;
-};
-
 QToolButton* ImageViewButton(QWidget* AParent, const char* AName, QAction* AAction, std::function<void()> AClick,
                              const QString& ASign)
 {
-  auto* LButton = new TImageViewButton(AParent, ASign);
+  auto* LButton = new TSignButton(AParent, ASign);
   LButton->setObjectName(QString::fromLatin1(AName));
   LButton->setAutoRaise(true);
   if (AAction)

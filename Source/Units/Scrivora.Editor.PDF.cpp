@@ -8,6 +8,7 @@
 #include "ModalRunner.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.Panel.h"
+#include "MyControl.SignButton.h"
 #include "PDFium.Control.h"
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.Utils.Forms.h"
@@ -54,32 +55,10 @@ QString ErrorText(const QString& AName, const QString& AEnglish)
   return LText.isEmpty() ? AEnglish : LText;
 }
 
-// A speed button on one of the main window's actions; without the action's
-// glyph it draws a sign of its own.
-class TPDFButton : public QToolButton
-{
-public:
-  TPDFButton(QWidget* AParent, QString ASign) : QToolButton(AParent), FSign(std::move(ASign)) {}
-
-protected:
-  void paintEvent(QPaintEvent* AEvent) override
-  {
-    QToolButton::paintEvent(AEvent);
-    if (!icon().isNull())
-      return;
-    QPainter LPainter(this);
-    LPainter.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
-    LPainter.drawText(rect(), Qt::AlignCenter, FSign);
-  }
-
-private:
-  QString FSign;
-};
-
 QToolButton* Button(QWidget* AParent, const char* AName, QAction* AAction, std::function<void()> AClick,
                     const QString& ASign)
 {
-  auto* LButton = new TPDFButton(AParent, ASign);
+  auto* LButton = new TSignButton(AParent, ASign);
   LButton->setObjectName(QString::fromLatin1(AName));
   LButton->setAutoRaise(true);
   // The action gives glyph and hint; the click acts on this tab's view.

@@ -583,6 +583,14 @@ const TJourney CJourneys[] = {
       "start box.svg", "state columns.0.tabs.0.previews.svg.empty is false", "click text", "key ctrl+a", "key Delete"},
      {"state columns.0.tabs.0.previews.svg.empty is true", "quiet 3", "state columns.0.tabs.0.modified is true",
       "state columns.0.tabs.0.previews.svg.visible is true"}},
+    // The hidden animation tab: its shortcut and its script command.
+    {"TheHiddenShortcutOpensATurningTorusThatIsNoDocument",
+     {"start GPL-3", "key ctrl+shift+alt+e", "tabs GPL-3 Easter.egg", "state editor.eggFrames above 20"},
+     {"state editor.modified is false", "state editor.lines above 10", "quiet 3", "screen painted"}},
+    {"TheTorusTabFromACommandStopsBesideADocumentAndClosesWithoutAQuestion",
+     {"start GPL-3", "second -rc EasterEgg", "second exit 0", "tabs GPL-3 Easter.egg", "state editor.eggFrames above 5",
+      "key ctrl+F4"},
+     {"quiet 3", "tabs GPL-3", "state columns.0.tabs.0.modified is false"}},
     // A layout of fewer columns at run time: the files of a column that goes stay open.
     {"ThreeColumnsBecomeOneKeepingTheirFiles",
      {"setting Options Layout 2", "start GPL-3", "state columns.2.activeTab is 0", "second -rc ToggleLayout",
