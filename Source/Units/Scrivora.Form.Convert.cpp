@@ -38,7 +38,7 @@ QString ShownName(const QString& AKey)
 } // namespace
 
 TConvertForm::TConvertForm(QWidget* AOwner)
-    : TMyForm(AOwner, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
+    : TMyForm(AOwner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
 {
   setObjectName(QStringLiteral("ConvertForm"));
   setWindowTitle(QStringLiteral("Convert Between Numerical Units"));
