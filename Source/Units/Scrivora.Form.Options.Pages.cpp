@@ -10,6 +10,7 @@
 #include "Scrivora.Frame.Options.Output.TabSheet.h"
 #include "Scrivora.Frame.Options.Output.h"
 #include "Scrivora.Frame.Options.PDFView.h"
+#include "Scrivora.Frame.Options.Print.h"
 #include "Scrivora.Frame.Options.RTFPreview.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Capitalization.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Formatting.h"
@@ -87,7 +88,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {49, "Output", -1, "ActionOutput", "OptionsOutputFrame", 36, pnNothing, &OptionsOutputFrame},
       {50, "Tabs", 49, "ActionOutputTabs", "OptionsOutputTabsFrame", 113, pnNothing, &OptionsOutputTabsFrame},
       {51, "PDF view", -1, "ActionPDFView", "OptionsPDFViewFrame", 224, pnNothing, &OptionsPDFViewFrame},
-      {52, "Print", -1, "ActionPrint", "OptionsPrintFrame", 9, pnNothing, nullptr},
+      {52, "Print", -1, "ActionPrint", "OptionsPrintFrame", 9, pnNothing, &OptionsPrintFrame},
       {53, "RTF preview", -1, "ActionRTFPreview", "OptionsRTFPreviewFrame", 250, pnNothing, &OptionsRTFPreviewFrame},
       {54, "Roll out menu", -1, "ActionRollOutMenu", "OptionsRollOutMenuFrame", 235, pnNothing, nullptr},
       {55, "Options", 54, "ActionRollOutMenuOptions", "OptionsRollOutMenuOptionsFrame", 77, pnNothing, nullptr},
