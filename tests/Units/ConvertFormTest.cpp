@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,101 @@ TEST(ConvertUnits, EveryFamilyAgreesWithTheUnitsDefinitionsBothWays)
     ASSERT_TRUE(LOk);
     EXPECT_NEAR(LBack, 1.0, 1e-9);
   }
+}
+
+struct TUnitsName
+{
+  TConvertKind Kind;
+  const char* Unit;
+  const char* Base;
+  const char* Name; // the same unit in the units tool
+  const char* BaseName;
+};
+
+// The units both define alike; the tool's "month" is another one.
+const TUnitsName CUnitsNames[] = {
+    {ckDistance, "Inches", "Meters", "inch", "m"},
+    {ckDistance, "Feet", "Meters", "foot", "m"},
+    {ckDistance, "Links", "Meters", "link", "m"},
+    {ckDistance, "Angstroms", "Meters", "angstrom", "m"},
+    {ckDistance, "Microns", "Meters", "micron", "m"},
+    {ckDistance, "Furlongs", "Meters", "furlong", "m"},
+    {ckArea, "Acres", "SquareMeters", "acre", "m^2"},
+    {ckArea, "Ares", "SquareMeters", "are", "m^2"},
+    {ckArea, "Hectares", "SquareMeters", "hectare", "m^2"},
+    {ckArea, "SquareRods", "SquareMeters", "rod^2", "m^2"},
+    {ckVolume, "AcreFeet", "CubicMeters", "acrefoot", "m^3"},
+    {ckVolume, "AcreInches", "CubicMeters", "acre inch", "m^3"},
+    {ckVolume, "Cords", "CubicMeters", "cord", "m^3"},
+    {ckVolume, "CordFeet", "CubicMeters", "cordfoot", "m^3"},
+    {ckVolume, "Steres", "CubicMeters", "stere", "m^3"},
+    {ckVolume, "FluidGallons", "CubicMeters", "usgallon", "m^3"},
+    {ckVolume, "FluidQuarts", "CubicMeters", "quart", "m^3"},
+    {ckVolume, "FluidPints", "CubicMeters", "pint", "m^3"},
+    {ckVolume, "FluidCups", "CubicMeters", "uscup", "m^3"},
+    {ckVolume, "FluidGills", "CubicMeters", "gill", "m^3"},
+    {ckVolume, "FluidOunces", "CubicMeters", "floz", "m^3"},
+    {ckVolume, "FluidTablespoons", "CubicMeters", "tablespoon", "m^3"},
+    {ckVolume, "FluidTeaspoons", "CubicMeters", "teaspoon", "m^3"},
+    {ckVolume, "DryGallons", "CubicMeters", "drygallon", "m^3"},
+    {ckVolume, "DryQuarts", "CubicMeters", "dryquart", "m^3"},
+    {ckVolume, "DryPints", "CubicMeters", "drypint", "m^3"},
+    {ckVolume, "DryPecks", "CubicMeters", "peck", "m^3"},
+    {ckVolume, "DryBushels", "CubicMeters", "bushel", "m^3"},
+    {ckVolume, "UKGallons", "CubicMeters", "brgallon", "m^3"},
+    {ckVolume, "UKQuarts", "CubicMeters", "brquart", "m^3"},
+    {ckVolume, "UKPints", "CubicMeters", "brpint", "m^3"},
+    {ckVolume, "UKGill", "CubicMeters", "brgill", "m^3"},
+    {ckVolume, "UKOunces", "CubicMeters", "brfloz", "m^3"},
+    {ckVolume, "UKPecks", "CubicMeters", "brpeck", "m^3"},
+    {ckVolume, "UKBushels", "CubicMeters", "brbushel", "m^3"},
+    {ckMass, "Drams", "Grams", "dram", "g"},
+    {ckMass, "Grains", "Grams", "grain", "g"},
+    {ckMass, "Tons", "Grams", "shortton", "g"},
+    {ckMass, "LongTons", "Grams", "longton", "g"},
+    {ckMass, "Ounces", "Grams", "ounce", "g"},
+    {ckMass, "Pounds", "Grams", "pound", "g"},
+    {ckMass, "Stones", "Grams", "stone", "g"},
+    {ckMass, "MetricTons", "Grams", "tonne", "g"},
+    {ckTime, "Weeks", "Days", "week", "day"},
+    {ckTime, "Fortnights", "Days", "fortnight", "day"},
+    {ckTime, "Months", "Days", "julianyear/12", "day"},
+    {ckTime, "Years", "Days", "julianyear", "day"},
+};
+
+double UnitsTool(const QString& AFrom, const QString& ATo)
+{
+  QProcess LUnits;
+  LUnits.start(QStringLiteral("units"), {QStringLiteral("-t"), QStringLiteral("-d"), QStringLiteral("15"), AFrom, ATo});
+  EXPECT_TRUE(LUnits.waitForFinished(30000)) << "the units tool (Debian package units) runs";
+  bool LOk = false;
+  const double LValue = QString::fromUtf8(LUnits.readAllStandardOutput()).trimmed().toDouble(&LOk);
+  EXPECT_TRUE(LOk) << AFrom.toStdString();
+  return LValue;
+}
+
+TEST(ConvertUnits, TheUnitsBothDefineAgreeWithTheUnitsTool)
+{
+  for (const TUnitsName& LRow : CUnitsNames)
+  {
+    SCOPED_TRACE(LRow.Unit);
+    const double LReference =
+        UnitsTool(QStringLiteral("1 ") + QString::fromLatin1(LRow.Name), QString::fromLatin1(LRow.BaseName));
+    bool LOk = false;
+    const double LThere = Convert(LRow.Kind, LRow.Unit, LRow.Base, QStringLiteral("1")).toDouble(&LOk);
+    ASSERT_TRUE(LOk);
+    EXPECT_NEAR(LThere / LReference, 1.0, 1e-9);
+    const double LBack = Convert(LRow.Kind, LRow.Base, LRow.Unit, QString::number(LReference, 'g', 17)).toDouble(&LOk);
+    ASSERT_TRUE(LOk);
+    EXPECT_NEAR(LBack, 1.0, 1e-9);
+  }
+  // The tool's temperature functions.
+  const char* const CTemperatures[][2] = {
+      {"Fahrenheit", "tempF"}, {"Kelvin", "tempK"}, {"Rankine", "tempR"}, {"Reaumur", "tempreaumur"}};
+  for (const auto& LPair : CTemperatures)
+    EXPECT_NEAR(Convert(ckTemperature, "Celsius", LPair[0], QStringLiteral("100")).toDouble(),
+                UnitsTool(QStringLiteral("tempC(100)"), QString::fromLatin1(LPair[1])), 1e-9)
+        << LPair[0];
 }
 
 TEST(ConvertUnits, TheFamiliesHoldEveryUnitInOrder)
