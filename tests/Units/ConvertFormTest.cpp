@@ -7,6 +7,7 @@
 #include "Scrivora.Convert.Units.h"
 #include "Scrivora.Form.Convert.h"
 #include "Scrivora.Options.Container.h"
+#include "TestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -288,6 +289,30 @@ TEST(ConvertUnits, NumbersAreReadAndWrittenInTheLocale)
   EXPECT_EQ(Convert(ckDistance, "Kilometers", "Meters", QStringLiteral("1,5"), LGerman), QStringLiteral("1500"));
   EXPECT_EQ(Convert(ckMass, "Grams", "Nanograms", QStringLiteral("12345"), LGerman), QStringLiteral("12345000000000"))
       << "no group separators";
+}
+
+// The probe picks the units in the real window and types the value; under a
+// German locale the comma is the separator both ways.
+TEST(ConvertProbe, ConvertsTypedValuesInTheUsersLocale)
+{
+  QProcess LProbe;
+  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+  LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  LEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+  LEnvironment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+  LProbe.setProcessEnvironment(LEnvironment);
+  LProbe.start(ProbePath(), {QStringLiteral("convert")});
+  ASSERT_TRUE(LProbe.waitForStarted(30000));
+  LProbe.write("Distance\tMeters\tFeet\t1\n"
+               "Distance\tKilometers\tMeters\t1,5\n"
+               "NumeralSystem\tHexadecimal\tDecimal\tFFFFFFFF\n"
+               "Speed\tFootPerHour\tMach\t3912992,28\n");
+  LProbe.closeWriteChannel();
+  ASSERT_TRUE(LProbe.waitForFinished(60000));
+  EXPECT_EQ(LProbe.exitCode(), 0) << LProbe.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(LProbe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+            (QStringList{QStringLiteral("3,28083989501312"), QStringLiteral("1500"), QStringLiteral("4294967295"),
+                         QStringLiteral("1")}));
 }
 
 class ConvertForm_ : public ::testing::Test
