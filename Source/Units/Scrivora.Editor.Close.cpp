@@ -55,7 +55,8 @@ QString EntryText(TsTabSheet* APage)
 
 bool TEditor::TabModified(TsTabSheet* ATabSheet) const
 {
-  if (!ATabSheet)
+  // The animation is no document: nothing of it is ever saved or asked about.
+  if (!ATabSheet || ATabSheet->EasterEgg())
     return false;
   if (ATabSheet->Editor() && ATabSheet->Editor()->Modified())
     return true;

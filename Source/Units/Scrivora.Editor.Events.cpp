@@ -289,6 +289,9 @@ void TEditor::EditorCaretChanged(QObject* ASender)
 
 void TEditor::EditorChange(QObject* ASender)
 {
+  // The animation's frames are no edits of a document.
+  if (TsTabSheet* LEggPage = TabSheetOf(ASender); LEggPage && LEggPage->EasterEgg())
+    return;
   // Save, undo and the others follow the text: the state a person sees is
   // never the one from before the edit.
   RequestActionRefresh();

@@ -16,6 +16,7 @@
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.Options.Shared.h"
 #include "Scrivora.Utils.Text.h"
 
 #include <QAction>

@@ -170,7 +170,7 @@ void TEditor::WriteIniFile()
     for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
     {
       auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex));
-      if (!LPage)
+      if (!LPage || LPage->EasterEgg())
         continue;
       const QString LKey = QString::number(LIndex);
       TVelloc* LEditor = LPage->Editor();

@@ -166,7 +166,7 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
 {
   if (ASaved)
     *ASaved = false;
-  if (!ATabSheet)
+  if (!ATabSheet || ATabSheet->EasterEgg())
     return QString();
   // A PDF tab always asks where its copy goes.
   if (ATabSheet->PDFView().PDFiumControl)

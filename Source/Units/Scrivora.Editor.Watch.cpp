@@ -150,7 +150,8 @@ void TEditor::CheckFileDateTimes()
   {
     auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex));
     TVelloc* LEditor = LPage ? LPage->Editor() : nullptr;
-    if (!LEditor || LEditor->FullFilename().isEmpty())
+    // The animation tab's name stands for no file on disk.
+    if (!LEditor || LEditor->FullFilename().isEmpty() || LPage->EasterEgg())
       continue;
     if (LEditor->Modified() && !LOptions.ReloadModifiedFiles())
       continue;

@@ -228,8 +228,9 @@ void TEditor::SetActivePageCaptionModified(bool AModified)
 
 void TEditor::SetPageCaptionModified(TsTabSheet* APage, bool AModified)
 {
+  // The animation tab never reads as modified.
   if (APage)
-    APage->SetCaption(GetTabCaption(APage->Caption(), AModified));
+    APage->SetCaption(GetTabCaption(APage->Caption(), AModified && !APage->EasterEgg()));
   FPageControl->update();
 }
 
@@ -361,7 +362,7 @@ QStringList TEditor::GetOpenFilesList() const
   for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
   {
     const TVelloc* LEditor = DocumentPage(LIndex)->Editor();
-    if (LEditor && !LEditor->FullFilename().isEmpty())
+    if (LEditor && !LEditor->FullFilename().isEmpty() && !DocumentPage(LIndex)->EasterEgg())
       LList.append(LEditor->FullFilename());
   }
   return LList;

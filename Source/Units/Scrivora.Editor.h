@@ -257,6 +257,7 @@ public:
   TBookmarkList& BookmarkList() { return FBookmarkList; }
   TFlags& Flags() { return FFlags; }
   QObject* EasterEgg() const { return FEasterEgg.get(); }
+  void SetEasterEgg(std::unique_ptr<QObject> AValue) { FEasterEgg = std::move(AValue); }
 
   TVelloc* Editor() const { return FText.Editor; }
   TVelloc* SplitEditor() const { return FText.SplitEditor; }
@@ -386,6 +387,8 @@ public:
   std::function<void()> ActionRefreshReceiver;
 
   bool Processing() const { return FProcessing; }
+  // Opens the hidden tab with the turning torus.
+  void EasterEgg();
   bool ModifiedEditors() const { return FModifiedEditors; }
   void SetModifiedEditors(bool AValue) { FModifiedEditors = AValue; }
   int64_t LoadingTime() const { return FLoadingTime; }

@@ -1,6 +1,14 @@
 #include "Scrivora.Form.Options.Pages.h"
 
+#include "Scrivora.Frame.Options.AIChat.h"
+#include "Scrivora.Frame.Options.Application.ClipboardHistory.h"
+#include "Scrivora.Frame.Options.Application.ModifiedFiles.h"
+#include "Scrivora.Frame.Options.Application.Scaling.h"
+#include "Scrivora.Frame.Options.Application.Updates.h"
+#include "Scrivora.Frame.Options.Application.h"
 #include "Scrivora.Frame.Options.Base.h"
+#include "Scrivora.Frame.Options.Directory.TabSheet.h"
+#include "Scrivora.Frame.Options.Directory.h"
 #include "Scrivora.Frame.Options.HTML.Export.h"
 #include "Scrivora.Frame.Options.HexEditor.h"
 #include "Scrivora.Frame.Options.ImageView.h"
@@ -10,6 +18,7 @@
 #include "Scrivora.Frame.Options.Output.TabSheet.h"
 #include "Scrivora.Frame.Options.Output.h"
 #include "Scrivora.Frame.Options.PDFView.h"
+#include "Scrivora.Frame.Options.Print.h"
 #include "Scrivora.Frame.Options.RTFPreview.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Capitalization.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Formatting.h"
@@ -35,14 +44,14 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
   // clang-format off
   // Index, tree caption, parent index, action, component name, image, library, getter.
   static const std::vector<TOptionPageEntry> GTable = {
-      {0, "Application", -1, "ActionApplication", "OptionsApplicationFrame", 132, pnNothing, nullptr},
-      {1, "Clipboard history", 0, "ActionApplicationClipboardHistory", "OptionsApplicationClipboardHistoryFrame", 16, pnNothing, nullptr},
-      {2, "Modified files", 0, "ActionApplicationModifiedFiles", "OptionsApplicationModifiedFilesFrame", 160, pnNothing, nullptr},
-      {3, "Scaling", 0, "ActionApplicationScaling", "OptionsApplicationScalingFrame", 176, pnNothing, nullptr},
-      {4, "Updates", 0, "ActionApplicationUpdates", "OptionsApplicationUpdatesFrame", 72, pnNothing, nullptr},
-      {5, "AI Chat", -1, "ActionAIChat", "OptionsAIChatFrame", 232, pnNothing, nullptr},
-      {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, nullptr},
-      {7, "Tabs", 6, "ActionDirectoryTabs", "OptionsDirectoryTabsFrame", 113, pnNothing, nullptr},
+      {0, "Application", -1, "ActionApplication", "OptionsApplicationFrame", 132, pnNothing, OptionsApplicationFrame},
+      {1, "Clipboard history", 0, "ActionApplicationClipboardHistory", "OptionsApplicationClipboardHistoryFrame", 16, pnNothing, OptionsApplicationClipboardHistoryFrame},
+      {2, "Modified files", 0, "ActionApplicationModifiedFiles", "OptionsApplicationModifiedFilesFrame", 160, pnNothing, OptionsApplicationModifiedFilesFrame},
+      {3, "Scaling", 0, "ActionApplicationScaling", "OptionsApplicationScalingFrame", 176, pnNothing, OptionsApplicationScalingFrame},
+      {4, "Updates", 0, "ActionApplicationUpdates", "OptionsApplicationUpdatesFrame", 72, pnNothing, OptionsApplicationUpdatesFrame},
+      {5, "AI Chat", -1, "ActionAIChat", "OptionsAIChatFrame", 232, pnNothing, OptionsAIChatFrame},
+      {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, OptionsDirectoryFrame},
+      {7, "Tabs", 6, "ActionDirectoryTabs", "OptionsDirectoryTabsFrame", 113, pnNothing, OptionsDirectoryTabsFrame},
       {8, "Editor", -1, "ActionEditor", "OptionsEditorOptionsFrame", 104, pnNothing, nullptr},
       {9, "Additional keywords", 8, "ActionEditorAdditionalKeywords", "OptionsEditorAdditionalKeywordsFrame", 237, pnNothing, nullptr},
       {10, "Backup", 8, "ActionEditorBackup", "OptionsEditorBackupFrame", 202, pnNothing, nullptr},
@@ -87,7 +96,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {49, "Output", -1, "ActionOutput", "OptionsOutputFrame", 36, pnNothing, &OptionsOutputFrame},
       {50, "Tabs", 49, "ActionOutputTabs", "OptionsOutputTabsFrame", 113, pnNothing, &OptionsOutputTabsFrame},
       {51, "PDF view", -1, "ActionPDFView", "OptionsPDFViewFrame", 224, pnNothing, &OptionsPDFViewFrame},
-      {52, "Print", -1, "ActionPrint", "OptionsPrintFrame", 9, pnNothing, nullptr},
+      {52, "Print", -1, "ActionPrint", "OptionsPrintFrame", 9, pnNothing, &OptionsPrintFrame},
       {53, "RTF preview", -1, "ActionRTFPreview", "OptionsRTFPreviewFrame", 250, pnNothing, &OptionsRTFPreviewFrame},
       {54, "Roll out menu", -1, "ActionRollOutMenu", "OptionsRollOutMenuFrame", 235, pnNothing, nullptr},
       {55, "Options", 54, "ActionRollOutMenuOptions", "OptionsRollOutMenuOptionsFrame", 77, pnNothing, nullptr},

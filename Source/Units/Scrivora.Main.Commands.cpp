@@ -165,6 +165,7 @@ TCommandDispatch::THandler TCommandDispatch::BuiltIn(TEditorCommand ACommand)
   switch (ACommand)
   {
   case ecExit: return [](TMainForm& F, const TCommandArg&) { F.close(); };
+  case ecEasterEgg: return [](TMainForm& F, const TCommandArg&) { Editor(F).EasterEgg(); };
   case ecFileClose: return [](TMainForm& F, const TCommandArg&) { Editor(F).Close(-1); };
   case ecFileCloseAll: return [](TMainForm& F, const TCommandArg&) { Editor(F).CloseAll(); };
   case ecFileCloseAllOther: return [](TMainForm& F, const TCommandArg&) { Editor(F).CloseAllOtherPages(); };

@@ -173,6 +173,7 @@ void TMainForm::CreateBarActions()
   LCommand("ActionViewSidebarMenu", "Sidebar menu", TEditorCommand::ecToggleSidebarMenu, true);
   LCommand("ActionToolsOptions", "Options", TEditorCommand::ecOptions, false);
   LCommand("ActionToolsCharacterMap", "Character map", TEditorCommand::ecCharacterMap, false);
+  LCommand("ActionToolsConvert", "Convert", TEditorCommand::ecConvert, false);
   connect(AddBarAction(QStringLiteral("ActionToolsASCIIArt"), QStringLiteral("ASCII art")), &QAction::triggered, this,
           [this] { ProtectEvent([&] { ASCIIArtToolForm()->show(); }); });
   // The toolbar's compare button; older lists call it "ActionToolsCompareFiles".

@@ -9,6 +9,7 @@
 #include "MyControl.PageControl.h"
 #include "MyControl.Panel.h"
 #include "PDFium.Control.h"
+#include "Scrivora.EasterEgg.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
@@ -369,6 +370,9 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       QJsonObject LEditorState = AState.value(QStringLiteral("editor")).toObject();
       LEditorState.insert(QStringLiteral("bookmarkList"), BookmarkListState(LPage));
       LEditorState.insert(QStringLiteral("search"), SearchPanelState(LPage));
+      // The animation tab: how many frames it has drawn.
+      if (const auto* LEgg = qobject_cast<const TEasterEgg*>(LPage->EasterEgg()))
+        LEditorState.insert(QStringLiteral("eggFrames"), LEgg->Frames());
       AState.insert(QStringLiteral("editor"), LEditorState);
     }
   }

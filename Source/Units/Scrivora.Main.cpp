@@ -2,6 +2,7 @@
 
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Convert.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -227,6 +228,7 @@ void TMainForm::FormCreate()
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
+  RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterViewOperations();
   // 16 to 19

@@ -4,6 +4,7 @@
 
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "ModalRunner.h"
+#include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.Form.Options.Pages.h"
 #include "Scrivora.Form.Options.h"
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -52,7 +54,14 @@ void CollectTree(const QAbstractItemModel* AModel, const QModelIndex& AParent, i
 QWidget* ShownControl(TOptionsForm& AForm, const QString& AName)
 {
   TMyOptionsBaseFrame* LPage = AForm.Frame(AForm.FrameIndex());
-  return LPage ? LPage->findChild<QWidget*>(AName) : nullptr;
+  QWidget* LControl = LPage ? LPage->findChild<QWidget*>(AName) : nullptr;
+  // A control on a tab sheet: its tab is clicked first, as a user would.
+  for (QWidget* LChild = LControl; LChild && LChild != LPage; LChild = LChild->parentWidget())
+    if (auto* LTabs =
+            qobject_cast<QTabWidget*>(LChild->parentWidget() ? LChild->parentWidget()->parentWidget() : nullptr))
+      if (const int LTab = LTabs->indexOf(LChild); LTab >= 0 && LTab != LTabs->currentIndex())
+        QTest::mouseClick(LTabs->tabBar(), Qt::LeftButton, {}, LTabs->tabBar()->tabRect(LTab).center());
+  return LControl;
 }
 
 QString ValueOf(QWidget* AControl)
@@ -190,6 +199,7 @@ int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype
       PrintJson(QStringLiteral("get"), QJsonObject{{QStringLiteral("name"), LValue},
                                                    {QStringLiteral("value"), ValueOf(LWidget)},
                                                    {QStringLiteral("enabled"), LWidget->isEnabled()},
+                                                   {QStringLiteral("visible"), LWidget->isVisible()},
                                                    {QStringLiteral("items"), LItems}});
     }
     else if (LName == u"tree")

@@ -19,6 +19,7 @@
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Dialog.Replace.h"
+#include "Scrivora.EasterEgg.h"
 #include "Scrivora.Editor.Image.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
@@ -344,6 +345,13 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("image"), ImageViewStateJson(LPage)}});
     QJsonObject LTab = LTabs.last().toObject();
     AddHexSplitState(LPage, LTab);
+    LTab.insert(QStringLiteral("canUndo"), LEditor && LEditor->CanUndo());
+    if (const auto* LEgg = qobject_cast<const TEasterEgg*>(LPage->EasterEgg()))
+      LTab.insert(QStringLiteral("egg"), QJsonObject{{QStringLiteral("a"), LEgg->A()},
+                                                     {QStringLiteral("b"), LEgg->B()},
+                                                     {QStringLiteral("frames"), LEgg->Frames()},
+                                                     {QStringLiteral("columns"), LEgg->Columns()},
+                                                     {QStringLiteral("rows"), LEgg->Rows()}});
     LTabs.replace(LTabs.size() - 1, LTab);
   }
   TVelloc* LFocused = AEditor.GetFocusedEditor();
@@ -1131,6 +1139,13 @@ int RunTabs(const QStringList& AArguments)
       }
       else if (LName == QLatin1String("save"))
         LEditor.Save();
+      else if (LName == QLatin1String("egg-frame"))
+      {
+        // One tick of the active tab's animation, now.
+        TsTabSheet* LPage = LEditor.GetActivePage();
+        if (auto* LEgg = LPage ? qobject_cast<TEasterEgg*>(LPage->EasterEgg()) : nullptr)
+          LEgg->Frame();
+      }
       else if (LName == QLatin1String("saveas"))
         LEditor.SaveAs(LValue.isEmpty() || LValue.endsWith(u'/') ? LValue : QFileInfo(LValue).absoluteFilePath());
       else if (LName == QLatin1String("saveall") || LName == QLatin1String("hotexit"))
@@ -1297,34 +1312,34 @@ int RunTabs(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration
-    GTabs({"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...",
-           "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
-           "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE[:IMAGE], bmfilter:TEXT, bmimage:N, "
-           "bmclick:ROW, xmltree (ToggleXMLTree), xmlnode:N (a click on the N-th node of the XML tree in tree order), "
-           "svgpng:FILE (the SVG preview's picture as drawn), "
-           "split, next, prev, "
-           "activate:N, type:TEXT (any Unicode text), settext:TEXT (the whole text as one typed change, \\n a line "
-           "break, then the previews' refresh), option:NAME=VALUE (then SetOptions), encoding:NAME, mark:0|1, hide:N, "
-           "none, save, saveas:PATH, "
-           "saveall, hotexit, close[:N], "
-           "closeall, closeothers, closemodified, closeunmodified, closeselected, canclose "
-           "(toggles the active tab's), select:LINE:CHAR:LINE:CHAR, write-ini, read-ini, poll, reload, sort, "
-           "toggle:wordwrap|specialchars|selectionmode|linenumbers|minimap|ruler, setoptions:FILE, "
-           "cmd:NAME[:ARG] (a command of the tab manager; a result prints \"result VALUE\"), caret:LINE:CHAR, "
-           "clip:TEXT, clipfail:0|1 (every clipboard opening refused), focus:editor|away; "
-           "from outside: rewrite:FILE:TEXT (temporary file renamed over it, \\n a line break), "
-           "append:FILE:LINES, delete:FILE, mkdir:PATH, events:MS (runs the event loop); "
-           "imagecmd:ZoomIn|ZoomOut|ZoomToFit|RotateClockwise|RotateCounterClockwise, zoomtext:TEXT, resize:WxH; "
-           "search:TEXT[:MS] (the search box's text selected, TEXT typed MS apart), searchkey:Enter|Escape|Up|Down, "
-           "replace-set:FOR:WITH:active|all[:prompt], replace-next, replace-one, replace-all (\"ask replace TEXT\" "
-           "takes yes, no, yestoall or cancel); "
-           "state (one JSON line). Questions print \"ask KIND "
-           "TEXT\" and take the next answer: yes, no, cancel; yes:ROWS or ok:ROWS for list dialogs "
-           "(1-based, joined by +); file:PATH or cancel for the save dialog; text:VALUE, int:N or cancel for "
-           "\"ask input CAPTION VALUE\" and \"ask int CAPTION MIN MAX VALUE\"; color:#RRGGBB or cancel for "
-           "\"ask color #RRGGBB|none\"",
-           RunTabs, true});
+const TProbeRegistration GTabs(
+    {"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...",
+     "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
+     "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE[:IMAGE], bmfilter:TEXT, bmimage:N, "
+     "bmclick:ROW, xmltree (ToggleXMLTree), xmlnode:N (a click on the N-th node of the XML tree in tree order), "
+     "svgpng:FILE (the SVG preview's picture as drawn), "
+     "split, next, prev, "
+     "activate:N, type:TEXT (any Unicode text), settext:TEXT (the whole text as one typed change, \\n a line "
+     "break, then the previews' refresh), option:NAME=VALUE (then SetOptions), encoding:NAME, mark:0|1, hide:N, "
+     "none, save, saveas:PATH, "
+     "saveall, hotexit, close[:N], "
+     "closeall, closeothers, closemodified, closeunmodified, closeselected, canclose "
+     "(toggles the active tab's), select:LINE:CHAR:LINE:CHAR, write-ini, read-ini, poll, reload, sort, "
+     "toggle:wordwrap|specialchars|selectionmode|linenumbers|minimap|ruler, setoptions:FILE, "
+     "cmd:NAME[:ARG] (a command of the tab manager; a result prints \"result VALUE\"), egg-frame, caret:LINE:CHAR, "
+     "clip:TEXT, clipfail:0|1 (every clipboard opening refused), focus:editor|away; "
+     "from outside: rewrite:FILE:TEXT (temporary file renamed over it, \\n a line break), "
+     "append:FILE:LINES, delete:FILE, mkdir:PATH, events:MS (runs the event loop); "
+     "imagecmd:ZoomIn|ZoomOut|ZoomToFit|RotateClockwise|RotateCounterClockwise, zoomtext:TEXT, resize:WxH; "
+     "search:TEXT[:MS] (the search box's text selected, TEXT typed MS apart), searchkey:Enter|Escape|Up|Down, "
+     "replace-set:FOR:WITH:active|all[:prompt], replace-next, replace-one, replace-all (\"ask replace TEXT\" "
+     "takes yes, no, yestoall or cancel); "
+     "state (one JSON line). Questions print \"ask KIND "
+     "TEXT\" and take the next answer: yes, no, cancel; yes:ROWS or ok:ROWS for list dialogs "
+     "(1-based, joined by +); file:PATH or cancel for the save dialog; text:VALUE, int:N or cancel for "
+     "\"ask input CAPTION VALUE\" and \"ask int CAPTION MIN MAX VALUE\"; color:#RRGGBB or cancel for "
+     "\"ask color #RRGGBB|none\"",
+     RunTabs, true});
 
 } // namespace
 } // namespace ProbeTabsCommand

@@ -299,6 +299,7 @@ const QList<TProbeTabCommand>& Commands()
       Plain("FindPrevious", &TEditor::FindPrevious),
       Plain("FindAll", &TEditor::FindAll),
       Plain("Replace", &TEditor::Replace),
+      Plain("EasterEgg", &TEditor::EasterEgg),
   };
   return LCommands;
 }
