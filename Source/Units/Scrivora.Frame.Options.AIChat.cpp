@@ -258,6 +258,9 @@ private:
   bool FLoading = false;
 };
 
+const bool GOptionsAIChatFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsAIChatFrame"), &OptionsAIChatFrameDeclaration);
+
 } // namespace
 
 QString AIChatSliderText(int APosition)

@@ -23,6 +23,9 @@ TOptionPageDeclaration OptionsApplicationClipboardHistoryFrameDeclaration()
           }};
 }
 
+const bool GOptionsApplicationClipboardHistoryFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsApplicationClipboardHistoryFrame"), &OptionsApplicationClipboardHistoryFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsApplicationClipboardHistoryFrame(QWidget* AOwner)

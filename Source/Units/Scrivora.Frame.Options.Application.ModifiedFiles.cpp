@@ -52,6 +52,9 @@ TOptionPageDeclaration OptionsApplicationModifiedFilesFrameDeclaration()
           }};
 }
 
+const bool GOptionsApplicationModifiedFilesFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsApplicationModifiedFilesFrame"), &OptionsApplicationModifiedFilesFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsApplicationModifiedFilesFrame(QWidget* AOwner)

@@ -127,6 +127,9 @@ private:
   TMyTrackEdit* Track() const { return static_cast<TMyTrackEdit*>(Control(QStringLiteral("TrackEdit"))); }
 };
 
+const bool GOptionsApplicationScalingFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsApplicationScalingFrame"), &OptionsApplicationScalingFrameDeclaration);
+
 } // namespace
 
 int32_t ScalingPercentOf(int32_t APixelsPerInch)

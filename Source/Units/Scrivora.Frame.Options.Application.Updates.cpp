@@ -33,6 +33,9 @@ protected:
   void Init() override { Control(QStringLiteral("CheckBoxCheckForUpdatesAtStartup"))->setEnabled(AppParams.UseIni); }
 };
 
+const bool GOptionsApplicationUpdatesFrameRegistered = RegisterOptionPageDeclaration(
+    QStringLiteral("OptionsApplicationUpdatesFrame"), &OptionsApplicationUpdatesFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsApplicationUpdatesFrame(QWidget* AOwner)

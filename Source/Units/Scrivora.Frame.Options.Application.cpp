@@ -147,6 +147,9 @@ private:
   int FLanguageCount = 0;
 };
 
+const bool GOptionsApplicationFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsApplicationFrame"), &OptionsApplicationFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsApplicationFrame(QWidget* AOwner)

@@ -118,6 +118,9 @@ protected:
   }
 };
 
+const bool GOptionsDirectoryTabsFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsDirectoryTabsFrame"), &OptionsDirectoryTabsFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsDirectoryTabsFrame(QWidget* AOwner)

@@ -49,6 +49,9 @@ TOptionPageDeclaration OptionsDirectoryFrameDeclaration()
           }};
 }
 
+const bool GOptionsDirectoryFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsDirectoryFrame"), &OptionsDirectoryFrameDeclaration);
+
 } // namespace
 
 TMyOptionsBaseFrame* OptionsDirectoryFrame(QWidget* AOwner)

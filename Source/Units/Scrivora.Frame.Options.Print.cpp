@@ -341,6 +341,9 @@ private:
   QTabWidget* FPageControl = nullptr;
 };
 
+const bool GOptionsPrintFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsPrintFrame"), &OptionsPrintFrameDeclaration);
+
 } // namespace OptionsPrintFrameUnit
 
 TMyOptionsBaseFrame* OptionsPrintFrame(QWidget* AOwner)
