@@ -116,7 +116,8 @@ QString InformationSizeText(uint64_t ASize)
       break;
     }
   // Truncated, never rounded: 2047 bytes are 1.99 KB.
-  const uint64_t LHundredths = uint64_t((unsigned __int128)ASize * 100 / LUnit->Divisor);
+  // Whole units and remainder apart: the product would not fit in 64 bits.
+  const uint64_t LHundredths = ASize / LUnit->Divisor * 100 + ASize % LUnit->Divisor * 100 / LUnit->Divisor;
   QString LValue = QString::number(LHundredths / 100);
   if (const uint64_t LFraction = LHundredths % 100; LFraction != 0)
   {
