@@ -147,6 +147,21 @@ TOptionsSearchForm::~TOptionsSearchForm() = default;
 void TOptionsSearchForm::GetData()
 {
   FSearchList = CollectOptionSearchItems(OptionsContainer().Language());
+  const QFontMetrics LMetrics(ListViewResults->font());
+  // A page's path is measured once for all its texts.
+  const QString* LLastCaption = nullptr;
+  int32_t LLastCaptionWidth = 0;
+  for (TSearchItem& LItem : FSearchList)
+  {
+    LItem.TextWidth = int32_t(LMetrics.horizontalAdvance(LItem.Text));
+    LItem.RowText = QStringLiteral("    ") + LItem.Text;
+    if (!LLastCaption || *LLastCaption != LItem.Caption)
+    {
+      LLastCaption = &LItem.Caption;
+      LLastCaptionWidth = int32_t(LMetrics.horizontalAdvance(LItem.Caption));
+    }
+    LItem.CaptionWidth = LLastCaptionWidth;
+  }
 }
 
 bool TOptionsSearchForm::Execute(QWidget* AOwner)
@@ -199,7 +214,6 @@ void TOptionsSearchForm::keyPressEvent(QKeyEvent* AEvent)
 void TOptionsSearchForm::Rebuild()
 {
   using namespace OptionsSearchUnit;
-  const QFontMetrics LMetrics(ListViewResults->font());
   FTextWidth = 0;
   FCaptionWidth = 0;
   FModel->clear();
@@ -207,8 +221,8 @@ void TOptionsSearchForm::Rebuild()
   int32_t LIndex = -1;
   for (const TSearchItem* LHit : FFilterList)
   {
-    FTextWidth = std::max(FTextWidth, int32_t(LMetrics.horizontalAdvance(LHit->Text)));
-    FCaptionWidth = std::max(FCaptionWidth, int32_t(LMetrics.horizontalAdvance(LHit->Caption)));
+    FTextWidth = std::max(FTextWidth, LHit->TextWidth);
+    FCaptionWidth = std::max(FCaptionWidth, LHit->CaptionWidth);
     if (LHit->Index != LIndex)
     {
       // The group's label: the page path with its image, greyed, not a hit.
@@ -219,7 +233,7 @@ void TOptionsSearchForm::Rebuild()
       LGroup->setFlags(Qt::NoItemFlags);
       LRows.append(LGroup);
     }
-    auto* LItem = new QStandardItem(QStringLiteral("    ") + LHit->Text);
+    auto* LItem = new QStandardItem(LHit->RowText);
     LItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     LItem->setData(LHit->Index, CPageIndexRole);
     LItem->setData(LHit->ControlName, CControlNameRole);

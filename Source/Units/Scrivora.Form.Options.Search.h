@@ -23,6 +23,12 @@ struct TSearchItem
   // Caption and text folded once, as the query is.
   QString FoldedCaption;
   QString FoldedText;
+  // Widths in the list's font, measured when the texts are collected: a
+  // rebuild for each typed letter then measures nothing.
+  int32_t TextWidth = 0;
+  int32_t CaptionWidth = 0;
+  // The text as its row shows it, indented under its page.
+  QString RowText;
 };
 
 // The captions of the tree from the root down to the page, joined with " > ".
