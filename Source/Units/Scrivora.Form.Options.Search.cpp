@@ -19,8 +19,33 @@
 namespace OptionsSearchUnit
 {
 
-constexpr int CPageIndexRole = Qt::UserRole + 1;
-constexpr int CControlNameRole = Qt::UserRole + 2;
+// A hit row's place in the filter list, which names its page and control.
+constexpr int CHitRole = Qt::UserRole + 1;
+
+// The hits' rows: a row's hint is its page path, read from the filter list
+// when asked rather than stored in every row at each rebuild.
+class TSearchResultsModel : public QStandardItemModel
+{
+public:
+  TSearchResultsModel(QObject* AOwner, const std::vector<const TSearchItem*>& AHits)
+      : QStandardItemModel(AOwner), FHits(AHits)
+  {
+  }
+
+  QVariant data(const QModelIndex& AIndex, int ARole) const override
+  {
+    if (ARole == Qt::ToolTipRole)
+    {
+      const QVariant LHit = QStandardItemModel::data(AIndex, CHitRole);
+      if (LHit.isValid() && LHit.toInt() >= 0 && size_t(LHit.toInt()) < FHits.size())
+        return FHits[size_t(LHit.toInt())]->Caption;
+    }
+    return QStandardItemModel::data(AIndex, ARole);
+  }
+
+private:
+  const std::vector<const TSearchItem*>& FHits;
+};
 
 // Hints, text hints and short texts are not option texts.
 bool IsHintKey(const QString& AKey)
@@ -137,7 +162,7 @@ TOptionsSearchForm::TOptionsSearchForm(QWidget* AOwner) : QFrame(AOwner)
   ListViewResults->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   ListViewResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LLayout->addWidget(ListViewResults);
-  FModel = new QStandardItemModel(this);
+  FModel = new OptionsSearchUnit::TSearchResultsModel(this, FFilterList);
   ListViewResults->setModel(FModel);
   connect(ListViewResults, &QListView::clicked, this, [this](const QModelIndex& AIndex) { ResultClicked(AIndex); });
 }
@@ -196,7 +221,7 @@ int32_t TOptionsSearchForm::HitRow(int32_t AHit) const
 {
   int32_t LHit = -1;
   for (int LRow = 0; LRow < FModel->rowCount(); ++LRow)
-    if (FModel->item(LRow)->data(OptionsSearchUnit::CPageIndexRole).isValid() && ++LHit == AHit)
+    if (FModel->item(LRow)->data(OptionsSearchUnit::CHitRole).isValid() && ++LHit == AHit)
       return LRow;
   return -1;
 }
@@ -219,6 +244,7 @@ void TOptionsSearchForm::Rebuild()
   FModel->clear();
   QList<QStandardItem*> LRows;
   int32_t LIndex = -1;
+  int32_t LHitNumber = 0;
   for (const TSearchItem* LHit : FFilterList)
   {
     FTextWidth = std::max(FTextWidth, LHit->TextWidth);
@@ -235,9 +261,7 @@ void TOptionsSearchForm::Rebuild()
     }
     auto* LItem = new QStandardItem(LHit->RowText);
     LItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    LItem->setData(LHit->Index, CPageIndexRole);
-    LItem->setData(LHit->ControlName, CControlNameRole);
-    LItem->setToolTip(LHit->Caption);
+    LItem->setData(LHitNumber++, CHitRole);
     LRows.append(LItem);
   }
   // One insert: a row at a time costs a layout each.
@@ -266,11 +290,11 @@ void TOptionsSearchForm::Place()
 void TOptionsSearchForm::ResultClicked(const QModelIndex& AIndex)
 {
   using namespace OptionsSearchUnit;
-  const QVariant LPage = AIndex.data(CPageIndexRole);
-  if (!LPage.isValid())
+  const QVariant LHit = AIndex.data(CHitRole);
+  if (!LHit.isValid() || LHit.toInt() < 0 || size_t(LHit.toInt()) >= FFilterList.size())
     return;
-  FClickedIndex = LPage.toInt();
-  FClickedControl = AIndex.data(CControlNameRole).toString();
+  FClickedIndex = FFilterList[size_t(LHit.toInt())]->Index;
+  FClickedControl = FFilterList[size_t(LHit.toInt())]->ControlName;
   // Hidden first: the page's control takes the focus from the list.
   hide();
   if (OnClickResult)

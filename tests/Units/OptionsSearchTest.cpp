@@ -19,9 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -296,6 +300,28 @@ TEST_F(OptionsSearchDialog, MoreHitsThanHalfTheDialogHighGiveAListHalfAsHighThat
         EXPECT_TRUE(
             QTest::qWaitFor([LSearch] { return LSearch->ListViewResults->verticalScrollBar()->maximum() == 0; }, 5000));
       });
+}
+
+// The real window without the Tidy library: a text of the Tidy page's
+// section still finds its page, and the hit switches to it.
+TEST(OptionsSearchProbe, ATidyHitOpensItsPageWithoutTheTidyLibrary)
+{
+  QTemporaryDir LHome;
+  WriteUtf16(LHome.filePath("Languages/English.lng"), "[OptionsTidyFrame]\r\n"
+                                                      "CheckBoxTidyOn=Tidy zzfixture\r\n");
+  const TProbeRun LRun =
+      RunProbeProgram({"main-window", "--no-library", "tidy", "--languages", LHome.filePath("Languages"), "options",
+                       "search:zzfixture", "hits", "hit:0", "focus", "cancel"},
+                      LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData() << LRun.Out.constData();
+  const QStringList LLines = LRun.Lines();
+  ASSERT_EQ(LLines.size(), 2) << LRun.Out.constData();
+  const QJsonArray LHits = QJsonDocument::fromJson(LLines[0].toUtf8()).object().value("hits").toArray();
+  ASSERT_EQ(LHits.size(), 1) << LLines[0].toStdString();
+  EXPECT_EQ(LHits[0]["page"].toInt(), 72);
+  const QJsonObject LFocus = QJsonDocument::fromJson(LLines[1].toUtf8()).object().value("focus").toObject();
+  EXPECT_EQ(LFocus.value("page").toInt(), 72);
+  EXPECT_EQ(LFocus.value("search").toString(), "");
 }
 
 } // namespace
