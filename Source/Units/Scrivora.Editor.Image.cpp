@@ -7,6 +7,7 @@
 #include "Image32.View.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.Panel.h"
+#include "MyControl.ResizeWatch.h"
 #include "MyControl.SignButton.h"
 #include "RaRuraru.Messages.h"
 #include "Scrivora.DataModule.Language.h"
@@ -105,25 +106,6 @@ QToolButton* ImageViewButton(QWidget* AParent, const char* AName, QAction* AActi
   LButton->setFixedWidth(CButtonWidth);
   return LButton;
 }
-
-// Keeps the parts in place when their parent changes size or comes on the
-// screen (a tab opened behind others fits when it is first shown).
-class TImagePanelResize : public QObject
-{
-public:
-  TImagePanelResize(QObject* AParent, std::function<void()> AAlign) : QObject(AParent), FAlign(std::move(AAlign)) {}
-
-protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-  {
-    if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)
-      FAlign();
-    return QObject::eventFilter(AWatched, AEvent);
-  }
-
-private:
-  std::function<void()> FAlign;
-};
 
 void PlaceControlPanel(TsTabSheet* ATabSheet, TMyPanel* APanel, int32_t AAlign)
 {
@@ -385,15 +367,15 @@ void TEditor::CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AP
                                          LContents.height());
     LTab->AlignImageViewControls();
   };
-  LPanel->installEventFilter(new TImagePanelResize(LPanel, LAlignPanel));
+  LPanel->installEventFilter(new TResizeWatch(LPanel, LAlignPanel));
   LAlignPanel();
 
-  ATabSheet->installEventFilter(new TImagePanelResize(LPanel,
-                                                      [LTab]
-                                                      {
-                                                        if (LTab)
-                                                          LTab->AlignImageViewControls();
-                                                      }));
+  ATabSheet->installEventFilter(new TResizeWatch(LPanel,
+                                                 [LTab]
+                                                 {
+                                                   if (LTab)
+                                                     LTab->AlignImageViewControls();
+                                                 }));
   MoveNewTabLast();
   if (AParams.TabVisible && AParams.SetActivePage)
     SetActivePage(ATabSheet);

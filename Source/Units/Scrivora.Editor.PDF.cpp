@@ -8,6 +8,7 @@
 #include "ModalRunner.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.Panel.h"
+#include "MyControl.ResizeWatch.h"
 #include "MyControl.SignButton.h"
 #include "PDFium.Control.h"
 #include "RaRuraru.Messages.h"
@@ -73,24 +74,6 @@ QToolButton* Button(QWidget* AParent, const char* AName, QAction* AAction, std::
   LButton->setFixedWidth(CButtonWidth);
   return LButton;
 }
-
-// Runs AWork when the watched widget changes size or comes on the screen.
-class TResizeWatch : public QObject
-{
-public:
-  TResizeWatch(QObject* AParent, std::function<void()> AWork) : QObject(AParent), FWork(std::move(AWork)) {}
-
-protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-  {
-    if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)
-      FWork();
-    return QObject::eventFilter(AWatched, AEvent);
-  }
-
-private:
-  std::function<void()> FWork;
-};
 
 // Enter or line feed in the page box hands the focus to the view; leaving
 // the box goes to its page.
@@ -426,7 +409,7 @@ void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& APar
       LButton->resize(PDFTab::CButtonWidth, LContents.height());
     AlignPDFZoomControls(LTab);
   };
-  LPanel->installEventFilter(new PDFTab::TResizeWatch(LPanel, LAlignPanel));
+  LPanel->installEventFilter(new TResizeWatch(LPanel, LAlignPanel));
   LAlignPanel();
   if (AParams.TabVisible && AParams.SetActivePage)
     SetActivePage(ATabSheet);

@@ -54,11 +54,7 @@ TOptionPageDeclaration OptionsDirectoryTabsFrameDeclaration()
            .Option = "DirTabSpacing",
            .Mapping = mkSpinValue},
       }};
-  for (auto LRows : {FontChoiceRows(QStringLiteral("Font"), QStringLiteral(" Font "),
-                                    QStringLiteral("DirUseSystemFont"), QStringLiteral("DirFontName"), false),
-                     FontChoiceRows(QStringLiteral("FontSize"), QStringLiteral(" Font size "),
-                                    QStringLiteral("DirUseSystemFontSize"), QStringLiteral("DirFontSize"), true)})
-    LDeclaration.Rows.insert(LDeclaration.Rows.end(), LRows.begin(), LRows.end());
+  AppendFontAndSizeChoices(LDeclaration.Rows, QStringLiteral("Dir"));
   const std::vector<TOptionRow> LButtonRows{
       {.Control = ocGroupBox, .Name = "GroupBoxNewDirectoryButton", .Caption = "New directory button"},
       {.Name = "CheckBoxNewDirectoryButtonVisible",

@@ -50,3 +50,16 @@ void CheckCustomFontChoices(const TMyOptionsBaseFrame& APage)
       LCustom->setChecked(true);
   }
 }
+
+void AppendFontAndSizeChoices(std::vector<TOptionRow>& ARows, const QString& AOptionPrefix,
+                              const QStringList& AEnabledWhen)
+{
+  for (const std::vector<TOptionRow>& LRows :
+       {FontChoiceRows(QStringLiteral("Font"), QStringLiteral(" Font "),
+                       AOptionPrefix + QStringLiteral("UseSystemFont"), AOptionPrefix + QStringLiteral("FontName"),
+                       false, AEnabledWhen),
+        FontChoiceRows(QStringLiteral("FontSize"), QStringLiteral(" Font size "),
+                       AOptionPrefix + QStringLiteral("UseSystemFontSize"), AOptionPrefix + QStringLiteral("FontSize"),
+                       true, AEnabledWhen)})
+    ARows.insert(ARows.end(), LRows.begin(), LRows.end());
+}

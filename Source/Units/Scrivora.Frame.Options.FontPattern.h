@@ -11,6 +11,11 @@
 // these controls needs besides.
 std::vector<TOptionRow> FontChoiceRows(const QString& APrefix, const QString& ACaption, const QString& AUseSystemOption,
                                        const QString& AValueOption, bool ASize, const QStringList& AEnabledWhen = {});
+// Both choices, of the font and of its size, appended to ARows for options
+// named <APrefix>UseSystemFont, <APrefix>FontName, <APrefix>UseSystemFontSize
+// and <APrefix>FontSize.
+void AppendFontAndSizeChoices(std::vector<TOptionRow>& ARows, const QString& AOptionPrefix,
+                              const QStringList& AEnabledWhen = {});
 // Checks "Custom" where "Default" stands for False; call after the base's
 // GetData (a checked radio button cannot be unchecked on its own).
 void CheckCustomFontChoices(const TMyOptionsBaseFrame& APage);

@@ -12,12 +12,7 @@ TOptionPageDeclaration OptionsMainMenuFrameDeclaration()
                                       {
 
                                       }};
-  for (auto LRows :
-       {FontChoiceRows(QStringLiteral("Font"), QStringLiteral(" Font "), QStringLiteral("MainMenuUseSystemFont"),
-                       QStringLiteral("MainMenuFontName"), false, {}),
-        FontChoiceRows(QStringLiteral("FontSize"), QStringLiteral(" Font size "),
-                       QStringLiteral("MainMenuUseSystemFontSize"), QStringLiteral("MainMenuFontSize"), true, {})})
-    LDeclaration.Rows.insert(LDeclaration.Rows.end(), LRows.begin(), LRows.end());
+  AppendFontAndSizeChoices(LDeclaration.Rows, QStringLiteral("MainMenu"));
   return LDeclaration;
 }
 

@@ -54,11 +54,7 @@ TOptionPageDeclaration OptionsOutputTabsFrameDeclaration()
            .Option = "OutputTabSpacing",
            .Mapping = mkSpinValue},
       }};
-  for (auto LRows : {FontChoiceRows(QStringLiteral("Font"), QStringLiteral(" Font "),
-                                    QStringLiteral("OutputUseSystemFont"), QStringLiteral("OutputFontName"), false),
-                     FontChoiceRows(QStringLiteral("FontSize"), QStringLiteral(" Font size "),
-                                    QStringLiteral("OutputUseSystemFontSize"), QStringLiteral("OutputFontSize"), true)})
-    LDeclaration.Rows.insert(LDeclaration.Rows.end(), LRows.begin(), LRows.end());
+  AppendFontAndSizeChoices(LDeclaration.Rows, QStringLiteral("Output"));
   return LDeclaration;
 }
 

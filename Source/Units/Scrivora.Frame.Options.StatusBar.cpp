@@ -94,13 +94,7 @@ TOptionPageDeclaration OptionsStatusBarFrameDeclaration()
            .Group = "GroupBoxCaretPosition",
            .EnabledWhen = {"CheckBoxVisible", "CheckBoxCaretPositionVisible"}},
       }};
-  for (auto LRows :
-       {FontChoiceRows(QStringLiteral("Font"), QStringLiteral(" Font "), QStringLiteral("StatusBarUseSystemFont"),
-                       QStringLiteral("StatusBarFontName"), false, {QStringLiteral("CheckBoxVisible")}),
-        FontChoiceRows(QStringLiteral("FontSize"), QStringLiteral(" Font size "),
-                       QStringLiteral("StatusBarUseSystemFontSize"), QStringLiteral("StatusBarFontSize"), true,
-                       {QStringLiteral("CheckBoxVisible")})})
-    LDeclaration.Rows.insert(LDeclaration.Rows.end(), LRows.begin(), LRows.end());
+  AppendFontAndSizeChoices(LDeclaration.Rows, QStringLiteral("StatusBar"), {QStringLiteral("CheckBoxVisible")});
   return LDeclaration;
 }
 

@@ -3,6 +3,7 @@
 // which are kept sealed and per provider.
 
 #include "../RaRuraru/FoundationTestSupport.h"
+#include "OptionPageFixture.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Form.Options.Pages.h"
@@ -40,74 +41,24 @@ constexpr int CAIChat = 5;
 constexpr int CDirectory = 6;
 constexpr int CDirectoryTabs = 7;
 
-class OptionsApplicationPages : public ::testing::Test
+class OptionsApplicationPages : public TOptionPageFixture
 {
 protected:
+  OptionsApplicationPages() : TOptionPageFixture(QSize(500, 1200)) {}
   void SetUp() override
   {
     FOldLanguages = GetLanguagesPath();
-    OptionsContainer().NoIni();
-    FHost.resize(500, 1200);
-    FHost.setLayout(new QVBoxLayout);
-    FHost.show();
+    TOptionPageFixture::SetUp();
   }
   void TearDown() override
   {
-    FPage.reset();
-    OptionsContainer().NoIni();
+    TOptionPageFixture::TearDown();
     AppParams.UseIni = true;
     SetLanguagesPath(FOldLanguages);
-  }
-  void Open(int AIndex)
-  {
-    FPage.reset(CreateOptionPage(AIndex, &FHost));
-    ASSERT_NE(FPage, nullptr) << AIndex;
-    FHost.layout()->addWidget(FPage.get());
-    FPage->ShowFrame(false);
-  }
-  void Ok() { FPage->Finish(true, nullptr); }
-  template <typename T = QWidget> T* Get(const char* AName)
-  {
-    T* LControl = FPage->findChild<T*>(QLatin1String(AName));
-    EXPECT_NE(LControl, nullptr) << AName;
-    return LControl;
-  }
-  void Retype(const char* AName, const QString& AText)
-  {
-    QWidget* LControl = Get(AName);
-    LControl->setFocus();
-    QTest::keyClick(LControl, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(LControl, Qt::Key_Backspace);
-    if (!AText.isEmpty())
-      QTest::keyClicks(LControl, AText);
-  }
-  void Click(const char* AName) { QTest::mouseClick(Get(AName), Qt::LeftButton, {}, QPoint(5, 5)); }
-  // Picks the item by the keyboard: Home, then Down AIndex times.
-  void Choose(const char* AName, int AIndex)
-  {
-    auto* LCombo = Get<QComboBox>(AName);
-    LCombo->setFocus();
-    QTest::keyClick(LCombo, Qt::Key_Home);
-    for (int I = 0; I < AIndex; ++I)
-      QTest::keyClick(LCombo, Qt::Key_Down);
-  }
-  static QString Stored(const char* AName) { return ReadOptionText(TOptionStore::osOptions, QLatin1String(AName)); }
-  static void Store(const char* AName, const QString& AText)
-  {
-    WriteOptionText(TOptionStore::osOptions, QLatin1String(AName), AText);
-  }
-  static QStringList Items(const QComboBox* ACombo)
-  {
-    QStringList LItems;
-    for (int I = 0; I < ACombo->count(); ++I)
-      LItems.append(ACombo->itemText(I));
-    return LItems;
   }
 
   TTempHome FHome;
   QString FOldLanguages;
-  QWidget FHost;
-  std::unique_ptr<TMyOptionsBaseFrame> FPage;
 };
 
 TEST_F(OptionsApplicationPages, UncheckingPollingDisablesSixControlsButNotTheLastLineBox)

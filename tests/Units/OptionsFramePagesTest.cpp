@@ -3,6 +3,7 @@
 
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "MyControl.SpinEdit.h"
+#include "OptionPageFixture.h"
 #include "Scrivora.Form.Options.Pages.h"
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Options.Container.h"
@@ -31,56 +32,8 @@ constexpr int CMainMenu = 44;
 constexpr int CStatusBar = 66;
 constexpr int CTitleBar = 80;
 
-class OptionsFramePages : public ::testing::Test
+class OptionsFramePages : public TOptionPageFixture
 {
-protected:
-  void SetUp() override
-  {
-    OptionsContainer().NoIni();
-    FHost.resize(500, 1000);
-    FHost.setLayout(new QVBoxLayout);
-    FHost.show();
-  }
-  void TearDown() override
-  {
-    FPage.reset();
-    OptionsContainer().NoIni();
-  }
-  TMyOptionsBaseFrame* Open(int AIndex)
-  {
-    FPage.reset(CreateOptionPage(AIndex, &FHost));
-    EXPECT_NE(FPage, nullptr) << AIndex;
-    FHost.layout()->addWidget(FPage.get());
-    FPage->ShowFrame(false);
-    return FPage.get();
-  }
-  void Ok() { FPage->Finish(true, nullptr); }
-  template <typename T = QWidget> T* Get(const char* AName)
-  {
-    T* LControl = FPage->findChild<T*>(QLatin1String(AName));
-    EXPECT_NE(LControl, nullptr) << AName;
-    return LControl;
-  }
-  void Retype(const char* AName, const QString& AText)
-  {
-    QWidget* LControl = Get(AName);
-    LControl->setFocus();
-    QTest::keyClick(LControl, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(LControl, Qt::Key_Backspace);
-    if (!AText.isEmpty())
-      QTest::keyClicks(LControl, AText);
-  }
-  static QString Stored(const char* AName) { return ReadOptionText(TOptionStore::osOptions, QLatin1String(AName)); }
-  static QStringList Items(const QComboBox* ACombo)
-  {
-    QStringList LItems;
-    for (int I = 0; I < ACombo->count(); ++I)
-      LItems.append(ACombo->itemText(I));
-    return LItems;
-  }
-
-  QWidget FHost;
-  std::unique_ptr<TMyOptionsBaseFrame> FPage;
 };
 
 TEST_F(OptionsFramePages, OutputSpinEditsFallBackAndTheMarginTakesOneDigit)

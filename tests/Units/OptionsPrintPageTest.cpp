@@ -2,6 +2,7 @@
 // behind its radio groups, what each box enables, and the lists that keep a
 // stored name they lack.
 
+#include "OptionPageFixture.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.Form.Options.Pages.h"
 #include "Scrivora.Frame.Options.Base.h"
@@ -27,35 +28,11 @@ namespace
 
 constexpr int CPrint = 52;
 
-class OptionsPrintPage : public ::testing::Test
+class OptionsPrintPage : public TOptionPageFixture
 {
 protected:
-  void SetUp() override
-  {
-    OptionsContainer().NoIni();
-    FHost.resize(600, 900);
-    FHost.setLayout(new QVBoxLayout);
-    FHost.show();
-  }
-  void TearDown() override
-  {
-    FPage.reset();
-    OptionsContainer().NoIni();
-  }
-  void Open()
-  {
-    FPage.reset(CreateOptionPage(CPrint, &FHost));
-    ASSERT_NE(FPage, nullptr);
-    FHost.layout()->addWidget(FPage.get());
-    FPage->ShowFrame(false);
-  }
-  void Ok() { FPage->Finish(true, nullptr); }
-  template <typename T = QWidget> T* Get(const QString& AName)
-  {
-    T* LControl = FPage->findChild<T*>(AName);
-    EXPECT_NE(LControl, nullptr) << AName.toStdString();
-    return LControl;
-  }
+  OptionsPrintPage() : TOptionPageFixture(QSize(600, 900)) {}
+  void Open() { ASSERT_NE(TOptionPageFixture::Open(CPrint), nullptr); }
   QAbstractButton* Button(const QString& AName) { return Get<QAbstractButton>(AName); }
   // Clicks the tab, then the button, as a user does.
   void Click(int ATab, const QString& AName)
@@ -66,10 +43,6 @@ protected:
     ASSERT_TRUE(LButton->isVisible()) << AName.toStdString();
     QTest::mouseClick(LButton, Qt::LeftButton, {}, QPoint(6, LButton->height() / 2));
   }
-  static QString Stored(const QString& AName) { return ReadOptionText(TOptionStore::osOptions, AName); }
-
-  QWidget FHost;
-  std::unique_ptr<TMyOptionsBaseFrame> FPage;
 };
 
 TEST_F(OptionsPrintPage, TwoTabsHoldTheOptionsAndTheHeaderAndFooter)

@@ -5,6 +5,7 @@
 #include "../RaRuraru/FoundationTestSupport.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.SpinEdit.h"
+#include "OptionPageFixture.h"
 #include "Scrivora.Form.Options.Pages.h"
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Options.Container.h"
@@ -30,64 +31,8 @@ constexpr int CPDFView = 51;
 constexpr int CRTFPreview = 53;
 constexpr int CSVGPreview = 71;
 
-class OptionsViewerPages : public ::testing::Test
+class OptionsViewerPages : public TOptionPageFixture
 {
-protected:
-  void SetUp() override
-  {
-    OptionsContainer().NoIni();
-    FHost.resize(500, 1000);
-    FHost.setLayout(new QVBoxLayout);
-    FHost.show();
-  }
-  void TearDown() override
-  {
-    FPage.reset();
-    OptionsContainer().NoIni();
-  }
-
-  // The page as the dialog shows it, on the options as they are stored now.
-  TMyOptionsBaseFrame* Open(int AIndex)
-  {
-    FPage.reset(CreateOptionPage(AIndex, &FHost));
-    EXPECT_NE(FPage, nullptr) << AIndex;
-    FHost.layout()->addWidget(FPage.get());
-    FPage->ShowFrame(false);
-    return FPage.get();
-  }
-  void Ok() { FPage->Finish(true, nullptr); }
-  template <typename T = QWidget> T* Get(const QString& AName)
-  {
-    T* LControl = FPage->findChild<T*>(AName);
-    EXPECT_NE(LControl, nullptr) << AName.toStdString();
-    return LControl;
-  }
-  void Click(const QString& AName) { QTest::mouseClick(Get<QAbstractButton>(AName), Qt::LeftButton); }
-  void Choose(const QString& AName, const QString& AText)
-  {
-    auto* LCombo = Get<QComboBox>(AName);
-    const int LIndex = LCombo->findText(AText);
-    ASSERT_GE(LIndex, 0) << AText.toStdString();
-    LCombo->setFocus();
-    QTest::keyClick(LCombo, Qt::Key_Home);
-    for (int LStep = 0; LStep < LIndex; ++LStep)
-      QTest::keyClick(LCombo, Qt::Key_Down);
-  }
-  static QString Stored(const char* AName) { return ReadOptionText(TOptionStore::osOptions, QLatin1String(AName)); }
-  static void Store(const char* AName, const QString& AText)
-  {
-    WriteOptionText(TOptionStore::osOptions, QLatin1String(AName), AText);
-  }
-  static QStringList Items(const QComboBox* ACombo)
-  {
-    QStringList LItems;
-    for (int I = 0; I < ACombo->count(); ++I)
-      LItems.append(ACombo->itemText(I));
-    return LItems;
-  }
-
-  QWidget FHost;
-  std::unique_ptr<TMyOptionsBaseFrame> FPage;
 };
 
 TEST_F(OptionsViewerPages, TheListsHoldTheirItemsInOrder)
