@@ -1036,6 +1036,8 @@ void TCustomPDFiumControlThumbnails::SetPDFiumControl(TPDFiumControl* AValue)
     // The strip answers these two; what was there before goes.
     FPDFiumControl->OnPageChanged = [this](QObject*) { PageChanged(); };
     FPDFiumControl->OnAfterLoad = [this](QObject*) { AfterLoad(); };
+    SetRowCount(FPDFiumControl->PageCount());
+    UpdateCellSize();
     FViewDestroyed = connect(FPDFiumControl, &QObject::destroyed, this,
                              [this]
                              {
@@ -1073,6 +1075,11 @@ void TCustomPDFiumControlThumbnails::AfterLoad()
   FDefaultSizeSet = false;
   FCache.clear();
   FRow = 0;
+  // Rows and scroll bar before the first paint, so that the scroll bar
+  // coming does not draw every thumbnail twice; the first drawn cell still
+  // sizes them again.
+  SetRowCount(FPDFiumControl ? FPDFiumControl->PageCount() : 0);
+  UpdateCellSize();
   verticalScrollBar()->setValue(0);
   viewport()->update();
 }
