@@ -226,6 +226,7 @@ void TMainForm::FormCreate()
   RegisterBookmarkListOperations(*this);
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
+  RegisterPDFViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
   RegisterConvertOperations();
