@@ -231,6 +231,7 @@ void TMainForm::FormCreate()
   RegisterCharacterMapOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
+  RegisterPrintCommandOperations();
   RegisterViewOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
