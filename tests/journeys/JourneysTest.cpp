@@ -661,6 +661,13 @@ const TJourney CJourneys[] = {
      {"start GPL-3", "second -rc EasterEgg", "second exit 0", "tabs GPL-3 Easter.egg", "state editor.eggFrames above 5",
       "key ctrl+F4"},
      {"quiet 3", "tabs GPL-3", "state columns.0.tabs.0.modified is false"}},
+    // The chat: a question the model options cannot hold is refused in the conversation, without the network.
+    {"AChatQuestionTooLongForTheModelOptionsIsRefusedAndKept",
+     {"setting Options AIChatAPIKeyOpenAI sk-journey", "setting Options AIChatMaxTokensOfModel 100",
+      "setting Options AIChatMaxTokensForQuery 100", "start GPL-3", "click menu-tab Tools",
+      "click button ActionToolsAIChat", "state windows.0.name is AIChatForm", "type hello", "key Return"},
+     {"state windows.0.controls.MemoQuery.text is hello", "screen painted", "file GPL-3 unchanged"},
+     "the chat window (Tools, AI chat), which shows the conversation view"},
     // A layout of fewer columns at run time: the files of a column that goes stay open.
     {"ThreeColumnsBecomeOneKeepingTheirFiles",
      {"setting Options Layout 2", "start GPL-3", "state columns.2.activeTab is 0", "second -rc ToggleLayout",
