@@ -742,7 +742,7 @@ void TAIChatForm::LoadConversations()
 {
   const QString LFileName = GetAppFilename(TAppFileType::aftAIChat);
   QFile LFile(LFileName);
-  if (!LFile.exists())
+  if (!QFileInfo(LFileName).isFile())
     return;
   QString LText;
   try
