@@ -37,11 +37,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -294,6 +296,10 @@ QJsonObject WindowControlsJson(const QWidget* AWindow)
       LControl.insert(QStringLiteral("value"), LSpin->value());
     else if (const auto* LSlider = qobject_cast<const QAbstractSlider*>(LChild))
       LControl.insert(QStringLiteral("value"), LSlider->value());
+    else if (const auto* LPlainEdit = qobject_cast<const QPlainTextEdit*>(LChild))
+      LControl.insert(QStringLiteral("text"), LPlainEdit->toPlainText());
+    else if (const auto* LRichEdit = qobject_cast<const QTextEdit*>(LChild))
+      LControl.insert(QStringLiteral("text"), LRichEdit->toPlainText());
     else if (const auto* LView = qobject_cast<const QAbstractItemView*>(LChild))
       LControl.insert(QStringLiteral("rows"), ViewRowsJson(LView));
     LControls.insert(LChild->objectName(), LControl);
@@ -400,7 +406,12 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
   AState.insert(QStringLiteral("rollOutPanels"), LRollOut);
   // Every button a person can see, with the action it runs.
   QJsonArray LButtons;
-  for (const QAbstractButton* LButton : findChildren<QAbstractButton*>())
+  QList<QAbstractButton*> LShownButtons = findChildren<QAbstractButton*>();
+  // Also those of the program's windows of their own (the chat window).
+  for (const QWidget* LWindow : QApplication::topLevelWidgets())
+    if (LWindow != this && !LWindow->parentWidget() && LWindow->isVisible())
+      LShownButtons += LWindow->findChildren<QAbstractButton*>();
+  for (const QAbstractButton* LButton : LShownButtons)
   {
     if (!LButton->isVisible() || LButton->visibleRegion().isEmpty())
       continue;

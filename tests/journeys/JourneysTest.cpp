@@ -709,6 +709,28 @@ const TJourney CJourneys[] = {
      {"start GPL-3", "second -rc EasterEgg", "second exit 0", "tabs GPL-3 Easter.egg", "state editor.eggFrames above 5",
       "key ctrl+F4"},
      {"quiet 3", "tabs GPL-3", "state columns.0.tabs.0.modified is false"}},
+    // The chat window: its shortcut, a question the model options cannot hold (refused without the network), a
+    // second conversation, and the conversations kept in the archive between runs.
+    {"TheChatOpensWithItsShortcutAndRefusesAQuestionTooLongForTheModelOptions",
+     {"setting Options AIChatAPIKeyOpenAI sk-journey", "setting Options AIChatMaxTokensOfModel 100",
+      "setting Options AIChatMaxTokensForQuery 100", "start GPL-3", "key ctrl+shift+alt+c",
+      "state windows.0.name is AIChatForm", "type hello", "key Return"},
+     {"state windows.0.controls.MemoQuery.text is hello", "state windows.0.caption is \"AI Chat\"",
+      "state windows.0.controls.VirtualDrawTreeChats.rows.0.text is \"Error: the question is longer than the 0 "
+      "character...\"",
+      "file GPL-3 unchanged", "screen painted"}},
+    {"ASecondChatIsListedFirstAndBothComeBackAfterARestart",
+     {"setting Options AIChatAPIKeyOpenAI sk-journey", "setting Options AIChatSaveConversations True",
+      "setting Options AIChatMaxTokensOfModel 100", "setting Options AIChatMaxTokensForQuery 100", "start GPL-3",
+      "click menu-tab Tools", "click button ActionToolsAIChat", "state windows.0.name is AIChatForm", "type first",
+      "key Return", "click name BitBtnNewChat",
+      "state windows.0.controls.VirtualDrawTreeChats.rows.1.text is \"Error: the question is longer than the 0 "
+      "character...\"",
+      "close", "state windows.0.name is (none)", "close", "ended", "start GPL-3", "key ctrl+shift+alt+c"},
+     {"state windows.0.controls.VirtualDrawTreeChats.rows.0.text is \"New chat\"",
+      "state windows.0.controls.VirtualDrawTreeChats.rows.1.text is \"Error: the question is longer than the 0 "
+      "character...\"",
+      "screen painted"}},
     // A layout of fewer columns at run time: the files of a column that goes stay open.
     {"ThreeColumnsBecomeOneKeepingTheirFiles",
      {"setting Options Layout 2", "start GPL-3", "state columns.2.activeTab is 0", "second -rc ToggleLayout",
