@@ -3,6 +3,7 @@
 // written again after each refresh. Only SCRIVORA_TEST_STATE turns it on; it
 // reads the window and changes nothing in it.
 
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Main.TestState.h"
 #include "ButtonBar.Control.h"
 #include "ErrorBoundary.h"
@@ -312,6 +313,8 @@ void TMainForm::InstallTestStateHook()
   FTestStateTimer->setInterval(30);
   connect(FTestStateTimer, &QTimer::timeout, this, [this] { ProtectEvent([this] { WriteTestState(); }); });
   qApp->installEventFilter(new TTestStateFilter(this, FTestInputCount, [this] { ScheduleTestState(); }));
+  // The compare window tells of its comparisons, which no input follows.
+  TCompareForm::OnStateChanged() = [this] { ScheduleTestState(); };
 }
 
 void TMainForm::ScheduleTestState()
@@ -462,4 +465,6 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                 {QStringLiteral("texts"), WindowTexts(LWindow)}});
   }
   AState.insert(QStringLiteral("windows"), LWindows);
+  if (const TCompareForm* LCompare = CompareFormIfAny())
+    AState.insert(QStringLiteral("compare"), LCompare->StateJson());
 }

@@ -2,6 +2,7 @@
 
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
 
 #include "Action.h"
@@ -228,6 +229,7 @@ void TMainForm::FormCreate()
   RegisterImageViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
+  RegisterCompareOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterViewOperations();
