@@ -2,8 +2,8 @@
 
 #include "Action.h"
 #include "ColorNames.h"
-#include "FileDialog.h"
 #include "ErrorBoundary.h"
+#include "FileDialog.h"
 #include "RaRuraru.Diff.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
@@ -286,22 +286,23 @@ void TCompareForm::CreateActions()
     TSide& S = FSide[LSide];
     const QString P = LSide == 0 ? QStringLiteral("ActionLeft") : QStringLiteral("ActionRight");
     const QString LOtherName = LSide == 0 ? QStringLiteral("right") : QStringLiteral("left");
-    S.ActionFileOpen = LAction(P + QStringLiteral("FileOpen"), QStringLiteral("Open"), QStringLiteral("Open an existing file"), {},
-                               [this, LSide]
-                               {
-                                 TOpenDialogRequest LRequest;
-                                 LRequest.Parent = this;
-                                 LRequest.Title = Constant("Open");
-                                 LRequest.Filter = OptionsContainer().DialogNameFilters().join(QLatin1String(";;"));
-                                 LRequest.InitialDir = QDir::currentPath();
-                                 LRequest.MultiSelect = false;
-                                 const QStringList LFiles = RunOpenDialog(LRequest);
-                                 if (LFiles.isEmpty())
-                                   return;
-                                 CompareScrollBar->SetTopLine(1);
-                                 FSide[LSide].FilenameKeyPressed = false;
-                                 LoadFile(LSide, LFiles.first());
-                               });
+    S.ActionFileOpen =
+        LAction(P + QStringLiteral("FileOpen"), QStringLiteral("Open"), QStringLiteral("Open an existing file"), {},
+                [this, LSide]
+                {
+                  TOpenDialogRequest LRequest;
+                  LRequest.Parent = this;
+                  LRequest.Title = Constant("Open");
+                  LRequest.Filter = OptionsContainer().DialogNameFilters().join(QLatin1String(";;"));
+                  LRequest.InitialDir = QDir::currentPath();
+                  LRequest.MultiSelect = false;
+                  const QStringList LFiles = RunOpenDialog(LRequest);
+                  if (LFiles.isEmpty())
+                    return;
+                  CompareScrollBar->SetTopLine(1);
+                  FSide[LSide].FilenameKeyPressed = false;
+                  LoadFile(LSide, LFiles.first());
+                });
     S.ActionFileSave =
         LAction(P + QStringLiteral("FileSave"), QStringLiteral("Save"), QStringLiteral("Save the file"),
                 LSide == 0 ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) : QKeySequence(Qt::CTRL | Qt::Key_S),
@@ -312,48 +313,50 @@ void TCompareForm::CreateActions()
     S.ActionSwap = LAction(P + QStringLiteral("Swap"), QStringLiteral("Swap"),
                            QStringLiteral("Swap the current line with the %1 file").arg(LOtherName), {},
                            [this, LSide] { SwapLines(LSide); });
-    S.ActionPrevious = LAction(P + QStringLiteral("Previous"), QStringLiteral("Previous"), QStringLiteral("Move to previous difference"),
+    S.ActionPrevious = LAction(P + QStringLiteral("Previous"), QStringLiteral("Previous"),
+                               QStringLiteral("Move to previous difference"),
                                LSide == 0 ? QKeySequence(Qt::SHIFT | Qt::Key_F3) : QKeySequence(Qt::SHIFT | Qt::Key_F4),
                                [this, LSide] { PreviousDifference(LSide); });
-    S.ActionNext = LAction(P + QStringLiteral("Next"), QStringLiteral("Next"), QStringLiteral("Move to next difference"),
-                           LSide == 0 ? QKeySequence(Qt::Key_F3) : QKeySequence(Qt::Key_F4),
-                           [this, LSide] { NextDifference(LSide); });
-    S.ActionReload = LAction(P + QStringLiteral("Reload"), QStringLiteral("Reload"), QStringLiteral("Reload current file"), {},
-                             [this, LSide] { Reload(LSide); });
+    S.ActionNext = LAction(
+        P + QStringLiteral("Next"), QStringLiteral("Next"), QStringLiteral("Move to next difference"),
+        LSide == 0 ? QKeySequence(Qt::Key_F3) : QKeySequence(Qt::Key_F4), [this, LSide] { NextDifference(LSide); });
+    S.ActionReload = LAction(P + QStringLiteral("Reload"), QStringLiteral("Reload"),
+                             QStringLiteral("Reload current file"), {}, [this, LSide] { Reload(LSide); });
     const QString F = LSide == 0 ? QStringLiteral("Left") : QStringLiteral("Right");
-    S.ActionSearchFindPrevious = LAction(QStringLiteral("ActionSearchFindPrevious") + F, QString(), QStringLiteral("Find previous"), {},
-                                         [this, LSide] { FSide[LSide].Editor->FindPrevious(true); });
-    S.ActionSearchFindNext = LAction(QStringLiteral("ActionSearchFindNext") + F, QString(), QStringLiteral("Find next"), {},
-                                     [this, LSide] { FSide[LSide].Editor->FindNext(true); });
-    S.ActionSearchMatchCase =
-        LAction(QStringLiteral("ActionSearchMatchCase") + F, QStringLiteral("Match case"), QStringLiteral("Match case"), {},
-                [this, LSide]
-                {
-                  TVellocSearch* LSearch = FSide[LSide].Editor->Search();
-                  auto LOptions = LSearch->Options();
-                  LOptions.Set(TVellocSearchOption::soCaseSensitive, FSide[LSide].ActionSearchMatchCase->isChecked());
-                  LSearch->SetOptions(LOptions);
-                  LSearch->SetSearchText(LSearch->SearchText());
-                  UpdateSearchResultLabel(LSide);
-                });
+    S.ActionSearchFindPrevious =
+        LAction(QStringLiteral("ActionSearchFindPrevious") + F, QString(), QStringLiteral("Find previous"), {},
+                [this, LSide] { FSide[LSide].Editor->FindPrevious(true); });
+    S.ActionSearchFindNext = LAction(QStringLiteral("ActionSearchFindNext") + F, QString(), QStringLiteral("Find next"),
+                                     {}, [this, LSide] { FSide[LSide].Editor->FindNext(true); });
+    S.ActionSearchMatchCase = LAction(
+        QStringLiteral("ActionSearchMatchCase") + F, QStringLiteral("Match case"), QStringLiteral("Match case"), {},
+        [this, LSide]
+        {
+          TVellocSearch* LSearch = FSide[LSide].Editor->Search();
+          auto LOptions = LSearch->Options();
+          LOptions.Set(TVellocSearchOption::soCaseSensitive, FSide[LSide].ActionSearchMatchCase->isChecked());
+          LSearch->SetOptions(LOptions);
+          LSearch->SetSearchText(LSearch->SearchText());
+          UpdateSearchResultLabel(LSide);
+        });
     S.ActionSearchMatchCase->setCheckable(true);
-    S.ActionSearchWholeWords =
-        LAction(QStringLiteral("ActionSearchWholeWords") + F, QStringLiteral("Whole words"), QStringLiteral("Whole words"), {},
-                [this, LSide]
-                {
-                  TVellocSearch* LSearch = FSide[LSide].Editor->Search();
-                  auto LOptions = LSearch->Options();
-                  LOptions.Set(TVellocSearchOption::soWholeWordsOnly, FSide[LSide].ActionSearchWholeWords->isChecked());
-                  LSearch->SetOptions(LOptions);
-                  LSearch->SetSearchText(LSearch->SearchText());
-                  UpdateSearchResultLabel(LSide);
-                });
+    S.ActionSearchWholeWords = LAction(
+        QStringLiteral("ActionSearchWholeWords") + F, QStringLiteral("Whole words"), QStringLiteral("Whole words"), {},
+        [this, LSide]
+        {
+          TVellocSearch* LSearch = FSide[LSide].Editor->Search();
+          auto LOptions = LSearch->Options();
+          LOptions.Set(TVellocSearchOption::soWholeWordsOnly, FSide[LSide].ActionSearchWholeWords->isChecked());
+          LSearch->SetOptions(LOptions);
+          LSearch->SetSearchText(LSearch->SearchText());
+          UpdateSearchResultLabel(LSide);
+        });
     S.ActionSearchWholeWords->setCheckable(true);
     S.ActionSearchClose = LAction(QStringLiteral("ActionSearchClose") + F, QString(), QStringLiteral("Close"), {},
                                   [this, LSide] { CloseSearch(LSide); });
   }
-  ActionExit = LAction(QStringLiteral("ActionExit"), QStringLiteral("Exit"), QStringLiteral("Exit the text compare"), {},
-                       [this] { close(); });
+  ActionExit = LAction(QStringLiteral("ActionExit"), QStringLiteral("Exit"), QStringLiteral("Exit the text compare"),
+                       {}, [this] { close(); });
   ActionOptions = LAction(QStringLiteral("ActionOptions"), QStringLiteral("Options"),
                           QStringLiteral("Text compare options"), {}, [this] { ShowOptions(); });
   ActionFind = LAction(QStringLiteral("ActionFind"), QStringLiteral("Find"), QString(),
@@ -743,6 +746,8 @@ void TCompareForm::CompareLines()
     return;
   }
   FComparing = true;
+  // This comparison takes in every edit so far.
+  TimerCompare->stop();
   const auto LDone = qScopeGuard(
       [this]
       {
@@ -750,6 +755,7 @@ void TCompareForm::CompareLines()
         if (FCloseAfterCompare)
           deleteLater();
       });
+  int LStale = 0;
   do
   {
     FCompareAgain = false;
@@ -797,7 +803,11 @@ void TCompareForm::CompareLines()
     if (FEditGeneration != LGeneration || LLeft->Count() != int32_t(LKeysLeft.size()) ||
         LRight->Count() != int32_t(LKeysRight.size()))
     {
-      FCompareAgain = true;
+      // Again at once, or after a pause should edits keep coming in.
+      if (++LStale < 3)
+        FCompareAgain = true;
+      else
+        TimerCompare->start();
       continue;
     }
     if (!LRan)
@@ -842,10 +852,10 @@ void TCompareForm::CompareLines()
 
 void TCompareForm::EditorChanged()
 {
-  // The comparison's own fillers are no edit.
+  ++FEditGeneration;
+  // A comparison that runs sees the edit itself; its own fillers are none.
   if (FComparing)
     return;
-  ++FEditGeneration;
   TimerCompare->stop();
   TimerCompare->start();
 }
@@ -994,8 +1004,7 @@ void TCompareForm::UpdateStatusBar()
         LFocused = LEditor;
   if (!LFocused)
     LFocused = EditorLeft;
-  const QString LMode =
-      Constant(LFocused->OvertypeMode() == TVellocOvertypeMode::omInsert ? "Insert" : "Overwrite");
+  const QString LMode = Constant(LFocused->OvertypeMode() == TVellocOvertypeMode::omInsert ? "Insert" : "Overwrite");
   if (StatusPanels[1]->text() != LMode)
     StatusPanels[1]->setText(LMode);
 }
@@ -1342,8 +1351,7 @@ void TCompareForm::UpdateSearchResultLabel(int ASide)
   if (LCount == 1)
     S.LabelSearchResult->setText(Constant("MatchFound"));
   else if (LCount > 1)
-    S.LabelSearchResult->setText(
-        Format(Constant("MatchesFound"), {std::max(LSearch->ItemIndex, 0) + 1, LCount}));
+    S.LabelSearchResult->setText(Format(Constant("MatchesFound"), {std::max(LSearch->ItemIndex, 0) + 1, LCount}));
   else
     S.LabelSearchResult->clear();
 }
@@ -1404,9 +1412,8 @@ QJsonObject TCompareForm::StateJson() const
       {QStringLiteral("rightChanged"), LRightChanged},
       {QStringLiteral("leftFillers"), LLeftFillers},
       {QStringLiteral("rightFillers"), LRightFillers},
-      {QStringLiteral("carets"),
-       QJsonArray{const_cast<TVelloc*>(EditorLeft)->TextPosition().Line,
-                  const_cast<TVelloc*>(EditorRight)->TextPosition().Line}},
+      {QStringLiteral("carets"), QJsonArray{const_cast<TVelloc*>(EditorLeft)->TextPosition().Line,
+                                            const_cast<TVelloc*>(EditorRight)->TextPosition().Line}},
       {QStringLiteral("modified"), QJsonArray{EditorLeft->Modified(), EditorRight->Modified()}},
       {QStringLiteral("compares"), FCompareCount},
       {QStringLiteral("enabled"), LEnabled},

@@ -3,7 +3,6 @@
 // written again after each refresh. Only SCRIVORA_TEST_STATE turns it on; it
 // reads the window and changes nothing in it.
 
-#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Main.TestState.h"
 #include "ButtonBar.Control.h"
 #include "ErrorBoundary.h"
@@ -12,6 +11,7 @@
 #include "PDFium.Control.h"
 #include "Scrivora.EasterEgg.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.h"

@@ -56,9 +56,8 @@ QJsonObject State(const TCompareForm& AForm)
   for (int32_t i = 0; i < std::max(LLeft->Count(), LRight->Count()); ++i)
     LFlags.append(QString(QChar(LMark(LLeft, i))) + QChar(LMark(LRight, i)));
   return QJsonObject{{QStringLiteral("compare"), AForm.StateJson()},
-                     {QStringLiteral("texts"),
-                      QJsonObject{{QStringLiteral("left"), LinesJson(AForm.FileLines(0))},
-                                  {QStringLiteral("right"), LinesJson(AForm.FileLines(1))}}},
+                     {QStringLiteral("texts"), QJsonObject{{QStringLiteral("left"), LinesJson(AForm.FileLines(0))},
+                                                           {QStringLiteral("right"), LinesJson(AForm.FileLines(1))}}},
                      {QStringLiteral("flags"), LFlags}};
 }
 
