@@ -1447,6 +1447,14 @@ void TCompareForm::Execute(std::unique_ptr<QStringList> AOpenFilesList, const QS
   LForm->show();
   LForm->raise();
   LForm->activateWindow();
+  // Once more after the command that opened it, which may bring the main
+  // window to the front when it came from another start.
+  QTimer::singleShot(0, LForm,
+                     [LForm]
+                     {
+                       LForm->raise();
+                       LForm->activateWindow();
+                     });
   if (!AFilename.isEmpty())
   {
     const bool LLeftEmpty = LForm->ComboBoxLeftFilename->currentText().trimmed().isEmpty();
