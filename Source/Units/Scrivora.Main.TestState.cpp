@@ -11,6 +11,7 @@
 #include "PDFium.Control.h"
 #include "Scrivora.EasterEgg.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.h"
@@ -318,6 +319,8 @@ void TMainForm::InstallTestStateHook()
   FTestStateTimer->setInterval(30);
   connect(FTestStateTimer, &QTimer::timeout, this, [this] { ProtectEvent([this] { WriteTestState(); }); });
   qApp->installEventFilter(new TTestStateFilter(this, FTestInputCount, [this] { ScheduleTestState(); }));
+  // The compare window tells of its comparisons, which no input follows.
+  TCompareForm::OnStateChanged() = [this] { ScheduleTestState(); };
 }
 
 void TMainForm::ScheduleTestState()
@@ -480,4 +483,6 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                 {QStringLiteral("texts"), WindowTexts(LWindow)}});
   }
   AState.insert(QStringLiteral("windows"), LWindows);
+  if (const TCompareForm* LCompare = CompareFormIfAny())
+    AState.insert(QStringLiteral("compare"), LCompare->StateJson());
 }

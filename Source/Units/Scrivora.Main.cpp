@@ -2,6 +2,7 @@
 
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
 
 #include "Action.h"
@@ -229,6 +230,7 @@ void TMainForm::FormCreate()
   RegisterPDFViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
+  RegisterCompareOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();

@@ -295,6 +295,17 @@ const TJourney CJourneys[] = {
      {"start BSD", "click menu-tab Tools", "click button ActionToolsCharacterMap",
       "state windows.0.name is CharacterMapForm", "key Right Right Down"},
      {"state windows.0.controls.StatusText.text is U+0014", "state windows.0.caption is \"Unicode Character Map\""}},
+    // The compare window.
+    {"TwoOpenLicencesAreSelectedForCompareOneASide",
+     {"setting Options CompareIgnoreCase False", "setting Options CompareIgnoreBlanks False", "start BSD Apache-2.0",
+      "second -rc SelectActiveFileForTextCompare", "second exit 0", "second -rc FilePrevious",
+      "second -rc SelectActiveFileForTextCompare", "second exit 0"},
+     {"state compare.visible is true", "state compare.left is $WORK/Apache-2.0", "state compare.right is $WORK/BSD",
+      "state compare.leftChanged is 200", "state compare.rightChanged is 24", "state compare.rows is 213",
+      "screen painted"}},
+    {"TheToolsPageOpensAnEmptyCompareWindow",
+     {"start BSD", "click menu-tab Tools", "click button ActionToolsTextCompare"},
+     {"state compare.visible is true", "state compare.rows is 1", "state compare.enabled.ActionLeftCopy is false"}},
     // The unit converter.
     {"TheConverterOpensOnTheRememberedTemperatureAndASecondCommandListsTheTypesOnce",
      {"setting ConvertPosition TypeItemIndex 6",
