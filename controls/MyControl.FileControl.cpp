@@ -958,6 +958,8 @@ TMyFileTypeComboBox::TMyFileTypeComboBox(QWidget* AParent)
   setObjectName(QStringLiteral("FileTypeComboBox"));
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
+  // A typed mask is what the tree filters by, never a longer entry it begins.
+  setCompleter(nullptr);
   FFileTreeViewUpdateTimer->setSingleShot(true);
   FFileTreeViewUpdateTimer->setInterval(500);
   connect(FFileTreeViewUpdateTimer, &QTimer::timeout, this,

@@ -626,10 +626,13 @@ void TDirectory::WriteIniFile()
   if (!AppParams.UseIni || !FPageControl)
     return;
   TIniFile LIni(GetAppFilename(TAppFileType::aftIni));
-  LIni.WriteString(QStringLiteral("Options"), QStringLiteral("ActiveDirectoryIndex"),
-                   QString::number(FPageControl->currentIndex()));
-  LIni.EraseSection(CLastPaths);
-  LIni.EraseSection(CSFTPConnections);
+  // No tab and nothing stored: the file is left as it is (reading gives 0).
+  const int32_t LActive = IsAnyDirectory() ? FPageControl->currentIndex() : 0;
+  if (IsAnyDirectory() || LIni.ValueExist(QStringLiteral("Options"), QStringLiteral("ActiveDirectoryIndex")))
+    LIni.WriteString(QStringLiteral("Options"), QStringLiteral("ActiveDirectoryIndex"), QString::number(LActive));
+  for (const QString& LSection : {CLastPaths, CSFTPConnections})
+    if (LIni.SectionExists(LSection))
+      LIni.EraseSection(LSection);
   if (!OptionsContainer().DirSaveTabs())
     return;
   int32_t LKey = 0;

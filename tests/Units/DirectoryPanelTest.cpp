@@ -3,13 +3,18 @@
 // and the tab dialog's checks.
 
 #include "MainFormHome.h"
+#include "ModalRunner.h"
+#include "MyControl.ComboBox.h"
+#include "MyControl.Edit.h"
 #include "MyControl.FileControl.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.Dialog.DirectoryTab.h"
 #include "Scrivora.Directory.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace DirectoryPanelTest
@@ -145,6 +150,54 @@ TEST(DirectoryPanel, ANewFolderTakesTheNextFreeNumberWithinTheTabsRoot)
   EXPECT_EQ(LPanel.Directory->SelectedPath(), LRoot + QStringLiteral("New folder (3)/"));
   // The name is being edited.
   EXPECT_TRUE(LPanel.Directory->TabSheets().first()->FileTreeView->IsEditing());
+}
+
+TEST(DirectoryPanel, OpeningAndEditingATabGoThroughTheTabDialog)
+{
+  TMainFormHome LHome;
+  LHome.StartWithSettings("[Options]\n");
+  const QString LRoot = LHome.Work() + u'/';
+  QDir().mkpath(LRoot + QStringLiteral("sub"));
+  TPanel LPanel;
+  QStringList LCaptions;
+  // The dialog as a person fills it: a new tab's defaults, then the edit.
+  SetModalRunner(
+      [&](QDialog* ADialog)
+      {
+        auto* LDialog = qobject_cast<TDirectoryTabDialog*>(ADialog);
+        if (!LDialog)
+          return int(mrCancel);
+        LCaptions.append(LDialog->windowTitle());
+        if (LCaptions.size() == 1)
+        {
+          EXPECT_EQ(LDialog->EditTabName->text(), "/");
+          EXPECT_EQ(LDialog->ComboBoxDrives->currentIndex(), 1);
+          LDialog->EditTabName->setText(QStringLiteral("Work"));
+          LDialog->EditRootDirectory->setText(LRoot);
+        }
+        else
+        {
+          EXPECT_EQ(LDialog->EditTabName->text(), "Work");
+          EXPECT_EQ(LDialog->EditRootDirectory->text(), LRoot);
+          LDialog->EditTabName->setText(QStringLiteral("Sub"));
+          LDialog->EditRootDirectory->setText(LRoot + QStringLiteral("sub"));
+          LDialog->ComboBoxFileMask->setCurrentIndex(2);
+          LDialog->CheckBoxExcludeOtherDirectoryBranches->setChecked(true);
+        }
+        LDialog->ButtonOK->click();
+        return LDialog->result();
+      });
+  LPanel.Directory->OpenDirectory();
+  LPanel.Directory->EditDirectory();
+  SetModalRunner({});
+  EXPECT_EQ(LCaptions, (QStringList{"Open Directory", "Edit Directory"}));
+  const QList<TDirectoryTabSheet*> LTabs = LPanel.Directory->TabSheets();
+  ASSERT_EQ(LTabs.size(), 1);
+  EXPECT_EQ(LTabs[0]->Caption(), "Sub");
+  EXPECT_EQ(LPanel.Directory->RootDirectory(), LRoot + QStringLiteral("sub/"));
+  EXPECT_TRUE(LPanel.Directory->ExcludeOtherBranches());
+  EXPECT_EQ(LTabs[0]->FileTypePosition(), 2);
+  EXPECT_EQ(LTabs[0]->FileTreeView->FileType(), "*.*");
 }
 
 TEST(DirectoryPanel, TheTabDialogRefusesWhatTheTabCannotHold)
