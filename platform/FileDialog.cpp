@@ -84,3 +84,28 @@ TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner)
   SaveRunner() = std::move(ARunner);
   return LPrevious;
 }
+
+namespace
+{
+
+TFolderDialogRunner& FolderRunner()
+{
+  static TFolderDialogRunner LRunner;
+  return LRunner;
+}
+
+} // namespace
+
+QString RunFolderDialog(QWidget* AParent, const QString& ATitle, const QString& AInitialDir)
+{
+  if (FolderRunner())
+    return FolderRunner()(AParent, ATitle, AInitialDir);
+  return QFileDialog::getExistingDirectory(AParent, ATitle, AInitialDir, DialogOptions() | QFileDialog::ShowDirsOnly);
+}
+
+TFolderDialogRunner SetFolderDialogRunner(TFolderDialogRunner ARunner)
+{
+  TFolderDialogRunner LPrevious = std::move(FolderRunner());
+  FolderRunner() = std::move(ARunner);
+  return LPrevious;
+}

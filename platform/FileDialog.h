@@ -49,3 +49,9 @@ using TSaveDialogRunner = std::function<QString(const TSaveDialogRequest& AReque
 
 QString RunSaveDialog(const TSaveDialogRequest& ARequest);
 TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner);
+
+// The folder chooser: the chosen folder, empty when cancelled. Tests replace
+// the runner as they do the other dialogs'.
+using TFolderDialogRunner = std::function<QString(QWidget* AParent, const QString& ATitle, const QString& AInitialDir)>;
+QString RunFolderDialog(QWidget* AParent, const QString& ATitle, const QString& AInitialDir);
+TFolderDialogRunner SetFolderDialogRunner(TFolderDialogRunner ARunner);

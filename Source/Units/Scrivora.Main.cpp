@@ -235,6 +235,7 @@ void TMainForm::FormCreate()
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
   RegisterViewOperations();
+  RegisterDirectoryOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -360,6 +361,11 @@ TMyPageControl* TMainForm::CreateEditorPageControl(int32_t AColumn)
 
 void TMainForm::PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet*)
 {
+  if (ASender == FPageControlDirectory)
+  {
+    ProcessCommand(TEditorCommand::ecDirectoryOpen);
+    return;
+  }
   // The directory and output pages open their own dialogs, built with them.
   for (size_t LIndex = 0; LIndex < FPageControlEditors.size(); ++LIndex)
     if (FPageControlEditors[LIndex] == ASender && FEditors[LIndex])
@@ -1007,6 +1013,8 @@ QByteArray TMainForm::TestStateJson() const
                             {QStringLiteral("accepted"), LOptionsDialog.Accepted},
                             {QStringLiteral("searchHits"), LOptionsDialog.SearchHits}});
   AddViewTestState(LState);
+  if (FDirectory)
+    LState.insert(QStringLiteral("directory"), DirectoryStateJson(*FDirectory));
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
