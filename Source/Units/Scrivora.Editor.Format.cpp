@@ -192,9 +192,10 @@ bool TEditor::RewriteText(TVelloc* AEditor, const std::function<bool(const QStri
       // Only the rewritten lines lose their trailing blanks; the text that
       // follows the selection on its last line keeps them.
       const bool LTrimLast = LSelectionEnd.Char > AEditor->Lines()->StringLength(LSelectionEnd.Line);
+      // The insertion rescans the highlighter ranges it changes.
       AEditor->SetSelectedText(TrimResultTrailingSpaces(LResult, LTrimLast));
-      AEditor->RescanHighlighterRanges();
       AEditor->MoveCaretToBeginning();
+      AEditor->EnsureCursorPositionVisible();
     }
     else
     {
@@ -445,8 +446,8 @@ void TEditor::LineWrap(int32_t AWidth)
     // The blank at which a line was cut goes with the other trailing blanks
     // of the wrapped lines.
     LEditor->SetSelectedTextEmpty(TrimResultTrailingSpaces(LResult, LTrimLast));
-    LEditor->RescanHighlighterRanges();
     LEditor->MoveCaretToBeginning();
+    LEditor->EnsureCursorPositionVisible();
   }
   RefreshCaption(LEditor);
 }
