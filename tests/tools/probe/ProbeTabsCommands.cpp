@@ -329,6 +329,15 @@ const QList<TProbeTabCommand>& Commands()
       Text("SplitText", &TEditor::SplitText),
       Text("JoinText", &TEditor::JoinText),
       Number("LineWrap", &TEditor::LineWrap),
+      Plain("PrintPreview", &TEditor::PrintPreview),
+      {"HTMLExport",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // Without a name the save dialog asks for one.
+         AValid = true;
+         AEditor.HTMLExport(AArgument);
+         return std::nullopt;
+       }},
   };
   return LCommands;
 }
