@@ -224,6 +224,7 @@ void TMainForm::FormCreate()
   CreateFirstEditor();
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
+  RegisterEditorFormatOperations();
   RegisterBookmarkListOperations(*this);
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();

@@ -32,6 +32,8 @@ constexpr TSource CSources[] = {{"GPL-3", "/usr/share/common-licenses/GPL-3"},
                                 {"sprites.png", "/usr/share/qt6/doc/global/template/images/sprites-combined.png"},
                                 // A manual of 36 pages.
                                 {"libtasn1.pdf", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"},
+                                // The country codes as JSON, in one object of indented lines.
+                                {"iso_3166-1.json", "/usr/share/iso-codes/json/iso_3166-1.json"},
                                 // The BSD licence written as UTF-16 with its byte-order mark.
                                 {"utf16.txt", "/usr/share/common-licenses/BSD", true}};
 

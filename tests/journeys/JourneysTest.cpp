@@ -520,6 +520,18 @@ const TJourney CJourneys[] = {
       "asks Invalid input.", "key Return"},
      {"state columns.0.tabs.0.modified is false", "file BSD unchanged", "settings AESOptions SecretKey is unset"}},
 
+    {"FormatFileCompactsTheCountryCodesUndoGivesThemBackAndFourBlanksIndentThem",
+     {"start iso_3166-1.json", "second -rc \"FormatFile(JSON)\"", "second exit 0", "state editor.lines is 1",
+      "text ends with \"\\\"official_name\\\":\\\"Republic of Zimbabwe\\\"}]}\"", "second -rc Undo", "second exit 0",
+      "text ends with \"\\\"official_name\\\": \\\"Republic of Zimbabwe\\\"\\n    }\\n  ]\\n}\\n\"",
+      "second -rc \"FormatFile(JSON4)\"", "second exit 0"},
+     {"text ends with \"\\n            \\\"official_name\\\": \\\"Republic of Zimbabwe\\\"\\n        }\\n    ]\\n}\"",
+      "state columns.0.tabs.0.modified is true", "file iso_3166-1.json unchanged"}},
+    {"LineWrapAsksForTheWidthAndBreaksTheLicenceAtBlanks",
+     {"launch GPL-3 -rc LineWrap", "dialog Width", "key ctrl+a", "type 40", "key Return"},
+     {"text ends with \"<https://www.gnu.org/licenses/why-not-lg\\npl.html>.\"", "settings LineWrap Width is 40",
+      "state columns.0.tabs.0.modified is true", "file GPL-3 unchanged"}},
+
     // Pictures.
     {"APictureZoomsTurnsAndStaysAsItWas",
      {"start sprites.png", "state columns.0.tabs.0.image.width is 1000",
