@@ -1,0 +1,74 @@
+#include "Scrivora.Frame.Options.Editor.FileOptions.h"
+
+#include "Scrivora.Frame.Options.Base.h"
+
+namespace
+{
+
+TOptionPageDeclaration OptionsEditorFileFrameDeclaration()
+{
+  using enum TOptionControl;
+  using enum TOptionMapping;
+  return {TOptionStore::osOptions,
+          {
+              {.Control = ocGroupBox, .Name = "GroupBoxAutoSimpleEditorMode", .Caption = " Auto simple editor mode"},
+              {.Name = "CheckBoxSimpleModeEnabled",
+               .Caption = " Enabled",
+               .Option = "FileSimpleModeEnabled",
+               .Group = "GroupBoxAutoSimpleEditorMode"},
+              {.Name = "CheckBoxSimpleModeSize",
+               .Caption = " Minimum size in bytes",
+               .Option = "FileSimpleModeSize",
+               .Group = "GroupBoxAutoSimpleEditorMode",
+               .EnabledWhen = {"CheckBoxSimpleModeEnabled"}},
+              {.Control = ocSpinEdit,
+               .Name = "SpinEditSimpleModeSize",
+               .Option = "FileMinUseSimpleModeSize",
+               .Mapping = mkSpinValue,
+               .Group = "GroupBoxAutoSimpleEditorMode",
+               .EnabledWhen = {"CheckBoxSimpleModeEnabled", "CheckBoxSimpleModeSize"},
+               .Indent = 1},
+              {.Name = "CheckBoxSimpleModeLength",
+               .Caption = " Minimum line length in characters",
+               .Option = "FileSimpleModeLength",
+               .Group = "GroupBoxAutoSimpleEditorMode",
+               .EnabledWhen = {"CheckBoxSimpleModeEnabled"}},
+              {.Control = ocSpinEdit,
+               .Name = "SpinEditSimpleModeLength",
+               .Option = "FileMinUseSimpleModeLength",
+               .Mapping = mkSpinValue,
+               .Group = "GroupBoxAutoSimpleEditorMode",
+               .EnabledWhen = {"CheckBoxSimpleModeEnabled", "CheckBoxSimpleModeLength"},
+               .Indent = 1},
+              {.Control = ocSpinEdit,
+               .Name = "SpinEditMaximumReadBufferSize",
+               .Caption = "Maximum read buffer size in bytes",
+               .Option = "FileMaximumReadBufferSize",
+               .Mapping = mkSpinValue,
+               .Min = 1024},
+              {.Control = ocGroupBox, .Name = "GroupBoxReadProgress", .Caption = " Read progress "},
+              {.Name = "CheckBoxVisible",
+               .Caption = " Visible",
+               .Option = "FileProgressVisible",
+               .Group = "GroupBoxReadProgress"},
+              // The key keeps its old spelling, which stored files use.
+              {.Control = ocSpinEdit,
+               .Name = "SpinEditMinimumShowProgressSize",
+               .Caption = "Minimum size in bytes to show progess",
+               .Option = "FileMinimunShowProgressSize",
+               .Mapping = mkSpinValue,
+               .Min = 1024,
+               .Group = "GroupBoxReadProgress",
+               .EnabledWhen = {"CheckBoxVisible"}},
+          }};
+}
+
+const bool GOptionsEditorFileFrameRegistered =
+    RegisterOptionPageDeclaration(QStringLiteral("OptionsEditorFileFrame"), &OptionsEditorFileFrameDeclaration);
+
+} // namespace
+
+TMyOptionsBaseFrame* OptionsEditorFileFrame(QWidget* AOwner)
+{
+  return new TMyOptionsBaseFrame(AOwner, QStringLiteral("OptionsEditorFileFrame"), OptionsEditorFileFrameDeclaration());
+}
