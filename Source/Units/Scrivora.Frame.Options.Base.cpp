@@ -333,7 +333,8 @@ void TMyOptionsBaseFrame::Build()
     }
     }
     LWidget->setObjectName(LRow.Name);
-    if (LLabelled)
+    // A control without a caption takes no room for one.
+    if (LLabelled && !LRow.Caption.isEmpty())
     {
       // The caption above its control, bound to it for translation and focus.
       auto* LLabel = new QLabel(LRow.Caption, LParent);

@@ -2,6 +2,8 @@
 
 #include "Scrivora.Frame.Options.Base.h"
 
+#include <QWidget>
+
 namespace
 {
 
@@ -63,6 +65,22 @@ TOptionPageDeclaration OptionsEditorFileFrameDeclaration()
           }};
 }
 
+class TOptionsEditorFileFrame : public TMyOptionsBaseFrame
+{
+public:
+  explicit TOptionsEditorFileFrame(QWidget* AOwner)
+      : TMyOptionsBaseFrame(AOwner, QStringLiteral("OptionsEditorFileFrame"), OptionsEditorFileFrameDeclaration())
+  {
+    // Sizes up to 2147483647 are shown whole.
+    for (const char* LName : {"SpinEditSimpleModeSize", "SpinEditSimpleModeLength", "SpinEditMaximumReadBufferSize",
+                              "SpinEditMinimumShowProgressSize"})
+    {
+      QWidget* LSpin = Control(QString::fromLatin1(LName));
+      LSpin->setMinimumWidth(LSpin->fontMetrics().horizontalAdvance(QStringLiteral("2147483647")) + 40);
+    }
+  }
+};
+
 const bool GOptionsEditorFileFrameRegistered =
     RegisterOptionPageDeclaration(QStringLiteral("OptionsEditorFileFrame"), &OptionsEditorFileFrameDeclaration);
 
@@ -70,5 +88,5 @@ const bool GOptionsEditorFileFrameRegistered =
 
 TMyOptionsBaseFrame* OptionsEditorFileFrame(QWidget* AOwner)
 {
-  return new TMyOptionsBaseFrame(AOwner, QStringLiteral("OptionsEditorFileFrame"), OptionsEditorFileFrameDeclaration());
+  return new TOptionsEditorFileFrame(AOwner);
 }
