@@ -531,6 +531,13 @@ const TJourney CJourneys[] = {
       "dialog Completion proposal", "click name CheckBoxShowBorder", "click name ButtonOK"},
      {"state optionsDialog.accepted is true", "settings Options CompletionProposalShortcut is Ctrl+Space",
       "settings Options CompletionProposalShowBorder is False"}},
+    {"ExternalToolsGetATrimmedNewToolInTheirListDialog",
+     {"start BSD", "click menu-tab Tools", "click button ActionToolsExecute", "click item Configure...",
+      "dialog Execute items", "click button ActionInsert", "dialog Execute item", "type  Lister ",
+      "click name ButtonFind", "dialog Execute items", "screen painted", "click name ButtonOK"},
+     {"running", "title has BSD"},
+     "Tools, External tools, Configure... bound to the list dialog with the menu rebuilt after OK (the issue that "
+     "runs external tools with the document's values)"},
     {"OptionsRunFromCommandsRememberWhereTheyWere",
      {"launch BSD -rc Options -rc ClickButton(OK)", "up"},
      {"state optionsDialog.runs is 1", "state optionsDialog.accepted is true", "settings OptionsSize Width is set",
