@@ -382,6 +382,7 @@ private:
   TAddedFonts FAddedFonts;
   QHash<QString, QMenu*> FPopupMenus;
   QAction* FTitleBarSpacerAction = nullptr;
+  bool FTitleBarFilenameQueued = false;
   uint32_t FMenuImagesGeneration = 0;
   // The generation and options the menu images were last set for.
   uint64_t FMenuImagesApplied = UINT64_MAX;
