@@ -231,6 +231,7 @@ void TMainForm::FormCreate()
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterViewOperations();
+  RegisterOutputOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
