@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -94,6 +95,17 @@ void WriteUtf16File(const QString& AFilename, const QStringList& ALines)
   LFile.write("\xFF\xFE", 2);
   for (const QString& LLine : ALines)
     LFile.write(LEncoder.encode(LLine + "\r\n"));
+}
+
+QString ProgramPath()
+{
+  return QDir::cleanPath(QFileInfo(ProbePath()).absolutePath() + "/../scrivora");
+}
+
+QJsonObject ReadState(const QString& AFilename)
+{
+  QFile LFile(AFilename);
+  return LFile.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(LFile.readAll()).object() : QJsonObject();
 }
 
 } // namespace
@@ -419,6 +431,81 @@ TEST(OutputPanel, TheBookmarksListOnlyLiveDocumentsAndForgetOnlyDeletedOnes)
   P.Output->ShowBookmarks();
   EXPECT_EQ(P.Output->OutputTabCount(), 1);
   EXPECT_EQ(P.Labels(0).size(), 3);
+}
+
+// The real program reads a prepared ".out" file at its start and writes the
+// good records back when a signal ends it; with the tabs not saved the file goes.
+TEST(OutputPanel, TheProgramBringsItsResultsBackAndWritesThemAtTheEnd)
+{
+  if (RunsUnderQemu())
+    GTEST_SKIP() << QemuSignalSkipReason;
+  const QString S = "@#/%&";
+  const QStringList LPrepared{"x:abc" + S + "*.txt" + S + "/src" + S + "0" + S + "-1" + S + "-1" + S + "Normal" + S +
+                                  "0" + S + "0",
+                              "/src/a.txt" + S + "4" + S + "3" + S + "a abc " + S + " b" + S + "abc" + S + "3",
+                              "/src/a.txt" + S + "5" + S + "1" + S + "abcd" + S + "abc",
+                              "/src/a.txt" + S + "six" + S + "1" + S + "abc" + S + "abc" + S + "3",
+                              "garbage",
+                              "x:d" + S + S + S + "0" + S + "0" + S + "-1" + S + "Normal" + S + "0" + S + "0",
+                              "/src/b.txt" + S + "0" + S + "2" + S + "od" + S + "d" + S + "1"};
+  const QString LWritten = "x:abc" + S + "*.txt" + S + "/src" + S + "0" + S + "-1" + S + "-1" + S + "Normal" + S + "0" +
+                           S + "0\r\n/src/a.txt" + S + "4" + S + "3" + S + "a abc " + S + " b" + S + "abc" + S +
+                           "3\r\n/src/a.txt" + S + "5" + S + "1" + S + "abcd" + S + "abc" + S + "3\r\nx:d" + S + S + S +
+                           "0" + S + "0" + S + "-1" + S + "Normal" + S + "0" + S + "0\r\n/src/b.txt" + S + "0" + S +
+                           "2" + S + "od" + S + "d" + S + "1\r\n";
+  for (const bool LSaveTabs : {true, false})
+  {
+    TTempHome LHome;
+    const QString LFolder = LHome.Config() + "/scrivora";
+    QDir().mkpath(LFolder);
+    QDir().mkpath(LHome.Path() + "/run");
+    QFile::setPermissions(LHome.Path() + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+      QFile LIni(LFolder + "/scrivora.ini");
+      ASSERT_TRUE(LIni.open(QIODevice::WriteOnly));
+      LIni.write(QByteArray("[Options]\r\nOutputDisplayResultsInSeparateTab=True\r\nOutputSaveTabs=") +
+                 (LSaveTabs ? "True" : "False") + "\r\n");
+    }
+    const QString LOut = LFolder + "/scrivora.out";
+    WriteUtf16File(LOut, LPrepared);
+    const QString LState = LHome.Path() + "/state.json";
+    QProcess LProcess;
+    QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+    LEnvironment.insert("QT_QPA_PLATFORM", "offscreen");
+    LEnvironment.insert("XDG_CONFIG_HOME", LHome.Config());
+    LEnvironment.insert("XDG_DATA_HOME", LHome.Data());
+    LEnvironment.insert("XDG_RUNTIME_DIR", LHome.Path() + "/run");
+    LEnvironment.insert("SCRIVORA_TEST_STATE", LState);
+    LProcess.setProcessEnvironment(LEnvironment);
+    LProcess.start(ProgramPath(), {"-mi"});
+    ASSERT_TRUE(LProcess.waitForStarted());
+    ASSERT_TRUE(SpinUntil([&] { return ReadState(LState)["output"].toObject()["tabs"].toArray().size() == 2; }, 30000))
+        << LProcess.readAllStandardError().constData();
+    const QJsonObject LOutput = ReadState(LState)["output"].toObject();
+    EXPECT_TRUE(LOutput["visible"].toBool());
+    const QJsonArray LTabs = LOutput["tabs"].toArray();
+    EXPECT_EQ(LTabs[0].toObject()["caption"].toString(), "Search for 'abc'");
+    EXPECT_EQ(LTabs[1].toObject()["caption"].toString(), "Search for 'd'");
+    const QJsonArray LNodes = LTabs[0].toObject()["nodes"].toArray();
+    ASSERT_EQ(LNodes.size(), 3);
+    EXPECT_EQ(LNodes[1].toObject()["text"].toString(), "a abc " + S + " b");
+    EXPECT_EQ(LNodes[2].toObject()["length"].toInt(), 3);
+    EXPECT_EQ(LTabs[1].toObject()["hits"].toInt(), 1);
+    LProcess.terminate();
+    ASSERT_TRUE(LProcess.waitForFinished(30000));
+    EXPECT_EQ(LProcess.exitCode(), 0) << LProcess.readAllStandardError().constData();
+    if (!LSaveTabs)
+    {
+      EXPECT_FALSE(QFileInfo::exists(LOut));
+      continue;
+    }
+    QFile LFile(LOut);
+    ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+    const QByteArray LBytes = LFile.readAll();
+    ASSERT_TRUE(LBytes.startsWith("\xFF\xFE"));
+    EXPECT_EQ(QStringDecoder(QStringConverter::Utf16LE).decode(LBytes.mid(2)), LWritten);
+  }
 }
 
 } // namespace OutputPanelTest
