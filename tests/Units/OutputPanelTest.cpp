@@ -509,3 +509,27 @@ TEST(OutputPanel, TheProgramBringsItsResultsBackAndWritesThemAtTheEnd)
 }
 
 } // namespace OutputPanelTest
+
+namespace OutputPanelTest
+{
+
+// The probe drives the panel from outside: its questions take the answers given.
+TEST(OutputPanelProbe, TheCancelQuestionTakesTheNextAnswer)
+{
+  for (const char* LAnswer : {"no", "yes"})
+  {
+    const TProbeRun LRun = RunProbeProgram(
+        {"output", "--answers", LAnswer, "tree:a", "processing:1", "hit:/w/a.txt:0:1:1:a", "close", "state"});
+    ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+    const QStringList LLines = LRun.Lines();
+    ASSERT_EQ(LLines.size(), 3) << LRun.Out.constData();
+    EXPECT_EQ(LLines[0], "ask question Cancel search, are you sure?");
+    const bool LYes = QByteArray(LAnswer) == "yes";
+    EXPECT_EQ(LLines[1], LYes ? "close true" : "close false");
+    const QJsonObject LState = QJsonDocument::fromJson(LLines[2].toUtf8()).object();
+    EXPECT_EQ(LState["cancelSearch"].toBool(), LYes);
+    EXPECT_EQ(LState["tabs"].toArray().size(), LYes ? 0 : 1);
+  }
+}
+
+} // namespace OutputPanelTest
