@@ -425,8 +425,7 @@ void TMainForm::OutputOpenSelectedLine()
   QString LText;
   int32_t LLine = 0;
   int32_t LChar = 0;
-  if (!FEditor || !FOutput || !FOutput->SelectedLine(LFilename, LLine, LChar, LText) ||
-      !QFileInfo(LFilename).isFile())
+  if (!FEditor || !FOutput || !FOutput->SelectedLine(LFilename, LLine, LChar, LText) || !QFileInfo(LFilename).isFile())
     return;
   FEditor->Open(LFilename, LLine, LChar, LText);
 }

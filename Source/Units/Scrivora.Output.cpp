@@ -525,10 +525,11 @@ TOutput::TOutputTabSheet* TOutput::CreateTabSheet(const QString& ACaption)
   auto* LTab = new TOutputTabSheet();
   LTab->setObjectName(QStringLiteral("OutputTabSheet"));
   LTab->SetTabType(TTabType::ttTab);
-  LTab->OnRemoveVellocPointer = [this](TVelloc* AEditor)
+  // The tabs may outlive the panel: the page control frees them after it.
+  LTab->OnRemoveVellocPointer = [LPanel = QPointer<TOutput>(this)](TVelloc* AEditor)
   {
-    if (OnRemoveVellocPointer)
-      OnRemoveVellocPointer(AEditor);
+    if (LPanel && LPanel->OnRemoveVellocPointer)
+      LPanel->OnRemoveVellocPointer(AEditor);
   };
   auto* LLayout = new QVBoxLayout(LTab);
   LLayout->setContentsMargins(0, 0, 0, 0);
@@ -608,6 +609,7 @@ TOutput::TVirtualDrawTree* TOutput::AddTreeView(const QString& AFindWhat, const 
       LTree->setIndentation(LOptions.OutputGroupResultsByFile() ? LOptions.OutputIndent() : 0);
       LTree->Clear();
       LTree->SetTag(0);
+      HighlightActiveTabSheet();
       return LTree;
     }
   TOutputTabSheet* LTab = CreateTabSheet(LCaption);

@@ -278,6 +278,11 @@ TEST(OutputPanel, TextTabsAreReadOnlyFoundByCaptionAndForgottenWhenClosed)
   EXPECT_EQ(LForgotten, (QList<TVelloc*>{LFirst}));
   // The result tab is active, never the trailing page.
   EXPECT_EQ(P.Control.ActivePage(), P.Control.widget(0));
+  // A tab the page control frees after the panel has gone tells nobody.
+  P.Output->AddOutput("later", LAgain);
+  P.Output.reset();
+  delete P.Control.widget(1);
+  EXPECT_EQ(LForgotten.size(), 1);
 }
 
 TEST(OutputPanel, CloseOthersKeepsTheActiveTabFirstAndCloseSelectedTheUnticked)
