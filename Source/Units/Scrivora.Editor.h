@@ -33,6 +33,7 @@ class TMarkdownImageCache;
 class QUrl;
 class TProgressDialog;
 class TVelloc;
+class TVellocPrint;
 class TVellocMarkList;
 class TVellocSpellCheck;
 class TVellocEncoding;
@@ -52,6 +53,7 @@ enum class TVellocReplaceAction : uint8_t;
 // Views that their own units build; a tab only holds them.
 class THexEditor;
 class TPDFiumControl;
+class TPDFiumControlThumbnails;
 class TImage32;
 
 class EEditorError : public Exception
@@ -183,7 +185,7 @@ public:
   struct TPDFView
   {
     TPDFiumControl* PDFiumControl = nullptr;
-    QWidget* PDFiumControlThumbnails = nullptr;
+    TPDFiumControlThumbnails* PDFiumControlThumbnails = nullptr;
     TMyPanel* PDFControlPanel = nullptr;
     QWidget* PDFSpinEditPageNumber = nullptr;
     TMyComboBox* PDFComboBoxZoom = nullptr;
@@ -423,6 +425,21 @@ public:
   static int32_t ImageZoomStep(int32_t APercent, bool AZoomIn);
   // "1.5 KB" and the like, for the image information label.
   static QString ImageFileSizeText(qint64 ASize);
+  // The PDF commands of the active tab: zoom by a step of the zoom box, turn
+  // and rotate the current page, and step through the search's matches.
+  void PDFZoomIn();
+  void PDFZoomOut();
+  void PDFNextPage();
+  void PDFPreviousPage();
+  void PDFRotatePageClockwise();
+  void PDFRotatePageCounterClockwise();
+  void PDFFindNext();
+  void PDFFindPrevious();
+  void SetPDFSearchMatchesFound();
+  // The zoom box's item one step in or out from item AIndex.
+  static int32_t PDFZoomStepIndex(int32_t AIndex, bool AZoomIn);
+  // The zoom box's choice applied to its tab's view.
+  static void ApplyPDFZoomBox(TsTabSheet* ATabSheet);
   TMyPanel* GetPDFSearchPanel() const;
   TMyComboBox* GetActiveComboBoxSearchText() const;
   // The search bar of the active text tab. ToggleSearch shows it (AShowPanel)
@@ -727,6 +744,15 @@ public:
   // over when the option SplitStyle no longer matches it.
   void ToggleSplit(int32_t AData);
   void ToggleSyncEdit();
+  // The print component takes a copy of the active text document with the
+  // print options' font, header, footer and margins; nothing without one.
+  void InitializeEditorPrint(TVellocPrint* AEditorPrint);
+  // The preview window over the active text document, or the message that
+  // there is no printer.
+  void PrintPreview();
+  // The active text document as HTML, to AFilename or to the file chosen in
+  // the save dialog; a failed write raises and leaves no partial file.
+  void HTMLExport(const QString& AFilename);
 
 private:
   // Runs the command on the focused editor; false without one.
@@ -839,6 +865,8 @@ private:
   void AlignPDFZoomControls(TsTabSheet* ATabSheet);
   // The PDF panel's options for one tab.
   void SetPDFTabSheetOptions(TsTabSheet* ATabSheet);
+  // Places and sizes a PDF tab's thumbnails by the options.
+  void AlignPDFThumbnails(TsTabSheet* ATabSheet);
   // The save dialog, then a copy of the document under the chosen name.
   QString SavePDFAs(TsTabSheet* ATabSheet);
   void CreateSearchPanel(TsTabSheet* ATabSheet);
@@ -980,6 +1008,8 @@ QJsonObject BookmarkListState(TsTabSheet* ATabSheet);
 void RegisterBookmarkListOperations(TMainForm& AForm);
 // The image view commands reach the active column's active tab.
 void RegisterImageViewCommandOperations();
+// The PDF view commands reach the active column's active tab.
+void RegisterPDFViewCommandOperations();
 // The search bar's and the replace dialog's commands, and the search button.
 void RegisterSearchOperations(TMainForm& AForm);
 // What the tests read of the tab's search bar: visible, text, label, items.
@@ -1007,3 +1037,10 @@ void CreateHexSplitActions(TMainForm& AForm);
 // The tab's view ("text", "hex", "image", "pdf"), its hex view and its split,
 // for the test state.
 void AddHexSplitState(TsTabSheet* ATabSheet, QJsonObject& ATab);
+// The names of the printers the system knows; tests replace the list.
+using TPrinterListHook = std::function<QStringList()>;
+QStringList AvailablePrinterNames();
+// Installs AHook (empty: the system's list) and returns the one it replaces.
+TPrinterListHook SetPrinterListHook(TPrinterListHook AHook);
+// File, Print preview and File, HTML export of the active column.
+void RegisterPrintCommandOperations();
