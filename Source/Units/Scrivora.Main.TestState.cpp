@@ -15,6 +15,7 @@
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.h"
+#include "Scrivora.Output.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
@@ -395,6 +396,9 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                   {QStringLiteral("font"), LPageControl->tabBar()->font().toString()},
                                   {QStringLiteral("rect"), RectJson(LPageControl)}});
   AState.insert(QStringLiteral("tabBars"), LTabBars);
+  // The output panel: its tabs and the first nodes of each tree.
+  if (FOutput)
+    AState.insert(QStringLiteral("output"), FOutput->StateJson());
   if (FPageControlMenuBar && FPageControlMenuBar->isVisible())
     AState.insert(QStringLiteral("menuBarTabs"), TabBarJson(FPageControlMenuBar));
   QJsonArray LRollOut;

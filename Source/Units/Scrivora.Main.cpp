@@ -237,6 +237,7 @@ void TMainForm::FormCreate()
   RegisterPrintCommandOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();
+  RegisterOutputOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

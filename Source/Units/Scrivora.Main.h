@@ -187,6 +187,8 @@ public:
   void RemoveVellocPointerFromDirectory(TVelloc* AEditor);
   void OutputOpenAll(const QStringList& AFiles);
   void DirectoryAddOutput(const QString& ACaption, TVelloc*& AEditor);
+  // Opens the file of the output panel's selected hit at its place.
+  void OutputOpenSelectedLine();
   QWidget* PanelRollOutMenu() const { return FPanelRollOutMenu; }
   QWidget* PanelSideBarMenu() const { return FPanelSideBarMenu; }
   // Refreshes the application's events asked for (coalesced by the deferred refresh).

@@ -847,6 +847,18 @@ const TJourney CJourneys[] = {
       "state directory.tabs.0.mask is *.*", "click name FileTypeComboBox", "key ctrl+a", "type *.h"},
      {"state directory.tabs.0.mask is *.h", "state directory.tabs.0.rows.0.name is afolder",
       "state directory.tabs.0.rows.1.name is stdio.h", "state directory.tabs.0.rows.2 is (none)", "screen painted"}},
+    // The output panel: the bookmarks of every document, listed below the editors.
+    {"TheBookmarkOfAClosedDocumentIsListedInTheOutputPanel",
+     {"start GPL-3", "click text", "key ctrl+Home", "key Down Down Down", "key ctrl+F2", "key ctrl+F4",
+      "click menu-tab Search", "click button ActionSearchBookmarks", "second -rc OutputExpandAll", "second exit 0"},
+     {"state output.tabs.0.nodes.0.expanded is true", "state output.visible is true",
+      "state output.tabs.0.kind is bookmarks", "state output.tabs.0.caption is Bookmarks",
+      "state output.tabs.0.files is 1", "state output.tabs.0.hits is 1", "state output.tabs.0.nodes.1.line is 3",
+      "screen painted"}},
+    {"TheScriptListsTheBookmarksAndClosesEveryOutputTab",
+     {"start GPL-3", "click text", "key ctrl+End", "key ctrl+F2", "key ctrl+F4", "second -rc ShowOutputBookmarks",
+      "second exit 0", "state output.tabs.0.hits is 1", "second -rc OutputCloseAll", "second exit 0"},
+     {"state output.tabs is []", "quiet 3"}},
 };
 
 } // namespace
