@@ -21,6 +21,8 @@
 class QBuffer;
 class QIODevice;
 class QPainter;
+class QPrinter;
+class QWidget;
 class QPdfDocument;
 class TSharedHintWindowUser;
 namespace Poppler
@@ -153,6 +155,10 @@ public:
   void PaintPage(QPainter& APainter, const QRect& ARect, int32_t AIndex);
   // Shows a print failure; the default is an error message box.
   virtual void ReportError(const QString& AMessage);
+  // The print dialog with a page range, then the chosen pages; a failure goes
+  // to ReportError, a cancelled dialog prints and tells nothing. APrinter
+  // defaults to one printer kept for the whole run.
+  void Print(QPrinter* APrinter = nullptr);
 
   // Selection and clipboard, on the current page.
   void ClearSearch();
@@ -285,6 +291,7 @@ private:
     bool operator==(const TCacheKey&) const = default;
   };
   friend size_t qHash(const TCacheKey& AKey, size_t ASeed);
+  friend class TPDFDocumentVclPrinter;
 
   void CreatePdfDocument();
   void LoadBytes(QByteArray LBytes, const QString& AFilename);
@@ -487,4 +494,37 @@ class TPDFiumControlThumbnails : public TCustomPDFiumControlThumbnails
 
 public:
   using TCustomPDFiumControlThumbnails::TCustomPDFiumControlThumbnails;
+};
+
+// Prints pages of a PDF view's document on a printer, each page drawn at the
+// printer's resolution in bands. The five operations are the printer's side
+// of a job; a job is started only on an idle printer.
+class TPDFDocumentVclPrinter
+{
+public:
+  explicit TPDFDocumentVclPrinter(QPrinter& APrinter);
+  virtual ~TPDFDocumentVclPrinter();
+
+  bool BeginPrint(const QString& AJobTitle);
+  void EndPrint();
+  // Pages AFromIndex .. AToIndex (from 0) of the view's document.
+  bool Print(TCustomPDFiumControl& ADocument, int32_t AFromIndex, int32_t AToIndex);
+  // The dialog (through the modal runner) with pages 1 .. count, then the
+  // range chosen; false when cancelled or when there is nothing to print.
+  // Raises EPdfError when the printer cannot start.
+  static bool PrintDocument(TCustomPDFiumControl& ADocument, const QString& AJobTitle, bool AShowPrintDialog,
+                            bool AAllowPageRange, QWidget* AParent, QPrinter& APrinter);
+
+protected:
+  virtual bool PrinterStartDoc(const QString& AJobTitle);
+  virtual void PrinterEndDoc();
+  virtual void PrinterStartPage();
+  virtual void PrinterEndPage();
+  virtual QPainter* GetPrinterDC();
+
+private:
+  QPrinter& FPrinter;
+  std::unique_ptr<QPainter> FPainter;
+  bool FBeginDocCalled = false;
+  bool FPagePrinted = false;
 };

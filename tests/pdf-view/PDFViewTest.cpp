@@ -4,6 +4,7 @@
 #include "PDFium.Control.h"
 #include "PDFium.Writer.h"
 
+#include "ModalRunner.h"
 #include <QApplication>
 #include <QBoxLayout>
 #include <QBuffer>
@@ -11,7 +12,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -648,6 +652,119 @@ TEST(PDFThumbnailsRendering, OnlyTheRowsInViewAreDrawnAndTheyAreKept)
   S.Thumbnails.viewport()->update();
   S.Paint();
   EXPECT_NE(S.Thumbnails.viewport()->grab().toImage(), LBefore);
+}
+
+// A view whose print failures are counted, printing through a dialog the
+// runner answers.
+class TPrintingView : public TPDFiumControl
+{
+public:
+  QStringList Errors;
+  void ReportError(const QString& AMessage) override { Errors.append(AMessage); }
+};
+
+struct TPrintAnswer
+{
+  QString File;
+  int From = 0;
+  int To = 0;
+  bool Cancel = false;
+  int Asked = 0;
+  int MaxPage = 0;
+};
+
+void AnswerPrintDialog(TPrintAnswer& AAnswer)
+{
+  SetModalRunner(
+      [&AAnswer](QDialog* ADialog)
+      {
+        auto* LDialog = qobject_cast<QPrintDialog*>(ADialog);
+        if (!LDialog)
+          return int(QDialog::Rejected);
+        ++AAnswer.Asked;
+        AAnswer.MaxPage = LDialog->maxPage();
+        if (AAnswer.Cancel)
+          return int(QDialog::Rejected);
+        LDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        LDialog->printer()->setOutputFileName(AAnswer.File);
+        LDialog->printer()->setPrintRange(AAnswer.From > 0 ? QPrinter::PageRange : QPrinter::AllPages);
+        LDialog->printer()->setFromTo(AAnswer.From, AAnswer.To);
+        return int(QDialog::Accepted);
+      });
+}
+
+TEST(PDFPrint, TheChosenPagesPrintInTheFirstPagesOrientation)
+{
+  QTemporaryDir LDir;
+  const auto LRestore = qScopeGuard([] { SetModalRunner({}); });
+  struct TRow
+  {
+    const char* Name;
+    QList<QSizeF> Sizes;
+    int From;
+    int To;
+    int Pages;
+    bool Landscape;
+  };
+  const TRow LRows[] = {{"two of four", {{595, 842}, {595, 842}, {595, 842}, {595, 842}}, 2, 3, 2, false},
+                        {"all", {{595, 842}, {595, 842}, {595, 842}}, 0, 0, 3, false},
+                        {"a landscape first page", {{842, 595}, {595, 842}}, 0, 0, 2, true},
+                        {"a range past the end", {{595, 842}, {595, 842}}, 2, 9, 1, false}};
+  for (const TRow& LRow : LRows)
+  {
+    SCOPED_TRACE(LRow.Name);
+    QList<TPdfMakePage> LPages;
+    for (const QSizeF& LSize : LRow.Sizes)
+      LPages.append({LSize, QStringLiteral("Printed page %1").arg(LPages.size() + 1)});
+    TPrintingView LView;
+    LView.LoadFromFile(MakePdf(LDir, QStringLiteral("%1.pdf").arg(LRow.Pages), LPages));
+    TPrintAnswer LAnswer{LDir.filePath(QStringLiteral("out.pdf")), LRow.From, LRow.To};
+    QFile::remove(LAnswer.File);
+    AnswerPrintDialog(LAnswer);
+    QPrinter LPrinter(QPrinter::HighResolution);
+    LView.Print(&LPrinter);
+    EXPECT_EQ(LAnswer.Asked, 1);
+    EXPECT_EQ(LAnswer.MaxPage, LRow.Sizes.size());
+    EXPECT_TRUE(LView.Errors.isEmpty());
+    QPdfDocument LPrinted;
+    ASSERT_EQ(LPrinted.load(LAnswer.File), QPdfDocument::Error::None);
+    EXPECT_EQ(LPrinted.pageCount(), LRow.Pages);
+    const QSizeF LSize = LPrinted.pagePointSize(0);
+    EXPECT_EQ(LSize.width() > LSize.height(), LRow.Landscape);
+    // The page's ink reached the paper.
+    const QImage LShot = LPrinted.render(0, QSize(300, 300));
+    EXPECT_TRUE(std::any_of(reinterpret_cast<const QRgb*>(LShot.constBits()),
+                            reinterpret_cast<const QRgb*>(LShot.constBits()) + 300 * 300,
+                            [](QRgb APixel) { return qAlpha(APixel) > 0 && qGray(APixel) < 128; }));
+  }
+}
+
+TEST(PDFPrint, ACancelledDialogPrintsNothingAndAPrinterThatCannotStartIsReported)
+{
+  QTemporaryDir LDir;
+  const auto LRestore = qScopeGuard([] { SetModalRunner({}); });
+  TPrintingView LView;
+  LView.LoadFromFile(MakePdf(LDir, "p.pdf", Pages({{595, 842}, {595, 842}})));
+  TPrintAnswer LAnswer{LDir.filePath(QStringLiteral("cancelled.pdf"))};
+  LAnswer.Cancel = true;
+  AnswerPrintDialog(LAnswer);
+  QPrinter LPrinter(QPrinter::HighResolution);
+  LView.Print(&LPrinter);
+  EXPECT_EQ(LAnswer.Asked, 1);
+  EXPECT_FALSE(QFile::exists(LAnswer.File));
+  EXPECT_TRUE(LView.Errors.isEmpty());
+
+  TPrintAnswer LNowhere{LDir.filePath(QStringLiteral("no/such/folder/x.pdf"))};
+  AnswerPrintDialog(LNowhere);
+  LView.Print(&LPrinter);
+  EXPECT_EQ(LView.Errors.size(), 1);
+  // An empty view asks nothing.
+  TPrintingView LEmpty;
+  TPrintAnswer LUnasked;
+  AnswerPrintDialog(LUnasked);
+  LEmpty.Print(&LPrinter);
+  EXPECT_EQ(LUnasked.Asked, 0);
+  EXPECT_TRUE(LEmpty.Errors.isEmpty());
 }
 
 } // namespace PDFViewTest

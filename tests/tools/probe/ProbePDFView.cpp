@@ -1,3 +1,4 @@
+#include "ModalRunner.h"
 #include "PDFium.Control.h"
 #include "PDFium.Writer.h"
 #include "Probe.h"
@@ -11,11 +12,58 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 
 namespace ProbePDFView
 {
+
+// Print failures are written out instead of shown.
+class TProbePDFControl : public TPDFiumControl
+{
+public:
+  using TPDFiumControl::TPDFiumControl;
+  void ReportError(const QString& AMessage) override { ProbeOut(QStringLiteral("error ") + AMessage + u'\n'); }
+};
+
+// print:FILE[:FROM-TO|:cancel]: the print dialog answered by the runner, to
+// a PDF file.
+bool PrintStep(TPDFiumControl& AControl, const QString& AValue)
+{
+  const QString LFile = AValue.section(u':', 0, 0);
+  const QString LRange = AValue.section(u':', 1);
+  bool LAsked = false;
+  SetModalRunner(
+      [&](QDialog* ADialog)
+      {
+        auto* LDialog = qobject_cast<QPrintDialog*>(ADialog);
+        if (!LDialog)
+          return int(QDialog::Rejected);
+        LAsked = true;
+        ProbeOut(QStringLiteral("ask print %1-%2\n").arg(LDialog->minPage()).arg(LDialog->maxPage()));
+        if (LRange == u"cancel")
+          return int(QDialog::Rejected);
+        QPrinter* LPrinter = LDialog->printer();
+        LPrinter->setOutputFormat(QPrinter::PdfFormat);
+        LPrinter->setOutputFileName(LFile);
+        if (!LRange.isEmpty())
+        {
+          LPrinter->setPrintRange(QPrinter::PageRange);
+          LPrinter->setFromTo(LRange.section(u'-', 0, 0).toInt(), LRange.section(u'-', 1).toInt());
+        }
+        else
+          LPrinter->setPrintRange(QPrinter::AllPages);
+        return int(QDialog::Accepted);
+      });
+  QPrinter LPrinter(QPrinter::HighResolution);
+  AControl.Print(&LPrinter);
+  SetModalRunner({});
+  if (!LAsked)
+    ProbeOut(QStringLiteral("no print dialog\n"));
+  return true;
+}
 
 bool GProbeButtonDown = false;
 QStringList GClicked;
@@ -227,7 +275,7 @@ int RunView(const QStringList& AArguments)
   }
   // With thumbnails, a window holds a strip of 180 pixels left of the view.
   QWidget LWindow;
-  TPDFiumControl LControl;
+  TProbePDFControl LControl;
   std::unique_ptr<TPDFiumControlThumbnails> LStrip;
   if (LThumbnails)
   {
@@ -404,6 +452,8 @@ int RunView(const QStringList& AArguments)
                        .arg(LLinks.URLs[LLink]));
         }
     }
+    else if (LName == u"print")
+      PrintStep(LControl, LValue);
     else if (LName.startsWith(u"thumb-"))
     {
       if (LName != u"thumb-click" && LName != u"thumb-key" && LName != u"thumb-hide" && LName != u"thumb-show")
@@ -438,7 +488,7 @@ const TProbeRegistration GView({"pdf-view", "[--width W] [--height H] [--passwor
                                 "the PDF view offscreen: key:NAME wheel:N zoom:MODE|PERCENT goto:N pagenumber:N "
                                 "rotate:cw|ccw resize:WxH events png:FILE state press|move|release|dblclick:X:Y|@N "
                                 "select:I:N selectall copy search:TEXT[:case][:words] findnext findprev links "
-                                "thumb-click:ROW thumb-key:NAME thumb-hide thumb-show",
+                                "thumb-click:ROW thumb-key:NAME thumb-hide thumb-show print:FILE[:FROM-TO|:cancel]",
                                 RunView, true});
 
 } // namespace ProbePDFView
