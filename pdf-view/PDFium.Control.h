@@ -11,9 +11,12 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +73,34 @@ struct TPdfLink
   QRectF Area;
   int32_t TargetPage = -1;
   QString URI;
+};
+
+enum class TPdfFormFieldType : uint8_t
+{
+  fftUnknown,
+  fftPushButton,
+  fftCheckBox,
+  fftRadioButton,
+  fftComboBox,
+  fftListBox,
+  fftTextField,
+  fftSignature
+};
+
+// A form field of a page: its area in page points (y down, the page
+// unturned) and its value by type.
+struct TPdfFormField
+{
+  QString Name;
+  TPdfFormFieldType Type = TPdfFormFieldType::fftUnknown;
+  int32_t Page = -1;
+  QRectF Area;
+  QString Text;
+  bool Checked = false;
+  int32_t Choice = -1;
+  QStringList Choices;
+  bool ReadOnly = false;
+  bool Multiline = false;
 };
 
 // A rectangle in page coordinates (points).
@@ -165,7 +196,11 @@ public:
   void ClearSelection();
   void CopyToClipboard();
   void SelectAll();
-  void SelectAllFormText() {}
+  // The focused form field's text and the clipboard.
+  void CopyFormTextToClipboard();
+  void CutFormTextToClipboard();
+  void PasteFormTextFromClipboard();
+  void SelectAllFormText();
   void SelectText(int32_t ACharIndex, int32_t ACount);
   bool IsTextSelected() const { return SelectionLength() != 0; }
   int32_t SelectionLength() const;
@@ -200,9 +235,30 @@ public:
   // The link annotation of the current page under a client point.
   bool LinkAtPoint(const QPoint& APoint, TPdfLink& ALink) const;
 
+  // The form fields of page AIndex as they are now.
+  QList<TPdfFormField> FormFields(int32_t AIndex) const;
+  // The field of the current page under a client point.
+  bool FormFieldAt(const QPoint& APoint, TPdfFormField& AField) const;
+  TPdfFormFieldType HasFormFieldAtPoint(const QPoint& APoint) const;
+  // Gives field AName of page APage a text, a state (bool) or a choice (int).
+  bool SetFormFieldValue(int32_t APage, const QString& AName, const QVariant& AValue);
+  // A field was changed since the load or the last save to a file.
+  bool FormModified() const { return FFormModified; }
+  // The field whose editor has the focus; empty for none.
+  QString FocusedFormField() const;
+  QWidget* FormFieldEditor() const;
+  // The field editor's answers: its focus, a repaint of its area, and its
+  // selection.
+  void FormFieldFocus(bool AFocus);
+  void FormInvalidate(int32_t APage, const QRectF& ARect);
+  void FormOutputSelectedRect(int32_t APage, const QRectF& ARect);
+  int32_t FormGetCurrentPage() const { return CurrentPage(); }
+  // What the open field editor holds goes to its field.
+  void CommitFieldEditorValue() { CommitFieldEditor(); }
+
   // Properties.
   bool AllowFormFieldEdit() const { return FAllowFormFieldEdit; }
-  void SetAllowFormFieldEdit(bool AValue) { FAllowFormFieldEdit = AValue; }
+  void SetAllowFormFieldEdit(bool AValue);
   bool AllowTextSelection() const { return FAllowTextSelection; }
   void SetAllowTextSelection(bool AValue) { FAllowTextSelection = AValue; }
   TColor Color() const { return FColor; }
@@ -258,6 +314,8 @@ public:
   void EnsureLayout();
 
   TNotifyEvent OnAfterLoad;
+  // A form field took a new value, or a save made the form unchanged again.
+  TNotifyEvent OnFormChanged;
   TPDFControlClickLinkEvent OnClickLink;
   TPDFLoadProtectedEvent OnLoadProtected;
   TNotifyEvent OnPageChanged;
@@ -325,6 +383,8 @@ private:
     QList<QRectF> Boxes;
     bool LinksRead = false;
     QList<TPdfLink> Links;
+    bool FormsRead = false;
+    QList<QRectF> FormAreas;
   };
   TPageText& CachedText(int32_t AIndex) const;
   void ReadBoxes(int32_t AIndex) const;
@@ -341,6 +401,19 @@ private:
   void ScrollToSearchMatch(int32_t AIndex);
   void DrawHighlightRects(QPainter& APainter, int32_t AIndex, const QList<TPdfRect>& ARects, bool ASearch) const;
   void SetViewCursor(Qt::CursorShape AShape);
+  // A press on a form field: true when the field took it.
+  bool HandleFormPress(const QPoint& APoint);
+  void OpenFieldEditor(const TPdfFormField& AField);
+  void CommitFieldEditor();
+  void CloseFieldEditor();
+  void PlaceFieldEditor();
+  // The document with its changed fields, as the form reader writes it.
+  QByteArray ChangedBytes() const;
+  // Shows the fields' new values: the view reads the changed document.
+  void FormChanged();
+  // The fields' appearances over a drawn page: the page renderer leaves
+  // them out, the form reader draws them.
+  void DrawFormFields(QPainter& APainter, int32_t AIndex);
   void ShowLinkHint(const TPdfLink& ALink);
   void HideLinkHint();
   void leaveEvent(QEvent* AEvent) override;
@@ -397,6 +470,12 @@ private:
   mutable std::shared_ptr<Poppler::Document> FLinkDocument;
   mutable bool FLinkDocumentRead = false;
   std::unique_ptr<TSharedHintWindowUser> FHintUser;
+  bool FFormModified = false;
+  QPointer<QWidget> FFieldEditor;
+  TPdfFormField FEditedField;
+  int32_t FInCommit = 0;
+  // Field appearances drawn in the last paint, by page, place and scale.
+  QHash<QString, QImage> FFieldImages;
   bool FHintShown = false;
 };
 

@@ -594,6 +594,16 @@ void TCustomPDFiumControl::mousePressEvent(QMouseEvent* AEvent)
         setFocus(Qt::MouseFocusReason);
         FMousePressed = true;
         FMouseDownPoint = AEvent->position().toPoint();
+        if (FAllowFormFieldEdit && Active())
+        {
+          EnsureLayout();
+          SetPageIndex(PageAtPoint(FMouseDownPoint));
+          if (HandleFormPress(FMouseDownPoint))
+          {
+            FMousePressed = false;
+            return;
+          }
+        }
         if (!IsPageIndexValid(FPageIndex) || !FAllowTextSelection || FFormFieldFocused)
           return;
         const int32_t LIndex = CharIndexAt(FMouseDownPoint, CNearest);
@@ -630,6 +640,15 @@ void TCustomPDFiumControl::mouseMoveEvent(QMouseEvent* AEvent)
         const QPoint LAt = AEvent->position().toPoint();
         EnsureLayout();
         SetPageIndex(PageAtPoint(LAt));
+        if (FAllowFormFieldEdit && !FMousePressed && IsPageIndexValid(FPageIndex))
+          switch (HasFormFieldAtPoint(LAt))
+          {
+          case TPdfFormFieldType::fftUnknown: break;
+          case TPdfFormFieldType::fftComboBox:
+          case TPdfFormFieldType::fftSignature: SetViewCursor(Qt::PointingHandCursor); return;
+          case TPdfFormFieldType::fftTextField: SetViewCursor(Qt::IBeamCursor); return;
+          default: SetViewCursor(Qt::ArrowCursor); return;
+          }
         if (!FAllowTextSelection || FFormFieldFocused)
           return;
         if (FMousePressed)

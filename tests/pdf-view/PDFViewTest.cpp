@@ -5,10 +5,14 @@
 #include "PDFium.Writer.h"
 
 #include "ModalRunner.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
@@ -765,6 +769,137 @@ TEST(PDFPrint, ACancelledDialogPrintsNothingAndAPrinterThatCannotStartIsReported
   LEmpty.Print(&LPrinter);
   EXPECT_EQ(LUnasked.Asked, 0);
   EXPECT_TRUE(LEmpty.Errors.isEmpty());
+}
+
+// A form in a view that takes form input, in an active window so that the
+// field editors get the focus.
+struct TFormView
+{
+  TPDFiumControl Control;
+  explicit TFormView(const QString& AFile, bool AEdit = true)
+  {
+    Control.resize(800, 600);
+    Control.SetAllowFormFieldEdit(AEdit);
+    Control.show();
+    Control.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Control));
+    Control.LoadFromFile(AFile);
+    Control.EnsureLayout();
+  }
+  TPdfFormField Field(const QString& AName) const
+  {
+    for (const TPdfFormField& LField : Control.FormFields(0))
+      if (LField.Name == AName)
+        return LField;
+    ADD_FAILURE() << "no field " << AName.toStdString();
+    return {};
+  }
+  QRect Rect(const QString& AName) const { return Control.PageRectToDevice(0, Field(AName).Area); }
+  void Click(const QString& AName)
+  {
+    const QPoint LAt = Rect(AName).center();
+    QTest::mouseMove(Control.viewport(), LAt);
+    QTest::mouseClick(Control.viewport(), Qt::LeftButton, Qt::NoModifier, LAt);
+    QApplication::processEvents();
+  }
+  QImage Shot()
+  {
+    QApplication::processEvents();
+    return Control.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+TEST(PDFFormsFilling, TypedTogglesAndChoicesAreSavedAndShown)
+{
+  QTemporaryDir LDir;
+  const QString LForm = LDir.filePath(QStringLiteral("form.pdf"));
+  ASSERT_TRUE(WritePdfFormFile(LForm));
+  TFormView V(LForm);
+  int LChanges = 0;
+  V.Control.OnFormChanged = [&](QObject*) { ++LChanges; };
+  const QImage LBefore = V.Shot();
+  const QRect LNameRect = V.Rect(QStringLiteral("name"));
+  EXPECT_EQ(V.Field(QStringLiteral("name")).Type, TPdfFormFieldType::fftTextField);
+  EXPECT_EQ(V.Field(QStringLiteral("size")).Choices,
+            QStringList({QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}));
+
+  // The pointer tells the field kinds.
+  QTest::mouseMove(V.Control.viewport(), LNameRect.center());
+  EXPECT_EQ(V.Control.viewport()->cursor().shape(), Qt::IBeamCursor);
+  QTest::mouseMove(V.Control.viewport(), V.Rect(QStringLiteral("size")).center());
+  EXPECT_EQ(V.Control.viewport()->cursor().shape(), Qt::PointingHandCursor);
+
+  V.Click(QStringLiteral("name"));
+  QWidget* LEditor = V.Control.FormFieldEditor();
+  ASSERT_NE(LEditor, nullptr);
+  EXPECT_TRUE(LEditor->hasFocus());
+  EXPECT_EQ(V.Control.FocusedFormField(), QStringLiteral("name"));
+  QTest::keyClicks(LEditor, QStringLiteral("Jane"));
+  QTest::keyClick(LEditor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(LEditor, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Jane"));
+  // Cut and paste go through the field too.
+  QTest::keyClick(LEditor, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(LEditor)->text(), QString());
+  QTest::keyClick(LEditor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(LEditor)->text(), QStringLiteral("Jane"));
+  // Page Down with the field focused moves nothing.
+  const int LTop = V.Control.VertPosition();
+  QTest::keyClick(LEditor, Qt::Key_PageDown);
+  EXPECT_EQ(V.Control.VertPosition(), LTop);
+  EXPECT_TRUE(LEditor->hasFocus());
+
+  // Another field's click commits the text.
+  V.Click(QStringLiteral("agree"));
+  EXPECT_EQ(V.Field(QStringLiteral("name")).Text, QStringLiteral("Jane"));
+  EXPECT_TRUE(V.Field(QStringLiteral("agree")).Checked);
+  V.Click(QStringLiteral("size"));
+  auto* LBox = qobject_cast<QComboBox*>(V.Control.FormFieldEditor());
+  ASSERT_NE(LBox, nullptr);
+  LBox->showPopup();
+  LBox->view()->setCurrentIndex(LBox->model()->index(2, 0));
+  QTest::keyClick(LBox->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(V.Field(QStringLiteral("size")).Choice, 2);
+  EXPECT_TRUE(V.Control.FormModified());
+  EXPECT_GE(LChanges, 3);
+  EXPECT_NE(V.Shot().copy(LNameRect), LBefore.copy(LNameRect));
+
+  const QString LSaved = LDir.filePath(QStringLiteral("filled.pdf"));
+  V.Control.SaveToFile(LSaved);
+  EXPECT_FALSE(V.Control.FormModified());
+  TFormView LReopened(LSaved, false);
+  EXPECT_EQ(LReopened.Field(QStringLiteral("name")).Text, QStringLiteral("Jane"));
+  EXPECT_TRUE(LReopened.Field(QStringLiteral("agree")).Checked);
+  EXPECT_EQ(LReopened.Field(QStringLiteral("size")).Choice, 2);
+  // The appearance was written: the saved page looks filled where the field is.
+  TFormView LOriginal(LForm, false);
+  EXPECT_NE(LReopened.Shot().copy(LNameRect), LOriginal.Shot().copy(LNameRect));
+  // The original file is untouched.
+  TFormView LAgain(LForm, false);
+  EXPECT_EQ(LAgain.Field(QStringLiteral("name")).Text, QString());
+}
+
+TEST(PDFFormsFilling, WithoutFormEditingAClickAndTypingChangeNoField)
+{
+  QTemporaryDir LDir;
+  const QString LForm = LDir.filePath(QStringLiteral("form.pdf"));
+  ASSERT_TRUE(WritePdfFormFile(LForm));
+  TFormView V(LForm, false);
+  V.Click(QStringLiteral("name"));
+  EXPECT_EQ(V.Control.FormFieldEditor(), nullptr);
+  QTest::keyClicks(&V.Control, QStringLiteral("Jane"));
+  V.Click(QStringLiteral("agree"));
+  EXPECT_EQ(V.Field(QStringLiteral("name")).Text, QString());
+  EXPECT_FALSE(V.Field(QStringLiteral("agree")).Checked);
+  EXPECT_FALSE(V.Control.FormModified());
+  // A save without changes writes the loaded bytes.
+  const QString LCopy = LDir.filePath(QStringLiteral("copy.pdf"));
+  V.Control.SaveToFile(LCopy);
+  QFile LA(LForm);
+  QFile LB(LCopy);
+  ASSERT_TRUE(LA.open(QIODevice::ReadOnly) && LB.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LA.readAll(), LB.readAll());
 }
 
 } // namespace PDFViewTest
