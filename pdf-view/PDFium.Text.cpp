@@ -621,6 +621,12 @@ void TCustomPDFiumControl::mouseDoubleClickEvent(QMouseEvent* AEvent)
           return;
         setFocus(Qt::MouseFocusReason);
         FMouseDownPoint = AEvent->position().toPoint();
+        // A second quick click on a field is a second click on it.
+        if (FAllowFormFieldEdit && Active() && HandleFormPress(FMouseDownPoint))
+        {
+          FMousePressed = false;
+          return;
+        }
         if (!IsPageIndexValid(FPageIndex) || !FAllowTextSelection || FFormFieldFocused)
           return;
         FMousePressed = false;
