@@ -33,6 +33,7 @@ class TMarkdownImageCache;
 class QUrl;
 class TProgressDialog;
 class TVelloc;
+class TVellocPrint;
 class TVellocMarkList;
 class TVellocSpellCheck;
 class TVellocEncoding;
@@ -743,6 +744,15 @@ public:
   // over when the option SplitStyle no longer matches it.
   void ToggleSplit(int32_t AData);
   void ToggleSyncEdit();
+  // The print component takes a copy of the active text document with the
+  // print options' font, header, footer and margins; nothing without one.
+  void InitializeEditorPrint(TVellocPrint* AEditorPrint);
+  // The preview window over the active text document, or the message that
+  // there is no printer.
+  void PrintPreview();
+  // The active text document as HTML, to AFilename or to the file chosen in
+  // the save dialog; a failed write raises and leaves no partial file.
+  void HTMLExport(const QString& AFilename);
 
 private:
   // Runs the command on the focused editor; false without one.
@@ -1030,3 +1040,10 @@ void CreateHexSplitActions(TMainForm& AForm);
 // The tab's view ("text", "hex", "image", "pdf"), its hex view and its split,
 // for the test state.
 void AddHexSplitState(TsTabSheet* ATabSheet, QJsonObject& ATab);
+// The names of the printers the system knows; tests replace the list.
+using TPrinterListHook = std::function<QStringList()>;
+QStringList AvailablePrinterNames();
+// Installs AHook (empty: the system's list) and returns the one it replaces.
+TPrinterListHook SetPrinterListHook(TPrinterListHook AHook);
+// File, Print preview and File, HTML export of the active column.
+void RegisterPrintCommandOperations();

@@ -126,6 +126,8 @@ QString FilterDescription(const QString& AText)
   return AText.section(u'|', 0, 0);
 }
 
+} // namespace
+
 // Qt's file dialogs take the patterns in the parentheses separated by blanks.
 QString QtNameFilter(const QString& ADescription, const QString& AMasks)
 {
@@ -140,6 +142,9 @@ QString QtNameFilter(const QString& ADescription, const QString& AMasks)
   LDescription = LDescription.trimmed();
   return LDescription + QStringLiteral(" (") + LPatterns.join(u' ') + u')';
 }
+
+namespace
+{
 
 QString SettingsFilename(const QString& AFilename)
 {

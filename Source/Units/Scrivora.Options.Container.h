@@ -275,3 +275,8 @@ private:
 
 // The one instance, created on first use (main thread only).
 TOptionsContainer& OptionsContainer();
+
+// A file dialog filter as Qt takes it, "Description (*.a *.b)", from a
+// description (any patterns in its parentheses replaced) and masks separated
+// by ";" or ",".
+QString QtNameFilter(const QString& ADescription, const QString& AMasks);

@@ -7,9 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <sys/stat.h>
 
 namespace
@@ -35,6 +37,46 @@ constexpr TSource CSources[] = {{"GPL-3", "/usr/share/common-licenses/GPL-3"},
 
 constexpr int CPollInterval = 50;
 constexpr int CSecondStartTimeout = 60000;
+
+// The text of each paragraph of an HTML page, tags stripped and entities
+// decoded (a non-breaking space is a space).
+QStringList ParagraphTexts(const QString& AHtml)
+{
+  static const QRegularExpression LParagraph(QStringLiteral("<p(?:\\s[^>]*)?>(.*?)</p>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression LTag(QStringLiteral("<[^>]*>"));
+  static const QRegularExpression LEntity(QStringLiteral("&(#x?[0-9A-Fa-f]+|[a-z]+);"));
+  QStringList LTexts;
+  for (auto LMatch = LParagraph.globalMatch(AHtml); LMatch.hasNext();)
+  {
+    const QString LBody = LMatch.next().captured(1).remove(LTag);
+    QString LText;
+    qsizetype LAt = 0;
+    for (auto LEntities = LEntity.globalMatch(LBody); LEntities.hasNext();)
+    {
+      const QRegularExpressionMatch LOne = LEntities.next();
+      LText += LBody.mid(LAt, LOne.capturedStart() - LAt);
+      const QString LName = LOne.captured(1);
+      if (LName.startsWith(u'#'))
+      {
+        const bool LHex = LName.startsWith(QLatin1String("#x"));
+        LText += QString::fromUcs4(
+            std::array<char32_t, 1>{char32_t(LName.mid(LHex ? 2 : 1).toUInt(nullptr, LHex ? 16 : 10))}.data(), 1);
+      }
+      else
+      {
+        const std::pair<const char*, char16_t> CNamed[] = {{"nbsp", u' '}, {"amp", u'&'},  {"lt", u'<'},
+                                                           {"gt", u'>'},   {"quot", u'"'}, {"apos", u'\''}};
+        const auto LFound = std::find_if(std::begin(CNamed), std::end(CNamed),
+                                         [&LName](const auto& AItem) { return LName == QLatin1String(AItem.first); });
+        LText += LFound == std::end(CNamed) ? LOne.captured(0) : QString(QChar(LFound->second));
+      }
+      LAt = LOne.capturedEnd();
+    }
+    LTexts.append(LText + LBody.mid(LAt));
+  }
+  return LTexts;
+}
 
 // Words of a sentence; "quoted text" is one word, with \n and \t in it.
 QStringList Words(const QString& ASentence)
@@ -680,6 +722,42 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
           const QByteArray LBytes = LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
           AWhy = QStringLiteral("%1 holds %2, not %3").arg(LName, Shown(LBytes), Shown(LWanted));
           return LFile.isOpen() && LBytes == LWanted;
+        },
+        AError);
+  }
+  if (LVerb == u"html")
+  {
+    // html NAME holds the [numbered] lines of FILE: one paragraph per line of
+    // the working folder's FILE, its text that line (after its number and a blank).
+    const bool LNumbered = LWords.value(3) == u"numbered";
+    const QString LSource = LWords.value(LNumbered ? 6 : 5);
+    if (LWords.value(1) != u"holds" || LWords.value(2) != u"the" || LSource.isEmpty() || !FOriginals.contains(LSource))
+    {
+      AError = QStringLiteral("html NAME holds the [numbered] lines of FILE (a file as copied in)");
+      return false;
+    }
+    const QStringList LLines = QString::fromUtf8(FOriginals.value(LSource)).split(u'\n');
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          QFile LFile(Path(LWords.value(0)));
+          const QStringList LTexts =
+              LFile.open(QIODevice::ReadOnly) ? ParagraphTexts(QString::fromUtf8(LFile.readAll())) : QStringList();
+          if (LTexts.size() != LLines.size())
+          {
+            AWhy = QStringLiteral("%1 paragraphs for %2 lines").arg(LTexts.size()).arg(LLines.size());
+            return false;
+          }
+          for (qsizetype LIndex = 0; LIndex < LLines.size(); ++LIndex)
+          {
+            const QString LWanted = (LNumbered ? QString::number(LIndex + 1) + u' ' : QString()) + LLines[LIndex];
+            if (LTexts[LIndex] != LWanted)
+            {
+              AWhy = QStringLiteral("paragraph %1 is \"%2\", not \"%3\"").arg(LIndex + 1).arg(LTexts[LIndex], LWanted);
+              return false;
+            }
+          }
+          return true;
         },
         AError);
   }

@@ -24,6 +24,7 @@
 #include "Scrivora.Editor.PDF.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
+#include "Scrivora.Form.Print.Preview.h"
 #include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
@@ -36,6 +37,7 @@
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
 #include "Velloc.Minimap.h"
+#include "Velloc.Print.h"
 #include "Velloc.Ruler.h"
 #include "Velloc.Search.h"
 #include "Velloc.Selection.h"
@@ -58,6 +60,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -580,12 +583,15 @@ int RunTabs(const QStringList& AArguments)
   QString LIniFolder;
   QStringList LAnswers;
   QString LClock;
+  // none: no printer; pdf: one that writes PDF files; empty: the system's.
+  QString LPrinters;
   QStringList LSteps;
   for (int LIndex = 0; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
     if ((LArgument == QLatin1String("--options") || LArgument == QLatin1String("--answers") ||
-         LArgument == QLatin1String("--ini") || LArgument == QLatin1String("--clock")) &&
+         LArgument == QLatin1String("--ini") || LArgument == QLatin1String("--clock") ||
+         LArgument == QLatin1String("--printers")) &&
         LIndex + 1 < AArguments.size())
     {
       const QString LValue = AArguments[++LIndex];
@@ -595,6 +601,15 @@ int RunTabs(const QStringList& AArguments)
         LIniFolder = LValue;
       else if (LArgument == QLatin1String("--clock"))
         LClock = LValue;
+      else if (LArgument == QLatin1String("--printers"))
+      {
+        if (LValue != QLatin1String("none") && LValue != QLatin1String("pdf"))
+        {
+          ProbeError(QStringLiteral("--printers takes none or pdf\n"));
+          return 2;
+        }
+        LPrinters = LValue;
+      }
       else
         for (const QString& LAnswer : LValue.split(u',', Qt::SkipEmptyParts))
         {
@@ -611,8 +626,8 @@ int RunTabs(const QStringList& AArguments)
   }
   if (LSteps.isEmpty())
   {
-    ProbeError(QStringLiteral(
-        "usage: probe tabs [--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...\n"));
+    ProbeError(QStringLiteral("usage: probe tabs [--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock "
+                              "YYYYMMDDHHMMSS] [--printers none|pdf] STEP...\n"));
     return 2;
   }
   try
@@ -708,6 +723,15 @@ int RunTabs(const QStringList& AArguments)
             }
             return mrCancel;
           }
+          if (auto* LPreview = qobject_cast<TPrintPreviewForm*>(ADialog))
+          {
+            // The window closes as its Close button closes it, whatever the answer.
+            ProbeOut(QStringLiteral("ask preview %1\n").arg(LPreview->EditorPrint()->PageCount()));
+            const QString LAnswer = LNextAnswer(QStringLiteral("preview"));
+            const int LResult = LAnswer == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
+            LPreview->done(LResult);
+            return LResult;
+          }
           if (auto* LConfirm = qobject_cast<TConfirmReplaceDialog*>(ADialog))
           {
             ProbeOut(QStringLiteral("ask replace %1\n").arg(LConfirm->LabelConfirmation->text()));
@@ -762,6 +786,10 @@ int RunTabs(const QStringList& AArguments)
           AColor = LColor;
           return true;
         });
+    if (!LPrinters.isEmpty())
+      SetPrinterListHook(
+          [LPrinters]
+          { return LPrinters == QLatin1String("pdf") ? QStringList{QStringLiteral("PDF")} : QStringList(); });
     SetSaveDialogRunner(
         [&LNextAnswer](const TSaveDialogRequest& ARequest) -> QString
         {
@@ -844,6 +872,8 @@ int RunTabs(const QStringList& AArguments)
         if (LResult)
           ProbeOut(QStringLiteral("result ") + *LResult + u'\n');
         LEditor.UpdateModifiedEditors();
+        // Windows that close themselves (the print preview) go as the event loop would free them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       }
       else if (LName == QLatin1String("caret"))
       {
@@ -1189,6 +1219,24 @@ int RunTabs(const QStringList& AArguments)
         LEditor.DocumentPage(LIndex)->SetTabVisible(false);
         LEditor.UpdateModifiedEditors();
       }
+      else if (LName == QLatin1String("print"))
+      {
+        // The active document as the print command prints it, into a PDF file.
+        if (LValue.isEmpty())
+        {
+          ProbeError(QStringLiteral("print needs OUT.pdf\n"));
+          return 2;
+        }
+        TVellocPrint LPrint;
+        LEditor.InitializeEditorPrint(&LPrint);
+        QPrinter LPrinter(QPrinter::HighResolution);
+        LPrinter.setOutputFormat(QPrinter::PdfFormat);
+        LPrinter.setOutputFileName(QFileInfo(LValue).absoluteFilePath());
+        LPrint.SetPrinter(&LPrinter);
+        if (LPrint.Editor())
+          LPrint.Print();
+        ProbeOut(QStringLiteral("pages %1\n").arg(LPrint.Editor() ? LPrint.PageCount() : 0));
+      }
       else if (LName == QLatin1String("save"))
         LEditor.Save();
       else if (LName == QLatin1String("egg-frame"))
@@ -1355,6 +1403,7 @@ int RunTabs(const QStringList& AArguments)
     SetModalRunner({});
     SetSaveDialogRunner({});
     SetColorDialogRunner({});
+    SetPrinterListHook({});
   }
   catch (const Exception& E)
   {
@@ -1365,7 +1414,8 @@ int RunTabs(const QStringList& AArguments)
 }
 
 const TProbeRegistration GTabs(
-    {"tabs", "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] STEP...",
+    {"tabs",
+     "[--options FILE] [--ini FOLDER] [--answers A,B,...] [--clock YYYYMMDDHHMMSS] [--printers none|pdf] STEP...",
      "runs document tabs in a plain window: create[:FILE], open:FILE[:LINE[:CHAR]], new, "
      "combine:TARGET:SRC,SRC, drop:F,F,..., bookmark:INDEX:LINE[:IMAGE], bmfilter:TEXT, bmimage:N, "
      "bmclick:ROW, xmltree (ToggleXMLTree), xmlnode:N (a click on the N-th node of the XML tree in tree order), "
@@ -1379,6 +1429,7 @@ const TProbeRegistration GTabs(
      "(toggles the active tab's), select:LINE:CHAR:LINE:CHAR, write-ini, read-ini, poll, reload, sort, "
      "toggle:wordwrap|specialchars|selectionmode|linenumbers|minimap|ruler, setoptions:FILE, "
      "cmd:NAME[:ARG] (a command of the tab manager; a result prints \"result VALUE\"), egg-frame, caret:LINE:CHAR, "
+     "print:OUT.pdf (the active document printed to a PDF file as the print command prints it; prints \"pages N\"), "
      "clip:TEXT, clipfail:0|1 (every clipboard opening refused), focus:editor|away; "
      "from outside: rewrite:FILE:TEXT (temporary file renamed over it, \\n a line break), "
      "append:FILE:LINES, delete:FILE, mkdir:PATH, events:MS (runs the event loop); "
@@ -1392,7 +1443,8 @@ const TProbeRegistration GTabs(
      "TEXT\" and take the next answer: yes, no, cancel; yes:ROWS or ok:ROWS for list dialogs "
      "(1-based, joined by +); file:PATH or cancel for the save dialog; text:VALUE, int:N or cancel for "
      "\"ask input CAPTION VALUE\" and \"ask int CAPTION MIN MAX VALUE\"; color:#RRGGBB or cancel for "
-     "\"ask color #RRGGBB|none\"",
+     "\"ask color #RRGGBB|none\"; the print preview asks \"ask preview PAGES\" and takes ok or cancel; "
+     "--printers replaces the system's printers by none or one PDF printer",
      RunTabs, true});
 
 } // namespace

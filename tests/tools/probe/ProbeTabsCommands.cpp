@@ -300,6 +300,15 @@ const QList<TProbeTabCommand>& Commands()
       Plain("FindAll", &TEditor::FindAll),
       Plain("Replace", &TEditor::Replace),
       Plain("EasterEgg", &TEditor::EasterEgg),
+      Plain("PrintPreview", &TEditor::PrintPreview),
+      {"HTMLExport",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // Without a name the save dialog asks for one.
+         AValid = true;
+         AEditor.HTMLExport(AArgument);
+         return std::nullopt;
+       }},
   };
   return LCommands;
 }
