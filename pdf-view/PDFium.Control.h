@@ -602,6 +602,9 @@ protected:
   virtual QPainter* GetPrinterDC();
 
 private:
+  static void PrintFormFields(TCustomPDFiumControl& ADocument, QPainter& APainter, int32_t AIndex, const QRect& APage,
+                              double ADpi);
+
   QPrinter& FPrinter;
   std::unique_ptr<QPainter> FPainter;
   bool FBeginDocCalled = false;

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <poppler-qt6.h>
 
 namespace
 {
@@ -116,10 +117,33 @@ bool TPDFDocumentVclPrinter::Print(TCustomPDFiumControl& ADocument, int32_t AFro
         const QRectF LTarget(LOrigin.x(), LOrigin.y() + LClip.top() / LRender, LSize.width(), LClip.height() / LRender);
         LPainter->drawImage(LTarget, LImage);
       }
+      PrintFormFields(ADocument, *LPainter, LIndex, QRect(LOrigin, LSize), LRender * LScale * 72.0);
     }
     PrinterEndPage();
   }
   return true;
+}
+
+void TPDFDocumentVclPrinter::PrintFormFields(TCustomPDFiumControl& ADocument, QPainter& APainter, int32_t AIndex,
+                                             const QRect& APage, double ADpi)
+{
+  // The page renderer leaves the fields out; the form reader draws them.
+  const QList<TPdfFormField> LFields = ADocument.FormFields(AIndex);
+  const std::shared_ptr<Poppler::Document> LDocument = LFields.isEmpty() ? nullptr : ADocument.LinkDocument();
+  const std::unique_ptr<Poppler::Page> LPage = LDocument ? LDocument->page(AIndex) : nullptr;
+  if (!LPage)
+    return;
+  const QSizeF LPoints = ADocument.PagePointSize(AIndex);
+  const double LToPaper = APage.width() / LPoints.width();
+  const double LToImage = ADpi / 72.0;
+  for (const TPdfFormField& LField : LFields)
+  {
+    const QRect LArea = QRectF(LField.Area.topLeft() * LToImage, LField.Area.size() * LToImage).toAlignedRect();
+    const QImage LImage = LPage->renderToImage(ADpi, ADpi, LArea.x(), LArea.y(), LArea.width(), LArea.height());
+    if (!LImage.isNull())
+      APainter.drawImage(QRectF(APage.topLeft() + LField.Area.topLeft() * LToPaper, LField.Area.size() * LToPaper),
+                         LImage);
+  }
 }
 
 bool TPDFDocumentVclPrinter::PrintDocument(TCustomPDFiumControl& ADocument, const QString& AJobTitle,

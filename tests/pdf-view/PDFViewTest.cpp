@@ -902,4 +902,30 @@ TEST(PDFFormsFilling, WithoutFormEditingAClickAndTypingChangeNoField)
   EXPECT_EQ(LA.readAll(), LB.readAll());
 }
 
+TEST(PDFPrint, AFilledFormPrintsWithItsValues)
+{
+  QTemporaryDir LDir;
+  const auto LRestore = qScopeGuard([] { SetModalRunner({}); });
+  const QString LForm = LDir.filePath(QStringLiteral("form.pdf"));
+  ASSERT_TRUE(WritePdfFormFile(LForm));
+  QImage LShots[2];
+  for (const bool LFilled : {false, true})
+  {
+    TPrintingView LView;
+    LView.LoadFromFile(LForm);
+    if (LFilled)
+      ASSERT_TRUE(LView.SetFormFieldValue(0, QStringLiteral("name"), QStringLiteral("Jane")));
+    TPrintAnswer LAnswer{LDir.filePath(QStringLiteral("printed%1.pdf").arg(LFilled))};
+    AnswerPrintDialog(LAnswer);
+    QPrinter LPrinter(QPrinter::HighResolution);
+    LView.Print(&LPrinter);
+    QPdfDocument LPrinted;
+    ASSERT_EQ(LPrinted.load(LAnswer.File), QPdfDocument::Error::None);
+    LShots[LFilled] = LPrinted.render(0, QSize(595, 842)).convertToFormat(QImage::Format_RGB32);
+  }
+  // Where the name field is (150, 118 .. 400, 142 in points from the top).
+  const QRect LField(150, 118, 250, 24);
+  EXPECT_NE(LShots[0].copy(LField), LShots[1].copy(LField));
+}
+
 } // namespace PDFViewTest
