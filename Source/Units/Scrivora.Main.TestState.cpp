@@ -450,6 +450,17 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LFields.append(QJsonObject{{QStringLiteral("name"), LView->objectName()},
                                  {QStringLiteral("text"), QString()},
                                  {QStringLiteral("rect"), RectJson(LView)}});
+  // The form fields of the PDF views' current pages, as "field:NAME".
+  for (const TCustomPDFiumControl* LView : findChildren<TCustomPDFiumControl*>())
+    if (LView->isVisible() && !LView->visibleRegion().isEmpty() && LView->CurrentPage() >= 0)
+      for (const TPdfFormField& LField : LView->FormFields(LView->CurrentPage()))
+      {
+        const QRect LShown = LView->PageRectToDevice(LField.Page, LField.Area).intersected(LView->viewport()->rect());
+        if (!LShown.isEmpty())
+          LFields.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("field:") + LField.Name},
+                                     {QStringLiteral("text"), LField.Text},
+                                     {QStringLiteral("rect"), RectJson(LView->viewport(), LShown)}});
+      }
   // The PDF tabs' thumbnail strips.
   for (const QAbstractScrollArea* LStrip :
        findChildren<QAbstractScrollArea*>(QStringLiteral("PDFiumControlThumbnails")))

@@ -700,6 +700,18 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
         },
         AError);
   }
+  if (LVerb == u"form")
+  {
+    // form NAME: a one-page form with the fields name, agree and size.
+    if (LWords.size() != 1 ||
+        QProcess::execute(QStringLiteral(SCRIVORA_JOURNEY_PROBE),
+                          {QStringLiteral("pdf-make"), QStringLiteral("--form"), Path(LWords[0])}) != 0)
+    {
+      AError = QStringLiteral("form NAME (the probe writes it)");
+      return false;
+    }
+    return true;
+  }
   if (LVerb == u"protect")
   {
     // protect NAME COPY PASSWORD: COPY is the PDF NAME locked with PASSWORD.
