@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
@@ -981,4 +982,335 @@ qint64 TCustomPDFiumControl::CacheBytes() const
 void TCustomPDFiumControl::ReportError(const QString& AMessage)
 {
   ShowTranslatedMessageBox(AMessage, TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+}
+
+// The thumbnails.
+
+namespace
+{
+
+// The page area of a cell: 9 pixels in from every side, 8 more on the left.
+constexpr int32_t CThumbInset = 9;
+constexpr int32_t CThumbLeftExtra = 8;
+// The page number's place from the cell's top left.
+constexpr int32_t CThumbNumberLeft = 2;
+
+} // namespace
+
+size_t qHash(const TCustomPDFiumControlThumbnails::TThumbKey& AKey, size_t ASeed)
+{
+  return qHashMulti(ASeed, AKey.Row, AKey.Width, AKey.Height, AKey.Rotation);
+}
+
+TCustomPDFiumControlThumbnails::TCustomPDFiumControlThumbnails(QWidget* AParent) : QAbstractScrollArea(AParent)
+{
+  setObjectName(QStringLiteral("PDFiumControlThumbnails"));
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setFixedWidth(180);
+}
+
+TCustomPDFiumControlThumbnails::~TCustomPDFiumControlThumbnails()
+{
+  SetPDFiumControl(nullptr);
+}
+
+void TCustomPDFiumControlThumbnails::SetPDFiumControl(TPDFiumControl* AValue)
+{
+  if (AValue == FPDFiumControl)
+    return;
+  QObject::disconnect(FViewDestroyed);
+  if (FPDFiumControl)
+  {
+    FPDFiumControl->OnPageChanged = nullptr;
+    FPDFiumControl->OnAfterLoad = nullptr;
+  }
+  FPDFiumControl = AValue;
+  FCache.clear();
+  FDefaultSizeSet = false;
+  if (FPDFiumControl)
+  {
+    // The strip answers these two; what was there before goes.
+    FPDFiumControl->OnPageChanged = [this](QObject*) { PageChanged(); };
+    FPDFiumControl->OnAfterLoad = [this](QObject*) { AfterLoad(); };
+    SetRowCount(FPDFiumControl->PageCount());
+    UpdateCellSize();
+    FViewDestroyed = connect(FPDFiumControl, &QObject::destroyed, this,
+                             [this]
+                             {
+                               FPDFiumControl = nullptr;
+                               FCache.clear();
+                               SetRowCount(0);
+                             });
+  }
+  viewport()->update();
+}
+
+void TCustomPDFiumControlThumbnails::SetColor(TColor AValue)
+{
+  if (AValue == FColor)
+    return;
+  FColor = AValue;
+  viewport()->update();
+}
+
+bool TCustomPDFiumControlThumbnails::ShownByOwner() const
+{
+  return !(testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden));
+}
+
+void TCustomPDFiumControlThumbnails::PageChanged()
+{
+  if (!FPDFiumControl || !ShownByOwner())
+    return;
+  SetRow(FPDFiumControl->PageIndex());
+  viewport()->update();
+}
+
+void TCustomPDFiumControlThumbnails::AfterLoad()
+{
+  FDefaultSizeSet = false;
+  FCache.clear();
+  FRow = 0;
+  // Rows and scroll bar before the first paint, so that the scroll bar
+  // coming does not draw every thumbnail twice; the first drawn cell still
+  // sizes them again.
+  SetRowCount(FPDFiumControl ? FPDFiumControl->PageCount() : 0);
+  UpdateCellSize();
+  verticalScrollBar()->setValue(0);
+  viewport()->update();
+}
+
+int32_t TCustomPDFiumControlThumbnails::ClientWidth() const
+{
+  return viewport()->width();
+}
+
+void TCustomPDFiumControlThumbnails::UpdateCellSize()
+{
+  if (!FPDFiumControl)
+    return;
+  if (FDefaultColWidth != ClientWidth())
+    FDefaultColWidth = ClientWidth();
+  if (FPDFiumControl->GetPage(0) >= 0)
+  {
+    const QSizeF LSize = FPDFiumControl->PagePointSize(0);
+    // A page without a size keeps the rows as they are.
+    if (LSize.width() > 0 && LSize.height() > 0)
+    {
+      const int32_t LHeight = std::max(1, RoundEven((FDefaultColWidth - 8) / LSize.width() * LSize.height()));
+      if (LHeight != FDefaultRowHeight)
+      {
+        FDefaultRowHeight = LHeight;
+        FCache.clear();
+      }
+    }
+  }
+  UpdateScrollRange();
+}
+
+void TCustomPDFiumControlThumbnails::SetRowCount(int32_t AValue)
+{
+  AValue = std::max(AValue, 0);
+  if (AValue == FRowCount)
+    return;
+  FRowCount = AValue;
+  FRow = std::clamp(FRow, 0, std::max(FRowCount - 1, 0));
+  UpdateScrollRange();
+}
+
+void TCustomPDFiumControlThumbnails::UpdateScrollRange()
+{
+  QScrollBar* LBar = verticalScrollBar();
+  const qint64 LTotal = qint64(FRowCount) * FDefaultRowHeight;
+  LBar->setRange(0, int(std::clamp<qint64>(LTotal - viewport()->height(), 0, 1000000000)));
+  LBar->setPageStep(std::max(1, viewport()->height()));
+  LBar->setSingleStep(std::max(1, FDefaultRowHeight));
+}
+
+QRect TCustomPDFiumControlThumbnails::CellRect(int32_t ARow) const
+{
+  return QRect(0, ARow * FDefaultRowHeight - verticalScrollBar()->value(), FDefaultColWidth, FDefaultRowHeight);
+}
+
+int32_t TCustomPDFiumControlThumbnails::RowAt(const QPoint& APoint) const
+{
+  if (FDefaultRowHeight <= 0 || APoint.y() < 0 || APoint.y() >= viewport()->height())
+    return -1;
+  const int32_t LRow = (APoint.y() + verticalScrollBar()->value()) / FDefaultRowHeight;
+  return LRow < FRowCount ? LRow : -1;
+}
+
+void TCustomPDFiumControlThumbnails::SetRow(int32_t AValue)
+{
+  if (AValue < 0 || AValue >= FRowCount)
+    return;
+  FRow = AValue;
+  // Into view, as little as needed.
+  QScrollBar* LBar = verticalScrollBar();
+  const int32_t LTop = AValue * FDefaultRowHeight;
+  if (LTop < LBar->value())
+    LBar->setValue(LTop);
+  else if (LTop + FDefaultRowHeight > LBar->value() + viewport()->height())
+    LBar->setValue(LTop + FDefaultRowHeight - viewport()->height());
+  viewport()->update();
+}
+
+void TCustomPDFiumControlThumbnails::SelectCell(int32_t ARow)
+{
+  if (ARow < 0 || ARow >= FRowCount)
+    return;
+  SetRow(ARow);
+  if (FPDFiumControl)
+    FPDFiumControl->GoToPage(ARow, true);
+}
+
+void TCustomPDFiumControlThumbnails::DrawCell(QPainter& APainter, int32_t ARow, const QRect& ARect, bool ASelected)
+{
+  // A selection the view has left shows as a plain cell until the strip
+  // follows again.
+  if (ASelected && ARow != FPDFiumControl->PageIndex())
+    ASelected = false;
+  const QPalette& LPalette = palette();
+  const QColor LBrush = ASelected ? LPalette.color(QPalette::Highlight) : ColorToQColor(FColor);
+  const QColor LFont = ASelected ? LPalette.color(QPalette::HighlightedText) : LPalette.color(QPalette::Text);
+  APainter.fillRect(ARect, LBrush);
+  QRect LPage = ARect.adjusted(CThumbInset + CThumbLeftExtra, CThumbInset, -CThumbInset, -CThumbInset);
+  if (IsLightColor(FColor))
+  {
+    APainter.setPen(ColorToQColor(clSilver));
+    APainter.setBrush(Qt::NoBrush);
+    APainter.drawRect(LPage.adjusted(0, 0, -1, -1));
+    LPage.adjust(1, 1, -1, -1);
+  }
+  if (LPage.width() > 0 && LPage.height() > 0)
+  {
+    const qreal LRatio = viewport()->devicePixelRatioF();
+    const QList<TPageInfo>& LInfo = FPDFiumControl->PageInfo();
+    const int32_t LRotation = ARow < LInfo.size() ? int32_t(LInfo[ARow].Rotation) : 0;
+    const TThumbKey LKey{ARow, LPage.width(), LPage.height(), LRotation};
+    auto LFound = FCache.constFind(LKey);
+    if (LFound == FCache.constEnd())
+    {
+      QImage LImage(QSize(std::lround(LPage.width() * LRatio), std::lround(LPage.height() * LRatio)),
+                    QImage::Format_RGB32);
+      LImage.setDevicePixelRatio(LRatio);
+      LImage.fill(Qt::white);
+      {
+        QPainter LImagePainter(&LImage);
+        FPDFiumControl->PaintPage(LImagePainter, QRect(QPoint(0, 0), LPage.size()), ARow);
+      }
+      ++FRenderedCount;
+      LFound = FCache.insert(LKey, LImage);
+    }
+    APainter.drawImage(LPage, *LFound);
+  }
+  APainter.setPen(LFont);
+  APainter.drawText(QRect(ARect.left() + CThumbNumberLeft, ARect.top(), ARect.width(), ARect.height()),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::number(ARow + 1));
+}
+
+void TCustomPDFiumControlThumbnails::paintEvent(QPaintEvent* /*AEvent*/)
+{
+  ProtectEvent(
+      [this]
+      {
+        if (FPDFiumControl)
+        {
+          SetRowCount(FPDFiumControl->PageCount());
+          if (FRowCount > 0 && !FDefaultSizeSet)
+          {
+            UpdateCellSize();
+            FDefaultSizeSet = true;
+          }
+        }
+        QPainter LPainter(viewport());
+        LPainter.fillRect(viewport()->rect(), ColorToQColor(FColor));
+        if (!FPDFiumControl || FRowCount <= 0 || FDefaultRowHeight <= 0)
+        {
+          FCache.clear();
+          return;
+        }
+        const int32_t LFirst = verticalScrollBar()->value() / FDefaultRowHeight;
+        const int32_t LLast =
+            std::min(FRowCount - 1, (verticalScrollBar()->value() + viewport()->height() - 1) / FDefaultRowHeight);
+        for (int32_t LRow = LFirst; LRow <= LLast; ++LRow)
+          DrawCell(LPainter, LRow, CellRect(LRow), LRow == FRow);
+        // Thumbnails a screen or more away go.
+        const int32_t LKeep = LLast - LFirst + 1;
+        for (auto LIt = FCache.begin(); LIt != FCache.end();)
+          LIt = LIt.key().Row < LFirst - LKeep || LIt.key().Row > LLast + LKeep ? FCache.erase(LIt) : std::next(LIt);
+      });
+}
+
+void TCustomPDFiumControlThumbnails::resizeEvent(QResizeEvent* AEvent)
+{
+  QAbstractScrollArea::resizeEvent(AEvent);
+  // A scroll bar that comes or goes resizes the client once more.
+  if (FInResize > 0)
+    return;
+  ++FInResize;
+  ProtectEvent([this] { UpdateCellSize(); });
+  --FInResize;
+}
+
+void TCustomPDFiumControlThumbnails::scrollContentsBy(int /*ADx*/, int /*ADy*/)
+{
+  viewport()->update();
+}
+
+void TCustomPDFiumControlThumbnails::keyPressEvent(QKeyEvent* AEvent)
+{
+  const int32_t LPageRows = std::max(1, viewport()->height() / std::max(1, FDefaultRowHeight));
+  int32_t LRow = FRow;
+  switch (AEvent->key())
+  {
+  case Qt::Key_Up: --LRow; break;
+  case Qt::Key_Down: ++LRow; break;
+  case Qt::Key_PageUp: LRow -= LPageRows; break;
+  case Qt::Key_PageDown: LRow += LPageRows; break;
+  case Qt::Key_Home: LRow = 0; break;
+  case Qt::Key_End: LRow = FRowCount - 1; break;
+  default: QAbstractScrollArea::keyPressEvent(AEvent); return;
+  }
+  AEvent->accept();
+  if (FRowCount > 0)
+    ProtectEvent([&] { SelectCell(std::clamp(LRow, 0, FRowCount - 1)); });
+}
+
+void TCustomPDFiumControlThumbnails::mousePressEvent(QMouseEvent* AEvent)
+{
+  if (AEvent->button() != Qt::LeftButton)
+    return QAbstractScrollArea::mousePressEvent(AEvent);
+  setFocus(Qt::MouseFocusReason);
+  FIsMousedown = true;
+  const int32_t LRow = RowAt(AEvent->position().toPoint());
+  if (LRow >= 0)
+    ProtectEvent([&] { SelectCell(LRow); });
+  AEvent->accept();
+}
+
+void TCustomPDFiumControlThumbnails::mouseMoveEvent(QMouseEvent* AEvent)
+{
+  if (!FIsMousedown || !(AEvent->buttons() & Qt::LeftButton) || FRowCount <= 0)
+    return QAbstractScrollArea::mouseMoveEvent(AEvent);
+  // Dragged past an edge, the row beyond it comes into view a row at a time.
+  const int32_t LY = AEvent->position().toPoint().y();
+  int32_t LRow = RowAt(QPoint(0, std::clamp(LY, 0, viewport()->height() - 1)));
+  if (LY < 0)
+    LRow = FRow - 1;
+  else if (LY >= viewport()->height())
+    LRow = FRow + 1;
+  if (LRow >= 0 && LRow < FRowCount && LRow != FRow)
+    ProtectEvent([&] { SelectCell(LRow); });
+  AEvent->accept();
+}
+
+void TCustomPDFiumControlThumbnails::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+  FIsMousedown = false;
+  QAbstractScrollArea::mouseReleaseEvent(AEvent);
 }

@@ -138,6 +138,8 @@ public:
   // The page's index when it is valid, else -1 (Qt's document has no page objects).
   int32_t GetPage(int32_t AIndex) const { return IsPageIndexValid(AIndex) ? AIndex : -1; }
   int32_t CurrentPage() const { return GetPage(FPageIndex); }
+  // The page's size in points before its turn; 0 each way when it has none.
+  QSizeF PagePointSize(int32_t AIndex) const { return IsPageIndexValid(AIndex) ? PageSize(AIndex) : QSizeF(); }
 
   void GoToPage(int32_t AIndex, bool ASetScrollBar = true);
   void GotoNextPage();
@@ -398,4 +400,91 @@ class TPDFiumControl : public TCustomPDFiumControl
 
 public:
   using TCustomPDFiumControl::TCustomPDFiumControl;
+};
+
+// The strip of page thumbnails beside a PDF view: one row per page, drawn
+// only while in view and kept in a small cache. A click or a key on a row
+// moves the linked view to that page, and the strip follows the view's page
+// while it is shown.
+class TCustomPDFiumControlThumbnails : public QAbstractScrollArea
+{
+  Q_OBJECT
+
+public:
+  explicit TCustomPDFiumControlThumbnails(QWidget* AParent = nullptr);
+  ~TCustomPDFiumControlThumbnails() override;
+
+  TPDFiumControl* PDFiumControl() const { return FPDFiumControl; }
+  // Takes over the view's OnPageChanged and OnAfterLoad.
+  void SetPDFiumControl(TPDFiumControl* AValue);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor AValue);
+
+  int32_t Row() const { return FRow; }
+  // Selects a row and scrolls it into view; the view is not moved.
+  void SetRow(int32_t AValue);
+  int32_t RowCount() const { return FRowCount; }
+  int32_t DefaultColWidth() const { return FDefaultColWidth; }
+  int32_t DefaultRowHeight() const { return FDefaultRowHeight; }
+  int32_t ClientWidth() const;
+  // Thumbnails rendered so far (cache misses).
+  int32_t RenderedCount() const { return FRenderedCount; }
+  // The row under a client point, -1 for none.
+  int32_t RowAt(const QPoint& APoint) const;
+  // The cell of a row in client pixels.
+  QRect CellRect(int32_t ARow) const;
+  void UpdateCellSize();
+  // Not hidden by its owner: shown once its parents are.
+  bool ShownByOwner() const;
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void scrollContentsBy(int ADx, int ADy) override;
+  QSize sizeHint() const override { return QSize(180, 250); }
+
+private:
+  struct TThumbKey
+  {
+    int32_t Row;
+    int32_t Width;
+    int32_t Height;
+    int32_t Rotation;
+    bool operator==(const TThumbKey&) const = default;
+  };
+  friend size_t qHash(const TThumbKey& AKey, size_t ASeed);
+
+  void DrawCell(QPainter& APainter, int32_t ARow, const QRect& ARect, bool ASelected);
+  // A selection a person made: the row, then the view to its page.
+  void SelectCell(int32_t ARow);
+  void SetRowCount(int32_t AValue);
+  void UpdateScrollRange();
+  void PageChanged();
+  void AfterLoad();
+
+  TPDFiumControl* FPDFiumControl = nullptr;
+  // Set when the view goes away before the strip.
+  QMetaObject::Connection FViewDestroyed;
+  TColor FColor = clWindow;
+  bool FDefaultSizeSet = false;
+  bool FIsMousedown = false;
+  int32_t FRow = 0;
+  int32_t FRowCount = 0;
+  int32_t FDefaultColWidth = 64;
+  int32_t FDefaultRowHeight = 24;
+  int32_t FRenderedCount = 0;
+  int32_t FInResize = 0;
+  QHash<TThumbKey, QImage> FCache;
+};
+
+class TPDFiumControlThumbnails : public TCustomPDFiumControlThumbnails
+{
+  Q_OBJECT
+
+public:
+  using TCustomPDFiumControlThumbnails::TCustomPDFiumControlThumbnails;
 };

@@ -16,6 +16,8 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.Commands.h"
+#include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Utils.Text.h"
@@ -32,6 +34,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
 #include <functional>
@@ -137,6 +140,55 @@ bool AskPassword(QWidget* AOwner, QByteArray& APassword)
   return true;
 }
 
+// The page box shows the view's page, also when the view stayed on it.
+void ShowPageNumber(TsTabSheet* ATabSheet)
+{
+  auto* LBox = qobject_cast<QLineEdit*>(ATabSheet->PDFView().PDFSpinEditPageNumber);
+  if (LBox && ATabSheet->PDFView().PDFiumControl)
+    LBox->setText(QString::number(ATabSheet->PDFView().PDFiumControl->PageNumber()));
+}
+
+void Turn(TsTabSheet* ATabSheet, bool ANext)
+{
+  TPDFiumControl* LControl = ATabSheet ? ATabSheet->PDFView().PDFiumControl : nullptr;
+  if (!LControl)
+    return;
+  ANext ? LControl->GotoNextPage() : LControl->GotoPreviousPage();
+  ShowPageNumber(ATabSheet);
+}
+
+void Rotate(TsTabSheet* ATabSheet, bool AClockwise)
+{
+  TPDFiumControl* LControl = ATabSheet ? ATabSheet->PDFView().PDFiumControl : nullptr;
+  if (!LControl)
+    return;
+  AClockwise ? LControl->RotatePageClockwise() : LControl->RotatePageCounterClockwise();
+  // The thumbnail turns with its page.
+  if (TPDFiumControlThumbnails* LThumbnails = ATabSheet->PDFView().PDFiumControlThumbnails)
+    LThumbnails->viewport()->update();
+}
+
+void ZoomStep(TsTabSheet* ATabSheet, bool AZoomIn)
+{
+  TPDFiumControl* LControl = ATabSheet ? ATabSheet->PDFView().PDFiumControl : nullptr;
+  TMyComboBox* LCombo = ATabSheet ? ATabSheet->PDFView().PDFComboBoxZoom : nullptr;
+  if (!LControl || !LCombo)
+    return;
+  LControl->SetZoomMode(TPDFZoomMode::zmPercent);
+  {
+    // The choice is applied once below, also when the item stays.
+    const QSignalBlocker LBlock(LCombo);
+    LCombo->setCurrentIndex(TEditor::PDFZoomStepIndex(LCombo->currentIndex(), AZoomIn));
+  }
+  TEditor::ApplyPDFZoomBox(ATabSheet);
+}
+
+int32_t CurrentRotation(const TPDFiumControl& AControl)
+{
+  const int32_t LPage = AControl.CurrentPage();
+  return LPage >= 0 && LPage < AControl.PageInfo().size() ? int32_t(AControl.PageInfo()[LPage].Rotation) : 0;
+}
+
 } // namespace PDFTab
 
 QJsonObject PDFViewStateJson(TsTabSheet* ATabSheet)
@@ -156,7 +208,25 @@ QJsonObject PDFViewStateJson(TsTabSheet* ATabSheet)
                      {QStringLiteral("file"), V.PDFiumControl->Filename()},
                      {QStringLiteral("selectionLength"), V.PDFiumControl->SelectionLength()},
                      {QStringLiteral("selectionText"), V.PDFiumControl->SelectionText().left(1000)},
-                     {QStringLiteral("searchCount"), V.PDFiumControl->SearchCount()}};
+                     {QStringLiteral("searchCount"), V.PDFiumControl->SearchCount()},
+                     {QStringLiteral("zoomIndex"), V.PDFComboBoxZoom ? V.PDFComboBoxZoom->currentIndex() : -1},
+                     {QStringLiteral("rotation"), PDFTab::CurrentRotation(*V.PDFiumControl)},
+                     {QStringLiteral("thumbnails"), PDFThumbnailsStateJson(V.PDFiumControlThumbnails)}};
+}
+
+QJsonObject PDFThumbnailsStateJson(TPDFiumControlThumbnails* AThumbnails)
+{
+  if (!AThumbnails)
+    return {};
+  const QWidget* LParent = AThumbnails->parentWidget();
+  const QLayout* LLayout = LParent ? LParent->layout() : nullptr;
+  const bool LRight = LLayout && LLayout->count() > 1 && LLayout->indexOf(AThumbnails) == LLayout->count() - 1;
+  return QJsonObject{{QStringLiteral("visible"), AThumbnails->ShownByOwner()},
+                     {QStringLiteral("align"), LRight ? QStringLiteral("right") : QStringLiteral("left")},
+                     {QStringLiteral("clientWidth"), AThumbnails->ClientWidth()},
+                     {QStringLiteral("rowHeight"), AThumbnails->DefaultRowHeight()},
+                     {QStringLiteral("row"), AThumbnails->Row()},
+                     {QStringLiteral("rendered"), AThumbnails->RenderedCount()}};
 }
 
 void TEditor::AlignControlPanel(TsTabSheet* ATabSheet, TMyPanel* APanel, int32_t AAlign)
@@ -204,14 +274,139 @@ void TEditor::SetPDFTabSheetOptions(TsTabSheet* ATabSheet)
   AlignControlPanel(ATabSheet, V.PDFControlPanel, LOptions.PDFViewControlPanelAlign());
   if (V.PDFiumControl)
     V.PDFiumControl->SetAllowFormFieldEdit(LOptions.PDFViewAllowFormFieldEdit());
+  AlignPDFThumbnails(ATabSheet);
+}
+
+void TEditor::AlignPDFThumbnails(TsTabSheet* ATabSheet)
+{
+  TPDFiumControlThumbnails* LThumbnails = ATabSheet->PDFView().PDFiumControlThumbnails;
+  auto* LLayout = LThumbnails && LThumbnails->parentWidget()
+                      ? qobject_cast<QBoxLayout*>(LThumbnails->parentWidget()->layout())
+                      : nullptr;
+  if (!LLayout)
+    return;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  LLayout->removeWidget(LThumbnails);
+  if (LOptions.PDFViewThumbnailsAlign() != 0)
+    LLayout->addWidget(LThumbnails);
+  else
+    LLayout->insertWidget(0, LThumbnails);
+  LThumbnails->setFixedWidth(std::clamp(LOptions.PDFViewThumbnailsWidth(), 0, 10000));
+  LThumbnails->setVisible(LOptions.PDFViewThumbnailsVisible());
+}
+
+void TEditor::ApplyPDFZoomBox(TsTabSheet* ATabSheet)
+{
+  TMyComboBox* LCombo = ATabSheet ? ATabSheet->PDFView().PDFComboBoxZoom : nullptr;
+  TPDFiumControl* LControl = ATabSheet ? ATabSheet->PDFView().PDFiumControl : nullptr;
+  if (!LCombo || !LControl || LCombo->currentIndex() < 0)
+    return;
+  switch (LCombo->currentIndex())
+  {
+  case 0: LControl->SetZoomMode(TPDFZoomMode::zmActualSize); break;
+  case 1: LControl->SetZoomMode(TPDFZoomMode::zmFitHeight); break;
+  case 2: LControl->SetZoomMode(TPDFZoomMode::zmFitWidth); break;
+  default: LControl->Zoom(float(LCombo->itemData(LCombo->currentIndex()).toInt())); break;
+  }
+}
+
+int32_t TEditor::PDFZoomStepIndex(int32_t AIndex, bool AZoomIn)
+{
+  // From the fit modes to the percent item nearest beyond them; then one
+  // item at a time, in enlarges.
+  constexpr int32_t CFromMode[2][3] = {{4, 4, 5}, {6, 5, 7}};
+  if (AIndex < 0 || AIndex > 10)
+    return AIndex;
+  if (AIndex <= 2)
+    return CFromMode[AZoomIn ? 1 : 0][AIndex];
+  return std::clamp(AIndex + (AZoomIn ? 1 : -1), 3, 10);
+}
+
+void TEditor::PDFZoomIn()
+{
+  PDFTab::ZoomStep(GetActivePage(), true);
+}
+
+void TEditor::PDFZoomOut()
+{
+  PDFTab::ZoomStep(GetActivePage(), false);
+}
+
+void TEditor::PDFNextPage()
+{
+  PDFTab::Turn(GetActivePage(), true);
+}
+
+void TEditor::PDFPreviousPage()
+{
+  PDFTab::Turn(GetActivePage(), false);
+}
+
+void TEditor::PDFRotatePageClockwise()
+{
+  PDFTab::Rotate(GetActivePage(), true);
+}
+
+void TEditor::PDFRotatePageCounterClockwise()
+{
+  PDFTab::Rotate(GetActivePage(), false);
+}
+
+void TEditor::PDFFindNext()
+{
+  if (TPDFiumControl* LControl = GetPDFiumControl())
+  {
+    LControl->FindNext();
+    SetPDFSearchMatchesFound();
+  }
+}
+
+void TEditor::PDFFindPrevious()
+{
+  if (TPDFiumControl* LControl = GetPDFiumControl())
+  {
+    LControl->FindPrevious();
+    SetPDFSearchMatchesFound();
+  }
+}
+
+void TEditor::SetPDFSearchMatchesFound() {}
+
+void RegisterPDFViewCommandOperations()
+{
+  using enum TEditorCommand;
+  using TMethod = void (TEditor::*)();
+  const std::pair<TEditorCommand, TMethod> LRows[] = {
+      {ecPDFZoomIn, &TEditor::PDFZoomIn},
+      {ecPDFZoomOut, &TEditor::PDFZoomOut},
+      {ecPDFNextPage, &TEditor::PDFNextPage},
+      {ecPDFPreviousPage, &TEditor::PDFPreviousPage},
+      {ecPDFRotatePageClockwise, &TEditor::PDFRotatePageClockwise},
+      {ecPDFRotatePageCounterClockwise, &TEditor::PDFRotatePageCounterClockwise},
+      {ecPDFFindNext, &TEditor::PDFFindNext},
+      {ecPDFFindPrevious, &TEditor::PDFFindPrevious}};
+  for (const auto& [LCommand, LMethod] : LRows)
+    SetCommandOperation(LCommand,
+                        [AMethod = LMethod](TMainForm& F, const TCommandArg&)
+                        {
+                          if (TEditor* LEditor = F.ActiveEditor())
+                            (LEditor->*AMethod)();
+                        });
 }
 
 void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& AParams)
 {
   const TOptionsContainer& LOptions = OptionsContainer();
   TsTabSheet::TPDFView& V = ATabSheet->PDFView();
-  auto* LView = new TPDFiumControl(ATabSheet->PanelContent());
+  // The view with its thumbnails beside it.
+  auto* LViewRow = new QWidget(ATabSheet->PanelContent());
+  LViewRow->setObjectName(QStringLiteral("PDFViewRow"));
+  auto* LViewRowLayout = new QHBoxLayout(LViewRow);
+  LViewRowLayout->setContentsMargins(0, 0, 0, 0);
+  LViewRowLayout->setSpacing(0);
+  auto* LView = new TPDFiumControl(LViewRow);
   LView->setObjectName(QStringLiteral("PDFiumControl"));
+  LViewRowLayout->addWidget(LView);
   V.PDFiumControl = LView;
   QPointer<TsTabSheet> LTab(ATabSheet);
   LView->OnScroll = [this](QObject*, TScrollBarKind)
@@ -251,7 +446,7 @@ void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& APar
   LView->SetSearchHighlightAll(LOptions.PDFViewSearchHighlightAll());
   LView->SetSearchMatchCase(LOptions.PDFViewSearchMatchCase());
   LView->SetSearchWholeWords(LOptions.PDFViewSearchWholeWords());
-  ATabSheet->PanelContent()->layout()->addWidget(LView);
+  ATabSheet->PanelContent()->layout()->addWidget(LViewRow);
   ATabSheet->SetPageControl(FPageControl);
   MoveNewTabLast();
   if (!AParams.Filename.isEmpty())
@@ -267,6 +462,12 @@ void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& APar
                  {AParams.Filename, E.Message()}));
     }
   }
+
+  auto* LThumbnails = new TPDFiumControlThumbnails(LViewRow);
+  LThumbnails->SetPDFiumControl(LView);
+  V.PDFiumControlThumbnails = LThumbnails;
+  LViewRowLayout->addWidget(LThumbnails);
+  AlignPDFThumbnails(ATabSheet);
 
   auto* LPanel = new TMyPanel(ATabSheet->PanelContent());
   LPanel->setObjectName(QStringLiteral("PDFControlPanel"));
@@ -312,17 +513,12 @@ void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& APar
       LGoToBoxPage);
   LPageBox->installEventFilter(LPageFilter);
 
-  const auto LTurn = [LTab](bool ANext)
-  {
-    if (!LTab || !LTab->PDFView().PDFiumControl)
-      return;
-    TPDFiumControl* LControl = LTab->PDFView().PDFiumControl;
-    ANext ? LControl->GotoNextPage() : LControl->GotoPreviousPage();
-  };
+  // The buttons run the commands of their actions, on the active tab: the
+  // one clicked.
   auto* LNext = PDFTab::Button(
-      LPanel, "PDFSpeedButtonNextPage", Actions.ActionPDFNextPage, [LTurn] { LTurn(true); }, QString(QChar(0x25BC)));
+      LPanel, "PDFSpeedButtonNextPage", Actions.ActionPDFNextPage, [this] { PDFNextPage(); }, QString(QChar(0x25BC)));
   auto* LPrevious = PDFTab::Button(
-      LPanel, "PDFSpeedButtonPreviousPage", Actions.ActionPDFPreviousPage, [LTurn] { LTurn(false); },
+      LPanel, "PDFSpeedButtonPreviousPage", Actions.ActionPDFPreviousPage, [this] { PDFPreviousPage(); },
       QString(QChar(0x25B2)));
 
   auto* LCombo = new TMyComboBox(LPanel);
@@ -340,53 +536,18 @@ void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& APar
   for (int LIndex = 0; LIndex < LCombo->count(); ++LIndex)
     LLongest = std::max<int32_t>(LLongest, int32_t(LCombo->itemText(LIndex).size()));
   LCombo->setFixedWidth(std::max(8 * LLongest, LCombo->minimumSizeHint().width()));
-  QObject::connect(LCombo, &QComboBox::currentIndexChanged, LCombo,
-                   [LTab, LCombo](int AIndex)
-                   {
-                     if (!LTab || !LTab->PDFView().PDFiumControl || AIndex < 0)
-                       return;
-                     TPDFiumControl* LControl = LTab->PDFView().PDFiumControl;
-                     switch (AIndex)
-                     {
-                     case 0: LControl->SetZoomMode(TPDFZoomMode::zmActualSize); break;
-                     case 1: LControl->SetZoomMode(TPDFZoomMode::zmFitHeight); break;
-                     case 2: LControl->SetZoomMode(TPDFZoomMode::zmFitWidth); break;
-                     default: LControl->Zoom(float(LCombo->itemData(AIndex).toInt())); break;
-                     }
-                   });
+  QObject::connect(LCombo, &QComboBox::currentIndexChanged, LCombo, [LTab] { ApplyPDFZoomBox(LTab); });
   V.PDFComboBoxZoom = LCombo;
-  const auto LStep = [LTab](bool AIn)
-  {
-    if (!LTab || !LTab->PDFView().PDFiumControl)
-      return;
-    TPDFiumControl* LControl = LTab->PDFView().PDFiumControl;
-    // One step of the percent items, in the direction the button says.
-    const float LNow = LControl->ZoomPercent();
-    float LNext = AIn ? 6400.0f : 0.65f;
-    for (const int32_t LItem : PDFTab::CZoomPercents)
-      if (AIn ? (LItem > LNow + 0.01f && LItem < LNext) : (LItem < LNow - 0.01f && LItem > LNext))
-        LNext = float(LItem);
-    if ((AIn && LNext >= 6400.0f) || (!AIn && LNext <= 0.65f))
-      LNext = AIn ? std::min(LNow * 2, 6400.0f) : std::max(LNow / 2, 0.65f);
-    LControl->Zoom(LNext);
-  };
   V.PDFSpeedButtonZoomIn = PDFTab::Button(
-      LPanel, "PDFSpeedButtonZoomIn", Actions.ActionPDFZoomIn, [LStep] { LStep(true); }, QStringLiteral("+"));
+      LPanel, "PDFSpeedButtonZoomIn", Actions.ActionPDFZoomIn, [this] { PDFZoomIn(); }, QStringLiteral("+"));
   V.PDFSpeedButtonZoomOut = PDFTab::Button(
-      LPanel, "PDFSpeedButtonZoomOut", Actions.ActionPDFZoomOut, [LStep] { LStep(false); }, QString(QChar(0x2212)));
-  const auto LRotate = [LTab](bool AClockwise)
-  {
-    if (!LTab || !LTab->PDFView().PDFiumControl)
-      return;
-    TPDFiumControl* LControl = LTab->PDFView().PDFiumControl;
-    AClockwise ? LControl->RotatePageClockwise() : LControl->RotatePageCounterClockwise();
-  };
+      LPanel, "PDFSpeedButtonZoomOut", Actions.ActionPDFZoomOut, [this] { PDFZoomOut(); }, QString(QChar(0x2212)));
   auto* LRotateClockwise = PDFTab::Button(
-      LPanel, "PDFSpeedButtonRotatePageClockwise", Actions.ActionPDFRotatePageClockwise, [LRotate] { LRotate(true); },
-      QString(QChar(0x21BB)));
+      LPanel, "PDFSpeedButtonRotatePageClockwise", Actions.ActionPDFRotatePageClockwise,
+      [this] { PDFRotatePageClockwise(); }, QString(QChar(0x21BB)));
   auto* LRotateCounterClockwise = PDFTab::Button(
       LPanel, "PDFSpeedButtonRotatePageCounterClockwise", Actions.ActionPDFRotatePageCounterClockwise,
-      [LRotate] { LRotate(false); }, QString(QChar(0x21BA)));
+      [this] { PDFRotatePageCounterClockwise(); }, QString(QChar(0x21BA)));
 
   // Box, label and page buttons on the left, rotation on the right; the
   // zoom parts are centred by AlignPDFZoomControls.

@@ -53,6 +53,7 @@ enum class TVellocReplaceAction : uint8_t;
 // Views that their own units build; a tab only holds them.
 class THexEditor;
 class TPDFiumControl;
+class TPDFiumControlThumbnails;
 class TImage32;
 
 class EEditorError : public Exception
@@ -184,7 +185,7 @@ public:
   struct TPDFView
   {
     TPDFiumControl* PDFiumControl = nullptr;
-    QWidget* PDFiumControlThumbnails = nullptr;
+    TPDFiumControlThumbnails* PDFiumControlThumbnails = nullptr;
     TMyPanel* PDFControlPanel = nullptr;
     QWidget* PDFSpinEditPageNumber = nullptr;
     TMyComboBox* PDFComboBoxZoom = nullptr;
@@ -424,6 +425,21 @@ public:
   static int32_t ImageZoomStep(int32_t APercent, bool AZoomIn);
   // "1.5 KB" and the like, for the image information label.
   static QString ImageFileSizeText(qint64 ASize);
+  // The PDF commands of the active tab: zoom by a step of the zoom box, turn
+  // and rotate the current page, and step through the search's matches.
+  void PDFZoomIn();
+  void PDFZoomOut();
+  void PDFNextPage();
+  void PDFPreviousPage();
+  void PDFRotatePageClockwise();
+  void PDFRotatePageCounterClockwise();
+  void PDFFindNext();
+  void PDFFindPrevious();
+  void SetPDFSearchMatchesFound();
+  // The zoom box's item one step in or out from item AIndex.
+  static int32_t PDFZoomStepIndex(int32_t AIndex, bool AZoomIn);
+  // The zoom box's choice applied to its tab's view.
+  static void ApplyPDFZoomBox(TsTabSheet* ATabSheet);
   TMyPanel* GetPDFSearchPanel() const;
   TMyComboBox* GetActiveComboBoxSearchText() const;
   // The search bar of the active text tab. ToggleSearch shows it (AShowPanel)
@@ -849,6 +865,8 @@ private:
   void AlignPDFZoomControls(TsTabSheet* ATabSheet);
   // The PDF panel's options for one tab.
   void SetPDFTabSheetOptions(TsTabSheet* ATabSheet);
+  // Places and sizes a PDF tab's thumbnails by the options.
+  void AlignPDFThumbnails(TsTabSheet* ATabSheet);
   // The save dialog, then a copy of the document under the chosen name.
   QString SavePDFAs(TsTabSheet* ATabSheet);
   void CreateSearchPanel(TsTabSheet* ATabSheet);
@@ -990,6 +1008,8 @@ QJsonObject BookmarkListState(TsTabSheet* ATabSheet);
 void RegisterBookmarkListOperations(TMainForm& AForm);
 // The image view commands reach the active column's active tab.
 void RegisterImageViewCommandOperations();
+// The PDF view commands reach the active column's active tab.
+void RegisterPDFViewCommandOperations();
 // The search bar's and the replace dialog's commands, and the search button.
 void RegisterSearchOperations(TMainForm& AForm);
 // What the tests read of the tab's search bar: visible, text, label, items.

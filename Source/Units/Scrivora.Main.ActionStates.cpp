@@ -677,7 +677,7 @@ void TMainForm::UpdateActionStates()
     ++S.FilenameChanges;
     SetFavouriteButtonHint();
     if (LText)
-      S.Favourite.Checked = LOptions.FavouriteFileStrings.contains(LText->FullFilename());
+      SetTitleBarFavourite(LText->FullFilename());
     FActiveFullFilename = LDocumentName;
   }
   C(sActionViewTitleBarFileList, S.Filename.Visible && LOptions.TitlebarFileListVisible());

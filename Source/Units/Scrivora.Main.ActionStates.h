@@ -17,6 +17,7 @@ struct TTitleBarItem
   // The file-name item drops the open-files list down.
   bool DropDown = false;
   bool Checked = false;
+  bool Enabled = false;
 };
 
 // What the action-state refresh writes besides the actions, and what it

@@ -399,6 +399,16 @@ constexpr TActionDefinition CActionTable[] = {
     {"ActionImageViewRotateCounterClockwise", "", "", "", ecImageViewRotateCounterClockwise, arCommand, aaNone, 0,
      false, 0},
     {"ActionImageViewRotateClockwise", "", "", "", ecImageViewRotateClockwise, arCommand, aaNone, 0, false, 0},
+    {"ActionPDFFindNext", "", "Find next", "", ecPDFFindNext, arCommand, aaNone, 0, false, 0},
+    {"ActionPDFFindPrevious", "", "Find previous", "", ecPDFFindPrevious, arCommand, aaNone, 0, false, 0},
+    {"ActionPDFNextPage", "", "Next page", "", ecPDFNextPage, arCommand, aaNone, 0, false, 0},
+    {"ActionPDFPreviousPage", "", "Previous page", "", ecPDFPreviousPage, arCommand, aaNone, 0, false, 0},
+    {"ActionPDFRotatePageClockwise", "", "Rotate page clockwise", "", ecPDFRotatePageClockwise, arCommand, aaNone, 0,
+     false, 0},
+    {"ActionPDFRotatePageCounterClockwise", "", "Rotate page counter clockwise", "", ecPDFRotatePageCounterClockwise,
+     arCommand, aaNone, 0, false, 0},
+    {"ActionPDFZoomIn", "", "Zoom in", "", ecPDFZoomIn, arCommand, aaNone, 0, false, 0},
+    {"ActionPDFZoomOut", "", "Zoom out", "", ecPDFZoomOut, arCommand, aaNone, 0, false, 0},
 };
 
 // The actions each column is handed and the checked actions the settings
@@ -419,15 +429,7 @@ constexpr const char* CCheckedActions[] = {"ActionViewSkinSelector",
                                            "ActionPDFSearchHighlightAll",
                                            "ActionPDFSearchMatchCase",
                                            "ActionPDFSearchWholeWords"};
-constexpr const char* CPlainActions[] = {"ActionPDFFindNext",
-                                         "ActionPDFFindPrevious",
-                                         "ActionPDFNextPage",
-                                         "ActionPDFPreviousPage",
-                                         "ActionPDFRotatePageClockwise",
-                                         "ActionPDFRotatePageCounterClockwise",
-                                         "ActionPDFSearchClose",
-                                         "ActionPDFZoomIn",
-                                         "ActionPDFZoomOut"};
+constexpr const char* CPlainActions[] = {"ActionPDFSearchClose"};
 
 // The view toggles of the active document: each runs its command, and can
 // act only while that command is available.

@@ -702,6 +702,7 @@ void TMainForm::ToggleMainMenu()
 void TMainForm::UpdateMainMenu(bool AHideWhileChanging)
 {
   SetMainMenuAttached(OptionsContainer().MainMenuVisible(), AHideWhileChanging);
+  MenuImagesChanged();
   if (menuWidget() == FMainMenu)
   {
     for (const char* LName : CCheckMarkItems)

@@ -154,6 +154,7 @@ void TMainForm::CreatePlumbing()
 
 void TMainForm::TimerTimer()
 {
+  TimerOutputPanelRule();
   if (FEditor)
     FEditor->CheckFileDateTimes();
   ++FTestPollCount;

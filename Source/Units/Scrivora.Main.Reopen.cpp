@@ -63,6 +63,7 @@ QMenu* TMainForm::ListMenu(const QString& AName, const char* AOwner)
   if (LOwner)
     LOwner->addMenu(LMenu)->setObjectName(AName + QStringLiteral("Item"));
   FPopupMenus.insert(AName, LMenu);
+  MenuImagesChanged();
   return LMenu;
 }
 
@@ -156,6 +157,7 @@ void TMainForm::CreateReopenList(const QStringList& AFiles, int32_t AMaxCount, b
       LMenu->addAction(LItem);
     }
   }
+  MenuImagesChanged();
   // 3
   if (!AFiles.isEmpty())
   {

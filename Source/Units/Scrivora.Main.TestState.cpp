@@ -432,6 +432,13 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LFields.append(QJsonObject{{QStringLiteral("name"), LView->objectName()},
                                  {QStringLiteral("text"), QString()},
                                  {QStringLiteral("rect"), RectJson(LView)}});
+  // The PDF tabs' thumbnail strips.
+  for (const QAbstractScrollArea* LStrip :
+       findChildren<QAbstractScrollArea*>(QStringLiteral("PDFiumControlThumbnails")))
+    if (LStrip->isVisible() && !LStrip->viewport()->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LStrip->objectName()},
+                                 {QStringLiteral("text"), QString()},
+                                 {QStringLiteral("rect"), RectJson(LStrip)}});
   // The hit list of the options search.
   for (const QListView* LList : findChildren<QListView*>(QStringLiteral("ListViewResults")))
     if (LList->isVisible() && !LList->viewport()->visibleRegion().isEmpty())

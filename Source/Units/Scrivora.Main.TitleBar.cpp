@@ -7,6 +7,7 @@
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Popup.h"
+#include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Dialog.Popup.Files.h"
@@ -16,6 +17,7 @@
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Highlighter.Choice.h"
 #include "Scrivora.Options.Container.h"
+#include "Skin.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.Highlighter.Colors.h"
 #include "Velloc.Highlighter.h"
@@ -102,6 +104,10 @@ void TMainForm::CreateTitleBarPopups()
   LRowLayout->setSpacing(0);
   for (int32_t LIndex = 0; LIndex < int32_t(FTitleBarItems.size()); ++LIndex)
   {
+    // The pickers and buttons from the encoding on stand at the right, so a
+    // long file name never pushes them about.
+    if (LIndex == tbEncoding)
+      LRowLayout->addStretch(1);
     auto* LItem = new QToolButton(FTitleBarRow);
     LItem->setObjectName(QStringLiteral("TitleBarItem%1").arg(LIndex));
     LItem->setAutoRaise(true);
@@ -110,7 +116,9 @@ void TMainForm::CreateTitleBarPopups()
     LRowLayout->addWidget(LItem);
     FTitleBarItems[size_t(LIndex)] = LItem;
   }
-  LRowLayout->addStretch(1);
+  FTitleBarRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // A long name is shortened to the room it gets; it never widens the window.
+  FTitleBarItems[tbFilename]->setMinimumWidth(10);
   for (int32_t LIndex : {tbSpacing1, tbSpacing2, tbSpacing3, tbSpacing4})
   {
     FTitleBarItems[size_t(LIndex)]->setEnabled(false);
@@ -171,7 +179,8 @@ void TMainForm::CreateTitleBarPopups()
   BindSelectorEvents();
   auto* LSpacer = new QWidget(FTitleBar);
   LSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  FTitleBar->addWidget(LSpacer);
+  // The spacer pushes the selectors right; the title row fills the bar itself.
+  FTitleBarSpacerAction = FTitleBar->addWidget(LSpacer);
   FPanelSelectorsAction = FTitleBar->addWidget(FPanelSelectors);
 }
 
@@ -285,6 +294,7 @@ void TMainForm::SetTitleBarMenuCaptions()
   FPanelSelectorsAction->setVisible(LPanelVisible);
   // The title row while the skin is on.
   FTitleBarRowAction->setVisible(LSkin);
+  FTitleBarSpacerAction->setVisible(!LSkin);
   UpdateTitleBarItems();
   FTitleBar->setVisible(LSkin || LPanelVisible);
 }
@@ -301,20 +311,9 @@ void TMainForm::UpdateTitleBarItems()
   LShow(tbCaption, S.ApplicationName.Visible);
   if (!S.ApplicationName.Caption.isEmpty())
     FTitleBarItems[tbCaption]->setText(S.ApplicationName.Caption);
-  FTitleBarItems[tbFilename]->setText(S.Filename.Caption);
   LShow(tbFilename, S.Filename.Visible);
   LShow(tbFavourite, S.Favourite.Visible);
-  QToolButton* LStar = FTitleBarItems[tbFavourite];
-  const int32_t LImage = S.Favourite.Checked ? KImageRemoveFavourite : KImageAddFavourite;
-  if (LStar->property("ImageIndex").toInt() != LImage)
-  {
-    LStar->setProperty("ImageIndex", LImage);
-    LStar->setText(S.Favourite.Checked ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
-    SetFavouriteButtonHint();
-  }
-  // The star runs the favourites actions; without them it waits disabled.
-  const QAction* LAdd = FindAction(QStringLiteral("ActionFileAddToFavourites"));
-  LStar->setEnabled(LAdd && LAdd->isEnabled());
+  ApplyTitleBarFavourite();
   LShow(tbFavouriteList, S.FavouriteList.Visible);
   LShow(tbEncoding, S.Encoding.Visible);
   LShow(tbSpacing2, S.EncodingSpacing.Visible);
@@ -324,6 +323,66 @@ void TMainForm::UpdateTitleBarItems()
   LShow(tbSpacing4, S.ColorThemeSpacing.Visible);
   LShow(tbMagnifier, S.Magnifier.Visible);
   LShow(tbOptions, S.Options.Visible);
+  SetTitleBarFilename(S.Filename.Caption);
+}
+
+void TMainForm::SetTitleBarFilename(const QString& AFilename)
+{
+  if (!FTitleBar)
+    return;
+  QToolButton* LItem = FTitleBarItems[tbFilename];
+  if (FTitleBarRow->isVisible())
+    FTitleBarRow->layout()->activate();
+  // Before the row is laid out there is nothing to measure against.
+  if (!LItem->isVisible() || LItem->geometry().right() <= 0)
+  {
+    LItem->setText(AFilename);
+    return;
+  }
+  int32_t LRoomEnd = FTitleBarRow->mapFrom(this, QPoint(width(), 0)).x() - DefaultSkinManager().ScaleInt(100);
+  for (int32_t LIndex : {tbEncoding, tbHighlighter, tbColors, tbMagnifier, tbOptions})
+    if (const QToolButton* LPicker = FTitleBarItems[size_t(LIndex)]; LPicker->isVisible())
+    {
+      LRoomEnd = LPicker->geometry().left() - DefaultSkinManager().ScaleInt(24);
+      break;
+    }
+  const QString LText = GetPathEllipsis(AFilename, LItem->font(), LItem->geometry().left(), LRoomEnd);
+  LItem->setText(LText);
+  LItem->setToolTip(LText == AFilename ? QString() : AFilename);
+}
+
+void TMainForm::SetTitleBarFavourite(const QString& AFilename)
+{
+  if (FActionStates)
+  {
+    FActionStates->Favourite.Enabled = !AFilename.isEmpty();
+    FActionStates->Favourite.Checked =
+        !AFilename.isEmpty() && OptionsContainer().FavouriteFileStrings.contains(AFilename);
+  }
+  ApplyTitleBarFavourite();
+}
+
+void TMainForm::ApplyTitleBarFavourite()
+{
+  if (!FTitleBar || !FActionStates)
+    return;
+  QToolButton* LStar = FTitleBarItems[tbFavourite];
+  const TTitleBarItem& LState = FActionStates->Favourite;
+  LStar->setEnabled(LState.Enabled);
+  const int32_t LImage = LState.Checked ? KImageRemoveFavourite : KImageAddFavourite;
+  if (LStar->property("ImageIndex").toInt() != LImage)
+  {
+    LStar->setProperty("ImageIndex", LImage);
+    LStar->setText(LState.Checked ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    SetFavouriteButtonHint();
+  }
+}
+
+void TMainForm::UpdateFavouriteTitleBarItem()
+{
+  if (FEditor)
+    if (const TVelloc* LText = FEditor->GetActiveEditor())
+      SetTitleBarFavourite(LText->FullFilename());
 }
 
 void TMainForm::SetFavouriteButtonHint()
@@ -348,11 +407,14 @@ void TMainForm::TitleBarItems4Click()
 {
   QToolButton* LStar = FTitleBarItems[tbFavourite];
   const bool LAdd = LStar->property("ImageIndex").toInt() == KImageAddFavourite;
+  // The star changes only with the list it shows.
+  QAction* LAction =
+      FindAction(LAdd ? QStringLiteral("ActionFileAddToFavourites") : QStringLiteral("ActionFileRemoveFromFavourites"));
+  if (!LAction || !LAction->isEnabled())
+    return;
   LStar->setProperty("ImageIndex", LAdd ? KImageRemoveFavourite : KImageAddFavourite);
   LStar->setText(LAdd ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
-  if (QAction* LAction = FindAction(LAdd ? QStringLiteral("ActionFileAddToFavourites")
-                                         : QStringLiteral("ActionFileRemoveFromFavourites")))
-    LAction->trigger();
+  LAction->trigger();
   SetFavouriteButtonHint();
 }
 

@@ -3,7 +3,9 @@
 
 #include "Action.h"
 #include "ErrorBoundary.h"
+#include "ImageList.h"
 #include "RaRuraru.Messages.h"
+#include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Commands.h"
@@ -13,8 +15,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSlider>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <QWindowStateChangeEvent>
 
 using enum TEditorCommand;
@@ -125,6 +132,14 @@ public:
       ProtectEvent([this] { FForm->ApplicationEventsWindowState(); });
     if (AsksForRefresh(LType))
       FForm->ApplicationEventsMessage(int32_t(LType));
+    if (LType == QEvent::ToolTip && AWatched->isWidgetType())
+    {
+      bool LHandled = false;
+      ProtectEvent(
+          [&]
+          { LHandled = FForm->AlphaHintsShowHint(static_cast<QHelpEvent*>(AEvent), static_cast<QWidget*>(AWatched)); });
+      return LHandled;
+    }
     return false;
   }
 
@@ -195,6 +210,81 @@ void TMainForm::RegisterViewOperations()
             [this] { ProtectEvent([this] { TrackBarEditorZoomChange(); }); });
   FApplicationEventsFilter = new TApplicationEventsFilter(this);
   qApp->installEventFilter(FApplicationEventsFilter);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState AState)
+          {
+            ProtectEvent(
+                [&]
+                {
+                  if (AState == Qt::ApplicationActive)
+                    ApplicationEventsActivate();
+                  else
+                    ApplicationEventsDeactivate();
+                });
+          });
+}
+
+void TMainForm::ApplicationEventsActivate()
+{
+  if (!FTimer)
+    return;
+  if (FProgramStarted && OptionsContainer().PollFileChanges())
+    FTimer->start();
+  else
+    FTimer->stop();
+}
+
+void TMainForm::ApplicationEventsDeactivate()
+{
+  if (FTimer)
+    FTimer->stop();
+}
+
+void TMainForm::TimerOutputPanelRule()
+{
+  if (!FPageControlOutput)
+    return;
+  QAction* LOutput = FindAction(QStringLiteral("ActionViewOutput"));
+  const bool LHasOutput = FPageControlOutput->PageCount() > 1;
+  if (LOutput)
+    LOutput->setEnabled(LHasOutput);
+  // The splitter's handle goes with the panel.
+  if (!LHasOutput && !FPageControlOutput->isHidden())
+    FPageControlOutput->hide();
+}
+
+bool TMainForm::event(QEvent* AEvent)
+{
+  if (AEvent->type() == QEvent::StatusTip)
+  {
+    ProtectEvent([&] { ApplicationEventsHint(static_cast<QStatusTipEvent*>(AEvent)->tip()); });
+    return true;
+  }
+  return QMainWindow::event(AEvent);
+}
+
+void TMainForm::ApplicationEventsHint(const QString& AHint)
+{
+  if (FStatusBarShowHints && isActiveWindow() && OptionsContainer().StatusBarShowHints() && FStatusPanels &&
+      statusBar()->isVisible())
+    FStatusPanels->SetText(FStatusPanelHint, AHint);
+}
+
+bool TMainForm::AlphaHintsShowHint(QHelpEvent* AEvent, QWidget* AWidget)
+{
+  // Only the fixed hints of this window's widgets: tips a widget makes for
+  // the place under the mouse (tabs, items, the editor) stay its own.
+  const QString LHint = AWidget->toolTip();
+  if (LHint.isEmpty() || AWidget->window() != this)
+    return false;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  if (FStatusBarShowHints && LOptions.StatusBarShowHints() && statusBar()->isVisible())
+  {
+    ApplicationEventsHint(LHint);
+    return true;
+  }
+  QToolTip::showText(AEvent->globalPos(), LHint, AWidget, QRect(), std::max(0, LOptions.HintHideInterval()));
+  return true;
 }
 
 void TMainForm::ZoomEditor(int32_t ADelta, bool AReset)
@@ -232,6 +322,60 @@ void TMainForm::ApplicationEventsMessage(int32_t AType)
   FLastMessage = AType;
   ++FApplicationEventRequests;
   WMUpdateActions();
+}
+
+namespace
+{
+
+// Actions that carry an index into AList show its image; the others keep
+// the icon they were made with (the file icons of the list menus).
+void ApplyMenuImages(const QList<QAction*>& AActions, const TImageList* AList)
+{
+  for (QAction* LAction : AActions)
+  {
+    if (QMenu* LSubMenu = LAction->menu())
+      ApplyMenuImages(LSubMenu->actions(), AList);
+    const int32_t LIndex = ActionImageIndex(LAction);
+    if (AList && LIndex >= 0 && LIndex < AList->Count())
+      LAction->setIcon(AList->Icon(LIndex));
+  }
+}
+
+} // namespace
+
+void TMainForm::SetMenuImages()
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  const uint64_t LKey = (uint64_t(FMenuImagesGeneration) << 2) | (LOptions.MainMenuVisible() ? 1U : 0U) |
+                        (LOptions.StatusBarShowMacro() ? 2U : 0U);
+  if (LKey == FMenuImagesApplied)
+    return;
+  FMenuImagesApplied = LKey;
+  const TDataModuleImages* LImages = DataModuleImages();
+  const TImageList* LSystem = LImages ? LImages->SysImageList : nullptr;
+  auto LMenu = [this](const char* AName) -> QMenu* { return FPopupMenus.value(QString::fromLatin1(AName)); };
+  auto LApply = [](QMenu* AMenu, const TImageList* AList)
+  {
+    if (AMenu)
+      ApplyMenuImages(AMenu->actions(), AList);
+  };
+  if (LOptions.MainMenuVisible() && FMainMenu)
+  {
+    ApplyMenuImages(FMainMenu->actions(), ImageList16);
+    for (const char* LName :
+         {"MenuItemMainMenuFileReopen", "MenuItemMainMenuFileFavourites", "MenuItemMainMenuToolsMacroReopen"})
+      LApply(LMenu(LName), LSystem);
+  }
+  if (LOptions.StatusBarShowMacro())
+    for (const char* LName : {"ActionToolsMacroPlayback", "ActionToolsMacroRecord", "ActionToolsMacroStop"})
+      if (QAction* LAction = FindAction(QString::fromLatin1(LName)))
+        ApplyMenuImages({LAction}, ImageList16);
+  for (const char* LName : {"PopupMenuFile", "PopupMenuEditor", "PopupMenuMarkdown", "PopupMenuDirectory",
+                            "PopupMenuCommandPrompt", "PopupMenuPowerShell"})
+    LApply(LMenu(LName), ImageList16);
+  for (const char* LName : {"MenuItemFileFavourites", "MenuItemFileReopen", "PopupMenuFileReopen",
+                            "PopupMenuFileFavourites", "PopupMenuToolsExecute", "PopupMenuMacroReopen"})
+    LApply(LMenu(LName), LSystem);
 }
 
 void TMainForm::AddViewTestState(QJsonObject& AState) const

@@ -226,6 +226,7 @@ void TMainForm::FormCreate()
   RegisterBookmarkListOperations(*this);
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
+  RegisterPDFViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
   RegisterConvertOperations();
@@ -1047,12 +1048,15 @@ void TMainForm::CreateImageLists()
   ImageList32->setObjectName(QStringLiteral("ImageList32"));
   AddProgramImages(*ImageList16);
   AddProgramImages(*ImageList32);
+  connect(ImageList16, &TImageList::Changed, this, &TMainForm::MenuImagesChanged);
 }
 
 void TMainForm::FillSystemImageList()
 {
   TDataModuleImages& LImages = CreateDataModuleImages();
   LImages.FillSysImageList();
+  if (LImages.SysImageList)
+    connect(LImages.SysImageList, &TImageList::Changed, this, &TMainForm::MenuImagesChanged, Qt::UniqueConnection);
   for (const char* LName : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
                             "ActionToolsExecuteConfigure", "ActionToolsMacroReopenProperties"})
     if (auto* LAction = qobject_cast<TAction*>(FindAction(QLatin1String(LName))))

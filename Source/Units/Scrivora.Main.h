@@ -35,6 +35,7 @@ class QPainter;
 class QSlider;
 class QStatusBar;
 class QTimer;
+class QHelpEvent;
 class QToolButton;
 class TOptionsContainer;
 class TStatusPanels;
@@ -191,9 +192,17 @@ public:
   // Refreshes the application's events asked for (coalesced by the deferred refresh).
   int32_t ApplicationEventRequests() const { return FApplicationEventRequests; }
   QSlider* TrackBarEditorZoom() const { return FTrackBarZoom; }
+  // The file name in the title row, shortened to the room left of the first
+  // visible picker; the star enabled for a name and filled for a favourite.
+  void SetTitleBarFilename(const QString& AFilename);
+  void SetTitleBarFavourite(const QString& AFilename);
+  // The file-change timer runs only while the program is in front.
+  void ApplicationEventsActivate();
+  void ApplicationEventsDeactivate();
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
+  bool event(QEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
@@ -247,7 +256,7 @@ private:
   void OnSuggestionClick(QAction* ASender);
   void OpenTitleBarPicker(int32_t AItem, bool AAlwaysAtItem);
   void SelectActiveFileInDirectory(bool /*AForce*/) {}
-  void UpdateFavouriteTitleBarItem() {}
+  void UpdateFavouriteTitleBarItem();
   // The editor the editor menu was opened over.
   QPointer<TVelloc> FPopupEditor;
   bool FShowHint = true;
@@ -310,7 +319,10 @@ private:
   void ArrangeRollOutPanel();
   void SetBookmarkActionCaptions();
   void CheckForUpdates() {}
-  void SetMenuImages() {}
+  // Icons of the menus' actions from their image lists; only after a menu,
+  // an image list or the two options changed.
+  void SetMenuImages();
+  void MenuImagesChanged() { ++FMenuImagesGeneration; }
   void SetFavouriteButtonHint();
   void PlaceZoomTrackBar();
   void SetBookmarks();
@@ -369,6 +381,10 @@ private:
   TWindowPlacementSettings FPlacement;
   TAddedFonts FAddedFonts;
   QHash<QString, QMenu*> FPopupMenus;
+  QAction* FTitleBarSpacerAction = nullptr;
+  uint32_t FMenuImagesGeneration = 0;
+  // The generation and options the menu images were last set for.
+  uint64_t FMenuImagesApplied = UINT64_MAX;
   QStringList FClipboardHistoryItems;
   QStringList FHandedOff;
   QString FDefaultMenuFontName;
@@ -553,6 +569,7 @@ private:
   void BindSelectorEvents();
   bool TitleBarFullScreen() const;
   void UpdateTitleBarItems();
+  void ApplyTitleBarFavourite();
   void TitleBarItems4Click();
   void TitleBarItems4MouseEnter();
   void TitleBarItems4MouseLeave();
@@ -616,6 +633,14 @@ private:
   void TrackBarEditorZoomChange();
   void ApplicationEventsWindowState();
   void ApplicationEventsMessage(int32_t AType);
+  // A widget's or menu item's hint into the status bar's hint panel.
+  void ApplicationEventsHint(const QString& AHint);
+  // Whether a tool tip may show (not while the status bar shows hints);
+  // when it may, it shows for "HintHideInterval".
+  bool AlphaHintsShowHint(QHelpEvent* AEvent, QWidget* AWidget);
+  // The timer's rule for the output panel: Output is offered only while the
+  // panel has a page besides its own.
+  void TimerOutputPanelRule();
   // The modified documents of the columns a layout removes: asked about once;
   // false keeps the layout.
   bool SaveColumnsThatGo(int32_t ALayout);

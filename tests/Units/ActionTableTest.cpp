@@ -293,6 +293,14 @@ constexpr TPartRow CPartRows[] = {
     {"ActionImageViewZoomIn", "", "", "", false},
     {"ActionImageViewRotateCounterClockwise", "", "", "", false},
     {"ActionImageViewRotateClockwise", "", "", "", false},
+    {"ActionPDFFindNext", "", "Find next", "", false},
+    {"ActionPDFFindPrevious", "", "Find previous", "", false},
+    {"ActionPDFNextPage", "", "Next page", "", false},
+    {"ActionPDFPreviousPage", "", "Previous page", "", false},
+    {"ActionPDFRotatePageClockwise", "", "Rotate page clockwise", "", false},
+    {"ActionPDFRotatePageCounterClockwise", "", "Rotate page counter clockwise", "", false},
+    {"ActionPDFZoomIn", "", "Zoom in", "", false},
+    {"ActionPDFZoomOut", "", "Zoom out", "", false},
 };
 
 class TActionHome

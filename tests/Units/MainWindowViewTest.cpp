@@ -10,6 +10,7 @@
 
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Commands.h"
+#include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.WordWrap.h"
 #include "Velloc.h"
@@ -18,8 +19,14 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QSlider>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace MainWindowViewTest
@@ -259,6 +266,140 @@ TEST(MainWindowEvents, MouseMovesAskForNoRefreshAndTheSameEventTwiceAsksOnce)
   // All of them refresh once, at the next turn.
   RunTurns();
   EXPECT_EQ(LForm.DeferredRefreshCount(), LRefreshes + 1);
+}
+
+TEST(MainWindowView, ALongPathIsShortenedToTheRoomLeftOfTheEncodingPicker)
+{
+  TViewHome LHome("");
+  AppParams.SkinActive = true;
+  QString LFolder;
+  while (LFolder.size() < 200)
+    LFolder += QStringLiteral("/folder-of-the-path-%1").arg(LFolder.size());
+  const QString LFile = LHome.File(LFolder.mid(1) + "/long.txt");
+  ASSERT_GE(LFile.size(), 200);
+
+  // Before the row is laid out the name stands as it is.
+  {
+    TMainForm LHidden({"-mi"});
+    LHidden.ActiveEditor()->Open(LFile, true);
+    LHidden.RefreshActionStates();
+    EXPECT_EQ(LHidden.findChild<QToolButton*>("TitleBarItem4")->text(), LFile);
+  }
+
+  TMainForm LForm({"-mi"});
+  LForm.resize(900, 500);
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  LForm.ActiveEditor()->Open(LFile, true);
+  LForm.RefreshActionStates();
+  RunTurns();
+  auto* LItem = LForm.findChild<QToolButton*>("TitleBarItem4");
+  auto* LEncoding = LForm.findChild<QToolButton*>("TitleBarItem8");
+  ASSERT_NE(LItem, nullptr);
+  ASSERT_NE(LEncoding, nullptr);
+  ASSERT_TRUE(LItem->isVisible());
+  ASSERT_TRUE(LEncoding->isVisible());
+  const QString LShown = LItem->text();
+  EXPECT_TRUE(LShown.contains("...")) << LShown.toStdString();
+  EXPECT_TRUE(LShown.endsWith("/long.txt")) << LShown.toStdString();
+  const int LRoom = LEncoding->geometry().left() - 24 - LItem->geometry().left();
+  EXPECT_LE(QFontMetrics(LItem->font()).horizontalAdvance(LShown), LRoom);
+  EXPECT_LT(LItem->geometry().right(), LEncoding->geometry().left()) << "the picker stays where it was";
+  EXPECT_EQ(LItem->toolTip(), LFile);
+  // A wider window gives the name more room.
+  LForm.resize(1400, 500);
+  RunTurns();
+  LForm.RefreshActionStates();
+  EXPECT_GE(LItem->text().size(), LShown.size());
+}
+
+TEST(MainWindowView, TheStarIsOfferedForANameAndFilledForAFavourite)
+{
+  TViewHome LHome("");
+  AppParams.SkinActive = true;
+  const QString LFavourite = LHome.File("favourite.txt");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  OptionsContainer().FavouriteFileStrings = QStringList{LFavourite};
+  auto* LStar = LForm.findChild<QToolButton*>("TitleBarItem5");
+  ASSERT_NE(LStar, nullptr);
+  struct TRow
+  {
+    QString Name;
+    bool Enabled;
+    QString Text;
+  };
+  const TRow LRows[] = {{LFavourite, true, QStringLiteral("\u2605")},
+                        {LHome.File("other.txt"), true, QStringLiteral("\u2606")},
+                        {QString(), false, QStringLiteral("\u2606")}};
+  for (const TRow& LRow : LRows)
+  {
+    LForm.SetTitleBarFavourite(LRow.Name);
+    EXPECT_EQ(LStar->isEnabled(), LRow.Enabled) << LRow.Name.toStdString();
+    EXPECT_EQ(LStar->text(), LRow.Text) << LRow.Name.toStdString();
+  }
+}
+
+TEST(MainWindowEvents, HintsGoToTheStatusBarOrShowAsTipsWhenItIsHidden)
+{
+  TViewHome LHome("StatusBarShowHints=True\r\nHintHideInterval=60000\r\n");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  LForm.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&LForm));
+  auto* LButton = new QToolButton(LForm.centralWidget());
+  LButton->setToolTip(QStringLiteral("A fixed hint"));
+  LButton->show();
+  auto LAskForTip = [&]
+  {
+    QHelpEvent LEvent(QEvent::ToolTip, QPoint(2, 2), LButton->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(LButton, &LEvent);
+  };
+  auto LHintPanel = [&] { return LForm.StatusPanels()->Panel(FStatusPanelHint).Text; };
+
+  QToolTip::hideText();
+  LAskForTip();
+  EXPECT_EQ(LHintPanel(), QStringLiteral("A fixed hint"));
+  EXPECT_FALSE(QToolTip::isVisible()) << "the status bar shows it instead";
+  // A menu item's status text reaches the same panel.
+  QStatusTipEvent LTip(QStringLiteral("An item's hint"));
+  QCoreApplication::sendEvent(&LForm, &LTip);
+  EXPECT_EQ(LHintPanel(), QStringLiteral("An item's hint"));
+
+  // Without the status bar the tip shows again.
+  LForm.statusBar()->hide();
+  LAskForTip();
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("A fixed hint"));
+  QToolTip::hideText();
+}
+
+TEST(MainWindowEvents, TheFileTimerRunsOnlyWhileTheProgramIsActive)
+{
+  TViewHome LHome("PollFileChanges=True\r\nFilePollingInterval=1\r\n");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
+  ASSERT_TRUE(LForm.Timer()->isActive());
+  LForm.ApplicationEventsDeactivate();
+  EXPECT_FALSE(LForm.Timer()->isActive());
+  LForm.ApplicationEventsActivate();
+  EXPECT_TRUE(LForm.Timer()->isActive());
+  OptionsContainer().SetPollFileChanges(false);
+  LForm.ApplicationEventsActivate();
+  EXPECT_FALSE(LForm.Timer()->isActive());
+  OptionsContainer().SetPollFileChanges(true);
+  LForm.ApplicationEventsActivate();
+
+  // A tick offers Output only while the panel has a page besides its own.
+  QAction* LOutput = LForm.FindAction(QStringLiteral("ActionViewOutput"));
+  ASSERT_NE(LOutput, nullptr);
+  ASSERT_EQ(LForm.PageControlOutput()->PageCount(), 1);
+  LForm.PageControlOutput()->show();
+  QTest::qWait(30);
+  EXPECT_FALSE(LOutput->isEnabled());
+  EXPECT_TRUE(LForm.PageControlOutput()->isHidden());
 }
 
 } // namespace MainWindowViewTest

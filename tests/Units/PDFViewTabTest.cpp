@@ -226,3 +226,114 @@ TEST_F(PDFViewTabTest, TheTabOpensOnlyWebLinksAndTellsARefusal)
   EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains(QStringLiteral("file:///etc/passwd")));
   EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains(QStringLiteral("is not opened")));
 }
+
+// The PDF commands of the active tab and its thumbnail strip.
+class PDFThumbnailsTab : public PDFViewTabTest
+{
+};
+
+TEST_F(PDFThumbnailsTab, ZoomStepsGoFromEveryItemOfTheBoxAndInEnlarges)
+{
+  TsTabSheet* LPage = OpenPdf(MakePdf(QStringLiteral("zoom.pdf"), 2));
+  TPDFiumControl* LView = LPage->PDFView().PDFiumControl;
+  TMyComboBox* LBox = LPage->PDFView().PDFComboBoxZoom;
+  ASSERT_EQ(LBox->count(), 11);
+  // Item before, after zoom in, after zoom out.
+  constexpr int CSteps[11][3] = {{0, 6, 4}, {1, 5, 4}, {2, 7, 5}, {3, 4, 3},  {4, 5, 3},  {5, 6, 4},
+                                 {6, 7, 5}, {7, 8, 6}, {8, 9, 7}, {9, 10, 8}, {10, 10, 9}};
+  constexpr float CPercents[] = {50, 75, 100, 125, 150, 200, 300, 400};
+  for (const auto& LRow : CSteps)
+    for (const bool LIn : {true, false})
+    {
+      SCOPED_TRACE(testing::Message() << "from item " << LRow[0] << (LIn ? " in" : " out"));
+      LBox->setCurrentIndex(LRow[0]);
+      // A fit mode the view went to by itself is left, even where the item stays.
+      LView->SetZoomMode(TPDFZoomMode::zmFitWidth);
+      LIn ? FEditor->PDFZoomIn() : FEditor->PDFZoomOut();
+      const int LItem = LRow[LIn ? 1 : 2];
+      EXPECT_EQ(LBox->currentIndex(), LItem);
+      EXPECT_EQ(LView->ZoomMode(), TPDFZoomMode::zmPercent);
+      EXPECT_FLOAT_EQ(LView->ZoomPercent(), CPercents[LItem - 3]);
+      EXPECT_EQ(TEditor::PDFZoomStepIndex(LRow[0], LIn), LItem);
+    }
+  // The tab's buttons run the same steps.
+  LBox->setCurrentIndex(5);
+  QTest::mouseClick(LPage->PDFView().PDFSpeedButtonZoomIn, Qt::LeftButton);
+  EXPECT_EQ(LBox->currentIndex(), 6);
+  QTest::mouseClick(LPage->PDFView().PDFSpeedButtonZoomOut, Qt::LeftButton);
+  QTest::mouseClick(LPage->PDFView().PDFSpeedButtonZoomOut, Qt::LeftButton);
+  EXPECT_EQ(LBox->currentIndex(), 4);
+}
+
+TEST_F(PDFThumbnailsTab, PageAndRotateCommandsActOnTheActiveTabAndSetThePageBox)
+{
+  TsTabSheet* LPage = OpenPdf(MakePdf(QStringLiteral("three.pdf"), 3));
+  TPDFiumControl* LView = LPage->PDFView().PDFiumControl;
+  QLineEdit* LBox = PageBox(LPage);
+  FEditor->PDFNextPage();
+  FEditor->PDFNextPage();
+  EXPECT_EQ(LView->PageNumber(), 3);
+  EXPECT_EQ(LBox->text(), QStringLiteral("3"));
+  // On the last page the view stays, and the box shows it again.
+  LBox->setText(QStringLiteral("9"));
+  FEditor->PDFNextPage();
+  EXPECT_EQ(LView->PageNumber(), 3);
+  EXPECT_EQ(LBox->text(), QStringLiteral("3"));
+  EXPECT_EQ(LPage->PDFView().PDFiumControlThumbnails->Row(), 2);
+  for (int LTurn = 0; LTurn < 3; ++LTurn)
+    FEditor->PDFPreviousPage();
+  EXPECT_EQ(LView->PageNumber(), 1);
+  EXPECT_EQ(LBox->text(), QStringLiteral("1"));
+  FEditor->PDFRotatePageClockwise();
+  EXPECT_EQ(LView->PageInfo()[0].Rotation, TPdfPageRotation::pr90Clockwise);
+  FEditor->PDFRotatePageCounterClockwise();
+  FEditor->PDFRotatePageCounterClockwise();
+  EXPECT_EQ(LView->PageInfo()[0].Rotation, TPdfPageRotation::pr90CounterClockwide);
+  // Find steps through the view's matches.
+  LView->SearchAll(QStringLiteral("Page"), true, false, false);
+  ASSERT_EQ(LView->SearchCount(), 3);
+  const int32_t LFirst = LView->SearchIndex();
+  FEditor->PDFFindNext();
+  EXPECT_EQ(LView->SearchIndex(), LFirst + 1);
+  FEditor->PDFFindPrevious();
+  EXPECT_EQ(LView->SearchIndex(), LFirst);
+
+  // On a text tab the commands find no view and change nothing.
+  FEditor->New();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(FEditor->GetActivePage()->PDFView().PDFiumControl, nullptr);
+  using TMethod = void (TEditor::*)();
+  for (const TMethod LMethod :
+       {&TEditor::PDFZoomIn, &TEditor::PDFZoomOut, &TEditor::PDFNextPage, &TEditor::PDFPreviousPage,
+        &TEditor::PDFRotatePageClockwise, &TEditor::PDFRotatePageCounterClockwise, &TEditor::PDFFindNext,
+        &TEditor::PDFFindPrevious})
+    (FEditor.get()->*LMethod)();
+  EXPECT_EQ(LView->PageNumber(), 1);
+  EXPECT_EQ(LView->SearchIndex(), LFirst);
+}
+
+TEST_F(PDFThumbnailsTab, TheStripIsPlacedShownAndSizedByTheOptions)
+{
+  TsTabSheet* LPage = OpenPdf(MakePdf(QStringLiteral("strip.pdf"), 4));
+  TPDFiumControlThumbnails* LStrip = LPage->PDFView().PDFiumControlThumbnails;
+  ASSERT_NE(LStrip, nullptr);
+  EXPECT_EQ(LStrip->PDFiumControl(), LPage->PDFView().PDFiumControl);
+  const QLayout* LRow = LStrip->parentWidget()->layout();
+  EXPECT_EQ(LRow->indexOf(LStrip), 0);
+  EXPECT_TRUE(LStrip->isVisible());
+  EXPECT_EQ(LStrip->width(), 180);
+  OptionsContainer().SetPDFViewThumbnailsAlign(1);
+  OptionsContainer().SetPDFViewThumbnailsVisible(false);
+  OptionsContainer().SetPDFViewThumbnailsWidth(150);
+  FEditor->SetTabSheetOptions(LPage, true);
+  EXPECT_EQ(LRow->indexOf(LStrip), LRow->count() - 1);
+  EXPECT_FALSE(LStrip->isVisible());
+  EXPECT_EQ(LStrip->maximumWidth(), 150);
+  // A hidden strip does not follow the view.
+  FEditor->PDFNextPage();
+  EXPECT_EQ(LStrip->Row(), 0);
+  OptionsContainer().SetPDFViewThumbnailsVisible(true);
+  FEditor->SetTabSheetOptions(LPage, true);
+  FEditor->PDFNextPage();
+  EXPECT_EQ(LStrip->Row(), 2);
+}

@@ -78,3 +78,35 @@ TEST(PDFViewProbe, MakesADocumentAndWalksItWithKeysWheelZoomAndTurns)
   EXPECT_EQ(LBroken.ExitCode, 1);
   EXPECT_FALSE(LBroken.Error.isEmpty());
 }
+
+TEST(PDFViewProbe, TheThumbnailStripFollowsTheViewAndItsClicksAndKeysTurnIt)
+{
+  QTemporaryDir LDir;
+  const QString LPdf = LDir.filePath(QStringLiteral("a4.pdf"));
+  QStringList LMake{QStringLiteral("pdf-make"), LPdf};
+  for (int LPage = 1; LPage <= 6; ++LPage)
+    LMake.append(QStringLiteral("595x842:Page %1").arg(LPage));
+  ASSERT_EQ(RunProbeProgram(LMake).ExitCode, 0);
+  const TProbeRun LRun =
+      RunProbeProgram({QStringLiteral("pdf-view"), QStringLiteral("--thumbnails"), QStringLiteral("--height"),
+                       QStringLiteral("700"), LPdf, QStringLiteral("key:PgDown"), QStringLiteral("key:PgDown"),
+                       QStringLiteral("key:PgDown"), QStringLiteral("state"), QStringLiteral("thumb-hide"),
+                       QStringLiteral("key:PgDown"), QStringLiteral("state"), QStringLiteral("thumb-show"),
+                       QStringLiteral("thumb-key:Home"), QStringLiteral("thumb-click:1"), QStringLiteral("state")});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  const QStringList LLines = LRun.Lines();
+  ASSERT_EQ(LLines.size(), 3) << LRun.Out.toStdString();
+  const QJsonObject LStrip = Json(LLines[0])[QStringLiteral("thumbnails")].toObject();
+  EXPECT_EQ(LStrip[QStringLiteral("row")].toInt(), 3);
+  EXPECT_EQ(LStrip[QStringLiteral("rowHeight")].toInt(),
+            std::lround((LStrip[QStringLiteral("clientWidth")].toInt() - 8) / 595.0 * 842.0));
+  EXPECT_TRUE(LStrip[QStringLiteral("visible")].toBool());
+  const QJsonObject LHidden = Json(LLines[1]);
+  EXPECT_EQ(LHidden[QStringLiteral("pageIndex")].toInt(), 4);
+  EXPECT_EQ(LHidden[QStringLiteral("thumbnails")].toObject()[QStringLiteral("row")].toInt(), 3);
+  EXPECT_FALSE(LHidden[QStringLiteral("thumbnails")].toObject()[QStringLiteral("visible")].toBool());
+  EXPECT_EQ(Json(LLines[2])[QStringLiteral("pageIndex")].toInt(), 1);
+  EXPECT_EQ(Json(LLines[2])[QStringLiteral("thumbnails")].toObject()[QStringLiteral("row")].toInt(), 1);
+  // Without the strip its steps are refused.
+  EXPECT_EQ(RunProbeProgram({QStringLiteral("pdf-view"), LPdf, QStringLiteral("thumb-key:Home")}).ExitCode, 2);
+}

@@ -397,9 +397,8 @@ TEST(TitleBar, WithSkinTheTitleRowShowsAndChangesTheDocument)
   EXPECT_EQ(TitleItem(LForm, 8)->text(), GetEncodingName(LEditor->Lines()->Encoding()));
   EXPECT_EQ(TitleItem(LForm, 10)->text(), LEditor->Highlighter()->Name());
   EXPECT_EQ(TitleItem(LForm, 12)->text(), LEditor->Highlighter()->Colors()->Name());
-  // Until the favourites can be added the star waits disabled.
-  const QAction* LAdd = LForm.FindAction("ActionFileAddToFavourites");
-  EXPECT_EQ(TitleItem(LForm, 5)->isEnabled(), LAdd && LAdd->isEnabled());
+  // A document with a name offers the star.
+  EXPECT_TRUE(TitleItem(LForm, 5)->isEnabled());
   EXPECT_EQ(TitleItem(LForm, 5)->toolTip(), "Add to favourites (Ctrl+D)");
 
   // The open files by name; choosing the first makes it active.

@@ -5,8 +5,10 @@
 #include "PDFium.Writer.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QBuffer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QProcess>
@@ -489,6 +491,163 @@ TEST(PDFViewLoad, SavingWritesTheLoadedBytes)
   EXPECT_THROW(LControl.LoadFromFile(LDir.filePath(QStringLiteral("missing.pdf"))), EPdfError);
   EXPECT_EQ(LControl.PageCount(), 0);
   EXPECT_EQ(LAfterLoad, 1);
+}
+
+// A view with its thumbnail strip beside it, as a tab places them.
+struct TStrip
+{
+  QWidget Window;
+  TPDFiumControl Control;
+  TPDFiumControlThumbnails Thumbnails;
+
+  TStrip(int AViewWidth, int AHeight)
+  {
+    auto* LLayout = new QHBoxLayout(&Window);
+    LLayout->setContentsMargins(0, 0, 0, 0);
+    LLayout->setSpacing(0);
+    Thumbnails.setFixedWidth(180);
+    LLayout->addWidget(&Thumbnails);
+    LLayout->addWidget(&Control);
+    Thumbnails.SetPDFiumControl(&Control);
+    Window.resize(180 + AViewWidth, AHeight);
+    Window.show();
+    QApplication::processEvents();
+  }
+  ~TStrip()
+  {
+    // The view goes first in a tab too; here the members go the other way.
+    Thumbnails.SetPDFiumControl(nullptr);
+  }
+  void Paint()
+  {
+    QApplication::processEvents();
+    Thumbnails.viewport()->repaint();
+    QApplication::processEvents();
+  }
+  int ExpectedRowHeight(int32_t APage = 0) const
+  {
+    const QSizeF LSize = Control.PDFDocument()->pagePointSize(APage);
+    return int(std::nearbyint((Thumbnails.ClientWidth() - 8) / LSize.width() * LSize.height()));
+  }
+};
+
+TEST(PDFThumbnailsCells, RowsTakeThePageShapeAndANewDocumentSizesThemAgain)
+{
+  QTemporaryDir LDir;
+  TStrip S(600, 800);
+  S.Control.LoadFromFile(MakePdf(LDir, "a4.pdf", {{QSizeF(595.28, 841.89), "One"}, {QSizeF(595.28, 841.89), "Two"}}));
+  S.Paint();
+  EXPECT_EQ(S.Thumbnails.RowCount(), 2);
+  EXPECT_EQ(S.Thumbnails.DefaultColWidth(), S.Thumbnails.ClientWidth());
+  EXPECT_EQ(S.Thumbnails.DefaultRowHeight(), S.ExpectedRowHeight());
+  // 180 pixels without a scroll bar: Round(172 / 595 * 842).
+  if (S.Thumbnails.ClientWidth() == 180)
+    EXPECT_EQ(S.Thumbnails.DefaultRowHeight(), 243);
+  S.Control.LoadFromFile(MakePdf(LDir, "wide.pdf", Pages({{800, 400}, {800, 400}, {800, 400}})));
+  S.Paint();
+  EXPECT_EQ(S.Thumbnails.RowCount(), 3);
+  EXPECT_EQ(S.Thumbnails.DefaultRowHeight(), S.ExpectedRowHeight());
+  EXPECT_LT(S.Thumbnails.DefaultRowHeight(), S.Thumbnails.ClientWidth() / 2 + 1);
+
+  // A first page of size 0 (the library may give it a size of its own)
+  // leaves a row height of at least a pixel.
+  QByteArray LBytes = HandMadePdf({QStringLiteral("0 0 0 0"), QStringLiteral("0 0 200 100")});
+  QBuffer LBuffer(&LBytes);
+  ASSERT_TRUE(LBuffer.open(QIODevice::ReadOnly));
+  S.Control.LoadFromStream(LBuffer);
+  S.Paint();
+  EXPECT_EQ(S.Thumbnails.RowCount(), 2);
+  EXPECT_GE(S.Thumbnails.DefaultRowHeight(), 1);
+  // Without a view nothing is drawn and no row is left.
+  S.Thumbnails.SetPDFiumControl(nullptr);
+  S.Paint();
+  EXPECT_EQ(S.Thumbnails.RowCount(), 2);
+  EXPECT_EQ(S.Control.OnPageChanged, nullptr);
+}
+
+TEST(PDFThumbnailsFollowing, TheStripFollowsTheViewWhileShownAndDrivesIt)
+{
+  QTemporaryDir LDir;
+  TStrip S(600, 700);
+  QList<TPdfMakePage> LPages;
+  for (int LPage = 1; LPage <= 8; ++LPage)
+    LPages.append({QSizeF(595, 842), QStringLiteral("Page %1").arg(LPage)});
+  S.Control.LoadFromFile(MakePdf(LDir, "eight.pdf", LPages));
+  S.Paint();
+  S.Control.setFocus();
+  for (int LKey = 0; LKey < 3; ++LKey)
+    QTest::keyClick(&S.Control, Qt::Key_PageDown);
+  EXPECT_EQ(S.Control.PageIndex(), 3);
+  EXPECT_EQ(S.Thumbnails.Row(), 3);
+
+  // Hidden, the strip keeps its row; shown again, it follows the next change.
+  S.Thumbnails.hide();
+  QTest::keyClick(&S.Control, Qt::Key_PageDown);
+  EXPECT_EQ(S.Control.PageIndex(), 4);
+  EXPECT_EQ(S.Thumbnails.Row(), 3);
+  S.Thumbnails.show();
+  QApplication::processEvents();
+  EXPECT_EQ(S.Thumbnails.Row(), 3);
+  QTest::keyClick(&S.Control, Qt::Key_PageDown);
+  EXPECT_EQ(S.Thumbnails.Row(), 5);
+
+  // A click on row 4, scrolled into the strip, takes the view to the top of
+  // page 5.
+  S.Thumbnails.verticalScrollBar()->setValue(4 * S.Thumbnails.DefaultRowHeight());
+  S.Paint();
+  ASSERT_TRUE(S.Thumbnails.viewport()->rect().contains(S.Thumbnails.CellRect(4).center()));
+  QTest::mouseClick(S.Thumbnails.viewport(), Qt::LeftButton, Qt::NoModifier, S.Thumbnails.CellRect(4).center());
+  EXPECT_EQ(S.Thumbnails.Row(), 4);
+  EXPECT_EQ(S.Control.PageIndex(), 4);
+  EXPECT_EQ(S.Control.VertPosition(), std::min(S.Control.GetPageTop(4), S.Control.verticalScrollBar()->maximum()));
+  EXPECT_TRUE(S.Thumbnails.hasFocus());
+
+  // Keys in the strip go to their page.
+  const std::pair<Qt::Key, int> LKeys[] = {{Qt::Key_Down, 5}, {Qt::Key_Up, 4}, {Qt::Key_End, 7}, {Qt::Key_Home, 0}};
+  for (const auto& [LKey, LRow] : LKeys)
+  {
+    QTest::keyClick(&S.Thumbnails, LKey);
+    EXPECT_EQ(S.Thumbnails.Row(), LRow);
+    EXPECT_EQ(S.Control.PageIndex(), LRow);
+  }
+  // A drag down the strip moves the view with it.
+  const QPoint LFrom = S.Thumbnails.CellRect(0).center();
+  QTest::mousePress(S.Thumbnails.viewport(), Qt::LeftButton, Qt::NoModifier, LFrom);
+  QMouseEvent LMove(QEvent::MouseMove, QPointF(S.Thumbnails.CellRect(1).center()),
+                    S.Thumbnails.viewport()->mapToGlobal(QPointF(S.Thumbnails.CellRect(1).center())), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(S.Thumbnails.viewport(), &LMove);
+  QTest::mouseRelease(S.Thumbnails.viewport(), Qt::LeftButton, Qt::NoModifier, S.Thumbnails.CellRect(1).center());
+  EXPECT_EQ(S.Control.PageIndex(), 1);
+}
+
+TEST(PDFThumbnailsRendering, OnlyTheRowsInViewAreDrawnAndTheyAreKept)
+{
+  QTemporaryDir LDir;
+  QList<TPdfMakePage> LPages;
+  for (int LPage = 1; LPage <= 1000; ++LPage)
+    LPages.append({QSizeF(595, 842), QString::number(LPage)});
+  TStrip S(600, 800);
+  S.Control.LoadFromFile(MakePdf(LDir, "thousand.pdf", LPages));
+  S.Paint();
+  EXPECT_EQ(S.Thumbnails.RowCount(), 1000);
+  EXPECT_GT(S.Thumbnails.RenderedCount(), 0);
+  EXPECT_LT(S.Thumbnails.RenderedCount(), 20);
+  // A repaint draws from the cache.
+  const int LFirst = S.Thumbnails.RenderedCount();
+  S.Paint();
+  EXPECT_EQ(S.Thumbnails.RenderedCount(), LFirst);
+  // Far down, only the new rows in view are drawn.
+  S.Control.GoToPage(700, true);
+  S.Paint();
+  EXPECT_EQ(S.Thumbnails.Row(), 700);
+  EXPECT_LT(S.Thumbnails.RenderedCount(), 2 * LFirst + 2);
+  // A turned page is drawn anew, turned.
+  const QImage LBefore = S.Thumbnails.viewport()->grab().toImage();
+  S.Control.RotatePageClockwise();
+  S.Thumbnails.viewport()->update();
+  S.Paint();
+  EXPECT_NE(S.Thumbnails.viewport()->grab().toImage(), LBefore);
 }
 
 } // namespace PDFViewTest

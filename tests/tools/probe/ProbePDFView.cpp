@@ -1,8 +1,10 @@
 #include "PDFium.Control.h"
 #include "PDFium.Writer.h"
 #include "Probe.h"
+#include "Scrivora.Editor.PDF.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -147,10 +149,46 @@ QJsonObject State(TPDFiumControl& AControl)
       {QStringLiteral("clicked"), QJsonArray::fromStringList(GClicked)}};
 }
 
-void Paint(TPDFiumControl& AControl)
+void Paint(TPDFiumControl& AControl, TPDFiumControlThumbnails* AThumbnails)
 {
   QApplication::processEvents();
   AControl.viewport()->repaint();
+  if (AThumbnails && AThumbnails->isVisible())
+    AThumbnails->viewport()->repaint();
+}
+
+// The strip's steps: a real click on a row in view, a key, hiding and showing.
+bool RunThumbnailStep(TPDFiumControlThumbnails* AThumbnails, const QString& AName, const QString& AValue)
+{
+  if (!AThumbnails)
+  {
+    ProbeError(QStringLiteral("%1 needs --thumbnails\n").arg(AName));
+    return false;
+  }
+  if (AName == u"thumb-click")
+  {
+    bool LOk = false;
+    const QRect LCell = AThumbnails->CellRect(AValue.toInt(&LOk));
+    if (!LOk || !AThumbnails->viewport()->rect().contains(LCell.center()))
+    {
+      ProbeError(QStringLiteral("row not in view: %1\n").arg(AValue));
+      return false;
+    }
+    QTest::mouseClick(AThumbnails->viewport(), Qt::LeftButton, Qt::NoModifier, LCell.center());
+  }
+  else if (AName == u"thumb-key")
+  {
+    const QKeySequence LKey(AValue);
+    if (LKey.isEmpty())
+    {
+      ProbeError(QStringLiteral("not a key: %1\n").arg(AValue));
+      return false;
+    }
+    QTest::keyClick(AThumbnails, LKey[0].key(), LKey[0].keyboardModifiers());
+  }
+  else
+    AThumbnails->setVisible(AName == u"thumb-show");
+  return true;
 }
 
 int RunView(const QStringList& AArguments)
@@ -159,11 +197,17 @@ int RunView(const QStringList& AArguments)
   int LHeight = 600;
   QString LPassword;
   bool LHasPassword = false;
+  bool LThumbnails = false;
   qsizetype LIndex = 0;
   for (; LIndex + 1 < AArguments.size() && AArguments[LIndex].startsWith(u"--"); LIndex += 2)
   {
     const QString& LOption = AArguments[LIndex];
-    if (LOption == u"--width")
+    if (LOption == u"--thumbnails")
+    {
+      LThumbnails = true;
+      --LIndex;
+    }
+    else if (LOption == u"--width")
       LWidth = AArguments[LIndex + 1].toInt();
     else if (LOption == u"--height")
       LHeight = AArguments[LIndex + 1].toInt();
@@ -177,10 +221,25 @@ int RunView(const QStringList& AArguments)
   }
   if (LIndex >= AArguments.size() || LWidth <= 0 || LHeight <= 0)
   {
-    ProbeError(QStringLiteral("usage: probe pdf-view [--width W] [--height H] [--password P] FILE STEP...\n"));
+    ProbeError(
+        QStringLiteral("usage: probe pdf-view [--width W] [--height H] [--password P] [--thumbnails] FILE STEP...\n"));
     return 2;
   }
+  // With thumbnails, a window holds a strip of 180 pixels left of the view.
+  QWidget LWindow;
   TPDFiumControl LControl;
+  std::unique_ptr<TPDFiumControlThumbnails> LStrip;
+  if (LThumbnails)
+  {
+    auto* LLayout = new QHBoxLayout(&LWindow);
+    LLayout->setContentsMargins(0, 0, 0, 0);
+    LLayout->setSpacing(0);
+    LStrip = std::make_unique<TPDFiumControlThumbnails>();
+    LStrip->setFixedWidth(180);
+    LLayout->addWidget(LStrip.get());
+    LLayout->addWidget(&LControl);
+    LWindow.resize(LWidth + 180, LHeight);
+  }
   LControl.resize(LWidth, LHeight);
   int LPageChanged = 0;
   int LScroll = 0;
@@ -192,7 +251,21 @@ int RunView(const QStringList& AArguments)
     if (LHasPassword)
       APassword = LPassword.toUtf8();
   };
-  LControl.show();
+  // The strip takes over the view's page and load events, as in a tab; the
+  // count still sees the page changes.
+  if (LStrip)
+  {
+    LStrip->SetPDFiumControl(&LControl);
+    const auto LStripPageChanged = LControl.OnPageChanged;
+    LControl.OnPageChanged = [&, LStripPageChanged](QObject* ASender)
+    {
+      ++LPageChanged;
+      LStripPageChanged(ASender);
+    };
+    LWindow.show();
+  }
+  else
+    LControl.show();
   QApplication::processEvents();
   try
   {
@@ -203,7 +276,7 @@ int RunView(const QStringList& AArguments)
     ProbeError(QStringLiteral("cannot load %1: %2\n").arg(AArguments[LIndex], E.Message()));
     return 1;
   }
-  Paint(LControl);
+  Paint(LControl, LStrip.get());
   LPageChanged = LScroll = 0;
   for (++LIndex; LIndex < AArguments.size(); ++LIndex)
   {
@@ -259,7 +332,7 @@ int RunView(const QStringList& AArguments)
     else if (LName == u"png")
     {
       QApplication::processEvents();
-      if (!LControl.viewport()->grab().save(LValue))
+      if (!(LStrip ? LWindow.grab() : LControl.viewport()->grab()).save(LValue))
       {
         ProbeError(QStringLiteral("cannot write %1\n").arg(LValue));
         return 1;
@@ -331,14 +404,29 @@ int RunView(const QStringList& AArguments)
                        .arg(LLinks.URLs[LLink]));
         }
     }
+    else if (LName.startsWith(u"thumb-"))
+    {
+      if (LName != u"thumb-click" && LName != u"thumb-key" && LName != u"thumb-hide" && LName != u"thumb-show")
+      {
+        ProbeError(QStringLiteral("not a step: %1\n").arg(LStep));
+        return 2;
+      }
+      if (!RunThumbnailStep(LStrip.get(), LName, LValue))
+        return 2;
+    }
     else if (LName == u"state")
-      ProbeOut(QString::fromUtf8(QJsonDocument(State(LControl)).toJson(QJsonDocument::Compact)) + u'\n');
+    {
+      QJsonObject LState = State(LControl);
+      if (LStrip)
+        LState.insert(QStringLiteral("thumbnails"), PDFThumbnailsStateJson(LStrip.get()));
+      ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
+    }
     else
     {
       ProbeError(QStringLiteral("not a step: %1\n").arg(LStep));
       return 2;
     }
-    Paint(LControl);
+    Paint(LControl, LStrip.get());
   }
   return 0;
 }
@@ -346,10 +434,11 @@ int RunView(const QStringList& AArguments)
 const TProbeRegistration GMake({"pdf-make", "OUT PAGE...",
                                 "writes a PDF, one page per [WxH:]TEXT (points, A4 by default; \\n breaks lines)",
                                 RunMake, true});
-const TProbeRegistration GView({"pdf-view", "[--width W] [--height H] [--password P] FILE STEP...",
+const TProbeRegistration GView({"pdf-view", "[--width W] [--height H] [--password P] [--thumbnails] FILE STEP...",
                                 "the PDF view offscreen: key:NAME wheel:N zoom:MODE|PERCENT goto:N pagenumber:N "
                                 "rotate:cw|ccw resize:WxH events png:FILE state press|move|release|dblclick:X:Y|@N "
-                                "select:I:N selectall copy search:TEXT[:case][:words] findnext findprev links",
+                                "select:I:N selectall copy search:TEXT[:case][:words] findnext findprev links "
+                                "thumb-click:ROW thumb-key:NAME thumb-hide thumb-show",
                                 RunView, true});
 
 } // namespace ProbePDFView

@@ -21,6 +21,7 @@
 #include "Scrivora.Dialog.Replace.h"
 #include "Scrivora.EasterEgg.h"
 #include "Scrivora.Editor.Image.h"
+#include "Scrivora.Editor.PDF.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Form.Print.Preview.h"
@@ -45,6 +46,7 @@
 #include "Velloc.WordWrap.h"
 #include "Velloc.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -348,6 +350,8 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
         {QStringLiteral("image"), ImageViewStateJson(LPage)}});
     QJsonObject LTab = LTabs.last().toObject();
     AddHexSplitState(LPage, LTab);
+    if (const QJsonObject LPDF = PDFViewStateJson(LPage); !LPDF.isEmpty())
+      LTab.insert(QStringLiteral("pdf"), LPDF);
     LTab.insert(QStringLiteral("canUndo"), LEditor && LEditor->CanUndo());
     if (const auto* LEgg = qobject_cast<const TEasterEgg*>(LPage->EasterEgg()))
       LTab.insert(QStringLiteral("egg"), QJsonObject{{QStringLiteral("a"), LEgg->A()},
@@ -448,6 +452,49 @@ bool RunImageStep(TEditor& AEditor, QWidget& AWindow, const QString& AName, cons
   QTest::keyClicks(LCombo->lineEdit(), AValue);
   QFocusEvent LOut(QEvent::FocusOut, Qt::TabFocusReason);
   QCoreApplication::sendEvent(LCombo->lineEdit(), &LOut);
+  return true;
+}
+
+// The PDF view's steps: pdfcmd:NAME runs one of its commands (the name
+// without "PDF"), pdfzoombox:N chooses item N of the zoom box's list.
+bool RunPDFStep(TEditor& AEditor, const QString& AName, const QString& AValue)
+{
+  if (AName == QLatin1String("pdfcmd"))
+  {
+    using TMethod = void (TEditor::*)();
+    const std::pair<const char*, TMethod> LCommands[] = {
+        {"ZoomIn", &TEditor::PDFZoomIn},
+        {"ZoomOut", &TEditor::PDFZoomOut},
+        {"NextPage", &TEditor::PDFNextPage},
+        {"PreviousPage", &TEditor::PDFPreviousPage},
+        {"RotatePageClockwise", &TEditor::PDFRotatePageClockwise},
+        {"RotatePageCounterClockwise", &TEditor::PDFRotatePageCounterClockwise},
+        {"FindNext", &TEditor::PDFFindNext},
+        {"FindPrevious", &TEditor::PDFFindPrevious}};
+    for (const auto& [LName, LMethod] : LCommands)
+      if (AValue == QLatin1String(LName))
+      {
+        (AEditor.*LMethod)();
+        return true;
+      }
+    ProbeError(QStringLiteral("unknown PDF command \"%1\"\n").arg(AValue));
+    return false;
+  }
+  TsTabSheet* LPage = AEditor.GetActivePage();
+  TMyComboBox* LCombo = LPage ? LPage->PDFView().PDFComboBoxZoom : nullptr;
+  bool LOk = false;
+  const int LItem = AValue.toInt(&LOk);
+  if (!LCombo || !LOk || LItem < 0 || LItem >= LCombo->count())
+  {
+    ProbeError(QStringLiteral("no PDF zoom box or item \"%1\"\n").arg(AValue));
+    return false;
+  }
+  // Its list opened, the item made current and taken with Return.
+  LCombo->showPopup();
+  QAbstractItemView* LList = LCombo->view();
+  LList->setCurrentIndex(LList->model()->index(LItem, LCombo->modelColumn()));
+  QTest::keyClick(LList, Qt::Key_Return);
+  QCoreApplication::processEvents();
   return true;
 }
 
@@ -799,6 +846,11 @@ int RunTabs(const QStringList& AArguments)
       if (LName == QLatin1String("imagecmd") || LName == QLatin1String("zoomtext") || LName == QLatin1String("resize"))
       {
         if (!RunImageStep(LEditor, LWindow, LName, LValue))
+          return 1;
+      }
+      else if (LName == QLatin1String("pdfcmd") || LName == QLatin1String("pdfzoombox"))
+      {
+        if (!RunPDFStep(LEditor, LName, LValue))
           return 1;
       }
       else if (LName.startsWith(QLatin1String("search")) || LName.startsWith(QLatin1String("replace")))
@@ -1382,6 +1434,8 @@ const TProbeRegistration GTabs(
      "from outside: rewrite:FILE:TEXT (temporary file renamed over it, \\n a line break), "
      "append:FILE:LINES, delete:FILE, mkdir:PATH, events:MS (runs the event loop); "
      "imagecmd:ZoomIn|ZoomOut|ZoomToFit|RotateClockwise|RotateCounterClockwise, zoomtext:TEXT, resize:WxH; "
+     "pdfcmd:ZoomIn|ZoomOut|NextPage|PreviousPage|RotatePageClockwise|RotatePageCounterClockwise|FindNext|"
+     "FindPrevious, pdfzoombox:N (item N chosen from the zoom box's list); "
      "search:TEXT[:MS] (the search box's text selected, TEXT typed MS apart), searchkey:Enter|Escape|Up|Down, "
      "replace-set:FOR:WITH:active|all[:prompt], replace-next, replace-one, replace-all (\"ask replace TEXT\" "
      "takes yes, no, yestoall or cancel); "
