@@ -3,6 +3,7 @@
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Form.CharacterMap.h"
 #include "Scrivora.Form.Convert.h"
+#include "Scrivora.Form.Shortcuts.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -232,6 +233,7 @@ void TMainForm::FormCreate()
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
+  RegisterHelpWindowOperations();
   RegisterViewOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();

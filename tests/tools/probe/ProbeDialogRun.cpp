@@ -3,6 +3,7 @@
 
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeHelpWindows.h"
 
 #include "Action.h"
 #include "ImageList.h"
@@ -25,6 +26,7 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Form.ASCIIArtTool.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Shortcuts.h"
 #include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Main.TestState.h"
 #include "Scrivora.Main.h"
@@ -64,6 +66,7 @@ const char* const CUsage =
     "       CharacterMapForm TextInsertForm ASCIIArtToolForm\n"
     "       ChangedFilesDialog SaveChangesDialog FilesSelectDialog TabsSelectDialog InformationDialog\n"
     "       OptionsMenuBarItemsDialog OptionsToolbarItemsDialog CompareOptionsDialog AESDialog\n"
+    "       AboutDialog LicenseForm ShortcutsForm\n"
     "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] click:CharacterMap:CODE select:OBJECT=TEXT "
     "action:NAME wait:MS shot:PNG dump\n";
 
@@ -109,6 +112,8 @@ QJsonObject Dump(const QWidget* AWindow, const TVelloc* ATarget)
                               LPanel && LPanel->isVisible() ? RectArray(LPanel->geometry()) : QJsonArray()},
                              {QStringLiteral("mapRect"), RectArray(LMap->geometry())}});
   }
+  if (const auto* LShortcuts = qobject_cast<const TShortcutsForm*>(AWindow))
+    LDump.insert(QStringLiteral("fills"), LShortcuts->Fills());
   if (ATarget)
     LDump.insert(QStringLiteral("targetText"), ATarget->Text());
   return LDump;
@@ -580,6 +585,8 @@ int Run(const QStringList& AArguments)
     }
     return 0;
   };
+  if (const int LHelp = RunHelpWindow(LName, LRunSteps); LHelp >= 0)
+    return LHelp;
   if (LName == u"AESDialog")
     return RunAESDialog(LType, LEditorFile, LSelect, LRunSteps);
   if (LName == u"CharacterMapForm" || LName == u"TextInsertForm" || LName == u"ASCIIArtToolForm")
