@@ -3,6 +3,7 @@
 
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeDialogRunRecords.h"
 #include "ProbeHelpWindows.h"
 
 #include "Action.h"
@@ -66,6 +67,7 @@ const char* const CUsage =
     "       CharacterMapForm TextInsertForm ASCIIArtToolForm\n"
     "       ChangedFilesDialog SaveChangesDialog FilesSelectDialog TabsSelectDialog InformationDialog\n"
     "       OptionsMenuBarItemsDialog OptionsToolbarItemsDialog CompareOptionsDialog AESDialog\n"
+    "       ExecuteDialog [--ini FILE] HighlightLineEditDialog SnippetEditDialog [--record JSON]\n"
     "       AboutDialog LicenseForm ShortcutsForm\n"
     "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] click:CharacterMap:CODE select:OBJECT=TEXT "
     "action:NAME wait:MS shot:PNG dump\n";
@@ -408,6 +410,8 @@ int Run(const QStringList& AArguments)
   }
   const QString LName = AArguments.first();
   QString LEntriesFile;
+  QString LIniFile;
+  QString LRecord;
   QString LCurrent;
   QString LFile;
   QString LActionsFile;
@@ -423,7 +427,12 @@ int Run(const QStringList& AArguments)
   {
     const QString& LArgument = AArguments[LIndex];
     if (LArgument == u"--ini" && LIndex + 1 < AArguments.size())
-      OptionsContainer().ReadIniFile(AArguments[++LIndex]);
+    {
+      LIniFile = AArguments[++LIndex];
+      OptionsContainer().ReadIniFile(LIniFile);
+    }
+    else if (LArgument == u"--record" && LIndex + 1 < AArguments.size())
+      LRecord = AArguments[++LIndex];
     else if (LArgument == u"--languages" && LIndex + 1 < AArguments.size())
       SetLanguagesPath(AArguments[++LIndex]);
     else if (LArgument == u"--language" && LIndex + 1 < AArguments.size())
@@ -482,10 +491,17 @@ int Run(const QStringList& AArguments)
       });
   TVelloc* LTarget = nullptr;
   // The steps on the window in front, ARoot without one; 0, or the exit code.
+  // A dialog that a step opens takes the next steps until it closes; then
+  // the window under it goes on with the rest.
+  qsizetype LNextStep = 0;
+  QWidget* LOuterRoot = nullptr;
   const auto LRunSteps = [&](QWidget* ARoot) -> int
   {
-    for (const QString& LStep : LSteps)
+    if (!LOuterRoot)
+      LOuterRoot = ARoot;
+    while (LNextStep < LSteps.size())
     {
+      const QString LStep = LSteps[LNextStep++];
       const QString LKind = LStep.section(u':', 0, 0);
       const QString LRest = LStep.section(u':', 1);
       const QString LObject = LRest.section(u'=', 0, 0).section(u':', 0, 0);
@@ -582,6 +598,8 @@ int Run(const QStringList& AArguments)
         return 2;
       }
       QCoreApplication::processEvents();
+      if (ARoot != LOuterRoot && !ARoot->isVisible())
+        return 0;
     }
     return 0;
   };
@@ -589,6 +607,8 @@ int Run(const QStringList& AArguments)
     return LHelp;
   if (LName == u"AESDialog")
     return RunAESDialog(LType, LEditorFile, LSelect, LRunSteps);
+  if (const int LList = RunRecordDialog(LName, LIniFile, LRecord, LRunSteps); LList >= 0)
+    return LList;
   if (LName == u"CharacterMapForm" || LName == u"TextInsertForm" || LName == u"ASCIIArtToolForm")
   {
     // The target: a document manager holding the file in a tab of its own.
