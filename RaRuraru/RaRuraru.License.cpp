@@ -49,9 +49,11 @@ TLicenseForm::TLicenseForm(QWidget* AOwner) : QDialog(AOwner)
   LLayout->addWidget(PanelButtons);
 }
 
-void TLicenseForm::ClassShowModal(QWidget* AOwner)
+void TLicenseForm::ClassShowModal(QWidget* AOwner, const std::function<void(QWidget* AForm)>& APrepare)
 {
   TLicenseForm LForm(AOwner);
+  if (APrepare)
+    APrepare(&LForm);
   RunModal(&LForm);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QPushButton;
 class QWidget;
@@ -15,8 +16,9 @@ class TLicenseForm : public QDialog
 public:
   explicit TLicenseForm(QWidget* AOwner = nullptr);
 
-  // Created for the one showing and freed after it.
-  static void ClassShowModal(QWidget* AOwner);
+  // Created for the one showing and freed after it; APrepare (the
+  // application's translation) runs on it before it is shown.
+  static void ClassShowModal(QWidget* AOwner, const std::function<void(QWidget* AForm)>& APrepare = {});
 
   QWidget* PanelButtons;
   QPushButton* ButtonOK;

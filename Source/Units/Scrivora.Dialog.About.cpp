@@ -10,6 +10,7 @@
 #include "RaRuraru.Messages.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.Translate.h"
 #include "ScrivoraCredits.h"
 #include "ScrivoraVersion.h"
 #include "Skin.h"
@@ -228,7 +229,7 @@ void TAboutDialog::ActionLicenseExecute()
   // The dialog stays as it is drawn until the licence window closes.
   setUpdatesEnabled(false);
   const auto LUnlock = qScopeGuard([this] { setUpdatesEnabled(true); });
-  TLicenseForm::ClassShowModal(this);
+  TLicenseForm::ClassShowModal(this, [](QWidget* AForm) { TranslateForm(AForm); });
 }
 
 void TAboutDialog::ActionFeedbackExecute()
