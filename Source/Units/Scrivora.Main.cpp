@@ -4,6 +4,7 @@
 #include "Scrivora.Form.CharacterMap.h"
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
+#include "Scrivora.Form.Shortcuts.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -235,6 +236,7 @@ void TMainForm::FormCreate()
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
+  RegisterHelpWindowOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();
   RegisterOutputOperations();
