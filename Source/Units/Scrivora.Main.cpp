@@ -4,6 +4,7 @@
 #include "Scrivora.Form.CharacterMap.h"
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
+#include "Scrivora.Update.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -231,6 +232,7 @@ void TMainForm::FormCreate()
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
   RegisterCompareOperations();
+  RegisterUpdateOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
