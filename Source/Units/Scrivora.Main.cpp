@@ -5,6 +5,7 @@
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
 #include "Scrivora.Form.Shortcuts.h"
+#include "Scrivora.Update.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -233,6 +234,7 @@ void TMainForm::FormCreate()
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
   RegisterCompareOperations();
+  RegisterUpdateOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();

@@ -306,6 +306,10 @@ const TJourney CJourneys[] = {
     {"TheToolsPageOpensAnEmptyCompareWindow",
      {"start BSD", "click menu-tab Tools", "click button ActionToolsTextCompare"},
      {"state compare.visible is true", "state compare.rows is 1", "state compare.enabled.ActionLeftCopy is false"}},
+    // The update check.
+    {"CheckingForUpdatesWithoutAServerSaysItCouldNotCheck",
+     {"start BSD", "click menu-tab Help", "click button ActionHelpCheckForUpdates"},
+     {"asks Could not check for updates", "key Return", "quiet 3", "title has BSD"}},
     // The unit converter.
     {"TheConverterOpensOnTheRememberedTemperatureAndASecondCommandListsTheTypesOnce",
      {"setting ConvertPosition TypeItemIndex 6",
