@@ -17,6 +17,12 @@ TSaveDialogRunner& SaveRunner()
   return LRunner;
 }
 
+TDirectoryDialogRunner& DirectoryRunner()
+{
+  static TDirectoryDialogRunner LRunner;
+  return LRunner;
+}
+
 bool& NativeDialogs()
 {
   static bool LNative = true;
@@ -85,27 +91,17 @@ TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner)
   return LPrevious;
 }
 
-namespace
+QString RunDirectoryDialog(const TDirectoryDialogRequest& ARequest)
 {
-
-TFolderDialogRunner& FolderRunner()
-{
-  static TFolderDialogRunner LRunner;
-  return LRunner;
+  if (DirectoryRunner())
+    return DirectoryRunner()(ARequest);
+  return QFileDialog::getExistingDirectory(ARequest.Parent, ARequest.Title, ARequest.InitialDir,
+                                           DialogOptions() | QFileDialog::ShowDirsOnly);
 }
 
-} // namespace
-
-QString RunFolderDialog(QWidget* AParent, const QString& ATitle, const QString& AInitialDir)
+TDirectoryDialogRunner SetDirectoryDialogRunner(TDirectoryDialogRunner ARunner)
 {
-  if (FolderRunner())
-    return FolderRunner()(AParent, ATitle, AInitialDir);
-  return QFileDialog::getExistingDirectory(AParent, ATitle, AInitialDir, DialogOptions() | QFileDialog::ShowDirsOnly);
-}
-
-TFolderDialogRunner SetFolderDialogRunner(TFolderDialogRunner ARunner)
-{
-  TFolderDialogRunner LPrevious = std::move(FolderRunner());
-  FolderRunner() = std::move(ARunner);
+  TDirectoryDialogRunner LPrevious = std::move(DirectoryRunner());
+  DirectoryRunner() = std::move(ARunner);
   return LPrevious;
 }

@@ -50,8 +50,17 @@ using TSaveDialogRunner = std::function<QString(const TSaveDialogRequest& AReque
 QString RunSaveDialog(const TSaveDialogRequest& ARequest);
 TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner);
 
-// The folder chooser: the chosen folder, empty when cancelled. Tests replace
-// the runner as they do the other dialogs'.
-using TFolderDialogRunner = std::function<QString(QWidget* AParent, const QString& ATitle, const QString& AInitialDir)>;
-QString RunFolderDialog(QWidget* AParent, const QString& ATitle, const QString& AInitialDir);
-TFolderDialogRunner SetFolderDialogRunner(TFolderDialogRunner ARunner);
+// What a folder dialog is asked for.
+struct TDirectoryDialogRequest
+{
+  QWidget* Parent = nullptr;
+  QString Title;
+  QString InitialDir;
+};
+
+// Tests replace the runner as they do the open dialog's. It returns the
+// chosen folder, empty when the dialog was cancelled.
+using TDirectoryDialogRunner = std::function<QString(const TDirectoryDialogRequest& ARequest)>;
+
+QString RunDirectoryDialog(const TDirectoryDialogRequest& ARequest);
+TDirectoryDialogRunner SetDirectoryDialogRunner(TDirectoryDialogRunner ARunner);

@@ -212,8 +212,8 @@ void TDirectoryTabDialog::ActionOKExecute()
 void TDirectoryTabDialog::ActionRootDirectoryClick()
 {
   const QString LStart = QFileInfo(EditRootDirectory->text()).isDir() ? EditRootDirectory->text() : QString();
-  const QString LFolder = RunFolderDialog(
-      this, ConstantOr(QStringLiteral("SelectRootDirectory"), QStringLiteral("Select Root Directory")), LStart);
+  const QString LFolder = RunDirectoryDialog(
+      {this, ConstantOr(QStringLiteral("SelectRootDirectory"), QStringLiteral("Select Root Directory")), LStart});
   if (!LFolder.isEmpty())
     EditRootDirectory->setText(LFolder.endsWith(u'/') ? LFolder : LFolder + u'/');
 }

@@ -2,6 +2,7 @@
 
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
 
 #include "Action.h"
@@ -224,17 +225,20 @@ void TMainForm::FormCreate()
   CreateFirstEditor();
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
+  RegisterEditorFormatOperations();
   RegisterBookmarkListOperations(*this);
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterPDFViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
+  RegisterCompareOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();
+  RegisterOutputOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

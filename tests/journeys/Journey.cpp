@@ -32,6 +32,8 @@ constexpr TSource CSources[] = {{"GPL-3", "/usr/share/common-licenses/GPL-3"},
                                 {"sprites.png", "/usr/share/qt6/doc/global/template/images/sprites-combined.png"},
                                 // A manual of 36 pages.
                                 {"libtasn1.pdf", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"},
+                                // The country codes as JSON, in one object of indented lines.
+                                {"iso_3166-1.json", "/usr/share/iso-codes/json/iso_3166-1.json"},
                                 // The BSD licence written as UTF-16 with its byte-order mark.
                                 {"utf16.txt", "/usr/share/common-licenses/BSD", true}};
 
@@ -697,6 +699,18 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
           return !Running();
         },
         AError);
+  }
+  if (LVerb == u"form")
+  {
+    // form NAME: a one-page form with the fields name, agree and size.
+    if (LWords.size() != 1 ||
+        QProcess::execute(QStringLiteral(SCRIVORA_JOURNEY_PROBE),
+                          {QStringLiteral("pdf-make"), QStringLiteral("--form"), Path(LWords[0])}) != 0)
+    {
+      AError = QStringLiteral("form NAME (the probe writes it)");
+      return false;
+    }
+    return true;
   }
   if (LVerb == u"protect")
   {
