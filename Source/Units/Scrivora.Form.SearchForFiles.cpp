@@ -187,7 +187,7 @@ int TSearchForFilesModel::rowCount(const QModelIndex& AParent) const
   return AParent.isValid() ? 0 : int(FVisible.size());
 }
 
-const TTreeDataRec* TSearchForFilesModel::Record(const QModelIndex& AIndex) const
+const TSearchForFilesModel::TTreeDataRec* TSearchForFilesModel::Record(const QModelIndex& AIndex) const
 {
   if (!AIndex.isValid() || AIndex.row() >= int(FVisible.size()))
     return nullptr;
@@ -421,7 +421,7 @@ void TSearchForFilesForm::OpenSelected()
   const QModelIndexList LSelected = VirtualDrawTreeSearch->selectionModel()->selectedIndexes();
   if (LSelected.isEmpty() || !OnOpenFile)
     return;
-  if (const TTreeDataRec* R = FModel->Record(LSelected.first()))
+  if (const TSearchForFilesModel::TTreeDataRec* R = FModel->Record(LSelected.first()))
     OnOpenFile(R->FilePath + u'/' + R->Filename);
 }
 

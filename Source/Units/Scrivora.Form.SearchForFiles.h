@@ -16,21 +16,21 @@ class TMyEdit;
 class TMyPanel;
 class TMyProgressBar;
 
-// One listed file.
-struct TTreeDataRec
-{
-  QString Filename;
-  // Without a trailing "/".
-  QString FilePath;
-  int32_t ImageIndex = -1;
-};
-
 // The list's rows: every listed file, and the rows the filter leaves.
 class TSearchForFilesModel : public QAbstractListModel
 {
   Q_OBJECT
 
 public:
+  // One listed file (nested: the chat window has a record of this name).
+  struct TTreeDataRec
+  {
+    QString Filename;
+    // Without a trailing "/".
+    QString FilePath;
+    int32_t ImageIndex = -1;
+  };
+
   using QAbstractListModel::QAbstractListModel;
 
   int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
@@ -106,7 +106,7 @@ private:
   QElapsedTimer FStopWatch;
   QElapsedTimer FYieldTimer;
   TSearchForFilesModel* FModel;
-  std::vector<TTreeDataRec> FPending;
+  std::vector<TSearchForFilesModel::TTreeDataRec> FPending;
   struct TWalkState;
   TWalkState* FWalk = nullptr;
 };

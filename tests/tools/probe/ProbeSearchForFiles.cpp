@@ -95,7 +95,7 @@ int RunSearchForFilesProbe(const QStringList& AArguments)
   ProbeOut(QStringLiteral("visible %1\n").arg(LForm->Model()->VisibleCount()));
   for (int LRow = 0; LRow < LForm->Model()->VisibleCount(); ++LRow)
   {
-    const TTreeDataRec* R = LForm->Model()->Record(LForm->Model()->index(LRow));
+    const TSearchForFilesModel::TTreeDataRec* R = LForm->Model()->Record(LForm->Model()->index(LRow));
     ProbeOut(QStringLiteral("row\t%1\t%2\n").arg(R->Filename, R->FilePath));
   }
   ProbeOut(QStringLiteral("status %1\n").arg(LForm->StatusTextValue()));
