@@ -84,3 +84,27 @@ TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner)
   SaveRunner() = std::move(ARunner);
   return LPrevious;
 }
+
+namespace
+{
+TFolderDialogRunner& FolderRunner()
+{
+  static TFolderDialogRunner LRunner;
+  return LRunner;
+}
+} // namespace
+
+QString RunFolderDialog(const TFolderDialogRequest& ARequest)
+{
+  if (FolderRunner())
+    return FolderRunner()(ARequest);
+  return QFileDialog::getExistingDirectory(ARequest.Parent, ARequest.Title, ARequest.InitialDir,
+                                           DialogOptions() | QFileDialog::ShowDirsOnly);
+}
+
+TFolderDialogRunner SetFolderDialogRunner(TFolderDialogRunner ARunner)
+{
+  TFolderDialogRunner LPrevious = std::move(FolderRunner());
+  FolderRunner() = std::move(ARunner);
+  return LPrevious;
+}

@@ -49,3 +49,18 @@ using TSaveDialogRunner = std::function<QString(const TSaveDialogRequest& AReque
 
 QString RunSaveDialog(const TSaveDialogRequest& ARequest);
 TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner);
+
+// What a folder picker is asked for.
+struct TFolderDialogRequest
+{
+  QWidget* Parent = nullptr;
+  QString Title;
+  QString InitialDir;
+};
+
+// Tests replace the runner as they do the open dialog's. It returns the
+// chosen folder, empty when the picker was cancelled.
+using TFolderDialogRunner = std::function<QString(const TFolderDialogRequest& ARequest)>;
+
+QString RunFolderDialog(const TFolderDialogRequest& ARequest);
+TFolderDialogRunner SetFolderDialogRunner(TFolderDialogRunner ARunner);

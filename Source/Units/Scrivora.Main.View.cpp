@@ -9,6 +9,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Commands.h"
+#include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 
