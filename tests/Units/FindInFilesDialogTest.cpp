@@ -231,3 +231,27 @@ TEST(FindInFilesDialog, TheFileExtensionsAddTheMasksOfTheListAfterItsFirst)
 }
 
 } // namespace FindInFilesDialogTest
+
+namespace FindInFilesDialogTest
+{
+
+// The probe drives both dialogs from outside.
+TEST(FindInFilesDialogProbe, TheListEditorAndTheRequestAnswerFromOutside)
+{
+  const TProbeRun LList = RunProbeProgram({"item-list", "only", "state", "select:-1", "insert:x", "state"});
+  ASSERT_EQ(LList.ExitCode, 0) << LList.Error.constData();
+  ASSERT_EQ(LList.Lines().size(), 2);
+  EXPECT_TRUE(LList.Lines()[0].contains("\"ActionSort\":false"));
+  EXPECT_TRUE(LList.Lines()[1].contains("\"items\":[\"only\",\"x\"]"));
+  QTemporaryDir LFolder;
+  const TProbeRun LDialog =
+      RunProbeProgram({"find-in-files-dialog", "--ini", LFolder.path(), "get", "set:FindWhat= ", "state",
+                       "set:FindWhat=x", "set:RadioButtonSearchAllOpenFiles=1", "ok", "state"});
+  ASSERT_EQ(LDialog.ExitCode, 0) << LDialog.Error.constData();
+  ASSERT_EQ(LDialog.Lines().size(), 2);
+  EXPECT_TRUE(LDialog.Lines()[0].contains("\"okEnabled\":false"));
+  EXPECT_TRUE(LDialog.Lines()[1].contains("\"accepted\":true"));
+  EXPECT_TRUE(QFile::exists(LFolder.filePath("scrivoraUni.ini")));
+}
+
+} // namespace FindInFilesDialogTest
