@@ -2,18 +2,22 @@
 
 #include "Exception.h"
 #include "RaRuraru.FileUtils.h"
+#include "Scrivora.DataModule.Language.h"
 #include "Velloc.Encoding.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Search.Normal.h"
 #include "Velloc.Search.RegularExpressions.h"
 #include "Velloc.Search.Wildcard.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFuture>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace ScrivoraFindInFilesUnit
@@ -39,6 +43,51 @@ QString BoundedLine(const QString& ALine, int32_t ACharacter)
   return ALine.size() - LStart > 256 ? ALine.left(LStart + 256) : ALine;
 }
 
+// Whether a hit begins inside a comment, as the editor's own search tells:
+// on a line comment's characters or inside a block comment. The ranges of
+// the lines are kept in ALines.
+bool HitInComment(TVellocHighlighter& AHighlighter, TVellocLines& ALines, int32_t ALine, int32_t AChar)
+{
+  void* LRange = ALine > 0 ? ALines.GetRanges(ALine - 1) : nullptr;
+  if (LRange)
+    AHighlighter.SetRange(static_cast<TVellocRange*>(LRange));
+  else
+    AHighlighter.ResetRange();
+  AHighlighter.SetLine(ALines.GetTextLines(ALine));
+  const int32_t LChar = AChar - 1;
+  while (!AHighlighter.EndOfLine())
+  {
+    const TVellocRangeType LType = AHighlighter.TokenType();
+    const int32_t LStart = AHighlighter.TokenPosition();
+    if (LType == TVellocRangeType::ttLineComment && LStart <= LChar)
+      return true;
+    if (LStart > LChar)
+      return false;
+    if (LChar < LStart + AHighlighter.TokenLength())
+      return LType == TVellocRangeType::ttBlockComment;
+    AHighlighter.Next();
+  }
+  return false;
+}
+
+// The highlighters one reader thread has loaded, by name.
+TVellocHighlighter* ThreadHighlighter(const QString& AName, const QHash<QString, QByteArray>& ADefinitions)
+{
+  thread_local std::map<QString, std::unique_ptr<TVellocHighlighter>> LHighlighters;
+  auto LFound = LHighlighters.find(AName);
+  if (LFound != LHighlighters.end())
+    return LFound->second.get();
+  const auto LDefinition = ADefinitions.constFind(AName);
+  if (LDefinition == ADefinitions.constEnd() || LDefinition->isEmpty())
+    return nullptr;
+  auto LHighlighter = std::make_unique<TVellocHighlighter>();
+  QBuffer LBuffer;
+  LBuffer.setData(*LDefinition);
+  LBuffer.open(QIODevice::ReadOnly);
+  LHighlighter->LoadFromStream(LBuffer, AName);
+  return LHighlighters.emplace(AName, std::move(LHighlighter)).first->second.get();
+}
+
 } // namespace ScrivoraFindInFilesUnit
 
 TFindInFilesThread::TFindInFilesThread(const QString& AFileType, const QString& ADirectories,
@@ -57,6 +106,26 @@ TFindInFilesThread::~TFindInFilesThread()
   Cancel();
   while (!wait(10))
     QCoreApplication::processEvents();
+}
+
+void TFindInFilesThread::SetHighlighters(const THighlighterChoice& AChoice,
+                                         const QHash<QString, QByteArray>& ADefinitions)
+{
+  FHighlighterChoice = AChoice;
+  FHighlighterDefinitions = ADefinitions;
+}
+
+QHash<QString, QByteArray> TFindInFilesThread::HighlighterDefinitions(const THighlighterChoice& AChoice)
+{
+  QHash<QString, QByteArray> LDefinitions;
+  QStringList LNames{AChoice.DefaultHighlighter, AChoice.DefaultSQLHighlighter};
+  for (const QString& LEntry : AChoice.FileTypes)
+    LNames.append(LEntry.left(LEntry.indexOf(u'=')));
+  for (const QString& LName : LNames)
+    if (!LName.isEmpty() && !LDefinitions.contains(LName))
+      if (std::unique_ptr<QBuffer> LStream = LanguageDataModule().CreateHighlighterStream(LName))
+        LDefinitions.insert(LName, LStream->data());
+  return LDefinitions;
 }
 
 void TFindInFilesThread::BindReceiver(QObject* AContext, std::function<void(const QString& AFilename)> AFileBegun,
@@ -177,6 +246,12 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString& AF
     LEngine->SetCaseSensitive(FCaseSensitive);
     LEngine->SetWholeWordsOnly(FWholeWordsOnly);
     const int32_t LMatches = LEngine->SearchAll(LLines);
+    TVellocHighlighter* LHighlighter =
+        FLoadHighlighter && LMatches > 0
+            ? ThreadHighlighter(HighlighterNameByFileName(AFilename, FHighlighterChoice), FHighlighterDefinitions)
+            : nullptr;
+    if (LHighlighter)
+      LHighlighter->RescanRanges(LLines);
     LResult.Matches = LMatches;
     LHits.reserve(LMatches);
     // Offsets run through the text with each line's own break.
@@ -193,6 +268,12 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString& AF
       }
       const auto LColumn = int32_t(LOffset - LLineStart + 1);
       const int32_t LLength = LEngine->GetLength(LIndex);
+      // Hits in comments are not matches at all.
+      if (LHighlighter && HitInComment(*LHighlighter, LLines, LLine, LColumn))
+      {
+        --LResult.Matches;
+        continue;
+      }
       const QString& LText = LLines.GetTextLines(LLine);
       TFindInFilesHit LHit;
       LHit.Filename = AFilename;

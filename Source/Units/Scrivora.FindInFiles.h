@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Scrivora.Highlighter.Choice.h"
 #include "Scrivora.Types.h"
 #include "Velloc.Types.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QSemaphore>
@@ -57,6 +60,12 @@ public:
   // "Open files" with no file named: nothing is searched.
   bool SearchOpenFiles = false;
 
+  // "Ignore comments" needs each file's highlighter: the choice by file name
+  // and the definitions, read on the creating thread (HighlighterDefinitions).
+  void SetHighlighters(const THighlighterChoice& AChoice, const QHash<QString, QByteArray>& ADefinitions);
+  // Every definition the choice can name; on the thread that owns the texts.
+  static QHash<QString, QByteArray> HighlighterDefinitions(const THighlighterChoice& AChoice);
+
   // Binds the receiver on AContext's thread: files begun and hits as they
   // come, the worker never more than a few batches ahead of it.
   void BindReceiver(QObject* AContext, std::function<void(const QString& AFilename)> AFileBegun,
@@ -91,6 +100,8 @@ private:
   TVellocSearchEngine FEngine = TVellocSearchEngine::seNormal;
   bool FCaseSensitive = false;
   bool FWholeWordsOnly = false;
+  THighlighterChoice FHighlighterChoice;
+  QHash<QString, QByteArray> FHighlighterDefinitions;
   std::atomic<int32_t> FCount{0};
   std::atomic<bool> FCancelled{false};
   // The pool's readers stop: cancelled, or every file handed over.

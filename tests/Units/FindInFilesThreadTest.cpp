@@ -172,3 +172,31 @@ TEST(FindInFilesThread, ALinkedFolderLoopIsWalkedOnce)
 }
 
 } // namespace FindInFilesThreadTest
+
+namespace FindInFilesThreadTest
+{
+
+// With "Ignore comments" each file's highlighter tells the comments apart.
+TEST(FindInFilesThread, HitsInCommentsAreLeftOutWhenAsked)
+{
+  QTemporaryDir LDir;
+  QFile LFile(LDir.filePath("a.c"));
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  LFile.write("int x; // x in a comment\n/* x\n x */ int y = x;\nchar* s = \"x\";\n");
+  LFile.close();
+  for (const bool LIgnore : {false, true})
+  {
+    QStringList LArguments{"x", LDir.path(), "--mask", "*.c", "--whole-word", "--case"};
+    if (LIgnore)
+      LArguments.append("--ignore-comments");
+    const TWorkerRun LRun = RunWorker(LArguments);
+    QStringList LPlaces;
+    for (const QString& LHit : LRun.Hits)
+      LPlaces.append(LHit.section('\t', 1, 2));
+    EXPECT_EQ(LPlaces, LIgnore ? QStringList({"0\t5", "2\t15", "3\t12"})
+                               : QStringList({"0\t5", "0\t11", "1\t4", "2\t2", "2\t15", "3\t12"}));
+    EXPECT_EQ(LRun.Count, LPlaces.size());
+  }
+}
+
+} // namespace FindInFilesThreadTest

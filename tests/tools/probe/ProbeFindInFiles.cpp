@@ -3,6 +3,7 @@
 
 #include "Probe.h"
 #include "Scrivora.FindInFiles.h"
+#include "Scrivora.Options.Container.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -70,6 +71,12 @@ int Run(const QStringList& AArguments)
   TFindInFilesThread LThread(LMask, LPositional.value(1), LSubdirs, LOnlyResult, LHasFiles ? &LFileList : nullptr,
                              LIgnoreComments);
   LThread.SetSearch(LPositional[0], LEngine, LCase, LWholeWord);
+  if (LIgnoreComments)
+  {
+    OptionsContainer().NoIni();
+    const THighlighterChoice LChoice = HighlighterChoiceFromOptions();
+    LThread.SetHighlighters(LChoice, TFindInFilesThread::HighlighterDefinitions(LChoice));
+  }
   int LAccepted = 0;
   int LEnds = 0;
   QString LOut;
