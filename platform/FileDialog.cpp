@@ -17,6 +17,12 @@ TSaveDialogRunner& SaveRunner()
   return LRunner;
 }
 
+TDirectoryDialogRunner& DirectoryRunner()
+{
+  static TDirectoryDialogRunner LRunner;
+  return LRunner;
+}
+
 bool& NativeDialogs()
 {
   static bool LNative = true;
@@ -85,26 +91,17 @@ TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner)
   return LPrevious;
 }
 
-namespace
+QString RunDirectoryDialog(const TDirectoryDialogRequest& ARequest)
 {
-TFolderDialogRunner& FolderRunner()
-{
-  static TFolderDialogRunner LRunner;
-  return LRunner;
-}
-} // namespace
-
-QString RunFolderDialog(const TFolderDialogRequest& ARequest)
-{
-  if (FolderRunner())
-    return FolderRunner()(ARequest);
+  if (DirectoryRunner())
+    return DirectoryRunner()(ARequest);
   return QFileDialog::getExistingDirectory(ARequest.Parent, ARequest.Title, ARequest.InitialDir,
                                            DialogOptions() | QFileDialog::ShowDirsOnly);
 }
 
-TFolderDialogRunner SetFolderDialogRunner(TFolderDialogRunner ARunner)
+TDirectoryDialogRunner SetDirectoryDialogRunner(TDirectoryDialogRunner ARunner)
 {
-  TFolderDialogRunner LPrevious = std::move(FolderRunner());
-  FolderRunner() = std::move(ARunner);
+  TDirectoryDialogRunner LPrevious = std::move(DirectoryRunner());
+  DirectoryRunner() = std::move(ARunner);
   return LPrevious;
 }

@@ -50,8 +50,8 @@ using TSaveDialogRunner = std::function<QString(const TSaveDialogRequest& AReque
 QString RunSaveDialog(const TSaveDialogRequest& ARequest);
 TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner);
 
-// What a folder picker is asked for.
-struct TFolderDialogRequest
+// What a folder dialog is asked for.
+struct TDirectoryDialogRequest
 {
   QWidget* Parent = nullptr;
   QString Title;
@@ -59,8 +59,8 @@ struct TFolderDialogRequest
 };
 
 // Tests replace the runner as they do the open dialog's. It returns the
-// chosen folder, empty when the picker was cancelled.
-using TFolderDialogRunner = std::function<QString(const TFolderDialogRequest& ARequest)>;
+// chosen folder, empty when the dialog was cancelled.
+using TDirectoryDialogRunner = std::function<QString(const TDirectoryDialogRequest& ARequest)>;
 
-QString RunFolderDialog(const TFolderDialogRequest& ARequest);
-TFolderDialogRunner SetFolderDialogRunner(TFolderDialogRunner ARunner);
+QString RunDirectoryDialog(const TDirectoryDialogRequest& ARequest);
+TDirectoryDialogRunner SetDirectoryDialogRunner(TDirectoryDialogRunner ARunner);

@@ -371,12 +371,12 @@ void TFindInFilesDialog::done(int AResult)
 void TFindInFilesDialog::ActionDirectoryButtonClickExecute()
 {
   const QString LText = ComboBoxDirectories->currentText();
-  TFolderDialogRequest LRequest;
+  TDirectoryDialogRequest LRequest;
   LRequest.Parent = this;
   LRequest.Title = ScrivoraDialogFindInFiles::ConstantOr(QStringLiteral("SelectRootDirectory"),
                                                          QStringLiteral("Select Root Directory"));
   LRequest.InitialDir = QFileInfo(LText).isDir() ? LText : QString();
-  const QString LFolder = RunFolderDialog(LRequest);
+  const QString LFolder = RunDirectoryDialog(LRequest);
   if (LFolder.isEmpty())
     return;
   ComboBoxDirectories->setEditText(LText.isEmpty() ? LFolder : LText + u';' + LFolder);
@@ -388,9 +388,12 @@ void TFindInFilesDialog::EditItems(QComboBox* ACombo)
   using namespace ScrivoraDialogFindInFiles;
   const bool LText = ACombo == ComboBoxTextToFind;
   const bool LMask = ACombo == ComboBoxFileMask;
-  const QString LCaption = LText   ? ConstantOr(QStringLiteral("TextToFindItems"), QStringLiteral("Text to find items"))
-                           : LMask ? ConstantOr(QStringLiteral("FileMaskItems"), QStringLiteral("File mask items"))
-                                   : ConstantOr(QStringLiteral("DirectoryItems"), QStringLiteral("Directory items"));
+  const QString LCaption =
+      LText ? ScrivoraDialogFindInFiles::ConstantOr(QStringLiteral("TextToFindItems"),
+                                                    QStringLiteral("Text to find items"))
+      : LMask
+          ? ScrivoraDialogFindInFiles::ConstantOr(QStringLiteral("FileMaskItems"), QStringLiteral("File mask items"))
+          : ScrivoraDialogFindInFiles::ConstantOr(QStringLiteral("DirectoryItems"), QStringLiteral("Directory items"));
   TItemListDialog LDialog(this);
   SetFormCaption(&LDialog, nullptr, LCaption);
   LDialog.SetItems(ComboItems(ACombo));

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -83,6 +84,31 @@ private:
   std::function<void()> FLeave;
 };
 
+// Runs its routine when the row changes size or a watched item moves, shows
+// or hides: the room for the file name changed.
+class TRoomWatch : public QObject
+{
+public:
+  TRoomWatch(QObject* AParent, std::function<void()> AChanged) : QObject(AParent), FChanged(std::move(AChanged)) {}
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+  {
+    switch (AEvent->type())
+    {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide: FChanged(); break;
+    default: break;
+    }
+    return QObject::eventFilter(AWatched, AEvent);
+  }
+
+private:
+  std::function<void()> FChanged;
+};
+
 // Image indexes of the favourite star.
 constexpr int32_t KImageAddFavourite = 2;
 constexpr int32_t KImageRemoveFavourite = 3;
@@ -119,6 +145,24 @@ void TMainForm::CreateTitleBarPopups()
   FTitleBarRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   // A long name is shortened to the room it gets; it never widens the window.
   FTitleBarItems[tbFilename]->setMinimumWidth(10);
+  // Fitted again once the layout settles, in one go after the row's changes.
+  auto* LRoomWatch = new TRoomWatch(FTitleBarRow,
+                                    [this]
+                                    {
+                                      if (FTitleBarFilenameQueued)
+                                        return;
+                                      FTitleBarFilenameQueued = true;
+                                      QTimer::singleShot(0, this,
+                                                         [this]
+                                                         {
+                                                           FTitleBarFilenameQueued = false;
+                                                           if (FActionStates)
+                                                             SetTitleBarFilename(FActionStates->Filename.Caption);
+                                                         });
+                                    });
+  FTitleBarRow->installEventFilter(LRoomWatch);
+  for (int32_t LIndex : {tbEncoding, tbHighlighter, tbColors, tbMagnifier, tbOptions})
+    FTitleBarItems[size_t(LIndex)]->installEventFilter(LRoomWatch);
   for (int32_t LIndex : {tbSpacing1, tbSpacing2, tbSpacing3, tbSpacing4})
   {
     FTitleBarItems[size_t(LIndex)]->setEnabled(false);

@@ -384,6 +384,7 @@ private:
   TAddedFonts FAddedFonts;
   QHash<QString, QMenu*> FPopupMenus;
   QAction* FTitleBarSpacerAction = nullptr;
+  bool FTitleBarFilenameQueued = false;
   uint32_t FMenuImagesGeneration = 0;
   // The generation and options the menu images were last set for.
   uint64_t FMenuImagesApplied = UINT64_MAX;
@@ -523,6 +524,12 @@ private:
   // The widths of each panel's recent texts in the bar's font: a text is
   // measured once, the caret's too as the caret goes back and forth.
   std::array<QHash<QString, int32_t>, 9> FStatusTextWidths; // by panel index
+  // The widest digit of the status bar's font: texts are measured with every
+  // digit as it, so a count that grows by one is not measured again.
+  QChar FStatusWidestDigit = u'0';
+  // Each panel's last text and width: most keys leave most panels as they were.
+  std::array<QString, 9> FStatusLastTexts;
+  std::array<int32_t, 9> FStatusLastWidths{};
   QFont FStatusTextFont;
   int32_t FStatusTextMeasureCount = 0;
   // The translated words of the panels, read at each language change.
@@ -533,6 +540,8 @@ private:
     QString Insert;
     QString Overwrite;
     QString ReadOnly;
+    QString Modified;
+    QString AutoSave;
     bool Read = false;
   } FStatusWords;
   const TStatusWords& StatusWords();

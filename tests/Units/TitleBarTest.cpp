@@ -382,7 +382,10 @@ TEST(TitleBar, WithSkinTheTitleRowShowsAndChangesTheDocument)
   for (int LAnswer = 0; LAnswer < 20; ++LAnswer)
     LAnswers.Queue(mrNo);
   TMainForm LForm(LHome.Start({"-noini", LFirst, LSecond}));
+  // Room for the whole names: shortening them has a test of its own.
   LForm.show();
+  LForm.resize(1400, 600);
+  QCoreApplication::processEvents();
   EXPECT_TRUE(LForm.findChild<QWidget*>("TitleBarRow")->isVisible());
   // The option has no effect on the hidden combo boxes.
   EXPECT_FALSE(LForm.findChild<QComboBox*>("SelectorComboBoxEncoding")->isVisible());
