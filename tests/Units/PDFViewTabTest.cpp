@@ -11,10 +11,10 @@
 #include "Scrivora.Dialog.InputQuery.h"
 #include "TestSupport.h"
 
-#include <QLayout>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
