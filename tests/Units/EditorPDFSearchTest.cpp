@@ -15,9 +15,14 @@
 #include "Velloc.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -249,4 +254,42 @@ TEST_F(EditorHexCommands, UndoRedoAndBookmarksWorkInTheHexView)
   EXPECT_EQ(LHex->GetCursorPos(), 3);
   FEditor->ClearBookmarks();
   EXPECT_EQ(LHex->Bookmark(0).Position, -1);
+}
+
+TEST(EditorPDFSearchProbe, TheProbesStepsTypeSearchToggleAndReportBarAndHexView)
+{
+  QTemporaryDir LDir;
+  const QString LPdf = LDir.filePath(QStringLiteral("words.pdf"));
+  ASSERT_TRUE(WritePdfFile(LPdf, {{QSizeF(595, 842), QStringLiteral("Word word words")}}));
+  const QString LText = LDir.filePath(QStringLiteral("hw.txt"));
+  QFile LFile(LText);
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly) && LFile.write("hello world") == 11);
+  LFile.close();
+  const TProbeRun LRun = RunProbeProgram(
+      {QStringLiteral("tabs"), QStringLiteral("open:") + LPdf, QStringLiteral("cmd:TogglePDFSearch"),
+       QStringLiteral("pdfsearch:word"), QStringLiteral("events:600"), QStringLiteral("pdftoggle:case"),
+       QStringLiteral("state"), QStringLiteral("open:") + LText, QStringLiteral("cmd:TogglePDFSearch"),
+       QStringLiteral("hex"), QStringLiteral("hexcaret:0:char"), QStringLiteral("hexkeys:J"),
+       QStringLiteral("hexcaret:3:hex"), QStringLiteral("cmd:ToggleBookmark:2"), QStringLiteral("state")});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  const QStringList LLines = LRun.Lines();
+  ASSERT_EQ(LLines.size(), 4) << LRun.Out.toStdString();
+  EXPECT_EQ(LLines[0], QStringLiteral("result true"));
+  const QJsonObject LSearch = QJsonDocument::fromJson(LLines[1].toUtf8())
+                                  .object()[QStringLiteral("tabs")]
+                                  .toArray()[0]
+                                  .toObject()[QStringLiteral("pdfSearch")]
+                                  .toObject();
+  EXPECT_TRUE(LSearch[QStringLiteral("visible")].toBool());
+  EXPECT_EQ(LSearch[QStringLiteral("count")].toInt(), 2);
+  EXPECT_EQ(LSearch[QStringLiteral("label")].toString(), QStringLiteral("1 of 2 matches found"));
+  EXPECT_EQ(LLines[2], QStringLiteral("result false"));
+  const QJsonObject LHex = QJsonDocument::fromJson(LLines[3].toUtf8())
+                               .object()[QStringLiteral("tabs")]
+                               .toArray()[1]
+                               .toObject()[QStringLiteral("hex")]
+                               .toObject();
+  EXPECT_TRUE(LHex[QStringLiteral("modified")].toBool());
+  EXPECT_EQ(LHex[QStringLiteral("bytes")].toString(), QStringLiteral("4a656c6c6f20776f726c64"));
+  EXPECT_EQ(LHex[QStringLiteral("bookmarks")].toArray(), (QJsonArray{QJsonArray{2, 3, false}}));
 }
