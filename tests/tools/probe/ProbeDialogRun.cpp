@@ -3,6 +3,8 @@
 
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeDialogRunRecords.h"
+#include "ProbeHelpWindows.h"
 
 #include "Action.h"
 #include "ImageList.h"
@@ -25,6 +27,7 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Form.ASCIIArtTool.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Shortcuts.h"
 #include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Main.TestState.h"
 #include "Scrivora.Main.h"
@@ -64,6 +67,8 @@ const char* const CUsage =
     "       CharacterMapForm TextInsertForm ASCIIArtToolForm\n"
     "       ChangedFilesDialog SaveChangesDialog FilesSelectDialog TabsSelectDialog InformationDialog\n"
     "       OptionsMenuBarItemsDialog OptionsToolbarItemsDialog CompareOptionsDialog AESDialog\n"
+    "       ExecuteDialog [--ini FILE] HighlightLineEditDialog SnippetEditDialog [--record JSON]\n"
+    "       AboutDialog LicenseForm ShortcutsForm\n"
     "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] click:CharacterMap:CODE select:OBJECT=TEXT "
     "action:NAME wait:MS shot:PNG dump\n";
 
@@ -109,6 +114,8 @@ QJsonObject Dump(const QWidget* AWindow, const TVelloc* ATarget)
                               LPanel && LPanel->isVisible() ? RectArray(LPanel->geometry()) : QJsonArray()},
                              {QStringLiteral("mapRect"), RectArray(LMap->geometry())}});
   }
+  if (const auto* LShortcuts = qobject_cast<const TShortcutsForm*>(AWindow))
+    LDump.insert(QStringLiteral("fills"), LShortcuts->Fills());
   if (ATarget)
     LDump.insert(QStringLiteral("targetText"), ATarget->Text());
   return LDump;
@@ -403,6 +410,8 @@ int Run(const QStringList& AArguments)
   }
   const QString LName = AArguments.first();
   QString LEntriesFile;
+  QString LIniFile;
+  QString LRecord;
   QString LCurrent;
   QString LFile;
   QString LActionsFile;
@@ -418,7 +427,12 @@ int Run(const QStringList& AArguments)
   {
     const QString& LArgument = AArguments[LIndex];
     if (LArgument == u"--ini" && LIndex + 1 < AArguments.size())
-      OptionsContainer().ReadIniFile(AArguments[++LIndex]);
+    {
+      LIniFile = AArguments[++LIndex];
+      OptionsContainer().ReadIniFile(LIniFile);
+    }
+    else if (LArgument == u"--record" && LIndex + 1 < AArguments.size())
+      LRecord = AArguments[++LIndex];
     else if (LArgument == u"--languages" && LIndex + 1 < AArguments.size())
       SetLanguagesPath(AArguments[++LIndex]);
     else if (LArgument == u"--language" && LIndex + 1 < AArguments.size())
@@ -477,10 +491,17 @@ int Run(const QStringList& AArguments)
       });
   TVelloc* LTarget = nullptr;
   // The steps on the window in front, ARoot without one; 0, or the exit code.
+  // A dialog that a step opens takes the next steps until it closes; then
+  // the window under it goes on with the rest.
+  qsizetype LNextStep = 0;
+  QWidget* LOuterRoot = nullptr;
   const auto LRunSteps = [&](QWidget* ARoot) -> int
   {
-    for (const QString& LStep : LSteps)
+    if (!LOuterRoot)
+      LOuterRoot = ARoot;
+    while (LNextStep < LSteps.size())
     {
+      const QString LStep = LSteps[LNextStep++];
       const QString LKind = LStep.section(u':', 0, 0);
       const QString LRest = LStep.section(u':', 1);
       const QString LObject = LRest.section(u'=', 0, 0).section(u':', 0, 0);
@@ -577,11 +598,17 @@ int Run(const QStringList& AArguments)
         return 2;
       }
       QCoreApplication::processEvents();
+      if (ARoot != LOuterRoot && !ARoot->isVisible())
+        return 0;
     }
     return 0;
   };
+  if (const int LHelp = RunHelpWindow(LName, LRunSteps); LHelp >= 0)
+    return LHelp;
   if (LName == u"AESDialog")
     return RunAESDialog(LType, LEditorFile, LSelect, LRunSteps);
+  if (const int LList = RunRecordDialog(LName, LIniFile, LRecord, LRunSteps); LList >= 0)
+    return LList;
   if (LName == u"CharacterMapForm" || LName == u"TextInsertForm" || LName == u"ASCIIArtToolForm")
   {
     // The target: a document manager holding the file in a tab of its own.
