@@ -437,6 +437,12 @@ public:
   void PDFFindNext();
   void PDFFindPrevious();
   void SetPDFSearchMatchesFound();
+  // The PDF tab's search bar: shown (false without one), searched with its
+  // three toggles, its highlighting switched, and closed.
+  bool TogglePDFSearch();
+  void PDFSearchText();
+  void PDFHighlightAll();
+  void PDFSearchClose();
   // The zoom box's item one step in or out from item AIndex.
   static int32_t PDFZoomStepIndex(int32_t AIndex, bool AZoomIn);
   // The zoom box's choice applied to its tab's view.
@@ -886,8 +892,11 @@ private:
   void AlignPDFZoomControls(TsTabSheet* ATabSheet);
   // The PDF panel's options for one tab.
   void SetPDFTabSheetOptions(TsTabSheet* ATabSheet);
+  void CreatePDFSearchPanel(TsTabSheet* ATabSheet);
   // Places and sizes a PDF tab's thumbnails by the options.
   void AlignPDFThumbnails(TsTabSheet* ATabSheet);
+  // The text editor's selection shown in the tab's hex view.
+  void MirrorSelectionToHex(TVelloc* AEditor);
   // The save dialog, then a copy of the document under the chosen name.
   QString SavePDFAs(TsTabSheet* ATabSheet);
   // A PDF tab's filled form written into its own file; false on a failure,
@@ -1046,6 +1055,11 @@ void RegisterPDFViewCommandOperations();
 void RegisterSearchOperations(TMainForm& AForm);
 // What the tests read of the tab's search bar: visible, text, label, items.
 QJsonObject SearchPanelState(TsTabSheet* ATabSheet);
+namespace EditorSearchUnit
+{
+// "1 match found", "2 / 5 matches found" and the like; empty for none.
+QString SearchMatchesText(int32_t ACount, int32_t AIndex);
+} // namespace EditorSearchUnit
 // How often the editor's search text took a new value.
 int32_t SearchTextChanges(const TVelloc* AEditor);
 

@@ -204,6 +204,20 @@ const QList<TProbeTabCommand>& Commands()
       Number("SelectionCaretY", &TEditor::SelectionCaretY),
       Plain("Undo", &TEditor::Undo),
       Plain("Redo", &TEditor::Redo),
+      Query("TogglePDFSearch", &TEditor::TogglePDFSearch),
+      Plain("PDFSearchText", &TEditor::PDFSearchText),
+      Plain("PDFHighlightAll", &TEditor::PDFHighlightAll),
+      Plain("PDFSearchClose", &TEditor::PDFSearchClose),
+      Plain("SetPDFSearchMatchesFound", &TEditor::SetPDFSearchMatchesFound),
+      Plain("ToggleHexEditor", &TEditor::ToggleHexEditor),
+      {"UpdateSearchItems",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // The items apart by "|".
+         AValid = true;
+         AEditor.UpdateSearchItems(AArgument.split(u'|', Qt::SkipEmptyParts));
+         return std::nullopt;
+       }},
       Plain("Cut", &TEditor::Cut),
       {"Copy",
        [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
