@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace OptionsViewPagesTest
 {
@@ -193,6 +194,64 @@ TEST_F(OptionsViewPages, TheDictionariesAreListedOnceSortedAndAStoredOneIsKept)
   EXPECT_EQ(Get<QComboBox>(QStringLiteral("ComboBoxUnderlineType"))->count(), 4);
   Ok();
   EXPECT_EQ(Stored(QStringLiteral("SpellCheckDictionary")), QStringLiteral("xx_XX"));
+}
+
+// The dialog over the main window with a C header open: OK reaches the
+// settings file and the open editor, Cancel neither.
+TEST(OptionsViewPagesProbe, OkStoresThePagesAndReachesTheEditorCancelNothing)
+{
+  const QString LFamily = QStringLiteral("DejaVu Sans Mono");
+  const QStringList LSteps = {QStringLiteral("main-window"),
+                              QStringLiteral("open:/usr/include/stdio.h"),
+                              QStringLiteral("options"),
+                              QStringLiteral("page:%1").arg(PageIndex(QStringLiteral("OptionsEditorTabulatorFrame"))),
+                              QStringLiteral("set:SpinEditTabWidth=8"),
+                              QStringLiteral("page:%1").arg(PageIndex(QStringLiteral("OptionsEditorRightMarginFrame"))),
+                              QStringLiteral("set:CheckBoxVisible=1"),
+                              QStringLiteral("set:SpinEditPosition="),
+                              QStringLiteral("page:%1").arg(PageIndex(QStringLiteral("OptionsEditorMinimapFrame"))),
+                              QStringLiteral("set:CheckBoxVisible=1"),
+                              QStringLiteral("page:%1").arg(PageIndex(QStringLiteral("OptionsEditorFontFrame"))),
+                              QStringLiteral("set:CheckBoxUseSameSettingsForAllColorThemes=1"),
+                              QStringLiteral("set:FontComboBoxText=") + LFamily,
+                              QStringLiteral("set:SpinEditText=11")};
+  if (!QFileInfo::exists(QStringLiteral("/usr/include/stdio.h")))
+    GTEST_SKIP() << "no C header here";
+  for (const bool LOk : {true, false})
+  {
+    QTemporaryDir LHome;
+    const TProbeRun LRun = RunProbeProgram(
+        LSteps + QStringList{LOk ? QStringLiteral("ok") : QStringLiteral("cancel"), QStringLiteral("editor")},
+        LHome.path());
+    ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+    QByteArray LIni;
+    for (const QString& LFile :
+         QDir(LHome.filePath(QStringLiteral("config"))).entryList({}, QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+      QFile LSettings(LHome.filePath(QStringLiteral("config/%1/%1.ini").arg(LFile)));
+      if (LSettings.open(QIODevice::ReadOnly))
+        LIni += LSettings.readAll();
+    }
+    const QStringList LEditor = LRun.Lines();
+    if (LOk)
+    {
+      for (const char* LLine :
+           {"TabWidth=8", "RightMarginVisible=True", "RightMarginPosition=80", "MinimapChecked=True"})
+        EXPECT_TRUE(LIni.contains(LLine)) << LLine;
+      EXPECT_TRUE(LIni.contains("TextFontName=" + LFamily.toUtf8()));
+      EXPECT_TRUE(LEditor.contains(QStringLiteral("Tabs.Width=8")));
+      EXPECT_TRUE(LEditor.contains(QStringLiteral("RightMargin.Position=80")));
+      EXPECT_TRUE(LEditor.contains(QStringLiteral("Minimap.Visible=True")));
+      EXPECT_TRUE(LEditor.contains(QStringLiteral("Fonts.Text.Name=") + LFamily));
+    }
+    else
+    {
+      EXPECT_FALSE(LIni.contains("TabWidth=8"));
+      EXPECT_FALSE(LEditor.contains(QStringLiteral("Tabs.Width=8")));
+      EXPECT_FALSE(LEditor.contains(QStringLiteral("Minimap.Visible=True")));
+    }
+    EXPECT_FALSE(LIni.contains("MinimapVisible"));
+  }
 }
 
 } // namespace
