@@ -257,6 +257,27 @@ void TVellocLines::Put(int32_t AIndex, const QString& AValue)
     OnPutted(this, AIndex, 1);
 }
 
+void TVellocLines::PutLines(int32_t AIndex, const QStringList& AValues, qsizetype AFirst, int32_t ACount)
+{
+  if (ACount <= 0)
+    return;
+  if (AIndex < 0 || AIndex + ACount > FCount || AFirst < 0 || AFirst + ACount > AValues.size())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+  if (OnBeforePutted)
+    OnBeforePutted(this, AIndex, ACount);
+  for (int32_t i = 0; i < ACount; ++i)
+  {
+    TVellocStringRecord& LRecord = FList[AIndex + i];
+    LRecord.Flags.Include(sfExpandedLengthUnknown);
+    LRecord.Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Exclude(sfEmptyLine);
+    LRecord.TextLine = AValues.at(AFirst + i);
+    LRecord.Flags.Include(sfLineStateModified).Exclude(sfLineStateNormal);
+    FollowChangedLine(AIndex + i);
+  }
+  if (OnPutted)
+    OnPutted(this, AIndex, ACount);
+}
+
 int32_t TVellocLines::StringLength(int32_t AIndex) const
 {
   if (AIndex < 0 || AIndex >= FCount)
