@@ -4,26 +4,12 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.Utils.Text.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
-
-QString FileTypeMaskText(const QString& AText)
-{
-  const qsizetype LOpen = AText.lastIndexOf(u'(');
-  if (LOpen < 0)
-    return QString();
-  const qsizetype LClose = AText.indexOf(u')', LOpen + 1);
-  return LClose < 0 ? AText.mid(LOpen + 1) : AText.mid(LOpen + 1, LClose - LOpen - 1);
-}
-
-QString FileTypeDescription(const QString& AText)
-{
-  const qsizetype LOpen = AText.lastIndexOf(u'(');
-  return (LOpen < 0 ? AText : AText.left(LOpen)).trimmed();
-}
 
 namespace FileTypesFrame
 {

@@ -43,7 +43,9 @@ TOptionsListFrame::TOptionsListFrame(QWidget* AOwner, const QString& AComponentN
   VirtualDrawTree->header()->setStretchLastSection(true);
   connect(VirtualDrawTree, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APoint) { PopupActionBar->popup(VirtualDrawTree->viewport()->mapToGlobal(APoint)); });
+  // A click moves the current row before it selects it.
   connect(VirtualDrawTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateActions(); });
+  connect(VirtualDrawTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
   connect(Model, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateActions(); });
   PageLayout()->setContentsMargins(0, 0, 0, 0);
   PageLayout()->addWidget(ButtonBar);
