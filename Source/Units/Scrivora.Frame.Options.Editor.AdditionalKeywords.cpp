@@ -209,6 +209,8 @@ private:
     const int LRow = LCurrent.isValid() ? LCurrent.row() : Model->rowCount();
     AppendRow(AllHighlighters(), QString(), LRow);
     SelectItem(Model->item(LRow, 0));
+    // So the keys go on in the grid: Right, then F2 edits the keyword.
+    VirtualDrawTree->setFocus();
   }
 
   void ActionDeleteExecute()

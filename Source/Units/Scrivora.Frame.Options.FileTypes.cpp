@@ -32,20 +32,19 @@ class TOptionsFileTypesFrame : public TMyOptionsBaseFrame
 {
 public:
   explicit TOptionsFileTypesFrame(QWidget* AOwner)
-      : TMyOptionsBaseFrame(AOwner, QStringLiteral("OptionsFileTypesFrame"))
+      : TMyOptionsBaseFrame(AOwner, QStringLiteral("OptionsFileTypesFrame"),
+                            {TOptionStore::osOptions,
+                             {{.Control = TOptionControl::ocLabel, .Name = "LabelExtensions", .Caption = "Extensions"},
+                              {.Control = TOptionControl::ocEdit, .Name = "EditExtensions"}}})
   {
     VirtualDrawTree = new QListWidget(this);
     VirtualDrawTree->setObjectName(QStringLiteral("VirtualDrawTree"));
     VirtualDrawTree->setMinimumSize(460, 360);
-    auto* LLabel = new QLabel(QStringLiteral("Extensions"), this);
-    LLabel->setObjectName(QStringLiteral("LabelExtensions"));
-    LLabel->setTextFormat(Qt::PlainText);
-    EditExtensions = new QLineEdit(this);
-    EditExtensions->setObjectName(QStringLiteral("EditExtensions"));
-    LLabel->setBuddy(EditExtensions);
-    PageLayout()->addWidget(VirtualDrawTree, 1);
-    PageLayout()->addWidget(LLabel);
-    PageLayout()->addWidget(EditExtensions);
+    EditExtensions = static_cast<QLineEdit*>(Control(QStringLiteral("EditExtensions")));
+    EditExtensions->setMinimumWidth(460);
+    static_cast<QLabel*>(Control(QStringLiteral("LabelExtensions")))->setBuddy(EditExtensions);
+    // The list above its label and edit.
+    PageLayout()->insertWidget(0, VirtualDrawTree, 1);
     connect(VirtualDrawTree, &QListWidget::currentRowChanged, this, [this] { VirtualDrawTreeClick(); });
     connect(EditExtensions, &QLineEdit::textEdited, this, [this] { EditExtensionsChange(); });
   }

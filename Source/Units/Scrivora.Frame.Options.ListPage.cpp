@@ -14,10 +14,29 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace OptionsListFrame
+{
+
+// The column captions as rows, so the options search finds the page by
+// them; the grid's header shows them.
+TOptionPageDeclaration ColumnRows(const QStringList& AColumns)
+{
+  TOptionPageDeclaration LDeclaration;
+  for (qsizetype LColumn = 0; LColumn < AColumns.size(); ++LColumn)
+    LDeclaration.Rows.push_back({.Control = TOptionControl::ocLabel,
+                                 .Name = QStringLiteral("LabelColumn%1").arg(LColumn),
+                                 .Caption = AColumns[LColumn]});
+  return LDeclaration;
+}
+
+} // namespace OptionsListFrame
+
 TOptionsListFrame::TOptionsListFrame(QWidget* AOwner, const QString& AComponentName, const QStringList& AColumns,
                                      const QList<int>& AWidths)
-    : TMyOptionsBaseFrame(AOwner, AComponentName)
+    : TMyOptionsBaseFrame(AOwner, AComponentName, OptionsListFrame::ColumnRows(AColumns))
 {
+  for (qsizetype LColumn = 0; LColumn < AColumns.size(); ++LColumn)
+    Control(QStringLiteral("LabelColumn%1").arg(LColumn))->hide();
   ImageList32 = new TImageList(32, 32, this);
   ImageList32->setObjectName(QStringLiteral("ImageList32"));
   ButtonBar = new TButtonBar(this);
@@ -66,14 +85,28 @@ TAction* TOptionsListFrame::AddAction(const char* AName, const QString& ACaption
   return LAction;
 }
 
+void TOptionsListFrame::showEvent(QShowEvent* AEvent)
+{
+  TMyOptionsBaseFrame::showEvent(AEvent);
+  // The dialog's font is known only now.
+  FitButtonBar();
+}
+
 void TOptionsListFrame::FinishButtonBar()
 {
+  FitButtonBar();
+  UpdateActions();
+}
+
+void TOptionsListFrame::FitButtonBar()
+{
+  ButtonBar->setMinimumHeight(0);
+  ButtonBar->setMaximumHeight(QWIDGETSIZE_MAX);
   ButtonBar->SetAlign(TAlign::alNone);
   ButtonBar->SetAutoSize(true);
   ButtonBar->setFixedHeight(ButtonBar->height());
   ButtonBar->SetAutoSize(false);
   ButtonBar->SetAlign(TAlign::alTop);
-  UpdateActions();
 }
 
 void TOptionsListFrame::Init()

@@ -44,7 +44,10 @@ protected:
   virtual void UpdateActions() {}
   static QIcon ThemeIcon(const char* AName, int AFallback);
   void Init() override;
+  void showEvent(QShowEvent* AEvent) override;
 
 private:
+  void FitButtonBar();
+
   QList<TAction*> FActions;
 };

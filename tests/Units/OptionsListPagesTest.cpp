@@ -178,6 +178,49 @@ TEST(OptionsListPagesProbe, TypedMasksSurviveAPageSwitchAndOpenTheirFilesWithThe
   EXPECT_TRUE(LLines.contains("Highlighter.Name=" + LFirstType)) << LRun.Out.constData();
 }
 
+TEST(OptionsListPagesProbe, DeletedSnippetsLeaveTheSnippetsFileOnlyAfterOk)
+{
+  for (const bool LAccept : {true, false})
+  {
+    QTemporaryDir LHome;
+    QDir().mkpath(LHome.filePath(QStringLiteral("config/probe")));
+    const QString LSnippets = LHome.filePath(QStringLiteral("config/probe/probe.snippets"));
+    {
+      TIniFile LIni(LSnippets, QStringConverter::Utf16LE);
+      const char* const LRecords[][2] = {{"B", "zeta"}, {"B", "Alpha"}, {"", "x"}};
+      for (int LIndex = 0; LIndex < 3; ++LIndex)
+      {
+        const QString LSection = QStringLiteral("Snippet%1").arg(LIndex);
+        LIni.WriteString(LSection, QStringLiteral("GroupName"), QString::fromLatin1(LRecords[LIndex][0]));
+        LIni.WriteString(LSection, QStringLiteral("Keyword"), QString::fromLatin1(LRecords[LIndex][1]));
+      }
+      LIni.UpdateFile();
+    }
+    const QByteArray LBefore = FileBytes(LSnippets);
+    const TProbeRun LRun =
+        RunProbeProgram({"main-window", "options", "page:14", "rows", "select:2", "action:ActionDelete", "select:2",
+                         "action:ActionDelete", "rows", LAccept ? "ok" : "cancel", "editor"},
+                        LHome.path());
+    ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+    const QStringList LLines = LRun.Lines();
+    EXPECT_EQ(LLines.value(0), R"({"rows":[{"cells":["x",""],"depth":0},{"cells":["B",""],"depth":0},)"
+                               R"({"cells":["Alpha",""],"depth":1},{"cells":["zeta",""],"depth":1}]})");
+    EXPECT_EQ(LLines.value(1), R"({"rows":[{"cells":["x",""],"depth":0}]})");
+    if (LAccept)
+    {
+      EXPECT_TRUE(LLines.contains("Snippets=1")) << LRun.Out.constData();
+      TIniFile LIni(LSnippets, QStringConverter::Utf16LE);
+      EXPECT_EQ(LIni.ReadString(QStringLiteral("Snippet0"), QStringLiteral("Keyword"), QString()), "x");
+      EXPECT_FALSE(LIni.SectionExists(QStringLiteral("Snippet1")));
+    }
+    else
+    {
+      EXPECT_TRUE(LLines.contains("Snippets=3")) << LRun.Out.constData();
+      EXPECT_EQ(FileBytes(LSnippets), LBefore);
+    }
+  }
+}
+
 class OptionsListPages : public TOptionPageFixture
 {
 protected:
