@@ -2,7 +2,10 @@
 
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
+#include "Scrivora.Form.Shortcuts.h"
+#include "Scrivora.Update.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -22,6 +25,7 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Form.Options.h"
+#include "Scrivora.Form.SearchForFiles.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -223,16 +227,22 @@ void TMainForm::FormCreate()
   CreateFirstEditor();
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
+  RegisterEditorFormatOperations();
   RegisterBookmarkListOperations(*this);
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
   RegisterPDFViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
+  RegisterCompareOperations();
+  RegisterUpdateOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
+  RegisterHelpWindowOperations();
   RegisterViewOperations();
+  RegisterDirectoryOperations();
+  RegisterOutputOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -358,6 +368,11 @@ TMyPageControl* TMainForm::CreateEditorPageControl(int32_t AColumn)
 
 void TMainForm::PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet*)
 {
+  if (ASender == FPageControlDirectory)
+  {
+    ProcessCommand(TEditorCommand::ecDirectoryOpen);
+    return;
+  }
   // The directory and output pages open their own dialogs, built with them.
   for (size_t LIndex = 0; LIndex < FPageControlEditors.size(); ++LIndex)
     if (FPageControlEditors[LIndex] == ASender && FEditors[LIndex])
@@ -1005,6 +1020,15 @@ QByteArray TMainForm::TestStateJson() const
                             {QStringLiteral("accepted"), LOptionsDialog.Accepted},
                             {QStringLiteral("searchHits"), LOptionsDialog.SearchHits}});
   AddViewTestState(LState);
+  if (FDirectory)
+    LState.insert(QStringLiteral("directory"), DirectoryStateJson(*FDirectory));
+  if (const TSearchForFilesForm* LSearch = SearchForFilesFormIfAny())
+    LState.insert(QStringLiteral("searchForFiles"),
+                  QJsonObject{{QStringLiteral("visible"), LSearch->isVisible()},
+                              {QStringLiteral("caption"), LSearch->windowTitle()},
+                              {QStringLiteral("rows"), LSearch->Model()->Count()},
+                              {QStringLiteral("visibleRows"), LSearch->Model()->VisibleCount()},
+                              {QStringLiteral("status"), LSearch->StatusTextValue()}});
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);

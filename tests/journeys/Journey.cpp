@@ -32,6 +32,8 @@ constexpr TSource CSources[] = {{"GPL-3", "/usr/share/common-licenses/GPL-3"},
                                 {"sprites.png", "/usr/share/qt6/doc/global/template/images/sprites-combined.png"},
                                 // A manual of 36 pages.
                                 {"libtasn1.pdf", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"},
+                                // The country codes as JSON, in one object of indented lines.
+                                {"iso_3166-1.json", "/usr/share/iso-codes/json/iso_3166-1.json"},
                                 // The BSD licence written as UTF-16 with its byte-order mark.
                                 {"utf16.txt", "/usr/share/common-licenses/BSD", true}};
 
@@ -662,6 +664,54 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
       LFile.write(LLine.toUtf8() + '\n');
     return true;
   }
+  if (LVerb == u"folder")
+  {
+    // folder NAME: a folder in the working folder; folder NAME exists: one is there.
+    const bool LCheck = LWords.size() == 2 && LWords[1] == u"exists";
+    if (LWords.size() != 1 && !LCheck)
+    {
+      AError = QStringLiteral("folder NAME, or folder NAME exists");
+      return false;
+    }
+    if (!LCheck)
+      return QDir().mkpath(Path(LWords[0]));
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          AWhy = QStringLiteral("there is no folder ") + LWords[0];
+          return QFileInfo(Path(LWords[0])).isDir();
+        },
+        AError);
+  }
+  if (LVerb == u"terminate")
+  {
+    // The program is sent SIGTERM, as a session's end or a kill sends it, and ends.
+    if (!Running())
+    {
+      AError = QStringLiteral("the program does not run");
+      return false;
+    }
+    FFirst->terminate();
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          AWhy = QStringLiteral("the program still runs");
+          return !Running();
+        },
+        AError);
+  }
+  if (LVerb == u"form")
+  {
+    // form NAME: a one-page form with the fields name, agree and size.
+    if (LWords.size() != 1 ||
+        QProcess::execute(QStringLiteral(SCRIVORA_JOURNEY_PROBE),
+                          {QStringLiteral("pdf-make"), QStringLiteral("--form"), Path(LWords[0])}) != 0)
+    {
+      AError = QStringLiteral("form NAME (the probe writes it)");
+      return false;
+    }
+    return true;
+  }
   if (LVerb == u"protect")
   {
     // protect NAME COPY PASSWORD: COPY is the PDF NAME locked with PASSWORD.
@@ -892,7 +942,8 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
   }
   if (LVerb == u"asks")
   {
-    // asks TEXT: a window over the main one says it.
+    // asks TEXT: a window over the main one says it; a modal one is also in
+    // front, so that the keys after it reach it.
     return WaitFor(
         [&](QString& AWhy)
         {
@@ -901,7 +952,12 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
           for (const QJsonValue& LWindow : State().value(QStringLiteral("windows")).toArray())
             for (const QJsonValue& LText : LWindow[QStringLiteral("texts")].toArray())
               if (LText[QStringLiteral("text")].toString().contains(LRest))
-                return true;
+              {
+                if (!LWindow[QStringLiteral("modal")].toBool() || LWindow[QStringLiteral("active")].toBool())
+                  return true;
+                AWhy = QStringLiteral("the window saying \"%1\" is not in front yet").arg(LRest);
+                return false;
+              }
           return false;
         },
         AError);
