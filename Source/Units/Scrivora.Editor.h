@@ -1090,3 +1090,7 @@ QStringList AvailablePrinterNames();
 TPrinterListHook SetPrinterListHook(TPrinterListHook AHook);
 // File, Print preview and File, HTML export of the active column.
 void RegisterPrintCommandOperations();
+
+// The texts that stand for every highlighter in the additional keywords: the
+// English one and the current language's.
+QStringList AllHighlightersTexts();

@@ -9,14 +9,17 @@
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Frame.Options.Directory.TabSheet.h"
 #include "Scrivora.Frame.Options.Directory.h"
+#include "Scrivora.Frame.Options.Editor.AdditionalKeywords.h"
 #include "Scrivora.Frame.Options.Editor.Backup.h"
 #include "Scrivora.Frame.Options.Editor.BookmarkList.h"
 #include "Scrivora.Frame.Options.Editor.Caret.h"
+#include "Scrivora.Frame.Options.Editor.CompletionProposal.Snippets.h"
 #include "Scrivora.Frame.Options.Editor.CompletionProposal.h"
 #include "Scrivora.Frame.Options.Editor.Defaults.h"
 #include "Scrivora.Frame.Options.Editor.FileOptions.h"
 #include "Scrivora.Frame.Options.Editor.Folding.h"
 #include "Scrivora.Frame.Options.Editor.Font.h"
+#include "Scrivora.Frame.Options.Editor.HighlightLine.h"
 #include "Scrivora.Frame.Options.Editor.LeftMargin.Bookmarks.h"
 #include "Scrivora.Frame.Options.Editor.LeftMargin.LineNumbers.h"
 #include "Scrivora.Frame.Options.Editor.LeftMargin.h"
@@ -36,6 +39,7 @@
 #include "Scrivora.Frame.Options.Editor.Tabulator.h"
 #include "Scrivora.Frame.Options.Editor.WordWrap.h"
 #include "Scrivora.Frame.Options.Editor.XMLTree.h"
+#include "Scrivora.Frame.Options.FileTypes.h"
 #include "Scrivora.Frame.Options.HTML.Export.h"
 #include "Scrivora.Frame.Options.HexEditor.h"
 #include "Scrivora.Frame.Options.ImageView.h"
@@ -80,16 +84,16 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, OptionsDirectoryFrame},
       {7, "Tabs", 6, "ActionDirectoryTabs", "OptionsDirectoryTabsFrame", 113, pnNothing, OptionsDirectoryTabsFrame},
       {8, "Editor", -1, "ActionEditor", "OptionsEditorOptionsFrame", 104, pnNothing, OptionsEditorOptionsFrame},
-      {9, "Additional keywords", 8, "ActionEditorAdditionalKeywords", "OptionsEditorAdditionalKeywordsFrame", 237, pnNothing, nullptr},
+      {9, "Additional keywords", 8, "ActionEditorAdditionalKeywords", "OptionsEditorAdditionalKeywordsFrame", 237, pnNothing, OptionsEditorAdditionalKeywordsFrame},
       {10, "Backup", 8, "ActionEditorBackup", "OptionsEditorBackupFrame", 202, pnNothing, OptionsEditorBackupFrame},
       {11, "Bookmark list", 8, "ActionEditorBookmarkList", "OptionsEditorBookmarkListFrame", 227, pnNothing, OptionsEditorBookmarkListFrame},
       {12, "Caret", 8, "ActionEditorCaret", "OptionsEditorCaretFrame", 105, pnNothing, OptionsEditorCaretFrame},
       {13, "Completion proposal", 8, "ActionEditorCompletionProposal", "OptionsEditorCompletionProposalFrame", 107, pnNothing, OptionsEditorCompletionProposalFrame},
-      {14, "Snippets", 13, "ActionEditorCompletionProposalSnippets", "OptionsEditorCompletionProposalSnippetsFrame", 221, pnNothing, nullptr},
+      {14, "Snippets", 13, "ActionEditorCompletionProposalSnippets", "OptionsEditorCompletionProposalSnippetsFrame", 221, pnNothing, OptionsEditorCompletionProposalSnippetsFrame},
       {15, "Defaults", 8, "ActionEditorDefaults", "OptionsEditorDefaultsFrame", 115, pnNothing, OptionsEditorDefaultsFrame},
       {16, "File", 8, "ActionEditorFile", "OptionsEditorFileFrame", 0, pnNothing, OptionsEditorFileFrame},
       {17, "Folding", 8, "ActionEditorFolding", "OptionsEditorFoldingFrame", 106, pnNothing, OptionsEditorFoldingFrame},
-      {18, "Highlight line", 8, "ActionEditorHighlightLine", "OptionsEditorHighlightLineFrame", 249, pnNothing, nullptr},
+      {18, "Highlight line", 8, "ActionEditorHighlightLine", "OptionsEditorHighlightLineFrame", 249, pnNothing, OptionsEditorHighlightLineFrame},
       {19, "Left margin", 8, "ActionEditorLeftMargin", "OptionsEditorLeftMarginFrame", 109, pnNothing, OptionsEditorLeftMarginFrame},
       {20, "Bookmarks", 19, "ActionEditorLeftMarginBookmarks", "OptionsEditorLeftMarginBookmarksFrame", 39, pnNothing, OptionsEditorLeftMarginBookmarksFrame},
       {21, "Line numbers", 19, "ActionEditorLeftMarginLineNumbers", "OptionsEditorLeftMarginLineNumbersFrame", 58, pnNothing, OptionsEditorLeftMarginLineNumbersFrame},
@@ -110,7 +114,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {36, "Font", 35, "ActionEditorThemeFont", "OptionsEditorFontFrame", 108, pnNothing, OptionsEditorFontFrame},
       {37, "Word wrap", 8, "ActionEditorWordWrap", "OptionsEditorWordWrapFrame", 57, pnNothing, OptionsEditorWordWrapFrame},
       {38, "XML tree", 8, "ActionEditorXMLTree", "OptionsEditorXMLTreeFrame", 116, pnNothing, OptionsEditorXMLTreeFrame},
-      {39, "File Types", -1, "ActionFileTypes", "OptionsFileTypesFrame", 120, pnNothing, nullptr},
+      {39, "File Types", -1, "ActionFileTypes", "OptionsFileTypesFrame", 120, pnNothing, OptionsFileTypesFrame},
       {40, "Hex editor", -1, "ActionHexEditor", "OptionsHexEditorFrame", 165, pnNothing, &OptionsHexEditorFrame},
       {42, "Image view", -1, "ActionImageView", "OptionsImageViewFrame", 230, pnNothing, &OptionsImageViewFrame},
       {41, "HTML export", -1, "ActionHTMLExport", "OptionsHTMLExportFrame", 140, pnNothing, &OptionsHTMLExportFrame},
