@@ -495,6 +495,9 @@ public:
   // Tabs; the page control owns them.
   TsTabSheet* CreateTabSheet(const TEditorOpenParams& AParams);
   TsTabSheet* CreateTabSheet() { return CreateTabSheet(TEditorOpenParams::New()); }
+  // An active tab before the new-tab page for a window shown inside it (the
+  // chat); its PanelContent takes the window.
+  TsTabSheet* CreateWindowTabSheet(const QString& ACaption);
   void SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions);
   void SetActivePage(TsTabSheet* ATabSheet);
   void RequestActionRefresh();

@@ -21,6 +21,7 @@ class QStandardItemModel;
 class QToolButton;
 class QTreeView;
 class TAIChatClient;
+class TEditor;
 class TFormPopupMenu;
 class TPopupAIChatAPIDialog;
 class TPopupAIChatModelDialog;
@@ -77,6 +78,7 @@ public:
   void DropPicker(int AItem);
   // Shown inside a document tab: no Close, no bottom margin, no frame.
   void SetTabMode(bool AValue);
+  bool TabMode() const { return FTabMode; }
 
   // The list's top-level nodes and their message nodes.
   QStandardItemModel* Nodes() const { return FNodes; }
@@ -105,6 +107,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
@@ -139,3 +142,6 @@ TAIChatForm* AIChatForm();
 TAIChatForm* ExistingAIChatForm();
 // The window made by the main window for a tab becomes the one window too.
 void SetAIChatForm(TAIChatForm* AForm);
+// Shows the chat in a tab of the column: its tab when there is one, else a
+// new tab captioned ACaption (a separate window closes first).
+void ShowAIChatTab(TEditor& AEditor, const QString& ACaption);
