@@ -498,6 +498,8 @@ public:
   // An active tab before the new-tab page for a window shown inside it (the
   // chat); its PanelContent takes the window.
   TsTabSheet* CreateWindowTabSheet(const QString& ACaption);
+  // Frees such a tab and its window; the page before it becomes active.
+  void FreeWindowTabSheet(TsTabSheet* ATabSheet);
   void SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions);
   void SetActivePage(TsTabSheet* ATabSheet);
   void RequestActionRefresh();

@@ -247,6 +247,27 @@ void ShowAIChatTab(TEditor& AEditor, const QString& ACaption)
   LForm->show();
 }
 
+void PlaceAIChat(TEditor& AEditor, const QString& ACaption)
+{
+  TAIChatForm* LForm = ExistingAIChatForm();
+  if (!LForm || LForm->TabMode() == OptionsContainer().AIChatShowInTab())
+    return;
+  if (!LForm->TabMode())
+  {
+    ShowAIChatTab(AEditor, ACaption);
+    return;
+  }
+  for (QWidget* LParent = LForm->parentWidget(); LParent; LParent = LParent->parentWidget())
+    if (auto* LTab = qobject_cast<TsTabSheet*>(LParent))
+    {
+      // The tab and its chat go (the archive is written), then the window.
+      AEditor.FreeWindowTabSheet(LTab);
+      break;
+    }
+  TAIChatForm* LWindow = AIChatForm();
+  LWindow->show();
+}
+
 TAIChatForm::TAIChatForm(QWidget* AOwner) : TMyForm(AOwner, AOwner ? Qt::Widget : Qt::Window)
 {
   setObjectName(QStringLiteral("AIChatForm"));

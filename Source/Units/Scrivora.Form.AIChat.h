@@ -145,3 +145,6 @@ void SetAIChatForm(TAIChatForm* AForm);
 // Shows the chat in a tab of the column: its tab when there is one, else a
 // new tab captioned ACaption (a separate window closes first).
 void ShowAIChatTab(TEditor& AEditor, const QString& ACaption);
+// After the options: the chat moves between its window and the tab as
+// AIChatShowInTab says.
+void PlaceAIChat(TEditor& AEditor, const QString& ACaption);

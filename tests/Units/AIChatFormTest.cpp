@@ -420,3 +420,52 @@ TEST(AIChatCommand, OpensTheWindowOrItsOneTab)
 }
 
 } // namespace AIChatFormTestNs
+
+namespace AIChatFormTestNs
+{
+
+TEST(AIChatCommand, TheOptionMovesTheChatBetweenItsWindowAndTheTab)
+{
+  QTemporaryDir LHome;
+  ASSERT_TRUE(QDir().mkpath(LHome.filePath(QStringLiteral("config/probe"))));
+  QFile LIni(LHome.filePath(QStringLiteral("config/probe/probe.ini")));
+  ASSERT_TRUE(LIni.open(QIODevice::WriteOnly));
+  LIni.write("[Options]\nAIChatAPIKeyOpenAI=sk-probe\n");
+  LIni.close();
+  const TProbeRun LRun = RunProbeProgram(
+      {QStringLiteral("main-window"), QStringLiteral("action:ActionToolsAIChat"), QStringLiteral("options"),
+       QStringLiteral("page:5"), QStringLiteral("set:CheckBoxShowInTab=1"), QStringLiteral("ok"),
+       QStringLiteral("state"), QStringLiteral("windows"), QStringLiteral("options"), QStringLiteral("page:5"),
+       QStringLiteral("set:CheckBoxShowInTab=0"), QStringLiteral("ok"), QStringLiteral("state"),
+       QStringLiteral("windows"), QStringLiteral("close")},
+      LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  QList<QStringList> LTabs;
+  QList<QStringList> LWindows;
+  for (const QByteArray& LLine : LRun.Out.split('\n'))
+  {
+    const QJsonDocument LDocument = QJsonDocument::fromJson(LLine);
+    if (LDocument.isObject() && LDocument.object().contains(u"columns"))
+    {
+      QStringList LCaptions;
+      for (const QJsonValue LTab : LDocument.object()[u"columns"][0][u"tabs"].toArray())
+        LCaptions.append(LTab[u"caption"].toString());
+      LTabs.append(LCaptions);
+    }
+    else if (LDocument.isArray())
+    {
+      QStringList LNames;
+      for (const QJsonValue LWindow : LDocument.array())
+        LNames.append(LWindow[u"name"].toString());
+      LWindows.append(LNames);
+    }
+  }
+  ASSERT_EQ(LTabs.size(), 2) << LRun.Out.toStdString();
+  ASSERT_EQ(LWindows.size(), 2);
+  EXPECT_EQ(LTabs[0], (QStringList{QStringLiteral("Untitled1"), QStringLiteral("AI Chat")}));
+  EXPECT_FALSE(LWindows[0].contains(u"AIChatForm"));
+  EXPECT_EQ(LTabs[1], QStringList{QStringLiteral("Untitled1")});
+  EXPECT_TRUE(LWindows[1].contains(u"AIChatForm"));
+}
+
+} // namespace AIChatFormTestNs
