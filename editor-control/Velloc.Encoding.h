@@ -229,3 +229,12 @@ TTextCoder* GetBase4096Encoding();
 // eBase64WithLineBreaks, eHTML and eURL, which work on the document's bytes
 // rather than on its text, and for eNone.
 TTextCoder* GetTextCoder(TVellocCoding ACoding, const TVellocEncoding* AEncoding);
+
+// AText coded (AEncode) or decoded with ACoding. eBase64WithLineBreaks and
+// eURL work on the bytes of the text in AEncoding (nullptr: UTF-8): Base64 in
+// lines of 76 characters ended by ALineBreak, and percent escapes; eHTML
+// escapes and reads back the characters that HTML reserves. A text the
+// encoding cannot hold, or a coded text that is not valid, raises
+// ETextCoderError. eNone gives the text back.
+QString CodeText(TVellocCoding ACoding, const QString& AText, const TVellocEncoding* AEncoding,
+                 const QString& ALineBreak, bool AEncode);

@@ -255,8 +255,9 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, T
   {
     FLines->Put(LFirstLine, LPrefix + LSegments.Texts.first());
     FLines->InsertLines(LFirstLine + 1, LBreaks, true);
-    for (int32_t i = 1; i <= LBreaks; ++i)
-      FLines->Put(LFirstLine + i, i == LBreaks ? LSegments.Texts.at(i) + LSuffix : LSegments.Texts.at(i));
+    // The whole lines in one go: a large paste notifies once, not per line.
+    FLines->PutLines(LFirstLine + 1, LSegments.Texts, 1, LBreaks - 1);
+    FLines->Put(LFirstLine + LBreaks, LSegments.Texts.at(LBreaks) + LSuffix);
     // The line's own break stays after the rest of the line; the breaks
     // within the text are kept as the text has them.
     FLines->SetLineBreakFlags(LFirstLine + LBreaks, FLines->GetLineBreakFlags(LFirstLine));

@@ -75,10 +75,17 @@ public:
   QString operator[](int32_t AIndex) const { return Get(AIndex); }
   const QString& GetTextLines(int32_t AIndex) const { return FList[AIndex].TextLine; }
   void Put(int32_t AIndex, const QString& AValue);
+  // Existing lines from AIndex on take ACount texts of AValues from AFirst,
+  // with one notification for them all.
+  void PutLines(int32_t AIndex, const QStringList& AValues, qsizetype AFirst, int32_t ACount);
   int32_t Add(const QString& AValue);
   int32_t AddLine(const QString& AValue);
   void Insert(int32_t AIndex, const QString& AValue);
   void InsertLine(int32_t AIndex, TVellocStringFlag AFlag);
+  // Inserts empty lines flagged sfEmptyLine so that they end at the
+  // ascending indexes ARows of the grown store, in one pass however many;
+  // as with InsertLine no insertion is notified for them.
+  void InsertFillerLines(const std::vector<int32_t>& ARows);
   void InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings = nullptr);
   void InsertText(int32_t AIndex, const QString& AText);
   void Delete(int32_t AIndex);

@@ -1693,6 +1693,17 @@ public:
   // 4 title, 5 unchanged, 6 to 8 the keyword cases; -1 the next of the cycle
   // 0 to 5, which starts again at 0 for another selected text.
   void ToggleSelectedCase(int32_t ACase = -1);
+  // The selection, or the whole text, coded or decoded with ACoding as one
+  // undo step (CodeText of the line store's encoding). A coder's refusal
+  // (ETextCoderError) leaves text and selection as they were; a result that
+  // is empty changes nothing.
+  void Encode(TVellocCoding ACoding);
+  void Decode(TVellocCoding ACoding);
+
+private:
+  void CodeSelection(TVellocCoding ACoding, bool AEncode);
+
+public:
   // ALineNumber from 1; with sfEmptyLine in AFlags the line becomes a
   // placeholder line of the compare view.
   void ReplaceLine(int32_t ALineNumber, const QString& AValue, TVellocStringFlags AFlags);
@@ -2192,6 +2203,7 @@ private:
   void ScrollBarAction(TScrollBarKind AKind, int AAction);
   void ApplyScrollBars();
   void ShowScrollBar(QScrollBar* ABar, bool AShow, int32_t AMaximum, int32_t APage, int32_t AStep, int32_t AValue);
+  void SetScrollBarPolicy(Qt::Orientation AOrientation, Qt::ScrollBarPolicy APolicy);
   void GetMinimapLeftRight();
   int32_t MinimapTopLineFor(int32_t ATopLine) const;
   int32_t TextAreaWidth() const;

@@ -107,25 +107,37 @@ QString OpenStoredSecret(const QString& AStored, bool& ASealedUnreadable)
 
 QString TrimResultTrailingSpaces(const QString& AText, bool ATrimLast)
 {
+  // As TextTrimRight trims: blanks and controls, but not U+001A (a NUL of the
+  // file), and never the line breaks that end the lines.
+  const auto LTrimmable = [](QChar C) { return C.unicode() <= 32 && C.unicode() != 0x1A && C != u'\r' && C != u'\n'; };
   QString LResult;
-  LResult.reserve(AText.size());
-  qsizetype LStart = 0;
-  while (LStart <= AText.size())
+  qsizetype LCopied = 0;
+  const qsizetype LSize = AText.size();
+  for (qsizetype LStart = 0; LStart <= LSize;)
   {
     qsizetype LEnd = LStart;
-    while (LEnd < AText.size() && AText[LEnd] != u'\n' && AText[LEnd] != u'\r')
+    while (LEnd < LSize && AText[LEnd] != u'\n' && AText[LEnd] != u'\r')
       ++LEnd;
-    const QString LLine = AText.mid(LStart, LEnd - LStart);
-    const bool LLast = LEnd >= AText.size();
-    LResult += LLast && !ATrimLast ? LLine : TextTrimRight(LLine);
+    const bool LLast = LEnd >= LSize;
+    qsizetype LKept = LEnd;
+    if (!LLast || ATrimLast)
+      while (LKept > LStart && LTrimmable(AText[LKept - 1]))
+        --LKept;
+    // Only a text that loses something is copied.
+    if (LKept < LEnd)
+    {
+      if (LResult.isNull())
+        LResult.reserve(LSize);
+      LResult.append(QStringView(AText).mid(LCopied, LKept - LCopied));
+      LCopied = LEnd;
+    }
     if (LLast)
       break;
-    qsizetype LBreak = 1;
-    if (AText[LEnd] == u'\r' && LEnd + 1 < AText.size() && AText[LEnd + 1] == u'\n')
-      LBreak = 2;
-    LResult += AText.mid(LEnd, LBreak);
-    LStart = LEnd + LBreak;
+    LStart = LEnd + (AText[LEnd] == u'\r' && LEnd + 1 < LSize && AText[LEnd + 1] == u'\n' ? 2 : 1);
   }
+  if (LCopied == 0)
+    return AText;
+  LResult.append(QStringView(AText).mid(LCopied));
   return LResult;
 }
 

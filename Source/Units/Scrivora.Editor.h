@@ -50,6 +50,7 @@ class QJsonObject;
 struct TVellocTextPosition;
 struct TVellocReplaceTextParams;
 enum class TVellocReplaceAction : uint8_t;
+enum class TDatabase : uint8_t;
 // Views that their own units build; a tab only holds them.
 class THexEditor;
 class TPDFiumControl;
@@ -696,6 +697,20 @@ public:
   // The AES dialog on the focused editor; the caption follows a change.
   void EncryptAES();
   void DecryptAES();
+  // Rewrites of the text of the active tab, each one undo step over the
+  // selection or, without one, the whole text. A step that fails shows why
+  // and leaves the text as it was. Codings, split, join and line wrap act on
+  // the focused editor, the rest on the main one. An empty separator, and a
+  // width of 0, are asked for; a width below 0 does nothing.
+  void Encode(TVellocCoding ACoding);
+  void Decode(TVellocCoding ACoding);
+  void FormatFile(TFormatType AFileType);
+  void JSONToXML();
+  void XMLToJSON();
+  void ValidateXML();
+  void SplitText(const QString& ASeparator);
+  void JoinText(const QString& ASeparator);
+  void LineWrap(int32_t AWidth);
   void DeleteEmptyLines();
   void DeleteWhitespace();
   void DeleteComments();
@@ -768,6 +783,12 @@ private:
   void PasteSearchText();
   // Refreshes the active tab's caption from AEditor.
   void RefreshCaption(const TVelloc* AEditor);
+  // The frame of the whole-text rewrites: AStep turns the selected text (all
+  // of it without a selection) into AResult, or gives false and the reason.
+  // Bookmarks and marks keep their lines; undo gives back text and caret.
+  bool RewriteText(TVelloc* AEditor,
+                   const std::function<bool(const QString& ASource, QString& AResult, QString& AError)>& AStep);
+  void CodeText(TVellocCoding ACoding, bool AEncode);
 
   // Opening.
   void OpenWithDialog(const TEditorOpenParams& AParams);
@@ -874,6 +895,9 @@ private:
   void AlignPDFThumbnails(TsTabSheet* ATabSheet);
   // The save dialog, then a copy of the document under the chosen name.
   QString SavePDFAs(TsTabSheet* ATabSheet);
+  // A PDF tab's filled form written into its own file; false on a failure,
+  // which is shown.
+  bool SavePDFForm(TsTabSheet* ATabSheet);
   void CreateSearchPanel(TsTabSheet* ATabSheet);
   void AlignSearchPanel(TMyPanel* APanel, int32_t AAlign);
   // The options' part of the search bar: place, button widths, shown, the
@@ -1002,6 +1026,14 @@ TVellocEncoding* WholeTextEncoding(TVellocLines& ALines, bool AWithBOM);
 // The dispatcher's operations for the editing commands of the active column;
 // the main window registers them when it is made.
 void RegisterEditorCommandOperations();
+// The coding, format, conversion, split, join and wrap commands.
+void RegisterEditorFormatOperations();
+// The SQL dialect a highlighter's name ends in ("SQL - MySQL"); the standard
+// one for any other name.
+TDatabase SQLDialectOfHighlighter(const QString& AHighlighterName);
+// The lines of AText cut at the last blank within AWidth characters, or at
+// AWidth without one; joined by ALineBreak. The blanks stay at the cuts.
+QString WrapLines(const QString& AText, int32_t AWidth, const QString& ALineBreak);
 // The width of the number column of the tab's bookmark list (0 without
 // line numbers or list), and the text a row shows.
 int32_t BookmarkListNumberWidth(TsTabSheet* ATabSheet);

@@ -203,6 +203,7 @@ void TMainForm::CreateBarActions()
   // The toolbar's compare button; older lists call it "ActionToolsCompareFiles".
   LCommand("ActionToolsSelectForTextCompare", "Select for compare", TEditorCommand::ecSelectActiveFileForTextCompare,
            false);
+  LCommand("ActionToolsTextCompare", "Text compare", TEditorCommand::ecTextCompare, false);
   for (const TMenuPage& LPage : CMenuPages)
   {
     const QString LPageName = QString::fromLatin1(LPage.Name);

@@ -1,5 +1,8 @@
 #include "Velloc.Encoding.Names.h"
 #include "Velloc.Encoding.h"
+#include "Velloc.Lines.h"
+#include "Velloc.Undo.List.h"
+#include "Velloc.h"
 
 #include "TestSupport.h"
 
@@ -383,3 +386,84 @@ TEST(VellocTextCodersTest, ProbeCodesStandardInput)
   ASSERT_TRUE(LUnknown.waitForFinished(30000));
   EXPECT_EQ(LUnknown.exitCode(), 2);
 }
+
+// The codings that work on the document's bytes (Base64 in lines, URL) and
+// HTML escapes, and the control's Encode and Decode as one undo step.
+namespace VellocCodeTextTest
+{
+
+TEST(VellocCodeText, ByteCodingsFollowTheDocumentsEncodingAndComeBack)
+{
+  struct TRow
+  {
+    TVellocCoding Coding;
+    const char* EncodingName;
+    QString Text;
+    QString Coded;
+  };
+  const QString LGerman = QString::fromUtf8("Grüße & <Maß>");
+  const TRow CRows[] = {
+      {TVellocCoding::eURL, "UTF-8", LGerman, "Gr%C3%BC%C3%9Fe%20%26%20%3CMa%C3%9F%3E"},
+      {TVellocCoding::eURL, "iso-8859-1", LGerman, "Gr%FC%DFe%20%26%20%3CMa%DF%3E"},
+      {TVellocCoding::eURL, "UTF-16LE", "Ab", "A%00b%00"},
+      {TVellocCoding::eBase64WithLineBreaks, "iso-8859-1", LGerman, "R3L832UgJiA8TWHfPg=="},
+      {TVellocCoding::eBase64WithLineBreaks, "UTF-8", QString(57, u'x'),
+       QString(76, u'e').replace(QStringLiteral("eeee"), QStringLiteral("eHh4")) + QStringLiteral("\r\n")},
+      {TVellocCoding::eHTML, "UTF-8", LGerman, QString::fromUtf8("Grüße &amp; &lt;Maß&gt;")},
+  };
+  for (const TRow& LRow : CRows)
+  {
+    const TVellocEncoding* LEncoding = TVellocEncoding::GetEncoding(QString::fromLatin1(LRow.EncodingName));
+    ASSERT_NE(LEncoding, nullptr) << LRow.EncodingName;
+    const QString LCoded = CodeText(LRow.Coding, LRow.Text, LEncoding, QStringLiteral("\r\n"), true);
+    // 57 bytes fill one line of 76: the break comes only before a next line.
+    EXPECT_EQ(LCoded, LRow.Coded.trimmed()) << LRow.EncodingName;
+    EXPECT_EQ(CodeText(LRow.Coding, LCoded, LEncoding, QStringLiteral("\r\n"), false), LRow.Text) << LRow.EncodingName;
+  }
+  const QString LLong(200, u'y');
+  const QStringList LLines =
+      CodeText(TVellocCoding::eBase64WithLineBreaks, LLong, nullptr, QStringLiteral("\n"), true).split(u'\n');
+  ASSERT_EQ(LLines.size(), 4);
+  EXPECT_EQ(LLines[0].size(), 76);
+  EXPECT_EQ(LLines[2].size(), 76);
+}
+
+TEST(VellocCodeText, TextThatIsNoCodingOrThatTheEncodingCannotHoldIsRefused)
+{
+  const TVellocEncoding* LLatin1 = TVellocEncoding::GetEncoding(QStringLiteral("iso-8859-1"));
+  ASSERT_NE(LLatin1, nullptr);
+  EXPECT_THROW(CodeText(TVellocCoding::eURL, QStringLiteral("€"), LLatin1, QStringLiteral("\n"), true),
+               ETextCoderError);
+  EXPECT_THROW(CodeText(TVellocCoding::eBase64WithLineBreaks, QStringLiteral("€"), LLatin1, QStringLiteral("\n"), true),
+               ETextCoderError);
+  EXPECT_THROW(CodeText(TVellocCoding::eURL, QStringLiteral("a%4"), nullptr, QStringLiteral("\n"), false),
+               ETextCoderError);
+  EXPECT_THROW(
+      CodeText(TVellocCoding::eBase64WithLineBreaks, QStringLiteral("ab$c"), nullptr, QStringLiteral("\n"), false),
+      ETextCoderError);
+  // Entities that are not ours stay as they are.
+  EXPECT_EQ(CodeText(TVellocCoding::eHTML, QStringLiteral("&copy; &#65;&#x42; & &;"), nullptr, QString(), false),
+            QStringLiteral("&copy; AB & &;"));
+}
+
+TEST(VellocCodeText, EncodeIsOneUndoStepAndARefusedDecodeChangesNothing)
+{
+  TVelloc LEditor;
+  LEditor.SetText(QStringLiteral("one two"));
+  LEditor.SetTextPositionAndSelection({2, 0}, {2, 0}, {2, 0});
+  const TVellocTextPosition LCaret = LEditor.TextPosition();
+  LEditor.Encode(TVellocCoding::eBase64);
+  EXPECT_EQ(LEditor.Text(), QStringLiteral("b25lIHR3bw=="));
+  LEditor.DoUndo();
+  EXPECT_EQ(LEditor.Text(), QStringLiteral("one two"));
+  EXPECT_EQ(LEditor.TextPosition(), LCaret);
+
+  const QString LBefore = LEditor.Text();
+  const int32_t LItems = LEditor.UndoList()->ItemCount();
+  EXPECT_THROW(LEditor.Decode(TVellocCoding::eBase32), ETextCoderError);
+  EXPECT_EQ(LEditor.Text(), LBefore);
+  EXPECT_EQ(LEditor.UndoList()->ItemCount(), LItems);
+  EXPECT_FALSE(LEditor.SelectionAvailable());
+}
+
+} // namespace VellocCodeTextTest

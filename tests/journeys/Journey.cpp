@@ -32,6 +32,8 @@ constexpr TSource CSources[] = {{"GPL-3", "/usr/share/common-licenses/GPL-3"},
                                 {"sprites.png", "/usr/share/qt6/doc/global/template/images/sprites-combined.png"},
                                 // A manual of 36 pages.
                                 {"libtasn1.pdf", "/usr/share/doc/libtasn1-doc/libtasn1.pdf"},
+                                // The country codes as JSON, in one object of indented lines.
+                                {"iso_3166-1.json", "/usr/share/iso-codes/json/iso_3166-1.json"},
                                 // The BSD licence written as UTF-16 with its byte-order mark.
                                 {"utf16.txt", "/usr/share/common-licenses/BSD", true}};
 
@@ -660,6 +662,54 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
     }
     for (const QString& LLine : LWords.mid(1).join(u' ').split(QStringLiteral(" | ")))
       LFile.write(LLine.toUtf8() + '\n');
+    return true;
+  }
+  if (LVerb == u"folder")
+  {
+    // folder NAME: a folder in the working folder; folder NAME exists: one is there.
+    const bool LCheck = LWords.size() == 2 && LWords[1] == u"exists";
+    if (LWords.size() != 1 && !LCheck)
+    {
+      AError = QStringLiteral("folder NAME, or folder NAME exists");
+      return false;
+    }
+    if (!LCheck)
+      return QDir().mkpath(Path(LWords[0]));
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          AWhy = QStringLiteral("there is no folder ") + LWords[0];
+          return QFileInfo(Path(LWords[0])).isDir();
+        },
+        AError);
+  }
+  if (LVerb == u"terminate")
+  {
+    // The program is sent SIGTERM, as a session's end or a kill sends it, and ends.
+    if (!Running())
+    {
+      AError = QStringLiteral("the program does not run");
+      return false;
+    }
+    FFirst->terminate();
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          AWhy = QStringLiteral("the program still runs");
+          return !Running();
+        },
+        AError);
+  }
+  if (LVerb == u"form")
+  {
+    // form NAME: a one-page form with the fields name, agree and size.
+    if (LWords.size() != 1 ||
+        QProcess::execute(QStringLiteral(SCRIVORA_JOURNEY_PROBE),
+                          {QStringLiteral("pdf-make"), QStringLiteral("--form"), Path(LWords[0])}) != 0)
+    {
+      AError = QStringLiteral("form NAME (the probe writes it)");
+      return false;
+    }
     return true;
   }
   if (LVerb == u"protect")

@@ -14,6 +14,7 @@
 #include "ProbeTabsCommands.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
+#include "RaRuraru.SQL.Formatter.Options.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.Dialog.ConfirmReplace.h"
 #include "Scrivora.Dialog.FileList.h"
@@ -32,6 +33,7 @@
 #include "Scrivora.XMLTree.h"
 #include "Velloc.Clipboard.h"
 #include "Velloc.Encoding.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.LeftMargin.LineNumbers.h"
 #include "Velloc.LeftMargin.h"
 #include "Velloc.Lines.h"
@@ -286,6 +288,16 @@ QJsonArray SpellUnderlineOf(const TVellocSpellCheck* ASpellCheck)
                                                        .toUpper()};
 }
 
+// [line, char] of every mark of the main editor.
+QJsonArray MarksOf(const TVelloc* AEditor)
+{
+  QJsonArray LResult;
+  if (AEditor)
+    for (int32_t LIndex = 0; LIndex < AEditor->Marks()->Count(); ++LIndex)
+      LResult.append(QJsonArray{AEditor->Marks()->Items(LIndex)->Line(), AEditor->Marks()->Items(LIndex)->Char()});
+  return LResult;
+}
+
 void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, bool AProgressShown,
                 TCommandRecorder& ARecorder, const QWidget* AProgressBar)
 {
@@ -309,6 +321,8 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
     }
     LTabs.append(QJsonObject{
         {QStringLiteral("bookmarks"), LBookmarks},
+        {QStringLiteral("marks"), MarksOf(LEditor)},
+        {QStringLiteral("highlighter"), LEditor && LEditor->Highlighter() ? LEditor->Highlighter()->Name() : QString()},
         {QStringLiteral("bookmarkList"), BookmarkListState(LPage)},
         {QStringLiteral("caption"), LPage->Caption()},
         {QStringLiteral("readOnly"), ReadOnlyOf(LPage)},
@@ -654,12 +668,18 @@ int RunTabs(const QStringList& AArguments)
         return 1;
       }
       if (QFileInfo(LOptionsFile).isFile() || LIniFolder.isEmpty())
+      {
         OptionsContainer().ReadIniFile(LOptionsFile);
+        SQLFormatterOptionsContainer().ReadIniFile(LOptionsFile);
+      }
       else
         OptionsContainer().NoIni();
     }
     else
       OptionsContainer().NoIni();
+    // The SQL formatter's defaults, where no file gives its section.
+    if (LOptionsFile.isEmpty() || !QFileInfo(LOptionsFile).isFile())
+      SQLFormatterOptionsContainer().ReadIniFile(QStringLiteral("/nonexistent/none.ini"));
 
     const QDateTime LFixedTime = QDateTime::fromString(LClock, QStringLiteral("yyyyMMddHHmmss"));
     if (!LClock.isEmpty() && !LFixedTime.isValid())

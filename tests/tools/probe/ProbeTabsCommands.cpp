@@ -3,6 +3,7 @@
 #include "ProbeTabsCommands.h"
 
 #include "Scrivora.Editor.h"
+#include "Scrivora.RunCommands.h"
 #include "Velloc.Types.h"
 
 #include <QList>
@@ -102,6 +103,23 @@ template <typename TMethod> TProbeTabCommand Answer(const char* AName, TMethod A
             if (!AValid)
               return std::nullopt;
             return (AEditor.*AMethod)() ? QStringLiteral("true") : QStringLiteral("false");
+          }};
+}
+
+// A coding or format by its script name: Encode:Base64, FormatFile:JSON4.
+template <typename TValue>
+TProbeTabCommand Named(const char* AName, TEditorCommand ACommand, void (TEditor::*AMethod)(TValue))
+{
+  return {AName,
+          [AName, ACommand, AMethod](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+          {
+            const TScriptCommand LParsed =
+                ParseScriptCommand(QStringLiteral("%1(%2)").arg(QLatin1String(AName), AArgument));
+            AValid = LParsed.Kind == TScriptCommand::TKind::skCommand && LParsed.Command == ACommand &&
+                     LParsed.Argument.IsInteger();
+            if (AValid)
+              (AEditor.*AMethod)(static_cast<TValue>(LParsed.Argument.Integer()));
+            return std::nullopt;
           }};
 }
 
@@ -300,6 +318,17 @@ const QList<TProbeTabCommand>& Commands()
       Plain("FindAll", &TEditor::FindAll),
       Plain("Replace", &TEditor::Replace),
       Plain("EasterEgg", &TEditor::EasterEgg),
+      Named("Encode", TEditorCommand::ecEncode, &TEditor::Encode),
+      Named("Decode", TEditorCommand::ecDecode, &TEditor::Decode),
+      Named("FormatFile", TEditorCommand::ecFormatFile, &TEditor::FormatFile),
+      Plain("JSONToXML", &TEditor::JSONToXML),
+      Plain("XMLToJSON", &TEditor::XMLToJSON),
+      Plain("ValidateXML", &TEditor::ValidateXML),
+      Plain("EncryptAES", &TEditor::EncryptAES),
+      Plain("DecryptAES", &TEditor::DecryptAES),
+      Text("SplitText", &TEditor::SplitText),
+      Text("JoinText", &TEditor::JoinText),
+      Number("LineWrap", &TEditor::LineWrap),
       Plain("PrintPreview", &TEditor::PrintPreview),
       {"HTMLExport",
        [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
