@@ -1,5 +1,6 @@
 #include "Scrivora.Form.AIChat.h"
 
+#include "MyControl.Panel.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
