@@ -502,6 +502,11 @@ public:
   // Tabs; the page control owns them.
   TsTabSheet* CreateTabSheet(const TEditorOpenParams& AParams);
   TsTabSheet* CreateTabSheet() { return CreateTabSheet(TEditorOpenParams::New()); }
+  // An active tab before the new-tab page for a window shown inside it (the
+  // chat); its PanelContent takes the window.
+  TsTabSheet* CreateWindowTabSheet(const QString& ACaption);
+  // Frees such a tab and its window; the page before it becomes active.
+  void FreeWindowTabSheet(TsTabSheet* ATabSheet);
   void SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions);
   void SetActivePage(TsTabSheet* ATabSheet);
   void RequestActionRefresh();

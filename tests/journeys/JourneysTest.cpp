@@ -879,6 +879,13 @@ const TJourney CJourneys[] = {
       "state windows.0.controls.VirtualDrawTreeChats.rows.1.text is \"Error: the question is longer than the 0 "
       "character...\"",
       "screen painted"}},
+    {"TheChatShowsInATabBeforeTheNewTabPageWithoutItsCloseButton",
+     {"setting Options AIChatAPIKeyOpenAI sk-journey", "setting Options AIChatShowInTab True",
+      "setting Options AIChatMaxTokensOfModel 100", "setting Options AIChatMaxTokensForQuery 100", "start GPL-3",
+      "key ctrl+shift+alt+c", "tabs GPL-3 \"AI Chat\"", "type hello", "key Return", "click tab 0",
+      "key ctrl+shift+alt+c"},
+     {"tabs GPL-3 \"AI Chat\"", "state columns.0.activeTab is 1", "state windows.0 is (none)", "file GPL-3 unchanged",
+      "screen painted"}},
     // A layout of fewer columns at run time: the files of a column that goes stay open.
     {"ThreeColumnsBecomeOneKeepingTheirFiles",
      {"setting Options Layout 2", "start GPL-3", "state columns.2.activeTab is 0", "second -rc ToggleLayout",
