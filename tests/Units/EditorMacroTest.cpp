@@ -115,6 +115,20 @@ TEST_F(EditorMacro, AFileCutMidwayIsOneMessageAndTheMacroStays)
   EXPECT_EQ(LRun.States[1][QStringLiteral("macroReopenEvents")].toInt(), 0);
 }
 
+TEST_F(EditorMacro, PlaybackToTheEndIndentsEveryLineFromTheCaretOnAndTheFileHoldsTheThreeSteps)
+{
+  Write("a.txt", "l0\nl1\nl2\nl3\nl4");
+  const TTabsRun LRun =
+      Run({"open:a.txt", "cmd:MoveCaretY:2", "cmd:RecordMacro", "cmd:InsertTab", "cmd:MoveCaretDown",
+           "cmd:MoveCaretLineBegin", "cmd:StopMacro", "cmd:PlaybackMacro:1", "cmd:SaveMacro:m.mcr", "state"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
+  EXPECT_EQ(LRun.States[0][QStringLiteral("tabs")].toArray().at(0).toObject()[QStringLiteral("text")].toString(),
+            QStringLiteral("l0\nl1\n\tl2\n\tl3\n\tl4"));
+  const TProbeRun LDump = RunProbeProgram({QStringLiteral("macro-dump"), Path("m.mcr")});
+  ASSERT_EQ(LDump.ExitCode, 0) << LDump.Error.constData();
+  EXPECT_TRUE(LDump.Out.startsWith("count 3\n")) << LDump.Out.constData();
+}
+
 class EditorSpeech : public EditorMacroFixture
 {
 protected:
