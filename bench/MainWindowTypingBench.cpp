@@ -51,12 +51,29 @@ const QString& TypedText()
   {
     // Lines of about sixty characters, as a user types them.
     QString LText;
+    qsizetype LLineStart = 0;
     while (LText.size() < CTypedCount)
-      LText += LText.size() % 60 > 48 ? QStringLiteral("words\n") : QStringLiteral("typed words ");
+      if (LText.size() - LLineStart > 48)
+      {
+        LText += QStringLiteral("words\n");
+        LLineStart = LText.size();
+      }
+      else
+        LText += QStringLiteral("typed words ");
     LText.truncate(CTypedCount);
     return LText;
   }();
   return GText;
+}
+
+// A character as its key: a line break is the Return key (a "\n" sent as text
+// lands in the line as a character, and the line grows to the whole text).
+void TypeCharacter(QWidget& AEditor, QChar AChar)
+{
+  if (AChar == u'\n')
+    QTest::keyClick(&AEditor, Qt::Key_Return);
+  else
+    QTest::keyClicks(&AEditor, QString(AChar));
 }
 
 // The caret in the middle of the document, then every character as a key.
@@ -67,7 +84,8 @@ void TypeInto(benchmark::State& AState, TVelloc& AEditor)
     AState.PauseTiming();
     AEditor.SetTextPosition(TVellocTextPosition(0, CLineCount / 2));
     AState.ResumeTiming();
-    QTest::keyClicks(&AEditor, TypedText());
+    for (const QChar LChar : TypedText())
+      TypeCharacter(AEditor, LChar);
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(AEditor.Lines()->Count());
   }
@@ -84,7 +102,7 @@ void TypeKeyByKey(benchmark::State& AState, TVelloc& AEditor)
     AState.ResumeTiming();
     for (const QChar LChar : LText)
     {
-      QTest::keyClicks(&AEditor, QString(LChar));
+      TypeCharacter(AEditor, LChar);
       QCoreApplication::processEvents();
     }
     benchmark::DoNotOptimize(AEditor.Lines()->Count());

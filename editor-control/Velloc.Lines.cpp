@@ -493,6 +493,50 @@ void TVellocLines::InsertLine(int32_t AIndex, TVellocStringFlag AFlag)
     OnInserted(this, AIndex, 1);
 }
 
+void TVellocLines::InsertFillerLines(const std::vector<int32_t>& ARows)
+{
+  if (ARows.empty())
+    return;
+  const int64_t LNewCount = int64_t(FCount) + int64_t(ARows.size());
+  for (size_t i = 0; i < ARows.size(); ++i)
+    if (ARows[i] < 0 || ARows[i] >= LNewCount || (i > 0 && ARows[i] <= ARows[i - 1]))
+      throw EListError(QStringLiteral("List index out of bounds (%1)").arg(ARows[i]));
+  GrowTo(LNewCount);
+  // From the end: each kept line moves down once, by the fillers before it.
+  int32_t LTo = int32_t(LNewCount) - 1;
+  int32_t LFrom = FCount - 1;
+  for (size_t k = ARows.size(); k > 0; --k)
+  {
+    const int32_t LRow = ARows[k - 1];
+    const int32_t LMoved = LTo - LRow;
+    if (LMoved > 0)
+    {
+      std::memmove(static_cast<void*>(FList + LRow + 1), static_cast<void*>(FList + LFrom - LMoved + 1),
+                   size_t(LMoved) * sizeof(TVellocStringRecord));
+      LFrom -= LMoved;
+    }
+    auto* LRecord = new (static_cast<void*>(FList + LRow)) TVellocStringRecord;
+    LRecord->Flags = {sfEmptyLine};
+    LTo = LRow - 1;
+  }
+  // A filler takes the number of the line before it, as InsertLine gives.
+  for (const int32_t LRow : ARows)
+    FList[LRow].OriginalLineNumber = LRow > 0 ? FList[LRow - 1].OriginalLineNumber : FCount > 0 ? -1 : 0;
+  if (FIndexOfLongestLine != -1)
+  {
+    // The fillers at or before its new place push it down.
+    int32_t LPushed = 0;
+    for (const int32_t LRow : ARows)
+    {
+      if (LRow > FIndexOfLongestLine + LPushed)
+        break;
+      ++LPushed;
+    }
+    FIndexOfLongestLine += LPushed;
+  }
+  FCount = int32_t(LNewCount);
+}
+
 void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings)
 {
   if (ACount <= 0)

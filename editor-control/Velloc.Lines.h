@@ -82,6 +82,10 @@ public:
   int32_t AddLine(const QString& AValue);
   void Insert(int32_t AIndex, const QString& AValue);
   void InsertLine(int32_t AIndex, TVellocStringFlag AFlag);
+  // Inserts empty lines flagged sfEmptyLine so that they end at the
+  // ascending indexes ARows of the grown store, in one pass however many;
+  // as with InsertLine no insertion is notified for them.
+  void InsertFillerLines(const std::vector<int32_t>& ARows);
   void InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings = nullptr);
   void InsertText(int32_t AIndex, const QString& AText);
   void Delete(int32_t AIndex);

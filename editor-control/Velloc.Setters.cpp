@@ -190,8 +190,8 @@ void TCustomVelloc::ApplyScrollBars()
   QScrollBar* LVertical = verticalScrollBar();
   if (FLines->Count() == 0)
   {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    SetScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
     return;
   }
   const TScrollStyle LBars = FScroll->Bars();
@@ -200,7 +200,7 @@ void TCustomVelloc::ApplyScrollBars()
   {
     FScrollHelper.HorizontalPosition = 0;
     FScrollHelper.HorizontalVisible = false;
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
   }
   else
   {
@@ -258,10 +258,20 @@ void TCustomVelloc::ShowScrollBar(QScrollBar* ABar, bool AShow, int32_t AMaximum
     ABar->setSingleStep(qMax(AStep, 1));
     ABar->setValue(AValue);
   }
-  if (ABar->orientation() == Qt::Horizontal)
-    setHorizontalScrollBarPolicy(LPolicy);
-  else
-    setVerticalScrollBarPolicy(LPolicy);
+  SetScrollBarPolicy(ABar->orientation(), LPolicy);
+}
+
+void TCustomVelloc::SetScrollBarPolicy(Qt::Orientation AOrientation, Qt::ScrollBarPolicy APolicy)
+{
+  // The scroll area lays its parts out again on every call, also for the
+  // policy it has: typing must not pay for that.
+  if (AOrientation == Qt::Horizontal)
+  {
+    if (horizontalScrollBarPolicy() != APolicy)
+      setHorizontalScrollBarPolicy(APolicy);
+  }
+  else if (verticalScrollBarPolicy() != APolicy)
+    setVerticalScrollBarPolicy(APolicy);
 }
 
 void TCustomVelloc::BindScrollBars()

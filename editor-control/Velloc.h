@@ -2203,6 +2203,7 @@ private:
   void ScrollBarAction(TScrollBarKind AKind, int AAction);
   void ApplyScrollBars();
   void ShowScrollBar(QScrollBar* ABar, bool AShow, int32_t AMaximum, int32_t APage, int32_t AStep, int32_t AValue);
+  void SetScrollBarPolicy(Qt::Orientation AOrientation, Qt::ScrollBarPolicy APolicy);
   void GetMinimapLeftRight();
   int32_t MinimapTopLineFor(int32_t ATopLine) const;
   int32_t TextAreaWidth() const;

@@ -242,16 +242,26 @@ void TCustomPDFiumControl::SaveToFile(const QString& AFileName, int32_t /*AOptio
 {
   if (!Active())
     throw EPdfError(QStringLiteral("No document is loaded."));
+  // What the open field editor holds belongs to the saved form.
+  CommitFieldEditor();
+  const QByteArray LBytes = FFormModified ? ChangedBytes() : FBytes;
   QSaveFile LFile(AFileName);
-  if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAllBytes(LFile, FBytes) || !LFile.commit())
+  if (!LFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAllBytes(LFile, LBytes) || !LFile.commit())
     throw EPdfError(LFile.errorString());
+  if (FFormModified)
+  {
+    FFormModified = false;
+    if (OnFormChanged)
+      OnFormChanged(this);
+  }
 }
 
 void TCustomPDFiumControl::SaveToStream(QIODevice& AStream, int32_t /*AOption*/, int32_t /*AFileVersion*/)
 {
   if (!Active())
     throw EPdfError(QStringLiteral("No document is loaded."));
-  if (!WriteAllBytes(AStream, FBytes))
+  CommitFieldEditor();
+  if (!WriteAllBytes(AStream, FFormModified ? ChangedBytes() : FBytes))
     throw EPdfError(AStream.errorString());
 }
 
@@ -265,12 +275,15 @@ QSizeF TCustomPDFiumControl::PageSize(int32_t AIndex) const
 
 void TCustomPDFiumControl::ResetPages(int32_t ACount)
 {
+  CloseFieldEditor();
+  FFormModified = false;
   FPageCount = std::max(ACount, 0);
   FPageIndex = 0;
   FWidth = 0;
   FHeight = 0;
   FPageInfo.clear();
   FCache.clear();
+  FFieldImages.clear();
   FTexts.clear();
   FTexts.resize(FPageCount);
   FLinkDocument.reset();
@@ -729,6 +742,12 @@ void TCustomPDFiumControl::wheelEvent(QWheelEvent* AEvent)
 
 void TCustomPDFiumControl::keyPressEvent(QKeyEvent* AEvent)
 {
+  // The keys a focused field's editor leaves do not move the view.
+  if (FFormFieldFocused)
+  {
+    AEvent->accept();
+    return;
+  }
   const Qt::KeyboardModifiers LModifiers = AEvent->modifiers() & ~Qt::KeypadModifier;
   bool LHandled = true;
   bool LVertical = false;
@@ -934,6 +953,7 @@ void TCustomPDFiumControl::paintEvent(QPaintEvent* /*AEvent*/)
           return;
         }
         EnsureLayout();
+        PlaceFieldEditor();
         // The pages are opaque: the background goes only around them.
         QRegion LAround(viewport()->rect());
         for (const TPageInfo& LInfo : FPageInfo)
@@ -951,6 +971,7 @@ void TCustomPDFiumControl::paintEvent(QPaintEvent* /*AEvent*/)
             continue;
           // The page images are opaque, on white.
           RenderPage(LPainter, LInfo.Rect, LIndex, LInfo.Rotation);
+          DrawFormFields(LPainter, LIndex);
           if (LIndex == FPageIndex && LInfo.Rotation == TPdfPageRotation::prNormal && FSelectionActive)
             DrawHighlightRects(LPainter, LIndex, TextRects(LIndex, SelectionStart(), SelectionLength()), false);
           DrawHighlightRects(LPainter, LIndex, LInfo.SearchRects, true);

@@ -11,9 +11,12 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +24,8 @@
 class QBuffer;
 class QIODevice;
 class QPainter;
+class QPrinter;
+class QWidget;
 class QPdfDocument;
 class TSharedHintWindowUser;
 namespace Poppler
@@ -68,6 +73,34 @@ struct TPdfLink
   QRectF Area;
   int32_t TargetPage = -1;
   QString URI;
+};
+
+enum class TPdfFormFieldType : uint8_t
+{
+  fftUnknown,
+  fftPushButton,
+  fftCheckBox,
+  fftRadioButton,
+  fftComboBox,
+  fftListBox,
+  fftTextField,
+  fftSignature
+};
+
+// A form field of a page: its area in page points (y down, the page
+// unturned) and its value by type.
+struct TPdfFormField
+{
+  QString Name;
+  TPdfFormFieldType Type = TPdfFormFieldType::fftUnknown;
+  int32_t Page = -1;
+  QRectF Area;
+  QString Text;
+  bool Checked = false;
+  int32_t Choice = -1;
+  QStringList Choices;
+  bool ReadOnly = false;
+  bool Multiline = false;
 };
 
 // A rectangle in page coordinates (points).
@@ -153,13 +186,21 @@ public:
   void PaintPage(QPainter& APainter, const QRect& ARect, int32_t AIndex);
   // Shows a print failure; the default is an error message box.
   virtual void ReportError(const QString& AMessage);
+  // The print dialog with a page range, then the chosen pages; a failure goes
+  // to ReportError, a cancelled dialog prints and tells nothing. APrinter
+  // defaults to one printer kept for the whole run.
+  void Print(QPrinter* APrinter = nullptr);
 
   // Selection and clipboard, on the current page.
   void ClearSearch();
   void ClearSelection();
   void CopyToClipboard();
   void SelectAll();
-  void SelectAllFormText() {}
+  // The focused form field's text and the clipboard.
+  void CopyFormTextToClipboard();
+  void CutFormTextToClipboard();
+  void PasteFormTextFromClipboard();
+  void SelectAllFormText();
   void SelectText(int32_t ACharIndex, int32_t ACount);
   bool IsTextSelected() const { return SelectionLength() != 0; }
   int32_t SelectionLength() const;
@@ -194,9 +235,30 @@ public:
   // The link annotation of the current page under a client point.
   bool LinkAtPoint(const QPoint& APoint, TPdfLink& ALink) const;
 
+  // The form fields of page AIndex as they are now.
+  QList<TPdfFormField> FormFields(int32_t AIndex) const;
+  // The field of the current page under a client point.
+  bool FormFieldAt(const QPoint& APoint, TPdfFormField& AField) const;
+  TPdfFormFieldType HasFormFieldAtPoint(const QPoint& APoint) const;
+  // Gives field AName of page APage a text, a state (bool) or a choice (int).
+  bool SetFormFieldValue(int32_t APage, const QString& AName, const QVariant& AValue);
+  // A field was changed since the load or the last save to a file.
+  bool FormModified() const { return FFormModified; }
+  // The field whose editor has the focus; empty for none.
+  QString FocusedFormField() const;
+  QWidget* FormFieldEditor() const;
+  // The field editor's answers: its focus, a repaint of its area, and its
+  // selection.
+  void FormFieldFocus(bool AFocus);
+  void FormInvalidate(int32_t APage, const QRectF& ARect);
+  void FormOutputSelectedRect(int32_t APage, const QRectF& ARect);
+  int32_t FormGetCurrentPage() const { return CurrentPage(); }
+  // What the open field editor holds goes to its field.
+  void CommitFieldEditorValue() { CommitFieldEditor(); }
+
   // Properties.
   bool AllowFormFieldEdit() const { return FAllowFormFieldEdit; }
-  void SetAllowFormFieldEdit(bool AValue) { FAllowFormFieldEdit = AValue; }
+  void SetAllowFormFieldEdit(bool AValue);
   bool AllowTextSelection() const { return FAllowTextSelection; }
   void SetAllowTextSelection(bool AValue) { FAllowTextSelection = AValue; }
   TColor Color() const { return FColor; }
@@ -252,6 +314,8 @@ public:
   void EnsureLayout();
 
   TNotifyEvent OnAfterLoad;
+  // A form field took a new value, or a save made the form unchanged again.
+  TNotifyEvent OnFormChanged;
   TPDFControlClickLinkEvent OnClickLink;
   TPDFLoadProtectedEvent OnLoadProtected;
   TNotifyEvent OnPageChanged;
@@ -285,6 +349,7 @@ private:
     bool operator==(const TCacheKey&) const = default;
   };
   friend size_t qHash(const TCacheKey& AKey, size_t ASeed);
+  friend class TPDFDocumentVclPrinter;
 
   void CreatePdfDocument();
   void LoadBytes(QByteArray LBytes, const QString& AFilename);
@@ -318,6 +383,8 @@ private:
     QList<QRectF> Boxes;
     bool LinksRead = false;
     QList<TPdfLink> Links;
+    bool FormsRead = false;
+    QList<QRectF> FormAreas;
   };
   TPageText& CachedText(int32_t AIndex) const;
   void ReadBoxes(int32_t AIndex) const;
@@ -334,6 +401,19 @@ private:
   void ScrollToSearchMatch(int32_t AIndex);
   void DrawHighlightRects(QPainter& APainter, int32_t AIndex, const QList<TPdfRect>& ARects, bool ASearch) const;
   void SetViewCursor(Qt::CursorShape AShape);
+  // A press on a form field: true when the field took it.
+  bool HandleFormPress(const QPoint& APoint);
+  void OpenFieldEditor(const TPdfFormField& AField);
+  void CommitFieldEditor();
+  void CloseFieldEditor();
+  void PlaceFieldEditor();
+  // The document with its changed fields, as the form reader writes it.
+  QByteArray ChangedBytes() const;
+  // Shows the fields' new values: the view reads the changed document.
+  void FormChanged();
+  // The fields' appearances over a drawn page: the page renderer leaves
+  // them out, the form reader draws them.
+  void DrawFormFields(QPainter& APainter, int32_t AIndex);
   void ShowLinkHint(const TPdfLink& ALink);
   void HideLinkHint();
   void leaveEvent(QEvent* AEvent) override;
@@ -390,6 +470,12 @@ private:
   mutable std::shared_ptr<Poppler::Document> FLinkDocument;
   mutable bool FLinkDocumentRead = false;
   std::unique_ptr<TSharedHintWindowUser> FHintUser;
+  bool FFormModified = false;
+  QPointer<QWidget> FFieldEditor;
+  TPdfFormField FEditedField;
+  int32_t FInCommit = 0;
+  // Field appearances drawn in the last paint, by page, place and scale.
+  QHash<QString, QImage> FFieldImages;
   bool FHintShown = false;
 };
 
@@ -487,4 +573,40 @@ class TPDFiumControlThumbnails : public TCustomPDFiumControlThumbnails
 
 public:
   using TCustomPDFiumControlThumbnails::TCustomPDFiumControlThumbnails;
+};
+
+// Prints pages of a PDF view's document on a printer, each page drawn at the
+// printer's resolution in bands. The five operations are the printer's side
+// of a job; a job is started only on an idle printer.
+class TPDFDocumentVclPrinter
+{
+public:
+  explicit TPDFDocumentVclPrinter(QPrinter& APrinter);
+  virtual ~TPDFDocumentVclPrinter();
+
+  bool BeginPrint(const QString& AJobTitle);
+  void EndPrint();
+  // Pages AFromIndex .. AToIndex (from 0) of the view's document.
+  bool Print(TCustomPDFiumControl& ADocument, int32_t AFromIndex, int32_t AToIndex);
+  // The dialog (through the modal runner) with pages 1 .. count, then the
+  // range chosen; false when cancelled or when there is nothing to print.
+  // Raises EPdfError when the printer cannot start.
+  static bool PrintDocument(TCustomPDFiumControl& ADocument, const QString& AJobTitle, bool AShowPrintDialog,
+                            bool AAllowPageRange, QWidget* AParent, QPrinter& APrinter);
+
+protected:
+  virtual bool PrinterStartDoc(const QString& AJobTitle);
+  virtual void PrinterEndDoc();
+  virtual void PrinterStartPage();
+  virtual void PrinterEndPage();
+  virtual QPainter* GetPrinterDC();
+
+private:
+  static void PrintFormFields(TCustomPDFiumControl& ADocument, QPainter& APainter, int32_t AIndex, const QRect& APage,
+                              double ADpi);
+
+  QPrinter& FPrinter;
+  std::unique_ptr<QPainter> FPainter;
+  bool FBeginDocCalled = false;
+  bool FPagePrinted = false;
 };

@@ -594,6 +594,16 @@ void TCustomPDFiumControl::mousePressEvent(QMouseEvent* AEvent)
         setFocus(Qt::MouseFocusReason);
         FMousePressed = true;
         FMouseDownPoint = AEvent->position().toPoint();
+        if (FAllowFormFieldEdit && Active())
+        {
+          EnsureLayout();
+          SetPageIndex(PageAtPoint(FMouseDownPoint));
+          if (HandleFormPress(FMouseDownPoint))
+          {
+            FMousePressed = false;
+            return;
+          }
+        }
         if (!IsPageIndexValid(FPageIndex) || !FAllowTextSelection || FFormFieldFocused)
           return;
         const int32_t LIndex = CharIndexAt(FMouseDownPoint, CNearest);
@@ -611,6 +621,12 @@ void TCustomPDFiumControl::mouseDoubleClickEvent(QMouseEvent* AEvent)
           return;
         setFocus(Qt::MouseFocusReason);
         FMouseDownPoint = AEvent->position().toPoint();
+        // A second quick click on a field is a second click on it.
+        if (FAllowFormFieldEdit && Active() && HandleFormPress(FMouseDownPoint))
+        {
+          FMousePressed = false;
+          return;
+        }
         if (!IsPageIndexValid(FPageIndex) || !FAllowTextSelection || FFormFieldFocused)
           return;
         FMousePressed = false;
@@ -630,6 +646,15 @@ void TCustomPDFiumControl::mouseMoveEvent(QMouseEvent* AEvent)
         const QPoint LAt = AEvent->position().toPoint();
         EnsureLayout();
         SetPageIndex(PageAtPoint(LAt));
+        if (FAllowFormFieldEdit && !FMousePressed && IsPageIndexValid(FPageIndex))
+          switch (HasFormFieldAtPoint(LAt))
+          {
+          case TPdfFormFieldType::fftUnknown: break;
+          case TPdfFormFieldType::fftComboBox:
+          case TPdfFormFieldType::fftSignature: SetViewCursor(Qt::PointingHandCursor); return;
+          case TPdfFormFieldType::fftTextField: SetViewCursor(Qt::IBeamCursor); return;
+          default: SetViewCursor(Qt::ArrowCursor); return;
+          }
         if (!FAllowTextSelection || FFormFieldFocused)
           return;
         if (FMousePressed)

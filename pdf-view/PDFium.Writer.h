@@ -17,3 +17,6 @@ struct TPdfMakePage
 bool ParsePdfMakePage(const QString& ASpec, TPdfMakePage& APage);
 // False when the file cannot be written.
 bool WritePdfFile(const QString& AFilename, const QList<TPdfMakePage>& APages);
+// A one-page form: a text field "name", a check box "agree" and a choice
+// "size" of three items. False when the file cannot be written.
+bool WritePdfFormFile(const QString& AFilename);

@@ -17,6 +17,12 @@ TSaveDialogRunner& SaveRunner()
   return LRunner;
 }
 
+TDirectoryDialogRunner& DirectoryRunner()
+{
+  static TDirectoryDialogRunner LRunner;
+  return LRunner;
+}
+
 bool& NativeDialogs()
 {
   static bool LNative = true;
@@ -82,5 +88,20 @@ TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner)
 {
   TSaveDialogRunner LPrevious = std::move(SaveRunner());
   SaveRunner() = std::move(ARunner);
+  return LPrevious;
+}
+
+QString RunDirectoryDialog(const TDirectoryDialogRequest& ARequest)
+{
+  if (DirectoryRunner())
+    return DirectoryRunner()(ARequest);
+  return QFileDialog::getExistingDirectory(ARequest.Parent, ARequest.Title, ARequest.InitialDir,
+                                           DialogOptions() | QFileDialog::ShowDirsOnly);
+}
+
+TDirectoryDialogRunner SetDirectoryDialogRunner(TDirectoryDialogRunner ARunner)
+{
+  TDirectoryDialogRunner LPrevious = std::move(DirectoryRunner());
+  DirectoryRunner() = std::move(ARunner);
   return LPrevious;
 }

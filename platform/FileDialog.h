@@ -49,3 +49,18 @@ using TSaveDialogRunner = std::function<QString(const TSaveDialogRequest& AReque
 
 QString RunSaveDialog(const TSaveDialogRequest& ARequest);
 TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner);
+
+// What a folder dialog is asked for.
+struct TDirectoryDialogRequest
+{
+  QWidget* Parent = nullptr;
+  QString Title;
+  QString InitialDir;
+};
+
+// Tests replace the runner as they do the open dialog's. It returns the
+// chosen folder, empty when the dialog was cancelled.
+using TDirectoryDialogRunner = std::function<QString(const TDirectoryDialogRequest& ARequest)>;
+
+QString RunDirectoryDialog(const TDirectoryDialogRequest& ARequest);
+TDirectoryDialogRunner SetDirectoryDialogRunner(TDirectoryDialogRunner ARunner);

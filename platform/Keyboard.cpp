@@ -1,6 +1,7 @@
 #include "Keyboard.h"
 
 #include <QKeyEvent>
+#include <QList>
 #include <iterator>
 
 namespace
@@ -222,6 +223,30 @@ QString ShortCutToText(TShortCut AShortCut)
   if (AShortCut == 0)
     return {};
   return ModifierText(AShortCut) + KeyToText(AShortCut & 0xFF);
+}
+
+const QStringList& ShortCutChoiceTexts()
+{
+  static const QStringList LTexts = []
+  {
+    QList<TShortCut> LShortCuts{0};
+    for (const TShortCut LModifiers : {TShortCut(scCtrl), TShortCut(scCtrl | scAlt)})
+      for (uint16_t LKey = vkA; LKey < vkA + 26; ++LKey)
+        LShortCuts.append(LModifiers | LKey);
+    for (const TShortCut LModifiers :
+         {TShortCut(0), TShortCut(scCtrl), TShortCut(scShift), TShortCut(scShift | scCtrl)})
+      for (uint16_t LKey = vkF1; LKey < vkF1 + 12; ++LKey)
+        LShortCuts.append(LModifiers | LKey);
+    LShortCuts << TShortCut(scCtrl | vkReturn) << TShortCut(scCtrl | vkSpace) << TShortCut(scShift | vkReturn)
+               << TShortCut(scAlt | vkBack) << TShortCut(scShift | scAlt | vkBack) << TShortCut(vkDelete)
+               << TShortCut(scCtrl | vkDelete) << TShortCut(scShift | vkDelete) << TShortCut(vkInsert)
+               << TShortCut(scCtrl | vkInsert) << TShortCut(scShift | vkInsert);
+    QStringList LResult;
+    for (const TShortCut LShortCut : LShortCuts)
+      LResult.append(ShortCutToText(LShortCut));
+    return LResult;
+  }();
+  return LTexts;
 }
 
 TShortCut TextToShortCut(const QString& AText)

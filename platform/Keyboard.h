@@ -3,6 +3,7 @@
 #include "Set.h"
 
 #include <QString>
+#include <QStringList>
 #include <Qt>
 #include <cstdint>
 
@@ -107,6 +108,12 @@ QString ShortCutToText(TShortCut AShortCut);
 TShortCut TextToShortCut(const QString& AText);
 // The name of a key alone, as ShortCutToText writes it.
 QString KeyToText(uint16_t AKey);
+
+// The 112 short cuts a person chooses from in the completion, snippet and
+// external-tool lists, as ShortCutToText writes them: no short cut (empty),
+// Ctrl+A..Z, Ctrl+Alt+A..Z, F1..F12, Ctrl+, Shift+ and Shift+Ctrl+F1..F12,
+// then the editing keys.
+const QStringList& ShortCutChoiceTexts();
 
 // Qt to virtual keys. Qt reports the character a key produces, not the
 // physical key, so without a key position punctuation is mapped as a US

@@ -1,13 +1,205 @@
 #include "Scrivora.Directory.h"
 
+#include "MyControl.Edit.h"
+#include "MyControl.FileControl.h"
 #include "MyControl.PageControl.h"
+#include "MyControl.Panel.h"
+#include "RaRuraru.FileUtils.h"
+#include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
+#include "RaRuraru.Utils.h"
+#include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.DirectoryTab.h"
+#include "Scrivora.Options.Container.h"
+#include "Scrivora.Utils.Controls.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+
+const QString CLastPaths = QStringLiteral("LastPaths");
+const QString CSFTPConnections = QStringLiteral("SFTPConnections");
+
+QString WithSlash(const QString& APath)
+{
+  return APath.endsWith(u'/') ? APath : APath + u'/';
+}
+
+// A path field may hold the separator; old lines hold no escapes and read
+// as they are.
+QString EncodeField(const QString& AText)
+{
+  if (!AText.contains(u';') && !AText.contains(u'%'))
+    return AText;
+  QString LText = AText;
+  LText.replace(u'%', QStringLiteral("%25"));
+  LText.replace(u';', QStringLiteral("%3B"));
+  return LText;
+}
+
+QString DecodeField(const QString& AText)
+{
+  if (!AText.contains(u'%'))
+    return AText;
+  QString LText = AText;
+  LText.replace(QStringLiteral("%3B"), QStringLiteral(";"), Qt::CaseInsensitive);
+  LText.replace(QStringLiteral("%25"), QStringLiteral("%"));
+  return LText;
+}
+
+bool ReadInteger(const QString& AText, int32_t& AValue)
+{
+  bool LOk = false;
+  AValue = AText.trimmed().toInt(&LOk);
+  return LOk;
+}
+
+bool ReadBoolean(const QString& AText, bool& AValue)
+{
+  const QString LText = AText.trimmed();
+  if (LText.compare(u"True", Qt::CaseInsensitive) == 0 || LText.compare(u"False", Qt::CaseInsensitive) == 0)
+  {
+    AValue = LText.compare(u"True", Qt::CaseInsensitive) == 0;
+    return true;
+  }
+  int32_t LNumber = 0;
+  if (!ReadInteger(LText, LNumber))
+    return false;
+  AValue = LNumber != 0;
+  return true;
+}
+
+// Splits off the text before the first ";"; false when there is none.
+bool TakeField(QString& ARest, QString& AField)
+{
+  const qsizetype LSemicolon = ARest.indexOf(u';');
+  if (LSemicolon < 0)
+    return false;
+  AField = ARest.left(LSemicolon);
+  ARest = ARest.mid(LSemicolon + 1);
+  return true;
+}
+
+QString ConstantOr(const QString& AName, const QString& AEnglish)
+{
+  const QString LText = LanguageDataModule().GetConstant(AName);
+  return LText.isEmpty() ? AEnglish : LText;
+}
+
+QString YesOrNoOr(const QString& AName, const QString& AEnglish)
+{
+  const QString LText = LanguageDataModule().GetYesOrNoMessage(AName);
+  return LText.isEmpty() ? AEnglish : LText;
+}
+
+} // namespace
+
+bool TLastPathsLine::Parse(const QString& AValue)
+{
+  QString LRest = AValue;
+  QString LDrives;
+  if (!TakeField(LRest, Caption) || !TakeField(LRest, RootDirectory) || !TakeField(LRest, LastPath) ||
+      !TakeField(LRest, LDrives))
+    return false;
+  QString LExclude;
+  if (!TakeField(LRest, LExclude))
+  {
+    // Five fields: no file-type box.
+    LExclude = LRest;
+    LRest.clear();
+  }
+  if (LRest.isEmpty())
+    LRest = QStringLiteral("0;*.*");
+  QString LFileTypePosition;
+  if (!TakeField(LRest, LFileTypePosition))
+  {
+    LFileTypePosition = LRest;
+    LRest.clear();
+  }
+  if (!ReadInteger(LDrives, ShowDrives) || !ReadBoolean(LExclude, ExcludeOtherBranches) ||
+      !ReadInteger(LFileTypePosition, ShowFileType))
+    return false;
+  // An old stored -1 is the bottom.
+  ShowDrives = std::abs(ShowDrives);
+  if (ShowDrives > 2 || ShowFileType < 0 || ShowFileType > 2)
+    return false;
+  FileType = LRest.isEmpty() ? QStringLiteral("*.*") : LRest;
+  RootDirectory = DecodeField(RootDirectory);
+  LastPath = DecodeField(LastPath);
+  return true;
+}
+
+QString TLastPathsLine::Text() const
+{
+  return QStringLiteral("%1;%2;%3;%4;%5;%6;%7")
+      .arg(Caption.trimmed(), EncodeField(RootDirectory), EncodeField(LastPath), QString::number(ShowDrives),
+           ExcludeOtherBranches ? QStringLiteral("-1") : QStringLiteral("0"), QString::number(ShowFileType), FileType);
+}
+
+// TDirectoryTabSheet
+
+TDirectoryTabSheet::TDirectoryTabSheet(QWidget* AParent) : TMyTabSheet(AParent)
+{
+  setObjectName(QStringLiteral("DirectoryTabSheet"));
+}
+
+void TDirectoryTabSheet::Place(QWidget* ABox, int32_t APosition)
+{
+  if (!ABox || !FLayout)
+    return;
+  FLayout->removeWidget(ABox);
+  ABox->setVisible(APosition != 0);
+  const int32_t LGap = 2 + (OptionsContainer().HighlightActiveTabDirectory() ? 0 : OptionsContainer().DirMargin());
+  if (APosition == 2)
+  {
+    // Below the highlight strip and any box already at the top.
+    int LIndex = 1;
+    while (LIndex < FLayout->count() && FLayout->itemAt(LIndex)->widget() != FileTreeView)
+      ++LIndex;
+    FLayout->insertWidget(LIndex, ABox);
+    ABox->setContentsMargins(0, 0, 0, LGap);
+  }
+  else
+  {
+    FLayout->addWidget(ABox);
+    ABox->setContentsMargins(0, APosition == 1 ? LGap : 0, 0, 0);
+  }
+}
+
+void TDirectoryTabSheet::PlaceDriveComboBox(int32_t APosition)
+{
+  FDrivePosition = APosition;
+  Place(DriveComboBox, APosition);
+}
+
+void TDirectoryTabSheet::PlaceFileTypeComboBox(int32_t APosition)
+{
+  FFileTypePosition = APosition;
+  Place(FileTypeComboBox, APosition);
+}
+
+// TDirectory
 
 TDirectory::TDirectory(TMyPageControl* APageControl, QObject* ASkinProvider)
     : QObject(APageControl), FPageControl(APageControl), FSkinProvider(ASkinProvider)
 {
   Q_UNUSED(FSkinProvider);
+  if (FPageControl && FPageControl->PageCount() > 0)
+  {
+    FTabSheetOpen = qobject_cast<TMyTabSheet*>(FPageControl->widget(0));
+    if (FTabSheetOpen && DataModuleImages())
+      FTabSheetOpen->SetImageIndex(DataModuleImages()->ImageIndexNewDirectory());
+  }
+  SetOptions();
 }
 
 bool TDirectory::IsAnyDirectory() const
@@ -15,12 +207,449 @@ bool TDirectory::IsAnyDirectory() const
   return FPageControl && FPageControl->PageCount() > 1;
 }
 
-void TDirectory::CloseDirectory(int32_t ATabIndex)
+QList<TDirectoryTabSheet*> TDirectory::TabSheets() const
 {
-  if (!FPageControl || ATabIndex < 0 || ATabIndex >= FPageControl->PageCount() - 1)
+  QList<TDirectoryTabSheet*> LSheets;
+  if (!FPageControl)
+    return LSheets;
+  for (int LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
+    if (auto* LSheet = qobject_cast<TDirectoryTabSheet*>(FPageControl->widget(LIndex)))
+      LSheets.append(LSheet);
+  return LSheets;
+}
+
+TDirectoryTabSheet* TDirectory::ActiveTabSheet() const
+{
+  if (!FPageControl || FPageControl->PageCount() < 2)
+    return nullptr;
+  return qobject_cast<TDirectoryTabSheet*>(FPageControl->ActivePage());
+}
+
+TMyFileTreeView* TDirectory::ActiveTree() const
+{
+  const TDirectoryTabSheet* LSheet = ActiveTabSheet();
+  return LSheet && !LSheet->IsSFTP ? LSheet->FileTreeView : nullptr;
+}
+
+void TDirectory::OpenDirectory()
+{
+  TDirectoryTabDialog LDialog(FPageControl ? FPageControl->window() : nullptr);
+  LDialog.SetTabName(QStringLiteral("/"));
+  LDialog.SetRootDirectory(QStringLiteral("/"));
+  LDialog.SetShowDrives(1);
+  LDialog.SetShowFileType(0);
+  LDialog.SetExcludeOtherBranches(false);
+  if (!LDialog.Open(TDialogType::dtOpen))
     return;
-  if (!ConfirmYesNo(Format(LanguageDataModule().GetYesOrNoMessage(QStringLiteral("CloseDirectory")),
-                           {FPageControl->tabText(ATabIndex)})))
+  OpenDirectory(LDialog.TabName(), LDialog.RootDirectory(), LDialog.RootDirectory(), LDialog.ShowDrives(),
+                LDialog.ExcludeOtherBranches(), LDialog.ShowFileType(), QStringLiteral("*.*"));
+}
+
+void TDirectory::OpenDirectory(const QString& ATabName, const QString& ARootDirectory, const QString& ALastPath,
+                               int32_t AShowDrives, bool AExcludeOtherBranches, int32_t AShowFileType,
+                               const QString& AFileType)
+{
+  if (!FPageControl || !QFileInfo(ARootDirectory).isDir())
     return;
-  delete FPageControl->widget(ATabIndex);
+  const QString LRoot = WithSlash(ARootDirectory);
+  const QString LLastPath = QFileInfo(ALastPath).isDir() ? WithSlash(ALastPath) : LRoot;
+  auto* LSheet = new TDirectoryTabSheet();
+  LSheet->SetCaption(ATabName);
+  LSheet->SetPageControl(FPageControl);
+  if (FTabSheetOpen)
+    FTabSheetOpen->SetPageIndex(FPageControl->PageCount() - 1);
+  const TOptionsContainer& LOptions = OptionsContainer();
+  auto* LSheetLayout = new QVBoxLayout(LSheet);
+  LSheetLayout->setContentsMargins(0, 0, 0, 0);
+  LSheet->Panel = new TMyPanel(LSheet);
+  LSheet->Panel->setObjectName(QStringLiteral("PanelDirectory"));
+  LSheet->Panel->hide();
+  LSheetLayout->addWidget(LSheet->Panel);
+  auto* LLayout = new QVBoxLayout(LSheet->Panel);
+  const int LMargin = LOptions.DirMargin();
+  LLayout->setContentsMargins(LMargin, LMargin, LMargin, LMargin);
+  LLayout->setSpacing(0);
+  LSheet->FLayout = LLayout;
+  LSheet->PanelHighlight = new TMyPanel(LSheet->Panel);
+  LSheet->PanelHighlight->setObjectName(QStringLiteral("PanelHighlight"));
+  LSheet->PanelHighlight->setFixedHeight(2);
+  LSheet->PanelHighlight->hide();
+  LLayout->addWidget(LSheet->PanelHighlight);
+  auto* LTree = new TMyFileTreeView(LSheet->Panel);
+  LSheet->FileTreeView = LTree;
+  LTree->setIndentation(LOptions.DirIndent());
+  if (PopupMenu)
+  {
+    LTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LTree, &QWidget::customContextMenuRequested, this,
+            [this, LTree](const QPoint& APos)
+            {
+              if (PopupMenu)
+                PopupMenu->popup(LTree->viewport()->mapToGlobal(APos));
+            });
+  }
+  LTree->OnClick = [this](QObject* ASender)
+  {
+    if (OnFileTreeViewClick)
+      OnFileTreeViewClick(ASender);
+  };
+  LTree->OnDblClick = [this](QObject* ASender)
+  {
+    if (OnFileTreeViewDblClick)
+      OnFileTreeViewDblClick(ASender);
+  };
+  LTree->OnKeyPress = [this](QObject* ASender, QChar& AKey)
+  {
+    if (AKey == QChar(13) && OnFileTreeViewDblClick)
+      OnFileTreeViewDblClick(ASender);
+  };
+  LLayout->addWidget(LTree, 1);
+  LSheet->DriveComboBox = new TMyDriveComboBox(LSheet->Panel);
+  LSheet->DriveComboBox->SetFileTreeView(LTree);
+  LSheet->DriveComboBox->OnChange = [this](QObject* ASender) { DriveComboChange(ASender); };
+  LSheet->FileTypeComboBox = new TMyFileTypeComboBox(LSheet->Panel);
+  LSheet->FileTypeComboBox->SetFileTreeView(LTree);
+  LSheet->FileTypeComboBox->SetExtensions(LOptions.Extensions());
+  LSheet->FileTypeComboBox->setCurrentIndex(0);
+  LSheet->PlaceDriveComboBox(AShowDrives);
+  LSheet->PlaceFileTypeComboBox(AShowFileType);
+  LSheet->FileTypeComboBox->SetFileType(AFileType);
+  FPageControl->SetActivePage(LSheet);
+  ApplyTabSheetOptions(LSheet);
+  LTree->SetFileType(AFileType);
+  OpenPath(LRoot, LLastPath, AExcludeOtherBranches);
+  LSheet->Panel->show();
+  HighlightActiveTabSheet();
+}
+
+void TDirectory::OpenPath(const QString& ARootDirectory, const QString& ALastPath, bool AExcludeOtherBranches)
+{
+  const TDirectoryTabSheet* LSheet = ActiveTabSheet();
+  if (!LSheet || !LSheet->FileTreeView || !LSheet->DriveComboBox)
+    return;
+  LSheet->FileTreeView->SetBuildTreeWhenDriveChanged(false);
+  LSheet->DriveComboBox->SetDrive(WithSlash(ARootDirectory));
+  LSheet->FileTreeView->SetBuildTreeWhenDriveChanged(true);
+  LSheet->FileTreeView->OpenPath(ARootDirectory, ALastPath, AExcludeOtherBranches, false, true);
+}
+
+void TDirectory::DriveComboChange(QObject* ASender)
+{
+  TDirectoryTabSheet* LSheet = ActiveTabSheet();
+  if (!LSheet || LSheet->DriveComboBox != ASender)
+    return;
+  LSheet->SetImageIndex(LSheet->DriveComboBox->IconIndex());
+}
+
+void TDirectory::EditDirectory()
+{
+  TDirectoryTabSheet* LSheet = ActiveTabSheet();
+  if (!LSheet || LSheet->IsSFTP || !LSheet->FileTreeView)
+    return;
+  TDirectoryTabDialog LDialog(FPageControl->window());
+  LDialog.SetTabName(LSheet->Caption());
+  LDialog.SetRootDirectory(LSheet->FileTreeView->RootDirectory());
+  LDialog.SetShowDrives(LSheet->DrivePosition());
+  LDialog.SetExcludeOtherBranches(LSheet->FileTreeView->ExcludeOtherBranches());
+  LDialog.SetShowFileType(LSheet->FileTypePosition());
+  if (!LDialog.Open(TDialogType::dtEdit))
+    return;
+  LSheet->SetCaption(LDialog.TabName());
+  LSheet->PlaceDriveComboBox(LDialog.ShowDrives());
+  // The box keeps the tab's mask, which the tree goes on filtering by.
+  LSheet->PlaceFileTypeComboBox(LDialog.ShowFileType());
+  const QString LSelected = LSheet->FileTreeView->SelectedPath();
+  LSheet->FileTreeView->OpenPath(LDialog.RootDirectory(), LSelected, LDialog.ExcludeOtherBranches(), false, true);
+  ApplyTabSheetOptions(LSheet);
+}
+
+bool TDirectory::CloseDirectory(int32_t ATabIndex)
+{
+  if (!FPageControl || FPageControl->PageCount() < 2)
+    return false;
+  const int32_t LIndex = ATabIndex < 0 ? FPageControl->currentIndex() : ATabIndex;
+  if (LIndex < 0 || LIndex >= FPageControl->PageCount() - 1)
+    return false;
+  auto* LSheet = qobject_cast<TMyTabSheet*>(FPageControl->widget(LIndex));
+  if (!LSheet)
+    return false;
+  if (!ConfirmYesNo(
+          Format(YesOrNoOr(QStringLiteral("CloseDirectory"), QStringLiteral("Close directory %s, are you sure?")),
+                 {LSheet->Caption()})))
+    return false;
+  FPageControl->BeginUpdate();
+  delete LSheet;
+  // The trailing page is never left active.
+  if (FPageControl->PageCount() > 1 && FPageControl->currentIndex() > FPageControl->PageCount() - 2)
+    FPageControl->SetActivePage(FPageControl->widget(FPageControl->PageCount() - 2));
+  else if (FPageControl->PageCount() == 1)
+    FPageControl->SetActivePage(nullptr);
+  FPageControl->EndUpdate();
+  HighlightActiveTabSheet();
+  return true;
+}
+
+void TDirectory::SelectFile(const QString& AFilename)
+{
+  if (TMyFileTreeView* LTree = ActiveTree())
+    LTree->SelectTopLevel(AFilename);
+}
+
+QString TDirectory::SelectedFile() const
+{
+  const TMyFileTreeView* LTree = ActiveTree();
+  return LTree ? LTree->SelectedFile() : QString();
+}
+
+QString TDirectory::SelectedPath() const
+{
+  const TMyFileTreeView* LTree = ActiveTree();
+  return LTree ? LTree->SelectedPath() : QString();
+}
+
+QString TDirectory::RootDirectory() const
+{
+  const TMyFileTreeView* LTree = ActiveTree();
+  return LTree ? LTree->RootDirectory() : QString();
+}
+
+bool TDirectory::ExcludeOtherBranches() const
+{
+  const TMyFileTreeView* LTree = ActiveTree();
+  return LTree && LTree->ExcludeOtherBranches();
+}
+
+bool TDirectory::IsSelectedDirectory() const
+{
+  const TMyFileTreeView* LTree = ActiveTree();
+  return LTree && LTree->IsSelectedDirectory();
+}
+
+bool TDirectory::Focused() const
+{
+  const TMyFileTreeView* LTree = ActiveTree();
+  return LTree && (LTree->hasFocus() || LTree->IsEditing());
+}
+
+void TDirectory::DeleteSelected()
+{
+  TMyFileTreeView* LTree = ActiveTree();
+  if (!LTree || !LTree->SelectedRecord())
+    return;
+  const bool LFolder = LTree->IsSelectedDirectory();
+  const QString LQuestion =
+      LFolder
+          ? Format(YesOrNoOr(QStringLiteral("DeleteDirectory"), QStringLiteral("Delete directory %s, are you sure?")),
+                   {LTree->SelectedPath()})
+          : Format(YesOrNoOr(QStringLiteral("DeleteFile"), QStringLiteral("Delete file %s, are you sure?")),
+                   {LTree->SelectedFile()});
+  if (ConfirmYesNo(LQuestion))
+    LTree->DeleteSelectedNode();
+}
+
+void TDirectory::Rename()
+{
+  if (TMyFileTreeView* LTree = ActiveTree())
+    LTree->RenameSelectedNode();
+}
+
+void TDirectory::CancelEdit()
+{
+  if (TMyFileTreeView* LTree = ActiveTree())
+    LTree->CancelEdit();
+}
+
+void TDirectory::CopyToClipboard()
+{
+  if (TMyFileTreeView* LTree = ActiveTree(); LTree && LTree->IsEditing())
+    LTree->EditLink()->Copy();
+}
+
+void TDirectory::Cut()
+{
+  if (TMyFileTreeView* LTree = ActiveTree(); LTree && LTree->IsEditing())
+    LTree->EditLink()->Cut();
+}
+
+void TDirectory::Paste()
+{
+  if (TMyFileTreeView* LTree = ActiveTree(); LTree && LTree->IsEditing())
+    LTree->EditLink()->Paste();
+}
+
+void TDirectory::NewFolder()
+{
+  TMyFileTreeView* LTree = ActiveTree();
+  if (!LTree)
+    return;
+  const QString LPath = WithSlash(LTree->SelectedPath());
+  const QString LName = ConstantOr(QStringLiteral("NewFolder"), QStringLiteral("New folder"));
+  QString LFolder = LPath + LName;
+  for (int32_t LNumber = 2; QFileInfo::exists(LFolder); ++LNumber)
+    LFolder = LPath + LName + QStringLiteral(" (%1)").arg(LNumber);
+  if (!QDir().mkdir(LFolder))
+  {
+    ShowInformationMessage(QString::fromLocal8Bit(std::strerror(errno)));
+    return;
+  }
+  // The tab keeps its root: the new folder is walked to within it.
+  LTree->OpenPath(LTree->RootDirectory(), WithSlash(LFolder), LTree->ExcludeOtherBranches(), true, true);
+  if (LTree->ExcludeOtherBranches())
+    LTree->SelectTopLevel(LFolder.mid(LFolder.lastIndexOf(u'/') + 1));
+  LTree->RenameSelectedNode();
+}
+
+void TDirectory::Refresh()
+{
+  TMyFileTreeView* LTree = ActiveTree();
+  if (!LTree)
+    return;
+  QString LTarget = LTree->SelectedFile();
+  if (LTarget.isEmpty())
+  {
+    LTarget = LTree->SelectedPath();
+    if (!QFileInfo(LTarget).isDir())
+      LTarget = LTree->RootDirectory();
+  }
+  const bool LExpanded = LTree->currentIndex().isValid() && LTree->isExpanded(LTree->currentIndex());
+  LTree->OpenPath(LTree->RootDirectory(), LTarget, LTree->ExcludeOtherBranches(), true, LExpanded);
+}
+
+void TDirectory::FileProperties()
+{
+  const TMyFileTreeView* LTree = ActiveTree();
+  if (!LTree || !LTree->SelectedRecord())
+    return;
+  const QString LFile = LTree->SelectedFile();
+  ShowFileProperties(LFile.isEmpty() ? LTree->SelectedPath() : LFile);
+}
+
+void TDirectory::RemoveVellocPointer(TVelloc* AVelloc)
+{
+  for (TDirectoryTabSheet* LSheet : TabSheets())
+    if (LSheet->SFTPOutputVelloc == AVelloc)
+    {
+      LSheet->SFTPOutputVelloc = nullptr;
+      return;
+    }
+}
+
+void TDirectory::HighlightActiveTabSheet()
+{
+  const bool LHighlight = OptionsContainer().HighlightActiveTabDirectory();
+  const TDirectoryTabSheet* LActive = ActiveTabSheet();
+  for (TDirectoryTabSheet* LSheet : TabSheets())
+    LSheet->SetTabSkin(LHighlight && LSheet == LActive ? QStringLiteral("HLTAB") : QString());
+  if (FPageControl)
+    FPageControl->tabBar()->update();
+}
+
+void TDirectory::SetOptions()
+{
+  if (!FPageControl)
+    return;
+  const TOptionsContainer& LOptions = OptionsContainer();
+  FPageControl->SetRightClickSelect(LOptions.DirRightClickSelect());
+  if (FTabSheetOpen)
+    FTabSheetOpen->SetTabVisible(LOptions.DirShowOpenDirectoryButton());
+  SetPageControlCloseButton(FPageControl, LOptions.DirShowCloseButton());
+  for (TDirectoryTabSheet* LSheet : TabSheets())
+    ApplyTabSheetOptions(LSheet);
+}
+
+void TDirectory::ApplyTabSheetOptions(TDirectoryTabSheet* ASheet)
+{
+  const TOptionsContainer& LOptions = OptionsContainer();
+  ASheet->SetTabSkin(LOptions.SimplePageControlDirectory() ? QStringLiteral("TRANSPARENT") : QString());
+  TMyFileTreeView* LTree = ASheet->FileTreeView;
+  if (!LTree)
+    return;
+  ASheet->SetImageIndex(LOptions.DirShowImage()
+                            ? GetIconIndex(LTree->RootDirectory(), FILE_ATTRIBUTE_DIRECTORY, SHGFI_USEFILEATTRIBUTES)
+                            : -1);
+  LTree->setIndentation(LTree->ExcludeOtherBranches() ? 0 : LOptions.DirIndent());
+  LTree->SetShowHiddenFiles(LOptions.DirShowHiddenFiles());
+  LTree->SetShowSystemFiles(LOptions.DirShowSystemFiles());
+  LTree->SetShowArchiveFiles(LOptions.DirShowArchiveFiles());
+  LTree->SetShowOverlayIcons(LOptions.DirShowOverlayIcons());
+  LTree->setEditTriggers(LOptions.DirAllowRenamingOnClick()
+                             ? QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked
+                             : QAbstractItemView::EditKeyPressed);
+  ASheet->PlaceDriveComboBox(ASheet->DrivePosition());
+  ASheet->PlaceFileTypeComboBox(ASheet->FileTypePosition());
+  if (ASheet->Panel)
+  {
+    const int LMargin = LOptions.HighlightActiveTabDirectory() ? 0 : LOptions.DirMargin();
+    ASheet->FLayout->setContentsMargins(LMargin, LMargin, LMargin, LMargin);
+  }
+  HighlightActiveTabSheet();
+}
+
+void TDirectory::ReadIniFile()
+{
+  if (!AppParams.UseIni || !FPageControl)
+    return;
+  FReadingINIFile = true;
+  FUnrestoredLastPaths.clear();
+  const auto LDone = qScopeGuard([this] { FReadingINIFile = false; });
+  TIniFile LIni(GetAppFilename(TAppFileType::aftIni));
+  QStringList LLines;
+  LIni.ReadSectionValues(CLastPaths, LLines);
+  for (const QString& LLine : LLines)
+  {
+    const qsizetype LEquals = LLine.indexOf(u'=');
+    const QString LValue = LEquals < 0 ? QString() : LLine.mid(LEquals + 1);
+    TLastPathsLine LFields;
+    // A line that cannot be read is skipped; the others still open.
+    if (!LFields.Parse(LValue))
+      continue;
+    if (!QFileInfo(LFields.RootDirectory).isDir())
+    {
+      // A root on a disk not mounted now keeps its line for the next start.
+      FUnrestoredLastPaths.append(LValue);
+      continue;
+    }
+    OpenDirectory(LFields.Caption, LFields.RootDirectory, LFields.LastPath, LFields.ShowDrives,
+                  LFields.ExcludeOtherBranches, LFields.ShowFileType, LFields.FileType);
+  }
+  bool LOk = false;
+  const int32_t LActive =
+      LIni.ReadString(QStringLiteral("Options"), QStringLiteral("ActiveDirectoryIndex"), QStringLiteral("0"))
+          .toInt(&LOk);
+  if (LOk && LActive >= 0 && LActive <= FPageControl->PageCount() - 2)
+    FPageControl->SetActivePage(FPageControl->widget(LActive));
+  HighlightActiveTabSheet();
+}
+
+void TDirectory::WriteIniFile()
+{
+  if (!AppParams.UseIni || !FPageControl)
+    return;
+  TIniFile LIni(GetAppFilename(TAppFileType::aftIni));
+  // No tab and nothing stored: the file is left as it is (reading gives 0).
+  const int32_t LActive = IsAnyDirectory() ? FPageControl->currentIndex() : 0;
+  if (IsAnyDirectory() || LIni.ValueExist(QStringLiteral("Options"), QStringLiteral("ActiveDirectoryIndex")))
+    LIni.WriteString(QStringLiteral("Options"), QStringLiteral("ActiveDirectoryIndex"), QString::number(LActive));
+  for (const QString& LSection : {CLastPaths, CSFTPConnections})
+    if (LIni.SectionExists(LSection))
+      LIni.EraseSection(LSection);
+  if (!OptionsContainer().DirSaveTabs())
+    return;
+  int32_t LKey = 0;
+  for (const TDirectoryTabSheet* LSheet : TabSheets())
+  {
+    if (LSheet->IsSFTP || !LSheet->FileTreeView)
+      continue;
+    TLastPathsLine LLine;
+    LLine.Caption = LSheet->Caption();
+    LLine.RootDirectory = LSheet->FileTreeView->RootDirectory();
+    LLine.LastPath = LSheet->FileTreeView->SelectedPath();
+    LLine.ShowDrives = LSheet->DrivePosition();
+    LLine.ExcludeOtherBranches = LSheet->FileTreeView->ExcludeOtherBranches();
+    LLine.ShowFileType = LSheet->FileTypePosition();
+    LLine.FileType = LSheet->FileTypeComboBox ? LSheet->FileTypeComboBox->FileType() : QStringLiteral("*.*");
+    LIni.WriteString(CLastPaths, QString::number(LKey++), LLine.Text());
+  }
+  for (const QString& LValue : FUnrestoredLastPaths)
+    LIni.WriteString(CLastPaths, QString::number(LKey++), LValue);
 }

@@ -1,17 +1,55 @@
 #pragma once
 
+#include "MyControl.PageControl.h"
+
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QMenu;
-class TMyPageControl;
+class QVBoxLayout;
+class TMyDriveComboBox;
+class TMyFileTreeView;
+class TMyFileTypeComboBox;
+class TMyPanel;
 class TVelloc;
 
+// One tab of the directory panel: a local folder tree with its drive and
+// file-type boxes.
+class TDirectoryTabSheet : public TMyTabSheet
+{
+  Q_OBJECT
+
+public:
+  explicit TDirectoryTabSheet(QWidget* AParent = nullptr);
+
+  TMyPanel* Panel = nullptr;
+  TMyPanel* PanelHighlight = nullptr;
+  TMyFileTreeView* FileTreeView = nullptr;
+  TMyDriveComboBox* DriveComboBox = nullptr;
+  TMyFileTypeComboBox* FileTypeComboBox = nullptr;
+  bool IsSFTP = false;
+  // Not owned: the output panel's editor of this tab's connection.
+  TVelloc* SFTPOutputVelloc = nullptr;
+
+  // 0 hidden, 1 bottom, 2 top.
+  int32_t DrivePosition() const { return FDrivePosition; }
+  int32_t FileTypePosition() const { return FFileTypePosition; }
+  void PlaceDriveComboBox(int32_t APosition);
+  void PlaceFileTypeComboBox(int32_t APosition);
+
+private:
+  void Place(QWidget* ABox, int32_t APosition);
+
+  QVBoxLayout* FLayout = nullptr;
+  int32_t FDrivePosition = 1;
+  int32_t FFileTypePosition = 0;
+  friend class TDirectory;
+};
+
 // The directory panel's manager over its page control, whose last page is
-// the trailing new-tab page. The panel's trees, tabs and settings are built
-// by the directory code; until then the panel holds no directory tab and
-// leaves its settings as they are.
+// the trailing new-tab page that is never left active.
 class TDirectory : public QObject
 {
   Q_OBJECT
@@ -26,26 +64,88 @@ public:
   TMyPageControl* PageControl() const { return FPageControl; }
   // At least one directory tab besides the trailing page.
   bool IsAnyDirectory() const;
-  void ReadIniFile() {}
-  void WriteIniFile() {}
-  void SetOptions() {}
+  void ReadIniFile();
+  void WriteIniFile();
+  void SetOptions();
   // Forgets an editor control that is being freed.
-  void RemoveVellocPointer(TVelloc*) {}
-  void HighlightActiveTabSheet() {}
-  // Closes the directory tab at ATabIndex; the trailing page never closes.
-  void CloseDirectory(int32_t ATabIndex);
-  bool IsSelectedDirectory() const { return false; }
+  void RemoveVellocPointer(TVelloc* AVelloc);
+  void HighlightActiveTabSheet();
+
+  // Asks for a new tab; on OK it opens with "*.*" at its root.
+  void OpenDirectory();
+  void OpenDirectory(const QString& ATabName, const QString& ARootDirectory, const QString& ALastPath,
+                     int32_t AShowDrives, bool AExcludeOtherBranches, int32_t AShowFileType, const QString& AFileType);
+  void EditDirectory();
+  // The tab at ATabIndex (-1: the active one) closes after the question;
+  // false when it stays.
+  bool CloseDirectory(int32_t ATabIndex);
+  void OpenPath(const QString& ARootDirectory, const QString& ALastPath, bool AExcludeOtherBranches);
+  void SelectFile(const QString& AFilename);
+  QString SelectedFile() const;
+  QString SelectedPath() const;
+  QString RootDirectory() const;
+  bool ExcludeOtherBranches() const;
   bool IsActiveSFTP() const { return false; }
+  bool IsSelectedDirectory() const;
+  bool Focused() const;
+  void DeleteSelected();
+  void Rename();
+  void CancelEdit();
+  void CopyToClipboard();
+  void Cut();
+  void Paste();
+  void NewFolder();
+  void Refresh();
+  void FileProperties();
+  void DriveComboChange(QObject* ASender);
+
+  // The active directory tab, or null (the trailing page, none).
+  TDirectoryTabSheet* ActiveTabSheet() const;
+  // Directory tabs in page order.
+  QList<TDirectoryTabSheet*> TabSheets() const;
+  // The last "ActiveDirectoryIndex" read names a tab that was restored.
+  bool ReadingIniFile() const { return FReadingINIFile; }
 
   QMenu* PopupMenu = nullptr;
   QObject* Images = nullptr;
-  TNotifyEvent FileTreeViewClick;
-  TNotifyEvent FileTreeViewDblClick;
-  TNotifyEvent SFTPTreeViewDblClick;
+  TNotifyEvent OnFileTreeViewClick;
+  TNotifyEvent OnFileTreeViewDblClick;
+  TNotifyEvent OnSFTPTreeViewDblClick;
   TOpenFileEvent OnSearchForFilesOpenFile;
   TAddOutputEvent OnAddOutputEvent;
 
 private:
+  TMyFileTreeView* ActiveTree() const;
+  void ApplyTabSheetOptions(TDirectoryTabSheet* ASheet);
+
   TMyPageControl* FPageControl;
   QObject* FSkinProvider;
+  TMyTabSheet* FTabSheetOpen = nullptr;
+  bool FReadingINIFile = false;
+  // "LastPaths" values whose root was gone at the start, written back as
+  // they were, so that a folder on an unmounted disk keeps its tab.
+  QStringList FUnrestoredLastPaths;
 };
+
+// The fields of a "LastPaths" value; ";" and "%" of a path are written as
+// "%3B" and "%25". False for a value with too few fields or a bad number.
+struct TLastPathsLine
+{
+  QString Caption;
+  QString RootDirectory;
+  QString LastPath;
+  int32_t ShowDrives = 1;
+  bool ExcludeOtherBranches = false;
+  int32_t ShowFileType = 0;
+  QString FileType = QStringLiteral("*.*");
+
+  bool Parse(const QString& AValue);
+  QString Text() const;
+};
+
+class QJsonObject;
+// The main window's directory commands.
+void RegisterDirectoryOperations();
+// The panel as the test hook shows it: visible, the active tab, each tab's
+// settings and shown rows.
+QJsonObject DirectoryStateJson(const TDirectory& ADirectory);

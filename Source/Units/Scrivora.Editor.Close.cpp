@@ -2,6 +2,7 @@
 
 #include "MessageDialog.h"
 #include "MyControl.ProgressBar.h"
+#include "PDFium.Control.h"
 #include "RaRuraru.Messages.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.Replace.h"
@@ -59,6 +60,8 @@ bool TEditor::TabModified(TsTabSheet* ATabSheet) const
   if (!ATabSheet || ATabSheet->EasterEgg())
     return false;
   if (ATabSheet->Editor() && ATabSheet->Editor()->Modified())
+    return true;
+  if (ATabSheet->PDFView().PDFiumControl && ATabSheet->PDFView().PDFiumControl->FormModified())
     return true;
   return ATabSheet->HexView() && HexViewModified(ATabSheet);
 }

@@ -183,6 +183,24 @@ void ZoomStep(TsTabSheet* ATabSheet, bool AZoomIn)
   TEditor::ApplyPDFZoomBox(ATabSheet);
 }
 
+// The current page's fields by name: a text, true or false, or an index.
+QJsonObject FieldValues(const TPDFiumControl& AControl)
+{
+  QJsonObject LValues;
+  for (const TPdfFormField& LField : AControl.FormFields(AControl.CurrentPage()))
+  {
+    switch (LField.Type)
+    {
+    case TPdfFormFieldType::fftCheckBox:
+    case TPdfFormFieldType::fftRadioButton: LValues.insert(LField.Name, LField.Checked); break;
+    case TPdfFormFieldType::fftComboBox:
+    case TPdfFormFieldType::fftListBox: LValues.insert(LField.Name, LField.Choice); break;
+    default: LValues.insert(LField.Name, LField.Text); break;
+    }
+  }
+  return LValues;
+}
+
 int32_t CurrentRotation(const TPDFiumControl& AControl)
 {
   const int32_t LPage = AControl.CurrentPage();
@@ -211,7 +229,10 @@ QJsonObject PDFViewStateJson(TsTabSheet* ATabSheet)
                      {QStringLiteral("searchCount"), V.PDFiumControl->SearchCount()},
                      {QStringLiteral("zoomIndex"), V.PDFComboBoxZoom ? V.PDFComboBoxZoom->currentIndex() : -1},
                      {QStringLiteral("rotation"), PDFTab::CurrentRotation(*V.PDFiumControl)},
-                     {QStringLiteral("thumbnails"), PDFThumbnailsStateJson(V.PDFiumControlThumbnails)}};
+                     {QStringLiteral("thumbnails"), PDFThumbnailsStateJson(V.PDFiumControlThumbnails)},
+                     {QStringLiteral("formModified"), V.PDFiumControl->FormModified()},
+                     {QStringLiteral("focusedField"), V.PDFiumControl->FocusedFormField()},
+                     {QStringLiteral("fields"), PDFTab::FieldValues(*V.PDFiumControl)}};
 }
 
 QJsonObject PDFThumbnailsStateJson(TPDFiumControlThumbnails* AThumbnails)
@@ -419,6 +440,15 @@ void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& APar
     if (LBox && LActive->PDFView().PDFiumControl)
       LBox->setText(QString::number(LActive->PDFView().PDFiumControl->PageNumber()));
   };
+  // A changed field marks the tab as a changed text does.
+  LView->OnFormChanged = [this, LTab](QObject*)
+  {
+    if (!LTab)
+      return;
+    SetPageCaptionModified(LTab, TabModified(LTab));
+    UpdateModifiedEditors();
+    RequestActionRefresh();
+  };
   LView->OnLoadProtected = [this](QObject*, QByteArray& APassword)
   { PDFTab::AskPassword(FPageControl ? FPageControl->window() : nullptr, APassword); };
   LView->OnClickLink = [LView](QObject*, const QString& AURL)
@@ -606,4 +636,19 @@ QString TEditor::SavePDFAs(TsTabSheet* ATabSheet)
     ShowErrorMessage(E.Message());
   }
   return QString();
+}
+
+bool TEditor::SavePDFForm(TsTabSheet* ATabSheet)
+{
+  TPDFiumControl* LView = ATabSheet->PDFView().PDFiumControl;
+  try
+  {
+    LView->SaveToFile(LView->Filename(), 3, -1);
+    return true;
+  }
+  catch (const Exception& E)
+  {
+    ShowErrorMessage(E.Message());
+  }
+  return false;
 }

@@ -2,6 +2,7 @@
 
 #include "FileDialog.h"
 #include "MyControl.ProgressBar.h"
+#include "PDFium.Control.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
 #include "Scrivora.DataModule.Language.h"
@@ -168,9 +169,17 @@ QString TEditor::SaveFile(TsTabSheet* ATabSheet, bool ASaveAs, const QString& AI
     *ASaved = false;
   if (!ATabSheet || ATabSheet->EasterEgg())
     return QString();
-  // A PDF tab always asks where its copy goes.
-  if (ATabSheet->PDFView().PDFiumControl)
+  // A filled form goes back into its file; otherwise a PDF tab asks where
+  // its copy goes.
+  if (TPDFiumControl* LPDF = ATabSheet->PDFView().PDFiumControl)
   {
+    if (!ASaveAs && LPDF->FormModified() && !LPDF->Filename().isEmpty())
+    {
+      const bool LWritten = SavePDFForm(ATabSheet);
+      if (ASaved)
+        *ASaved = LWritten;
+      return LWritten ? LPDF->Filename() : QString();
+    }
     if (ASaved)
       *ASaved = true;
     return SavePDFAs(ATabSheet);

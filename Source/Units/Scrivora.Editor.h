@@ -906,6 +906,9 @@ private:
   void AlignPDFThumbnails(TsTabSheet* ATabSheet);
   // The save dialog, then a copy of the document under the chosen name.
   QString SavePDFAs(TsTabSheet* ATabSheet);
+  // A PDF tab's filled form written into its own file; false on a failure,
+  // which is shown.
+  bool SavePDFForm(TsTabSheet* ATabSheet);
   void CreateSearchPanel(TsTabSheet* ATabSheet);
   void AlignSearchPanel(TMyPanel* APanel, int32_t AAlign);
   // The options' part of the search bar: place, button widths, shown, the

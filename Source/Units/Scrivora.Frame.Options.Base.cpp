@@ -1,5 +1,6 @@
 #include "Scrivora.Frame.Options.Base.h"
 
+#include "FileDialog.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.FontList.h"
 #include "MyControl.RadioGroup.h"
@@ -12,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -22,6 +25,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace OptionsBaseFrame
@@ -329,7 +333,8 @@ void TMyOptionsBaseFrame::Build()
     }
     }
     LWidget->setObjectName(LRow.Name);
-    if (LLabelled)
+    // A control without a caption takes no room for one.
+    if (LLabelled && !LRow.Caption.isEmpty())
     {
       // The caption above its control, bound to it for translation and focus.
       auto* LLabel = new QLabel(LRow.Caption, LParent);
@@ -363,6 +368,41 @@ void TMyOptionsBaseFrame::Build()
 QWidget* TMyOptionsBaseFrame::Control(const QString& AName) const
 {
   return findChild<QWidget*>(AName);
+}
+
+void TMyOptionsBaseFrame::PlaceBeside(const QString& ALeft, const QString& ARight)
+{
+  QWidget* LLeft = Control(ALeft);
+  QWidget* LRight = Control(ARight);
+  auto* LLayout = LLeft ? qobject_cast<QBoxLayout*>(LLeft->parentWidget()->layout()) : nullptr;
+  if (!LLayout || !LRight)
+    return;
+  const int LIndex = LLayout->indexOf(LLeft);
+  if (LIndex < 0)
+    return;
+  LLayout->removeWidget(LLeft);
+  LLayout->removeWidget(LRight);
+  auto* LRow = new QHBoxLayout;
+  LRow->addWidget(LLeft, 1);
+  LRow->addWidget(LRight);
+  LLayout->insertLayout(LIndex, LRow);
+}
+
+void TMyOptionsBaseFrame::ChooseFolder(const QString& AEdit, const QString& ATitle)
+{
+  auto* LEdit = qobject_cast<QLineEdit*>(Control(AEdit));
+  if (!LEdit)
+    return;
+  QString LStart = LEdit->text();
+  if (LStart.isEmpty() || !QFileInfo(LStart).isDir())
+  {
+    LStart = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QFileInfo(LStart).isDir())
+      LStart = QDir::homePath();
+  }
+  const QString LFolder = RunDirectoryDialog({this, ATitle, LStart});
+  if (!LFolder.isEmpty())
+    LEdit->setText(LFolder);
 }
 
 void TMyOptionsBaseFrame::Initialize()
@@ -481,7 +521,14 @@ void TMyOptionsBaseFrame::ReadBinding(TBinding& ABinding)
   switch (RowMapping(LRow))
   {
   case mkCheckBox: qobject_cast<QAbstractButton*>(ABinding.Widget)->setChecked(LText == u"True"); break;
-  case mkSpinValue: static_cast<TMySpinEdit*>(ABinding.Widget)->SetValue(OptionsBaseFrame::ToInt(LText)); break;
+  case mkSpinValue:
+  {
+    auto* LSpin = static_cast<TMySpinEdit*>(ABinding.Widget);
+    bool LOk = false;
+    const qint64 LValue = LText.trimmed().toLongLong(&LOk);
+    LSpin->SetValue(LOk && LValue > LSpin->MaxValue() ? LSpin->MaxValue() : OptionsBaseFrame::ToInt(LText));
+    break;
+  }
   case mkSpinText: static_cast<TMySpinEdit*>(ABinding.Widget)->SetText(LText); break;
   case mkTrack: static_cast<TMyTrackEdit*>(ABinding.Widget)->SetValue(OptionsBaseFrame::ToInt(LText)); break;
   case mkRadio:
@@ -514,7 +561,8 @@ void TMyOptionsBaseFrame::ReadBinding(TBinding& ABinding)
     for (int LIndex = LCombo->count() - 1; LIndex >= 0; --LIndex)
       if (LCombo->itemData(LIndex, OptionsBaseFrame::CMissingItemRole).toBool())
         LCombo->removeItem(LIndex);
-    int LIndex = LCombo->findText(LText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int LIndex =
+        LCombo->findText(LText, LRow.IgnoreCase ? Qt::MatchFixedString : Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (LIndex < 0 && !LText.isEmpty())
     {
       // Kept as it is unless the user picks another.
@@ -542,7 +590,17 @@ void TMyOptionsBaseFrame::WriteBinding(const TBinding& ABinding)
     LText =
         qobject_cast<QAbstractButton*>(ABinding.Widget)->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
     break;
-  case mkSpinValue: LText = QString::number(static_cast<TMySpinEdit*>(ABinding.Widget)->Value()); break;
+  case mkSpinValue:
+  {
+    // A stored value above what the spin edit can hold (an unsigned option)
+    // is kept while the edit still shows its largest value.
+    const auto* LSpin = static_cast<TMySpinEdit*>(ABinding.Widget);
+    bool LOk = false;
+    const qint64 LStored = ABinding.StoredText.trimmed().toLongLong(&LOk);
+    LText = LOk && LStored > LSpin->MaxValue() && LSpin->Value() == LSpin->MaxValue() ? ABinding.StoredText
+                                                                                      : QString::number(LSpin->Value());
+    break;
+  }
   case mkSpinText:
   {
     bool LOk = false;

@@ -81,7 +81,8 @@ struct TOptionRow
   // Enabled exactly while every named check box or radio button is checked
   // ("!Name": unchecked).
   QStringList EnabledWhen;
-  int32_t Indent = 0; // steps to the right, for boxes that belong under the one above
+  int32_t Indent = 0;      // steps to the right, for boxes that belong under the one above
+  bool IgnoreCase = false; // mkComboText, mkFont: the stored text finds its item without regard to case
 };
 
 // A page: its container and its rows.
@@ -167,6 +168,12 @@ protected:
   virtual void SetFields();
   // Where pages with code of their own add widgets, below the rows.
   QVBoxLayout* PageLayout() const { return FLayout; }
+  // Moves the control ARight into the row of ALeft, right of it (a path and
+  // its button).
+  void PlaceBeside(const QString& ALeft, const QString& ARight);
+  // A folder dialog for the edit AEdit: it starts in the folder the edit
+  // names, else on the desktop; the chosen folder goes into the edit.
+  void ChooseFolder(const QString& AEdit, const QString& ATitle = QString());
 
 private:
   struct TBinding

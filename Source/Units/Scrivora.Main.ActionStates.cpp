@@ -3,6 +3,7 @@
 #include "Action.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.Panel.h"
+#include "PDFium.Control.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.SQL.Formatter.Options.h"
 #include "Scrivora.DataModule.Language.h"
@@ -699,7 +700,8 @@ void TMainForm::UpdateActionStates()
     E(LId, LCanClose);
   E(sActionFileCloseModified, IsEnabled(sActionFileClose, LCanClose) && LEditor && LEditor->ModifiedEditors());
   E(sActionFileSaveAs, (LText && LHasDocuments) || LPDF);
-  E(sActionFileSave, LText && (LModified || LOptions.SaveUnmodified()));
+  // A filled PDF form is saved into its file as a changed text is.
+  E(sActionFileSave, (LText && (LModified || LOptions.SaveUnmodified())) || (LPDF && LPDF->FormModified()));
   E(sActionFileSaveAll, LEditor && LEditor->ModifiedEditors());
   E(sActionFilePrint, (LText && LHasDocuments) || LPDF || LImage);
   E(sActionFilePrintPreview, LText && LHasDocuments);

@@ -1,6 +1,7 @@
 // Closing the main window, the end of the session, termination signals and
 // the settings the window writes when it goes.
 
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Main.h"
 
 #include "ErrorBoundary.h"
@@ -434,7 +435,8 @@ void TMainForm::FormDestroy()
   FDestroyed = true;
   try
   {
-    // 1: the compare window comes with the file tools; none exists before them.
+    // 1
+    FreeCompareForm();
     // 2
     WriteSettingsAtExit();
   }

@@ -4,6 +4,7 @@
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
@@ -137,8 +138,10 @@ public:
 
 private:
   static TEditor& Editor(TMainForm& AForm) { return *AForm.FEditor; }
-  // The directory panel has no folder tree to select in yet.
-  static QString DirectorySelectedPath(TMainForm&) { return QString(); }
+  static QString DirectorySelectedPath(TMainForm& AForm)
+  {
+    return AForm.FDirectory ? AForm.FDirectory->SelectedPath() : QString();
+  }
   static QString MenuItemFilename(const TCommandArg& AData);
 
   static void FileOpen(TMainForm& AForm, const TCommandArg& AData);

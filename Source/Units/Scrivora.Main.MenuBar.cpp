@@ -7,6 +7,7 @@
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.AIChat.h"
 #include "Scrivora.Form.ASCIIArtTool.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.Commands.h"
@@ -176,9 +177,28 @@ void TMainForm::CreateBarActions()
   LCommand("ActionToolsConvert", "Convert", TEditorCommand::ecConvert, false);
   connect(AddBarAction(QStringLiteral("ActionToolsASCIIArt"), QStringLiteral("ASCII art")), &QAction::triggered, this,
           [this] { ProtectEvent([&] { ASCIIArtToolForm()->show(); }); });
+  if (!FindAction(QStringLiteral("ActionToolsAIChat")))
+  {
+    QAction* LAIChat = AddBarAction(QStringLiteral("ActionToolsAIChat"), QStringLiteral("AI Chat"));
+    LAIChat->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_C));
+    LAIChat->setShortcutContext(Qt::WindowShortcut);
+    connect(LAIChat, &QAction::triggered, this,
+            [this]
+            {
+              ProtectEvent(
+                  [&]
+                  {
+                    TAIChatForm* LForm = AIChatForm();
+                    LForm->show();
+                    LForm->raise();
+                    LForm->activateWindow();
+                  });
+            });
+  }
   // The toolbar's compare button; older lists call it "ActionToolsCompareFiles".
   LCommand("ActionToolsSelectForTextCompare", "Select for compare", TEditorCommand::ecSelectActiveFileForTextCompare,
            false);
+  LCommand("ActionToolsTextCompare", "Text compare", TEditorCommand::ecTextCompare, false);
   for (const TMenuPage& LPage : CMenuPages)
   {
     const QString LPageName = QString::fromLatin1(LPage.Name);

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -143,7 +144,10 @@ void TMainForm::CreatePlumbing()
   if (FOutput)
   {
     FOutput->OnOpenAll = [this](const QStringList& AFiles) { OutputOpenAll(AFiles); };
-    FOutput->OnOutputRefresh = [this](QObject* ASender) { OutputRefresh(ASender); };
+    // Refresh re-runs a search once the search worker exists; until then a
+    // tab keeps its results.
+    FOutput->OnTabsheetDblClick = [this](QObject*) { OutputOpenSelectedLine(); };
+    FOutput->OnRemoveVellocPointer = [this](TVelloc* AEditor) { RemoveVellocPointerFromDirectory(AEditor); };
   }
   if (FDirectory)
     FDirectory->OnAddOutputEvent = [this](const QString& ACaption, TVelloc*& AEditor)
@@ -410,12 +414,21 @@ void TMainForm::OutputOpenAll(const QStringList& AFiles)
 
 void TMainForm::DirectoryAddOutput(const QString& ACaption, TVelloc*& AEditor)
 {
-  // The output panel's text tabs come with the panel's own code; until then
-  // AEditor stays as given and only the panel is shown.
-  Q_UNUSED(ACaption);
-  Q_UNUSED(AEditor);
+  if (FOutput)
+    FOutput->AddOutput(ACaption, AEditor);
   FPageControlOutput->setVisible(true);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::OutputOpenSelectedLine()
+{
+  QString LFilename;
+  QString LText;
+  int32_t LLine = 0;
+  int32_t LChar = 0;
+  if (!FEditor || !FOutput || !FOutput->SelectedLine(LFilename, LLine, LChar, LText) || !QFileInfo(LFilename).isFile())
+    return;
+  FEditor->Open(LFilename, LLine, LChar, LText);
 }
 
 void TMainForm::OutputRefresh(QObject*)

@@ -438,8 +438,8 @@ void TMainForm::SetStatusBarKeyStateWidths()
 const TMainForm::TStatusWords& TMainForm::StatusWords()
 {
   if (!FStatusWords.Read)
-    FStatusWords = {Constant("CharacterCount"), Constant("LineCount"), Constant("Insert"),
-                    Constant("Overwrite"),      Constant("ReadOnly"),  true};
+    FStatusWords = {Constant("CharacterCount"), Constant("LineCount"), Constant("Insert"),   Constant("Overwrite"),
+                    Constant("ReadOnly"),       Constant("Modified"),  Constant("AutoSave"), true};
   return FStatusWords;
 }
 
@@ -530,14 +530,29 @@ int32_t TMainForm::StatusTextWidth(int32_t APanel, const QString& AText)
     FStatusTextFont = LFont;
     for (QHash<QString, int32_t>& LWidths : FStatusTextWidths)
       LWidths.clear();
+    FStatusLastTexts.fill(QString());
+    const QFontMetrics LMetrics(LFont);
+    FStatusWidestDigit = u'0';
+    for (char16_t LDigit = u'1'; LDigit <= u'9'; ++LDigit)
+      if (LMetrics.horizontalAdvance(QChar(LDigit)) > LMetrics.horizontalAdvance(FStatusWidestDigit))
+        FStatusWidestDigit = QChar(LDigit);
   }
+  const size_t LPanel = size_t(APanel);
+  if (!AText.isNull() && FStatusLastTexts[LPanel] == AText)
+    return FStatusLastWidths[LPanel];
+  FStatusLastTexts[LPanel] = AText;
+  // Counts and positions change with every key; their shape seldom does.
+  QString LShape = AText;
+  for (QChar& LChar : LShape)
+    if (LChar >= u'0' && LChar <= u'9')
+      LChar = FStatusWidestDigit;
   QHash<QString, int32_t>& LWidths = FStatusTextWidths[size_t(APanel)];
-  if (const auto LFound = LWidths.constFind(AText); LFound != LWidths.cend())
-    return LFound.value();
+  if (const auto LFound = LWidths.constFind(LShape); LFound != LWidths.cend())
+    return FStatusLastWidths[LPanel] = LFound.value();
   if (LWidths.size() >= CKeptTexts)
     LWidths.clear();
   ++FStatusTextMeasureCount;
-  return LWidths.insert(AText, QFontMetrics(LFont).horizontalAdvance(AText)).value();
+  return FStatusLastWidths[LPanel] = LWidths.insert(LShape, QFontMetrics(LFont).horizontalAdvance(LShape)).value();
 }
 
 QString TMainForm::SelectionInfo(TVelloc& AEditor)
@@ -580,9 +595,11 @@ void TMainForm::UpdateStatusBarDocumentTexts()
     LKeyState =
         LEditor->OvertypeMode() == TVellocOvertypeMode::omInsert ? StatusWords().Insert : StatusWords().Overwrite;
   FStatusPanels->SetText(FStatusPanelInsertKeystate, LKeyState);
-  FStatusPanels->SetText(FStatusPanelModifiedInfo, LEditor && !LEditor->ReadOnly() && LOptions.StatusBarShowModified()
-                                                       ? FEditor->GetModifiedInfo(LEditor)
-                                                       : QString());
+  // The document manager's modified text, from the words read once.
+  QString LModified;
+  if (LEditor && !LEditor->ReadOnly() && LOptions.StatusBarShowModified())
+    LModified = LOptions.AutoSave() ? StatusWords().AutoSave : LEditor->Modified() ? StatusWords().Modified : QString();
+  FStatusPanels->SetText(FStatusPanelModifiedInfo, LModified);
   QString LEncoding;
   if (LEditor && LOptions.StatusBarShowEncoding() && LEditor->Lines()->Encoding())
     LEncoding = GetEncodingName(LEditor->Lines()->Encoding());

@@ -11,9 +11,11 @@
 #include "PDFium.Control.h"
 #include "Scrivora.EasterEgg.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Main.Actions.h"
 #include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.h"
+#include "Scrivora.Output.h"
 #include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
@@ -37,11 +39,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -294,6 +298,10 @@ QJsonObject WindowControlsJson(const QWidget* AWindow)
       LControl.insert(QStringLiteral("value"), LSpin->value());
     else if (const auto* LSlider = qobject_cast<const QAbstractSlider*>(LChild))
       LControl.insert(QStringLiteral("value"), LSlider->value());
+    else if (const auto* LPlainEdit = qobject_cast<const QPlainTextEdit*>(LChild))
+      LControl.insert(QStringLiteral("text"), LPlainEdit->toPlainText());
+    else if (const auto* LRichEdit = qobject_cast<const QTextEdit*>(LChild))
+      LControl.insert(QStringLiteral("text"), LRichEdit->toPlainText());
     else if (const auto* LView = qobject_cast<const QAbstractItemView*>(LChild))
       LControl.insert(QStringLiteral("rows"), ViewRowsJson(LView));
     LControls.insert(LChild->objectName(), LControl);
@@ -312,6 +320,8 @@ void TMainForm::InstallTestStateHook()
   FTestStateTimer->setInterval(30);
   connect(FTestStateTimer, &QTimer::timeout, this, [this] { ProtectEvent([this] { WriteTestState(); }); });
   qApp->installEventFilter(new TTestStateFilter(this, FTestInputCount, [this] { ScheduleTestState(); }));
+  // The compare window tells of its comparisons, which no input follows.
+  TCompareForm::OnStateChanged() = [this] { ScheduleTestState(); };
 }
 
 void TMainForm::ScheduleTestState()
@@ -391,6 +401,9 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                   {QStringLiteral("font"), LPageControl->tabBar()->font().toString()},
                                   {QStringLiteral("rect"), RectJson(LPageControl)}});
   AState.insert(QStringLiteral("tabBars"), LTabBars);
+  // The output panel: its tabs and the first nodes of each tree.
+  if (FOutput)
+    AState.insert(QStringLiteral("output"), FOutput->StateJson());
   if (FPageControlMenuBar && FPageControlMenuBar->isVisible())
     AState.insert(QStringLiteral("menuBarTabs"), TabBarJson(FPageControlMenuBar));
   QJsonArray LRollOut;
@@ -405,7 +418,12 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
   AState.insert(QStringLiteral("rollOutPanels"), LRollOut);
   // Every button a person can see, with the action it runs.
   QJsonArray LButtons;
-  for (const QAbstractButton* LButton : findChildren<QAbstractButton*>())
+  QList<QAbstractButton*> LShownButtons = findChildren<QAbstractButton*>();
+  // Also those of the program's windows of their own (the chat window).
+  for (const QWidget* LWindow : QApplication::topLevelWidgets())
+    if (LWindow != this && !LWindow->parentWidget() && LWindow->isVisible())
+      LShownButtons += LWindow->findChildren<QAbstractButton*>();
+  for (const QAbstractButton* LButton : LShownButtons)
   {
     if (!LButton->isVisible() || LButton->visibleRegion().isEmpty())
       continue;
@@ -437,6 +455,17 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LFields.append(QJsonObject{{QStringLiteral("name"), LView->objectName()},
                                  {QStringLiteral("text"), QString()},
                                  {QStringLiteral("rect"), RectJson(LView)}});
+  // The form fields of the PDF views' current pages, as "field:NAME".
+  for (const TCustomPDFiumControl* LView : findChildren<TCustomPDFiumControl*>())
+    if (LView->isVisible() && !LView->visibleRegion().isEmpty() && LView->CurrentPage() >= 0)
+      for (const TPdfFormField& LField : LView->FormFields(LView->CurrentPage()))
+      {
+        const QRect LShown = LView->PageRectToDevice(LField.Page, LField.Area).intersected(LView->viewport()->rect());
+        if (!LShown.isEmpty())
+          LFields.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("field:") + LField.Name},
+                                     {QStringLiteral("text"), LField.Text},
+                                     {QStringLiteral("rect"), RectJson(LView->viewport(), LShown)}});
+      }
   // The PDF tabs' thumbnail strips.
   for (const QAbstractScrollArea* LStrip :
        findChildren<QAbstractScrollArea*>(QStringLiteral("PDFiumControlThumbnails")))
@@ -474,4 +503,6 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                 {QStringLiteral("texts"), WindowTexts(LWindow)}});
   }
   AState.insert(QStringLiteral("windows"), LWindows);
+  if (const TCompareForm* LCompare = CompareFormIfAny())
+    AState.insert(QStringLiteral("compare"), LCompare->StateJson());
 }

@@ -2,6 +2,7 @@
 
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
 
 #include "Action.h"
@@ -231,10 +232,13 @@ void TMainForm::FormCreate()
   RegisterPDFViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
+  RegisterCompareOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
   RegisterViewOperations();
+  RegisterDirectoryOperations();
+  RegisterOutputOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
@@ -360,6 +364,11 @@ TMyPageControl* TMainForm::CreateEditorPageControl(int32_t AColumn)
 
 void TMainForm::PageControlButtonClick(TMyPageControl* ASender, TMyTabSheet*)
 {
+  if (ASender == FPageControlDirectory)
+  {
+    ProcessCommand(TEditorCommand::ecDirectoryOpen);
+    return;
+  }
   // The directory and output pages open their own dialogs, built with them.
   for (size_t LIndex = 0; LIndex < FPageControlEditors.size(); ++LIndex)
     if (FPageControlEditors[LIndex] == ASender && FEditors[LIndex])
@@ -1007,6 +1016,8 @@ QByteArray TMainForm::TestStateJson() const
                             {QStringLiteral("accepted"), LOptionsDialog.Accepted},
                             {QStringLiteral("searchHits"), LOptionsDialog.SearchHits}});
   AddViewTestState(LState);
+  if (FDirectory)
+    LState.insert(QStringLiteral("directory"), DirectoryStateJson(*FDirectory));
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);

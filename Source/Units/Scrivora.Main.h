@@ -187,6 +187,8 @@ public:
   void RemoveVellocPointerFromDirectory(TVelloc* AEditor);
   void OutputOpenAll(const QStringList& AFiles);
   void DirectoryAddOutput(const QString& ACaption, TVelloc*& AEditor);
+  // Opens the file of the output panel's selected hit at its place.
+  void OutputOpenSelectedLine();
   QWidget* PanelRollOutMenu() const { return FPanelRollOutMenu; }
   QWidget* PanelSideBarMenu() const { return FPanelSideBarMenu; }
   // Refreshes the application's events asked for (coalesced by the deferred refresh).
@@ -522,6 +524,12 @@ private:
   // The widths of each panel's recent texts in the bar's font: a text is
   // measured once, the caret's too as the caret goes back and forth.
   std::array<QHash<QString, int32_t>, 9> FStatusTextWidths; // by panel index
+  // The widest digit of the status bar's font: texts are measured with every
+  // digit as it, so a count that grows by one is not measured again.
+  QChar FStatusWidestDigit = u'0';
+  // Each panel's last text and width: most keys leave most panels as they were.
+  std::array<QString, 9> FStatusLastTexts;
+  std::array<int32_t, 9> FStatusLastWidths{};
   QFont FStatusTextFont;
   int32_t FStatusTextMeasureCount = 0;
   // The translated words of the panels, read at each language change.
@@ -532,6 +540,8 @@ private:
     QString Insert;
     QString Overwrite;
     QString ReadOnly;
+    QString Modified;
+    QString AutoSave;
     bool Read = false;
   } FStatusWords;
   const TStatusWords& StatusWords();

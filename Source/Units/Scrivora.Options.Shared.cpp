@@ -6,6 +6,7 @@
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Translate.h"
 #include "TextCase.h"
+#include "Tidy.Consts.h"
 #include "TrimBlanks.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ QString GetHunspellLibraryFilename()
 
 QString GetTidyLibraryFilename()
 {
-  return QStringLiteral("libtidy.so.5deb1");
+  return KTidyLibraryName;
 }
 
 QString GetPDFiumLibraryFilename()

@@ -443,3 +443,23 @@ struct TSnippetRecord
   TShortCut ShortCut = 0;
   QStringList Snippet;
 };
+
+// The files a search ran over when it was given files instead of folders.
+using TFileList = QStringList;
+
+// One node of an output tree.
+struct TOutputRec
+{
+  // 0 file node, 1 hit line, 2 text line.
+  uint8_t Level = 0;
+  // The full file name; of a text line the text itself.
+  QString Filename;
+  int32_t Line = 0;
+  // 1-based position of the hit in its line.
+  int32_t Character = 0;
+  // 1-based position of the hit in Text; 0 without a search string.
+  uint32_t TextCharacter = 0;
+  QString Text;
+  QString SearchString;
+  int32_t Length = 0;
+};

@@ -605,7 +605,14 @@ TEST(ActionStates, WhatCannotActIsDisabledAndNamed)
     EXPECT_FALSE(LAction->isEnabled()) << LName;
   }
   // A bar action that runs a command that has no operation.
-  EXPECT_FALSE(LForm.FindAction("ActionToolsSelectForTextCompare")->isEnabled());
+  {
+    TCommandOperation LOperation = SetCommandOperation(TEditorCommand::ecSelectActiveFileForTextCompare, {});
+    const auto LBack = qScopeGuard(
+        [&LOperation] { SetCommandOperation(TEditorCommand::ecSelectActiveFileForTextCompare, LOperation); });
+    LForm.RefreshActionStates();
+    EXPECT_FALSE(LForm.FindAction("ActionToolsSelectForTextCompare")->isEnabled());
+  }
+  LForm.RefreshActionStates();
   EXPECT_TRUE(LForm.FindAction("ActionViewToolbar")->isEnabled());
   // Options: only with an options dialog to run, which the window gives
   // every column.

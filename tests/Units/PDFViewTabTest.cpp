@@ -337,3 +337,91 @@ TEST_F(PDFThumbnailsTab, TheStripIsPlacedShownAndSizedByTheOptions)
   FEditor->PDFNextPage();
   EXPECT_EQ(LStrip->Row(), 2);
 }
+
+// A PDF tab with a form: a changed field marks the tab, and closing asks.
+class PDFFormsTab : public PDFViewTabTest
+{
+protected:
+  QByteArray Bytes(const QString& APath)
+  {
+    QFile LFile(APath);
+    return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray();
+  }
+  QString NameOnDisk(const QString& APath)
+  {
+    TPDFiumControl LView;
+    LView.LoadFromFile(APath);
+    const QList<TPdfFormField> LFields = LView.FormFields(0);
+    return LFields.isEmpty() ? QStringLiteral("?") : LFields.first().Text;
+  }
+};
+
+TEST_F(PDFFormsTab, AChangedFieldMarksTheTabAndClosingAsksBeforeWritingTheForm)
+{
+  OptionsContainer().SetPDFViewAllowFormFieldEdit(true);
+  const QString LPath = FFolder.filePath(QStringLiteral("form.pdf"));
+  ASSERT_TRUE(WritePdfFormFile(LPath));
+  const QByteArray LOriginal = Bytes(LPath);
+  struct TRow
+  {
+    TModalResult Answer;
+    const char* OnDisk;
+    bool Closed;
+  };
+  for (const TRow& LRow : {TRow{mrCancel, "", false}, TRow{mrNo, "", true}, TRow{mrYes, "Jane", true}})
+  {
+    SCOPED_TRACE(int(LRow.Answer));
+    TsTabSheet* LPage = FEditor->GetActivePage();
+    if (!LPage || !LPage->PDFView().PDFiumControl)
+      LPage = OpenPdf(LPath);
+    TPDFiumControl* LView = LPage->PDFView().PDFiumControl;
+    EXPECT_TRUE(LView->AllowFormFieldEdit());
+    EXPECT_FALSE(FEditor->TabModified(LPage));
+    const QString LCaption = LPage->Caption();
+    ASSERT_TRUE(LView->SetFormFieldValue(0, QStringLiteral("name"), QStringLiteral("Jane")));
+    EXPECT_TRUE(FEditor->TabModified(LPage));
+    EXPECT_NE(LPage->Caption(), LCaption);
+    EXPECT_TRUE(LPage->Caption().contains(u'~')) << LPage->Caption().toStdString();
+    TMessageDialogAnswerer LAnswers;
+    LAnswers.Queue(LRow.Answer);
+    FEditor->Close(0);
+    EXPECT_EQ(LAnswers.Questions().size(), 1);
+    EXPECT_EQ(FEditor->GetActivePage() == nullptr || !FEditor->GetActivePage()->PDFView().PDFiumControl, LRow.Closed);
+    EXPECT_EQ(NameOnDisk(LPath), QString::fromLatin1(LRow.OnDisk));
+    if (LRow.Answer == mrNo)
+      EXPECT_EQ(Bytes(LPath), LOriginal);
+    if (!LRow.Closed)
+    {
+      // Kept: put back as it was, so that the next row starts unchanged.
+      LView->SetFormFieldValue(0, QStringLiteral("name"), QString());
+      LView->SaveToFile(FFolder.filePath(QStringLiteral("scratch.pdf")));
+      EXPECT_FALSE(FEditor->TabModified(LPage));
+    }
+  }
+}
+
+TEST_F(PDFFormsTab, SaveWritesTheFilledFormIntoItsFile)
+{
+  OptionsContainer().SetPDFViewAllowFormFieldEdit(true);
+  const QString LPath = FFolder.filePath(QStringLiteral("form.pdf"));
+  ASSERT_TRUE(WritePdfFormFile(LPath));
+  TsTabSheet* LPage = OpenPdf(LPath);
+  TPDFiumControl* LView = LPage->PDFView().PDFiumControl;
+  ASSERT_TRUE(LView->SetFormFieldValue(0, QStringLiteral("size"), 1));
+  ASSERT_TRUE(LView->SetFormFieldValue(0, QStringLiteral("name"), QStringLiteral("Ann")));
+  // No dialog: the form goes back where it came from.
+  SetSaveDialogRunner(
+      [](const TSaveDialogRequest&) -> QString
+      {
+        ADD_FAILURE() << "no save dialog expected";
+        return {};
+      });
+  FEditor->Save();
+  EXPECT_FALSE(FEditor->TabModified(LPage));
+  EXPECT_FALSE(LPage->Caption().contains(u'~'));
+  EXPECT_EQ(NameOnDisk(LPath), QStringLiteral("Ann"));
+  // The option off again: the view takes no more input.
+  OptionsContainer().SetPDFViewAllowFormFieldEdit(false);
+  FEditor->SetTabSheetOptions(LPage, true);
+  EXPECT_FALSE(LView->AllowFormFieldEdit());
+}

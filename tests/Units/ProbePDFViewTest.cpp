@@ -110,3 +110,24 @@ TEST(PDFViewProbe, TheThumbnailStripFollowsTheViewAndItsClicksAndKeysTurnIt)
   // Without the strip its steps are refused.
   EXPECT_EQ(RunProbeProgram({QStringLiteral("pdf-view"), LPdf, QStringLiteral("thumb-key:Home")}).ExitCode, 2);
 }
+
+TEST(PDFPrintProbe, PagesTwoToThreeOfTheLibraryManualPrintToAFileOfTwoPortraitPages)
+{
+  const QString LManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+  if (!QFileInfo::exists(LManual))
+    GTEST_SKIP() << "libtasn1-doc is not installed";
+  QTemporaryDir LDir;
+  const QString LOut = LDir.filePath(QStringLiteral("printed.pdf"));
+  const TProbeRun LRun = RunProbeProgram(
+      {QStringLiteral("pdf-view"), LManual, QStringLiteral("print:") + LOut + QStringLiteral(":2-3"),
+       QStringLiteral("print:") + LDir.filePath(QStringLiteral("none.pdf")) + QStringLiteral(":cancel")});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  EXPECT_EQ(LRun.Lines().mid(0, 2), QStringList({QStringLiteral("ask print 1-36"), QStringLiteral("ask print 1-36")}));
+  EXPECT_FALSE(QFileInfo::exists(LDir.filePath(QStringLiteral("none.pdf"))));
+  const TProbeRun LCheck = RunProbeProgram({QStringLiteral("pdf-view"), LOut, QStringLiteral("state")});
+  ASSERT_EQ(LCheck.ExitCode, 0) << LCheck.Error.toStdString();
+  const QJsonObject LState = Json(LCheck.Lines().value(0));
+  EXPECT_EQ(LState[QStringLiteral("pageCount")].toInt(), 2);
+  for (const QJsonValue LPage : LState[QStringLiteral("pages")].toArray())
+    EXPECT_GT(LPage.toObject()[QStringLiteral("h")].toDouble(), LPage.toObject()[QStringLiteral("w")].toDouble());
+}

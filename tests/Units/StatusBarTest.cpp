@@ -134,8 +134,9 @@ TEST(StatusBarPanels, EditsShowCaretCountsLineBreakEncodingAndKeyState)
   EXPECT_EQ(LPanels.at(FStatusPanelLineCount).toObject().value("width").toInt(), F.Width(FStatusPanelLineCount));
 }
 
-// A caret move measures the caret's text, once per text; the panels whose
-// text stays are not measured again. The words come from the language.
+// A caret move measures the caret's text only when its shape is new (digits
+// count as one width); the panels whose text stays are not measured again.
+// The words come from the language.
 TEST(StatusBarPanels, ACaretMoveMeasuresOnlyTextsNotMeasuredBefore)
 {
   TStatusHome LHome("StatusBarShowCharacterCount=True\r\nStatusBarShowLineCount=True\r\n"
@@ -152,17 +153,19 @@ TEST(StatusBarPanels, ACaretMoveMeasuresOnlyTextsNotMeasuredBefore)
   for (int LMove = 0; LMove < 10; ++LMove)
     QTest::keyClick(LEditor, Qt::Key_Down);
   EXPECT_EQ(F.Text(FStatusPanelCaretPosition), "Ln 11, Col 1");
-  EXPECT_EQ(F.Form.StatusTextMeasureCount(), LBefore + 10);
+  // Only "Ln 10" has a digit more than the rows before it.
+  EXPECT_EQ(F.Form.StatusTextMeasureCount(), LBefore + 1);
   // Back over the rows already shown: nothing new to measure.
   for (int LMove = 0; LMove < 10; ++LMove)
     QTest::keyClick(LEditor, Qt::Key_Up);
-  EXPECT_EQ(F.Form.StatusTextMeasureCount(), LBefore + 10);
+  EXPECT_EQ(F.Form.StatusTextMeasureCount(), LBefore + 1);
   EXPECT_EQ(F.Text(FStatusPanelLineCount), LLines);
   EXPECT_EQ(F.Width(FStatusPanelCaretPosition),
             std::max(88, QFontMetrics(F.Form.StatusBar()->font()).horizontalAdvance("Ln 1, Col 1") + 12));
-  // A typed character changes the count: that text is measured, once.
+  // A typed character changes the count, not its number of digits (and the
+  // column stays at one digit): nothing to measure.
   QTest::keyClicks(LEditor, "x");
-  EXPECT_EQ(F.Form.StatusTextMeasureCount(), LBefore + 12);
+  EXPECT_EQ(F.Form.StatusTextMeasureCount(), LBefore + 1);
   EXPECT_EQ(F.Width(FStatusPanelCharacterCount),
             QFontMetrics(F.Form.StatusBar()->font()).horizontalAdvance(F.Text(FStatusPanelCharacterCount)) + 12);
 

@@ -733,6 +733,39 @@ TEST(VellocLinesTest, TheKeptLongestLineFollowsEveryKindOfEdit)
   }
 }
 
+// The one-pass insertion gives what one InsertLine per filler gives: the
+// same texts, flags, original numbers and longest line.
+TEST(VellocLinesTest, FillersInsertedInOnePassMatchOneByOne)
+{
+  const std::vector<std::vector<int32_t>> LCases = {{}, {0}, {5}, {0, 1, 2}, {1, 3, 4, 7}, {5, 6}, {0, 2, 4, 6, 8}};
+  for (const std::vector<int32_t>& LRows : LCases)
+  {
+    TVellocLines LBulk, LSingle;
+    for (TVellocLines* L : {&LBulk, &LSingle})
+      L->SetText(QStringLiteral("a\nbb\nlongest line\nc\n\td"));
+    ASSERT_GT(LBulk.GetLengthOfLongestLine(), 0);
+    ASSERT_GT(LSingle.GetLengthOfLongestLine(), 0);
+    LBulk.InsertFillerLines(LRows);
+    for (const int32_t LRow : LRows)
+      LSingle.InsertLine(LRow, sfEmptyLine);
+    ASSERT_EQ(LBulk.Count(), LSingle.Count());
+    for (int32_t i = 0; i < LBulk.Count(); ++i)
+    {
+      EXPECT_EQ(LBulk.Get(i), LSingle.Get(i)) << i;
+      EXPECT_EQ(LBulk.GetFlags(i).Contains(sfEmptyLine), LSingle.GetFlags(i).Contains(sfEmptyLine)) << i;
+      EXPECT_EQ(LBulk.Items()[i].OriginalLineNumber, LSingle.Items()[i].OriginalLineNumber) << i;
+    }
+    EXPECT_EQ(LBulk.GetLengthOfLongestLine(), LongestByScan(LBulk, 4, false));
+    LBulk.ClearCompareFlags();
+    EXPECT_EQ(Texts(LBulk), QStringList({"a", "bb", "longest line", "c", "\td"}));
+  }
+  TVellocLines LLines;
+  LLines.SetText(QStringLiteral("a\nb"));
+  EXPECT_THROW(LLines.InsertFillerLines({3}), EListError);
+  EXPECT_THROW(LLines.InsertFillerLines({1, 1}), EListError);
+  EXPECT_EQ(LLines.Count(), 2);
+}
+
 TEST(VellocLinesTest, SavingSkipsPlaceholdersAndTrimsWhenAsked)
 {
   TVellocLines LLines;

@@ -692,6 +692,54 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
       LFile.write(LLine.toUtf8() + '\n');
     return true;
   }
+  if (LVerb == u"folder")
+  {
+    // folder NAME: a folder in the working folder; folder NAME exists: one is there.
+    const bool LCheck = LWords.size() == 2 && LWords[1] == u"exists";
+    if (LWords.size() != 1 && !LCheck)
+    {
+      AError = QStringLiteral("folder NAME, or folder NAME exists");
+      return false;
+    }
+    if (!LCheck)
+      return QDir().mkpath(Path(LWords[0]));
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          AWhy = QStringLiteral("there is no folder ") + LWords[0];
+          return QFileInfo(Path(LWords[0])).isDir();
+        },
+        AError);
+  }
+  if (LVerb == u"terminate")
+  {
+    // The program is sent SIGTERM, as a session's end or a kill sends it, and ends.
+    if (!Running())
+    {
+      AError = QStringLiteral("the program does not run");
+      return false;
+    }
+    FFirst->terminate();
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          AWhy = QStringLiteral("the program still runs");
+          return !Running();
+        },
+        AError);
+  }
+  if (LVerb == u"form")
+  {
+    // form NAME: a one-page form with the fields name, agree and size.
+    if (LWords.size() != 1 ||
+        QProcess::execute(QStringLiteral(SCRIVORA_JOURNEY_PROBE),
+                          {QStringLiteral("pdf-make"), QStringLiteral("--form"), Path(LWords[0])}) != 0)
+    {
+      AError = QStringLiteral("form NAME (the probe writes it)");
+      return false;
+    }
+    return true;
+  }
   if (LVerb == u"protect")
   {
     // protect NAME COPY PASSWORD: COPY is the PDF NAME locked with PASSWORD.

@@ -4,14 +4,22 @@
 #include "PDFium.Control.h"
 #include "PDFium.Writer.h"
 
+#include "ModalRunner.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -648,6 +656,276 @@ TEST(PDFThumbnailsRendering, OnlyTheRowsInViewAreDrawnAndTheyAreKept)
   S.Thumbnails.viewport()->update();
   S.Paint();
   EXPECT_NE(S.Thumbnails.viewport()->grab().toImage(), LBefore);
+}
+
+// A view whose print failures are counted, printing through a dialog the
+// runner answers.
+class TPrintingView : public TPDFiumControl
+{
+public:
+  QStringList Errors;
+  void ReportError(const QString& AMessage) override { Errors.append(AMessage); }
+};
+
+struct TPrintAnswer
+{
+  QString File;
+  int From = 0;
+  int To = 0;
+  bool Cancel = false;
+  int Asked = 0;
+  int MaxPage = 0;
+};
+
+void AnswerPrintDialog(TPrintAnswer& AAnswer)
+{
+  SetModalRunner(
+      [&AAnswer](QDialog* ADialog)
+      {
+        auto* LDialog = qobject_cast<QPrintDialog*>(ADialog);
+        if (!LDialog)
+          return int(QDialog::Rejected);
+        ++AAnswer.Asked;
+        AAnswer.MaxPage = LDialog->maxPage();
+        if (AAnswer.Cancel)
+          return int(QDialog::Rejected);
+        LDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        LDialog->printer()->setOutputFileName(AAnswer.File);
+        LDialog->printer()->setPrintRange(AAnswer.From > 0 ? QPrinter::PageRange : QPrinter::AllPages);
+        LDialog->printer()->setFromTo(AAnswer.From, AAnswer.To);
+        return int(QDialog::Accepted);
+      });
+}
+
+TEST(PDFPrint, TheChosenPagesPrintInTheFirstPagesOrientation)
+{
+  QTemporaryDir LDir;
+  const auto LRestore = qScopeGuard([] { SetModalRunner({}); });
+  struct TRow
+  {
+    const char* Name;
+    QList<QSizeF> Sizes;
+    int From;
+    int To;
+    int Pages;
+    bool Landscape;
+  };
+  const TRow LRows[] = {{"two of four", {{595, 842}, {595, 842}, {595, 842}, {595, 842}}, 2, 3, 2, false},
+                        {"all", {{595, 842}, {595, 842}, {595, 842}}, 0, 0, 3, false},
+                        {"a landscape first page", {{842, 595}, {595, 842}}, 0, 0, 2, true},
+                        {"a range past the end", {{595, 842}, {595, 842}}, 2, 9, 1, false}};
+  for (const TRow& LRow : LRows)
+  {
+    SCOPED_TRACE(LRow.Name);
+    QList<TPdfMakePage> LPages;
+    for (const QSizeF& LSize : LRow.Sizes)
+      LPages.append({LSize, QStringLiteral("Printed page %1").arg(LPages.size() + 1)});
+    TPrintingView LView;
+    LView.LoadFromFile(MakePdf(LDir, QStringLiteral("%1.pdf").arg(LRow.Pages), LPages));
+    TPrintAnswer LAnswer{LDir.filePath(QStringLiteral("out.pdf")), LRow.From, LRow.To};
+    QFile::remove(LAnswer.File);
+    AnswerPrintDialog(LAnswer);
+    QPrinter LPrinter(QPrinter::HighResolution);
+    LView.Print(&LPrinter);
+    EXPECT_EQ(LAnswer.Asked, 1);
+    EXPECT_EQ(LAnswer.MaxPage, LRow.Sizes.size());
+    EXPECT_TRUE(LView.Errors.isEmpty());
+    QPdfDocument LPrinted;
+    ASSERT_EQ(LPrinted.load(LAnswer.File), QPdfDocument::Error::None);
+    EXPECT_EQ(LPrinted.pageCount(), LRow.Pages);
+    const QSizeF LSize = LPrinted.pagePointSize(0);
+    EXPECT_EQ(LSize.width() > LSize.height(), LRow.Landscape);
+    // The page's ink reached the paper.
+    const QImage LShot = LPrinted.render(0, QSize(300, 300));
+    EXPECT_TRUE(std::any_of(reinterpret_cast<const QRgb*>(LShot.constBits()),
+                            reinterpret_cast<const QRgb*>(LShot.constBits()) + 300 * 300,
+                            [](QRgb APixel) { return qAlpha(APixel) > 0 && qGray(APixel) < 128; }));
+  }
+}
+
+TEST(PDFPrint, ACancelledDialogPrintsNothingAndAPrinterThatCannotStartIsReported)
+{
+  QTemporaryDir LDir;
+  const auto LRestore = qScopeGuard([] { SetModalRunner({}); });
+  TPrintingView LView;
+  LView.LoadFromFile(MakePdf(LDir, "p.pdf", Pages({{595, 842}, {595, 842}})));
+  TPrintAnswer LAnswer{LDir.filePath(QStringLiteral("cancelled.pdf"))};
+  LAnswer.Cancel = true;
+  AnswerPrintDialog(LAnswer);
+  QPrinter LPrinter(QPrinter::HighResolution);
+  LView.Print(&LPrinter);
+  EXPECT_EQ(LAnswer.Asked, 1);
+  EXPECT_FALSE(QFile::exists(LAnswer.File));
+  EXPECT_TRUE(LView.Errors.isEmpty());
+
+  TPrintAnswer LNowhere{LDir.filePath(QStringLiteral("no/such/folder/x.pdf"))};
+  AnswerPrintDialog(LNowhere);
+  LView.Print(&LPrinter);
+  EXPECT_EQ(LView.Errors.size(), 1);
+  // An empty view asks nothing.
+  TPrintingView LEmpty;
+  TPrintAnswer LUnasked;
+  AnswerPrintDialog(LUnasked);
+  LEmpty.Print(&LPrinter);
+  EXPECT_EQ(LUnasked.Asked, 0);
+  EXPECT_TRUE(LEmpty.Errors.isEmpty());
+}
+
+// A form in a view that takes form input, in an active window so that the
+// field editors get the focus.
+struct TFormView
+{
+  TPDFiumControl Control;
+  explicit TFormView(const QString& AFile, bool AEdit = true)
+  {
+    Control.resize(800, 600);
+    Control.SetAllowFormFieldEdit(AEdit);
+    Control.show();
+    Control.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Control));
+    Control.LoadFromFile(AFile);
+    Control.EnsureLayout();
+  }
+  TPdfFormField Field(const QString& AName) const
+  {
+    for (const TPdfFormField& LField : Control.FormFields(0))
+      if (LField.Name == AName)
+        return LField;
+    ADD_FAILURE() << "no field " << AName.toStdString();
+    return {};
+  }
+  QRect Rect(const QString& AName) const { return Control.PageRectToDevice(0, Field(AName).Area); }
+  void Click(const QString& AName)
+  {
+    const QPoint LAt = Rect(AName).center();
+    QTest::mouseMove(Control.viewport(), LAt);
+    QTest::mouseClick(Control.viewport(), Qt::LeftButton, Qt::NoModifier, LAt);
+    QApplication::processEvents();
+  }
+  QImage Shot()
+  {
+    QApplication::processEvents();
+    return Control.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+TEST(PDFFormsFilling, TypedTogglesAndChoicesAreSavedAndShown)
+{
+  QTemporaryDir LDir;
+  const QString LForm = LDir.filePath(QStringLiteral("form.pdf"));
+  ASSERT_TRUE(WritePdfFormFile(LForm));
+  TFormView V(LForm);
+  int LChanges = 0;
+  V.Control.OnFormChanged = [&](QObject*) { ++LChanges; };
+  const QImage LBefore = V.Shot();
+  const QRect LNameRect = V.Rect(QStringLiteral("name"));
+  EXPECT_EQ(V.Field(QStringLiteral("name")).Type, TPdfFormFieldType::fftTextField);
+  EXPECT_EQ(V.Field(QStringLiteral("size")).Choices,
+            QStringList({QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}));
+
+  // The pointer tells the field kinds.
+  QTest::mouseMove(V.Control.viewport(), LNameRect.center());
+  EXPECT_EQ(V.Control.viewport()->cursor().shape(), Qt::IBeamCursor);
+  QTest::mouseMove(V.Control.viewport(), V.Rect(QStringLiteral("size")).center());
+  EXPECT_EQ(V.Control.viewport()->cursor().shape(), Qt::PointingHandCursor);
+
+  V.Click(QStringLiteral("name"));
+  QWidget* LEditor = V.Control.FormFieldEditor();
+  ASSERT_NE(LEditor, nullptr);
+  EXPECT_TRUE(LEditor->hasFocus());
+  EXPECT_EQ(V.Control.FocusedFormField(), QStringLiteral("name"));
+  QTest::keyClicks(LEditor, QStringLiteral("Jane"));
+  QTest::keyClick(LEditor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(LEditor, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Jane"));
+  // Cut and paste go through the field too.
+  QTest::keyClick(LEditor, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(LEditor)->text(), QString());
+  QTest::keyClick(LEditor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(LEditor)->text(), QStringLiteral("Jane"));
+  // Page Down with the field focused moves nothing.
+  const int LTop = V.Control.VertPosition();
+  QTest::keyClick(LEditor, Qt::Key_PageDown);
+  EXPECT_EQ(V.Control.VertPosition(), LTop);
+  EXPECT_TRUE(LEditor->hasFocus());
+
+  // Another field's click commits the text.
+  V.Click(QStringLiteral("agree"));
+  EXPECT_EQ(V.Field(QStringLiteral("name")).Text, QStringLiteral("Jane"));
+  EXPECT_TRUE(V.Field(QStringLiteral("agree")).Checked);
+  V.Click(QStringLiteral("size"));
+  auto* LBox = qobject_cast<QComboBox*>(V.Control.FormFieldEditor());
+  ASSERT_NE(LBox, nullptr);
+  LBox->showPopup();
+  LBox->view()->setCurrentIndex(LBox->model()->index(2, 0));
+  QTest::keyClick(LBox->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(V.Field(QStringLiteral("size")).Choice, 2);
+  EXPECT_TRUE(V.Control.FormModified());
+  EXPECT_GE(LChanges, 3);
+  EXPECT_NE(V.Shot().copy(LNameRect), LBefore.copy(LNameRect));
+
+  const QString LSaved = LDir.filePath(QStringLiteral("filled.pdf"));
+  V.Control.SaveToFile(LSaved);
+  EXPECT_FALSE(V.Control.FormModified());
+  TFormView LReopened(LSaved, false);
+  EXPECT_EQ(LReopened.Field(QStringLiteral("name")).Text, QStringLiteral("Jane"));
+  EXPECT_TRUE(LReopened.Field(QStringLiteral("agree")).Checked);
+  EXPECT_EQ(LReopened.Field(QStringLiteral("size")).Choice, 2);
+  // The appearance was written: the saved page looks filled where the field is.
+  TFormView LOriginal(LForm, false);
+  EXPECT_NE(LReopened.Shot().copy(LNameRect), LOriginal.Shot().copy(LNameRect));
+  // The original file is untouched.
+  TFormView LAgain(LForm, false);
+  EXPECT_EQ(LAgain.Field(QStringLiteral("name")).Text, QString());
+}
+
+TEST(PDFFormsFilling, WithoutFormEditingAClickAndTypingChangeNoField)
+{
+  QTemporaryDir LDir;
+  const QString LForm = LDir.filePath(QStringLiteral("form.pdf"));
+  ASSERT_TRUE(WritePdfFormFile(LForm));
+  TFormView V(LForm, false);
+  V.Click(QStringLiteral("name"));
+  EXPECT_EQ(V.Control.FormFieldEditor(), nullptr);
+  QTest::keyClicks(&V.Control, QStringLiteral("Jane"));
+  V.Click(QStringLiteral("agree"));
+  EXPECT_EQ(V.Field(QStringLiteral("name")).Text, QString());
+  EXPECT_FALSE(V.Field(QStringLiteral("agree")).Checked);
+  EXPECT_FALSE(V.Control.FormModified());
+  // A save without changes writes the loaded bytes.
+  const QString LCopy = LDir.filePath(QStringLiteral("copy.pdf"));
+  V.Control.SaveToFile(LCopy);
+  QFile LA(LForm);
+  QFile LB(LCopy);
+  ASSERT_TRUE(LA.open(QIODevice::ReadOnly) && LB.open(QIODevice::ReadOnly));
+  EXPECT_EQ(LA.readAll(), LB.readAll());
+}
+
+TEST(PDFPrint, AFilledFormPrintsWithItsValues)
+{
+  QTemporaryDir LDir;
+  const auto LRestore = qScopeGuard([] { SetModalRunner({}); });
+  const QString LForm = LDir.filePath(QStringLiteral("form.pdf"));
+  ASSERT_TRUE(WritePdfFormFile(LForm));
+  QImage LShots[2];
+  for (const bool LFilled : {false, true})
+  {
+    TPrintingView LView;
+    LView.LoadFromFile(LForm);
+    if (LFilled)
+      ASSERT_TRUE(LView.SetFormFieldValue(0, QStringLiteral("name"), QStringLiteral("Jane")));
+    TPrintAnswer LAnswer{LDir.filePath(QStringLiteral("printed%1.pdf").arg(LFilled))};
+    AnswerPrintDialog(LAnswer);
+    QPrinter LPrinter(QPrinter::HighResolution);
+    LView.Print(&LPrinter);
+    QPdfDocument LPrinted;
+    ASSERT_EQ(LPrinted.load(LAnswer.File), QPdfDocument::Error::None);
+    LShots[LFilled] = LPrinted.render(0, QSize(595, 842)).convertToFormat(QImage::Format_RGB32);
+  }
+  // Where the name field is (150, 118 .. 400, 142 in points from the top).
+  const QRect LField(150, 118, 250, 24);
+  EXPECT_NE(LShots[0].copy(LField), LShots[1].copy(LField));
 }
 
 } // namespace PDFViewTest

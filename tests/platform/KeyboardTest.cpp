@@ -69,6 +69,45 @@ TEST(KeyboardTest, ShortCutTexts)
   EXPECT_EQ(ShortCutToText(0), "");
 }
 
+TEST(KeyboardTest, TheShortCutChoicesHoldTheirTextsInOrder)
+{
+  const QStringList& LTexts = ShortCutChoiceTexts();
+  ASSERT_EQ(LTexts.size(), 112);
+  const struct
+  {
+    int Index;
+    const char* Text;
+  } LCases[] = {
+      {0, ""},
+      {1, "Ctrl+A"},
+      {26, "Ctrl+Z"},
+      {27, "Ctrl+Alt+A"},
+      {53, "F1"},
+      {65, "Ctrl+F1"},
+      {77, "Shift+F1"},
+      {89, "Shift+Ctrl+F1"},
+      {100, "Shift+Ctrl+F12"},
+      {101, "Ctrl+Enter"},
+      {102, "Ctrl+Space"},
+      {103, "Shift+Enter"},
+      {104, "Alt+BkSp"},
+      {105, "Shift+Alt+BkSp"},
+      {106, "Del"},
+      {107, "Ctrl+Del"},
+      {108, "Shift+Del"},
+      {109, "Ins"},
+      {110, "Ctrl+Ins"},
+      {111, "Shift+Ins"},
+  };
+  for (const auto& LCase : LCases)
+    EXPECT_EQ(LTexts[LCase.Index], LCase.Text) << LCase.Index;
+  // Each one reads back as the short cut it was written from.
+  for (qsizetype LIndex = 1; LIndex < LTexts.size(); ++LIndex)
+    EXPECT_EQ(ShortCutToText(TextToShortCut(LTexts[LIndex])), LTexts[LIndex]);
+  QStringList LUnique = LTexts;
+  EXPECT_EQ(LUnique.removeDuplicates(), 0);
+}
+
 TEST(KeyboardTest, ReadingShortCutTexts)
 {
   struct TCase

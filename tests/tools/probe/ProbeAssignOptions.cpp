@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "ProbeRecordsJson.h"
 #include "Velloc.ActiveLine.h"
 #include "Velloc.Caret.h"
 #include "Velloc.CodeFolding.h"
@@ -312,11 +313,6 @@ int RunAssignOptions(const QStringList& AArguments)
   return 0;
 }
 
-QJsonObject Point(const TSnippetPoint& APoint)
-{
-  return {{QStringLiteral("Column"), APoint.Column}, {QStringLiteral("Row"), APoint.Row}};
-}
-
 // The rules of a settings file and the snippets of a snippets file as JSON;
 // with --write both are written back.
 int RunUserLists(const QStringList& AArguments)
@@ -334,26 +330,10 @@ int RunUserLists(const QStringList& AArguments)
     LOptions.ReadSnippets(AArguments[1]);
     QJsonArray LRules;
     for (const THighlightLineRecord& LRule : *LOptions.HighlightLineList())
-      LRules.append(QJsonObject{{QStringLiteral("Background"), LRule.Background},
-                                {QStringLiteral("Foreground"), LRule.Foreground},
-                                {QStringLiteral("HighlighterName"), LRule.HighlighterName},
-                                {QStringLiteral("IgnoreCase"), LRule.IgnoreCase},
-                                {QStringLiteral("Pattern"), LRule.Pattern}});
+      LRules.append(HighlightLineJson(LRule));
     QJsonArray LSnippets;
     for (const TSnippetRecord& LSnippet : *LOptions.SnippetList())
-      LSnippets.append(QJsonObject{
-          {QStringLiteral("Description"), LSnippet.Description},
-          {QStringLiteral("ExecuteWith"), LSnippet.ExecuteWith},
-          {QStringLiteral("GroupName"), LSnippet.GroupName},
-          {QStringLiteral("HighlighterName"), LSnippet.HighlighterName},
-          {QStringLiteral("Keyword"), LSnippet.Keyword},
-          {QStringLiteral("PositionActive"), LSnippet.PositionActive},
-          {QStringLiteral("Position"), Point(LSnippet.Position)},
-          {QStringLiteral("SelectionActive"), LSnippet.SelectionActive},
-          {QStringLiteral("SelectionFrom"), Point(LSnippet.SelectionFrom)},
-          {QStringLiteral("SelectionTo"), Point(LSnippet.SelectionTo)},
-          {QStringLiteral("ShortCut"), LSnippet.ShortCut == 0 ? QString() : ShortCutToText(LSnippet.ShortCut)},
-          {QStringLiteral("Snippet"), QJsonArray::fromStringList(LSnippet.Snippet)}});
+      LSnippets.append(SnippetJson(LSnippet));
     ProbeOut(QString::fromUtf8(
         QJsonDocument(QJsonObject{{QStringLiteral("HighlightLines"), LRules}, {QStringLiteral("Snippets"), LSnippets}})
             .toJson(QJsonDocument::Indented)));

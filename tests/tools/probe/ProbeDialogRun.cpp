@@ -3,6 +3,7 @@
 
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeDialogRunRecords.h"
 
 #include "Action.h"
 #include "ImageList.h"
@@ -64,6 +65,7 @@ const char* const CUsage =
     "       CharacterMapForm TextInsertForm ASCIIArtToolForm\n"
     "       ChangedFilesDialog SaveChangesDialog FilesSelectDialog TabsSelectDialog InformationDialog\n"
     "       OptionsMenuBarItemsDialog OptionsToolbarItemsDialog CompareOptionsDialog AESDialog\n"
+    "       ExecuteDialog [--ini FILE] HighlightLineEditDialog SnippetEditDialog [--record JSON]\n"
     "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] click:CharacterMap:CODE select:OBJECT=TEXT "
     "action:NAME wait:MS shot:PNG dump\n";
 
@@ -403,6 +405,8 @@ int Run(const QStringList& AArguments)
   }
   const QString LName = AArguments.first();
   QString LEntriesFile;
+  QString LIniFile;
+  QString LRecord;
   QString LCurrent;
   QString LFile;
   QString LActionsFile;
@@ -418,7 +422,12 @@ int Run(const QStringList& AArguments)
   {
     const QString& LArgument = AArguments[LIndex];
     if (LArgument == u"--ini" && LIndex + 1 < AArguments.size())
-      OptionsContainer().ReadIniFile(AArguments[++LIndex]);
+    {
+      LIniFile = AArguments[++LIndex];
+      OptionsContainer().ReadIniFile(LIniFile);
+    }
+    else if (LArgument == u"--record" && LIndex + 1 < AArguments.size())
+      LRecord = AArguments[++LIndex];
     else if (LArgument == u"--languages" && LIndex + 1 < AArguments.size())
       SetLanguagesPath(AArguments[++LIndex]);
     else if (LArgument == u"--language" && LIndex + 1 < AArguments.size())
@@ -477,10 +486,17 @@ int Run(const QStringList& AArguments)
       });
   TVelloc* LTarget = nullptr;
   // The steps on the window in front, ARoot without one; 0, or the exit code.
+  // A dialog that a step opens takes the next steps until it closes; then
+  // the window under it goes on with the rest.
+  qsizetype LNextStep = 0;
+  QWidget* LOuterRoot = nullptr;
   const auto LRunSteps = [&](QWidget* ARoot) -> int
   {
-    for (const QString& LStep : LSteps)
+    if (!LOuterRoot)
+      LOuterRoot = ARoot;
+    while (LNextStep < LSteps.size())
     {
+      const QString LStep = LSteps[LNextStep++];
       const QString LKind = LStep.section(u':', 0, 0);
       const QString LRest = LStep.section(u':', 1);
       const QString LObject = LRest.section(u'=', 0, 0).section(u':', 0, 0);
@@ -577,11 +593,15 @@ int Run(const QStringList& AArguments)
         return 2;
       }
       QCoreApplication::processEvents();
+      if (ARoot != LOuterRoot && !ARoot->isVisible())
+        return 0;
     }
     return 0;
   };
   if (LName == u"AESDialog")
     return RunAESDialog(LType, LEditorFile, LSelect, LRunSteps);
+  if (const int LList = RunRecordDialog(LName, LIniFile, LRecord, LRunSteps); LList >= 0)
+    return LList;
   if (LName == u"CharacterMapForm" || LName == u"TextInsertForm" || LName == u"ASCIIArtToolForm")
   {
     // The target: a document manager holding the file in a tab of its own.

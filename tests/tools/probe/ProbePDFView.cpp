@@ -1,27 +1,84 @@
+#include "ModalRunner.h"
 #include "PDFium.Control.h"
 #include "PDFium.Writer.h"
 #include "Probe.h"
 #include "Scrivora.Editor.PDF.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 
 namespace ProbePDFView
 {
 
+// Print failures are written out instead of shown.
+class TProbePDFControl : public TPDFiumControl
+{
+public:
+  using TPDFiumControl::TPDFiumControl;
+  void ReportError(const QString& AMessage) override { ProbeOut(QStringLiteral("error ") + AMessage + u'\n'); }
+};
+
+// print:FILE[:FROM-TO|:cancel]: the print dialog answered by the runner, to
+// a PDF file.
+bool PrintStep(TPDFiumControl& AControl, const QString& AValue)
+{
+  const QString LFile = AValue.section(u':', 0, 0);
+  const QString LRange = AValue.section(u':', 1);
+  bool LAsked = false;
+  SetModalRunner(
+      [&](QDialog* ADialog)
+      {
+        auto* LDialog = qobject_cast<QPrintDialog*>(ADialog);
+        if (!LDialog)
+          return int(QDialog::Rejected);
+        LAsked = true;
+        ProbeOut(QStringLiteral("ask print %1-%2\n").arg(LDialog->minPage()).arg(LDialog->maxPage()));
+        if (LRange == u"cancel")
+          return int(QDialog::Rejected);
+        QPrinter* LPrinter = LDialog->printer();
+        LPrinter->setOutputFormat(QPrinter::PdfFormat);
+        LPrinter->setOutputFileName(LFile);
+        if (!LRange.isEmpty())
+        {
+          LPrinter->setPrintRange(QPrinter::PageRange);
+          LPrinter->setFromTo(LRange.section(u'-', 0, 0).toInt(), LRange.section(u'-', 1).toInt());
+        }
+        else
+          LPrinter->setPrintRange(QPrinter::AllPages);
+        return int(QDialog::Accepted);
+      });
+  QPrinter LPrinter(QPrinter::HighResolution);
+  AControl.Print(&LPrinter);
+  SetModalRunner({});
+  if (!LAsked)
+    ProbeOut(QStringLiteral("no print dialog\n"));
+  return true;
+}
+
 bool GProbeButtonDown = false;
 QStringList GClicked;
 
 int RunMake(const QStringList& AArguments)
 {
+  if (AArguments.size() == 2 && AArguments[0] == u"--form")
+  {
+    if (WritePdfFormFile(AArguments[1]))
+      return 0;
+    ProbeError(QStringLiteral("cannot write %1\n").arg(AArguments[1]));
+    return 1;
+  }
   if (AArguments.size() < 2)
   {
     ProbeError(QStringLiteral("usage: probe pdf-make OUT PAGE...\n"));
@@ -102,6 +159,71 @@ void Mouse(TPDFiumControl& AControl, QEvent::Type AType, const QPoint& APoint)
     GProbeButtonDown = false;
 }
 
+const char* FieldTypeName(TPdfFormFieldType AType)
+{
+  switch (AType)
+  {
+  case TPdfFormFieldType::fftPushButton: return "push";
+  case TPdfFormFieldType::fftCheckBox: return "checkbox";
+  case TPdfFormFieldType::fftRadioButton: return "radio";
+  case TPdfFormFieldType::fftComboBox: return "combobox";
+  case TPdfFormFieldType::fftListBox: return "listbox";
+  case TPdfFormFieldType::fftTextField: return "text";
+  case TPdfFormFieldType::fftSignature: return "signature";
+  case TPdfFormFieldType::fftUnknown: break;
+  }
+  return "unknown";
+}
+
+QJsonArray FieldsState(TPDFiumControl& AControl)
+{
+  QJsonArray LFields;
+  for (int32_t LPage = 0; LPage < AControl.PageCount(); ++LPage)
+    for (const TPdfFormField& LField : AControl.FormFields(LPage))
+    {
+      const QRect LRect = AControl.PageRectToDevice(LPage, LField.Area);
+      QJsonValue LValue = LField.Text;
+      if (LField.Type == TPdfFormFieldType::fftCheckBox || LField.Type == TPdfFormFieldType::fftRadioButton)
+        LValue = LField.Checked;
+      else if (LField.Type == TPdfFormFieldType::fftComboBox || LField.Type == TPdfFormFieldType::fftListBox)
+        LValue = LField.Choice;
+      LFields.append(
+          QJsonObject{{QStringLiteral("name"), LField.Name},
+                      {QStringLiteral("type"), QString::fromLatin1(FieldTypeName(LField.Type))},
+                      {QStringLiteral("value"), LValue},
+                      {QStringLiteral("rect"), QJsonArray{LRect.x(), LRect.y(), LRect.width(), LRect.height()}}});
+    }
+  return LFields;
+}
+
+// A real click on the middle of a field: the pointer comes, presses, lets go.
+bool ClickField(TPDFiumControl& AControl, const QString& AName)
+{
+  AControl.EnsureLayout();
+  for (int32_t LPage = 0; LPage < AControl.PageCount(); ++LPage)
+    for (const TPdfFormField& LField : AControl.FormFields(LPage))
+      if (LField.Name == AName)
+      {
+        const QPoint LAt = AControl.PageRectToDevice(LPage, LField.Area).center();
+        Mouse(AControl, QEvent::MouseMove, LAt);
+        Mouse(AControl, QEvent::MouseButtonPress, LAt);
+        Mouse(AControl, QEvent::MouseButtonRelease, LAt);
+        QApplication::processEvents();
+        return true;
+      }
+  ProbeError(QStringLiteral("no field %1\n").arg(AName));
+  return false;
+}
+
+// Keys go where the focus is, inside the view; else to the view.
+QWidget* KeyTarget(TPDFiumControl& AControl)
+{
+  QWidget* LFocus = QApplication::focusWidget();
+  if (LFocus && (LFocus == &AControl || AControl.isAncestorOf(LFocus)))
+    return LFocus;
+  return AControl.FormFieldEditor() ? AControl.FormFieldEditor() : &AControl;
+}
+
 int SearchPage(const TPDFiumControl& AControl)
 {
   for (qsizetype LIndex = 0; LIndex < AControl.PageInfo().size(); ++LIndex)
@@ -146,7 +268,9 @@ QJsonObject State(TPDFiumControl& AControl)
                                              {QStringLiteral("page"), SearchPage(AControl)}}},
       {QStringLiteral("clipboard"), QApplication::clipboard()->text()},
       {QStringLiteral("cursor"), QString::fromLatin1(CursorName(AControl.viewport()->cursor().shape()))},
-      {QStringLiteral("clicked"), QJsonArray::fromStringList(GClicked)}};
+      {QStringLiteral("clicked"), QJsonArray::fromStringList(GClicked)},
+      {QStringLiteral("fields"), FieldsState(AControl)},
+      {QStringLiteral("focusedField"), AControl.FocusedFormField()}};
 }
 
 void Paint(TPDFiumControl& AControl, TPDFiumControlThumbnails* AThumbnails)
@@ -198,13 +322,14 @@ int RunView(const QStringList& AArguments)
   QString LPassword;
   bool LHasPassword = false;
   bool LThumbnails = false;
+  bool LForms = false;
   qsizetype LIndex = 0;
   for (; LIndex + 1 < AArguments.size() && AArguments[LIndex].startsWith(u"--"); LIndex += 2)
   {
     const QString& LOption = AArguments[LIndex];
-    if (LOption == u"--thumbnails")
+    if (LOption == u"--thumbnails" || LOption == u"--forms")
     {
-      LThumbnails = true;
+      (LOption == u"--forms" ? LForms : LThumbnails) = true;
       --LIndex;
     }
     else if (LOption == u"--width")
@@ -221,13 +346,13 @@ int RunView(const QStringList& AArguments)
   }
   if (LIndex >= AArguments.size() || LWidth <= 0 || LHeight <= 0)
   {
-    ProbeError(
-        QStringLiteral("usage: probe pdf-view [--width W] [--height H] [--password P] [--thumbnails] FILE STEP...\n"));
+    ProbeError(QStringLiteral(
+        "usage: probe pdf-view [--width W] [--height H] [--password P] [--thumbnails] [--forms] FILE STEP...\n"));
     return 2;
   }
   // With thumbnails, a window holds a strip of 180 pixels left of the view.
   QWidget LWindow;
-  TPDFiumControl LControl;
+  TProbePDFControl LControl;
   std::unique_ptr<TPDFiumControlThumbnails> LStrip;
   if (LThumbnails)
   {
@@ -251,6 +376,7 @@ int RunView(const QStringList& AArguments)
     if (LHasPassword)
       APassword = LPassword.toUtf8();
   };
+  LControl.SetAllowFormFieldEdit(LForms);
   // The strip takes over the view's page and load events, as in a tab; the
   // count still sees the page changes.
   if (LStrip)
@@ -266,6 +392,11 @@ int RunView(const QStringList& AArguments)
   }
   else
     LControl.show();
+  // Focus moves to a field's editor only in an active window.
+  QWidget* LTop = LStrip ? static_cast<QWidget*>(&LWindow) : &LControl;
+  LTop->activateWindow();
+  if (!QTest::qWaitForWindowActive(LTop))
+    ProbeError(QStringLiteral("the window did not become active\n"));
   QApplication::processEvents();
   try
   {
@@ -292,7 +423,7 @@ int RunView(const QStringList& AArguments)
         return 2;
       }
       const QKeyCombination LCombination = LKey[0];
-      QTest::keyClick(&LControl, LCombination.key(), LCombination.keyboardModifiers());
+      QTest::keyClick(KeyTarget(LControl), LCombination.key(), LCombination.keyboardModifiers());
     }
     else if (LName == u"wheel")
     {
@@ -404,6 +535,43 @@ int RunView(const QStringList& AArguments)
                        .arg(LLinks.URLs[LLink]));
         }
     }
+    else if (LName == u"print")
+      PrintStep(LControl, LValue);
+    else if (LName == u"fill" || LName == u"toggle" || LName == u"choose")
+    {
+      const QString LField = LValue.section(u':', 0, 0);
+      if (!ClickField(LControl, LField))
+        return 2;
+      if (LName == u"fill")
+        QTest::keyClicks(KeyTarget(LControl), LValue.section(u':', 1));
+      else if (LName == u"choose")
+      {
+        // Its list opened, the item made current and taken with Return.
+        auto* LBox = qobject_cast<QComboBox*>(LControl.FormFieldEditor());
+        const int LItem = LValue.section(u':', 1).toInt();
+        if (!LBox || LItem < 0 || LItem >= LBox->count())
+        {
+          ProbeError(QStringLiteral("no list or item for %1\n").arg(LValue));
+          return 2;
+        }
+        LBox->showPopup();
+        QAbstractItemView* LList = LBox->view();
+        LList->setCurrentIndex(LList->model()->index(LItem, LBox->modelColumn()));
+        QTest::keyClick(LList, Qt::Key_Return);
+        QApplication::processEvents();
+      }
+    }
+    else if (LName == u"save")
+    {
+      try
+      {
+        LControl.SaveToFile(LValue);
+      }
+      catch (const EPdfError& E)
+      {
+        ProbeOut(QStringLiteral("error ") + E.Message() + u'\n');
+      }
+    }
     else if (LName.startsWith(u"thumb-"))
     {
       if (LName != u"thumb-click" && LName != u"thumb-key" && LName != u"thumb-hide" && LName != u"thumb-show")
@@ -431,14 +599,17 @@ int RunView(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GMake({"pdf-make", "OUT PAGE...",
-                                "writes a PDF, one page per [WxH:]TEXT (points, A4 by default; \\n breaks lines)",
+const TProbeRegistration GMake({"pdf-make", "OUT PAGE... | --form OUT",
+                                "writes a PDF, one page per [WxH:]TEXT (points, A4 by default; \\n breaks lines), or "
+                                "a one-page form with the fields name, agree and size",
                                 RunMake, true});
-const TProbeRegistration GView({"pdf-view", "[--width W] [--height H] [--password P] [--thumbnails] FILE STEP...",
+const TProbeRegistration GView({"pdf-view",
+                                "[--width W] [--height H] [--password P] [--thumbnails] [--forms] FILE STEP...",
                                 "the PDF view offscreen: key:NAME wheel:N zoom:MODE|PERCENT goto:N pagenumber:N "
                                 "rotate:cw|ccw resize:WxH events png:FILE state press|move|release|dblclick:X:Y|@N "
                                 "select:I:N selectall copy search:TEXT[:case][:words] findnext findprev links "
-                                "thumb-click:ROW thumb-key:NAME thumb-hide thumb-show",
+                                "thumb-click:ROW thumb-key:NAME thumb-hide thumb-show print:FILE[:FROM-TO|:cancel] "
+                                "fill:NAME:TEXT toggle:NAME choose:NAME:INDEX save:FILE",
                                 RunView, true});
 
 } // namespace ProbePDFView

@@ -1,0 +1,85 @@
+// The main window's directory commands and the directory panel's part of
+// the test hook's state.
+
+#include "MyControl.FileControl.h"
+#include "MyControl.PageControl.h"
+#include "Scrivora.Directory.h"
+#include "Scrivora.Main.Commands.h"
+#include "Scrivora.Main.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+void RegisterDirectoryOperations()
+{
+  using enum TEditorCommand;
+  using TMethod = void (TDirectory::*)();
+  const std::pair<TEditorCommand, TMethod> LRows[] = {{ecEditDirectory, &TDirectory::EditDirectory},
+                                                      {ecDirectoryDeleteSelected, &TDirectory::DeleteSelected},
+                                                      {ecDirectoryFileProperties, &TDirectory::FileProperties},
+                                                      {ecDirectoryNewFolder, &TDirectory::NewFolder},
+                                                      {ecDirectoryRefresh, &TDirectory::Refresh},
+                                                      {ecDirectoryRename, &TDirectory::Rename}};
+  for (const auto& [LCommand, LMethod] : LRows)
+    SetCommandOperation(LCommand,
+                        [AMethod = LMethod](TMainForm& F, const TCommandArg&)
+                        {
+                          if (TDirectory* LDirectory = F.Directory())
+                            (LDirectory->*AMethod)();
+                        });
+  SetCommandOperation(ecCloseDirectory,
+                      [](TMainForm& F, const TCommandArg&)
+                      {
+                        if (TDirectory* LDirectory = F.Directory())
+                          LDirectory->CloseDirectory(-1);
+                      });
+  SetCommandOperation(ecDirectoryOpen,
+                      [](TMainForm& F, const TCommandArg&)
+                      {
+                        TDirectory* LDirectory = F.Directory();
+                        if (!LDirectory)
+                          return;
+                        LDirectory->OpenDirectory();
+                        // The panel shows the tab it now holds.
+                        if (LDirectory->IsAnyDirectory() && F.PageControlDirectory()->isHidden())
+                          F.PageControlDirectory()->show();
+                      });
+}
+
+QJsonObject DirectoryStateJson(const TDirectory& ADirectory)
+{
+  QJsonArray LTabs;
+  for (const TDirectoryTabSheet* LSheet : ADirectory.TabSheets())
+  {
+    const TMyFileTreeView* LTree = LSheet->FileTreeView;
+    QJsonArray LRows;
+    if (LTree)
+      for (const TFileTreeRow& LRow : LTree->ShownRows())
+      {
+        const bool LFolder =
+            LRow.FileType == TMyFileType::ftDirectory || LRow.FileType == TMyFileType::ftDirectoryAccessDenied;
+        const bool LDenied =
+            LRow.FileType == TMyFileType::ftDirectoryAccessDenied || LRow.FileType == TMyFileType::ftFileAccessDenied;
+        LRows.append(QJsonObject{{QStringLiteral("name"), LRow.Name},
+                                 {QStringLiteral("depth"), LRow.Depth},
+                                 {QStringLiteral("kind"), LFolder ? QStringLiteral("dir") : QStringLiteral("file")},
+                                 {QStringLiteral("denied"), LDenied}});
+      }
+    LTabs.append(
+        QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
+                    {QStringLiteral("kind"), LSheet->IsSFTP ? QStringLiteral("sftp") : QStringLiteral("local")},
+                    {QStringLiteral("root"), LTree ? LTree->RootDirectory() : QString()},
+                    {QStringLiteral("selectedPath"), LTree ? LTree->SelectedPath() : QString()},
+                    {QStringLiteral("excludeOtherBranches"), LTree && LTree->ExcludeOtherBranches()},
+                    {QStringLiteral("drives"), LSheet->DrivePosition()},
+                    {QStringLiteral("fileTypeBox"), LSheet->FileTypePosition()},
+                    {QStringLiteral("mask"), LTree ? LTree->FileType() : QString()},
+                    {QStringLiteral("rows"), LRows}});
+  }
+  const TMyPageControl* LPageControl = ADirectory.PageControl();
+  const TDirectoryTabSheet* LActive = ADirectory.ActiveTabSheet();
+  return QJsonObject{
+      {QStringLiteral("visible"), LPageControl && LPageControl->isVisible()},
+      {QStringLiteral("active"), LActive ? LPageControl->indexOf(const_cast<TDirectoryTabSheet*>(LActive)) : -1},
+      {QStringLiteral("tabs"), LTabs}};
+}
