@@ -770,6 +770,22 @@ public:
   // over when the option SplitStyle no longer matches it.
   void ToggleSplit(int32_t AData);
   void ToggleSyncEdit();
+  // Macros of the active editor: record starts recording (asking first when
+  // a macro is there), pauses or resumes; an empty file name asks for one.
+  // Saving always renews the macro reopen menu; a load that fails is shown
+  // and keeps the macro.
+  void RecordMacro();
+  void StopMacro();
+  void PlaybackMacro(bool AUntilEndOfFile);
+  void SaveMacro(const QString& AFilename);
+  void LoadMacro(const QString& AFilename);
+  // 89 (pause) while the active editor records, else 88 (record).
+  int32_t GetMacroRecordPauseImageIndex() const;
+  // The active editor's text read aloud; start resumes a paused voice. Stop
+  // releases the voice; the end of the text keeps it.
+  void StartSpeaking();
+  void PauseSpeaking();
+  void StopSpeaking();
   // The print component takes a copy of the active text document with the
   // print options' font, header, footer and margins; nothing without one.
   void InitializeEditorPrint(TVellocPrint* AEditorPrint);
@@ -1037,6 +1053,12 @@ TVellocEncoding* WholeTextEncoding(TVellocLines& ALines, bool AWithBOM);
 void RegisterEditorCommandOperations();
 // The coding, format, conversion, split, join and wrap commands.
 void RegisterEditorFormatOperations();
+// The macro and speech commands.
+void RegisterEditorMacroOperations();
+// What the tests read of the active editor's macro: {state, events,
+// imageIndex}; and of the speech: {speaking, paused}.
+QJsonObject MacroTestState(const TEditor& AEditor);
+QJsonObject SpeechTestState(const TEditor& AEditor);
 // The SQL dialect a highlighter's name ends in ("SQL - MySQL"); the standard
 // one for any other name.
 TDatabase SQLDialectOfHighlighter(const QString& AHighlighterName);

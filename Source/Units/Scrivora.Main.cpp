@@ -228,6 +228,7 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterEditorFormatOperations();
+  RegisterEditorMacroOperations();
   RegisterBookmarkListOperations(*this);
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();

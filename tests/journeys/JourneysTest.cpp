@@ -603,6 +603,27 @@ const TJourney CJourneys[] = {
      {"text ends with \"<https://www.gnu.org/licenses/why-not-lg\\npl.html>.\"", "settings LineWrap Width is 40",
       "state columns.0.tabs.0.modified is true", "file GPL-3 unchanged"}},
 
+    {"AMacroOfACommandFileIndentsEveryLineFromTheTenthOn",
+     {"setting Options TrimTrailingSpaces False", "start GPL-3",
+      "write m.cf MoveCaretY(10) | MacroRecord | InsertTab | MoveCaretDown | MoveCaretLineBegin | MacroStop | "
+      "MacroPlaybackUntilEndOfFile | \"MacroSave(\\\"$WORK/m.mcr\\\")\"",
+      "second -rcf m.cf", "second exit 0"},
+     {"text line 10 is \"  The GNU General Public License is a free, copyleft license for\"",
+      "text line 11 is \"\tsoftware and other kinds of works.\"", "text line 12 is \"\t\"",
+      "text line 4 is \" Copyright (C) 2007 Free Software Foundation, Inc. <https://fsf.org/>\"",
+      "text ends with \"\t<https://www.gnu.org/licenses/why-not-lgpl.html>.\\n\t\"", "state macro.state is stopped",
+      "state macro.events is 3"}},
+    {"TheStatusBarsRecordButtonPausesWhileRecording",
+     {"setting Options StatusBarShowMacro True", "start BSD", "click button ActionToolsMacroRecord",
+      "state macro.state is recording", "button ActionToolsMacroPause is shown", "click text", "type ab",
+      "click button ActionToolsMacroPause", "state macro.state is paused", "button ActionToolsMacroRecord is shown",
+      "click button ActionToolsMacroRecord", "state macro.state is recording", "click button ActionToolsMacroStop"},
+     {"state macro.state is stopped", "state macro.events is 2", "state macro.imageIndex is 88"}},
+    {"SpeakingStartsAndStopsOnTheLicence",
+     {"speech-engine", "start BSD", "second -rc SpeakingStart", "second exit 0", "state speech.speaking is true",
+      "second -rc SpeakingStop", "second exit 0"},
+     {"state speech.speaking is false", "state speech.paused is false", "file BSD unchanged"}},
+
     // Pictures.
     {"APictureZoomsTurnsAndStaysAsItWas",
      {"start sprites.png", "state columns.0.tabs.0.image.width is 1000",

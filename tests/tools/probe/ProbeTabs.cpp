@@ -289,6 +289,9 @@ QJsonArray SpellUnderlineOf(const TVellocSpellCheck* ASpellCheck)
                                                        .toUpper()};
 }
 
+// How often the tab manager asked for its macro reopen menu.
+int GMacroReopenEvents = 0;
+
 // [line, char] of every mark of the main editor.
 QJsonArray MarksOf(const TVelloc* AEditor)
 {
@@ -387,28 +390,33 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
   }
   auto* LLast = qobject_cast<TMyTabSheet*>(AControl.widget(AControl.PageCount() - 1));
   TsTabSheet* LActivePage = AEditor.GetActivePage();
-  QJsonObject LState{{QStringLiteral("active"), AControl.ActivePage() ? AControl.currentIndex() : -1},
-                     {QStringLiteral("activeCaption"), LActivePage ? LActivePage->Caption() : QString()},
-                     {QStringLiteral("pageCount"), AControl.PageCount()},
-                     {QStringLiteral("newTabLast"), LLast && LLast->TabType() == TTabType::ttButton},
-                     {QStringLiteral("modifiedEditors"), AEditor.ModifiedEditors()},
-                     {QStringLiteral("otherModified"), AEditor.AnyDocumentModified(false)},
-                     {QStringLiteral("anyModified"), AEditor.AnyDocumentModified(true)},
-                     {QStringLiteral("openFiles"), QJsonArray::fromStringList(AEditor.GetOpenFilesList())},
-                     {QStringLiteral("allTabsClosed"), AAllTabsClosed},
-                     {QStringLiteral("reopen"), QJsonArray::fromStringList(OptionsContainer().ReopenFileStrings)},
-                     {QStringLiteral("caret"), LCaret},
-                     {QStringLiteral("simpleMode"), LFocused && LFocused->SimpleMode()},
-                     {QStringLiteral("progressShown"), AProgressShown},
-                     {QStringLiteral("progressVisible"), AProgressBar && AProgressBar->isVisible()},
-                     {QStringLiteral("processing"), AEditor.Processing()},
-                     {QStringLiteral("replaceStatus"),
-                      ReplaceDialogInstance() ? ReplaceDialogInstance()->StatusBar->currentMessage() : QString()},
-                     {QStringLiteral("commands"), ARecorder.Take()},
-                     {QStringLiteral("clipboard"), QGuiApplication::clipboard()->text()},
-                     {QStringLiteral("sharedSearchText"), OptionsContainer().FileSpecificSearchText},
-                     {QStringLiteral("spellCheckUnderline"), SpellUnderlineOf(AEditor.SpellCheck)},
-                     {QStringLiteral("tabs"), LTabs}};
+  QJsonObject LState{
+      {QStringLiteral("active"), AControl.ActivePage() ? AControl.currentIndex() : -1},
+      {QStringLiteral("activeCaption"), LActivePage ? LActivePage->Caption() : QString()},
+      {QStringLiteral("pageCount"), AControl.PageCount()},
+      {QStringLiteral("newTabLast"), LLast && LLast->TabType() == TTabType::ttButton},
+      {QStringLiteral("modifiedEditors"), AEditor.ModifiedEditors()},
+      {QStringLiteral("otherModified"), AEditor.AnyDocumentModified(false)},
+      {QStringLiteral("anyModified"), AEditor.AnyDocumentModified(true)},
+      {QStringLiteral("openFiles"), QJsonArray::fromStringList(AEditor.GetOpenFilesList())},
+      {QStringLiteral("allTabsClosed"), AAllTabsClosed},
+      {QStringLiteral("macro"), MacroTestState(AEditor)},
+      {QStringLiteral("speech"), SpeechTestState(AEditor)},
+      {QStringLiteral("macroReopen"), QJsonArray::fromStringList(OptionsContainer().MacroReopenFileStrings)},
+      {QStringLiteral("macroReopenEvents"), GMacroReopenEvents},
+      {QStringLiteral("reopen"), QJsonArray::fromStringList(OptionsContainer().ReopenFileStrings)},
+      {QStringLiteral("caret"), LCaret},
+      {QStringLiteral("simpleMode"), LFocused && LFocused->SimpleMode()},
+      {QStringLiteral("progressShown"), AProgressShown},
+      {QStringLiteral("progressVisible"), AProgressBar && AProgressBar->isVisible()},
+      {QStringLiteral("processing"), AEditor.Processing()},
+      {QStringLiteral("replaceStatus"),
+       ReplaceDialogInstance() ? ReplaceDialogInstance()->StatusBar->currentMessage() : QString()},
+      {QStringLiteral("commands"), ARecorder.Take()},
+      {QStringLiteral("clipboard"), QGuiApplication::clipboard()->text()},
+      {QStringLiteral("sharedSearchText"), OptionsContainer().FileSpecificSearchText},
+      {QStringLiteral("spellCheckUnderline"), SpellUnderlineOf(AEditor.SpellCheck)},
+      {QStringLiteral("tabs"), LTabs}};
   ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
 }
 
@@ -881,6 +889,7 @@ int RunTabs(const QStringList& AArguments)
     LEditor.PDFiumDLLFound = true;
     LEditor.GetNewFilename = [&LUntitled] { return QStringLiteral("Untitled%1").arg(++LUntitled); };
     LEditor.OnAllTabsClosed = [&LAllTabsClosed](QObject*) { ++LAllTabsClosed; };
+    LEditor.CreateMacroReopenList = [] { ++GMacroReopenEvents; };
     LEditor.ProgressBar = LProgressBar;
     if (LFixedTime.isValid())
       LEditor.Clock = [LFixedTime] { return LFixedTime; };

@@ -343,6 +343,22 @@ const QList<TProbeTabCommand>& Commands()
       Text("SplitText", &TEditor::SplitText),
       Text("JoinText", &TEditor::JoinText),
       Number("LineWrap", &TEditor::LineWrap),
+      Plain("RecordMacro", &TEditor::RecordMacro),
+      Plain("StopMacro", &TEditor::StopMacro),
+      {"PlaybackMacro",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // PlaybackMacro:1 until the end of the file.
+         AValid = AArgument.isEmpty() || AArgument == u"0" || AArgument == u"1";
+         if (AValid)
+           AEditor.PlaybackMacro(AArgument == u"1");
+         return std::nullopt;
+       }},
+      Text("SaveMacro", &TEditor::SaveMacro),
+      Text("LoadMacro", &TEditor::LoadMacro),
+      Plain("StartSpeaking", &TEditor::StartSpeaking),
+      Plain("PauseSpeaking", &TEditor::PauseSpeaking),
+      Plain("StopSpeaking", &TEditor::StopSpeaking),
       Plain("PrintPreview", &TEditor::PrintPreview),
       {"HTMLExport",
        [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
