@@ -1435,17 +1435,10 @@ void TCompareForm::Execute(std::unique_ptr<QStringList> AOpenFilesList, const QS
           S.ComboBoxFilename->addItem(LName);
       S.ComboBoxFilename->setEditText(LText);
     }
+  ++FExecuteCount;
   LForm->show();
   LForm->raise();
   LForm->activateWindow();
-  // Once more after the command that opened it, which may bring the main
-  // window to the front when it came from another start.
-  QTimer::singleShot(0, LForm,
-                     [LForm]
-                     {
-                       LForm->raise();
-                       LForm->activateWindow();
-                     });
   if (!AFilename.isEmpty())
   {
     const bool LLeftEmpty = LForm->ComboBoxLeftFilename->currentText().trimmed().isEmpty();
