@@ -187,7 +187,6 @@ TEST_F(ViewFilesCommand, TheRootAsksForAFolderAndAFolderOpensTheWindowOnIt)
 {
   TProbeRun LRun = Run("/", {"rc:ViewFiles", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
-  // An information box: the probe says "info".
   EXPECT_TRUE(LRun.Lines().contains("info Select file path from directory"));
   EXPECT_FALSE(LastState(LRun).contains("searchForFiles"));
 
