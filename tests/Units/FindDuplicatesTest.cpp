@@ -1,13 +1,23 @@
 #include "Scrivora.FindDuplicates.h"
 
+#include "RaRuraru.FileUtils.h"
+#include "RaRuraru.IniFile.h"
+#include "Scrivora.Dialog.FindDuplicates.h"
 #include "Scrivora.Hash.h"
+#include "Scrivora.Options.Container.h"
 #include "Velloc.Lines.h"
 
 #include "TestSupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -176,6 +186,90 @@ TEST(FindDuplicates, TheFolderMasksNameWholeExtensions)
   const QString LReport = TFindDuplicates(LDir.path(), "*.txt;*.md", TFindDuplicatesOptions()).Execute();
   EXPECT_EQ(LReport.count(" (Line 1)\n"), 6);
   EXPECT_FALSE(LReport.contains("d.log"));
+}
+
+} // namespace FindDuplicatesTest
+
+namespace FindDuplicatesTest
+{
+
+TEST(FindDuplicatesDialog, TheFormStateWithoutSettingsAndTheUniIniWithThem)
+{
+  const TAppParams LSaved = AppParams;
+  const auto LRestore = [&LSaved]
+  {
+    ReleaseFindDuplicatesDialog();
+    AppParams = LSaved;
+    OptionsContainer().NoIni();
+  };
+  QTemporaryDir LFolder;
+  AppParams.UseIni = false;
+  TFindDuplicatesDialog* LDialog = FindDuplicatesDialog();
+  EXPECT_TRUE(LDialog->RadioButtonSearchAllOpenFiles->isChecked());
+  EXPECT_FALSE(LDialog->IgnoreCase() || LDialog->IgnoreBlanks() || LDialog->ScanHorizontally() ||
+               LDialog->ScanVertically());
+  EXPECT_EQ(LDialog->SpinEditMinimumCharacters->value(), 5);
+  EXPECT_EQ(LDialog->SpinEditMinimumBlockSize->value(), 3);
+  EXPECT_FALSE(LDialog->ComboBoxDirectories->isEnabled());
+  ReleaseFindDuplicatesDialog();
+
+  AppParams.UseIni = true;
+  AppParams.IniPath = LFolder.path();
+  AppParams.ApplicationIniFilename = LFolder.filePath("scrivora");
+  {
+    TIniFile LIni(GetAppFilename(TAppFileType::aftUniIni), QStringConverter::Utf16LE);
+    LIni.WriteInteger("FindDuplicatesOptions", "MinimumBlockSize", 0);
+    LIni.WriteInteger("FindDuplicatesOptions", "SearchMode", 1);
+    LIni.WriteString("DuplicateCheckerOptions", "SearchMode", "0");
+    LIni.UpdateFile();
+  }
+  LDialog = FindDuplicatesDialog();
+  EXPECT_EQ(LDialog->SpinEditMinimumBlockSize->value(), 1);
+  EXPECT_TRUE(LDialog->RadioButtonSearchInDirectories->isChecked());
+  EXPECT_TRUE(LDialog->IgnoreCase() && LDialog->IgnoreBlanks() && LDialog->ScanHorizontally());
+  EXPECT_EQ(LDialog->FileTypeText(), "*.*");
+  LDialog->ButtonOK->click();
+  QFile LFile(GetAppFilename(TAppFileType::aftUniIni));
+  ASSERT_TRUE(LFile.open(QIODevice::ReadOnly));
+  const QString LText = QStringDecoder(QStringConverter::Utf16LE).decode(LFile.readAll().mid(2));
+  EXPECT_FALSE(LText.contains("DuplicateChecker"));
+  const qsizetype LAt = LText.indexOf("[FindDuplicatesOptions]");
+  ASSERT_GE(LAt, 0);
+  QStringList LKeys;
+  for (const QString& LLine : LText.mid(LAt).split("\r\n").mid(1))
+  {
+    if (LLine.isEmpty() || LLine.startsWith('['))
+      break;
+    LKeys.append(LLine.section('=', 0, 0));
+  }
+  EXPECT_EQ(LKeys, (QStringList{"SearchMode", "IgnoreCase", "IgnoreBlanks", "IncludeSubDirectories", "ScanHorizontally",
+                                "ScanVertically", "MinimumBlockSize", "MinimumCharacters", "FileMask", "Directory"}));
+  LRestore();
+}
+
+// Two 60,000-line files: memory follows the matches, not the product of the lines.
+TEST(FindDuplicates, TwoLargeFilesNeedLittleMemory)
+{
+  if (!QFileInfo::exists("/usr/bin/time"))
+    GTEST_SKIP() << "no /usr/bin/time";
+  QTemporaryDir LDir;
+  for (const char* LName : {"one.txt", "two.txt"})
+  {
+    QByteArray LText;
+    for (int LLine = 0; LLine < 60000; ++LLine)
+      LText += LLine % 100 < 3 ? "shared line " + QByteArray::number(LLine) + "\n"
+                               : QByteArray(LName) + " own line " + QByteArray::number(LLine) + "\n";
+    WriteFile(LDir.filePath(LName), LText);
+  }
+  QProcess LRun;
+  LRun.start("/usr/bin/time", {"-f", "rss %M", ProbePath(), "find-duplicates", LDir.filePath("one.txt"),
+                               LDir.filePath("two.txt"), "--horizontal", "--vertical"});
+  ASSERT_TRUE(LRun.waitForFinished(120000));
+  const QString LError = QString::fromUtf8(LRun.readAllStandardError());
+  const qsizetype LAt = LError.lastIndexOf("rss ");
+  ASSERT_GE(LAt, 0) << LError.toStdString();
+  EXPECT_LT(LError.mid(LAt + 4).trimmed().toLongLong(), 300 * 1024);
+  EXPECT_EQ(QString::fromUtf8(LRun.readAllStandardOutput()).count(" (Line "), 2 * 600);
 }
 
 } // namespace FindDuplicatesTest
