@@ -273,3 +273,27 @@ TEST(FindDuplicates, TwoLargeFilesNeedLittleMemory)
 }
 
 } // namespace FindDuplicatesTest
+
+namespace FindDuplicatesTest
+{
+
+// The probe prints the report as it comes, and drives the dialog.
+TEST(FindDuplicatesProbe, TheReportAndTheDialogFromOutside)
+{
+  QTemporaryDir LDir;
+  const QString A = LDir.filePath("a.txt");
+  const QString B = LDir.filePath("b.txt");
+  WriteFile(A, "alpha line\nbeta line\ngamma line\nshort\n");
+  WriteFile(B, "zzz other\nALPHA line\nbeta  line\ngamma line\n");
+  const TProbeRun LRun = RunProbeProgram({"find-duplicates", A, B, "--horizontal", "--ignore-case", "--ignore-blanks"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  EXPECT_EQ(QString::fromUtf8(LRun.Out), A + " (Line 1)\n" + B + " (Line 2)\nalpha line\nbeta line\ngamma line\n\n\n");
+  const TProbeRun LDialog =
+      RunProbeProgram({"find-duplicates-dialog", "get", "state", "set:CheckBoxScanVertically=1", "state"});
+  ASSERT_EQ(LDialog.ExitCode, 0) << LDialog.Error.constData();
+  ASSERT_EQ(LDialog.Lines().size(), 2);
+  EXPECT_TRUE(LDialog.Lines()[0].contains("\"checked\":[\"RadioButtonSearchAllOpenFiles\"]"));
+  EXPECT_TRUE(LDialog.Lines()[1].contains("CheckBoxScanVertically"));
+}
+
+} // namespace FindDuplicatesTest
