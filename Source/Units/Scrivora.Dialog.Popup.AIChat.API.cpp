@@ -3,6 +3,7 @@
 #include "RaRuraru.Utils.Forms.h"
 #include "Scrivora.Options.Container.h"
 
+#include <QListView>
 #include <QStandardItemModel>
 #include <algorithm>
 

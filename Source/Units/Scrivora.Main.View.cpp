@@ -7,7 +7,9 @@
 #include "RaRuraru.Messages.h"
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.SearchForFiles.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
@@ -202,10 +204,31 @@ void TMainForm::RegisterViewOperations()
                         if (QAction* LAction = F.FindAction(QStringLiteral("ActionViewSpecialChars")))
                           LAction->setChecked(LVisible);
                       });
-  // No folder is chosen in the directory panel yet: the search asks for one.
-  SetCommandOperation(
-      ecViewFiles, [](TMainForm&, const TCommandArg&)
-      { ShowInformationMessage(LanguageDataModule().GetMessage(QStringLiteral("SelectFilePathFromDirectory"))); });
+  // The files below the folder chosen in the directory panel; "/" or none
+  // asks for one.
+  SetCommandOperation(ecViewFiles,
+                      [](TMainForm& F, const TCommandArg&)
+                      {
+                        const QString LPath = F.Directory() ? F.Directory()->SelectedPath() : QString();
+                        if (LPath.size() < 5)
+                        {
+                          ShowInformationMessage(
+                              LanguageDataModule().GetMessage(QStringLiteral("SelectFilePathFromDirectory")));
+                          return;
+                        }
+                        TSearchForFilesForm* LForm = SearchForFilesForm(&F);
+                        LForm->OnOpenFile = [LMain = QPointer<TMainForm>(&F)](const QString& AFilename)
+                        {
+                          if (LMain && LMain->ActiveEditor())
+                            LMain->ActiveEditor()->Open(AFilename, true, true, true);
+                        };
+                        LForm->OnSearchDone = [LMain = QPointer<TMainForm>(&F)]
+                        {
+                          if (LMain)
+                            LMain->ScheduleTestState();
+                        };
+                        LForm->Open(LPath);
+                      });
   if (FTrackBarZoom)
     connect(FTrackBarZoom, &QSlider::valueChanged, this,
             [this] { ProtectEvent([this] { TrackBarEditorZoomChange(); }); });

@@ -4,6 +4,8 @@
 #include "Scrivora.Form.CharacterMap.h"
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
+#include "Scrivora.Form.Shortcuts.h"
+#include "Scrivora.Update.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -23,6 +25,7 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Form.Options.h"
+#include "Scrivora.Form.SearchForFiles.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -232,9 +235,11 @@ void TMainForm::FormCreate()
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
   RegisterCompareOperations();
+  RegisterUpdateOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
+  RegisterHelpWindowOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();
   RegisterOutputOperations();
@@ -1017,6 +1022,13 @@ QByteArray TMainForm::TestStateJson() const
   AddViewTestState(LState);
   if (FDirectory)
     LState.insert(QStringLiteral("directory"), DirectoryStateJson(*FDirectory));
+  if (const TSearchForFilesForm* LSearch = SearchForFilesFormIfAny())
+    LState.insert(QStringLiteral("searchForFiles"),
+                  QJsonObject{{QStringLiteral("visible"), LSearch->isVisible()},
+                              {QStringLiteral("caption"), LSearch->windowTitle()},
+                              {QStringLiteral("rows"), LSearch->Model()->Count()},
+                              {QStringLiteral("visibleRows"), LSearch->Model()->VisibleCount()},
+                              {QStringLiteral("status"), LSearch->StatusTextValue()}});
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);
