@@ -102,16 +102,29 @@ int32_t TFindDuplicates::CompareFiles(const TSourceFile& AFile1, const std::vect
   using ScrivoraFindDuplicatesUnit::TCell;
   // The lines of file 2 by key, then every cell where the keys are equal,
   // gathered per diagonal (row - column) in row order.
-  QHash<int32_t, std::vector<int32_t>> LColumns;
-  for (int32_t C = 0; C < int32_t(AKeys2.size()); ++C)
-    if (AKeys2[size_t(C)] != 0)
-      LColumns[AKeys2[size_t(C)]].push_back(C);
+  // Keys are small numbers: the columns of each key lie together in one
+  // array, found through the running sums of their counts.
+  int32_t LMaxKey = 0;
+  for (const int32_t LKey : AKeys2)
+    LMaxKey = std::max(LMaxKey, LKey);
+  std::vector<int32_t> LStarts(size_t(LMaxKey) + 2, 0);
+  for (const int32_t LKey : AKeys2)
+    if (LKey != 0)
+      ++LStarts[size_t(LKey) + 1];
+  for (size_t K = 1; K < LStarts.size(); ++K)
+    LStarts[K] += LStarts[K - 1];
+  std::vector<int32_t> LColumns(size_t(LStarts.back()));
+  {
+    std::vector<int32_t> LFill(LStarts.begin(), LStarts.end() - 1);
+    for (int32_t C = 0; C < int32_t(AKeys2.size()); ++C)
+      if (const int32_t LKey = AKeys2[size_t(C)]; LKey != 0)
+        LColumns[size_t(LFill[size_t(LKey)]++)] = C;
+  }
   std::map<int64_t, std::vector<TCell>> LDiagonals;
   for (int32_t R = 0; R < int32_t(AKeys1.size()); ++R)
-    if (AKeys1[size_t(R)] != 0)
-      if (const auto LFound = LColumns.constFind(AKeys1[size_t(R)]); LFound != LColumns.constEnd())
-        for (const int32_t C : *LFound)
-          LDiagonals[int64_t(R) - C].push_back({R, C});
+    if (const int32_t LKey = AKeys1[size_t(R)]; LKey != 0 && LKey <= LMaxKey)
+      for (int32_t I = LStarts[size_t(LKey)]; I < LStarts[size_t(LKey) + 1]; ++I)
+        LDiagonals[int64_t(R) - LColumns[size_t(I)]].push_back({R, LColumns[size_t(I)]});
   int32_t LBlocks = 0;
   const auto LReport = [&](int32_t AStart1, int32_t AStart2, int32_t ALength)
   {
@@ -171,7 +184,7 @@ QString TFindDuplicates::Execute(TMyProgressBar* AProgressBar)
     // Each file once; one set of keys for the run, so that two lines match
     // exactly when their normalised keys are equal.
     QHash<QString, int32_t> LKeys;
-    LKeys.reserve(1 << 16);
+    LKeys.reserve(1 << 17);
     std::vector<TSourceFile> LFiles;
     std::vector<std::vector<int32_t>> LFileKeys;
     std::vector<QString> LNormalized;
