@@ -187,7 +187,7 @@ TEST_F(ViewFilesCommand, TheRootAsksForAFolderAndAFolderOpensTheWindowOnIt)
 {
   TProbeRun LRun = Run("/", {"rc:ViewFiles", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
-  EXPECT_TRUE(LRun.Lines().contains("error Select file path from directory"));
+  EXPECT_TRUE(LRun.Lines().contains("info Select file path from directory"));
   EXPECT_FALSE(LastState(LRun).contains("searchForFiles"));
 
   const QString LFolder = Home.filePath("files");
