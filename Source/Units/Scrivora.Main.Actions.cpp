@@ -585,6 +585,8 @@ void TMainForm::ExecuteAction(int32_t AIndex, QObject* ASender)
     ProcessCommand(LRow->Command, LArgument);
     if (LRow->Command == ecFileReload)
       ShowFileOpeningTime();
+    else if (LRow->Command == ecFileSaveAs)
+      SelectActiveFileInDirectory(false);
     break;
   case arHandler:
     if (const TActionList::THandler& LHandler = ActionList.Handler(AIndex))

@@ -5,11 +5,14 @@
 #include "Scrivora.Main.h"
 
 #include "FileDialog.h"
+#include "ModalRunner.h"
 #include "MyControl.ProgressBar.h"
+#include "Scrivora.Dialog.ItemList.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Files.h"
 #include "Scrivora.Main.StatusBar.h"
+#include "Scrivora.Options.Container.h"
 
 #include "MainFormHome.h"
 #include "TestSupport.h"
@@ -256,6 +259,55 @@ TEST(MainWindowFiles, OpenAllFilesOpensTheRegularFilesOfTheFolder)
   EXPECT_EQ(LForm.PageControlEditor(1)->currentIndex(), 0);
   EXPECT_EQ(LShown, 1);
   EXPECT_FALSE(LForm.ProgressBar()->isVisible());
+}
+
+TEST(MainWindowFiles, TheItemListDialogsReplaceTheListsOnlyOnOK)
+{
+  struct TRow
+  {
+    TEditorCommand Command;
+    const char* Menu;
+    QStringList TOptionsContainer::*List;
+    const char* Caption;
+  };
+  const TRow LRows[] = {{TEditorCommand::ecCommandPromptProperties, "PopupMenuCommandPrompt",
+                         &TOptionsContainer::CommandPromptStrings, "Command prompt items"},
+                        {TEditorCommand::ecPowerShellProperties, "PopupMenuPowerShell",
+                         &TOptionsContainer::PowerShellStrings, "PowerShell items"},
+                        {TEditorCommand::ecFavouriteProperties, "PopupMenuFileFavourites",
+                         &TOptionsContainer::FavouriteFileStrings, "Favourite items"},
+                        {TEditorCommand::ecReopenProperties, "PopupMenuFileReopen",
+                         &TOptionsContainer::ReopenFileStrings, "Reopen items"}};
+  TMainFormHome LHome;
+  LHome.StartWithSettings("[Options]\r\n");
+  const QString LFile = LHome.File("entry.txt");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  for (const TRow& LRow : LRows)
+    for (const bool LOK : {false, true})
+    {
+      const QStringList LBefore = OptionsContainer().*LRow.List;
+      QString LCaption;
+      SetModalRunner(
+          [&](QDialog* ADialog)
+          {
+            LCaption = ADialog->windowTitle();
+            static_cast<TItemListDialog*>(ADialog)->SetItems({LFile});
+            return LOK ? QDialog::Accepted : QDialog::Rejected;
+          });
+      LForm.ProcessCommand(LRow.Command);
+      SetModalRunner({});
+      EXPECT_EQ(LCaption, QLatin1String(LRow.Caption));
+      EXPECT_EQ(OptionsContainer().*LRow.List, LOK ? QStringList{LFile} : LBefore) << LRow.Menu;
+      const QJsonArray LMenu = QJsonDocument::fromJson(LForm.TestStateJson())
+                                   .object()
+                                   .value("menus")
+                                   .toObject()
+                                   .value(QLatin1String(LRow.Menu))
+                                   .toArray();
+      if (LOK)
+        EXPECT_EQ(LMenu.at(0).toObject().value("data").toString(), LFile) << LRow.Menu;
+    }
 }
 
 } // namespace MainWindowFilesTest

@@ -922,9 +922,10 @@ const TJourney CJourneys[] = {
     {"F4RenamesOnlyTheTabCaption",
      {"start GPL-3", "click text", "key F4", "dialog Rename tab", "key ctrl+a", "type plan", "key Return"},
      {"tabs plan", "file GPL-3 unchanged", "screen painted"}},
-    {"TheScriptOpensTheFavouritesList",
-     {"start GPL-3", "click text", "key ctrl+d", "launch -rc FavouriteProperties", "dialog FavouriteItems"},
-     {"screen painted"}},
+    {"TheFavouritesMenuOpensItsListForEditing",
+     {"start GPL-3", "click text", "key ctrl+d", "click menu-tab File", "click button ActionFileFavourites",
+      "menu shown", "click item Properties..."},
+     {"dialog Favourite items", "state menus.PopupMenuFileFavourites.0.data is $WORK/GPL-3", "screen painted"}},
 };
 
 } // namespace
