@@ -228,6 +228,7 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterEditorFormatOperations();
+  RegisterEditorMacroOperations();
   RegisterBookmarkListOperations(*this);
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
@@ -932,6 +933,7 @@ void TMainForm::HandleCopyDataText(const QString& AText)
   }
   FHandedOff.append(AText);
   const auto LState = qScopeGuard([this] { WriteTestState(); });
+  const int32_t LCompareOpenings = TCompareForm::ExecuteCount();
   if (AText.startsWith(u':'))
     RunCommand(AText);
   else if (AText.startsWith(u'~'))
@@ -948,6 +950,13 @@ void TMainForm::HandleCopyDataText(const QString& AText)
     showNormal();
   raise();
   activateWindow();
+  // A command that opened the compare window leaves that in front.
+  if (TCompareForm* LCompare = CompareFormIfAny();
+      LCompare && LCompare->isVisible() && TCompareForm::ExecuteCount() != LCompareOpenings)
+  {
+    LCompare->raise();
+    LCompare->activateWindow();
+  }
 }
 
 QByteArray TMainForm::TestStateJson() const
@@ -989,6 +998,8 @@ QByteArray TMainForm::TestStateJson() const
       const QJsonObject LPDF = PDFViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LPDF.isEmpty())
         LTab.insert(QStringLiteral("pdf"), LPDF);
+      if (const QJsonObject LPDFSearch = PDFSearchStateJson(const_cast<TsTabSheet*>(LSheet)); !LPDFSearch.isEmpty())
+        LTab.insert(QStringLiteral("pdfSearch"), LPDFSearch);
       LTab.insert(QStringLiteral("view"), !LPDF.isEmpty()     ? QStringLiteral("pdf")
                                           : !LImage.isEmpty() ? QStringLiteral("image")
                                                               : QStringLiteral("text"));
