@@ -155,8 +155,15 @@ TEST(MainWindowFiles, TheThreeListsFillTheirMenusAndNoIniLeavesThemEmpty)
     EXPECT_EQ(LItems[35], QStringLiteral("item36|item36"));
     EXPECT_EQ(LItems.mid(36), (QStringList{"-", "Properties...|"}));
   }
-  // The default PowerShell items, as no section names any.
-  EXPECT_EQ(MenuItems(LStates[0], "PopupMenuPowerShell").value(0), QStringLiteral("0 Get-Process|Get-Process"));
+  // The default items of the user's shell, as no section names any.
+  EXPECT_EQ(
+      MenuItems(LStates[0], "PopupMenuPowerShell"),
+      (QStringList{"0 ps -e --forest|ps -e --forest", "1 journalctl -b -n 30 --no-pager|journalctl -b -n 30 --no-pager",
+                   "2 ip -brief address|ip -brief address",
+                   "3 systemctl list-units --type=service --state=running --no-pager|systemctl list-units "
+                   "--type=service --state=running --no-pager",
+                   "4 cat /sys/class/dmi/id/bios_version|cat /sys/class/dmi/id/bios_version",
+                   "5 hostnamectl|hostnamectl", "-", "Properties...|"}));
 
   TProbeOptions LOptions;
   LOptions.Home = LHome.Path(QString());
