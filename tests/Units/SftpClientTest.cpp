@@ -1,0 +1,243 @@
+// The SFTP client through the probe against a real OpenSSH server the test
+// starts on loopback: host keys, key logins, transfers, folder operations
+// and the timeout.
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace SftpClientTest
+{
+namespace
+{
+
+const QString CSshd = QStringLiteral("/usr/sbin/sshd");
+const QString CPassphrase = QStringLiteral("pass phrase");
+
+bool Run(const QString& AProgram, const QStringList& AArguments, QByteArray* AOut = nullptr)
+{
+  QProcess LProcess;
+  LProcess.start(AProgram, AArguments);
+  if (!LProcess.waitForFinished(30000))
+    return false;
+  if (AOut)
+    *AOut = LProcess.readAllStandardOutput();
+  return LProcess.exitStatus() == QProcess::NormalExit && LProcess.exitCode() == 0;
+}
+
+int FreePort()
+{
+  QTcpServer LServer;
+  LServer.listen(QHostAddress::LocalHost, 0);
+  return LServer.serverPort();
+}
+
+// sshd on a free loopback port with keys of its own, stopped by its pid.
+class TLoopbackServer
+{
+public:
+  TLoopbackServer()
+  {
+    FPort = FreePort();
+    Run("ssh-keygen", {"-q", "-t", "ed25519", "-N", CPassphrase, "-f", Path("clientkey")});
+    QFile::copy(Path("clientkey.pub"), Path("authorized_keys"));
+    QDir().mkpath(Home());
+  }
+  ~TLoopbackServer() { Stop(); }
+
+  // With a host key made anew when asked.
+  bool Start(bool ANewHostKey)
+  {
+    if (ANewHostKey)
+    {
+      QFile::remove(Path("hostkey"));
+      QFile::remove(Path("hostkey.pub"));
+      Run("ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", Path("hostkey")});
+    }
+    QDir().mkpath("/run/sshd");
+    QFile LConfig(Path("sshd_config"));
+    if (!LConfig.open(QIODevice::WriteOnly))
+      return false;
+    LConfig.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3\nAuthorizedKeysFile %4\n"
+                                 "StrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                                 "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
+                                 "Subsystem sftp internal-sftp\n")
+                      .arg(FPort)
+                      .arg(Path("hostkey"), Path("sshd.pid"), Path("authorized_keys"))
+                      .toUtf8());
+    LConfig.close();
+    FServer.setProcessChannelMode(QProcess::MergedChannels);
+    FServer.start(CSshd, {"-D", "-e", "-f", Path("sshd_config")});
+    if (!FServer.waitForStarted(5000))
+      return false;
+    return SpinUntil(
+        [this]
+        {
+          QTcpSocket LSocket;
+          LSocket.connectToHost(QHostAddress::LocalHost, quint16(FPort));
+          return LSocket.waitForConnected(200);
+        },
+        5000);
+  }
+  void Stop()
+  {
+    if (FServer.state() == QProcess::NotRunning)
+      return;
+    FServer.terminate();
+    if (!FServer.waitForFinished(2000))
+    {
+      FServer.kill();
+      FServer.waitForFinished(2000);
+    }
+  }
+  QString Path(const QString& AName) const { return FDir.filePath(AName); }
+  QString Home() const { return FDir.filePath("home"); }
+  QString KnownHosts() const { return Home() + "/.ssh/known_hosts"; }
+  QString Fingerprint() const
+  {
+    QByteArray LOut;
+    Run("ssh-keygen", {"-lf", Path("hostkey.pub")}, &LOut);
+    return QString::fromLatin1(LOut.split(' ').value(1));
+  }
+  // probe sftp as root with the client key.
+  TProbeRun Probe(const QStringList& AOptions, const QStringList& ASteps) const
+  {
+    TProbeOptions LOptions;
+    LOptions.Environment = {{"HOME", Home()}, {"SSH_AUTH_SOCK", ""}};
+    return RunProbeProgram(QStringList{"sftp", "127.0.0.1", QString::number(FPort), "root"} + AOptions + ASteps,
+                           LOptions);
+  }
+  QStringList Key(const QString& APassphrase = CPassphrase) const
+  {
+    return {"--key", Path("clientkey"), "--passphrase", APassphrase};
+  }
+  int Port() const { return FPort; }
+
+private:
+  QTemporaryDir FDir;
+  QProcess FServer;
+  int FPort = 0;
+};
+
+QByteArray ReadAll(const QString& APath)
+{
+  QFile LFile(APath);
+  return LFile.open(QIODevice::ReadOnly) ? LFile.readAll() : QByteArray("<missing>");
+}
+
+class SftpClient : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!QFileInfo(CSshd).isExecutable())
+      GTEST_SKIP() << "no OpenSSH server (openssh-server)";
+    if (::geteuid() != 0)
+      GTEST_SKIP() << "the loopback server logs in as root";
+    ASSERT_TRUE(Server.Start(true));
+  }
+  TLoopbackServer Server;
+};
+
+TEST_F(SftpClient, AnUnknownHostKeyIsAskedOnceAndAChangedOneIsRefusedUnlessAccepted)
+{
+  const QString LAsk =
+      QStringLiteral("ask hostkey-unknown 127.0.0.1 %1 %2").arg(Server.Port()).arg(Server.Fingerprint());
+  TProbeRun LRun = Server.Probe(Server.Key() + QStringList{"--answers", "no"}, {"connect"});
+  EXPECT_EQ(LRun.ExitCode, 1);
+  EXPECT_EQ(LRun.Lines().value(0), LAsk);
+  EXPECT_EQ(ReadAll(Server.KnownHosts()), "");
+  LRun = Server.Probe(Server.Key() + QStringList{"--answers", "yes"}, {"connect"});
+  EXPECT_EQ(LRun.Lines(), (QStringList{LAsk, "ok connect"}));
+  const QByteArray LKnown = ReadAll(Server.KnownHosts());
+  EXPECT_EQ(LKnown.count('\n'), 1);
+  EXPECT_EQ(Server.Probe(Server.Key(), {"connect"}).Lines(), QStringList{"ok connect"});
+  // The same port with a new host key.
+  Server.Stop();
+  ASSERT_TRUE(Server.Start(true));
+  LRun = Server.Probe(Server.Key() + QStringList{"--answers", "no"}, {"connect"});
+  EXPECT_EQ(LRun.ExitCode, 1);
+  EXPECT_EQ(LRun.Lines().value(0),
+            QStringLiteral("ask hostkey-changed 127.0.0.1 %1 %2").arg(Server.Port()).arg(Server.Fingerprint()));
+  EXPECT_TRUE(LRun.Lines().value(1).startsWith("error connect: the host key of 127.0.0.1 has changed"));
+  EXPECT_EQ(ReadAll(Server.KnownHosts()), LKnown);
+}
+
+TEST_F(SftpClient, FilesGoUpAndComeBackWholeAndFolderOperationsWork)
+{
+  ASSERT_EQ(Server.Probe(Server.Key() + QStringList{"--answers", "yes"}, {"connect"}).ExitCode, 0);
+  const QString R = Server.Path("remote");
+  QDir().mkpath(R);
+  QByteArray LRandom(5 * 1024 * 1024, Qt::Uninitialized);
+  QRandomGenerator LGenerator(7);
+  LGenerator.fillRange(reinterpret_cast<quint32*>(LRandom.data()), LRandom.size() / 4);
+  const QString LLocal = Server.Path("random.bin");
+  QFile LFile(LLocal);
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  LFile.write(LRandom);
+  LFile.close();
+  const QString LLicence = "/usr/share/common-licenses/GPL-3";
+  const QString LKept = Server.Path("kept.txt");
+  QFile LKeptFile(LKept);
+  ASSERT_TRUE(LKeptFile.open(QIODevice::WriteOnly));
+  LKeptFile.write("kept bytes");
+  LKeptFile.close();
+  const TProbeRun LRun = Server.Probe(
+      Server.Key(),
+      {"connect", "put:" + LLicence + ":" + R + "/GPL-3", "put:" + LLocal + ":" + R + "/random.bin", "ls:" + R,
+       "get:" + R + "/GPL-3:" + Server.Path("GPL-3.back"), "get:" + R + "/random.bin:" + Server.Path("random.back"),
+       "mkdir:" + R + "/sub", "mv:" + R + "/GPL-3:" + R + "/sub/GPL-3", "rmdir:" + R + "/sub",
+       "rm:" + R + "/random.bin", "get:" + R + "/missing:" + LKept});
+  const QStringList LLines = LRun.Lines();
+  EXPECT_TRUE(LLines.contains("entry\tGPL-3\t" + QString::number(QFileInfo(LLicence).size()) + "\tfile"));
+  EXPECT_TRUE(LLines.contains("entry\trandom.bin\t5242880\tfile"));
+  EXPECT_EQ(ReadAll(Server.Path("GPL-3.back")), ReadAll(LLicence));
+  EXPECT_EQ(ReadAll(Server.Path("random.back")), LRandom);
+  EXPECT_TRUE(LLines.contains("ok mkdir:" + R + "/sub"));
+  EXPECT_TRUE(QFileInfo::exists(R + "/sub/GPL-3"));
+  // A folder that is not empty stays.
+  EXPECT_EQ(LLines.filter(QRegularExpression("^error rmdir:")).size(), 1) << LRun.Out.constData();
+  EXPECT_TRUE(QFileInfo(R + "/sub").isDir());
+  EXPECT_FALSE(QFileInfo::exists(R + "/random.bin"));
+  // A failed download leaves the local file as it was.
+  EXPECT_EQ(LLines.filter(QRegularExpression("^error get:.*missing")).size(), 1);
+  EXPECT_EQ(ReadAll(LKept), "kept bytes");
+}
+
+TEST_F(SftpClient, AWrongPassphraseFailsWithAMessage)
+{
+  const TProbeRun LRun = Server.Probe(Server.Key("wrong") + QStringList{"--answers", "yes"}, {"connect"});
+  EXPECT_EQ(LRun.ExitCode, 1);
+  EXPECT_TRUE(LRun.Lines().last().contains("cannot read the private key")) << LRun.Out.constData();
+}
+
+TEST(SftpClientTimeout, AListenerThatNeverSpeaksFailsByItself)
+{
+  QTcpServer LSilent;
+  ASSERT_TRUE(LSilent.listen(QHostAddress::LocalHost, 0));
+  QTemporaryDir LHome;
+  TProbeOptions LOptions;
+  LOptions.Environment = {{"HOME", LHome.path()}};
+  // The probe runs in its own process; this one keeps accepting meanwhile.
+  QProcess LProbe;
+  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+  LEnvironment.insert("HOME", LHome.path());
+  LProbe.setProcessEnvironment(LEnvironment);
+  LProbe.start(ProbePath(), {"sftp", "127.0.0.1", QString::number(LSilent.serverPort()), "root", "--timeout", "3",
+                             "--password", "x", "connect"});
+  ASSERT_TRUE(SpinUntil([&LProbe] { return LProbe.state() == QProcess::NotRunning; }, 60000));
+  EXPECT_EQ(LProbe.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(LProbe.readAllStandardOutput()).startsWith("error connect:"));
+}
+
+} // namespace
+} // namespace SftpClientTest
