@@ -213,6 +213,21 @@ TEST_F(SftpClient, FilesGoUpAndComeBackWholeAndFolderOperationsWork)
   EXPECT_EQ(ReadAll(LKept), "kept bytes");
 }
 
+TEST_F(SftpClient, TheTreeListsTheRootInDoubleSlashAndAFolderWhenItOpens)
+{
+  const QString LOwn = QFileInfo(Server.Path("x")).dir().dirName();
+  const TProbeRun LRun =
+      Server.Probe(Server.Key() + QStringList{"--answers", "yes"}, {"tree:/", "expand://tmp", "state"});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QStringList LRows = LRun.Lines().filter(QRegularExpression("^row\t"));
+  ASSERT_FALSE(LRows.isEmpty());
+  EXPECT_TRUE(LRows.contains("row\ttmp\t0\tdir\t//"));
+  for (const QString& LRow : LRows)
+    if (LRow.section(u'\t', 2, 2) == u"0")
+      EXPECT_EQ(LRow.section(u'\t', 4), "//") << LRow.toStdString();
+  EXPECT_TRUE(LRows.contains("row\t" + LOwn + "\t1\tdir\t/tmp/"));
+}
+
 TEST_F(SftpClient, AWrongPassphraseFailsWithAMessage)
 {
   const TProbeRun LRun = Server.Probe(Server.Key("wrong") + QStringList{"--answers", "yes"}, {"connect"});

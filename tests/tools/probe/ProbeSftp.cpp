@@ -1,11 +1,13 @@
 // probe sftp: the SFTP client against a server, step by step; host-key
 // questions are answered from --answers.
 
+#include "MyComponent.SftpClient.h"
+#include "MyControl.SFTPControl.h"
 #include "Probe.h"
-#include "Scrivora.SFTP.Client.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 
 namespace ProbeSftpCommand
 {
@@ -15,7 +17,8 @@ namespace
 const char* const CUsage =
     "usage: probe sftp HOST PORT USER [--key K] [--passphrase P] [--password P] [--timeout S] [--answers yes,no,...] "
     "STEP...\n"
-    "steps: connect ls:PATH put:LOCAL:REMOTE get:REMOTE:LOCAL mkdir:P rmdir:P rm:P mv:A:B\n";
+    "steps: connect ls:PATH put:LOCAL:REMOTE get:REMOTE:LOCAL mkdir:P rmdir:P rm:P mv:A:B tree:ROOT expand:PATH "
+    "state\n";
 
 int RunSftpProbe(const QStringList& AArguments)
 {
@@ -56,6 +59,7 @@ int RunSftpProbe(const QStringList& AArguments)
                  .arg(AFingerprint));
     return !LAnswers.isEmpty() && LAnswers.takeFirst() == u"yes";
   };
+  std::unique_ptr<TMySFTPTreeView> LTree;
   for (const QString& LStep : LSteps)
   {
     const qsizetype LColon = LStep.indexOf(u':');
@@ -85,6 +89,41 @@ int RunSftpProbe(const QStringList& AArguments)
         LClient.DeleteFile(LValue.toUtf8());
       else if (LName == u"mv")
         LClient.Move(LFirst.toUtf8(), LSecond.toUtf8());
+      else if (LName == u"tree")
+      {
+        // The tree's own connection, with the same login and questions.
+        LTree = std::make_unique<TMySFTPTreeView>(false);
+        LTree->resize(300, 600);
+        LTree->show();
+        LTree->Client()->OnVerifyHostKey = LClient.OnVerifyHostKey;
+        LTree->Client()->TimeoutSeconds = LClient.TimeoutSeconds;
+        LTree->OpenPath(LClient.HostName, LClient.Port, LValue, LClient.UserName,
+                        LClient.Keyfile().isEmpty() ? LClient.Password : LClient.KeyPassword, false, LClient.Keyfile(),
+                        false);
+      }
+      else if (LName == u"expand" || LName == u"state")
+      {
+        if (!LTree)
+          throw ESftpError(QStringLiteral("no tree"));
+        if (LName == u"expand")
+        {
+          const QModelIndex LIndex = LTree->FindPath(LValue);
+          if (!LIndex.isValid())
+            throw ESftpError(QStringLiteral("no such folder in the tree"));
+          if (LTree->model()->canFetchMore(LIndex))
+            LTree->model()->fetchMore(LIndex);
+          LTree->expand(LIndex);
+          QCoreApplication::processEvents();
+        }
+        else
+          for (const TMySFTPTreeView::TRow& LRow : LTree->ShownRows())
+            ProbeOut(
+                QStringLiteral("row\t%1\t%2\t%3\t%4\n")
+                    .arg(LRow.Name)
+                    .arg(LRow.Depth)
+                    .arg(LRow.FileType == TMyFileType::ftDirectory ? QStringLiteral("dir") : QStringLiteral("file"),
+                         LRow.FilePath));
+      }
       else
       {
         ProbeError(QString::fromLatin1(CUsage));
@@ -111,8 +150,8 @@ const TProbeRegistration GRegistration({"sftp",
                                         "HOST PORT USER [--key K] [--passphrase P] [--password P] [--timeout S] "
                                         "[--answers yes,no,...] STEP...",
                                         "the SFTP client: connect, ls:PATH, put:L:R, get:R:L, mkdir:P, rmdir:P, rm:P, "
-                                        "mv:A:B; host-key questions as ask lines",
-                                        RunSftpProbe, false});
+                                        "mv:A:B, tree:ROOT, expand:PATH, state; host-key questions as ask lines",
+                                        RunSftpProbe, true});
 
 } // namespace
 } // namespace ProbeSftpCommand

@@ -1,4 +1,4 @@
-#include "Scrivora.SFTP.Client.h"
+#include "MyComponent.SftpClient.h"
 
 #include <QDir>
 #include <QFile>
