@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exception.h"
 #include "Scrivora.Dialog.Base.h"
 #include "Scrivora.Frame.AIChat.Chat.h"
 

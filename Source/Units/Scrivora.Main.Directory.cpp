@@ -3,6 +3,7 @@
 
 #include "MyControl.FileControl.h"
 #include "MyControl.PageControl.h"
+#include "MyControl.SFTPControl.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
@@ -65,6 +66,25 @@ QJsonObject DirectoryStateJson(const TDirectory& ADirectory)
                                  {QStringLiteral("kind"), LFolder ? QStringLiteral("dir") : QStringLiteral("file")},
                                  {QStringLiteral("denied"), LDenied}});
       }
+    if (const TMySFTPTreeView* LRemote = LSheet->IsSFTP ? LSheet->SFTPTreeView : nullptr)
+    {
+      QJsonArray LRemoteRows;
+      for (const TMySFTPTreeView::TRow& LRow : LRemote->ShownRows())
+        LRemoteRows.append(
+            QJsonObject{{QStringLiteral("name"), LRow.Name},
+                        {QStringLiteral("depth"), LRow.Depth},
+                        {QStringLiteral("kind"),
+                         LRow.FileType == TMyFileType::ftDirectory ? QStringLiteral("dir") : QStringLiteral("file")},
+                        {QStringLiteral("filePath"), LRow.FilePath}});
+      LTabs.append(QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
+                               {QStringLiteral("kind"), QStringLiteral("sftp")},
+                               {QStringLiteral("host"), LRemote->Client()->HostName},
+                               {QStringLiteral("port"), LRemote->Client()->Port},
+                               {QStringLiteral("root"), LRemote->RootDirectory()},
+                               {QStringLiteral("connected"), LRemote->Client()->Connected()},
+                               {QStringLiteral("rows"), LRemoteRows}});
+      continue;
+    }
     LTabs.append(
         QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
                     {QStringLiteral("kind"), LSheet->IsSFTP ? QStringLiteral("sftp") : QStringLiteral("local")},

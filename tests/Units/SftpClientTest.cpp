@@ -2,6 +2,12 @@
 // starts on loopback: host keys, key logins, transfers, folder operations
 // and the timeout.
 
+#include "MainFormHome.h"
+#include "MyControl.PageControl.h"
+#include "MyControl.SFTPControl.h"
+#include "RaRuraru.Crypt.h"
+#include "RaRuraru.IniFile.h"
+#include "Scrivora.Directory.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -233,6 +239,46 @@ TEST_F(SftpClient, AWrongPassphraseFailsWithAMessage)
   const TProbeRun LRun = Server.Probe(Server.Key("wrong") + QStringList{"--answers", "yes"}, {"connect"});
   EXPECT_EQ(LRun.ExitCode, 1);
   EXPECT_TRUE(LRun.Lines().last().contains("cannot read the private key")) << LRun.Out.constData();
+}
+
+TEST_F(SftpClient, ASavedConnectionComesBackListingAndGoesBackSealed)
+{
+  // The host key is known already: nothing is asked at start.
+  ASSERT_EQ(Server.Probe(Server.Key() + QStringList{"--answers", "yes"}, {"connect"}).ExitCode, 0);
+  const QByteArray LSavedHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(Server.Home()));
+  const QString LOldForm = EncodeMIME(CPassphrase);
+  TMainFormHome LHome;
+  LHome.StartWithSettings(QStringLiteral("[SFTPConnections]\n0=Loop;127.0.0.1;%1;%2;root;%3;-1;%4;-1\n")
+                              .arg(Server.Port())
+                              .arg(Server.Home(), LOldForm, Server.Path("clientkey"))
+                              .toUtf8());
+  QDir().mkpath(Server.Home() + "/listed");
+  {
+    TMyPageControl LPageControl;
+    auto* LPage = new TMyTabSheet();
+    LPage->SetTabType(TTabType::ttButton);
+    LPage->SetPageControl(&LPageControl);
+    TDirectory LDirectory(&LPageControl, nullptr);
+    LDirectory.ReadIniFile();
+    const QList<TDirectoryTabSheet*> LTabs = LDirectory.TabSheets();
+    ASSERT_EQ(LTabs.size(), 1);
+    ASSERT_TRUE(LTabs[0]->IsSFTP);
+    EXPECT_TRUE(LDirectory.IsActiveSFTP());
+    QStringList LNames;
+    for (const TMySFTPTreeView::TRow& LRow : LTabs[0]->SFTPTreeView->ShownRows())
+      LNames.append(LRow.Name);
+    EXPECT_TRUE(LNames.contains("listed")) << LNames.join(u' ').toStdString();
+    LDirectory.WriteIniFile();
+  }
+  qputenv("HOME", LSavedHome);
+  TIniFile LIni(LHome.Settings());
+  const QString LLine = LIni.ReadString("SFTPConnections", "0", "");
+  const QString LPassword = LLine.section(u';', 5, 5);
+  EXPECT_TRUE(LPassword.startsWith("sealed1:")) << LLine.toStdString();
+  EXPECT_FALSE(LLine.contains(CPassphrase));
+  EXPECT_FALSE(LLine.contains(LOldForm));
+  EXPECT_EQ(DecryptString(LPassword), CPassphrase);
 }
 
 TEST(SftpClientTimeout, AListenerThatNeverSpeaksFailsByItself)
