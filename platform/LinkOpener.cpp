@@ -52,9 +52,5 @@ bool OpenWebLink(const QString& AText)
   const QUrl LUrl = WebLinkUrl(AText);
   if (!LUrl.isValid())
     return false;
-  if (Opener())
-    Opener()(LUrl);
-  else
-    QDesktopServices::openUrl(LUrl);
-  return true;
+  return Opener() ? Opener()(LUrl) : QDesktopServices::openUrl(LUrl);
 }

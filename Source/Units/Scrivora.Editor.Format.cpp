@@ -2,6 +2,7 @@
 // JSON, SQL and XML formatting, the JSON and XML conversions, the XML check,
 // splitting and joining at a separator and breaking long lines.
 
+#include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.SQL.Formatter.Options.h"

@@ -103,15 +103,6 @@ bool IsChanged(const TVellocLines* ALines, int32_t ARow)
   return ARow >= 0 && ARow < ALines->Count() && ALines->GetFlags(ARow).Contains(sfModify);
 }
 
-QString FlagLetter(const TVellocLines* ALines, int32_t ARow)
-{
-  if (IsChanged(ALines, ARow))
-    return QStringLiteral("M");
-  if (IsFiller(ALines, ARow))
-    return QStringLiteral("E");
-  return QStringLiteral("-");
-}
-
 } // namespace
 
 std::function<void()>& TCompareForm::OnStateChanged()

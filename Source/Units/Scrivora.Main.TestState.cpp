@@ -494,6 +494,7 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                 {QStringLiteral("class"), QString::fromLatin1(LWindow->metaObject()->className())},
                                 {QStringLiteral("name"), LWindow->objectName()},
                                 {QStringLiteral("modal"), LWindow->isModal()},
+                                {QStringLiteral("active"), LWindow->isActiveWindow()},
                                 {QStringLiteral("rect"), RectJson(LWindow)},
                                 {QStringLiteral("texts"), WindowTexts(LWindow)}});
   }

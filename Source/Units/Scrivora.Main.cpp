@@ -4,6 +4,8 @@
 #include "Scrivora.Form.CharacterMap.h"
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
+#include "Scrivora.Form.Shortcuts.h"
+#include "Scrivora.Update.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
@@ -233,9 +235,11 @@ void TMainForm::FormCreate()
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
   RegisterCompareOperations();
+  RegisterUpdateOperations();
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
+  RegisterHelpWindowOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();
   RegisterOutputOperations();

@@ -320,7 +320,7 @@ private:
   void UpdateActiveTab();
   void ArrangeRollOutPanel();
   void SetBookmarkActionCaptions();
-  void CheckForUpdates() {}
+  void CheckForUpdates();
   // Icons of the menus' actions from their image lists; only after a menu,
   // an image list or the two options changed.
   void SetMenuImages();

@@ -525,7 +525,12 @@ TEST_F(MarkdownPreviewTabTest, TheColoursComeFromTheOptionsWhenTheEditorThemeIsO
 TEST_F(MarkdownPreviewTabTest, LinksOpenOnlyWebAddressesOrDocumentsBesideIt)
 {
   QList<QUrl> LOpened;
-  const TLinkOpener LFormer = SetLinkOpener([&LOpened](const QUrl& AUrl) { LOpened.append(AUrl); });
+  const TLinkOpener LFormer = SetLinkOpener(
+      [&LOpened](const QUrl& AUrl)
+      {
+        LOpened.append(AUrl);
+        return true;
+      });
   Write(QStringLiteral("other.txt"), "other\n");
   TsTabSheet* LTab = OpenMarkdown("[a](file:///bin/sh) [b](javascript:x) [c](https://example.org/) [d](other.txt)\n");
   TMarkdownViewer* LViewer = ViewerOf(LTab);

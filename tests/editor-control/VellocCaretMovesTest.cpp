@@ -449,7 +449,12 @@ TEST_F(VellocCaretMovesTest, MarksToggleAndObeyTheirEvents)
 TEST_F(VellocCaretMovesTest, OnlyWebAndMailLinksAreOpened)
 {
   QStringList LOpened;
-  const TLinkOpener LFormer = SetLinkOpener([&](const QUrl& AUrl) { LOpened.append(AUrl.toString()); });
+  const TLinkOpener LFormer = SetLinkOpener(
+      [&](const QUrl& AUrl)
+      {
+        LOpened.append(AUrl.toString());
+        return true;
+      });
   const auto LRestore = qScopeGuard([&] { SetLinkOpener(LFormer); });
   const struct
   {

@@ -942,7 +942,8 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
   }
   if (LVerb == u"asks")
   {
-    // asks TEXT: a window over the main one says it.
+    // asks TEXT: a window over the main one says it; a modal one is also in
+    // front, so that the keys after it reach it.
     return WaitFor(
         [&](QString& AWhy)
         {
@@ -951,7 +952,12 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
           for (const QJsonValue& LWindow : State().value(QStringLiteral("windows")).toArray())
             for (const QJsonValue& LText : LWindow[QStringLiteral("texts")].toArray())
               if (LText[QStringLiteral("text")].toString().contains(LRest))
-                return true;
+              {
+                if (!LWindow[QStringLiteral("modal")].toBool() || LWindow[QStringLiteral("active")].toBool())
+                  return true;
+                AWhy = QStringLiteral("the window saying \"%1\" is not in front yet").arg(LRest);
+                return false;
+              }
           return false;
         },
         AError);

@@ -4,6 +4,7 @@
 #include "Probe.h"
 #include "ProbeAnswers.h"
 #include "ProbeDialogRunRecords.h"
+#include "ProbeHelpWindows.h"
 
 #include "Action.h"
 #include "ImageList.h"
@@ -26,6 +27,7 @@
 #include "Scrivora.Editor.h"
 #include "Scrivora.Form.ASCIIArtTool.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.Shortcuts.h"
 #include "Scrivora.Form.Text.Insert.h"
 #include "Scrivora.Main.TestState.h"
 #include "Scrivora.Main.h"
@@ -66,6 +68,7 @@ const char* const CUsage =
     "       ChangedFilesDialog SaveChangesDialog FilesSelectDialog TabsSelectDialog InformationDialog\n"
     "       OptionsMenuBarItemsDialog OptionsToolbarItemsDialog CompareOptionsDialog AESDialog\n"
     "       ExecuteDialog [--ini FILE] HighlightLineEditDialog SnippetEditDialog [--record JSON]\n"
+    "       AboutDialog LicenseForm ShortcutsForm\n"
     "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] click:CharacterMap:CODE select:OBJECT=TEXT "
     "action:NAME wait:MS shot:PNG dump\n";
 
@@ -111,6 +114,8 @@ QJsonObject Dump(const QWidget* AWindow, const TVelloc* ATarget)
                               LPanel && LPanel->isVisible() ? RectArray(LPanel->geometry()) : QJsonArray()},
                              {QStringLiteral("mapRect"), RectArray(LMap->geometry())}});
   }
+  if (const auto* LShortcuts = qobject_cast<const TShortcutsForm*>(AWindow))
+    LDump.insert(QStringLiteral("fills"), LShortcuts->Fills());
   if (ATarget)
     LDump.insert(QStringLiteral("targetText"), ATarget->Text());
   return LDump;
@@ -598,6 +603,8 @@ int Run(const QStringList& AArguments)
     }
     return 0;
   };
+  if (const int LHelp = RunHelpWindow(LName, LRunSteps); LHelp >= 0)
+    return LHelp;
   if (LName == u"AESDialog")
     return RunAESDialog(LType, LEditorFile, LSelect, LRunSteps);
   if (const int LList = RunRecordDialog(LName, LIniFile, LRecord, LRunSteps); LList >= 0)

@@ -8,8 +8,10 @@
 #include "Probe.h"
 #include "ProbeAnswers.h"
 #include "ProbeOptionsDialog.h"
+#include "ProbeUpdate.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.ConfirmDownload.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
@@ -18,6 +20,7 @@
 #include "Scrivora.Main.Popups.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Shared.h"
+#include "Scrivora.Update.h"
 #include "Velloc.Lines.h"
 #include "Velloc.h"
 
@@ -61,7 +64,7 @@ TModalResult ResultOf(const QString& AName)
 
 const char* const CUsage =
     "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... [--languages DIR] "
-    "STEP...\n"
+    "[--update-base URL] [--update-version V] STEP...\n"
     "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
     "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
     "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
@@ -129,6 +132,10 @@ int RunMainWindowProbe(const QStringList& AArguments)
     }
     else if (LArgument == QLatin1String("--languages") && LIndex + 1 < AArguments.size())
       SetLanguagesPath(AArguments[++LIndex]);
+    else if (LArgument == QLatin1String("--update-base") && LIndex + 1 < AArguments.size())
+      SetUpdateBaseURL(AArguments[++LIndex]);
+    else if (LArgument == QLatin1String("--update-version") && LIndex + 1 < AArguments.size())
+      SetUpdateRunningVersion(AArguments[++LIndex]);
     else if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
              LIndex + 1 < AArguments.size())
     {
@@ -163,7 +170,8 @@ int RunMainWindowProbe(const QStringList& AArguments)
       {
         if (!AButtons.Contains(TMsgDlgBtn::mbYes) && !AButtons.Contains(TMsgDlgBtn::mbCancel))
         {
-          ProbeOut(QStringLiteral("error ") + AMessage + u'\n');
+          ProbeOut((AType == TMsgDlgType::mtInformation ? QStringLiteral("info ") : QStringLiteral("error ")) +
+                   AMessage + u'\n');
           return std::make_unique<TProbeAnsweredForm>(AMessage, AType, AButtons, ADefault, mrOk);
         }
         ProbeOut(QStringLiteral("ask question ") + AMessage + u'\n');
@@ -182,6 +190,8 @@ int RunMainWindowProbe(const QStringList& AArguments)
       {
         if (auto* LOptions = qobject_cast<TOptionsForm*>(ADialog))
           return DriveOptionsDialog(*LOptions, LDialogSteps, LDialogUsed, LDialogFailed);
+        if (auto* LConfirm = qobject_cast<TConfirmDownloadDialog*>(ADialog))
+          return AnswerConfirmDownload(*LConfirm, LNextAnswer(QStringLiteral("download")));
         auto* LList = qobject_cast<TSaveChangesDialog*>(ADialog);
         if (!LList)
           return LNextAnswer(ADialog->objectName()) == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
@@ -192,11 +202,15 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return ResultOf(LNextAnswer(QStringLiteral("savechanges")));
       });
   SetSaveDialogRunner(
-      [](const TSaveDialogRequest& ARequest) -> QString
+      [&LAnswers](const TSaveDialogRequest& ARequest) -> QString
       {
         ProbeOut(QStringLiteral("ask savedialog %1\n").arg(ARequest.Filename));
+        // "save:PATH" chooses a name; otherwise the dialog is cancelled.
+        if (!LAnswers.isEmpty() && LAnswers.first().startsWith(QLatin1String("save:")))
+          return QFileInfo(LAnswers.takeFirst().mid(5)).absoluteFilePath();
         return QString();
       });
+  InstallProbeUpdateHooks(LAnswers);
 
   SetPopupMenuShower(
       [](QMenu& AMenu, const QPoint& AScreenPoint)

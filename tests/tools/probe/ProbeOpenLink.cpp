@@ -18,8 +18,12 @@ int Run(const QStringList& AArguments)
     return 2;
   }
   QString LOpened;
-  const TLinkOpener LFormer =
-      SetLinkOpener([&LOpened](const QUrl& AUrl) { LOpened = AUrl.toString(QUrl::FullyEncoded); });
+  const TLinkOpener LFormer = SetLinkOpener(
+      [&LOpened](const QUrl& AUrl)
+      {
+        LOpened = AUrl.toString(QUrl::FullyEncoded);
+        return true;
+      });
   TVelloc LEditor;
   const bool LAccepted = LEditor.OpenLink(AArguments.first());
   SetLinkOpener(LFormer);
