@@ -1,5 +1,6 @@
 #include "ProbeUpdate.h"
 
+#include "MyControl.ProgressBar.h"
 #include "Probe.h"
 #include "Scrivora.Dialog.ConfirmDownload.h"
 #include "Scrivora.Dialog.DownloadURL.h"
