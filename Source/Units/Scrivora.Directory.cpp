@@ -304,7 +304,9 @@ void TDirectory::OpenSFTPDirectory(const QString& ATabName, const QString& AServ
   {
     if (!LOwn || !LOwn->SFTPOutputVelloc)
       return;
-    LOwn->SFTPOutputVelloc->InsertTextAtCaret(AText + u'\n');
+    // Appended at the end, where the log grows.
+    TVelloc* LEditor = LOwn->SFTPOutputVelloc;
+    LEditor->SetText(LEditor->Text() + AText + u'\n');
     if (FReadingINIFile)
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };

@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -279,6 +282,74 @@ TEST_F(SftpClient, ASavedConnectionComesBackListingAndGoesBackSealed)
   EXPECT_FALSE(LLine.contains(CPassphrase));
   EXPECT_FALSE(LLine.contains(LOldForm));
   EXPECT_EQ(DecryptString(LPassword), CPassphrase);
+}
+
+// The real program, offscreen, with a saved connection that shows output;
+// ended by SIGTERM.
+TEST_F(SftpClient, TheProgramRestoresTheConnectionLogsWithoutThePassphraseAndSealsItAtExit)
+{
+  if (RunsUnderQemu())
+    GTEST_SKIP() << QemuSignalSkipReason;
+  ASSERT_EQ(Server.Probe(Server.Key() + QStringList{"--answers", "yes"}, {"connect"}).ExitCode, 0);
+  QDir().mkpath(Server.Home() + "/listed");
+  const QString LBase = Server.Path("program");
+  const QString LSettings = LBase + "/config/scrivora/scrivora.ini";
+  const QString LState = LBase + "/state.json";
+  QDir().mkpath(LBase + "/config/scrivora");
+  QDir().mkpath(LBase + "/run");
+  ::chmod(QFile::encodeName(LBase + "/run").constData(), 0700);
+  const QString LOldForm = EncodeMIME(CPassphrase);
+  {
+    QFile LFile(LSettings);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write(QStringLiteral("[Options]\r\nShowDirectory=True\r\n[SFTPConnections]\r\n"
+                               "0=Loop;127.0.0.1;%1;%2;root;%3;-1;%4;-1\r\n")
+                    .arg(Server.Port())
+                    .arg(Server.Home(), LOldForm, Server.Path("clientkey"))
+                    .toUtf8());
+  }
+  QProcess LProgram;
+  QProcessEnvironment LEnvironment = QProcessEnvironment::systemEnvironment();
+  LEnvironment.insert("QT_QPA_PLATFORM", "offscreen");
+  LEnvironment.insert("HOME", Server.Home());
+  LEnvironment.insert("XDG_CONFIG_HOME", LBase + "/config");
+  LEnvironment.insert("XDG_DATA_HOME", LBase + "/data");
+  LEnvironment.insert("XDG_RUNTIME_DIR", LBase + "/run");
+  LEnvironment.insert("SCRIVORA_TEST_STATE", LState);
+  LEnvironment.remove("SSH_AUTH_SOCK");
+  LProgram.setProcessEnvironment(LEnvironment);
+  LProgram.start(QDir::cleanPath(QFileInfo(ProbePath()).absolutePath() + "/../scrivora"), {"-mi"});
+  ASSERT_TRUE(LProgram.waitForStarted());
+  QJsonObject LLast;
+  const bool LListed = SpinUntil(
+      [&]
+      {
+        QFile LFile(LState);
+        if (!LFile.open(QIODevice::ReadOnly))
+          return false;
+        LLast = QJsonDocument::fromJson(LFile.readAll()).object();
+        const QJsonObject LTab = LLast["directory"].toObject()["tabs"].toArray().at(0).toObject();
+        for (const QJsonValue& LRow : LTab["rows"].toArray())
+          if (LRow.toObject()["name"].toString() == u"listed")
+            return LTab["kind"].toString() == u"sftp";
+        return false;
+      },
+      30000);
+  EXPECT_TRUE(LListed) << QJsonDocument(LLast["directory"].toObject()).toJson().constData();
+  QString LOutput;
+  for (const QJsonValue& LTab : LLast["output"].toObject()["tabs"].toArray())
+    if (LTab.toObject()["caption"].toString().trimmed() == u"Loop")
+      LOutput = LTab.toObject()["text"].toString();
+  EXPECT_TRUE(LOutput.contains("Connected to 127.0.0.1")) << LOutput.size() << " " << LOutput.left(300).toStdString();
+  EXPECT_FALSE(LOutput.contains(CPassphrase));
+  LProgram.terminate();
+  ASSERT_TRUE(LProgram.waitForFinished(30000));
+  EXPECT_EQ(LProgram.exitCode(), 0) << LProgram.readAllStandardError().constData();
+  TIniFile LIni(LSettings);
+  const QString LLine = LIni.ReadString("SFTPConnections", "0", "");
+  EXPECT_TRUE(LLine.section(u';', 5, 5).startsWith("sealed1:")) << LLine.toStdString();
+  EXPECT_FALSE(LLine.contains(CPassphrase));
+  EXPECT_FALSE(LLine.contains(LOldForm));
 }
 
 TEST(SftpClientTimeout, AListenerThatNeverSpeaksFailsByItself)
