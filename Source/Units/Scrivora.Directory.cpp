@@ -13,6 +13,7 @@
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.Connect.h"
+#include "Scrivora.Dialog.DirectoryTab.SFTP.h"
 #include "Scrivora.Dialog.DirectoryTab.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Utils.Controls.h"
@@ -20,6 +21,7 @@
 
 #include "ModalRunner.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -259,6 +261,23 @@ bool TDirectory::IsActiveSFTP() const
 {
   const TDirectoryTabSheet* LSheet = ActiveTabSheet();
   return LSheet && LSheet->IsSFTP;
+}
+
+bool TDirectory::SFTPConnect()
+{
+  if (!FPageControl)
+    return false;
+  TDirectoryTabSFTPDialog LDialog(FPageControl->window());
+  if (!LDialog.Open())
+    return false;
+  TVelloc* LOutput = nullptr;
+  if (LDialog.CheckBoxShowOutput->isChecked() && OnAddOutputEvent)
+    OnAddOutputEvent(LDialog.EditTabName->text().trimmed(), LOutput);
+  OpenSFTPDirectory(LDialog.EditTabName->text().trimmed(), LDialog.EditServer->text().trimmed(), LDialog.Port(),
+                    LDialog.EditRootDirectory->text(), LDialog.EditUsername->text(), LDialog.EditPassword->text(),
+                    LDialog.CheckBoxSavePassword->isChecked(), LDialog.EditPrivateKeyFile->text(),
+                    LDialog.CheckBoxShowOutput->isChecked(), LOutput);
+  return true;
 }
 
 void TDirectory::OpenSFTPDirectory(const QString& ATabName, const QString& AServer, int32_t APort,

@@ -34,6 +34,19 @@ void RegisterDirectoryOperations()
                         if (TDirectory* LDirectory = F.Directory())
                           LDirectory->CloseDirectory(-1);
                       });
+  SetCommandOperation(ecSFTPConnect,
+                      [](TMainForm& F, const TCommandArg&)
+                      {
+                        TDirectory* LDirectory = F.Directory();
+                        if (LDirectory && LDirectory->SFTPConnect() && F.PageControlDirectory()->isHidden())
+                          F.PageControlDirectory()->show();
+                      });
+  SetCommandOperation(ecSFTPDisconnect,
+                      [](TMainForm& F, const TCommandArg&)
+                      {
+                        if (TDirectory* LDirectory = F.Directory(); LDirectory && LDirectory->IsActiveSFTP())
+                          LDirectory->CloseDirectory(-1);
+                      });
   SetCommandOperation(ecDirectoryOpen,
                       [](TMainForm& F, const TCommandArg&)
                       {
