@@ -26,3 +26,8 @@ const QStringList& FontFamilies()
 {
   return FontFamilyList();
 }
+
+void SetFontFamilies(const QStringList& AFamilies)
+{
+  FontFamilyList() = AFamilies;
+}

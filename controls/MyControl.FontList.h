@@ -6,3 +6,5 @@
 // RefreshFontList reads it again (the options dialog does so when it opens).
 void RefreshFontList();
 const QStringList& FontFamilies();
+// Replaces the list until the next RefreshFontList (benchmarks, tests).
+void SetFontFamilies(const QStringList& AFamilies);

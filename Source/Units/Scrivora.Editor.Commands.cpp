@@ -6,6 +6,7 @@
 #include "ColorDialog.h"
 #include "ColorNames.h"
 #include "Exception.h"
+#include "HexEditor.Editor.h"
 #include "MyControl.ComboBox.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Messages.h"
@@ -174,13 +175,18 @@ void TEditor::SelectionCaretY(int32_t AY)
 }
 
 // A tab that shows its hex view has an invisible text editor: it is not
-// undone there.
+// undone there, the hex editor is.
 void TEditor::Undo()
 {
   if (TVelloc* LEditor = GetFocusedEditor(); LEditor && LEditor->isVisible())
   {
     LEditor->DoUndo();
     RefreshCaption(LEditor);
+  }
+  if (THexEditor* LHex = GetFocusedHexEditor())
+  {
+    LHex->Undo();
+    SetPageCaptionModified(GetActivePage(), TabModified(GetActivePage()));
   }
   UpdateModifiedEditors();
   if (ClearStatusPanelHint)
@@ -191,6 +197,8 @@ void TEditor::Redo()
 {
   if (TVelloc* LEditor = GetFocusedEditor(); LEditor && LEditor->isVisible())
     LEditor->DoRedo();
+  if (THexEditor* LHex = GetFocusedHexEditor())
+    LHex->Redo();
   UpdateModifiedEditors();
   if (ClearStatusPanelHint)
     ClearStatusPanelHint(this);
@@ -528,12 +536,23 @@ void TEditor::TabsToSpaces()
     EditorCommandsUnit::ReplaceAll(LEditor, QStringLiteral("\t"), EditorCommandsUnit::TabBlanks());
 }
 
-// The hex view's bookmarks come with the hex view's own code.
 void TEditor::ToggleBookmark(int32_t AItemIndex)
 {
   TVelloc* LEditor = GetFocusedEditor();
   if (!LEditor || !LEditor->isVisible())
+  {
+    // The hex view's bookmark at its cursor; it knows 0 to 9 only.
+    if (THexEditor* LHex = GetFocusedHexEditor())
+      try
+      {
+        LHex->SetBookmarkValues(AItemIndex, LHex->GetPosAtCursor(LHex->Col(), LHex->Row()), LHex->IsInCharField());
+      }
+      catch (const Exception& E)
+      {
+        ShowErrorMessage(E.Message());
+      }
     return;
+  }
   int32_t LIndex = AItemIndex;
   if (LIndex == 99)
   {
@@ -551,7 +570,12 @@ void TEditor::GoToBookmarks(int32_t AIndex)
 {
   TVelloc* LEditor = GetFocusedEditor();
   if (!LEditor || !LEditor->isVisible())
+  {
+    // A bookmark past the data goes as the hex editor tries it.
+    if (THexEditor* LHex = GetFocusedHexEditor(); LHex && AIndex >= 1 && AIndex <= 10)
+      LHex->GoToBookmark(AIndex - 1);
     return;
+  }
   const bool LKnown = AIndex >= 1 && AIndex <= 9;
   LEditor->CommandProcessor(LKnown ? TVellocCommand(TKeyCommands::GoToBookmark1 + AIndex - 1) : TVellocCommand(0),
                             QChar(char16_t(LKnown ? AIndex : 0)));
@@ -561,7 +585,14 @@ void TEditor::ClearBookmarks()
 {
   TVelloc* LEditor = GetFocusedEditor();
   if (!LEditor || !LEditor->isVisible())
+  {
+    if (THexEditor* LHex = GetFocusedHexEditor())
+    {
+      LHex->ClearBookmarks();
+      LHex->viewport()->update();
+    }
     return;
+  }
   LEditor->ClearBookmarks();
   LEditor->update();
 }

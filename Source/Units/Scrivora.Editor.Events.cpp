@@ -137,9 +137,9 @@ void TEditor::EditorAdditionalKeywords(QObject* /*ASender*/, const QString& AHig
     return;
   if (const QStringList* LList = FAdditionalKeywords.value(AHighlighterName))
     AKeywords.append(*LList);
-  if (const QStringList* LList =
-          FAdditionalKeywords.value(LanguageDataModule().GetConstant(QStringLiteral("AllHighlighters"))))
-    AKeywords.append(*LList);
+  for (const QString& LAll : AllHighlightersTexts())
+    if (const QStringList* LList = FAdditionalKeywords.value(LAll))
+      AKeywords.append(*LList);
 }
 
 void TEditor::MirrorBookmark(TVelloc* ASender, const std::function<void(TVelloc* AOther)>& AMirror)

@@ -29,6 +29,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
 #include <QScopeGuard>
@@ -120,6 +121,16 @@ QString FirstBytes(const THexEditor* AHex)
   if (LCount > 0)
     AHex->ReadBuffer(LBytes.data(), 0, LCount);
   return QString::fromLatin1(LBytes.toHex());
+}
+
+// The set bookmarks as [index, position, in the character field].
+QJsonArray BookmarksJson(const THexEditor& AHex)
+{
+  QJsonArray LMarks;
+  for (int32_t LIndex = 0; LIndex < int32_t(AHex.Bookmarks().size()); ++LIndex)
+    if (const THexEditorBookmark& LMark = AHex.Bookmarks()[size_t(LIndex)]; LMark.Position >= 0)
+      LMarks.append(QJsonArray{LIndex, LMark.Position, LMark.InCharField});
+  return LMarks;
 }
 
 } // namespace EditorHexUnit
@@ -594,7 +605,9 @@ void AddHexSplitState(TsTabSheet* ATabSheet, QJsonObject& ATab)
                             {QStringLiteral("unicode"), LHex->UnicodeChars()},
                             {QStringLiteral("bytesPerColumn"), LHex->BytesPerColumn()},
                             {QStringLiteral("inSplitField"), LHex == ATabSheet->SplitHexEditor()},
-                            {QStringLiteral("bytes"), EditorHexUnit::FirstBytes(LHex)}});
+                            {QStringLiteral("bytes"), EditorHexUnit::FirstBytes(LHex)},
+                            {QStringLiteral("selection"), QJsonArray{LHex->SelectionStart(), LHex->SelectionEnd()}},
+                            {QStringLiteral("bookmarks"), EditorHexUnit::BookmarksJson(*LHex)}});
   else
     ATab.insert(QStringLiteral("hex"), QJsonValue::Null);
   if (const QSplitter* LSplitter = ATabSheet->Text().SplitterSplitEditor; LSplitter && ATabSheet->SplitEditor())

@@ -29,6 +29,7 @@
 
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace
 {
@@ -36,6 +37,16 @@ namespace
 constexpr const char* CSeparator = "@#/%&";
 
 } // namespace
+
+QStringList AllHighlightersTexts()
+{
+  // Rows written under another language stay rows for every highlighter.
+  QStringList LTexts{QStringLiteral("All highlighters")};
+  const QString LTranslated = LanguageDataModule().GetConstant(QStringLiteral("AllHighlighters"));
+  if (!LTranslated.isEmpty() && !LTexts.contains(LTranslated))
+    LTexts.append(LTranslated);
+  return LTexts;
+}
 
 bool TEditor::Options()
 {
@@ -186,7 +197,10 @@ void TEditor::AddAdditionalKeywords(bool AStartup)
   bool LChanged = false;
   if (!AStartup)
   {
-    LChanged = LIni.ReadBoolean(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"), false);
+    // The page writes "True"; an older "1" counts as well.
+    const QString LMarker =
+        LIni.ReadString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"), QString()).trimmed();
+    LChanged = LMarker.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || LMarker.toInt() != 0;
     if (LChanged)
       LIni.EraseSection(QStringLiteral("AdditionalKeywordsChanged"));
     if (!LChanged)
@@ -211,14 +225,15 @@ void TEditor::AddAdditionalKeywords(bool AStartup)
   }
   if (AStartup)
     return;
-  const QString LAll = LanguageDataModule().GetConstant(QStringLiteral("AllHighlighters"));
+  const QStringList LAllTexts = AllHighlightersTexts();
+  const bool LForAll = std::any_of(LAllTexts.begin(), LAllTexts.end(),
+                                   [this](const QString& AText) { return FAdditionalKeywords.contains(AText); });
   for (int32_t LIndex = 0; LIndex < FPageControl->PageCount() - 1; ++LIndex)
     if (auto* LPage = qobject_cast<TsTabSheet*>(FPageControl->widget(LIndex)))
       if (TVelloc* LEditor = LPage->Editor())
       {
         const QString LName = LEditor->Highlighter()->Name();
-        if (!FAdditionalKeywords.isEmpty() && !FAdditionalKeywords.contains(LAll) &&
-            !FAdditionalKeywords.contains(LName))
+        if (!FAdditionalKeywords.isEmpty() && !LForAll && !FAdditionalKeywords.contains(LName))
           continue;
         try
         {

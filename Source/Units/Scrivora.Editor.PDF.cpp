@@ -3,10 +3,12 @@
 
 #include "Scrivora.Editor.PDF.h"
 
+#include "ErrorBoundary.h"
 #include "FileDialog.h"
 #include "LinkOpener.h"
 #include "ModalRunner.h"
 #include "MyControl.ComboBox.h"
+#include "MyControl.Edit.h"
 #include "MyControl.Panel.h"
 #include "MyControl.ResizeWatch.h"
 #include "MyControl.SignButton.h"
@@ -45,6 +47,8 @@ namespace PDFTab
 constexpr int32_t CButtonWidth = 21;
 constexpr int32_t CPageBoxWidth = 40;
 constexpr int32_t CPasswordWidth = 186;
+constexpr int32_t CSearchEditWidth = 180;
+constexpr int32_t CSearchEditMinWidth = 100;
 // The zoom option's values 3 to 10 and the percent items of the zoom box.
 constexpr int32_t CZoomPercents[] = {50, 75, 100, 125, 150, 200, 300, 400};
 
@@ -235,6 +239,20 @@ QJsonObject PDFViewStateJson(TsTabSheet* ATabSheet)
                      {QStringLiteral("fields"), PDFTab::FieldValues(*V.PDFiumControl)}};
 }
 
+QJsonObject PDFSearchStateJson(TsTabSheet* ATabSheet)
+{
+  const TsTabSheet::TPDFSearchPanel& S = ATabSheet->PDFSearch();
+  const TPDFiumControl* LView = ATabSheet->PDFView().PDFiumControl;
+  if (!S.PDFSearchPanel || !LView)
+    return {};
+  const auto* LLabel = qobject_cast<const QLabel*>(S.PDFLabelSearchResult);
+  return QJsonObject{{QStringLiteral("visible"), !S.PDFSearchPanel->isHidden()},
+                     {QStringLiteral("label"), LLabel ? LLabel->text() : QString()},
+                     {QStringLiteral("text"), S.PDFSearchEdit ? S.PDFSearchEdit->text() : QString()},
+                     {QStringLiteral("count"), LView->SearchCount()},
+                     {QStringLiteral("index"), LView->SearchIndex()}};
+}
+
 QJsonObject PDFThumbnailsStateJson(TPDFiumControlThumbnails* AThumbnails)
 {
   if (!AThumbnails)
@@ -296,6 +314,13 @@ void TEditor::SetPDFTabSheetOptions(TsTabSheet* ATabSheet)
   if (V.PDFiumControl)
     V.PDFiumControl->SetAllowFormFieldEdit(LOptions.PDFViewAllowFormFieldEdit());
   AlignPDFThumbnails(ATabSheet);
+  TsTabSheet::TPDFSearchPanel& S = ATabSheet->PDFSearch();
+  if (S.PDFSearchPanel)
+  {
+    S.PDFSearchPanel->setVisible(LOptions.PDFViewSearchBarVisible());
+    SetControlWidths({S.SpeedButtonPDFHighlightAll, S.SpeedButtonPDFMatchCase, S.SpeedButtonPDFWholeWords}, 80);
+    AlignSearchPanel(S.PDFSearchPanel, LOptions.PDFViewSearchBarAlign());
+  }
 }
 
 void TEditor::AlignPDFThumbnails(TsTabSheet* ATabSheet)
@@ -391,11 +416,31 @@ void TEditor::PDFFindPrevious()
   }
 }
 
-void TEditor::SetPDFSearchMatchesFound() {}
+void TEditor::SetPDFSearchMatchesFound()
+{
+  TsTabSheet* LPage = GetActivePage();
+  TPDFiumControl* LView = LPage ? LPage->PDFView().PDFiumControl : nullptr;
+  auto* LLabel = LPage ? qobject_cast<QLabel*>(LPage->PDFSearch().PDFLabelSearchResult) : nullptr;
+  if (!LView || !LLabel)
+    return;
+  // A PDF search that finds nothing says nothing.
+  const int32_t LCount = LView->SearchCount();
+  LLabel->setText(LCount >= 1 ? EditorSearchUnit::SearchMatchesText(LCount, LView->SearchIndex()) : QString());
+  LLabel->repaint();
+}
 
 void RegisterPDFViewCommandOperations()
 {
   using enum TEditorCommand;
+  // The search button shows whether the bar came.
+  SetCommandOperation(ecPDFToggleSearch,
+                      [](TMainForm& F, const TCommandArg&)
+                      {
+                        TEditor* LEditor = F.ActiveEditor();
+                        const bool LShown = LEditor && LEditor->TogglePDFSearch();
+                        if (QAction* LAction = F.FindAction(QStringLiteral("ActionSearchSearchButton")))
+                          LAction->setChecked(LShown);
+                      });
   using TMethod = void (TEditor::*)();
   const std::pair<TEditorCommand, TMethod> LRows[] = {
       {ecPDFZoomIn, &TEditor::PDFZoomIn},
@@ -405,7 +450,8 @@ void RegisterPDFViewCommandOperations()
       {ecPDFRotatePageClockwise, &TEditor::PDFRotatePageClockwise},
       {ecPDFRotatePageCounterClockwise, &TEditor::PDFRotatePageCounterClockwise},
       {ecPDFFindNext, &TEditor::PDFFindNext},
-      {ecPDFFindPrevious, &TEditor::PDFFindPrevious}};
+      {ecPDFFindPrevious, &TEditor::PDFFindPrevious},
+      {ecPDFSearchClose, &TEditor::PDFSearchClose}};
   for (const auto& [LCommand, LMethod] : LRows)
     SetCommandOperation(LCommand,
                         [AMethod = LMethod](TMainForm& F, const TCommandArg&)
@@ -498,6 +544,7 @@ void TEditor::CreatePDFView(TsTabSheet* ATabSheet, const TEditorOpenParams& APar
   V.PDFiumControlThumbnails = LThumbnails;
   LViewRowLayout->addWidget(LThumbnails);
   AlignPDFThumbnails(ATabSheet);
+  CreatePDFSearchPanel(ATabSheet);
 
   auto* LPanel = new TMyPanel(ATabSheet->PanelContent());
   LPanel->setObjectName(QStringLiteral("PDFControlPanel"));
@@ -651,4 +698,143 @@ bool TEditor::SavePDFForm(TsTabSheet* ATabSheet)
     ShowErrorMessage(E.Message());
   }
   return false;
+}
+
+void TEditor::CreatePDFSearchPanel(TsTabSheet* ATabSheet)
+{
+  TsTabSheet::TPDFSearchPanel& S = ATabSheet->PDFSearch();
+  const TOptionsContainer& LOptions = OptionsContainer();
+  auto* LPanel = new TMyPanel(ATabSheet->PanelContent());
+  LPanel->setObjectName(QStringLiteral("PDFSearchPanel"));
+  S.PDFSearchPanel = LPanel;
+  AlignSearchPanel(LPanel, LOptions.PDFViewSearchBarAlign());
+  LPanel->setVisible(LOptions.PDFViewSearchBarVisible());
+  auto* LLayout = new QHBoxLayout(LPanel);
+  LLayout->setContentsMargins(0, 0, 0, 0);
+  LLayout->setSpacing(0);
+  auto* LEdit = new TMyEdit(LPanel);
+  LEdit->setObjectName(QStringLiteral("PDFSearchEdit"));
+  LEdit->setMinimumWidth(PDFTab::CSearchEditMinWidth);
+  LEdit->setMaximumWidth(PDFTab::CSearchEditWidth);
+  LEdit->setSizePolicy(QSizePolicy::Expanding, LEdit->sizePolicy().verticalPolicy());
+  S.PDFSearchEdit = LEdit;
+  // Every change waits for the pause, whether the text bar searches while
+  // typing or not.
+  QObject::connect(LEdit, &QLineEdit::textChanged, this,
+                   [this]
+                   {
+                     FPDFSearchOnTypingTimer->stop();
+                     FPDFSearchOnTypingTimer->setInterval(OptionsContainer().SearchSearchOnTypingDelayInterval());
+                     FPDFSearchOnTypingTimer->start();
+                   });
+  LLayout->addWidget(LEdit, 1);
+  LLayout->addSpacing(std::max(0, LOptions.SplitterSize()));
+  LLayout->addWidget(PDFTab::Button(
+      LPanel, "SpeedButtonPDFFindPrevious", Actions.ActionPDFFindPrevious, [this] { PDFFindPrevious(); },
+      QString(QChar(0x25C0))));
+  LLayout->addWidget(PDFTab::Button(
+      LPanel, "SpeedButtonPDFFindNext", Actions.ActionPDFFindNext, [this] { PDFFindNext(); }, QString(QChar(0x25B6))));
+  TPDFiumControl* LView = ATabSheet->PDFView().PDFiumControl;
+  struct TToggle
+  {
+    const char* Name;
+    QAction* Action;
+    const char* Caption;
+    bool Down;
+    QWidget** Field;
+    void (TEditor::*Method)();
+  };
+  const TToggle LToggles[] = {{"SpeedButtonPDFHighlightAll", Actions.ActionPDFSearchHighlightAll, "Highlight all",
+                               LView->SearchHighlightAll(), &S.SpeedButtonPDFHighlightAll, &TEditor::PDFHighlightAll},
+                              {"SpeedButtonPDFMatchCase", Actions.ActionPDFSearchMatchCase, "Match case",
+                               LView->SearchMatchCase(), &S.SpeedButtonPDFMatchCase, &TEditor::PDFSearchText},
+                              {"SpeedButtonPDFWholeWords", Actions.ActionPDFSearchWholeWords, "Whole words",
+                               LView->SearchWholeWords(), &S.SpeedButtonPDFWholeWords, &TEditor::PDFSearchText}};
+  for (const TToggle& LToggle : LToggles)
+  {
+    auto* LButton = new QToolButton(LPanel);
+    LButton->setObjectName(QString::fromLatin1(LToggle.Name));
+    LButton->setProperty("SkinSection", QStringLiteral("ACCESS_BUTTON"));
+    LButton->setAutoRaise(true);
+    LButton->setCheckable(true);
+    LButton->setChecked(LToggle.Down);
+    LButton->setText(LToggle.Action && !LToggle.Action->text().isEmpty() ? LToggle.Action->text()
+                                                                         : QString::fromLatin1(LToggle.Caption));
+    LButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QObject::connect(LButton, &QToolButton::clicked, this,
+                     [this, AMethod = LToggle.Method] { ProtectEvent([&] { (this->*AMethod)(); }); });
+    *LToggle.Field = LButton;
+    LLayout->addWidget(LButton);
+  }
+  LLayout->addStretch(1);
+  auto* LLabel = new QLabel(LPanel);
+  LLabel->setObjectName(QStringLiteral("PDFLabelSearchResult"));
+  QFont LBold = LLabel->font();
+  LBold.setBold(true);
+  LLabel->setFont(LBold);
+  S.PDFLabelSearchResult = LLabel;
+  LLayout->addWidget(LLabel);
+  LLayout->addWidget(PDFTab::Button(
+      LPanel, "SpeedButtonPDFSearchClose", Actions.ActionPDFSearchClose, [this] { PDFSearchClose(); },
+      QString(QChar(0x2715))));
+  SetControlWidths({S.SpeedButtonPDFHighlightAll, S.SpeedButtonPDFMatchCase, S.SpeedButtonPDFWholeWords}, 80);
+}
+
+bool TEditor::TogglePDFSearch()
+{
+  TsTabSheet* LPage = GetActivePage();
+  TsTabSheet::TPDFSearchPanel* S = LPage ? &LPage->PDFSearch() : nullptr;
+  if (!S || !S->PDFSearchPanel)
+    return false;
+  // Shown, never hidden, by this command.
+  S->PDFSearchPanel->setVisible(true);
+  if (S->PDFSearchEdit && S->PDFSearchEdit->isEnabled())
+    S->PDFSearchEdit->setFocus();
+  SetControlWidths({S->SpeedButtonPDFHighlightAll, S->SpeedButtonPDFMatchCase, S->SpeedButtonPDFWholeWords}, 80);
+  return true;
+}
+
+void TEditor::PDFSearchText()
+{
+  FPDFSearchOnTypingTimer->stop();
+  TsTabSheet* LPage = GetActivePage();
+  TPDFiumControl* LView = LPage ? LPage->PDFView().PDFiumControl : nullptr;
+  if (!LView || !LPage->PDFSearch().PDFSearchEdit)
+    return;
+  const TsTabSheet::TPDFSearchPanel& S = LPage->PDFSearch();
+  const auto LDown = [](QWidget* AButton)
+  {
+    const auto* LButton = qobject_cast<const QAbstractButton*>(AButton);
+    return LButton && LButton->isChecked();
+  };
+  LView->SearchAll(S.PDFSearchEdit->text(), LDown(S.SpeedButtonPDFHighlightAll), LDown(S.SpeedButtonPDFMatchCase),
+                   LDown(S.SpeedButtonPDFWholeWords), true, -1);
+  SetPDFSearchMatchesFound();
+  RequestActionRefresh();
+}
+
+void TEditor::PDFHighlightAll()
+{
+  TsTabSheet* LPage = GetActivePage();
+  TPDFiumControl* LView = LPage ? LPage->PDFView().PDFiumControl : nullptr;
+  const auto* LButton =
+      LPage ? qobject_cast<const QAbstractButton*>(LPage->PDFSearch().SpeedButtonPDFHighlightAll) : nullptr;
+  if (LView && LButton && LPage->PDFSearch().PDFSearchEdit)
+    LView->SetSearchHighlightAll(LButton->isChecked());
+}
+
+void TEditor::PDFSearchClose()
+{
+  TsTabSheet* LPage = GetActivePage();
+  TPDFiumControl* LView = LPage ? LPage->PDFView().PDFiumControl : nullptr;
+  if (!LView || !LPage->PDFSearch().PDFSearchEdit)
+    return;
+  LView->ClearSearch();
+  LView->viewport()->update();
+  SetPDFSearchMatchesFound();
+  if (LPage->PDFSearch().PDFSearchPanel)
+    LPage->PDFSearch().PDFSearchPanel->setVisible(false);
+  if (LView->isVisible())
+    LView->setFocus();
+  RequestActionRefresh();
 }

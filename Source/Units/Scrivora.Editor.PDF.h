@@ -10,3 +10,6 @@ QJsonObject PDFViewStateJson(TsTabSheet* ATabSheet);
 // What it tells of a thumbnail strip: visible, align, clientWidth, rowHeight,
 // row, rendered.
 QJsonObject PDFThumbnailsStateJson(TPDFiumControlThumbnails* AThumbnails);
+// What it tells of a PDF tab's search bar: visible, label, text, count,
+// index; empty without one.
+QJsonObject PDFSearchStateJson(TsTabSheet* ATabSheet);

@@ -12,6 +12,7 @@
 #include "Scrivora.Dialog.Progress.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.Utils.Text.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.Highlighter.Colors.h"
 #include "Velloc.Highlighter.h"
@@ -221,13 +222,10 @@ void TEditor::WriteIniFile()
   const TMyMultiStringHolderCollection& LHolder = OptionsTextSource().FileTypesHolder().MultipleStrings();
   for (int32_t LIndex = 0; LIndex < LTypes.size() && LIndex < LHolder.Count(); ++LIndex)
   {
-    const QString LText = LHolder[LIndex]->Text();
-    const QString& LMasks = LTypes[LIndex];
-    const qsizetype LOpen = LMasks.indexOf(u'(');
-    const qsizetype LClose = LOpen < 0 ? -1 : LMasks.indexOf(u')', LOpen);
-    LIni.WriteString(QStringLiteral("FileTypes"), LHolder[LIndex]->Name(),
-                     QStringLiteral("%1 (%2)").arg(LText.section(u'(', 0, 0).trimmed(),
-                                                   LClose < 0 ? QString() : LMasks.mid(LOpen + 1, LClose - LOpen - 1)));
+    // The masks are the last parentheses, so a description may hold one.
+    LIni.WriteString(
+        QStringLiteral("FileTypes"), LHolder[LIndex]->Name(),
+        QStringLiteral("%1 (%2)").arg(FileTypeDescription(LHolder[LIndex]->Text()), FileTypeMaskText(LTypes[LIndex])));
   }
 }
 

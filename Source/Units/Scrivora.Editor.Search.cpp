@@ -2,6 +2,7 @@
 // replace dialog's events over the open documents.
 
 #include "ErrorBoundary.h"
+#include "HexEditor.Editor.h"
 #include "Keyboard.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.Panel.h"
@@ -531,6 +532,20 @@ void TEditor::SearchOnTyping()
   if (LBox &&
       (LEditor->Search()->Options().Contains(TVellocSearchOption::soSearchOnTyping) || LBox->currentText().isEmpty()))
     ApplySearchText(LEditor, LBox->currentText().isEmpty());
+  MirrorSelectionToHex(LEditor);
+}
+
+void TEditor::MirrorSelectionToHex(TVelloc* AEditor)
+{
+  TsTabSheet* LPage = GetActivePage();
+  THexEditor* LHex = LPage ? LPage->HexView() : nullptr;
+  if (!LHex || !AEditor)
+    return;
+  // A character index stands for a byte index here.
+  const int32_t LStart = AEditor->SelectionStart();
+  const int32_t LLength = AEditor->GetSelectionLength();
+  LHex->SetSelectionStart(LStart);
+  LHex->SetSelectionEnd(LLength >= 1 ? LStart + LLength - 1 : LStart);
 }
 
 bool TEditor::ApplySearchText(TVelloc* AEditor, bool AClear)
@@ -594,15 +609,23 @@ bool TEditor::ApplySearchText(TVelloc* AEditor, bool AClear)
 void TEditor::FindNext()
 {
   if (TVelloc* LEditor = GetActiveEditor())
+  {
     if (!ApplySearchText(LEditor, false) && LEditor->FindNext(true))
       SetSearchMatchesFound();
+    MirrorSelectionToHex(LEditor);
+  }
+  PDFFindNext();
 }
 
 void TEditor::FindPrevious()
 {
   if (TVelloc* LEditor = GetActiveEditor())
+  {
     if (!ApplySearchText(LEditor, false) && LEditor->FindPrevious(true))
       SetSearchMatchesFound();
+    MirrorSelectionToHex(LEditor);
+  }
+  PDFFindPrevious();
 }
 
 void TEditor::FindAll()
@@ -900,6 +923,9 @@ void RegisterSearchOperations(TMainForm& AForm)
                               {
                                 TEditor* LEditor = AForm.ActiveEditor();
                                 TVelloc* LFocused = LEditor ? LEditor->GetFocusedEditor() : nullptr;
+                                // A PDF tab has a search bar of its own.
+                                if (!LFocused && LEditor && LEditor->GetPDFSearchPanel())
+                                  AForm.ProcessCommand(ecPDFToggleSearch);
                                 if (!LFocused)
                                   return;
                                 QAction* LAction = AForm.FindAction(QStringLiteral("ActionSearchSearchButton"));

@@ -127,6 +127,9 @@ TEditor::TEditor(TMyPageControl* AOwner, QObject* ASkinProvider)
 {
   FSearchOnTypingTimer = std::make_unique<QTimer>();
   FPDFSearchOnTypingTimer = std::make_unique<QTimer>();
+  FPDFSearchOnTypingTimer->setSingleShot(true);
+  QObject::connect(FPDFSearchOnTypingTimer.get(), &QTimer::timeout, this,
+                   [this] { ProtectEvent([this] { PDFSearchText(); }); });
   // Type-ahead: one search one interval after the last keystroke.
   FSearchOnTypingTimer->setSingleShot(true);
   QObject::connect(FSearchOnTypingTimer.get(), &QTimer::timeout, this,

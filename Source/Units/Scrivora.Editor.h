@@ -437,6 +437,12 @@ public:
   void PDFFindNext();
   void PDFFindPrevious();
   void SetPDFSearchMatchesFound();
+  // The PDF tab's search bar: shown (false without one), searched with its
+  // three toggles, its highlighting switched, and closed.
+  bool TogglePDFSearch();
+  void PDFSearchText();
+  void PDFHighlightAll();
+  void PDFSearchClose();
   // The zoom box's item one step in or out from item AIndex.
   static int32_t PDFZoomStepIndex(int32_t AIndex, bool AZoomIn);
   // The zoom box's choice applied to its tab's view.
@@ -496,6 +502,11 @@ public:
   // Tabs; the page control owns them.
   TsTabSheet* CreateTabSheet(const TEditorOpenParams& AParams);
   TsTabSheet* CreateTabSheet() { return CreateTabSheet(TEditorOpenParams::New()); }
+  // An active tab before the new-tab page for a window shown inside it (the
+  // chat); its PanelContent takes the window.
+  TsTabSheet* CreateWindowTabSheet(const QString& ACaption);
+  // Frees such a tab and its window; the page before it becomes active.
+  void FreeWindowTabSheet(TsTabSheet* ATabSheet);
   void SetTabSheetOptions(TsTabSheet* ATabSheet, bool AAllOptions);
   void SetActivePage(TsTabSheet* ATabSheet);
   void RequestActionRefresh();
@@ -759,6 +770,22 @@ public:
   // over when the option SplitStyle no longer matches it.
   void ToggleSplit(int32_t AData);
   void ToggleSyncEdit();
+  // Macros of the active editor: record starts recording (asking first when
+  // a macro is there), pauses or resumes; an empty file name asks for one.
+  // Saving always renews the macro reopen menu; a load that fails is shown
+  // and keeps the macro.
+  void RecordMacro();
+  void StopMacro();
+  void PlaybackMacro(bool AUntilEndOfFile);
+  void SaveMacro(const QString& AFilename);
+  void LoadMacro(const QString& AFilename);
+  // 89 (pause) while the active editor records, else 88 (record).
+  int32_t GetMacroRecordPauseImageIndex() const;
+  // The active editor's text read aloud; start resumes a paused voice. Stop
+  // releases the voice; the end of the text keeps it.
+  void StartSpeaking();
+  void PauseSpeaking();
+  void StopSpeaking();
   // The print component takes a copy of the active text document with the
   // print options' font, header, footer and margins; nothing without one.
   void InitializeEditorPrint(TVellocPrint* AEditorPrint);
@@ -886,8 +913,11 @@ private:
   void AlignPDFZoomControls(TsTabSheet* ATabSheet);
   // The PDF panel's options for one tab.
   void SetPDFTabSheetOptions(TsTabSheet* ATabSheet);
+  void CreatePDFSearchPanel(TsTabSheet* ATabSheet);
   // Places and sizes a PDF tab's thumbnails by the options.
   void AlignPDFThumbnails(TsTabSheet* ATabSheet);
+  // The text editor's selection shown in the tab's hex view.
+  void MirrorSelectionToHex(TVelloc* AEditor);
   // The save dialog, then a copy of the document under the chosen name.
   QString SavePDFAs(TsTabSheet* ATabSheet);
   // A PDF tab's filled form written into its own file; false on a failure,
@@ -1023,6 +1053,12 @@ TVellocEncoding* WholeTextEncoding(TVellocLines& ALines, bool AWithBOM);
 void RegisterEditorCommandOperations();
 // The coding, format, conversion, split, join and wrap commands.
 void RegisterEditorFormatOperations();
+// The macro and speech commands.
+void RegisterEditorMacroOperations();
+// What the tests read of the active editor's macro: {state, events,
+// imageIndex}; and of the speech: {speaking, paused}.
+QJsonObject MacroTestState(const TEditor& AEditor);
+QJsonObject SpeechTestState(const TEditor& AEditor);
 // The SQL dialect a highlighter's name ends in ("SQL - MySQL"); the standard
 // one for any other name.
 TDatabase SQLDialectOfHighlighter(const QString& AHighlighterName);
@@ -1046,6 +1082,11 @@ void RegisterPDFViewCommandOperations();
 void RegisterSearchOperations(TMainForm& AForm);
 // What the tests read of the tab's search bar: visible, text, label, items.
 QJsonObject SearchPanelState(TsTabSheet* ATabSheet);
+namespace EditorSearchUnit
+{
+// "1 match found", "2 / 5 matches found" and the like; empty for none.
+QString SearchMatchesText(int32_t ACount, int32_t AIndex);
+} // namespace EditorSearchUnit
 // How often the editor's search text took a new value.
 int32_t SearchTextChanges(const TVelloc* AEditor);
 
@@ -1076,3 +1117,7 @@ QStringList AvailablePrinterNames();
 TPrinterListHook SetPrinterListHook(TPrinterListHook AHook);
 // File, Print preview and File, HTML export of the active column.
 void RegisterPrintCommandOperations();
+
+// The texts that stand for every highlighter in the additional keywords: the
+// English one and the current language's.
+QStringList AllHighlightersTexts();

@@ -1,5 +1,6 @@
 #include "Scrivora.Form.AIChat.h"
 
+#include "MyControl.Panel.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
@@ -11,6 +12,7 @@
 #include "Scrivora.Dialog.Popup.AIChat.API.h"
 #include "Scrivora.Dialog.Popup.AIChat.Model.h"
 #include "Scrivora.Dialog.Popup.AIChat.Options.h"
+#include "Scrivora.Editor.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Translate.h"
 #include "SecretStore.h"
@@ -227,9 +229,52 @@ void SetAIChatForm(TAIChatForm* AForm)
   GAIChatForm = AForm;
 }
 
+void ShowAIChatTab(TEditor& AEditor, const QString& ACaption)
+{
+  if (TAIChatForm* LForm = ExistingAIChatForm(); LForm && LForm->TabMode())
+    for (QWidget* LParent = LForm->parentWidget(); LParent; LParent = LParent->parentWidget())
+      if (auto* LTab = qobject_cast<TsTabSheet*>(LParent))
+      {
+        AEditor.SetActivePage(LTab);
+        return;
+      }
+  // A separate window goes first; it keeps its archive as it goes.
+  delete ExistingAIChatForm();
+  TsTabSheet* LTab = AEditor.CreateWindowTabSheet(ACaption);
+  auto* LForm = new TAIChatForm(LTab->PanelContent());
+  LForm->SetTabMode(true);
+  LTab->PanelContent()->layout()->addWidget(LForm);
+  SetAIChatForm(LForm);
+  LForm->show();
+}
+
+void PlaceAIChat(TEditor& AEditor, const QString& ACaption)
+{
+  TAIChatForm* LForm = ExistingAIChatForm();
+  if (!LForm || LForm->TabMode() == OptionsContainer().AIChatShowInTab())
+    return;
+  if (!LForm->TabMode())
+  {
+    ShowAIChatTab(AEditor, ACaption);
+    return;
+  }
+  for (QWidget* LParent = LForm->parentWidget(); LParent; LParent = LParent->parentWidget())
+    if (auto* LTab = qobject_cast<TsTabSheet*>(LParent))
+    {
+      // The tab and its chat go (the archive is written), then the window.
+      AEditor.FreeWindowTabSheet(LTab);
+      break;
+    }
+  TAIChatForm* LWindow = AIChatForm();
+  LWindow->show();
+}
+
 TAIChatForm::TAIChatForm(QWidget* AOwner) : TMyForm(AOwner, AOwner ? Qt::Widget : Qt::Window)
 {
   setObjectName(QStringLiteral("AIChatForm"));
+  // A dialog is always a window of its own; inside a tab it is a plain part.
+  if (AOwner)
+    setWindowFlags(Qt::Widget);
   setWindowTitle(QStringLiteral("AI Chat"));
   setAttribute(Qt::WA_DeleteOnClose);
   // The chat never keeps the program running on its own.
@@ -693,6 +738,18 @@ void TAIChatForm::showEvent(QShowEvent* AEvent)
   ReadWindowPlacement();
   if (FNodes->rowCount() == 0)
     ActionNewChat->trigger();
+}
+
+void TAIChatForm::keyPressEvent(QKeyEvent* AEvent)
+{
+  // Esc is the pickers' and the dialogs'; it neither hides the window nor
+  // empties a tab.
+  if (AEvent->key() == Qt::Key_Escape)
+  {
+    AEvent->accept();
+    return;
+  }
+  TMyForm::keyPressEvent(AEvent);
 }
 
 bool TAIChatForm::eventFilter(QObject* AWatched, QEvent* AEvent)

@@ -22,6 +22,7 @@ class QStandardItemModel;
 class QToolButton;
 class QTreeView;
 class TAIChatClient;
+class TEditor;
 class TFormPopupMenu;
 class TPopupAIChatAPIDialog;
 class TPopupAIChatModelDialog;
@@ -78,6 +79,7 @@ public:
   void DropPicker(int AItem);
   // Shown inside a document tab: no Close, no bottom margin, no frame.
   void SetTabMode(bool AValue);
+  bool TabMode() const { return FTabMode; }
 
   // The list's top-level nodes and their message nodes.
   QStandardItemModel* Nodes() const { return FNodes; }
@@ -106,6 +108,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
@@ -140,3 +143,9 @@ TAIChatForm* AIChatForm();
 TAIChatForm* ExistingAIChatForm();
 // The window made by the main window for a tab becomes the one window too.
 void SetAIChatForm(TAIChatForm* AForm);
+// Shows the chat in a tab of the column: its tab when there is one, else a
+// new tab captioned ACaption (a separate window closes first).
+void ShowAIChatTab(TEditor& AEditor, const QString& ACaption);
+// After the options: the chat moves between its window and the tab as
+// AIChatShowInTab says.
+void PlaceAIChat(TEditor& AEditor, const QString& ACaption);

@@ -9,16 +9,37 @@
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Frame.Options.Directory.TabSheet.h"
 #include "Scrivora.Frame.Options.Directory.h"
+#include "Scrivora.Frame.Options.Editor.AdditionalKeywords.h"
 #include "Scrivora.Frame.Options.Editor.Backup.h"
+#include "Scrivora.Frame.Options.Editor.BookmarkList.h"
 #include "Scrivora.Frame.Options.Editor.Caret.h"
+#include "Scrivora.Frame.Options.Editor.CompletionProposal.Snippets.h"
 #include "Scrivora.Frame.Options.Editor.CompletionProposal.h"
 #include "Scrivora.Frame.Options.Editor.Defaults.h"
 #include "Scrivora.Frame.Options.Editor.FileOptions.h"
+#include "Scrivora.Frame.Options.Editor.Folding.h"
+#include "Scrivora.Frame.Options.Editor.Font.h"
+#include "Scrivora.Frame.Options.Editor.HighlightLine.h"
+#include "Scrivora.Frame.Options.Editor.LeftMargin.Bookmarks.h"
+#include "Scrivora.Frame.Options.Editor.LeftMargin.LineNumbers.h"
+#include "Scrivora.Frame.Options.Editor.LeftMargin.h"
 #include "Scrivora.Frame.Options.Editor.MatchingPair.h"
+#include "Scrivora.Frame.Options.Editor.Minimap.h"
 #include "Scrivora.Frame.Options.Editor.Options.h"
+#include "Scrivora.Frame.Options.Editor.RightMargin.h"
+#include "Scrivora.Frame.Options.Editor.Ruler.h"
+#include "Scrivora.Frame.Options.Editor.Scroll.h"
 #include "Scrivora.Frame.Options.Editor.Search.h"
 #include "Scrivora.Frame.Options.Editor.Selection.h"
+#include "Scrivora.Frame.Options.Editor.Sort.h"
+#include "Scrivora.Frame.Options.Editor.SpecialChars.h"
+#include "Scrivora.Frame.Options.Editor.SpellCheck.h"
 #include "Scrivora.Frame.Options.Editor.SyncEdit.h"
+#include "Scrivora.Frame.Options.Editor.TabSheet.h"
+#include "Scrivora.Frame.Options.Editor.Tabulator.h"
+#include "Scrivora.Frame.Options.Editor.WordWrap.h"
+#include "Scrivora.Frame.Options.Editor.XMLTree.h"
+#include "Scrivora.Frame.Options.FileTypes.h"
 #include "Scrivora.Frame.Options.HTML.Export.h"
 #include "Scrivora.Frame.Options.HexEditor.h"
 #include "Scrivora.Frame.Options.ImageView.h"
@@ -63,37 +84,37 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {6, "Directory", -1, "ActionDirectory", "OptionsDirectoryFrame", 116, pnNothing, OptionsDirectoryFrame},
       {7, "Tabs", 6, "ActionDirectoryTabs", "OptionsDirectoryTabsFrame", 113, pnNothing, OptionsDirectoryTabsFrame},
       {8, "Editor", -1, "ActionEditor", "OptionsEditorOptionsFrame", 104, pnNothing, OptionsEditorOptionsFrame},
-      {9, "Additional keywords", 8, "ActionEditorAdditionalKeywords", "OptionsEditorAdditionalKeywordsFrame", 237, pnNothing, nullptr},
+      {9, "Additional keywords", 8, "ActionEditorAdditionalKeywords", "OptionsEditorAdditionalKeywordsFrame", 237, pnNothing, OptionsEditorAdditionalKeywordsFrame},
       {10, "Backup", 8, "ActionEditorBackup", "OptionsEditorBackupFrame", 202, pnNothing, OptionsEditorBackupFrame},
-      {11, "Bookmark list", 8, "ActionEditorBookmarkList", "OptionsEditorBookmarkListFrame", 227, pnNothing, nullptr},
+      {11, "Bookmark list", 8, "ActionEditorBookmarkList", "OptionsEditorBookmarkListFrame", 227, pnNothing, OptionsEditorBookmarkListFrame},
       {12, "Caret", 8, "ActionEditorCaret", "OptionsEditorCaretFrame", 105, pnNothing, OptionsEditorCaretFrame},
       {13, "Completion proposal", 8, "ActionEditorCompletionProposal", "OptionsEditorCompletionProposalFrame", 107, pnNothing, OptionsEditorCompletionProposalFrame},
-      {14, "Snippets", 13, "ActionEditorCompletionProposalSnippets", "OptionsEditorCompletionProposalSnippetsFrame", 221, pnNothing, nullptr},
+      {14, "Snippets", 13, "ActionEditorCompletionProposalSnippets", "OptionsEditorCompletionProposalSnippetsFrame", 221, pnNothing, OptionsEditorCompletionProposalSnippetsFrame},
       {15, "Defaults", 8, "ActionEditorDefaults", "OptionsEditorDefaultsFrame", 115, pnNothing, OptionsEditorDefaultsFrame},
       {16, "File", 8, "ActionEditorFile", "OptionsEditorFileFrame", 0, pnNothing, OptionsEditorFileFrame},
-      {17, "Folding", 8, "ActionEditorFolding", "OptionsEditorFoldingFrame", 106, pnNothing, nullptr},
-      {18, "Highlight line", 8, "ActionEditorHighlightLine", "OptionsEditorHighlightLineFrame", 249, pnNothing, nullptr},
-      {19, "Left margin", 8, "ActionEditorLeftMargin", "OptionsEditorLeftMarginFrame", 109, pnNothing, nullptr},
-      {20, "Bookmarks", 19, "ActionEditorLeftMarginBookmarks", "OptionsEditorLeftMarginBookmarksFrame", 39, pnNothing, nullptr},
-      {21, "Line numbers", 19, "ActionEditorLeftMarginLineNumbers", "OptionsEditorLeftMarginLineNumbersFrame", 58, pnNothing, nullptr},
+      {17, "Folding", 8, "ActionEditorFolding", "OptionsEditorFoldingFrame", 106, pnNothing, OptionsEditorFoldingFrame},
+      {18, "Highlight line", 8, "ActionEditorHighlightLine", "OptionsEditorHighlightLineFrame", 249, pnNothing, OptionsEditorHighlightLineFrame},
+      {19, "Left margin", 8, "ActionEditorLeftMargin", "OptionsEditorLeftMarginFrame", 109, pnNothing, OptionsEditorLeftMarginFrame},
+      {20, "Bookmarks", 19, "ActionEditorLeftMarginBookmarks", "OptionsEditorLeftMarginBookmarksFrame", 39, pnNothing, OptionsEditorLeftMarginBookmarksFrame},
+      {21, "Line numbers", 19, "ActionEditorLeftMarginLineNumbers", "OptionsEditorLeftMarginLineNumbersFrame", 58, pnNothing, OptionsEditorLeftMarginLineNumbersFrame},
       {22, "Matching pair", 8, "ActionEditorMatchingPair", "OptionsEditorMatchingPairFrame", 110, pnNothing, OptionsEditorMatchingPairFrame},
-      {23, "Minimap", 8, "ActionEditorMinimap", "OptionsEditorMinimapFrame", 94, pnNothing, nullptr},
-      {24, "Right Margin", 8, "ActionEditorRightMargin", "OptionsEditorRightMarginFrame", 111, pnNothing, nullptr},
-      {25, "Ruler", 8, "ActionEditorRuler", "OptionsEditorRulerFrame", 163, pnNothing, nullptr},
-      {26, "Scroll", 8, "ActionEditorScroll", "OptionsEditorScrollFrame", 112, pnNothing, nullptr},
+      {23, "Minimap", 8, "ActionEditorMinimap", "OptionsEditorMinimapFrame", 94, pnNothing, OptionsEditorMinimapFrame},
+      {24, "Right Margin", 8, "ActionEditorRightMargin", "OptionsEditorRightMarginFrame", 111, pnNothing, OptionsEditorRightMarginFrame},
+      {25, "Ruler", 8, "ActionEditorRuler", "OptionsEditorRulerFrame", 163, pnNothing, OptionsEditorRulerFrame},
+      {26, "Scroll", 8, "ActionEditorScroll", "OptionsEditorScrollFrame", 112, pnNothing, OptionsEditorScrollFrame},
       {27, "Search", 8, "ActionEditorSearch", "OptionsEditorSearchFrame", 34, pnNothing, OptionsEditorSearchFrame},
       {28, "Selection", 8, "ActionEditorSelection", "OptionsEditorSelectionFrame", 60, pnNothing, OptionsEditorSelectionFrame},
-      {30, "Special chars", 8, "ActionEditorSpecialChars", "OptionsEditorSpecialCharsFrame", 59, pnNothing, nullptr},
-      {29, "Sort", 8, "ActionEditorSort", "OptionsEditorSortFrame", 30, pnNothing, nullptr},
-      {31, "Spell check", 8, "ActionEditorSpellCheck", "OptionsEditorSpellCheckFrame", 188, pnSpellCheck, nullptr},
+      {30, "Special chars", 8, "ActionEditorSpecialChars", "OptionsEditorSpecialCharsFrame", 59, pnNothing, OptionsEditorSpecialCharsFrame},
+      {29, "Sort", 8, "ActionEditorSort", "OptionsEditorSortFrame", 30, pnNothing, OptionsEditorSortFrame},
+      {31, "Spell check", 8, "ActionEditorSpellCheck", "OptionsEditorSpellCheckFrame", 188, pnSpellCheck, OptionsEditorSpellCheckFrame},
       {32, "Sync edit", 8, "ActionEditorSyncEdit", "OptionsEditorSyncEditFrame", 139, pnNothing, OptionsEditorSyncEditFrame},
-      {33, "Tabs", 8, "ActionEditorTabs", "OptionsEditorTabsFrame", 113, pnNothing, nullptr},
-      {34, "Tabulator", 8, "ActionEditorTabulator", "OptionsEditorTabulatorFrame", 114, pnNothing, nullptr},
+      {33, "Tabs", 8, "ActionEditorTabs", "OptionsEditorTabsFrame", 113, pnNothing, OptionsEditorTabsFrame},
+      {34, "Tabulator", 8, "ActionEditorTabulator", "OptionsEditorTabulatorFrame", 114, pnNothing, OptionsEditorTabulatorFrame},
       {35, "Theme", 8, "ActionEditorTheme", "OptionsEditorThemeFrame", 83, pnNothing, nullptr},
-      {36, "Font", 35, "ActionEditorThemeFont", "OptionsEditorFontFrame", 108, pnNothing, nullptr},
-      {37, "Word wrap", 8, "ActionEditorWordWrap", "OptionsEditorWordWrapFrame", 57, pnNothing, nullptr},
-      {38, "XML tree", 8, "ActionEditorXMLTree", "OptionsEditorXMLTreeFrame", 116, pnNothing, nullptr},
-      {39, "File Types", -1, "ActionFileTypes", "OptionsFileTypesFrame", 120, pnNothing, nullptr},
+      {36, "Font", 35, "ActionEditorThemeFont", "OptionsEditorFontFrame", 108, pnNothing, OptionsEditorFontFrame},
+      {37, "Word wrap", 8, "ActionEditorWordWrap", "OptionsEditorWordWrapFrame", 57, pnNothing, OptionsEditorWordWrapFrame},
+      {38, "XML tree", 8, "ActionEditorXMLTree", "OptionsEditorXMLTreeFrame", 116, pnNothing, OptionsEditorXMLTreeFrame},
+      {39, "File Types", -1, "ActionFileTypes", "OptionsFileTypesFrame", 120, pnNothing, OptionsFileTypesFrame},
       {40, "Hex editor", -1, "ActionHexEditor", "OptionsHexEditorFrame", 165, pnNothing, &OptionsHexEditorFrame},
       {42, "Image view", -1, "ActionImageView", "OptionsImageViewFrame", 230, pnNothing, &OptionsImageViewFrame},
       {41, "HTML export", -1, "ActionHTMLExport", "OptionsHTMLExportFrame", 140, pnNothing, &OptionsHTMLExportFrame},

@@ -598,6 +598,9 @@ void TMainForm::UpdateActionStates()
   C(sActionViewSidebarMenu, VisibleIn(FPanelSideBarMenu, this));
   C(sActionViewStatusBar, VisibleIn(statusBar(), this));
   C(sActionViewOutput, VisibleIn(FPageControlOutput, this));
+  // As the file timer's rule has it: the panel is offered once it has a page
+  // besides its own.
+  E(sActionViewOutput, FPageControlOutput && FPageControlOutput->PageCount() > 1);
   const bool LAnyDirectory = FDirectory && FDirectory->IsAnyDirectory();
   const bool LDirectoryVisible = VisibleIn(FPageControlDirectory, this);
   E(sActionViewDirectoryVisibility, LAnyDirectory);

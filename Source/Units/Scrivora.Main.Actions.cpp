@@ -409,6 +409,7 @@ constexpr TActionDefinition CActionTable[] = {
      arCommand, aaNone, 0, false, 0},
     {"ActionPDFZoomIn", "", "Zoom in", "", ecPDFZoomIn, arCommand, aaNone, 0, false, 0},
     {"ActionPDFZoomOut", "", "Zoom out", "", ecPDFZoomOut, arCommand, aaNone, 0, false, 0},
+    {"ActionPDFSearchClose", "", "", "", ecPDFSearchClose, arCommand, aaNone, 0, false, 0},
 };
 
 // The actions each column is handed and the checked actions the settings
@@ -429,7 +430,6 @@ constexpr const char* CCheckedActions[] = {"ActionViewSkinSelector",
                                            "ActionPDFSearchHighlightAll",
                                            "ActionPDFSearchMatchCase",
                                            "ActionPDFSearchWholeWords"};
-constexpr const char* CPlainActions[] = {"ActionPDFSearchClose"};
 
 // The view toggles of the active document: each runs its command, and can
 // act only while that command is available.
@@ -559,8 +559,6 @@ void TMainForm::CreateActions()
   }
   for (const char* LName : CCheckedActions)
     LAdd(QString::fromLatin1(LName), QString(), nullptr)->setCheckable(true);
-  for (const char* LName : CPlainActions)
-    LAdd(QString::fromLatin1(LName), QString(), nullptr);
   CreateViewActions();
   ConnectClipboard();
 }

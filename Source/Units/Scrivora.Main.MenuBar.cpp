@@ -188,6 +188,11 @@ void TMainForm::CreateBarActions()
               ProtectEvent(
                   [&]
                   {
+                    if (OptionsContainer().AIChatShowInTab() && FEditors[0])
+                    {
+                      ShowAIChatTab(*FEditors[0], FindAction(QStringLiteral("ActionToolsAIChat"))->text());
+                      return;
+                    }
                     TAIChatForm* LForm = AIChatForm();
                     LForm->show();
                     LForm->raise();

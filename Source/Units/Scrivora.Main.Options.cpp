@@ -8,6 +8,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.AIChat.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
@@ -292,7 +293,10 @@ void TMainForm::SetOptions()
     FTimer->stop();
     FTimer->setInterval(std::max(1, LOptions.FilePollingInterval()));
   }
-  // 23: the chat tab comes with the chat window.
+  // 23
+  if (FEditors[0])
+    if (const QAction* LAIChat = FindAction(QStringLiteral("ActionToolsAIChat")))
+      PlaceAIChat(*FEditors[0], LAIChat->text());
   // 24
   if (AppParams.UseIni)
     try

@@ -622,7 +622,11 @@ void TMainForm::UpdateStatusBar(bool AUpdateActionStates)
   for (size_t LIndex = 0; LIndex < FMacroButtons.size(); ++LIndex)
   {
     QToolButton* LButton = FMacroButtons[LIndex];
-    QAction* LAction = LOptions.StatusBarShowMacro() ? FindAction(QString::fromLatin1(CMacroActions[LIndex])) : nullptr;
+    // The record button pauses while the active editor records.
+    const bool LPause = LIndex == 1 && ActiveEditor() && ActiveEditor()->GetMacroRecordPauseImageIndex() == 89;
+    QAction* LAction = LOptions.StatusBarShowMacro() ? FindAction(LPause ? QStringLiteral("ActionToolsMacroPause")
+                                                                         : QString::fromLatin1(CMacroActions[LIndex]))
+                                                     : nullptr;
     if (LButton->defaultAction() != LAction)
     {
       for (QAction* LOld : LButton->actions())

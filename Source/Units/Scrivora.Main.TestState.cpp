@@ -386,6 +386,11 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       AState.insert(QStringLiteral("editor"), LEditorState);
     }
   }
+  if (FEditor)
+  {
+    AState.insert(QStringLiteral("macro"), MacroTestState(*FEditor));
+    AState.insert(QStringLiteral("speech"), SpeechTestState(*FEditor));
+  }
   // Each column's tab bar as drawn: the tabs, their close buttons, its look.
   QJsonArray LTabBars;
   for (const TMyPageControl* LPageControl : FPageControlEditors)

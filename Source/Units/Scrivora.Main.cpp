@@ -228,6 +228,7 @@ void TMainForm::FormCreate()
   // The editing commands reach the active column's focused editor.
   RegisterEditorCommandOperations();
   RegisterEditorFormatOperations();
+  RegisterEditorMacroOperations();
   RegisterBookmarkListOperations(*this);
   RegisterXMLTreeOperations(*this);
   RegisterImageViewCommandOperations();
@@ -991,6 +992,8 @@ QByteArray TMainForm::TestStateJson() const
       const QJsonObject LPDF = PDFViewStateJson(const_cast<TsTabSheet*>(LSheet));
       if (!LPDF.isEmpty())
         LTab.insert(QStringLiteral("pdf"), LPDF);
+      if (const QJsonObject LPDFSearch = PDFSearchStateJson(const_cast<TsTabSheet*>(LSheet)); !LPDFSearch.isEmpty())
+        LTab.insert(QStringLiteral("pdfSearch"), LPDFSearch);
       LTab.insert(QStringLiteral("view"), !LPDF.isEmpty()     ? QStringLiteral("pdf")
                                           : !LImage.isEmpty() ? QStringLiteral("image")
                                                               : QStringLiteral("text"));

@@ -452,3 +452,18 @@ bool MatchString(const QString& AText, const QStringList& AValues, bool ACaseSen
       return true;
   return false;
 }
+
+QString FileTypeMaskText(const QString& AText)
+{
+  const qsizetype LOpen = AText.lastIndexOf(u'(');
+  if (LOpen < 0)
+    return QString();
+  const qsizetype LClose = AText.indexOf(u')', LOpen + 1);
+  return LClose < 0 ? AText.mid(LOpen + 1) : AText.mid(LOpen + 1, LClose - LOpen - 1);
+}
+
+QString FileTypeDescription(const QString& AText)
+{
+  const qsizetype LOpen = AText.lastIndexOf(u'(');
+  return (LOpen < 0 ? AText : AText.left(LOpen)).trimmed();
+}

@@ -37,3 +37,9 @@ QString GetStringAfterChar(QChar ASeparator, const QString& AText);
 QString GetStringAfter(const QString& ASeparator, const QString& AText);
 // Whether AText is one of AValues, with or without regard to case.
 bool MatchString(const QString& AText, const QStringList& AValues, bool ACaseSensitive);
+
+// A file type's masks: the text between the last "(" and the ")" after it,
+// so a description holding "(" keeps them. Empty without a "(".
+QString FileTypeMaskText(const QString& AText);
+// The description before those masks, trimmed.
+QString FileTypeDescription(const QString& AText);

@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -363,6 +366,106 @@ TEST(AIChatOptionsDialog, ShowsTenthsWithAPointAndWritesOnlyOnOk)
   EXPECT_EQ(OptionsContainer().AIChatPresencePenalty(), -20);
   QLocale::setDefault(LFormer);
   OptionsContainer().NoIni();
+}
+
+} // namespace AIChatFormTestNs
+
+namespace AIChatFormTestNs
+{
+
+// The main window's command, through the probe: a window of its own, or a tab
+// of the first column that a second command brings back instead of adding one.
+TEST(AIChatCommand, OpensTheWindowOrItsOneTab)
+{
+  for (const bool LInTab : {false, true})
+  {
+    QTemporaryDir LHome;
+    ASSERT_TRUE(QDir().mkpath(LHome.filePath(QStringLiteral("config/probe"))));
+    QFile LIni(LHome.filePath(QStringLiteral("config/probe/probe.ini")));
+    ASSERT_TRUE(LIni.open(QIODevice::WriteOnly));
+    LIni.write(QByteArray("[Options]\nAIChatAPIKeyOpenAI=sk-probe\nAIChatShowInTab=") + (LInTab ? "True" : "False") +
+               "\n");
+    LIni.close();
+    const TProbeRun LRun = RunProbeProgram({QStringLiteral("main-window"), QStringLiteral("action:ActionToolsAIChat"),
+                                            QStringLiteral("action:ActionToolsAIChat"), QStringLiteral("state"),
+                                            QStringLiteral("windows"), QStringLiteral("close")},
+                                           LHome.path());
+    ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+    QJsonObject LState;
+    QJsonArray LWindows;
+    for (const QByteArray& LLine : LRun.Out.split('\n'))
+    {
+      const QJsonDocument LDocument = QJsonDocument::fromJson(LLine);
+      if (LDocument.isObject() && LDocument.object().contains(u"columns"))
+        LState = LDocument.object();
+      else if (LDocument.isArray())
+        LWindows = LDocument.array();
+    }
+    QStringList LTabs;
+    for (const QJsonValue LTab : LState[u"columns"][0][u"tabs"].toArray())
+      LTabs.append(LTab[u"caption"].toString());
+    if (LInTab)
+    {
+      EXPECT_EQ(LTabs, (QStringList{QStringLiteral("Untitled1"), QStringLiteral("AI Chat")}));
+      EXPECT_TRUE(LWindows.isEmpty() || LWindows[0][u"name"].toString() != u"AIChatForm");
+    }
+    else
+    {
+      EXPECT_EQ(LTabs, QStringList{QStringLiteral("Untitled1")});
+      ASSERT_EQ(LWindows.size(), 1) << LRun.Out.toStdString();
+      EXPECT_EQ(LWindows[0][u"name"].toString(), u"AIChatForm");
+      EXPECT_EQ(LWindows[0][u"caption"].toString(), u"AI Chat");
+    }
+  }
+}
+
+} // namespace AIChatFormTestNs
+
+namespace AIChatFormTestNs
+{
+
+TEST(AIChatCommand, TheOptionMovesTheChatBetweenItsWindowAndTheTab)
+{
+  QTemporaryDir LHome;
+  ASSERT_TRUE(QDir().mkpath(LHome.filePath(QStringLiteral("config/probe"))));
+  QFile LIni(LHome.filePath(QStringLiteral("config/probe/probe.ini")));
+  ASSERT_TRUE(LIni.open(QIODevice::WriteOnly));
+  LIni.write("[Options]\nAIChatAPIKeyOpenAI=sk-probe\n");
+  LIni.close();
+  const TProbeRun LRun = RunProbeProgram(
+      {QStringLiteral("main-window"), QStringLiteral("action:ActionToolsAIChat"), QStringLiteral("options"),
+       QStringLiteral("page:5"), QStringLiteral("set:CheckBoxShowInTab=1"), QStringLiteral("ok"),
+       QStringLiteral("state"), QStringLiteral("windows"), QStringLiteral("options"), QStringLiteral("page:5"),
+       QStringLiteral("set:CheckBoxShowInTab=0"), QStringLiteral("ok"), QStringLiteral("state"),
+       QStringLiteral("windows"), QStringLiteral("close")},
+      LHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+  QList<QStringList> LTabs;
+  QList<QStringList> LWindows;
+  for (const QByteArray& LLine : LRun.Out.split('\n'))
+  {
+    const QJsonDocument LDocument = QJsonDocument::fromJson(LLine);
+    if (LDocument.isObject() && LDocument.object().contains(u"columns"))
+    {
+      QStringList LCaptions;
+      for (const QJsonValue LTab : LDocument.object()[u"columns"][0][u"tabs"].toArray())
+        LCaptions.append(LTab[u"caption"].toString());
+      LTabs.append(LCaptions);
+    }
+    else if (LDocument.isArray())
+    {
+      QStringList LNames;
+      for (const QJsonValue LWindow : LDocument.array())
+        LNames.append(LWindow[u"name"].toString());
+      LWindows.append(LNames);
+    }
+  }
+  ASSERT_EQ(LTabs.size(), 2) << LRun.Out.toStdString();
+  ASSERT_EQ(LWindows.size(), 2);
+  EXPECT_EQ(LTabs[0], (QStringList{QStringLiteral("Untitled1"), QStringLiteral("AI Chat")}));
+  EXPECT_FALSE(LWindows[0].contains(u"AIChatForm"));
+  EXPECT_EQ(LTabs[1], QStringList{QStringLiteral("Untitled1")});
+  EXPECT_TRUE(LWindows[1].contains(u"AIChatForm"));
 }
 
 } // namespace AIChatFormTestNs

@@ -22,11 +22,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -415,6 +417,11 @@ protected:
 
 TEST(ActionStates, ARefreshWithNothingChangedChangesNothing)
 {
+  // A steady caret: a blink during a slow run (an emulator) is a paint the
+  // refreshes did not cause.
+  const int LFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
+  QGuiApplication::styleHints()->setCursorFlashTime(0);
+  const auto LFlash = qScopeGuard([LFlashTime] { QGuiApplication::styleHints()->setCursorFlashTime(LFlashTime); });
   TStatesHome LHome;
   TMainForm LForm({"-noini"});
   LForm.ActiveEditor()->Open(LHome.File("a.xml", "<a/>\n"), true);

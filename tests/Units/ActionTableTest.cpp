@@ -301,6 +301,7 @@ constexpr TPartRow CPartRows[] = {
     {"ActionPDFRotatePageCounterClockwise", "", "Rotate page counter clockwise", "", false},
     {"ActionPDFZoomIn", "", "Zoom in", "", false},
     {"ActionPDFZoomOut", "", "Zoom out", "", false},
+    {"ActionPDFSearchClose", "", "", "", false},
 };
 
 class TActionHome

@@ -151,6 +151,12 @@ bool HasPicture(TMarkdownViewer& AViewer, const QString& AUrl)
   return !AViewer.document()->resource(QTextDocument::ImageResource, QUrl(AUrl)).isNull();
 }
 
+// The local server's answers: over TLS, which an emulator computes slowly.
+int AnswerWait()
+{
+  return RunsUnderQemu() ? 240000 : 20000;
+}
+
 class MarkdownPreviewPicturesTest : public ::testing::Test
 {
 protected:
@@ -318,7 +324,7 @@ TEST_F(MarkdownPreviewPicturesTest, APageAsksForAtMostFiftyPictures)
   auto LViewer = Viewer(true);
   LViewer->SetPage(MarkdownToHtml(LText, 0));
   LayOut(*LViewer);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return FCache.Count() == TMarkdownViewer::CMaxWebImagesPerPage; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FCache.Count() == TMarkdownViewer::CMaxWebImagesPerPage; }, AnswerWait()));
   QTest::qWait(200);
   EXPECT_EQ(FServer.Paths.size(), TMarkdownViewer::CMaxWebImagesPerPage);
 }
@@ -335,7 +341,7 @@ TEST_F(MarkdownPreviewPicturesTest, TheCacheIsBoundedAndDropsTheLeastRecentlyUse
   auto LFirst = Viewer(true);
   LFirst->SetPage(LPage(0, 40));
   LayOut(*LFirst);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return FCache.Count() == 40; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FCache.Count() == 40; }, AnswerWait()));
   // c0 is used again, so c1 to c24 are the oldest when forty more arrive.
   EXPECT_FALSE(FCache.Find(FServer.Url(QStringLiteral("/c0.png"))).isEmpty());
   auto LSecond = Viewer(true);
@@ -348,7 +354,7 @@ TEST_F(MarkdownPreviewPicturesTest, TheCacheIsBoundedAndDropsTheLeastRecentlyUse
         return false;
     return FServer.Paths.size() == 80;
   };
-  ASSERT_TRUE(QTest::qWaitFor(LAllAnswered, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(LAllAnswered, AnswerWait()));
   EXPECT_EQ(FCache.Count(), TMarkdownImageCache::CMaxEntries);
   EXPECT_FALSE(FCache.Find(FServer.Url(QStringLiteral("/c0.png"))).isEmpty());
   EXPECT_TRUE(FCache.Find(FServer.Url(QStringLiteral("/c1.png"))).isEmpty());

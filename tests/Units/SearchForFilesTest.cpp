@@ -187,8 +187,7 @@ TEST_F(ViewFilesCommand, TheRootAsksForAFolderAndAFolderOpensTheWindowOnIt)
 {
   TProbeRun LRun = Run("/", {"rc:ViewFiles", "state"});
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
-  // The message, however the probe labels a message box.
-  EXPECT_EQ(LRun.Lines().filter(QRegularExpression("^\\w+ Select file path from directory$")).size(), 1);
+  EXPECT_TRUE(LRun.Lines().contains("info Select file path from directory"));
   EXPECT_FALSE(LastState(LRun).contains("searchForFiles"));
 
   const QString LFolder = Home.filePath("files");

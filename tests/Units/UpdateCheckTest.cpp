@@ -113,7 +113,9 @@ TEST_F(TUpdateCheckTest, TheAnswerIsComparedWithTheRunningVersion)
     ASSERT_EQ(LRun.ExitCode, 0) << C.Name << LRun.Error.toStdString();
     const QStringList LSaid = Said(LRun);
     if (!C.First)
+    {
       EXPECT_TRUE(LSaid.isEmpty()) << C.Name << LSaid.join(u'|').toStdString();
+    }
     else
     {
       ASSERT_FALSE(LSaid.isEmpty()) << C.Name;
@@ -193,7 +195,9 @@ TEST_F(TUpdateCheckTest, APackageThatFailsOrDoesNotMatchLeavesNoFileAndNoQuestio
     EXPECT_FALSE(LSaid.contains(QStringLiteral("ask question Install the new software version?"))) << C.Name;
     EXPECT_TRUE(LSaid.filter(QStringLiteral("reveal ")).isEmpty()) << C.Name;
     if (C.RemovePackage)
+    {
       EXPECT_FALSE(LSaid.contains(QStringLiteral("label Done."))) << C.Name;
+    }
   }
 }
 

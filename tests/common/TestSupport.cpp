@@ -110,7 +110,12 @@ TTabsRun RunProbeTabs(const QStringList& AArguments, const QString& AHome, int A
   LOptions.WorkingDirectory = AHome;
   LOptions.TimeoutMilliseconds = ATimeoutMilliseconds;
   LOptions.Prefix = APrefix;
-  const TProbeRun LProbe = RunProbeProgram(QStringList{QStringLiteral("tabs")} + AArguments, LOptions);
+  return RunProbeTabs(AArguments, LOptions);
+}
+
+TTabsRun RunProbeTabs(const QStringList& AArguments, const TProbeOptions& AOptions)
+{
+  const TProbeRun LProbe = RunProbeProgram(QStringList{QStringLiteral("tabs")} + AArguments, AOptions);
   TTabsRun LRun;
   LRun.ExitCode = LProbe.ExitCode;
   LRun.StandardError = LProbe.Error;

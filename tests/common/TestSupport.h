@@ -92,6 +92,8 @@ struct TTabsRun
 // Runs "probe tabs" with its settings and working folder in AHome.
 TTabsRun RunProbeTabs(const QStringList& AArguments, const QString& AHome, int ATimeoutMilliseconds = 120000,
                       const QStringList& APrefix = {});
+// The same with the probe's options (its environment, say).
+TTabsRun RunProbeTabs(const QStringList& AArguments, const TProbeOptions& AOptions);
 
 // Answers the application's message dialogs while it lives: each question is
 // recorded, and answered with the next queued result, or with the default

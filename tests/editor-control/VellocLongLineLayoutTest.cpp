@@ -130,6 +130,10 @@ TEST_P(VellocLongLineLayout, KeysKeepTheLayoutOfTheWholeLine)
     case 1: QTest::keyClick(FEditor, Qt::Key_Delete); break;
     default: TypeText(FEditor, CTyped[LRandom.bounded(int(std::size(CTyped)))]); break;
     }
+    // Under an emulator, where a whole layout of a proportional line takes
+    // seconds, every fourth key is compared.
+    if (RunsUnderQemu() && LEdit % 4 != 0)
+      continue;
     ASSERT_NO_FATAL_FAILURE(ExpectWholeLayout(LLine, LEdit));
     if (LEdit % 10 == 0)
     {
@@ -239,6 +243,9 @@ TEST_P(VellocLongLineLayout, KeysKeepRowsFoldsAndTokensOfAWholeScan)
         break;
       }
     FEditor->CodeFoldingDelayTimerTick();
+    // Under an emulator every sixth key is compared with a whole scan.
+    if (RunsUnderQemu() && LEdit % 6 != 0)
+      continue;
     ASSERT_NO_FATAL_FAILURE(ExpectWholeLayout(LLine, LEdit));
     LFresh.SetText(FEditor->Text());
     const int32_t LCount = FEditor->Lines()->Count();

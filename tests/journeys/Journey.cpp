@@ -255,6 +255,13 @@ QProcessEnvironment TJourneyRun::Environment() const
   LEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), LHome + QStringLiteral("/.local/share"));
   LEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRoot.filePath(QStringLiteral("run")));
   LEnvironment.insert(QStringLiteral("SCRIVORA_TEST_STATE"), FRoot.filePath(QStringLiteral("state.json")));
+  if (FSpeechEngine)
+  {
+    // The engine built with the tests, beside the program in the build.
+    LEnvironment.insert(QStringLiteral("QT_PLUGIN_PATH"),
+                        QFileInfo(FProgram).absolutePath() + QStringLiteral("/tests/plugins"));
+    LEnvironment.insert(QStringLiteral("SCRIVORA_TEST_SPEECH_LOG"), FRoot.filePath(QStringLiteral("speech.log")));
+  }
   return LEnvironment;
 }
 
@@ -650,6 +657,27 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
     }
     LFile.write(LWords.mid(2).join(u' ').toUtf8());
     return true;
+  }
+  if (LVerb == u"speech-engine")
+  {
+    // speech-engine: the starts that follow find the tests' speech engine.
+    FSpeechEngine = true;
+    return true;
+  }
+  if (LVerb == u"text" && LWords.value(0) == u"line" && LWords.value(2) == u"is")
+  {
+    // text line N is TEXT: line N (from 1) of the focused editor's text.
+    const int LLine = LWords.value(1).toInt();
+    const QString LWanted = LWords.mid(3).join(u' ');
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          const QStringList LLines =
+              State().value(QStringLiteral("editor")).toObject().value(QStringLiteral("text")).toString().split(u'\n');
+          AWhy = QStringLiteral("line %1 is \"%2\"").arg(LLine).arg(LLines.value(LLine - 1));
+          return LLine >= 1 && LLine <= LLines.size() && LLines.at(LLine - 1) == LWanted;
+        },
+        AError);
   }
   if (LVerb == u"write")
   {

@@ -77,4 +77,6 @@ private:
   QByteArray FSecondOutput;
   // The files as they were copied in, by name.
   QHash<QString, QByteArray> FOriginals;
+  // The tests' speech engine is on the program's plugin path.
+  bool FSpeechEngine = false;
 };

@@ -21,6 +21,7 @@
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Update.h"
+#include "Velloc.Highlighter.Attributes.h"
 #include "Velloc.Lines.h"
 #include "Velloc.h"
 
@@ -70,7 +71,8 @@ const char* const CUsage =
     "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
     "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
     "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
-    "       editor snapshot:FILE, and options, then page:N set:NAME=VALUE get:NAME tree caption import:FILE\n"
+    "       editor snapshot:FILE token:LINE:COL, and options, then page:N set:NAME=VALUE get:NAME tree caption\n"
+    "       import:FILE rows select:N action:NAME cell:ROW:COL=TEXT\n"
     "       export:FILE key:KEY snapshot:FILE search:TEXT hit:N hits focus up to ok, cancel or esc\n"
     "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n";
 
@@ -377,6 +379,54 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return 1;
       }
       ProbePrintEditorOptions(*LVelloc);
+    }
+    else if (LName == QLatin1String("token"))
+    {
+      // token:LINE:COL, both from 1: the highlighter's token there.
+      TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
+      if (!LVelloc)
+      {
+        ProbeError(QStringLiteral("no active editor\n"));
+        return 1;
+      }
+      static const char* const CTypes[] = {"ttUnspecified",
+                                           "ttAddress",
+                                           "ttAssemblerComment",
+                                           "ttAssemblerReservedWord",
+                                           "ttAttribute",
+                                           "ttBlockComment",
+                                           "ttCharacter",
+                                           "ttDirective",
+                                           "ttHexNumber",
+                                           "ttHighlightedBlock",
+                                           "ttHighlightedBlockSymbol",
+                                           "ttLineComment",
+                                           "ttMailtoLink",
+                                           "ttMethod",
+                                           "ttMethodName",
+                                           "ttNumber",
+                                           "ttReservedWord",
+                                           "ttString",
+                                           "ttSymbol",
+                                           "ttWebLink"};
+      QString LToken;
+      TVellocRangeType LType = TVellocRangeType::ttUnspecified;
+      int32_t LStart = 0;
+      TVellocHighlighterAttribute* LAttribute = nullptr;
+      const TVellocTextPosition LPosition{LStep.section(u':', 2, 2).toInt(), LStep.section(u':', 1, 1).toInt() - 1};
+      const bool LFound = LVelloc->GetHighlighterTokenAtTextPosition(LPosition, LToken, LType, LStart, LAttribute);
+      const size_t LTypeIndex = size_t(LType);
+      ProbeOut(QString::fromUtf8(
+                   QJsonDocument(
+                       QJsonObject{
+                           {QStringLiteral("token"),
+                            QJsonObject{{QStringLiteral("text"), LFound ? LToken : QString()},
+                                        {QStringLiteral("type"),
+                                         QString::fromLatin1(LTypeIndex < std::size(CTypes) ? CTypes[LTypeIndex]
+                                                                                            : "ttUnspecified")},
+                                        {QStringLiteral("element"), LAttribute ? LAttribute->Element() : QString()}}}})
+                       .toJson(QJsonDocument::Compact)) +
+               u'\n');
     }
     else if (LName == QLatin1String("snapshot"))
       SnapshotSettingsFile(LValue);

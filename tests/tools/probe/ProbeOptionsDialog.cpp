@@ -12,6 +12,7 @@
 #include "Scrivora.Frame.Options.Base.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -140,6 +141,28 @@ void ClickNode(TOptionsForm& AForm, int APage)
   QTest::mouseClick(LTree->viewport(), Qt::LeftButton, {}, LTree->visualRect(LFound.first()).center());
 }
 
+// The grid, tree or list of the page shown.
+QAbstractItemView* PageView(TOptionsForm& AForm)
+{
+  TMyOptionsBaseFrame* LPage = AForm.Frame(AForm.FrameIndex());
+  return LPage ? LPage->findChild<QAbstractItemView*>(QStringLiteral("VirtualDrawTree")) : nullptr;
+}
+
+// Its rows in visible order: each expanded row, then its children.
+void VisibleRows(const QAbstractItemView* AView, const QModelIndex& AParent, int ADepth,
+                 QList<QPair<QModelIndex, int>>& ARows)
+{
+  const QAbstractItemModel* LModel = AView->model();
+  const auto* LTree = qobject_cast<const QTreeView*>(AView);
+  for (int LRow = 0; LRow < LModel->rowCount(AParent); ++LRow)
+  {
+    const QModelIndex LIndex = LModel->index(LRow, 0, AParent);
+    ARows.append({LIndex, ADepth});
+    if (LTree && LTree->isExpanded(LIndex))
+      VisibleRows(AView, LIndex, ADepth + 1, ARows);
+  }
+}
+
 void SendKey(TOptionsForm& AForm, const QString& AKey)
 {
   const QKeySequence LSequence = QKeySequence::fromString(AKey);
@@ -223,6 +246,66 @@ int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype
       const TSaveDialogRunner LPrevious = SetSaveDialogRunner([LValue](const TSaveDialogRequest&) { return LValue; });
       QTest::mouseClick(AForm.ButtonSaveAs, Qt::LeftButton);
       SetSaveDialogRunner(LPrevious);
+    }
+    else if (LName == u"rows" || LName == u"select" || LName == u"cell")
+    {
+      QAbstractItemView* LView = PageView(AForm);
+      if (!LView)
+        return LFail(QStringLiteral("no grid on the page shown"));
+      QList<QPair<QModelIndex, int>> LRows;
+      VisibleRows(LView, QModelIndex(), 0, LRows);
+      if (LName == u"rows")
+      {
+        QJsonArray LArray;
+        for (const auto& [LIndex, LDepth] : LRows)
+        {
+          QJsonArray LCells;
+          for (int LColumn = 0; LColumn < LView->model()->columnCount(LIndex.parent()); ++LColumn)
+            LCells.append(LIndex.siblingAtColumn(LColumn).data().toString());
+          LArray.append(QJsonObject{{QStringLiteral("depth"), LDepth}, {QStringLiteral("cells"), LCells}});
+        }
+        PrintJson(QStringLiteral("rows"), LArray);
+      }
+      else
+      {
+        // select:N, cell:ROW:COL=TEXT: a click on the row (the cell), then
+        // for a cell its in-place editor typed over and ended with Enter.
+        const int LRow = LValue.section(u':', 0, 0).section(u'=', 0, 0).toInt();
+        const int LColumn = LName == u"cell" ? LValue.section(u':', 1, 1).section(u'=', 0, 0).toInt() : 0;
+        if (LRow < 0 || LRow >= LRows.size())
+          return LFail(QStringLiteral("no row %1").arg(LRow));
+        const QModelIndex LIndex = LRows[LRow].first.siblingAtColumn(LColumn);
+        LView->scrollTo(LIndex);
+        if (LName == u"select")
+          QTest::mouseClick(LView->viewport(), Qt::LeftButton, {}, LView->visualRect(LIndex).center());
+        else
+        {
+          LView->setFocus();
+          LView->setCurrentIndex(LIndex);
+          LView->edit(LIndex);
+          QWidget* LEditor = QApplication::focusWidget();
+          if (!LEditor || LEditor == LView)
+            return LFail(QStringLiteral("no editor in row %1, column %2").arg(LRow).arg(LColumn));
+          QTest::keyClick(LEditor, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClick(LEditor, Qt::Key_Backspace);
+          QTest::keyClicks(LEditor, LValue.section(u'=', 1));
+          QTest::keyClick(LEditor, Qt::Key_Return);
+          // An editor that Enter does not end ends when it loses the focus.
+          LView->setFocus();
+          QCoreApplication::processEvents();
+        }
+      }
+    }
+    else if (LName == u"action")
+    {
+      TMyOptionsBaseFrame* LPage = AForm.Frame(AForm.FrameIndex());
+      auto* LAction = LPage ? LPage->findChild<QAction*>(LValue) : nullptr;
+      if (!LAction)
+        return LFail(QStringLiteral("no action \"%1\" on the page shown").arg(LValue));
+      if (!LAction->isEnabled())
+        ProbeOut(QStringLiteral("disabled %1\n").arg(LValue));
+      else
+        LAction->trigger();
     }
     else if (LName == u"key")
       SendKey(AForm, LValue);

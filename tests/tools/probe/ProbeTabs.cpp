@@ -7,6 +7,7 @@
 #include "MessageDialog.h"
 #include "ModalRunner.h"
 #include "MyControl.ComboBox.h"
+#include "MyControl.Edit.h"
 #include "MyControl.Panel.h"
 #include "MyControl.ProgressBar.h"
 #include "Probe.h"
@@ -288,6 +289,9 @@ QJsonArray SpellUnderlineOf(const TVellocSpellCheck* ASpellCheck)
                                                        .toUpper()};
 }
 
+// How often the tab manager asked for its macro reopen menu.
+int GMacroReopenEvents = 0;
+
 // [line, char] of every mark of the main editor.
 QJsonArray MarksOf(const TVelloc* AEditor)
 {
@@ -366,6 +370,8 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
     AddHexSplitState(LPage, LTab);
     if (const QJsonObject LPDF = PDFViewStateJson(LPage); !LPDF.isEmpty())
       LTab.insert(QStringLiteral("pdf"), LPDF);
+    if (const QJsonObject LPDFSearch = PDFSearchStateJson(LPage); !LPDFSearch.isEmpty())
+      LTab.insert(QStringLiteral("pdfSearch"), LPDFSearch);
     LTab.insert(QStringLiteral("canUndo"), LEditor && LEditor->CanUndo());
     if (const auto* LEgg = qobject_cast<const TEasterEgg*>(LPage->EasterEgg()))
       LTab.insert(QStringLiteral("egg"), QJsonObject{{QStringLiteral("a"), LEgg->A()},
@@ -384,28 +390,33 @@ void PrintState(TEditor& AEditor, TMyPageControl& AControl, int AAllTabsClosed, 
   }
   auto* LLast = qobject_cast<TMyTabSheet*>(AControl.widget(AControl.PageCount() - 1));
   TsTabSheet* LActivePage = AEditor.GetActivePage();
-  QJsonObject LState{{QStringLiteral("active"), AControl.ActivePage() ? AControl.currentIndex() : -1},
-                     {QStringLiteral("activeCaption"), LActivePage ? LActivePage->Caption() : QString()},
-                     {QStringLiteral("pageCount"), AControl.PageCount()},
-                     {QStringLiteral("newTabLast"), LLast && LLast->TabType() == TTabType::ttButton},
-                     {QStringLiteral("modifiedEditors"), AEditor.ModifiedEditors()},
-                     {QStringLiteral("otherModified"), AEditor.AnyDocumentModified(false)},
-                     {QStringLiteral("anyModified"), AEditor.AnyDocumentModified(true)},
-                     {QStringLiteral("openFiles"), QJsonArray::fromStringList(AEditor.GetOpenFilesList())},
-                     {QStringLiteral("allTabsClosed"), AAllTabsClosed},
-                     {QStringLiteral("reopen"), QJsonArray::fromStringList(OptionsContainer().ReopenFileStrings)},
-                     {QStringLiteral("caret"), LCaret},
-                     {QStringLiteral("simpleMode"), LFocused && LFocused->SimpleMode()},
-                     {QStringLiteral("progressShown"), AProgressShown},
-                     {QStringLiteral("progressVisible"), AProgressBar && AProgressBar->isVisible()},
-                     {QStringLiteral("processing"), AEditor.Processing()},
-                     {QStringLiteral("replaceStatus"),
-                      ReplaceDialogInstance() ? ReplaceDialogInstance()->StatusBar->currentMessage() : QString()},
-                     {QStringLiteral("commands"), ARecorder.Take()},
-                     {QStringLiteral("clipboard"), QGuiApplication::clipboard()->text()},
-                     {QStringLiteral("sharedSearchText"), OptionsContainer().FileSpecificSearchText},
-                     {QStringLiteral("spellCheckUnderline"), SpellUnderlineOf(AEditor.SpellCheck)},
-                     {QStringLiteral("tabs"), LTabs}};
+  QJsonObject LState{
+      {QStringLiteral("active"), AControl.ActivePage() ? AControl.currentIndex() : -1},
+      {QStringLiteral("activeCaption"), LActivePage ? LActivePage->Caption() : QString()},
+      {QStringLiteral("pageCount"), AControl.PageCount()},
+      {QStringLiteral("newTabLast"), LLast && LLast->TabType() == TTabType::ttButton},
+      {QStringLiteral("modifiedEditors"), AEditor.ModifiedEditors()},
+      {QStringLiteral("otherModified"), AEditor.AnyDocumentModified(false)},
+      {QStringLiteral("anyModified"), AEditor.AnyDocumentModified(true)},
+      {QStringLiteral("openFiles"), QJsonArray::fromStringList(AEditor.GetOpenFilesList())},
+      {QStringLiteral("allTabsClosed"), AAllTabsClosed},
+      {QStringLiteral("macro"), MacroTestState(AEditor)},
+      {QStringLiteral("speech"), SpeechTestState(AEditor)},
+      {QStringLiteral("macroReopen"), QJsonArray::fromStringList(OptionsContainer().MacroReopenFileStrings)},
+      {QStringLiteral("macroReopenEvents"), GMacroReopenEvents},
+      {QStringLiteral("reopen"), QJsonArray::fromStringList(OptionsContainer().ReopenFileStrings)},
+      {QStringLiteral("caret"), LCaret},
+      {QStringLiteral("simpleMode"), LFocused && LFocused->SimpleMode()},
+      {QStringLiteral("progressShown"), AProgressShown},
+      {QStringLiteral("progressVisible"), AProgressBar && AProgressBar->isVisible()},
+      {QStringLiteral("processing"), AEditor.Processing()},
+      {QStringLiteral("replaceStatus"),
+       ReplaceDialogInstance() ? ReplaceDialogInstance()->StatusBar->currentMessage() : QString()},
+      {QStringLiteral("commands"), ARecorder.Take()},
+      {QStringLiteral("clipboard"), QGuiApplication::clipboard()->text()},
+      {QStringLiteral("sharedSearchText"), OptionsContainer().FileSpecificSearchText},
+      {QStringLiteral("spellCheckUnderline"), SpellUnderlineOf(AEditor.SpellCheck)},
+      {QStringLiteral("tabs"), LTabs}};
   ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
 }
 
@@ -495,6 +506,34 @@ bool RunPDFStep(TEditor& AEditor, const QString& AName, const QString& AValue)
     return false;
   }
   TsTabSheet* LPage = AEditor.GetActivePage();
+  if (AName == QLatin1String("pdfsearch") || AName == QLatin1String("pdftoggle"))
+  {
+    const TsTabSheet::TPDFSearchPanel* S = LPage ? &LPage->PDFSearch() : nullptr;
+    if (!S || !S->PDFSearchEdit)
+    {
+      ProbeError(QStringLiteral("no PDF search bar\n"));
+      return false;
+    }
+    if (AName == QLatin1String("pdfsearch"))
+    {
+      // As typed: the edit's text selected, then the keys.
+      S->PDFSearchEdit->setFocus();
+      S->PDFSearchEdit->selectAll();
+      QTest::keyClicks(S->PDFSearchEdit, AValue);
+      return true;
+    }
+    QWidget* LButton = AValue == QLatin1String("highlight") ? S->SpeedButtonPDFHighlightAll
+                       : AValue == QLatin1String("case")    ? S->SpeedButtonPDFMatchCase
+                       : AValue == QLatin1String("words")   ? S->SpeedButtonPDFWholeWords
+                                                            : nullptr;
+    if (!LButton)
+    {
+      ProbeError(QStringLiteral("no PDF search toggle \"%1\"\n").arg(AValue));
+      return false;
+    }
+    QTest::mouseClick(LButton, Qt::LeftButton);
+    return true;
+  }
   TMyComboBox* LCombo = LPage ? LPage->PDFView().PDFComboBoxZoom : nullptr;
   bool LOk = false;
   const int LItem = AValue.toInt(&LOk);
@@ -850,6 +889,7 @@ int RunTabs(const QStringList& AArguments)
     LEditor.PDFiumDLLFound = true;
     LEditor.GetNewFilename = [&LUntitled] { return QStringLiteral("Untitled%1").arg(++LUntitled); };
     LEditor.OnAllTabsClosed = [&LAllTabsClosed](QObject*) { ++LAllTabsClosed; };
+    LEditor.CreateMacroReopenList = [] { ++GMacroReopenEvents; };
     LEditor.ProgressBar = LProgressBar;
     if (LFixedTime.isValid())
       LEditor.Clock = [LFixedTime] { return LFixedTime; };
@@ -868,7 +908,8 @@ int RunTabs(const QStringList& AArguments)
         if (!RunImageStep(LEditor, LWindow, LName, LValue))
           return 1;
       }
-      else if (LName == QLatin1String("pdfcmd") || LName == QLatin1String("pdfzoombox"))
+      else if (LName == QLatin1String("pdfcmd") || LName == QLatin1String("pdfzoombox") ||
+               LName == QLatin1String("pdfsearch") || LName == QLatin1String("pdftoggle"))
       {
         if (!RunPDFStep(LEditor, LName, LValue))
           return 1;
@@ -1079,6 +1120,28 @@ int RunTabs(const QStringList& AArguments)
         LHex->SetInCharField(false);
         LHex->MoveCursor(LPosition, false, false);
         QTest::keyClicks(LHex, QString::fromLatin1(LBytes.toHex()));
+        LEditor.UpdateModifiedEditors();
+      }
+      else if (LName == QLatin1String("hexkeys") || LName == QLatin1String("hexcaret"))
+      {
+        // Keys where the hex view's cursor is; or the cursor to a byte.
+        THexEditor* LHex = LEditor.GetFocusedHexEditor();
+        bool LPositionOk = LName == QLatin1String("hexkeys");
+        const int LPosition = LPositionOk ? 0 : LValue.section(u':', 0, 0).toInt(&LPositionOk);
+        if (!LHex || !LPositionOk || LPosition < 0 || LPosition > LHex->DataSize())
+        {
+          ProbeError(QStringLiteral("%1 needs a hex view (and a position in it)\n").arg(LName));
+          return 1;
+        }
+        LHex->setFocus();
+        // POS[:char|:hex]: the side the cursor goes to.
+        if (LName == QLatin1String("hexcaret"))
+          LHex->MoveCursor(LPosition,
+                           LValue.section(u':', 1).isEmpty() ? LHex->IsInCharField()
+                                                             : LValue.section(u':', 1) == QLatin1String("char"),
+                           false);
+        else
+          QTest::keyClicks(LHex, LValue);
         LEditor.UpdateModifiedEditors();
       }
       else if (LName == QLatin1String("next"))
@@ -1455,7 +1518,8 @@ const TProbeRegistration GTabs(
      "append:FILE:LINES, delete:FILE, mkdir:PATH, events:MS (runs the event loop); "
      "imagecmd:ZoomIn|ZoomOut|ZoomToFit|RotateClockwise|RotateCounterClockwise, zoomtext:TEXT, resize:WxH; "
      "pdfcmd:ZoomIn|ZoomOut|NextPage|PreviousPage|RotatePageClockwise|RotatePageCounterClockwise|FindNext|"
-     "FindPrevious, pdfzoombox:N (item N chosen from the zoom box's list); "
+     "FindPrevious, pdfzoombox:N (item N chosen from the zoom box's list), pdfsearch:TEXT (typed into the PDF "
+     "search bar), pdftoggle:highlight|case|words; hexkeys:TEXT (typed into the hex view), hexcaret:POS[:char|:hex]; "
      "search:TEXT[:MS] (the search box's text selected, TEXT typed MS apart), searchkey:Enter|Escape|Up|Down, "
      "replace-set:FOR:WITH:active|all[:prompt], replace-next, replace-one, replace-all (\"ask replace TEXT\" "
      "takes yes, no, yestoall or cancel); "

@@ -204,6 +204,20 @@ const QList<TProbeTabCommand>& Commands()
       Number("SelectionCaretY", &TEditor::SelectionCaretY),
       Plain("Undo", &TEditor::Undo),
       Plain("Redo", &TEditor::Redo),
+      Query("TogglePDFSearch", &TEditor::TogglePDFSearch),
+      Plain("PDFSearchText", &TEditor::PDFSearchText),
+      Plain("PDFHighlightAll", &TEditor::PDFHighlightAll),
+      Plain("PDFSearchClose", &TEditor::PDFSearchClose),
+      Plain("SetPDFSearchMatchesFound", &TEditor::SetPDFSearchMatchesFound),
+      Plain("ToggleHexEditor", &TEditor::ToggleHexEditor),
+      {"UpdateSearchItems",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // The items apart by "|".
+         AValid = true;
+         AEditor.UpdateSearchItems(AArgument.split(u'|', Qt::SkipEmptyParts));
+         return std::nullopt;
+       }},
       Plain("Cut", &TEditor::Cut),
       {"Copy",
        [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
@@ -329,6 +343,22 @@ const QList<TProbeTabCommand>& Commands()
       Text("SplitText", &TEditor::SplitText),
       Text("JoinText", &TEditor::JoinText),
       Number("LineWrap", &TEditor::LineWrap),
+      Plain("RecordMacro", &TEditor::RecordMacro),
+      Plain("StopMacro", &TEditor::StopMacro),
+      {"PlaybackMacro",
+       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+       {
+         // PlaybackMacro:1 until the end of the file.
+         AValid = AArgument.isEmpty() || AArgument == u"0" || AArgument == u"1";
+         if (AValid)
+           AEditor.PlaybackMacro(AArgument == u"1");
+         return std::nullopt;
+       }},
+      Text("SaveMacro", &TEditor::SaveMacro),
+      Text("LoadMacro", &TEditor::LoadMacro),
+      Plain("StartSpeaking", &TEditor::StartSpeaking),
+      Plain("PauseSpeaking", &TEditor::PauseSpeaking),
+      Plain("StopSpeaking", &TEditor::StopSpeaking),
       Plain("PrintPreview", &TEditor::PrintPreview),
       {"HTMLExport",
        [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult

@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+class TMyOptionsBaseFrame;
+
+TMyOptionsBaseFrame* OptionsEditorSortFrame(QWidget* AOwner);

@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+class TMyOptionsBaseFrame;
+
+TMyOptionsBaseFrame* OptionsEditorTabsFrame(QWidget* AOwner);
