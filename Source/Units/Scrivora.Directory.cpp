@@ -19,6 +19,7 @@
 #include "Scrivora.Utils.Controls.h"
 #include "Velloc.h"
 
+#include "FileDialog.h"
 #include "ModalRunner.h"
 
 #include <QCheckBox>
@@ -360,6 +361,61 @@ void TDirectory::OpenSFTPDirectory(const QString& ATabName, const QString& AServ
   HighlightActiveTabSheet();
 }
 
+TMySFTPTreeView* TDirectory::ActiveSFTPTree() const
+{
+  const TDirectoryTabSheet* LSheet = ActiveTabSheet();
+  return LSheet && LSheet->IsSFTP ? LSheet->SFTPTreeView : nullptr;
+}
+
+void TDirectory::DownloadFile()
+{
+  TMySFTPTreeView* LRemote = ActiveSFTPTree();
+  if (!LRemote || LRemote->SelectedFile().isEmpty())
+    return;
+  TSaveDialogRequest LRequest;
+  LRequest.Parent = FPageControl->window();
+  LRequest.Title = ConstantOr(QStringLiteral("SaveAs"), QStringLiteral("Save As"));
+  LRequest.InitialDir = QDir::currentPath();
+  // A name from the server is made a valid local name first.
+  LRequest.Filename = MakeValidFileName(LRemote->SelectedFile(), true);
+  const QString LLocal = RunSaveDialog(LRequest);
+  if (LLocal.isEmpty())
+    return;
+  try
+  {
+    const TMySFTPTreeNodeRecord* R = LRemote->SelectedRecord();
+    LRemote->Client()->DownloadToFile(R->RawFilePath + R->RawFilename, LLocal);
+  }
+  catch (const ESftpError& AError)
+  {
+    ShowErrorMessage(AError.Message());
+  }
+}
+
+void TDirectory::UploadFile()
+{
+  TMySFTPTreeView* LRemote = ActiveSFTPTree();
+  if (!LRemote || !LRemote->SelectedRecord())
+    return;
+  TOpenDialogRequest LRequest;
+  LRequest.Parent = FPageControl->window();
+  LRequest.Title = ConstantOr(QStringLiteral("Open"), QStringLiteral("Open"));
+  LRequest.InitialDir = QDir::currentPath();
+  LRequest.MultiSelect = false;
+  const QStringList LFiles = RunOpenDialog(LRequest);
+  if (LFiles.isEmpty())
+    return;
+  try
+  {
+    LRemote->UploadFromFile(LFiles.first(), LRemote->SelectedPath() + QFileInfo(LFiles.first()).fileName());
+    LRemote->RefreshSelectedPath();
+  }
+  catch (const ESftpError& AError)
+  {
+    ShowErrorMessage(AError.Message());
+  }
+}
+
 TMyFileTreeView* TDirectory::ActiveTree() const
 {
   const TDirectoryTabSheet* LSheet = ActiveTabSheet();
@@ -532,12 +588,16 @@ void TDirectory::SelectFile(const QString& AFilename)
 
 QString TDirectory::SelectedFile() const
 {
+  if (const TMySFTPTreeView* LRemote = ActiveSFTPTree())
+    return LRemote->SelectedFile();
   const TMyFileTreeView* LTree = ActiveTree();
   return LTree ? LTree->SelectedFile() : QString();
 }
 
 QString TDirectory::SelectedPath() const
 {
+  if (const TMySFTPTreeView* LRemote = ActiveSFTPTree())
+    return LRemote->SelectedPath();
   const TMyFileTreeView* LTree = ActiveTree();
   return LTree ? LTree->SelectedPath() : QString();
 }
@@ -556,6 +616,8 @@ bool TDirectory::ExcludeOtherBranches() const
 
 bool TDirectory::IsSelectedDirectory() const
 {
+  if (const TMySFTPTreeView* LRemote = ActiveSFTPTree())
+    return LRemote->IsSelectedDirectory();
   const TMyFileTreeView* LTree = ActiveTree();
   return LTree && LTree->IsSelectedDirectory();
 }
@@ -568,6 +630,21 @@ bool TDirectory::Focused() const
 
 void TDirectory::DeleteSelected()
 {
+  if (TMySFTPTreeView* LRemote = ActiveSFTPTree())
+  {
+    if (!LRemote->SelectedRecord())
+      return;
+    const bool LFolder = LRemote->IsSelectedDirectory();
+    const QString LQuestion =
+        LFolder
+            ? Format(YesOrNoOr(QStringLiteral("DeleteDirectory"), QStringLiteral("Delete directory %s, are you sure?")),
+                     {LRemote->SelectedPath()})
+            : Format(YesOrNoOr(QStringLiteral("DeleteFile"), QStringLiteral("Delete file %s, are you sure?")),
+                     {LRemote->SelectedFile()});
+    if (ConfirmYesNo(LQuestion))
+      LRemote->DeleteSelectedNode();
+    return;
+  }
   TMyFileTreeView* LTree = ActiveTree();
   if (!LTree || !LTree->SelectedRecord())
     return;
@@ -636,6 +713,18 @@ void TDirectory::NewFolder()
 
 void TDirectory::Refresh()
 {
+  if (TMySFTPTreeView* LRemote = ActiveSFTPTree())
+  {
+    try
+    {
+      LRemote->RefreshSelectedPath();
+    }
+    catch (const ESftpError& AError)
+    {
+      ShowErrorMessage(AError.Message());
+    }
+    return;
+  }
   TMyFileTreeView* LTree = ActiveTree();
   if (!LTree)
     return;

@@ -106,6 +106,10 @@ public:
   void NewFolder();
   void Refresh();
   void FileProperties();
+  // SFTP tabs: the selected file saved to a local file, a local file sent
+  // into the selected folder.
+  void DownloadFile();
+  void UploadFile();
   void DriveComboChange(QObject* ASender);
 
   // The active directory tab, or null (the trailing page, none).
@@ -125,6 +129,7 @@ public:
 
 private:
   TMyFileTreeView* ActiveTree() const;
+  TMySFTPTreeView* ActiveSFTPTree() const;
   void ApplyTabSheetOptions(TDirectoryTabSheet* ASheet);
 
   TMyPageControl* FPageControl;

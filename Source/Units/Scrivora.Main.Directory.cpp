@@ -20,7 +20,9 @@ void RegisterDirectoryOperations()
                                                       {ecDirectoryFileProperties, &TDirectory::FileProperties},
                                                       {ecDirectoryNewFolder, &TDirectory::NewFolder},
                                                       {ecDirectoryRefresh, &TDirectory::Refresh},
-                                                      {ecDirectoryRename, &TDirectory::Rename}};
+                                                      {ecDirectoryRename, &TDirectory::Rename},
+                                                      {ecSFTPDownloadFile, &TDirectory::DownloadFile},
+                                                      {ecSFTPUploadFile, &TDirectory::UploadFile}};
   for (const auto& [LCommand, LMethod] : LRows)
     SetCommandOperation(LCommand,
                         [AMethod = LMethod](TMainForm& F, const TCommandArg&)

@@ -272,6 +272,11 @@ TEST_F(SftpClient, ASavedConnectionComesBackListingAndGoesBackSealed)
     for (const TMySFTPTreeView::TRow& LRow : LTabs[0]->SFTPTreeView->ShownRows())
       LNames.append(LRow.Name);
     EXPECT_TRUE(LNames.contains("listed")) << LNames.join(u' ').toStdString();
+    // The selected remote folder as the panel hands it on.
+    TMySFTPTreeView* LTree = LTabs[0]->SFTPTreeView;
+    LTree->setCurrentIndex(LTree->FindPath(Server.Home() + "/listed"));
+    EXPECT_TRUE(LDirectory.IsSelectedDirectory());
+    EXPECT_EQ(LDirectory.SelectedPath(), Server.Home() + "/listed/");
     LDirectory.WriteIniFile();
   }
   qputenv("HOME", LSavedHome);
