@@ -165,6 +165,12 @@ TEST_F(SftpClient, AnUnknownHostKeyIsAskedOnceAndAChangedOneIsRefusedUnlessAccep
   EXPECT_EQ(LRun.ExitCode, 1);
   EXPECT_EQ(LRun.Lines().value(0), LAsk);
   EXPECT_EQ(ReadAll(Server.KnownHosts()), "");
+  // Made for the user alone.
+  struct stat LFolder, LFile;
+  ASSERT_EQ(::stat(QFile::encodeName(Server.Home() + "/.ssh").constData(), &LFolder), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(Server.KnownHosts()).constData(), &LFile), 0);
+  EXPECT_EQ(LFolder.st_mode & 0777, 0700u);
+  EXPECT_EQ(LFile.st_mode & 0777, 0600u);
   LRun = Server.Probe(Server.Key() + QStringList{"--answers", "yes"}, {"connect"});
   EXPECT_EQ(LRun.Lines(), (QStringList{LAsk, "ok connect"}));
   const QByteArray LKnown = ReadAll(Server.KnownHosts());
