@@ -5,6 +5,7 @@
 #include "PDFium.Writer.h"
 #include "WidgetBenchApplication.h"
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
@@ -97,6 +98,36 @@ void BM_PDFViewScroll(benchmark::State& AState)
   }
 }
 BENCHMARK(BM_PDFViewScroll)->Unit(benchmark::kMillisecond);
+
+// The thumbnail strip's first paint of the long document beside its view:
+// only the rows in view are rendered, so the strip costs about a screen of
+// small pages, not the document.
+void BM_PDFThumbnailsFirstPaint(benchmark::State& AState)
+{
+  const QString& LFile = LongPdf();
+  QWidget LWindow;
+  auto* LLayout = new QHBoxLayout(&LWindow);
+  LLayout->setContentsMargins(0, 0, 0, 0);
+  auto* LStrip = new TPDFiumControlThumbnails(&LWindow);
+  auto* LView = new TPDFiumControl(&LWindow);
+  LLayout->addWidget(LStrip);
+  LLayout->addWidget(LView);
+  LStrip->SetPDFiumControl(LView);
+  LWindow.resize(CViewSize);
+  LWindow.show();
+  QCoreApplication::processEvents();
+  for (auto _ : AState)
+  {
+    const int32_t LBefore = LStrip->RenderedCount();
+    LView->LoadFromFile(LFile);
+    LStrip->viewport()->repaint();
+    // A screen of thumbnails, never the document.
+    if (LStrip->RenderedCount() == LBefore || LStrip->RenderedCount() - LBefore > 20)
+      std::abort();
+  }
+  LStrip->SetPDFiumControl(nullptr);
+}
+BENCHMARK(BM_PDFThumbnailsFirstPaint)->Unit(benchmark::kMillisecond);
 
 // The text of every page with Qt alone: what a first search must read.
 void BM_PDFSearchFloor(benchmark::State& AState)

@@ -154,7 +154,10 @@ void TCustomPDFiumControl::SetAllowFormFieldEdit(bool AValue)
 QList<TPdfFormField> TCustomPDFiumControl::FormFields(int32_t AIndex) const
 {
   QList<TPdfFormField> LFields;
-  const std::shared_ptr<Poppler::Document> LDocument = IsPageIndexValid(AIndex) ? LinkDocument() : nullptr;
+  std::shared_ptr<Poppler::Document> LDocument = IsPageIndexValid(AIndex) ? LinkDocument() : nullptr;
+  // A document without a form has no page to read for one.
+  if (LDocument && LDocument->formType() == Poppler::Document::NoForm)
+    LDocument.reset();
   const std::unique_ptr<Poppler::Page> LPage = LDocument ? LDocument->page(AIndex) : nullptr;
   if (!LPage)
     return LFields;

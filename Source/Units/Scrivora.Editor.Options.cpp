@@ -197,7 +197,7 @@ void TEditor::AddAdditionalKeywords(bool AStartup)
   bool LChanged = false;
   if (!AStartup)
   {
-    // The page writes "True"; an older "1" counts as well.
+    // Written as a Boolean ("1"); a "True" typed into the file counts as well.
     const QString LMarker =
         LIni.ReadString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"), QString()).trimmed();
     LChanged = LMarker.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || LMarker.toInt() != 0;

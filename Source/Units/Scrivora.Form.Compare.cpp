@@ -1030,11 +1030,21 @@ bool LoadEditor(TVelloc* AEditor, const QString& AFilename)
   return LLoaded;
 }
 
+// The boxes list their names sorted; adding one keeps the typed text.
+void AddName(QComboBox* ABox, const QString& AName)
+{
+  if (ABox->findText(AName, Qt::MatchExactly) >= 0)
+    return;
+  int LAt = 0;
+  while (LAt < ABox->count() && QString::compare(ABox->itemText(LAt), AName, Qt::CaseInsensitive) < 0)
+    ++LAt;
+  ABox->insertItem(LAt, AName);
+}
+
 void PutName(QComboBox* ABox, const QString& AName)
 {
   const QSignalBlocker LBlock(ABox);
-  if (ABox->findText(AName, Qt::MatchExactly) < 0)
-    ABox->addItem(AName);
+  AddName(ABox, AName);
   ABox->setEditText(AName);
 }
 
@@ -1431,21 +1441,13 @@ void TCompareForm::Execute(std::unique_ptr<QStringList> AOpenFilesList, const QS
       const QSignalBlocker LBlock(S.ComboBoxFilename);
       const QString LText = S.ComboBoxFilename->currentText();
       for (const QString& LName : *AOpenFilesList)
-        if (S.ComboBoxFilename->findText(LName, Qt::MatchExactly) < 0)
-          S.ComboBoxFilename->addItem(LName);
+        AddName(S.ComboBoxFilename, LName);
       S.ComboBoxFilename->setEditText(LText);
     }
+  ++FExecuteCount;
   LForm->show();
   LForm->raise();
   LForm->activateWindow();
-  // Once more after the command that opened it, which may bring the main
-  // window to the front when it came from another start.
-  QTimer::singleShot(0, LForm,
-                     [LForm]
-                     {
-                       LForm->raise();
-                       LForm->activateWindow();
-                     });
   if (!AFilename.isEmpty())
   {
     const bool LLeftEmpty = LForm->ComboBoxLeftFilename->currentText().trimmed().isEmpty();
@@ -1463,7 +1465,18 @@ TCompareForm* CompareFormIfAny()
 
 void FreeCompareForm()
 {
-  delete CompareInstance().data();
+  TCompareForm* LForm = CompareInstance();
+  if (!LForm)
+    return;
+  // Inside a comparison the window goes when the engine has stopped.
+  if (LForm->Comparing())
+  {
+    LForm->FDiff->Cancel();
+    LForm->close();
+    CompareInstance() = nullptr;
+    return;
+  }
+  delete LForm;
   CompareInstance() = nullptr;
 }
 

@@ -37,6 +37,8 @@ public:
   // on both sides, shows the window and loads AFilename: on the left when
   // the left box is empty or both boxes are filled, else on the right.
   static void Execute(std::unique_ptr<QStringList> AOpenFilesList, const QString& AFilename);
+  // Runs of Execute in this process, so a caller sees that it opened the window.
+  static int32_t ExecuteCount() { return FExecuteCount; }
 
   // Side 0 is the left one, 1 the right one.
   struct TSide
@@ -159,6 +161,7 @@ private:
   void WriteIniFile();
   void NotifyStateChanged();
 
+  static inline int32_t FExecuteCount = 0;
   TSide FSide[2];
   bool FUpdateScrollBar = true;
   bool FComparing = false;

@@ -46,11 +46,14 @@
 #include "Scrivora.Frame.Options.JSON.Formatter.h"
 #include "Scrivora.Frame.Options.MainMenu.h"
 #include "Scrivora.Frame.Options.MarkdownPreview.h"
+#include "Scrivora.Frame.Options.MenuBar.Buttons.h"
+#include "Scrivora.Frame.Options.MenuBar.Tabs.h"
 #include "Scrivora.Frame.Options.Output.TabSheet.h"
 #include "Scrivora.Frame.Options.Output.h"
 #include "Scrivora.Frame.Options.PDFView.h"
 #include "Scrivora.Frame.Options.Print.h"
 #include "Scrivora.Frame.Options.RTFPreview.h"
+#include "Scrivora.Frame.Options.RollOutMenu.Options.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Capitalization.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Formatting.h"
 #include "Scrivora.Frame.Options.SQL.Formatter.Indentation.h"
@@ -67,6 +70,7 @@
 #include "Scrivora.Frame.Options.Tidy.Transformation.h"
 #include "Scrivora.Frame.Options.Tidy.h"
 #include "Scrivora.Frame.Options.TitleBar.h"
+#include "Scrivora.Frame.Options.Toolbar.Options.h"
 #include "Scrivora.Frame.Options.XML.Formatter.h"
 
 const std::vector<TOptionPageEntry>& OptionPageTable()
@@ -122,15 +126,15 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {44, "Main Menu", -1, "ActionMainMenu", "OptionsMainMenuFrame", 117, pnNothing, &OptionsMainMenuFrame},
       {45, "Markdown preview", -1, "ActionMarkdownPreview", "OptionsMarkdownPreviewFrame", 229, pnNothing, &OptionsMarkdownPreviewFrame},
       {46, "Menu bar", -1, "ActionMenuBar", "OptionsMenuBarFrame", 159, pnNothing, nullptr},
-      {47, "Buttons", 46, "ActionMenuBarButtons", "OptionsMenuBarButtonsFrame", 212, pnNothing, nullptr},
-      {48, "Tabs", 46, "ActionMenuBarTabs", "OptionsMenuBarTabsFrame", 211, pnNothing, nullptr},
+      {47, "Buttons", 46, "ActionMenuBarButtons", "OptionsMenuBarButtonsFrame", 212, pnNothing, OptionsMenuBarButtonsFrame},
+      {48, "Tabs", 46, "ActionMenuBarTabs", "OptionsMenuBarTabsFrame", 211, pnNothing, OptionsMenuBarTabsFrame},
       {49, "Output", -1, "ActionOutput", "OptionsOutputFrame", 36, pnNothing, &OptionsOutputFrame},
       {50, "Tabs", 49, "ActionOutputTabs", "OptionsOutputTabsFrame", 113, pnNothing, &OptionsOutputTabsFrame},
       {51, "PDF view", -1, "ActionPDFView", "OptionsPDFViewFrame", 224, pnNothing, &OptionsPDFViewFrame},
       {52, "Print", -1, "ActionPrint", "OptionsPrintFrame", 9, pnNothing, &OptionsPrintFrame},
       {53, "RTF preview", -1, "ActionRTFPreview", "OptionsRTFPreviewFrame", 250, pnNothing, &OptionsRTFPreviewFrame},
       {54, "Roll out menu", -1, "ActionRollOutMenu", "OptionsRollOutMenuFrame", 235, pnNothing, nullptr},
-      {55, "Options", 54, "ActionRollOutMenuOptions", "OptionsRollOutMenuOptionsFrame", 77, pnNothing, nullptr},
+      {55, "Options", 54, "ActionRollOutMenuOptions", "OptionsRollOutMenuOptionsFrame", 77, pnNothing, OptionsRollOutMenuOptionsFrame},
       {56, "Sidebar menu", -1, "ActionSidebarMenu", "OptionsSidebarMenuFrame", 255, pnNothing, &OptionsSidebarMenuFrame},
       {57, "Skin", -1, "ActionSkin", "OptionsSkinFrame", 76, pnNothing, nullptr},
       {58, "Buttons", 57, "ActionSkinButtons", "OptionsSkinButtonsFrame", 212, pnNothing, nullptr},
@@ -156,7 +160,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {79, "Transformation", 72, "ActionTidyTransformation", "OptionsTidyTransformationFrame", 244, pnTidy, &OptionsTidyTransformationFrame},
       {80, "Title bar", -1, "ActionTitleBar", "OptionsTitleBarFrame", 150, pnNothing, &OptionsTitleBarFrame},
       {81, "Toolbar", -1, "ActionToolbar", "OptionsToolbarFrame", 118, pnNothing, nullptr},
-      {82, "Options", 81, "ActionToolbarOptions", "OptionsToolbarOptionsFrame", 77, pnNothing, nullptr},
+      {82, "Options", 81, "ActionToolbarOptions", "OptionsToolbarOptionsFrame", 77, pnNothing, OptionsToolbarOptionsFrame},
       {83, "XML formatter", -1, "ActionXMLFormatter", "OptionsXMLFormatterFrame", 65, pnNothing, &OptionsXMLFormatterFrame},
   };
   // clang-format on

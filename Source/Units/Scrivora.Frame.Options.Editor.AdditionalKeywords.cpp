@@ -184,7 +184,7 @@ protected:
     for (int LRow = 0; LRow < Model->rowCount(); ++LRow)
       AFile.WriteString(CSection, QString::number(LRow),
                         Model->item(LRow, 0)->text() + CSeparator + Model->item(LRow, 1)->text());
-    AFile.WriteString(CChangedSection, QStringLiteral("Changed"), QStringLiteral("True"));
+    AFile.WriteBoolean(CChangedSection, QStringLiteral("Changed"), true);
   }
   void SetFields() override {}
   void UpdateActions() override

@@ -230,6 +230,12 @@ namespace
   X(ActionPDFSearchHighlightAll)                                                                                       \
   X(ActionPDFSearchMatchCase)                                                                                          \
   X(ActionPDFSearchWholeWords)                                                                                         \
+  X(ActionPDFNextPage)                                                                                                 \
+  X(ActionPDFPreviousPage)                                                                                             \
+  X(ActionPDFZoomIn)                                                                                                   \
+  X(ActionPDFZoomOut)                                                                                                  \
+  X(ActionPDFFindNext)                                                                                                 \
+  X(ActionPDFFindPrevious)                                                                                             \
   X(ActionToolsSelectForTextCompare)                                                                                   \
   X(ActionViewDirectoryEdit)                                                                                           \
   X(ActionViewDirectoryClose)                                                                                          \
@@ -870,6 +876,22 @@ void TMainForm::UpdateActionStates()
   V(sActionToolsStartSpeaking, (LTextShown && !LSpeaking) || LPaused);
   V(sActionToolsPauseSpeaking, LSpeaking && !LPaused);
   E(sActionToolsStopSpeaking, (LTextShown && LSpeaking) || LPaused);
+
+  // 19: in enlarges, up to 400 %; out down to 50 %.
+  if (LPDF)
+  {
+    const int32_t LPageNumber = LPDF->PageNumber();
+    E(sActionPDFNextPage, LPageNumber < LPDF->PageCount());
+    E(sActionPDFPreviousPage, LPageNumber > 1);
+    E(sActionPDFZoomIn, LPDF->ZoomPercent() < 400);
+    E(sActionPDFZoomOut, LPDF->ZoomPercent() > 50);
+    const bool LNextMatch = LPDF->SearchIndex() < LPDF->SearchCount() - 1;
+    const bool LPreviousMatch = LPDF->SearchIndex() > 0;
+    E(sActionPDFFindNext, LNextMatch);
+    E(sActionPDFFindPrevious, LPreviousMatch);
+    E(sActionSearchFindNext, LNextMatch);
+    E(sActionSearchFindPrevious, LPreviousMatch);
+  }
 
   // 20
   E(sActionToolsAIChat, !LOptions.AIChatAPIKey().isEmpty());

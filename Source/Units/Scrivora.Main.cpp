@@ -935,6 +935,7 @@ void TMainForm::HandleCopyDataText(const QString& AText)
   }
   FHandedOff.append(AText);
   const auto LState = qScopeGuard([this] { WriteTestState(); });
+  const int32_t LCompareOpenings = TCompareForm::ExecuteCount();
   if (AText.startsWith(u':'))
     RunCommand(AText);
   else if (AText.startsWith(u'~'))
@@ -951,6 +952,13 @@ void TMainForm::HandleCopyDataText(const QString& AText)
     showNormal();
   raise();
   activateWindow();
+  // A command that opened the compare window leaves that in front.
+  if (TCompareForm* LCompare = CompareFormIfAny();
+      LCompare && LCompare->isVisible() && TCompareForm::ExecuteCount() != LCompareOpenings)
+  {
+    LCompare->raise();
+    LCompare->activateWindow();
+  }
 }
 
 QByteArray TMainForm::TestStateJson() const

@@ -3,7 +3,10 @@
 // refresh that changes nothing when nothing changed.
 
 #include "../RaRuraru/FoundationTestSupport.h"
+#include "MyControl.ComboBox.h"
 #include "MyControl.PageControl.h"
+#include "PDFium.Control.h"
+#include "PDFium.Writer.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.ActionStates.h"
@@ -284,6 +287,50 @@ TEST(ActionStates, ScenariosGiveTheStatesTheRulesSay)
     EXPECT_EQ(LForm.ActionStates().Filename.Visible, LScenario.FilenameVisible);
     EXPECT_TRUE(LForm.PageControlDirectory()->isHidden());
   }
+}
+
+TEST(ActionStates, ThePDFActionsFollowTheViewsPageZoomAndMatches)
+{
+  TStatesHome LHome;
+  TMainForm LForm({"-noini"});
+  AddOtherActions(LForm);
+  LForm.show();
+  const QString LPdf = LHome.Path() + QStringLiteral("/three.pdf");
+  ASSERT_TRUE(WritePdfFile(LPdf, {{QSizeF(595, 842), QStringLiteral("one word")},
+                                  {QSizeF(595, 842), QStringLiteral("two words")},
+                                  {QSizeF(595, 842), QStringLiteral("three")}}));
+  TEditor* LEditor = LForm.ActiveEditor();
+  LEditor->PDFiumDLLFound = true;
+  LEditor->Open(LPdf, true);
+  TsTabSheet* LPage = LEditor->GetActivePage();
+  ASSERT_NE(LPage->PDFView().PDFiumControl, nullptr);
+  const auto LEnabled = [&LForm](const char* AName)
+  {
+    LForm.RefreshActionStates();
+    return LForm.FindAction(QString::fromLatin1(AName))->isEnabled();
+  };
+  // At 400 % zoom in can go no further, out can; on page 1 only forward.
+  LPage->PDFView().PDFComboBoxZoom->setCurrentIndex(10);
+  EXPECT_FALSE(LEnabled("ActionPDFZoomIn"));
+  EXPECT_TRUE(LEnabled("ActionPDFZoomOut"));
+  EXPECT_TRUE(LEnabled("ActionPDFNextPage"));
+  EXPECT_FALSE(LEnabled("ActionPDFPreviousPage"));
+  LPage->PDFView().PDFComboBoxZoom->setCurrentIndex(3);
+  LEditor->PDFNextPage();
+  LEditor->PDFNextPage();
+  EXPECT_TRUE(LEnabled("ActionPDFZoomIn"));
+  EXPECT_FALSE(LEnabled("ActionPDFZoomOut"));
+  EXPECT_FALSE(LEnabled("ActionPDFNextPage"));
+  EXPECT_TRUE(LEnabled("ActionPDFPreviousPage"));
+  // The match steps, for the PDF's and the search bar's find actions alike.
+  ASSERT_EQ(LPage->PDFView().PDFiumControl->SearchAll(QStringLiteral("word"), true, false, false), 2);
+  EXPECT_TRUE(LEnabled("ActionPDFFindNext"));
+  EXPECT_TRUE(LEnabled("ActionSearchFindNext"));
+  EXPECT_FALSE(LEnabled("ActionPDFFindPrevious"));
+  LEditor->PDFFindNext();
+  EXPECT_FALSE(LEnabled("ActionPDFFindNext"));
+  EXPECT_TRUE(LEnabled("ActionPDFFindPrevious"));
+  EXPECT_TRUE(LEnabled("ActionSearchFindPrevious"));
 }
 
 TEST(ActionStates, AnActionThatCannotActIsDisabledWhateverItsRule)

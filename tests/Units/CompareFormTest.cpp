@@ -305,6 +305,24 @@ TEST_F(TCompareFormTest, ComparisonsNeverOverlapAndACloseWaitsForTheRunningOne)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(LWatch.isNull());
   EXPECT_EQ(CompareFormIfAny(), nullptr);
+
+  // The main window going frees it inside a comparison only once that stopped.
+  TCompareForm& LLast = Open(Write("l", "a\nb\n"), Write("r", "a\nc\n"));
+  QPointer<TCompareForm> LLastWatch(&LLast);
+  bool LFreed = false;
+  LLast.FDiff->OnProgress = [&](QObject*, int64_t, int64_t)
+  {
+    if (!std::exchange(LFreed, true))
+    {
+      FreeCompareForm();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(LLastWatch);
+    }
+    return true;
+  };
+  LLast.CompareLines();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(LLastWatch.isNull());
 }
 
 TEST_F(TCompareFormTest, AFailedLoadIsNeverSavedOverItsFile)
@@ -358,13 +376,15 @@ TEST_F(TCompareFormTest, ATypedNameLoadsOnlyOnEnter)
 TEST_F(TCompareFormTest, ExecutePlacesTheFileByWhatTheBoxesHold)
 {
   const QString A = Write("a", "a\n"), B = Write("b", "b\n"), C = Write("c", "c\n");
-  TCompareForm::Execute(std::make_unique<QStringList>(QStringList{A, B}), A);
+  TCompareForm::Execute(std::make_unique<QStringList>(QStringList{C, A, B}), A);
   TCompareForm* LForm = CompareFormIfAny();
   ASSERT_TRUE(LForm);
   EXPECT_EQ(LForm->EditorLeft->FullFilename(), A);
   EXPECT_TRUE(LForm->EditorRight->FullFilename().isEmpty());
   // Offered names load nothing.
-  EXPECT_EQ(LForm->ComboBoxRightFilename->count(), 2);
+  EXPECT_EQ(LForm->ComboBoxRightFilename->count(), 3);
+  EXPECT_EQ(LForm->ComboBoxRightFilename->itemText(0), A);
+  EXPECT_EQ(LForm->ComboBoxRightFilename->itemText(2), C);
   EXPECT_TRUE(LForm->ComboBoxRightFilename->currentText().isEmpty());
   TCompareForm::Execute(nullptr, B);
   EXPECT_EQ(LForm->EditorRight->FullFilename(), B);
