@@ -281,6 +281,42 @@ bool TDirectory::SFTPConnect()
   return true;
 }
 
+void TDirectory::SFTPEdit()
+{
+  TDirectoryTabSheet* LSheet = ActiveTabSheet();
+  if (!LSheet || !LSheet->IsSFTP || !LSheet->SFTPTreeView)
+    return;
+  TMySFTPTreeView* LTree = LSheet->SFTPTreeView;
+  TDirectoryTabSFTPDialog LDialog(FPageControl->window());
+  LDialog.EditTabName->setText(LSheet->Caption());
+  LDialog.EditServer->setText(LTree->Client()->HostName);
+  LDialog.EditPort->setText(QString::number(LTree->Client()->Port));
+  LDialog.EditRootDirectory->setText(LTree->RootDirectory());
+  LDialog.EditUsername->setText(LTree->Client()->UserName);
+  LDialog.EditPrivateKeyFile->setText(LTree->PrivateKeyFile());
+  LDialog.EditPassword->setText(LTree->PrivateKeyFile().isEmpty() ? LTree->Client()->Password
+                                                                  : LTree->Client()->KeyPassword);
+  LDialog.CheckBoxSavePassword->setChecked(LTree->SavePassword());
+  LDialog.CheckBoxShowOutput->setChecked(LTree->ShowOutput());
+  if (LTree->ShowOutput() && LSheet->SFTPOutputVelloc)
+    LSheet->SFTPOutputVelloc->SetText(QString());
+  if (!LDialog.Open())
+    return;
+  LSheet->SetCaption(LDialog.EditTabName->text().trimmed());
+  const bool LShowOutput = LDialog.CheckBoxShowOutput->isChecked();
+  try
+  {
+    LTree->OpenPath(LDialog.EditServer->text().trimmed(), LDialog.Port(), LDialog.EditRootDirectory->text(),
+                    LDialog.EditUsername->text(), LDialog.EditPassword->text(),
+                    LDialog.CheckBoxSavePassword->isChecked(), LDialog.EditPrivateKeyFile->text(), LShowOutput);
+  }
+  catch (const ESftpError& AError)
+  {
+    if (!LShowOutput)
+      ShowErrorMessage(AError.Message());
+  }
+}
+
 void TDirectory::OpenSFTPDirectory(const QString& ATabName, const QString& AServer, int32_t APort,
                                    const QString& ARootDirectory, const QString& AUsername, const QString& APassword,
                                    bool ASavePassword, const QString& APrivateKeyFile, bool AShowOutput,

@@ -90,6 +90,8 @@ public:
   bool IsActiveSFTP() const;
   // Asks for a connection and opens its tab; true when the dialog was confirmed.
   bool SFTPConnect();
+  // The active SFTP tab's connection edited in the dialog and made anew.
+  void SFTPEdit();
   // A tab on a server; without a password the connect dialog asks for one
   // (none: no tab). A failed connection keeps its tab.
   void OpenSFTPDirectory(const QString& ATabName, const QString& AServer, int32_t APort, const QString& ARootDirectory,

@@ -22,7 +22,8 @@ void RegisterDirectoryOperations()
                                                       {ecDirectoryRefresh, &TDirectory::Refresh},
                                                       {ecDirectoryRename, &TDirectory::Rename},
                                                       {ecSFTPDownloadFile, &TDirectory::DownloadFile},
-                                                      {ecSFTPUploadFile, &TDirectory::UploadFile}};
+                                                      {ecSFTPUploadFile, &TDirectory::UploadFile},
+                                                      {ecSFTPEdit, &TDirectory::SFTPEdit}};
   for (const auto& [LCommand, LMethod] : LRows)
     SetCommandOperation(LCommand,
                         [AMethod = LMethod](TMainForm& F, const TCommandArg&)

@@ -3,12 +3,16 @@
 // and the timeout.
 
 #include "MainFormHome.h"
+#include "ModalRunner.h"
+#include "MyControl.Edit.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.SFTPControl.h"
 #include "RaRuraru.Crypt.h"
 #include "RaRuraru.IniFile.h"
+#include "Scrivora.Dialog.DirectoryTab.SFTP.h"
 #include "Scrivora.Directory.h"
 #include "TestSupport.h"
+#include <QPushButton>
 
 #include <QDir>
 #include <QFile>
@@ -283,6 +287,26 @@ TEST_F(SftpClient, ASavedConnectionComesBackListingAndGoesBackSealed)
     LTree->setCurrentIndex(LTree->FindPath(Server.Home() + "/listed"));
     EXPECT_TRUE(LDirectory.IsSelectedDirectory());
     EXPECT_EQ(LDirectory.SelectedPath(), Server.Home() + "/listed/");
+    // Edited: another name and root, connected anew.
+    QDir().mkpath(Server.Home() + "/listed/inner");
+    SetModalRunner(
+        [this](QDialog* ADialog)
+        {
+          auto* LDialog = qobject_cast<TDirectoryTabSFTPDialog*>(ADialog);
+          if (!LDialog)
+            return int(mrCancel);
+          EXPECT_EQ(LDialog->EditServer->text(), "127.0.0.1");
+          EXPECT_EQ(LDialog->EditPassword->text(), CPassphrase);
+          LDialog->EditTabName->setText("Edited");
+          LDialog->EditRootDirectory->setText(Server.Home() + "/listed");
+          LDialog->ButtonOK->click();
+          return LDialog->result();
+        });
+    LDirectory.SFTPEdit();
+    SetModalRunner({});
+    EXPECT_EQ(LTabs[0]->Caption(), "Edited");
+    ASSERT_EQ(LTree->ShownRows().size(), 1u);
+    EXPECT_EQ(LTree->ShownRows()[0].Name, "inner");
     LDirectory.WriteIniFile();
   }
   qputenv("HOME", LSavedHome);
