@@ -561,6 +561,9 @@ void TMainForm::CreateFirstEditor()
   FOutput = new TOutput(FPageControlOutput, FSkinProviderObject);
   FDirectory = new TDirectory(FPageControlDirectory, FSkinProviderObject);
   FDirectory->PopupMenu = FPopupMenus.value(QStringLiteral("PopupMenuDirectory"));
+  // Restored connections that show output get their tabs while they connect.
+  FDirectory->OnAddOutputEvent = [this](const QString& ACaption, TVelloc*& AEditor)
+  { DirectoryAddOutput(ACaption, AEditor); };
   FDirectory->ReadIniFile();
 }
 
