@@ -1,0 +1,250 @@
+// The item editors of the menu bar, the roll-out menu and the toolbar: what
+// they load, how items move, what the "Select Items" dialog adds and what is
+// written on OK.
+
+#include "Action.h"
+#include "ModalRunner.h"
+#include "RaRuraru.IniFile.h"
+#include "Scrivora.Dialog.Options.BarItems.h"
+#include "Scrivora.Frame.Options.BarItems.h"
+#include "Scrivora.Main.Bars.h"
+
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace OptionsBarItemsTest
+{
+namespace
+{
+
+// One entry per action any default table names, plus the extra names.
+TActionUsedList MakeActions(const QStringList& AExtra = {})
+{
+  QStringList LNames;
+  for (const QString& LValue : DefaultMenuBarItems() + DefaultRollOutMenuItems() + DefaultToolbarItems() + AExtra)
+  {
+    const QString LName = SplitBarEntry(LValue).Action;
+    if (LName != u"-" && !LNames.contains(LName))
+      LNames.append(LName);
+  }
+  TActionUsedList LList;
+  for (const QString& LName : LNames)
+  {
+    auto LEntry = std::make_unique<TActionUsed>();
+    LEntry->Action->setObjectName(LName);
+    LEntry->Action->setText(LName.mid(6));
+    // Actions of no built-in list need an image to be offered.
+    if (AExtra.contains(LName))
+      LEntry->Action->SetImageIndex(5);
+    LList.push_back(std::move(LEntry));
+  }
+  return LList;
+}
+
+bool IsUsed(const TActionUsedList& AList, const QString& AName)
+{
+  for (const auto& LEntry : AList)
+    if (LEntry->Action->objectName() == AName)
+      return LEntry->Used;
+  return false;
+}
+
+class OptionsBarPagesItems : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FActions =
+        MakeActions({QStringLiteral("ActionExtraA"), QStringLiteral("ActionExtraB"), QStringLiteral("ActionExtraC")});
+  }
+  void TearDown() override { SetModalRunner({}); }
+
+  std::unique_ptr<TOptionsBarItemsFrame> Make(const TBarItemsKind& AKind, const QStringList& AValues)
+  {
+    auto LPage = std::make_unique<TOptionsBarItemsFrame>(nullptr, AKind);
+    LPage->SetActionList(&FActions, nullptr);
+    LPage->BuildItems(AValues);
+    LPage->ShowFrame(false);
+    return LPage;
+  }
+  static QStandardItem* Item(TOptionsBarItemsFrame& APage, int AGroup, int ARow)
+  {
+    return APage.Model->item(AGroup)->child(ARow);
+  }
+  static void Select(TOptionsBarItemsFrame& APage, QStandardItem* AItem)
+  {
+    APage.VirtualDrawTree->setCurrentIndex(AItem->index());
+  }
+  // The next "Select Items" dialog checks these actions and ends with OK.
+  void Pick(const QStringList& ANames, QStringList* AOffered = nullptr)
+  {
+    SetModalRunner(
+        [ANames, AOffered](QDialog* ADialog)
+        {
+          auto* LDialog = qobject_cast<TOptionsBarItemsDialog*>(ADialog);
+          if (!LDialog)
+            return 0;
+          for (int32_t LRow = 0; LRow < LDialog->RowCount(); ++LRow)
+          {
+            if (AOffered)
+              AOffered->append(LDialog->RowAction(LRow)->objectName());
+            LDialog->SetChecked(LRow, ANames.contains(LDialog->RowAction(LRow)->objectName()));
+          }
+          return 1;
+        });
+  }
+
+  TActionUsedList FActions;
+};
+
+TEST_F(OptionsBarPagesItems, TheDefaultTablesLoadIntoTheirGroups)
+{
+  auto LMenu = Make(KMenuBarItemsKind, DefaultMenuBarItems());
+  ASSERT_EQ(LMenu->Model->rowCount(), 6);
+  const int LSizes[] = {23, 24, 19, 23, 15, 7};
+  for (int LGroup = 0; LGroup < 6; ++LGroup)
+  {
+    EXPECT_EQ(LMenu->Model->item(LGroup)->rowCount(), LSizes[LGroup]) << LGroup;
+    EXPECT_TRUE(LMenu->VirtualDrawTree->isExpanded(LMenu->Model->item(LGroup)->index())) << LGroup;
+  }
+  EXPECT_EQ(LMenu->StoredValues(), DefaultMenuBarItems());
+  EXPECT_TRUE(IsUsed(FActions, QStringLiteral("ActionFileExit")));
+  auto LRollOut = Make(KRollOutMenuItemsKind, DefaultRollOutMenuItems());
+  EXPECT_EQ(LRollOut->StoredValues().size(), 106);
+  auto LToolbar = Make(KToolbarItemsKind, DefaultToolbarItems());
+  EXPECT_EQ(LToolbar->Model->rowCount(), 43);
+  EXPECT_EQ(LToolbar->StoredValues(), DefaultToolbarItems());
+  // A new group whenever the key changes; an unknown name is a divider.
+  auto LMixed = Make(KMenuBarItemsKind,
+                     {"TabSheetEdit:ActionEditCut", "TabSheetFile:ActionNoSuch", "TabSheetEdit:ActionEditCopy"});
+  EXPECT_EQ(LMixed->Model->rowCount(), 3);
+  EXPECT_EQ(LMixed->StoredValues(),
+            QStringList({"TabSheetEdit:ActionEditCut", "TabSheetFile:-", "TabSheetEdit:ActionEditCopy"}));
+}
+
+TEST_F(OptionsBarPagesItems, StoredKeysAreIgnoredAndLinesLoadInFileOrder)
+{
+  QTemporaryDir LDir;
+  const QString LPath = LDir.filePath(QStringLiteral("s.ini"));
+  {
+    TIniFile LIni(LPath);
+    LIni.WriteString(QStringLiteral("ToolbarItems"), QStringLiteral("5"), QStringLiteral("ActionFileOpen"));
+    LIni.WriteString(QStringLiteral("ToolbarItems"), QStringLiteral("2"), QStringLiteral("-"));
+    LIni.WriteString(QStringLiteral("ToolbarItems"), QStringLiteral("9"), QStringLiteral("ActionFileNew"));
+    LIni.UpdateFile();
+  }
+  TIniFile LIni(LPath);
+  auto LPage = Make(KToolbarItemsKind, ReadBarItems(&LIni, KToolbarList));
+  EXPECT_EQ(LPage->StoredValues(), QStringList({"ActionFileOpen", "-", "ActionFileNew"}));
+}
+
+TEST_F(OptionsBarPagesItems, DropsAndMovesKeepItemsInPlaceAndTakeTheNewGroupsKey)
+{
+  auto LPage = Make(KMenuBarItemsKind, DefaultMenuBarItems());
+  // A group is never dragged.
+  EXPECT_FALSE(LPage->MoveByDrop(LPage->Model->item(0), Item(*LPage, 1, 0)));
+  EXPECT_FALSE(LPage->IsChanged());
+  // Into the Edit group, after its third item (a larger place).
+  QStandardItem* LExit = Item(*LPage, 0, 22);
+  ASSERT_TRUE(LPage->MoveByDrop(LExit, Item(*LPage, 1, 2)));
+  EXPECT_TRUE(LPage->IsChanged());
+  EXPECT_EQ(LPage->StoredValues()[22], "TabSheetEdit:ActionEditUndo");
+  // Within a group: before a target in front of it.
+  ASSERT_TRUE(LPage->MoveByDrop(Item(*LPage, 0, 1), Item(*LPage, 0, 0)));
+  EXPECT_EQ(LPage->StoredValues().mid(0, 2),
+            QStringList({"TabSheetFile:ActionFileOpen", "TabSheetFile:ActionFileNew"}));
+  // On a group: its first item.
+  ASSERT_TRUE(LPage->MoveByDrop(Item(*LPage, 5, 6), LPage->Model->item(4)));
+  EXPECT_EQ(Item(*LPage, 4, 0)->data(CBarItemNameRole).toString(), "ActionHelpAboutScrivora");
+  EXPECT_TRUE(LPage->StoredValues().contains("TabSheetTools:ActionHelpAboutScrivora"));
+  EXPECT_TRUE(LPage->StoredValues().contains("TabSheetEdit:ActionFileExit"));
+
+  // Move up and down only within a group.
+  Select(*LPage, Item(*LPage, 1, 0));
+  EXPECT_FALSE(LPage->ActionMoveUp->isEnabled());
+  EXPECT_TRUE(LPage->ActionMoveDown->isEnabled());
+  Select(*LPage, Item(*LPage, 2, 18));
+  EXPECT_FALSE(LPage->ActionMoveDown->isEnabled());
+  Select(*LPage, LPage->Model->item(2));
+  EXPECT_FALSE(LPage->ActionMoveUp->isEnabled());
+  EXPECT_FALSE(LPage->ActionDelete->isEnabled());
+  Select(*LPage, Item(*LPage, 2, 1));
+  LPage->ActionMoveUp->trigger();
+  EXPECT_EQ(Item(*LPage, 2, 0)->data(CBarItemNameRole).toString(), "ActionSearchFindPrevious");
+}
+
+TEST_F(OptionsBarPagesItems, OkWritesTheMarkersAndTheItemsInTreeOrder)
+{
+  QTemporaryDir LDir;
+  const QString LPath = LDir.filePath(QStringLiteral("s.ini"));
+  {
+    auto LPage = Make(KMenuBarItemsKind, DefaultMenuBarItems());
+    Select(*LPage, Item(*LPage, 0, 22));
+    LPage->ActionDelete->trigger();
+    EXPECT_FALSE(IsUsed(FActions, QStringLiteral("ActionFileExit")));
+    TIniFile LIni(LPath);
+    LPage->Finish(true, &LIni);
+    LIni.UpdateFile();
+  }
+  {
+    TIniFile LIni(LPath);
+    EXPECT_TRUE(LIni.ReadBoolean(QStringLiteral("MenubarItemsChanged"), QStringLiteral("Changed"), false));
+    EXPECT_FALSE(LIni.SectionExists(QStringLiteral("MenubarItemsReset")));
+    QStringList LLines;
+    LIni.ReadSectionValues(QStringLiteral("MenuBarItems"), LLines);
+    ASSERT_EQ(LLines.size(), 110);
+    EXPECT_EQ(LLines.first(), "0=TabSheetFile:ActionFileNew");
+    EXPECT_EQ(LLines[21], "21=TabSheetFile:-");
+    EXPECT_EQ(LLines[22], "22=TabSheetEdit:ActionEditUndo");
+  }
+  // Reset alone: only the reset marker, and the items fall back to the
+  // defaults; Cancel writes nothing.
+  {
+    auto LPage = Make(KMenuBarItemsKind, {"TabSheetFile:ActionFileNew"});
+    LPage->ActionReset->trigger();
+    EXPECT_EQ(LPage->StoredValues(), DefaultMenuBarItems());
+    TIniFile LIni(LPath);
+    LPage->Finish(false, &LIni);
+    EXPECT_TRUE(LIni.SectionExists(QStringLiteral("MenuBarItems")));
+    LIni.EraseSection(QStringLiteral("MenubarItemsChanged"));
+    LPage->Finish(true, &LIni);
+    EXPECT_TRUE(LIni.ReadBoolean(QStringLiteral("MenubarItemsReset"), QStringLiteral("Reset"), false));
+    EXPECT_FALSE(LIni.SectionExists(QStringLiteral("MenuBarItems")));
+    EXPECT_FALSE(LIni.SectionExists(QStringLiteral("MenubarItemsChanged")));
+  }
+}
+
+TEST_F(OptionsBarPagesItems, SelectItemsAddsInItsOrderBeforeTheSelectionAndSharesTheUsedFlags)
+{
+  auto LToolbar = Make(KToolbarItemsKind, {"ActionFileNew", "ActionFileOpen"});
+  auto LMenu = Make(KMenuBarItemsKind, {"TabSheetFile:ActionFileSave"});
+  Select(*LToolbar, LToolbar->Model->item(1));
+  Pick({"ActionExtraC", "ActionExtraA", "ActionExtraB"});
+  LToolbar->ActionAddButton->trigger();
+  EXPECT_EQ(LToolbar->StoredValues(),
+            QStringList({"ActionFileNew", "ActionExtraA", "ActionExtraB", "ActionExtraC", "ActionFileOpen"}));
+  EXPECT_TRUE(LToolbar->IsChanged());
+  // Placed on the toolbar: not offered by the menu bar until its Reset.
+  QStringList LOffered;
+  Pick({}, &LOffered);
+  LMenu->ActionAddButton->trigger();
+  EXPECT_FALSE(LOffered.contains("ActionExtraA"));
+  EXPECT_FALSE(LOffered.contains("ActionFileSave"));
+  EXPECT_TRUE(LOffered.contains("ActionEditCut"));
+  LMenu->ActionReset->trigger();
+  LOffered.clear();
+  LMenu->ActionAddButton->trigger();
+  EXPECT_TRUE(LOffered.contains("ActionExtraA"));
+  EXPECT_FALSE(LOffered.contains("ActionEditCut"));
+  // On a group node with items: at the top of that group.
+  Select(*LMenu, LMenu->Model->item(1));
+  Pick({"ActionExtraB"});
+  LMenu->ActionAddButton->trigger();
+  EXPECT_EQ(LMenu->StoredValues()[23], "TabSheetEdit:ActionExtraB");
+}
+
+} // namespace
+} // namespace OptionsBarItemsTest
