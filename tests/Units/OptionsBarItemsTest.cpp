@@ -8,7 +8,13 @@
 #include "Scrivora.Dialog.Options.BarItems.h"
 #include "Scrivora.Frame.Options.BarItems.h"
 #include "Scrivora.Main.Bars.h"
+#include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -244,6 +250,98 @@ TEST_F(OptionsBarPagesItems, SelectItemsAddsInItsOrderBeforeTheSelectionAndShare
   Pick({"ActionExtraB"});
   LMenu->ActionAddButton->trigger();
   EXPECT_EQ(LMenu->StoredValues()[23], "TabSheetEdit:ActionExtraB");
+}
+
+// The program as a person uses it: the menu bar edited in the dialog, the
+// bar rebuilt after OK, Cancel after Reset keeping the user's items.
+class OptionsBarPagesItemsProbe : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    QDir().mkpath(FHome.filePath(QStringLiteral("config/probe")));
+    QFile LFile(Settings());
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write("[Options]\r\nMenuBarVisible=True\r\nToolbarVisible=True\r\n[MenuBarItems]\r\n");
+  }
+  QString Settings() const { return FHome.filePath(QStringLiteral("config/probe/probe.ini")); }
+  QJsonObject Last(const TProbeRun& ARun, const char* AKey) const
+  {
+    QJsonObject LFound;
+    for (const QString& LLine : ARun.Lines())
+    {
+      const QJsonObject LObject = QJsonDocument::fromJson(LLine.toUtf8()).object();
+      if (LObject.contains(QLatin1String(AKey)))
+        LFound = LObject;
+    }
+    return LFound;
+  }
+  QStringList Items() const
+  {
+    TIniFile LIni(Settings());
+    QStringList LLines;
+    LIni.ReadSectionValues(QStringLiteral("MenuBarItems"), LLines);
+    return LLines;
+  }
+
+  QTemporaryDir FHome;
+};
+
+TEST_F(OptionsBarPagesItemsProbe, DeletingAnItemRebuildsTheMenuBarWithoutIt)
+{
+  // Row 23 of the tree: File's last item, under its group node.
+  const TProbeRun LRun = RunProbeProgram(
+      {"main-window", "options", "page:46", "select:23", "action:ActionDelete", "ok", "state"}, FHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QJsonArray LFile =
+      Last(LRun, "bars").value("bars").toObject().value("menuBar").toObject().value("TabSheetFile").toArray();
+  ASSERT_FALSE(LFile.isEmpty()) << LRun.Out.constData();
+  EXPECT_FALSE(LFile.contains(QStringLiteral("ActionFileExit")));
+  EXPECT_TRUE(LFile.contains(QStringLiteral("ActionFileNew")));
+  const QStringList LItems = Items();
+  ASSERT_EQ(LItems.size(), 110);
+  EXPECT_EQ(LItems.first(), "0=TabSheetFile:ActionFileNew");
+  EXPECT_EQ(LItems.last(), "109=TabSheetHelp:ActionHelpAboutScrivora");
+  TIniFile LIni(Settings());
+  EXPECT_FALSE(LIni.SectionExists(QStringLiteral("MenubarItemsChanged")));
+
+  // Reset, then Cancel: the items as they were.
+  const TProbeRun LCancel =
+      RunProbeProgram({"main-window", "options", "page:46", "action:ActionReset", "cancel"}, FHome.path());
+  ASSERT_EQ(LCancel.ExitCode, 0) << LCancel.Error.constData();
+  EXPECT_EQ(Items(), LItems);
+}
+
+TEST_F(OptionsBarPagesItemsProbe, SelectItemsIsAnsweredAndDragsGoThroughTheTree)
+{
+  const TProbeRun LRun = RunProbeProgram({"main-window", "--answers", "pick:ActionEditCut+ActionFileExit", "options",
+                                          "page:81", "select:1", "action:ActionAddButton", "drag:0:2", "rows", "ok"},
+                                         FHome.path());
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
+  const QJsonArray LOffered = Last(LRun, "selectItems").value("selectItems").toArray();
+  EXPECT_TRUE(LOffered.contains(QStringLiteral("ActionEditCut")));
+  EXPECT_FALSE(LOffered.contains(QStringLiteral("ActionFileNew")));
+  const QJsonArray LRows = Last(LRun, "rows").value("rows").toArray();
+  QStringList LActions;
+  for (const QJsonValue& LRow : LRows)
+    LActions.append(LRow.toObject().value("action").toString());
+  // New, picked in the dialog's order before Open; then New dropped after
+  // the third row.
+  ASSERT_GE(LActions.size(), 4);
+  EXPECT_EQ(LActions.mid(0, 4), QStringList({"ActionFileExit", "ActionEditCut", "ActionFileNew", "ActionFileOpen"}));
+  TIniFile LIni(Settings());
+  EXPECT_FALSE(LIni.SectionExists(QStringLiteral("ToolbarItemsChanged")));
+  QStringList LLines;
+  LIni.ReadSectionValues(QStringLiteral("ToolbarItems"), LLines);
+  ASSERT_FALSE(LLines.isEmpty());
+  EXPECT_EQ(LLines.first(), "0=ActionFileExit");
+
+  // Without a settings file nothing is written.
+  QTemporaryDir LNoIni;
+  const TProbeRun LWithout = RunProbeProgram(
+      {"main-window", "--arg", "-noini", "options", "page:81", "action:ActionAddDivider", "ok"}, LNoIni.path());
+  ASSERT_EQ(LWithout.ExitCode, 0) << LWithout.Error.constData();
+  EXPECT_FALSE(QFile::exists(LNoIni.filePath(QStringLiteral("config/probe/probe.ini"))));
 }
 
 } // namespace
