@@ -310,6 +310,19 @@ TEST_F(OptionsBarPagesItemsProbe, DeletingAnItemRebuildsTheMenuBarWithoutIt)
       RunProbeProgram({"main-window", "options", "page:46", "action:ActionReset", "cancel"}, FHome.path());
   ASSERT_EQ(LCancel.ExitCode, 0) << LCancel.Error.constData();
   EXPECT_EQ(Items(), LItems);
+
+  // Reset, another page and back, then OK: the defaults again, and the bar
+  // shows them.
+  const TProbeRun LReset = RunProbeProgram(
+      {"main-window", "options", "page:46", "action:ActionReset", "page:47", "page:46", "rows", "ok", "state"},
+      FHome.path());
+  ASSERT_EQ(LReset.ExitCode, 0) << LReset.Error.constData();
+  EXPECT_EQ(Last(LReset, "rows").value("rows").toArray().size(), 117);
+  EXPECT_TRUE(Items().isEmpty());
+  EXPECT_FALSE(TIniFile(Settings()).SectionExists(QStringLiteral("MenubarItemsReset")));
+  const QJsonArray LShown =
+      Last(LReset, "bars").value("bars").toObject().value("menuBar").toObject().value("TabSheetFile").toArray();
+  EXPECT_TRUE(LShown.contains(QStringLiteral("ActionFileExit")));
 }
 
 TEST_F(OptionsBarPagesItemsProbe, SelectItemsIsAnsweredAndDragsGoThroughTheTree)
