@@ -203,6 +203,21 @@ QStandardItem* TOptionsBarItemsFrame::NewItem(const QString& AGroup, TAction* AA
   return LItem;
 }
 
+QStandardItem* TOptionsBarItemsFrame::StoredItem(const QString& AGroup, const QString& AName)
+{
+  TAction* LAction = TakeAction(AName);
+  QStandardItem* LItem = NewItem(AGroup, LAction);
+  if (LAction || AName == u"-" || !FActionList)
+    return LItem;
+  // An action this program lacks (yet) is not turned into a divider on the
+  // next write: the user's line stays.
+  for (const std::unique_ptr<TActionUsed>& LEntry : *FActionList)
+    if (LEntry && LEntry->Action && LEntry->Action->objectName() == AName)
+      return LItem;
+  LItem->setData(AName, CBarItemKeptRole);
+  return LItem;
+}
+
 QStandardItem* TOptionsBarItemsFrame::NewGroup(const QString& AGroup) const
 {
   auto* LItem = new QStandardItem;
@@ -230,7 +245,7 @@ void TOptionsBarItemsFrame::BuildItems(const QStringList& AValues)
   {
     if (!FKind.Grouped)
     {
-      Model->appendRow(NewItem(QString(), TakeAction(LValue)));
+      Model->appendRow(StoredItem(QString(), LValue));
       continue;
     }
     const TBarEntry LEntry = SplitBarEntry(LValue);
@@ -240,7 +255,7 @@ void TOptionsBarItemsFrame::BuildItems(const QStringList& AValues)
       Model->appendRow(LGroup);
       LPreviousKey = LEntry.Container;
     }
-    LGroup->appendRow(NewItem(LEntry.Container, TakeAction(LEntry.Action)));
+    LGroup->appendRow(StoredItem(LEntry.Container, LEntry.Action));
   }
   VirtualDrawTree->expandAll();
   SelectItem(Model->item(0));
@@ -486,7 +501,10 @@ QStringList TOptionsBarItemsFrame::StoredValues() const
   QStringList LValues;
   const auto LAdd = [this, &LValues](const QStandardItem* AItem)
   {
-    const QString LName = ActionOf(AItem) ? AItem->data(CBarItemNameRole).toString() : QStringLiteral("-");
+    const QString LKept = AItem->data(CBarItemKeptRole).toString();
+    const QString LName = ActionOf(AItem)   ? AItem->data(CBarItemNameRole).toString()
+                          : LKept.isEmpty() ? QStringLiteral("-")
+                                            : LKept;
     LValues.append(FKind.Grouped ? AItem->data(CBarItemGroupRole).toString() + u':' + LName : LName);
   };
   for (int LRow = 0; LRow < Model->rowCount(); ++LRow)

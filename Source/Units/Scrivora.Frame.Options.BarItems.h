@@ -14,6 +14,7 @@ constexpr int CBarItemNameRole = Qt::UserRole + 41;   // the action's name, "-" 
 constexpr int CBarItemGroupRole = Qt::UserRole + 42;  // the group key of an item
 constexpr int CBarItemRootRole = Qt::UserRole + 43;   // a group node
 constexpr int CBarItemDropDownRole = Qt::UserRole + 44;
+constexpr int CBarItemKeptRole = Qt::UserRole + 45; // a stored name no action has, written back as it was
 
 // What differs between the three bars.
 struct TBarItemsKind
@@ -82,6 +83,9 @@ protected:
 
 private:
   QStandardItem* NewItem(const QString& AGroup, TAction* AAction) const;
+  // The node of a stored line: its action, or a divider that keeps a name
+  // no action of this program has.
+  QStandardItem* StoredItem(const QString& AGroup, const QString& AName);
   QStandardItem* NewGroup(const QString& AGroup) const;
   TAction* TakeAction(const QString& AName);
   static QStandardItem* ParentOf(QStandardItem* AItem);

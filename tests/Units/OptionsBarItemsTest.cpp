@@ -123,12 +123,14 @@ TEST_F(OptionsBarPagesItems, TheDefaultTablesLoadIntoTheirGroups)
   auto LToolbar = Make(KToolbarItemsKind, DefaultToolbarItems());
   EXPECT_EQ(LToolbar->Model->rowCount(), 43);
   EXPECT_EQ(LToolbar->StoredValues(), DefaultToolbarItems());
-  // A new group whenever the key changes; an unknown name is a divider.
+  // A new group whenever the key changes; a name no action has shows as a
+  // divider and is written back as it stood.
   auto LMixed = Make(KMenuBarItemsKind,
                      {"TabSheetEdit:ActionEditCut", "TabSheetFile:ActionNoSuch", "TabSheetEdit:ActionEditCopy"});
   EXPECT_EQ(LMixed->Model->rowCount(), 3);
   EXPECT_EQ(LMixed->StoredValues(),
-            QStringList({"TabSheetEdit:ActionEditCut", "TabSheetFile:-", "TabSheetEdit:ActionEditCopy"}));
+            QStringList({"TabSheetEdit:ActionEditCut", "TabSheetFile:ActionNoSuch", "TabSheetEdit:ActionEditCopy"}));
+  EXPECT_EQ(LMixed->Model->item(1)->child(0)->data(CBarItemNameRole).toString(), "-");
 }
 
 TEST_F(OptionsBarPagesItems, StoredKeysAreIgnoredAndLinesLoadInFileOrder)
