@@ -61,8 +61,8 @@ struct TBusyCursor
 } // namespace
 
 TTranslateForm::TTranslateForm(QWidget* AOwner)
-    : TMyForm(AOwner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                          Qt::WindowCloseButtonHint)
+    : TMyForm(AOwner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
   setObjectName(QStringLiteral("TranslateForm"));
   setWindowTitle(QStringLiteral("Google Translate"));
