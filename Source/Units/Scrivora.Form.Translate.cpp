@@ -173,16 +173,12 @@ TTranslateForm::TTranslateForm(QWidget* AOwner)
   }
 
   connect(ActionTranslateLeftToRight, &QAction::triggered, this,
-          [this]
-          {
-            ProtectEvent([this]
-                         { Translate(ComboBoxLanguageLeft, VellocLeft, ComboBoxLanguageRight, VellocRight); });
+          [this] {
+            ProtectEvent([this] { Translate(ComboBoxLanguageLeft, VellocLeft, ComboBoxLanguageRight, VellocRight); });
           });
   connect(ActionTranslateRightToLeft, &QAction::triggered, this,
-          [this]
-          {
-            ProtectEvent([this]
-                         { Translate(ComboBoxLanguageRight, VellocRight, ComboBoxLanguageLeft, VellocLeft); });
+          [this] {
+            ProtectEvent([this] { Translate(ComboBoxLanguageRight, VellocRight, ComboBoxLanguageLeft, VellocLeft); });
           });
   const auto LOnEditor = [this](TAction* AAction, void (*AWork)(TVelloc*))
   {
@@ -205,7 +201,8 @@ TTranslateForm::TTranslateForm(QWidget* AOwner)
   LOnEditor(ActionUndo, [](TVelloc* AEditor) { AEditor->DoUndo(); });
   LOnEditor(ActionRedo, [](TVelloc* AEditor) { AEditor->DoRedo(); });
   for (QComboBox* LBox : {ComboBoxLanguageLeft, ComboBoxLanguageRight})
-    connect(LBox, &QComboBox::currentIndexChanged, this, [this] { ProtectEvent([this] { ComboBoxLanguageChange(); }); });
+    connect(LBox, &QComboBox::currentIndexChanged, this,
+            [this] { ProtectEvent([this] { ComboBoxLanguageChange(); }); });
   connect(qApp, &QApplication::focusChanged, this, [this] { UpdateEditorActions(); });
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateEditorActions(); });
   resize(784, 361);

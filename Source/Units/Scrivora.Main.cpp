@@ -4,8 +4,8 @@
 #include "Scrivora.Form.CharacterMap.h"
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
-#include "Scrivora.Form.Translate.h"
 #include "Scrivora.Form.Shortcuts.h"
+#include "Scrivora.Form.Translate.h"
 #include "Scrivora.Update.h"
 
 #include "Action.h"
