@@ -13,7 +13,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -240,3 +245,84 @@ TEST_F(TranslateForm_, InPlaceTranslationReplacesTheSelectionAsOneUndoStepAndKee
 }
 
 } // namespace TranslateFormTest
+
+namespace TranslateFormProbeTest
+{
+
+using TranslateTestServer::TTranslateServer;
+
+// The probe run while this process's event loop keeps the server answering.
+QStringList RunServed(const QStringList& AArguments, int& AExitCode)
+{
+  QProcess LProbe;
+  LProbe.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+  LProbe.start(ProbePath(), AArguments);
+  EXPECT_TRUE(LProbe.waitForStarted());
+  EXPECT_TRUE(QTest::qWaitFor([&LProbe] { return LProbe.state() == QProcess::NotRunning; }, 60000));
+  if (LProbe.state() != QProcess::NotRunning)
+  {
+    LProbe.kill();
+    LProbe.waitForFinished();
+  }
+  AExitCode = LProbe.exitStatus() == QProcess::NormalExit ? LProbe.exitCode() : -1;
+  EXPECT_EQ(AExitCode, 0) << LProbe.readAllStandardError().toStdString();
+  return QString::fromUtf8(LProbe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QJsonObject Controls(const QString& ALine)
+{
+  return QJsonDocument::fromJson(ALine.toUtf8()).object()[QStringLiteral("controls")].toObject();
+}
+
+TEST(TranslateFormProbe, ScriptedWindowReportsBothIndexesAndTranslatesFromTheServer)
+{
+  TTranslateServer LServer;
+  const QString LBase = TranslateServiceBase().toString();
+  int LExit = -1;
+  const QStringList LLines =
+      RunServed({"dialog-run", "TranslateForm", "--url", LBase, "dump", "keys:ComboBoxLanguageLeft=Return", "dump",
+                 "select:ComboBoxLanguageLeft=English", "dump", "select:ComboBoxLanguageRight=German",
+                 "type:VellocLeft=Hello", "action:ActionTranslateLeftToRight", "dump"},
+                LExit);
+  ASSERT_EQ(LExit, 0);
+  const QStringList LDumps = LLines.filter(QRegularExpression(QStringLiteral("^\\{")));
+  ASSERT_EQ(LDumps.size(), 4) << LLines.join(u'\n').toStdString();
+  EXPECT_EQ(LLines.filter(QStringLiteral("languages ")),
+            (QStringList{QStringLiteral("languages 26 -1"), QStringLiteral("languages 26 36")}));
+  const QJsonObject LFirst = Controls(LDumps[0]);
+  QStringList LNames;
+  for (const QJsonValue& LItem : LFirst[QStringLiteral("ComboBoxLanguageLeft")][QStringLiteral("items")].toArray())
+    LNames.append(LItem.toString());
+  ASSERT_EQ(LNames.size(), 134);
+  for (int32_t LIndex = 0; LIndex < 134; ++LIndex)
+    EXPECT_EQ(LNames[LIndex], LanguageDataModule().GetGoogleLanguageNameByIndex(LIndex));
+  EXPECT_EQ(LFirst[QStringLiteral("ComboBoxLanguageRight")][QStringLiteral("count")].toInt(), 134);
+  EXPECT_FALSE(LFirst[QStringLiteral("TranslateLeftToRight")][QStringLiteral("enabled")].toBool());
+  EXPECT_FALSE(LFirst[QStringLiteral("TranslateRightToLeft")][QStringLiteral("enabled")].toBool());
+  EXPECT_EQ(QJsonDocument::fromJson(LDumps[1].toUtf8()).object()[QStringLiteral("focus")].toString(),
+            QStringLiteral("VellocLeft"));
+  EXPECT_FALSE(Controls(LDumps[2])[QStringLiteral("TranslateLeftToRight")][QStringLiteral("enabled")].toBool());
+  const QJsonObject LLast = Controls(LDumps[3]);
+  EXPECT_TRUE(LLast[QStringLiteral("TranslateRightToLeft")][QStringLiteral("enabled")].toBool());
+  EXPECT_EQ(LLast[QStringLiteral("VellocRight")][QStringLiteral("text")].toString(), QStringLiteral("Hallo"));
+  EXPECT_EQ(LServer.Requests.size(), 1);
+}
+
+TEST(TranslateFormProbe, AFailedRequestInTheWindowKeepsTheOldTextWithOneMessage)
+{
+  TTranslateServer LServer;
+  LServer.Status = 429;
+  int LExit = -1;
+  const QStringList LLines =
+      RunServed({"dialog-run", "TranslateForm", "--url", TranslateServiceBase().toString(),
+                 "select:ComboBoxLanguageLeft=English", "select:ComboBoxLanguageRight=German",
+                 "type:VellocRight=old text", "type:VellocLeft=Hello", "action:ActionTranslateLeftToRight", "dump"},
+                LExit);
+  ASSERT_EQ(LExit, 0);
+  EXPECT_EQ(LLines.filter(QRegularExpression(QStringLiteral("^error "))).size(), 1) << LLines.join(u'\n').toStdString();
+  ASSERT_FALSE(LLines.isEmpty());
+  EXPECT_EQ(Controls(LLines.last())[QStringLiteral("VellocRight")][QStringLiteral("text")].toString(),
+            QStringLiteral("old text"));
+}
+
+} // namespace TranslateFormProbeTest
