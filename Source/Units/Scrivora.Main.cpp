@@ -5,6 +5,7 @@
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
 #include "Scrivora.Form.Shortcuts.h"
+#include "Scrivora.Form.Translate.h"
 #include "Scrivora.Update.h"
 
 #include "Action.h"
@@ -238,6 +239,7 @@ void TMainForm::FormCreate()
   RegisterCompareOperations();
   RegisterUpdateOperations();
   RegisterConvertOperations();
+  RegisterTranslateOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
   RegisterHelpWindowOperations();
