@@ -1,3 +1,4 @@
+#include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
 
 #include "../RaRuraru/FoundationTestSupport.h"
@@ -313,6 +314,11 @@ TEST(MainForm, HandOffTextsWaitForTheFirstShowAndGoToTheActiveColumn)
   const TCommandErrorWriter LOldWriter =
       SetCommandErrorWriter([&LReports](const QString& AMessage) { LReports.append(AMessage); });
   const auto LRestoreWriter = qScopeGuard([&] { SetCommandErrorWriter(LOldWriter); });
+  // A command without an operation: taken away here, whatever the window has.
+  const TCommandOperation LSelectActive =
+      SetCommandOperation(TEditorCommand::ecSelectActiveFileFromDirectory, TCommandOperation());
+  const auto LRestoreSelectActive =
+      qScopeGuard([&] { SetCommandOperation(TEditorCommand::ecSelectActiveFileFromDirectory, LSelectActive); });
   const QString LMissing = LHome.Work() + "/x.cf";
   LForm.HandleCopyDataText(LA);
   LForm.HandleCopyDataText(":SelectActiveFileFromDirectory");

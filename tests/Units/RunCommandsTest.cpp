@@ -355,6 +355,11 @@ TEST(RunCommandWindow, TextsRunThroughTheDispatcherOrAreReported)
     QStringList Reports;
     QStringList Tabs;
   };
+  // A command without an operation: taken away here, whatever the window has.
+  const TCommandOperation LSelectActive =
+      SetCommandOperation(TEditorCommand::ecSelectActiveFileFromDirectory, TCommandOperation());
+  const auto LRestoreSelectActive =
+      qScopeGuard([&] { SetCommandOperation(TEditorCommand::ecSelectActiveFileFromDirectory, LSelectActive); });
   const QString LOpen = "FileOpen(\"" + LParens + "\")";
   const TRow LRows[] = {
       {":filenew", {}, {}, {"Untitled2"}},
