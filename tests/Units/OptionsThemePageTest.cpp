@@ -12,6 +12,7 @@
 #include "ModalRunner.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,6 +218,45 @@ TEST_F(OptionsThemePage, PlainThemeNames)
     EXPECT_EQ(IsPlainThemeName(QString::fromUtf16(LCase.Name)), LCase.Plain)
         << QString::fromUtf16(LCase.Name).toStdString();
   EXPECT_FALSE(IsPlainThemeName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
+}
+
+// The program itself: a red editor background chosen in the inspector
+// reaches the theme file in the user's folder and the open document on OK;
+// Cancel writes no file and keeps the colour.
+TEST(OptionsThemePageProbe, OkWritesTheUsersThemeFileAndRepaintsTheDocument)
+{
+  for (const bool LOk : {true, false})
+  {
+    SCOPED_TRACE(LOk);
+    QTemporaryDir LHome;
+    const QString LText = LHome.filePath(QStringLiteral("notes.txt"));
+    QFile LFile(LText);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write("Some text.\n");
+    LFile.close();
+    const TProbeRun LRun = RunProbeProgram(
+        {QStringLiteral("main-window"), QStringLiteral("open:") + LText, QStringLiteral("options"),
+         QStringLiteral("page:%1").arg(CThemePage), QStringLiteral("inspector:%1=Red").arg(CBackground),
+         QStringLiteral("inspector"), LOk ? QStringLiteral("ok") : QStringLiteral("cancel"), QStringLiteral("editor")},
+        LHome.path());
+    ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.toStdString();
+    const QStringList LLines = LRun.Lines();
+    const QString LRow = LLines.filter(QStringLiteral("\"path\":\"Colors/Editor/EditorBackground\"")).value(0);
+    EXPECT_TRUE(LRow.contains(QStringLiteral("\"value\":\"Red\""))) << LRow.toStdString();
+    EXPECT_TRUE(LRow.contains(QStringLiteral("\"modified\":true"))) << LRow.toStdString();
+    EXPECT_EQ(LLines.contains(QStringLiteral("Colors.EditorBackground=$000000FF")), LOk);
+    QStringList LThemeFiles;
+    for (QDirIterator LFiles(LHome.path(), {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+         LFiles.hasNext();)
+      LThemeFiles.append(QDir(LHome.path()).relativeFilePath(LFiles.next()));
+    if (LOk)
+    {
+      ASSERT_EQ(LThemeFiles.size(), 1) << LThemeFiles.join(u',').toStdString();
+      EXPECT_TRUE(LThemeFiles.first().endsWith(QStringLiteral("Themes/Windows 11 Dark.json")));
+    }
+    else
+      EXPECT_EQ(LThemeFiles, QStringList());
+  }
 }
 
 } // namespace OptionsThemePageTest
