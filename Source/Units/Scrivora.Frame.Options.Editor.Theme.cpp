@@ -103,6 +103,8 @@ public:
     ThemeInspector = new TThemeInspector(Splitter);
     ThemeInspector->setObjectName(QStringLiteral("ThemeInspector"));
     ThemeInspector->setMinimumWidth(45);
+    ThemeInspector->header()->resizeSection(0, 186);
+    ThemeInspector->header()->resizeSection(1, 170);
     PanelVelloc = new QWidget(Splitter);
     PanelVelloc->setObjectName(QStringLiteral("PanelVelloc"));
     auto* LPreview = new QVBoxLayout(PanelVelloc);
@@ -129,6 +131,7 @@ public:
     LPreview->addWidget(Velloc, 1);
     Splitter->addWidget(ThemeInspector);
     Splitter->addWidget(PanelVelloc);
+    Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({360, 400});
     PageLayout()->addWidget(Splitter, 1);
