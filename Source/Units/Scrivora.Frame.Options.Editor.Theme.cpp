@@ -70,19 +70,33 @@ void SelectByName(QComboBox* ACombo, const QString& AName)
   ACombo->setCurrentIndex(LIndex >= 0 ? LIndex : 0);
 }
 
+// The captioned controls as rows, so the options search finds the page by
+// them; the page places them itself.
+TOptionPageDeclaration ThemeRows()
+{
+  using enum TOptionControl;
+  return {TOptionStore::osOptions,
+          {
+              {.Control = ocLabel, .Name = "LabelTheme", .Caption = "Theme"},
+              {.Control = ocButton, .Name = "ButtonNew", .Caption = "New"},
+              {.Control = ocButton, .Name = "ButtonSaveAs", .Caption = "Save as"},
+              {.Control = ocButton, .Name = "ButtonReset", .Caption = "Reset"},
+              {.Control = ocLabel, .Name = "LabelHighlighter", .Caption = "Highlighter"},
+          }};
+}
+
 class TOptionsEditorThemeFrame : public TMyOptionsBaseFrame
 {
 public:
   explicit TOptionsEditorThemeFrame(QWidget* AOwner)
-      : TMyOptionsBaseFrame(AOwner, QStringLiteral("OptionsEditorThemeFrame"))
+      : TMyOptionsBaseFrame(AOwner, QStringLiteral("OptionsEditorThemeFrame"), ThemeRows())
   {
     PanelTop = new TMyPanel(this);
     PanelTop->setObjectName(QStringLiteral("PanelTop"));
     auto* LTop = new QHBoxLayout(PanelTop);
     LTop->setContentsMargins(0, 0, 0, 5);
     auto* LThemeColumn = new QVBoxLayout;
-    LabelTheme = new QLabel(QStringLiteral("Theme"), PanelTop);
-    LabelTheme->setObjectName(QStringLiteral("LabelTheme"));
+    LabelTheme = Take<QLabel>("LabelTheme");
     ComboBoxTheme = new TMyComboBox(PanelTop);
     ComboBoxTheme->setObjectName(QStringLiteral("ComboBoxTheme"));
     ComboBoxTheme->setFixedWidth(245);
@@ -91,9 +105,9 @@ public:
     LThemeColumn->addWidget(LabelTheme);
     LThemeColumn->addWidget(ComboBoxTheme);
     LTop->addLayout(LThemeColumn);
-    ButtonNew = AddButton(LTop, "ButtonNew", QStringLiteral("New"));
-    ButtonSaveAs = AddButton(LTop, "ButtonSaveAs", QStringLiteral("Save as"));
-    ButtonReset = AddButton(LTop, "ButtonReset", QStringLiteral("Reset"));
+    ButtonNew = AddButton(LTop, "ButtonNew");
+    ButtonSaveAs = AddButton(LTop, "ButtonSaveAs");
+    ButtonReset = AddButton(LTop, "ButtonReset");
     LTop->addStretch();
     PageLayout()->addWidget(PanelTop);
 
@@ -113,8 +127,7 @@ public:
     PanelHighlighter->setObjectName(QStringLiteral("PanelHighlighter"));
     auto* LHighlighter = new QVBoxLayout(PanelHighlighter);
     LHighlighter->setContentsMargins(0, 0, 0, 0);
-    LabelHighlighter = new QLabel(QStringLiteral("Highlighter"), PanelHighlighter);
-    LabelHighlighter->setObjectName(QStringLiteral("LabelHighlighter"));
+    LabelHighlighter = Take<QLabel>("LabelHighlighter");
     ComboBoxHighlighter = new TMyComboBox(PanelHighlighter);
     ComboBoxHighlighter->setObjectName(QStringLiteral("ComboBoxHighlighter"));
     ComboBoxHighlighter->setFixedWidth(241);
@@ -225,10 +238,18 @@ private:
     QByteArray Json;                      // the whole theme as it would be written
   };
 
-  QPushButton* AddButton(QHBoxLayout* ALayout, const char* AName, const QString& ACaption)
+  // A control of the rows, out of the page's column, for a layout of ours.
+  template <typename T> T* Take(const char* AName)
   {
-    auto* LButton = new QPushButton(ACaption, PanelTop);
-    LButton->setObjectName(QString::fromLatin1(AName));
+    auto* LWidget = qobject_cast<T*>(Control(QString::fromLatin1(AName)));
+    if (LWidget && LWidget->parentWidget() && LWidget->parentWidget()->layout())
+      LWidget->parentWidget()->layout()->removeWidget(LWidget);
+    return LWidget;
+  }
+
+  QPushButton* AddButton(QHBoxLayout* ALayout, const char* AName)
+  {
+    auto* LButton = Take<QPushButton>(AName);
     LButton->setMinimumSize(75, 23);
     ALayout->addWidget(LButton, 0, Qt::AlignBottom);
     return LButton;

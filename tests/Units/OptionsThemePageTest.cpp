@@ -1,6 +1,7 @@
 #include "MyControl.ThemeInspector.h"
 #include "OptionPageFixture.h"
 #include "RaRuraru.FileUtils.h"
+#include "RaRuraru.IniFile.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Frame.Options.Editor.Theme.h"
@@ -204,6 +205,58 @@ TEST_F(OptionsThemePage, SaveAsAnExistingNameAsksAndLeavesOneEntry)
   EXPECT_EQ(FThemeBox->currentText(), QStringLiteral("Mine"));
   EXPECT_EQ(Background(), clRed);
   EXPECT_FALSE(FInspector->Modified());
+}
+
+// The page's own section: read when it opens (exact names, else the first
+// item), written when it goes.
+TEST_F(OptionsThemePage, TheLayoutSectionIsReadAndWritten)
+{
+  QTemporaryDir LSettings;
+  const TAppParams LSaved = AppParams;
+  AppParams.IniPath = LSettings.path();
+  AppParams.UseIni = true;
+  const QString LFile = GetAppFilename(TAppFileType::aftIni);
+  {
+    TIniFile LIni(LFile, QStringConverter::Utf8);
+    LIni.WriteString(QStringLiteral("OptionsEditorThemeFrame"), QStringLiteral("Highlighter"), QStringLiteral("JSON"));
+    LIni.WriteString(QStringLiteral("OptionsEditorThemeFrame"), QStringLiteral("ColorTheme"),
+                     QStringLiteral("monokai"));
+    LIni.UpdateFile();
+  }
+  OpenPage();
+  auto* LHighlighter = Get<QComboBox>(QStringLiteral("ComboBoxHighlighter"));
+  EXPECT_EQ(LHighlighter->currentText(), QStringLiteral("JSON"));
+  // The name differs in case: the first item.
+  EXPECT_EQ(FThemeBox->currentIndex(), 0);
+  EXPECT_EQ(FPreview->Text(), FPreview->Highlighter()->Sample());
+  Choose(QStringLiteral("ComboBoxTheme"), QStringLiteral("Monokai"));
+  FPage.reset();
+  TIniFile LIni(LFile, QStringConverter::Utf8);
+  EXPECT_EQ(LIni.ReadString(QStringLiteral("OptionsEditorThemeFrame"), QStringLiteral("ColorTheme"), QString()),
+            QStringLiteral("Monokai"));
+  EXPECT_EQ(LIni.ReadString(QStringLiteral("OptionsEditorThemeFrame"), QStringLiteral("Highlighter"), QString()),
+            QStringLiteral("JSON"));
+  EXPECT_GT(LIni.ReadInteger(QStringLiteral("OptionsEditorThemeFrame"), QStringLiteral("ThemeInspectorWidth"), 0), 0);
+  AppParams = LSaved;
+}
+
+TEST_F(OptionsThemePage, InspectorCaptionsComeFromTheLanguageFile)
+{
+  QTemporaryDir LLanguages;
+  QFile LFile(LLanguages.filePath(QStringLiteral("Testish.lng")));
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  const QString LText = QStringLiteral("\uFEFF[ThemeInspector]\r\nColors=Farben\r\nFontStyles=Schrift=Stile\r\n");
+  LFile.write(reinterpret_cast<const char*>(LText.utf16()), LText.size() * 2);
+  LFile.close();
+  SetLanguagesPath(LLanguages.path());
+  Store(QStringLiteral("Language"), QStringLiteral("Testish"));
+  OpenPage();
+  const QAbstractItemModel* LModel = FInspector->model();
+  EXPECT_EQ(FInspector->CaptionText(LModel->index(0, 0)), QStringLiteral("Farben"));
+  EXPECT_EQ(FInspector->CaptionText(LModel->index(1, 0)), QStringLiteral("Fonts"));
+  EXPECT_EQ(FInspector->CaptionText(LModel->index(2, 0)), QStringLiteral("Schrift=Stile"));
+  FPage.reset();
+  SetLanguagesPath(QString());
 }
 
 TEST_F(OptionsThemePage, PlainThemeNames)
