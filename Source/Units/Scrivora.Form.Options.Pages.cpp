@@ -38,6 +38,7 @@
 #include "Scrivora.Frame.Options.Editor.SyncEdit.h"
 #include "Scrivora.Frame.Options.Editor.TabSheet.h"
 #include "Scrivora.Frame.Options.Editor.Tabulator.h"
+#include "Scrivora.Frame.Options.Editor.Theme.h"
 #include "Scrivora.Frame.Options.Editor.WordWrap.h"
 #include "Scrivora.Frame.Options.Editor.XMLTree.h"
 #include "Scrivora.Frame.Options.FileTypes.h"
@@ -115,7 +116,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {32, "Sync edit", 8, "ActionEditorSyncEdit", "OptionsEditorSyncEditFrame", 139, pnNothing, OptionsEditorSyncEditFrame},
       {33, "Tabs", 8, "ActionEditorTabs", "OptionsEditorTabsFrame", 113, pnNothing, OptionsEditorTabsFrame},
       {34, "Tabulator", 8, "ActionEditorTabulator", "OptionsEditorTabulatorFrame", 114, pnNothing, OptionsEditorTabulatorFrame},
-      {35, "Theme", 8, "ActionEditorTheme", "OptionsEditorThemeFrame", 83, pnNothing, nullptr},
+      {35, "Theme", 8, "ActionEditorTheme", "OptionsEditorThemeFrame", 83, pnNothing, OptionsEditorThemeFrame},
       {36, "Font", 35, "ActionEditorThemeFont", "OptionsEditorFontFrame", 108, pnNothing, OptionsEditorFontFrame},
       {37, "Word wrap", 8, "ActionEditorWordWrap", "OptionsEditorWordWrapFrame", 57, pnNothing, OptionsEditorWordWrapFrame},
       {38, "XML tree", 8, "ActionEditorXMLTree", "OptionsEditorXMLTreeFrame", 116, pnNothing, OptionsEditorXMLTreeFrame},

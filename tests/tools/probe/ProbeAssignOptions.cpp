@@ -234,6 +234,11 @@ void PrintControl(TVelloc& AEditor)
   Line(QStringLiteral("Colors.BookmarkLineBackground"), ColorText(LColors.BookmarkLineBackground()));
   Line(QStringLiteral("Colors.CaretNonBlinkingBackground"), ColorText(LColors.CaretNonBlinkingBackground()));
   Line(QStringLiteral("Colors.CaretNonBlinkingForeground"), ColorText(LColors.CaretNonBlinkingForeground()));
+  // Every other colour of the theme, by name.
+  for (const QString& LName : TVellocColors::Names())
+    if (TColor LColor = 0; LName != u"BookmarkLineBackground" && LName != u"CaretNonBlinkingBackground" &&
+                           LName != u"CaretNonBlinkingForeground" && LColors.ColorByName(LName, LColor))
+      Line(QStringLiteral("Colors.") + LName, ColorText(LColor));
   const QStringList LFontNames = {QStringLiteral("CodeFoldingHint"), QStringLiteral("CompletionProposal"),
                                   QStringLiteral("LineNumbers"),     QStringLiteral("Minimap"),
                                   QStringLiteral("Ruler"),           QStringLiteral("Text")};

@@ -4,6 +4,7 @@
 
 #include "FileDialog.h"
 #include "MyControl.SpinEdit.h"
+#include "MyControl.ThemeInspector.h"
 #include "MyControl.TrackEdit.h"
 #include "Probe.h"
 #include "RaRuraru.FileUtils.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 
 namespace ProbeOptionsDialogSteps
 {
@@ -174,6 +176,93 @@ void SendKey(TOptionsForm& AForm, const QString& AKey)
   const QKeyCombination LKey = LSequence[0];
   QWidget* LTarget = AForm.focusWidget() ? AForm.focusWidget() : &AForm;
   QTest::keyClick(LTarget, LKey.key(), LKey.keyboardModifiers());
+}
+
+// Every node, expanded, in order: depth, path, caption, value, modified.
+QJsonArray InspectorRows(TThemeInspector& AInspector)
+{
+  AInspector.expandAll();
+  QJsonArray LRows;
+  const std::function<void(const QModelIndex&, int)> LAdd = [&](const QModelIndex& AParent, int ADepth)
+  {
+    const QAbstractItemModel* LModel = AInspector.model();
+    for (int LRow = 0; LRow < LModel->rowCount(AParent); ++LRow)
+    {
+      const QModelIndex LIndex = LModel->index(LRow, 0, AParent);
+      const TThemeInspectorNodeRecord* LRecord = AInspector.NodeRecord(LIndex);
+      LRows.append(QJsonObject{
+          {QStringLiteral("depth"), ADepth},
+          {QStringLiteral("path"), AInspector.PathOf(LIndex)},
+          {QStringLiteral("caption"), AInspector.CaptionText(LIndex)},
+          {QStringLiteral("value"), LRecord && (LRecord->IsBoolean || LRecord->IsSetValue)
+                                        ? LRecord->PropertyValue
+                                        : AInspector.DisplayValue(LIndex)},
+          {QStringLiteral("modified"), LRecord && LRecord->PropertyValue != LRecord->OriginalPropertyValue}});
+      LAdd(LIndex, ADepth + 1);
+    }
+  };
+  LAdd(QModelIndex(), 0);
+  return LRows;
+}
+
+// A click on the node's value, as a person edits it: a check box is clicked
+// until it shows the value; an editor gets the value chosen or typed. Empty,
+// or what went wrong.
+QString InspectorSet(TThemeInspector& AInspector, const QString& APath, const QString& AValue)
+{
+  const QModelIndex LNode = AInspector.IndexOfPath(APath);
+  if (!LNode.isValid())
+    return QStringLiteral("no node \"%1\"").arg(APath);
+  for (QModelIndex LParent = LNode.parent(); LParent.isValid(); LParent = LParent.parent())
+    AInspector.expand(LParent);
+  AInspector.scrollTo(LNode);
+  const QModelIndex LCell = LNode.siblingAtColumn(1);
+  const auto LClick = [&]
+  {
+    QTest::mouseClick(AInspector.viewport(), Qt::LeftButton, {}, AInspector.visualRect(LCell).center());
+    QCoreApplication::processEvents();
+  };
+  const TThemeInspectorNodeRecord* LRecord = AInspector.NodeRecord(LNode);
+  if (!AInspector.CanEdit(LCell) && !(LRecord && (LRecord->IsBoolean || LRecord->IsSetValue)))
+    return QStringLiteral("\"%1\" cannot be edited").arg(APath);
+  AInspector.setFocus();
+  if (LRecord->IsBoolean || LRecord->IsSetValue)
+  {
+    for (int LClicks = 0; LClicks < 3 && AInspector.NodeRecord(LNode)->PropertyValue != AValue; ++LClicks)
+      LClick();
+    return AInspector.NodeRecord(LNode)->PropertyValue == AValue ? QString()
+                                                                 : QStringLiteral("\"%1\" stays unchanged").arg(APath);
+  }
+  const auto LEditor = [&AInspector]() -> QWidget*
+  {
+    for (const char* LName : {"ThemeInspectorColorBox", "ThemeInspectorFontBox", "ThemeInspectorSpinEdit"})
+      if (auto* LWidget = AInspector.findChild<QWidget*>(QString::fromLatin1(LName)); LWidget && LWidget->isVisible())
+        return LWidget;
+    return nullptr;
+  };
+  for (int LClicks = 0; LClicks < 2 && !LEditor(); ++LClicks)
+    LClick();
+  QWidget* LWidget = LEditor();
+  if (!LWidget)
+    return QStringLiteral("no editor for \"%1\"").arg(APath);
+  if (auto* LBox = qobject_cast<QComboBox*>(LWidget))
+  {
+    const int LItem = LBox->findText(AValue, Qt::MatchFixedString);
+    if (LItem < 0)
+      return QStringLiteral("\"%1\" has no item \"%2\"").arg(APath, AValue);
+    LBox->setCurrentIndex(LItem);
+    Q_EMIT LBox->activated(LItem);
+  }
+  else
+  {
+    LWidget->setFocus();
+    QTest::keyClick(LWidget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LWidget, AValue);
+    QTest::keyClick(LWidget, Qt::Key_Return);
+  }
+  AInspector.setFocus();
+  QCoreApplication::processEvents();
+  return QString();
 }
 
 } // namespace
@@ -369,6 +458,18 @@ int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype
                                    {QStringLiteral("control"), LHit->ControlName},
                                    {QStringLiteral("page"), LHit->Index}});
       PrintJson(QStringLiteral("hits"), LHits);
+    }
+    else if (LName == u"inspector")
+    {
+      TMyOptionsBaseFrame* LPage = AForm.Frame(AForm.FrameIndex());
+      auto* LInspector = LPage ? LPage->findChild<TThemeInspector*>() : nullptr;
+      if (!LInspector)
+        return LFail(QStringLiteral("no inspector on the page shown"));
+      if (LValue.isEmpty())
+        PrintJson(QStringLiteral("inspector"), InspectorRows(*LInspector));
+      else if (const QString LWhy = InspectorSet(*LInspector, LValue.section(u'=', 0, 0), LValue.section(u'=', 1));
+               !LWhy.isEmpty())
+        return LFail(LWhy);
     }
     else if (LName == u"focus")
     {
