@@ -27,6 +27,7 @@
 #include "Scrivora.Form.Options.h"
 #include "Scrivora.Form.SearchForFiles.h"
 #include "Scrivora.Main.ActionStates.h"
+#include "Scrivora.Main.Print.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
@@ -240,6 +241,7 @@ void TMainForm::FormCreate()
   RegisterConvertOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
+  RegisterMainPrintOperations();
   RegisterHelpWindowOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();
