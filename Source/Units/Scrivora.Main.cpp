@@ -27,6 +27,7 @@
 #include "Scrivora.Form.Options.h"
 #include "Scrivora.Form.SearchForFiles.h"
 #include "Scrivora.Main.ActionStates.h"
+#include "Scrivora.Main.Clipboard.h"
 #include "Scrivora.Main.Print.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -242,6 +243,7 @@ void TMainForm::FormCreate()
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
   RegisterMainPrintOperations();
+  RegisterMainClipboardOperations();
   RegisterHelpWindowOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();

@@ -1,8 +1,18 @@
 // File, Print of the main window: the image page's geometry in this process,
 // and text, image and PDF tabs printed to PDF files by the probe's window.
 
+#include "HexEditor.Editor.h"
+#include "MainFormHome.h"
+#include "MyControl.FileControl.h"
+#include "Scrivora.Directory.h"
+#include "Scrivora.Editor.h"
 #include "Scrivora.Main.Print.h"
+#include "Scrivora.Main.h"
 #include "TestSupport.h"
+#include "Velloc.h"
+
+#include <QApplication>
+#include <QClipboard>
 
 #include <QDir>
 #include <QDirIterator>
@@ -200,6 +210,55 @@ TEST_F(MainWindowPrintProbe, ACancelledDialogPrintsNothing)
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
   EXPECT_TRUE(LRun.Lines().contains("ask print cancel")) << LRun.Out.constData();
   EXPECT_EQ(QDir(FHome.path()).entryList({"*.pdf"}).size(), 0);
+}
+
+// Copy, cut and paste go where the focus is: the directory panel's name
+// editor, the hex view, else the text.
+TEST(MainWindowClipboard, TheCommandsReachTheFocusedPart)
+{
+  using enum TEditorCommand;
+  TMainFormHome LHome;
+  LHome.StartWithSettings("[Options]\n");
+  const QString LRoot = LHome.Work() + u'/';
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  TEditor* LEditor = LForm.ActiveEditor();
+  ASSERT_NE(LEditor, nullptr);
+  LEditor->Open(LHome.File("abc.txt", "abc"));
+  TVelloc* LText = LEditor->GetActiveEditor();
+  ASSERT_NE(LText, nullptr);
+  QClipboard* LClipboard = QGuiApplication::clipboard();
+
+  // The text: copy with line numbers as the editor makes it.
+  LForm.ProcessCommand(ecSelectAll);
+  LClipboard->setText(QStringLiteral("before"));
+  LForm.ProcessCommand(ecCopy, 0);
+  EXPECT_EQ(LClipboard->text(), QStringLiteral("abc"));
+
+  // The hex view: its bytes, also for copy with line numbers.
+  LForm.ProcessCommand(ecToggleHexEditor);
+  THexEditor* LHex = LEditor->GetActiveHexEditor();
+  ASSERT_NE(LHex, nullptr);
+  LHex->SelectAll();
+  LClipboard->setText(QStringLiteral("before"));
+  LForm.ProcessCommand(ecCopyWithLineNumbers, 1);
+  EXPECT_EQ(LClipboard->text().remove(u' ').toUpper(), QStringLiteral("616263"));
+  LForm.ProcessCommand(ecToggleHexEditor);
+  ASSERT_EQ(LEditor->GetActiveHexEditor(), nullptr);
+
+  // The directory panel while it edits a name, though a document is active.
+  TDirectory* LDirectory = LForm.Directory();
+  ASSERT_NE(LDirectory, nullptr);
+  LDirectory->OpenDirectory(QStringLiteral("W"), LRoot, LRoot, 1, false, 0, QStringLiteral("*.*"));
+  LDirectory->NewFolder();
+  ASSERT_TRUE(LDirectory->Focused());
+  LClipboard->setText(QStringLiteral("before"));
+  LForm.ProcessCommand(ecCopy, 0);
+  EXPECT_EQ(LClipboard->text(), QStringLiteral("New folder"));
+  LClipboard->setText(QStringLiteral("XYZ"));
+  LForm.ProcessCommand(ecPaste);
+  EXPECT_EQ(LText->Text(), QStringLiteral("abc"));
+  LDirectory->CancelEdit();
 }
 
 } // namespace MainWindowPrintTest
