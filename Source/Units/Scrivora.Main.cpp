@@ -28,6 +28,7 @@
 #include "Scrivora.Form.SearchForFiles.h"
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.Clipboard.h"
+#include "Scrivora.Main.FindDuplicates.h"
 #include "Scrivora.Main.Print.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
@@ -244,6 +245,7 @@ void TMainForm::FormCreate()
   RegisterPrintCommandOperations();
   RegisterMainPrintOperations();
   RegisterMainClipboardOperations();
+  RegisterMainFindDuplicatesOperations();
   RegisterHelpWindowOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();
