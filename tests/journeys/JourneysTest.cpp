@@ -1006,6 +1006,19 @@ const TJourney CJourneys[] = {
      {"start GPL-3", "click text", "key ctrl+End", "key ctrl+F2", "key ctrl+F4", "second -rc ShowOutputBookmarks",
       "second exit 0", "state output.tabs.0.hits is 1", "second -rc OutputCloseAll", "second exit 0"},
      {"state output.tabs is []", "quiet 3"}},
+    // Favourites, renaming a tab and the item lists.
+    {"CtrlDAddsTheLicenceToTheFavouritesMenu",
+     {"start GPL-3", "click text", "key ctrl+d", "key ctrl+d", "click menu-tab File",
+      "click button ActionFileFavourites", "menu shown"},
+     {"state menus.PopupMenuFileFavourites.0.data is $WORK/GPL-3", "state menus.PopupMenuFileFavourites.1 is -",
+      "state menus.PopupMenuFileFavourites.2.text is Properties...", "screen painted"}},
+    {"F4RenamesOnlyTheTabCaption",
+     {"start GPL-3", "click text", "key F4", "dialog Rename tab", "key ctrl+a", "type plan", "key Return"},
+     {"tabs plan", "file GPL-3 unchanged", "screen painted"}},
+    {"TheFavouritesMenuOpensItsListForEditing",
+     {"start GPL-3", "click text", "key ctrl+d", "click menu-tab File", "click button ActionFileFavourites",
+      "menu shown", "click item Properties..."},
+     {"dialog Favourite items", "state menus.PopupMenuFileFavourites.0.data is $WORK/GPL-3", "screen painted"}},
 };
 
 } // namespace
