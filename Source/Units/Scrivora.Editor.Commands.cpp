@@ -883,8 +883,6 @@ void RegisterEditorCommandOperations()
       {ecUndo, &TEditor::Undo},
       {ecRedo, &TEditor::Redo},
       {ecSelectAll, &TEditor::SelectAll},
-      {ecCut, &TEditor::Cut},
-      {ecPaste, &TEditor::Paste},
       {ecDeleteEmptyLines, &TEditor::DeleteEmptyLines},
       {ecDeleteWhitespace, &TEditor::DeleteWhitespace},
       {ecDeleteComments, &TEditor::DeleteComments},
@@ -950,10 +948,6 @@ void RegisterEditorCommandOperations()
                         else
                           F.ActiveEditor()->ToggleBookmark(AData.Integer());
                       });
-  // The dispatcher hands the line-number flag of the copy as 0 or 1.
-  for (const TEditorCommand LCommand : {ecCopy, ecCopyWithLineNumbers})
-    SetCommandOperation(LCommand,
-                        [](TMainForm& F, const TCommandArg& AData) { F.ActiveEditor()->Copy(AData.Integer() != 0); });
   SetCommandOperation(ecInsertChar,
                       [](TMainForm& F, const TCommandArg& AData)
                       {

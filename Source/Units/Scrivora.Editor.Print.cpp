@@ -16,6 +16,7 @@
 #include "Velloc.Print.HeaderFooter.h"
 #include "Velloc.Print.Margins.h"
 #include "Velloc.Print.h"
+#include "Velloc.Selection.h"
 #include "Velloc.Tabs.h"
 #include "Velloc.h"
 
@@ -93,6 +94,13 @@ void TEditor::InitializeEditorPrint(TVellocPrint* AEditorPrint)
   SetHighlighterColors(LCopy.get(), LOptions.PrintColorTheme());
   SetHighlighter(LCopy.get(), LEditor->Highlighter()->Name());
   LCopy->SetText(LEditor->Text());
+  // A print of the selection reads it from the copy.
+  LCopy->Selection()->SetMode(LEditor->Selection()->Mode());
+  if (LEditor->SelectionAvailable())
+  {
+    LCopy->SetSelectionStartPosition(LEditor->SelectionStartPosition());
+    LCopy->SetSelectionEndPosition(LEditor->SelectionEndPosition());
+  }
   AEditorPrint->SetEditor(std::move(LCopy));
 
   const QString LTitle =

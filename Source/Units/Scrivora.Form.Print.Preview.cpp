@@ -585,6 +585,52 @@ void TPrintPreviewForm::ActionHighlightExecute(QObject*)
   PrintPreview->viewport()->update();
 }
 
+void RunPrintJob(QPrinter* APrinter, const std::function<void()>& AJob)
+{
+  // A PDF file is written beside its target and renamed over it only once
+  // the job is done: a failed job leaves no half-written file, and an older
+  // file of that name stays as it was.
+  const QString LTarget = APrinter->outputFormat() == QPrinter::PdfFormat ? APrinter->outputFileName() : QString();
+  std::unique_ptr<QTemporaryFile> LTemporary;
+  if (!LTarget.isEmpty())
+  {
+    const QFileInfo LInfo(LTarget);
+    LTemporary =
+        std::make_unique<QTemporaryFile>(LInfo.absoluteDir().filePath(LInfo.fileName() + QStringLiteral(".XXXXXX")));
+    if (!LInfo.absoluteDir().exists() || !LTemporary->open())
+    {
+      const QString LReason =
+          LInfo.absoluteDir().exists() ? LTemporary->errorString() : QStringLiteral("No such file or directory");
+      throw EVellocPrintException(QStringLiteral("Cannot open \"%1\": %2").arg(LTarget, LReason));
+    }
+    LTemporary->close();
+    APrinter->setOutputFileName(LTemporary->fileName());
+  }
+  struct TRestoreName
+  {
+    QPrinter* Printer;
+    QString Name;
+    ~TRestoreName()
+    {
+      if (!Name.isEmpty())
+        Printer->setOutputFileName(Name);
+    }
+  } LRestore{APrinter, LTarget};
+  AJob();
+  if (LTemporary)
+  {
+    const QFileDevice::Permissions LPermissions =
+        QFileInfo::exists(LTarget)
+            ? QFile::permissions(LTarget)
+            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(LTemporary->fileName(), LPermissions);
+    if (std::rename(QFile::encodeName(LTemporary->fileName()).constData(), QFile::encodeName(LTarget).constData()) != 0)
+      throw EVellocPrintException(
+          QStringLiteral("Cannot write \"%1\": %2").arg(LTarget, QString::fromLocal8Bit(std::strerror(errno))));
+    LTemporary->setAutoRemove(false);
+  }
+}
+
 void TPrintPreviewForm::ActionPrintExecute(QObject*)
 {
   TVellocPrint* LPrint = EditorPrint();
@@ -615,53 +661,9 @@ void TPrintPreviewForm::ActionPrintExecute(QObject*)
   }
   // The pages are laid out for the printer the job goes to.
   LPrint->SetPrinter(LPrinter);
-
-  // A PDF file is written beside its target and renamed over it only once
-  // the job is done: a failed job leaves no half-written file, and an older
-  // file of that name stays as it was.
-  const QString LTarget = LPrinter->outputFormat() == QPrinter::PdfFormat ? LPrinter->outputFileName() : QString();
-  std::unique_ptr<QTemporaryFile> LTemporary;
-  if (!LTarget.isEmpty())
-  {
-    const QFileInfo LInfo(LTarget);
-    LTemporary =
-        std::make_unique<QTemporaryFile>(LInfo.absoluteDir().filePath(LInfo.fileName() + QStringLiteral(".XXXXXX")));
-    if (!LInfo.absoluteDir().exists() || !LTemporary->open())
-    {
-      const QString LReason =
-          LInfo.absoluteDir().exists() ? LTemporary->errorString() : QStringLiteral("No such file or directory");
-      ShowErrorMessage(QStringLiteral("Cannot open \"%1\": %2").arg(LTarget, LReason));
-      return;
-    }
-    LTemporary->close();
-    LPrinter->setOutputFileName(LTemporary->fileName());
-  }
   try
   {
-    struct TRestoreName
-    {
-      QPrinter* Printer;
-      QString Name;
-      ~TRestoreName()
-      {
-        if (!Name.isEmpty())
-          Printer->setOutputFileName(Name);
-      }
-    } LRestore{LPrinter, LTarget};
-    LPrint->Print(LFirst, LLast);
-    if (LTemporary)
-    {
-      const QFileDevice::Permissions LPermissions =
-          QFileInfo::exists(LTarget)
-              ? QFile::permissions(LTarget)
-              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-      QFile::setPermissions(LTemporary->fileName(), LPermissions);
-      if (std::rename(QFile::encodeName(LTemporary->fileName()).constData(), QFile::encodeName(LTarget).constData()) !=
-          0)
-        throw EVellocPrintException(
-            QStringLiteral("Cannot write \"%1\": %2").arg(LTarget, QString::fromLocal8Bit(std::strerror(errno))));
-      LTemporary->setAutoRemove(false);
-    }
+    RunPrintJob(LPrinter, [&] { LPrint->Print(LFirst, LLast); });
   }
   catch (const Exception& E)
   {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -136,3 +137,7 @@ private:
 // The one preview window, created on first use; a closed window is gone and
 // the next call creates a new one.
 TPrintPreviewForm* PrintPreviewForm();
+
+// Runs AJob, which prints on APrinter. A PDF target is written beside itself and
+// renamed over the old file only when the job succeeds; failures raise.
+void RunPrintJob(QPrinter* APrinter, const std::function<void()>& AJob);

@@ -327,6 +327,7 @@ constexpr TActionDefinition CActionTable[] = {
     {"ActionSearchReplaceAll", "Search", "Replace all", "Ctrl+Alt+Enter", ecAbout, arHandler, aaNone, 0, false, 0},
     {"ActionSearchFindInFiles", "Search", "Find in files", "Ctrl+Shift+F", ecFindInFiles, arCommand, aaNone, 0, false,
      0},
+    {"ActionSearchFindDuplicates", "Search", "Find duplicates", "", ecFindDuplicates, arCommand, aaNone, 0, false, 0},
     {"ActionSearchFindAll", "Search", "Find all", "Alt+Enter", ecFindAll, arCommand, aaNone, 0, false, 0},
     {"ActionSearchFindNext", "Search", "Find next", "F3", ecFindNext, arCommand, aaNone, 0, false, 0},
     {"ActionSearchFindPrevious", "Search", "Find previous", "Shift+F3", ecFindPrevious, arCommand, aaNone, 0, false, 0},

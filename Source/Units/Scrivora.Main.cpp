@@ -28,6 +28,9 @@
 #include "Scrivora.Form.Options.h"
 #include "Scrivora.Form.SearchForFiles.h"
 #include "Scrivora.Main.ActionStates.h"
+#include "Scrivora.Main.Clipboard.h"
+#include "Scrivora.Main.FindDuplicates.h"
+#include "Scrivora.Main.Print.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
@@ -242,6 +245,9 @@ void TMainForm::FormCreate()
   RegisterTranslateOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
+  RegisterMainPrintOperations();
+  RegisterMainClipboardOperations();
+  RegisterMainFindDuplicatesOperations();
   RegisterHelpWindowOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();

@@ -233,6 +233,7 @@ constexpr TPartRow CPartRows[] = {
     {"ActionSearchReplaceNext", "Search", "Replace next", "Ctrl+Shift+R", false},
     {"ActionSearchReplaceAll", "Search", "Replace all", "Ctrl+Alt+Enter", false},
     {"ActionSearchFindInFiles", "Search", "Find in files", "Ctrl+Shift+F", false},
+    {"ActionSearchFindDuplicates", "Search", "Find duplicates", "", false},
     {"ActionSearchFindAll", "Search", "Find all", "Alt+Enter", false},
     {"ActionSearchFindNext", "Search", "Find next", "F3", false},
     {"ActionSearchFindPrevious", "Search", "Find previous", "Shift+F3", false},

@@ -827,6 +827,46 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
         },
         AError);
   }
+  if (LVerb == u"pdf")
+  {
+    // pdf NAME holds the text of FILE: the text of NAME's pages (read by the
+    // probe) is that of the working folder's FILE as copied in, white space
+    // aside; pdf NAME has N pages: as many pages.
+    const QString LSource = LWords.value(5);
+    const bool LPages = LWords.size() == 4 && LWords[1] == u"has" && LWords[3] == u"pages";
+    if (!LPages &&
+        (LWords.size() != 6 || LWords.mid(1, 4).join(u' ') != u"holds the text of" || !FOriginals.contains(LSource)))
+    {
+      AError = QStringLiteral("pdf NAME holds the text of FILE (a file as copied in), pdf NAME has N pages");
+      return false;
+    }
+    static const QRegularExpression LSpace(QStringLiteral("\\s+"));
+    const QString LWanted = LPages ? QString() : QString::fromUtf8(FOriginals.value(LSource)).remove(LSpace);
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          QProcess LProbe;
+          LProbe.start(QStringLiteral(SCRIVORA_JOURNEY_PROBE), {QStringLiteral("pdf-text"), Path(LWords[0])});
+          if (!LProbe.waitForFinished(30000) || LProbe.exitCode() != 0)
+          {
+            AWhy = QStringLiteral("%1 cannot be read").arg(LWords[0]);
+            return false;
+          }
+          const QString LOut = QString::fromUtf8(LProbe.readAllStandardOutput());
+          if (LPages)
+          {
+            // Each page's text ends with a form feed.
+            AWhy = QStringLiteral("%1 pages").arg(LOut.count(u'\f'));
+            return QString::number(LOut.count(u'\f')) == LWords[2];
+          }
+          const QString LText = QString(LOut).remove(LSpace);
+          AWhy = QStringLiteral("its text has %1 characters besides white space, not %2")
+                     .arg(LText.size())
+                     .arg(LWanted.size());
+          return LText == LWanted;
+        },
+        AError);
+  }
   if (LVerb == u"settings" || LVerb == u"ini")
   {
     // settings SECTION KEY is VALUE|set|unset: the settings file as written;

@@ -43,6 +43,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
@@ -68,11 +70,11 @@ TModalResult ResultOf(const QString& AName)
 
 const char* const CUsage =
     "usage: probe main-window [--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... [--languages DIR] "
-    "[--update-base URL] [--update-version V] STEP...\n"
+    "[--update-base URL] [--update-version V] [--print OUT.pdf[:FROM-TO][:selection][:copies=N]]... STEP...\n"
     "steps: column:N open:FILE type:TEXT close sessionend state signal:TERM|HUP rc:TEXT action:NAME key:KEYS\n"
     "       closebtn:N dblclick:N middleclick:N rightclick:tab:N rightclick:text:LINE:CHAR choose:TEXT dismiss\n"
     "       drop:PATH,... encoding:CODEPAGE title:N (a click on title-row item N) windows\n"
-    "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
+    "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2) select:L1:C1-L2:C2\n"
     "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
     "       editor snapshot:FILE token:LINE:COL, and options, then page:N set:NAME=VALUE get:NAME tree caption\n"
     "       import:FILE rows select:N action:NAME cell:ROW:COL=TEXT drag:FROM:TO (answers pick:NAME+NAME)\n"
@@ -116,6 +118,33 @@ QPoint TabCenter(TMyPageControl* AControl, int32_t AIndex)
   return AControl->tabBar()->tabRect(AIndex).center();
 }
 
+// One --print answers one print dialog: the job goes to a PDF file, with the
+// range, selection and copies it names.
+int AnswerPrintDialog(QPrintDialog& ADialog, const QString& AAnswer)
+{
+  const QStringList LParts = AAnswer.split(u':');
+  QPrinter* LPrinter = ADialog.printer();
+  LPrinter->setOutputFormat(QPrinter::PdfFormat);
+  LPrinter->setOutputFileName(QFileInfo(LParts.value(0)).absoluteFilePath());
+  LPrinter->setCopyCount(1);
+  ADialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  for (qsizetype LIndex = 1; LIndex < LParts.size(); ++LIndex)
+  {
+    const QString& LPart = LParts[LIndex];
+    if (LPart == u"selection")
+      ADialog.setPrintRange(QAbstractPrintDialog::Selection);
+    else if (LPart.startsWith(QLatin1String("copies=")))
+      LPrinter->setCopyCount(LPart.mid(7).toInt());
+    else if (LPart.contains(u'-'))
+    {
+      ADialog.setPrintRange(QAbstractPrintDialog::PageRange);
+      ADialog.setFromTo(LPart.section(u'-', 0, 0).toInt(), LPart.section(u'-', 1).toInt());
+    }
+  }
+  ProbeOut(QStringLiteral("ask print %1\n").arg(AAnswer));
+  return QDialog::Accepted;
+}
+
 int RunMainWindowProbe(const QStringList& AArguments)
 {
   QStringList LWindowArguments;
@@ -123,6 +152,7 @@ int RunMainWindowProbe(const QStringList& AArguments)
   QStringList LInputs;
   QStringList LSteps;
   QStringList LMissingLibraries;
+  QStringList LPrints;
   for (qsizetype LIndex = 0; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
@@ -139,6 +169,8 @@ int RunMainWindowProbe(const QStringList& AArguments)
         return 2;
       }
     }
+    else if (LArgument == QLatin1String("--print") && LIndex + 1 < AArguments.size())
+      LPrints.append(AArguments[++LIndex]);
     else if (LArgument == QLatin1String("--languages") && LIndex + 1 < AArguments.size())
       SetLanguagesPath(AArguments[++LIndex]);
     else if (LArgument == QLatin1String("--update-base") && LIndex + 1 < AArguments.size())
@@ -197,8 +229,17 @@ int RunMainWindowProbe(const QStringList& AArguments)
   qsizetype LDialogUsed = 0;
   bool LDialogFailed = false;
   SetModalRunner(
-      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed, &LInputs](QDialog* ADialog) -> int
+      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed, &LInputs, &LPrints](QDialog* ADialog) -> int
       {
+        if (auto* LPrint = qobject_cast<QPrintDialog*>(ADialog))
+        {
+          if (LPrints.isEmpty())
+          {
+            ProbeOut(QStringLiteral("ask print cancel\n"));
+            return QDialog::Rejected;
+          }
+          return AnswerPrintDialog(*LPrint, LPrints.takeFirst());
+        }
         // An input question takes the next of the inputs given.
         if (auto* LInput = qobject_cast<TInputQueryDialog*>(ADialog); LInput && !LInputs.isEmpty())
         {
@@ -279,6 +320,23 @@ int RunMainWindowProbe(const QStringList& AArguments)
       LVelloc->setFocus();
       ProbeTypeText(LVelloc, LValue);
       LEditor->UpdateModifiedEditors();
+    }
+    else if (LName == QLatin1String("select"))
+    {
+      // Lines and characters from 1, as the status bar shows them.
+      TVelloc* LVelloc = LEditor ? LEditor->GetActiveEditor() : nullptr;
+      const QString LFrom = LValue.section(u'-', 0, 0);
+      const QString LTo = LValue.section(u'-', 1);
+      if (!LVelloc || LFrom.count(u':') != 1 || LTo.count(u':') != 1)
+      {
+        ProbeError(QStringLiteral("select takes L1:C1-L2:C2 over a text tab\n"));
+        return 1;
+      }
+      const TVellocTextPosition LStart{LFrom.section(u':', 1).toInt() - 1, LFrom.section(u':', 0, 0).toInt() - 1};
+      const TVellocTextPosition LEnd{LTo.section(u':', 1).toInt() - 1, LTo.section(u':', 0, 0).toInt() - 1};
+      LVelloc->SetSelectionStartPosition(LStart);
+      LVelloc->SetSelectionEndPosition(LEnd);
+      RunPendingEvents();
     }
     else if (LName == QLatin1String("title"))
     {
@@ -622,16 +680,18 @@ int RunMainWindowProbe(const QStringList& AArguments)
   return 0;
 }
 
-const TProbeRegistration GRegistration({"main-window",
-                                        "[--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... STEP...",
-                                        "runs the main window: column:N, open:FILE, type:TEXT, close, sessionend, "
-                                        "state, signal:TERM|HUP (ends with the program's exit code), rc:TEXT, "
-                                        "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
-                                        "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
-                                        "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows, editor, "
-                                        "snapshot:FILE, drag-tab:C1:T:C2, and options with the dialog's steps up to "
-                                        "ok, cancel or esc",
-                                        RunMainWindowProbe, true});
+const TProbeRegistration GRegistration(
+    {"main-window",
+     "[--arg ARGUMENT]... [--answers A,B,...] [--no-library tidy|spell]... "
+     "[--print OUT.pdf[:FROM-TO][:selection][:copies=N]]... STEP...",
+     "runs the main window: column:N, open:FILE, type:TEXT, close, sessionend, "
+     "state, signal:TERM|HUP (ends with the program's exit code), rc:TEXT, "
+     "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
+     "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
+     "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows, editor, "
+     "snapshot:FILE, drag-tab:C1:T:C2, select:L1:C1-L2:C2 (from 1), and options with the dialog's steps up to "
+     "ok, cancel or esc",
+     RunMainWindowProbe, true});
 
 } // namespace
 } // namespace ProbeMainWindowCommand
