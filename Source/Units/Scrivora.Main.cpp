@@ -244,6 +244,7 @@ void TMainForm::FormCreate()
   RegisterViewOperations();
   RegisterDirectoryOperations();
   RegisterOutputOperations();
+  RegisterFindInFilesOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();
