@@ -1,4 +1,6 @@
 #include "Exception.h"
+#include "MessageDialog.h"
+#include "ModalRunner.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.ProgressBar.h"
 #include "RaRuraru.FileUtils.h"
@@ -124,7 +126,7 @@ void TMainForm::FindInFiles(const QString& AFolder)
   if (LActive && LActive->SelectionAvailable())
     LDialog->SetFindWhat(LActive->SelectedText());
   // 3
-  if (LDialog->exec() != QDialog::Accepted)
+  if (RunModal(LDialog) != mrOk)
     return;
   LRestoreRefresh.dismiss();
   TRequest LRequest{.FindWhat = LDialog->FindWhat(),
