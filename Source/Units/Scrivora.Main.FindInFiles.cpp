@@ -1,3 +1,5 @@
+#include "Scrivora.Main.FindInFiles.h"
+
 #include "Exception.h"
 #include "MessageDialog.h"
 #include "ModalRunner.h"
@@ -9,8 +11,8 @@
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.FindInFiles.h"
-#include "Scrivora.Form.SearchForFiles.h"
 #include "Scrivora.Main.Commands.h"
+#include "Scrivora.Main.Files.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
@@ -44,6 +46,14 @@ QString FormatName(QString APattern, const QString& AValue)
 
 } // namespace ScrivoraMainFindInFiles
 
+QString FindInFilesTimeText(int64_t AMilliseconds)
+{
+  using namespace ScrivoraMainFindInFiles;
+  return FormatFileOpeningTime(
+      AMilliseconds, TextOr(LanguageDataModule().GetConstant(QStringLiteral("Minute")), QStringLiteral("min")),
+      TextOr(LanguageDataModule().GetConstant(QStringLiteral("Second")), QStringLiteral("s")));
+}
+
 namespace ScrivoraMainFindInFiles
 {
 
@@ -74,7 +84,7 @@ public:
 
   QPointer<TOutput::TVirtualDrawTree> OutputTreeView;
   QPointer<TFindInFilesThread> Thread;
-  std::optional<TFileList> FileList;
+  std::optional<QStringList> FileList;
   int32_t Count = 0;
   QString SearchText;
   QElapsedTimer StopWatch;
@@ -87,7 +97,7 @@ public:
                           int32_t ACount);
   // A result tab's search again, into its own tree.
   static void Refresh(TMainForm& AForm, TOutput::TVirtualDrawTree* ATree,
-                      const ScrivoraMainFindInFiles::TRequest& ARequest, const TFileList& AFiles);
+                      const ScrivoraMainFindInFiles::TRequest& ARequest, const QStringList& AFiles);
 };
 
 bool TMainForm::FindInFilesRunning() const
@@ -162,7 +172,7 @@ void TMainForm::FindInFiles(const QString& AFolder)
     LFileCount = 1;
   else
   {
-    TFileList LNames;
+    QStringList LNames;
     for (TEditor* LEditor : FEditors)
       if (LEditor)
         for (const QString& LName : LEditor->GetOpenFilesList())
@@ -301,7 +311,7 @@ void TFindInFilesRun::StartWorker(TMainForm& AForm, const ScrivoraMainFindInFile
 }
 
 void TFindInFilesRun::Refresh(TMainForm& AForm, TOutput::TVirtualDrawTree* ATree,
-                              const ScrivoraMainFindInFiles::TRequest& ARequest, const TFileList& AFiles)
+                              const ScrivoraMainFindInFiles::TRequest& ARequest, const QStringList& AFiles)
 {
   using namespace ScrivoraMainFindInFiles;
   if (!AForm.FOutput || !ATree)
@@ -372,7 +382,7 @@ void TMainForm::OnTerminateFindInFiles()
     const QString LSummary = TextOr(LanguageDataModule().GetConstant(QStringLiteral("OccurencesFound")),
                                     QStringLiteral("%d occurence(s) have been found in %s"))
                                  .replace(QStringLiteral("%d"), QString::number(LCount))
-                                 .replace(QStringLiteral("%s"), TSearchForFilesForm::ElapsedTimeText(LElapsed));
+                                 .replace(QStringLiteral("%s"), FindInFilesTimeText(LElapsed));
     if (OptionsContainer().OutputShowResultCount())
     {
       FOutput->AddTreeViewLine(R.OutputTreeView, QString(), -1, 0, QStringLiteral(" "), QString(), 0);
@@ -416,6 +426,7 @@ void TMainForm::OutputDblClickActionExecute(QObject*)
       });
   FEditor->Open(LFilename, LLine, LChar, LText);
   UpdateActiveTab();
+  ShowFileOpeningTime();
   UpdateActionStates();
   SetFavouriteButtonHint();
   SelectActiveFileInDirectory(false);
@@ -442,6 +453,7 @@ void TMainForm::FileTreeViewDblClickActionExecute(QObject*)
       });
   FEditor->Open(LFilename, true);
   UpdateActiveTab();
+  ShowFileOpeningTime();
   UpdateActionStates();
   SetFavouriteButtonHint();
 }
@@ -455,7 +467,7 @@ void TMainForm::RegisterFindInFilesOperations()
     FOutput->OnOutputRefresh = [this](TOutput::TVirtualDrawTree* ATree, const QString& AFindWhat,
                                       const QString& AFileType, const QString& ADirectories, bool AIgnoreComments,
                                       bool ACaseSensitive, bool AWholeWords, bool AIncludeSubdirectories,
-                                      bool AShowOnlyResult, TVellocSearchEngine AEngine, const TFileList& AFiles)
+                                      bool AShowOnlyResult, TVellocSearchEngine AEngine, const QStringList& AFiles)
     {
       TFindInFilesRun::Refresh(*this, ATree,
                                {.FindWhat = AFindWhat,

@@ -94,7 +94,7 @@ constexpr TPopupMenuName CPopupMenus[] = {{"EditConvert", "PopupMenuEditConvert"
                                           {"FileClose", "PopupMenuFileClose"},
                                           {"FileFavourites", "PopupMenuFileFavourites"},
                                           {"FileOpenCommandPrompt", "PopupMenuCommandPrompt"},
-                                          {"FileOpenPowerShell", "PopupMenuFileOpenPowerShell"},
+                                          {"FileOpenPowerShell", "PopupMenuPowerShell"},
                                           {"FileReopen", "PopupMenuFileReopen"},
                                           {"SearchGoToBookmarks", "PopupMenuSearchGoToBookmarks"},
                                           {"SearchReplace", "PopupMenuReplace"},
@@ -265,6 +265,7 @@ void TMainForm::FormCreate()
   // 24
   OpenStartUpDocuments();
   // 25
+  CreateFileActions();
   CreateCommandPromptList();
   CreatePowerShellList();
   CreateFileReopenList();

@@ -204,6 +204,24 @@ public:
   void ApplicationEventsActivate();
   void ApplicationEventsDeactivate();
 
+  // Files, favourites and the item lists (Scrivora.Main.Files.cpp).
+  enum class TEditedList : uint8_t
+  {
+    elCommandPrompt,
+    elPowerShell,
+    elReopen,
+    elMacroReopen,
+    elFavourites
+  };
+  // The list edited in the item-list dialog, then its menus rebuilt.
+  void EditItemList(TEditedList AList);
+  // Save of the active document: one of an SFTP server is only uploaded.
+  void SaveActiveFile();
+  // AForce selects also while the directory's automatic selection is off.
+  void SelectActiveFileInDirectory(bool AForce);
+  void ShowDirectoryContextMenu();
+  void ShowFileOpeningTime();
+
 protected:
   void showEvent(QShowEvent* AEvent) override;
   bool event(QEvent* AEvent) override;
@@ -259,7 +277,6 @@ private:
   void OnSnippetClick(QAction* ASender);
   void OnSuggestionClick(QAction* ASender);
   void OpenTitleBarPicker(int32_t AItem, bool AAlwaysAtItem);
-  void SelectActiveFileInDirectory(bool /*AForce*/) {}
   void UpdateFavouriteTitleBarItem();
   // The editor the editor menu was opened over.
   QPointer<TVelloc> FPopupEditor;
@@ -313,11 +330,11 @@ private:
   void SetDummyActionHandlers();
   void SetTitleBarSelectorItems();
   void ApplyLanguage(const QString& ALanguage);
-  void CreateCommandPromptList() {}
-  void CreatePowerShellList() {}
+  void CreateCommandPromptList();
+  void CreatePowerShellList();
   void CreateFileReopenList();
   void CreateMacroReopenList();
-  void CreateFavouriteFileList() {}
+  void CreateFavouriteFileList();
   void CreateExecuteMenu() {}
   void UpdateActiveTab();
   void ArrangeRollOutPanel();
@@ -614,6 +631,25 @@ private:
   QMenu* FLanguageMenu = nullptr;
   QActionGroup* FLanguageGroup = nullptr;
   QHash<QString, QIcon> FReopenIcons;
+  enum class TFileList : uint8_t
+  {
+    flCommandPrompt,
+    flPowerShell,
+    flFavourites
+  };
+  QList<QMenu*> FileListMenus(TFileList AList);
+  void CreateConsoleItemList(TFileList AList);
+  // Runs a command-prompt or PowerShell item; its entry is in AItem's data.
+  void SelectConsoleItem(QAction* /*AItem*/, bool /*APowerShell*/) {}
+  void CreateFileActions();
+  QString ActiveDocumentFullFilename() const;
+  void AddActiveFileToFavourites();
+  void RemoveActiveFileFromFavourites();
+  void RenameActiveTab();
+  bool UploadActiveFile();
+  void OpenAllFilesOfDirectory();
+  void ShowFileContextMenu(const QString& AFilename);
+  void SortFileTabs();
   // Window plumbing.
   friend class TWindowPlumbingFilter;
   void CreatePlumbing();

@@ -8,6 +8,7 @@
 #include "ModalRunner.h"
 #include "Scrivora.Dialog.FindInFiles.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.FindInFiles.h"
 #include "Scrivora.Output.h"
 
 #include "MainFormHome.h"
@@ -82,6 +83,14 @@ void Search(TMainForm& AForm)
 }
 
 } // namespace
+
+TEST(MainWindowFindInFiles, TheTimeTextGivesTotalMinutesAndMilliseconds)
+{
+  const std::pair<int64_t, const char*> LRows[] = {
+      {12, "0.012 s"}, {75000, "1 min 15.000 s"}, {3723004, "62 min 3.004 s"}};
+  for (const auto& [LMilliseconds, LText] : LRows)
+    EXPECT_EQ(FindInFilesTimeText(LMilliseconds), QString::fromLatin1(LText)) << LMilliseconds;
+}
 
 TEST(MainWindowFindInFiles, ScopesWithNothingToSearchSayTheStringIsNotFoundAndRefreshComesBack)
 {

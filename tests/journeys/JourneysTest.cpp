@@ -285,7 +285,7 @@ const TJourney CJourneys[] = {
      {"setting CharacterMapPosition Row 0", "setting CharacterMapPosition Col 17",
       "setting CharacterMapPosition FontName \"DejaVu Sans\"", "start BSD", "click text", "key ctrl+Home",
       "second -rc CharacterMap", "second exit 0", "state windows.0.name is CharacterMapForm",
-      "state windows.0.controls.StatusText.text is U+0011",
+      "dialog Unicode Character Map", "state windows.0.controls.StatusText.text is U+0011",
       "state windows.0.controls.ComboBoxFont.text is \"DejaVu Sans\"",
       "key Down Down Down Down Down Down Down Down Down Down Down Down",
       "state windows.0.controls.StatusText.text is U+00E9", "key Return", "state windows.0.name is CharacterMapForm",
@@ -1026,6 +1026,19 @@ const TJourney CJourneys[] = {
     {"ACancelledFindInFilesLeavesTheOutputAsItWas",
      {"start BSD", "key ctrl+shift+f", "dialog Find in Files", "key Escape", "title has BSD"},
      {"state output.tabs is []", "action ActionOutputRefresh is enabled", "action ActionSearchFindInFiles is enabled"}},
+    // Favourites, renaming a tab and the item lists.
+    {"CtrlDAddsTheLicenceToTheFavouritesMenu",
+     {"start GPL-3", "click text", "key ctrl+d", "key ctrl+d", "click menu-tab File",
+      "click button ActionFileFavourites", "menu shown"},
+     {"state menus.PopupMenuFileFavourites.0.data is $WORK/GPL-3", "state menus.PopupMenuFileFavourites.1 is -",
+      "state menus.PopupMenuFileFavourites.2.text is Properties...", "screen painted"}},
+    {"F4RenamesOnlyTheTabCaption",
+     {"start GPL-3", "click text", "key F4", "dialog Rename tab", "key ctrl+a", "type plan", "key Return"},
+     {"tabs plan", "file GPL-3 unchanged", "screen painted"}},
+    {"TheFavouritesMenuOpensItsListForEditing",
+     {"start GPL-3", "click text", "key ctrl+d", "click menu-tab File", "click button ActionFileFavourites",
+      "menu shown", "click item Properties..."},
+     {"dialog Favourite items", "state menus.PopupMenuFileFavourites.0.data is $WORK/GPL-3", "screen painted"}},
 };
 
 } // namespace

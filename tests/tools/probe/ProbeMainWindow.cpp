@@ -13,6 +13,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.ConfirmDownload.h"
 #include "Scrivora.Dialog.FileList.h"
+#include "Scrivora.Dialog.InputQuery.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
@@ -37,6 +38,7 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -74,7 +76,9 @@ const char* const CUsage =
     "       editor snapshot:FILE token:LINE:COL, and options, then page:N set:NAME=VALUE get:NAME tree caption\n"
     "       import:FILE rows select:N action:NAME cell:ROW:COL=TEXT\n"
     "       export:FILE key:KEY snapshot:FILE search:TEXT hit:N hits focus up to ok, cancel or esc\n"
-    "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n";
+    "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n"
+    "       sftp (the active tab as opened from a server)\n"
+    "--inputs A,B,...: the answers of input questions in turn (printed as: ask input CAPTION<TAB>PROPOSED)\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
 // or dismissed.
@@ -114,6 +118,7 @@ int RunMainWindowProbe(const QStringList& AArguments)
 {
   QStringList LWindowArguments;
   QStringList LAnswers;
+  QStringList LInputs;
   QStringList LSteps;
   QStringList LMissingLibraries;
   for (qsizetype LIndex = 0; LIndex < AArguments.size(); ++LIndex)
@@ -138,6 +143,8 @@ int RunMainWindowProbe(const QStringList& AArguments)
       SetUpdateBaseURL(AArguments[++LIndex]);
     else if (LArgument == QLatin1String("--update-version") && LIndex + 1 < AArguments.size())
       SetUpdateRunningVersion(AArguments[++LIndex]);
+    else if (LArgument == QLatin1String("--inputs") && LIndex + 1 < AArguments.size())
+      LInputs = AArguments[++LIndex].split(u',');
     else if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
              LIndex + 1 < AArguments.size())
     {
@@ -188,8 +195,15 @@ int RunMainWindowProbe(const QStringList& AArguments)
   qsizetype LDialogUsed = 0;
   bool LDialogFailed = false;
   SetModalRunner(
-      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed](QDialog* ADialog) -> int
+      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed, &LInputs](QDialog* ADialog) -> int
       {
+        // An input question takes the next of the inputs given.
+        if (auto* LInput = qobject_cast<TInputQueryDialog*>(ADialog); LInput && !LInputs.isEmpty())
+        {
+          ProbeOut(QStringLiteral("ask input %1\t%2\n").arg(LInput->windowTitle(), LInput->EditValue->text()));
+          LInput->EditValue->setText(LInputs.takeFirst());
+          return QDialog::Accepted;
+        }
         if (auto* LOptions = qobject_cast<TOptionsForm*>(ADialog))
           return DriveOptionsDialog(*LOptions, LDialogSteps, LDialogUsed, LDialogFailed);
         if (auto* LConfirm = qobject_cast<TConfirmDownloadDialog*>(ADialog))
@@ -369,6 +383,11 @@ int RunMainWindowProbe(const QStringList& AArguments)
       // What the window queued after the dialog.
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("sftp"))
+    {
+      if (TsTabSheet* LPage = LEditor ? LEditor->GetActivePage() : nullptr)
+        LPage->Flags().SFTPStream = true;
     }
     else if (LName == QLatin1String("editor"))
     {
