@@ -16,9 +16,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -183,6 +186,47 @@ TEST(MainWindowFindInFiles, AHitOpensItsFileAtItsLineAndOneWhoseFileWentOpensNot
   ASSERT_NE(LView, nullptr);
   EXPECT_EQ(LView->FullFilename(), LFile);
   EXPECT_EQ(LView->TextPosition().Line, 2);
+}
+
+TEST(MainWindowFindInFiles, TheStoredRequestRunsFromAScriptAndItsHitOpensFromTheProbe)
+{
+  QTemporaryDir LHome;
+  const QString LTree = LHome.filePath("tree");
+  QDir().mkpath(LTree);
+  QDir().mkpath(LHome.filePath("config/probe"));
+  const std::pair<const char*, QByteArray> LFiles[] = {
+      {"a.h", "int __u32 x;\n__u32 __u32\n"}, {"b.h", "__U32 lower case\n"}, {"c.txt", "__u32 not a header\n"}};
+  for (const auto& [LName, LText] : LFiles)
+  {
+    QFile LFile(LTree + "/" + LName);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write(LText);
+  }
+  QFile LOptions(LHome.filePath("config/probe/probe.ini"));
+  ASSERT_TRUE(LOptions.open(QIODevice::WriteOnly));
+  LOptions.write("[Options]\r\nOutputShowResultCount=True\r\n");
+  LOptions.close();
+  // The dialog's history file as an accepted request left it.
+  const QString LIni = QStringLiteral("[FindInFilesOptions]\r\nTextToFind=__u32\r\nFileMask=*.h\r\nDirectory=%1\r\n"
+                                      "SearchInDirectories=1\r\nCaseSensitive=1\r\n[TextToFindItems]\r\n0=__u32\r\n"
+                                      "[FindInFilesFileMasks]\r\n0=*.h\r\n[FindInFilesDirectories]\r\n0=%1\r\n")
+                           .arg(LTree);
+  QFile LUni(LHome.filePath("config/probe/probeUni.ini"));
+  ASSERT_TRUE(LUni.open(QIODevice::WriteOnly));
+  LUni.write(QByteArray("\xff\xfe", 2));
+  LUni.write(reinterpret_cast<const char*>(LIni.utf16()), LIni.size() * 2);
+  LUni.close();
+  TProbeOptions LRun;
+  LRun.Home = LHome.path();
+  LRun.WorkingDirectory = LHome.path();
+  const TProbeRun LResult = RunProbeProgram(
+      {"main-window", "--arg", "-mi", "--answers", "ok", "rc:FindInFiles", "wait:search", "openhit:2", "openhit:3"},
+      LRun);
+  const QStringList LLines = LResult.Lines();
+  EXPECT_TRUE(LLines.contains(QStringLiteral("hit %1/a.h 2 7").arg(LTree)))
+      << LLines.join('\n').left(2000).toStdString();
+  // Case matters and only headers count: three hits, all in a.h.
+  EXPECT_TRUE(LLines.contains(QStringLiteral("no hit 3"))) << LLines.join('\n').left(2000).toStdString();
 }
 
 } // namespace MainWindowFindInFilesTest
