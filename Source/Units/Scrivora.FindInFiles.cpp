@@ -220,14 +220,6 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString& AF
   TFileResult LResult;
   if (FStopping.load())
     return LResult;
-  TFindInFilesHits& LHits = LResult.Hits;
-  const auto LWarning = [&](const QString& AText)
-  {
-    TFindInFilesHit LHit;
-    LHit.Line = -1;
-    LHit.Text = AText;
-    LHits.append(LHit);
-  };
   try
   {
     TVellocLines LLines;
@@ -241,6 +233,32 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString& AF
       LLines.Clear();
       LLines.LoadFromFile(AFilename, TVellocEncoding::ANSI());
     }
+    LResult = SearchLines(LLines, AFilename);
+  }
+  catch (const Exception&)
+  {
+    TFindInFilesHit LHit;
+    LHit.Line = -1;
+    LHit.Text = QString(FileAccessErrorText).replace(QStringLiteral("%s"), AFilename);
+    LResult = TFileResult{.Matches = 0, .Hits = {LHit}};
+  }
+  return LResult;
+}
+
+TFindInFilesThread::TFileResult TFindInFilesThread::SearchLines(TVellocLines& ALines, const QString& AFilename) const
+{
+  TVellocLines& LLines = ALines;
+  using namespace ScrivoraFindInFilesUnit;
+  TFileResult LResult;
+  TFindInFilesHits& LHits = LResult.Hits;
+  const auto LWarning = [&](const QString& AText)
+  {
+    TFindInFilesHit LHit;
+    LHit.Line = -1;
+    LHit.Text = AText;
+    LHits.append(LHit);
+  };
+  {
     std::unique_ptr<TVellocSearchBase> LEngine = MakeEngine(FEngine, LLines.DefaultLineBreak());
     LEngine->SetPattern(FPattern);
     LEngine->SetCaseSensitive(FCaseSensitive);
@@ -295,12 +313,6 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString& AF
     // A pattern that hit a limit of the engine is told once for the file.
     if (!LEngine->Status().isEmpty())
       LWarning(AFilename + QStringLiteral(": ") + LEngine->Status());
-  }
-  catch (const Exception&)
-  {
-    LHits.clear();
-    LResult.Matches = 0;
-    LWarning(QString(FileAccessErrorText).replace(QStringLiteral("%s"), AFilename));
   }
   return LResult;
 }

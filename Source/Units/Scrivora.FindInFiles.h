@@ -14,6 +14,8 @@
 #include <atomic>
 #include <functional>
 
+class TVellocLines;
+
 // One hit as the worker hands it over: the line from 0, the column from 1;
 // a file that could not be searched has no name, line -1 and a warning.
 struct TFindInFilesHit
@@ -71,6 +73,16 @@ public:
   void BindReceiver(QObject* AContext, std::function<void(const QString& AFilename)> AFileBegun,
                     std::function<void(const TFindInFilesHits& AHits)> AHits);
 
+  // What one file gave: its matches and the hits (or a warning line).
+  struct TFileResult
+  {
+    int32_t Matches = 0;
+    TFindInFilesHits Hits;
+  };
+  // Searches text already loaded, as a file of that name; throws where the
+  // text cannot be searched. Usable without starting the thread.
+  TFileResult SearchLines(TVellocLines& ALines, const QString& AFilename) const;
+
 Q_SIGNALS:
   // Taken on the receiver's thread, in the order of the listing.
   void FileBegun(const QString& AFilename);
@@ -80,12 +92,6 @@ protected:
   void run() override;
 
 private:
-  // What one file gave: its matches and the hits (or a warning line).
-  struct TFileResult
-  {
-    int32_t Matches = 0;
-    TFindInFilesHits Hits;
-  };
   TFileResult SearchFile(const QString& AFilename) const;
   void HandOver(const TFindInFilesHits& AHits);
 

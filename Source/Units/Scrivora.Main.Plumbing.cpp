@@ -153,6 +153,11 @@ void TMainForm::CreatePlumbing()
   if (FDirectory)
     FDirectory->OnAddOutputEvent = [this](const QString& ACaption, TVelloc*& AEditor)
     { DirectoryAddOutput(ACaption, AEditor); };
+  if (FDirectory)
+  {
+    FDirectory->OnFileTreeViewClick = [this](QObject* ASender) { FileTreeViewClickActionExecute(ASender); };
+    FDirectory->OnFileTreeViewDblClick = [this](QObject* ASender) { FileTreeViewDblClickActionExecute(ASender); };
+  }
 }
 
 // Timer and messages.
@@ -423,17 +428,5 @@ void TMainForm::DirectoryAddOutput(const QString& ACaption, TVelloc*& AEditor)
 
 void TMainForm::OutputOpenSelectedLine()
 {
-  QString LFilename;
-  QString LText;
-  int32_t LLine = 0;
-  int32_t LChar = 0;
-  if (!FEditor || !FOutput || !FOutput->SelectedLine(LFilename, LLine, LChar, LText) || !QFileInfo(LFilename).isFile())
-    return;
-  FEditor->Open(LFilename, LLine, LChar, LText);
-}
-
-void TMainForm::OutputRefresh(QObject*)
-{
-  // Running a find in files again needs the search worker; the panel offers
-  // no rerun until it exists.
+  OutputDblClickActionExecute(nullptr);
 }

@@ -486,6 +486,12 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
       LFields.append(QJsonObject{{QStringLiteral("name"), LTree->objectName()},
                                  {QStringLiteral("text"), QString()},
                                  {QStringLiteral("rect"), RectJson(LTree)}});
+  // The output panel's result trees, whose hits a person clicks.
+  for (const QAbstractScrollArea* LTree : findChildren<QAbstractScrollArea*>(QStringLiteral("VirtualDrawTree")))
+    if (LTree->isVisible() && !LTree->viewport()->visibleRegion().isEmpty())
+      LFields.append(QJsonObject{{QStringLiteral("name"), LTree->objectName()},
+                                 {QStringLiteral("text"), QString()},
+                                 {QStringLiteral("rect"), RectJson(LTree)}});
   AState.insert(QStringLiteral("fields"), LFields);
   // Menus and dialogs open over the window.
   QJsonArray LWindows;

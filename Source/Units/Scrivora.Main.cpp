@@ -252,6 +252,7 @@ void TMainForm::FormCreate()
   RegisterViewOperations();
   RegisterDirectoryOperations();
   RegisterOutputOperations();
+  RegisterFindInFilesOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

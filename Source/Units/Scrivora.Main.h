@@ -83,6 +83,8 @@ public:
   void SetHandOffQueue(THandOffQueue* AQueue) { FHandOffQueue = AQueue; }
 
   bool ProgramStarted() const { return FProgramStarted; }
+  // A find in files runs, from its start to its end routine.
+  bool FindInFilesRunning() const;
   TEditor* ActiveEditor() const { return FEditor; }
   // Column 1 to 3; null where the layout has none.
   TEditor* EditorColumn(int32_t AColumn) const;
@@ -672,7 +674,16 @@ private:
   void PageControlTabHint(TMyPageControl* APageControl, int32_t ATabIndex);
   void MenuBarPageChange();
   void ActionEditConvertXMLToJSONExecute();
-  void OutputRefresh(QObject* ASender);
+  // Find in files from the window: the dialog, a result tab, the search on
+  // a copy of the current text or on the worker, and its one end.
+  friend class TFindInFilesRun;
+  void FindInFiles(const QString& AFolder);
+  void OnTerminateFindInFiles();
+  void OutputDblClickActionExecute(QObject* ASender);
+  void FileTreeViewClickActionExecute(QObject* ASender);
+  void FileTreeViewDblClickActionExecute(QObject* ASender);
+  void RegisterFindInFilesOperations();
+  class TFindInFilesRun* FFindInFilesRun = nullptr;
   QObject* FPlumbingFilter = nullptr;
   QTimer* FTimerExitSizeMove = nullptr;
   std::array<double, 3> FEditorSizeFactors{};

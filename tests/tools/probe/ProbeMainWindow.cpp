@@ -22,6 +22,7 @@
 #include "Scrivora.Main.Popups.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Shared.h"
+#include "Scrivora.Output.h"
 #include "Scrivora.Update.h"
 #include "Velloc.Highlighter.Attributes.h"
 #include "Velloc.Lines.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,6 +84,7 @@ const char* const CUsage =
     "       export:FILE key:KEY snapshot:FILE search:TEXT hit:N hits focus up to ok, cancel or esc\n"
     "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n"
     "       sftp (the active tab as opened from a server)\n"
+    "       wait:search (until no find in files runs) openhit:N (hit N of the active result tab, opened)\n"
     "--inputs A,B,...: the answers of input questions in turn (printed as: ask input CAPTION<TAB>PROPOSED)\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
@@ -407,6 +410,41 @@ int RunMainWindowProbe(const QStringList& AArguments)
     {
       // A script command, as a later start hands it over.
       LForm.HandleCopyDataText(LValue.startsWith(u':') ? LValue : u':' + LValue);
+      QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("wait") && LValue == QLatin1String("search"))
+    {
+      // Until no find in files runs, two minutes at most.
+      QElapsedTimer LWaited;
+      LWaited.start();
+      while (LForm.FindInFilesRunning() && LWaited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      if (LForm.FindInFilesRunning())
+        ProbeOut(QStringLiteral("search still running\n"));
+    }
+    else if (LName == QLatin1String("openhit"))
+    {
+      // Hit N of the active result tab: printed (line and character from 1), then opened as by a double click.
+      TOutput* LOutput = LForm.Output();
+      TOutput::TVirtualDrawTree* LTree =
+          LOutput && LOutput->ActiveOutputTab() ? LOutput->ActiveOutputTab()->VirtualDrawTree : nullptr;
+      int32_t LWanted = LValue.toInt();
+      bool LFound = false;
+      for (int32_t LNode = 0; LTree && LNode < LTree->Model()->NodeCount() && !LFound; ++LNode)
+      {
+        const TOutputRec& LHit = LTree->Model()->Node(LNode).Data;
+        if (LHit.Filename.isEmpty() || LHit.Line < 0 || LTree->Model()->Node(LNode).Parent < 0 || LWanted-- > 0)
+          continue;
+        LFound = true;
+        ProbeOut(QStringLiteral("hit %1 %2 %3\n").arg(LHit.Filename).arg(LHit.Line + 1).arg(LHit.Character));
+        const QModelIndex LIndex = LTree->Model()->IndexOf(LNode);
+        LTree->setCurrentIndex(LIndex);
+        LTree->selectionModel()->select(LIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (LOutput->OnTabsheetDblClick)
+          LOutput->OnTabsheetDblClick(LOutput);
+      }
+      if (!LFound)
+        ProbeOut(QStringLiteral("no hit %1\n").arg(LValue));
       QCoreApplication::processEvents();
     }
     else if (LName == QLatin1String("action"))
