@@ -202,6 +202,7 @@ void TMainForm::FormCreate()
   CreateHexSplitActions(*this);
   CreatePopupMenuItems();
   CreateListActions();
+  CreateToolsActions();
   // 6
   ShowMenuBarFileSheet();
   // 7
@@ -244,6 +245,7 @@ void TMainForm::FormCreate()
   RegisterViewOperations();
   RegisterDirectoryOperations();
   RegisterOutputOperations();
+  RegisterToolsOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

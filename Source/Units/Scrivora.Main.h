@@ -60,6 +60,7 @@ class QToolButton;
 class TButtonBar;
 class TButtonBarControl;
 class TRollOutPanel;
+class TMyClipboardMonitor;
 struct TActionStates;
 
 // The program's main window: the editor columns with their document tabs,
@@ -168,6 +169,12 @@ public:
   // Texts of the status bar measured; a caret move measures only what changed.
   int32_t StatusTextMeasureCount() const { return FStatusTextMeasureCount; }
   QStringList& ClipboardHistoryItems() { return FClipboardHistoryItems; }
+  // The clipboard history: texts this program put on the clipboard, most
+  // recent first, each once; the dialog over it inserts into the editor.
+  TMyClipboardMonitor* ClipboardMonitor() const { return FClipboardMonitor; }
+  void ClipboardMonitorChange();
+  void OpenClipboardHistory();
+  void InsertClipboardHistoryItem(const QString& AText);
 
   // Window plumbing: the deferred refresh, the poll, the settled resize, the
   // column widths, and the handlers the panels and columns are given.
@@ -389,6 +396,9 @@ private:
   // The generation and options the menu images were last set for.
   uint64_t FMenuImagesApplied = UINT64_MAX;
   QStringList FClipboardHistoryItems;
+  TMyClipboardMonitor* FClipboardMonitor = nullptr;
+  void CreateToolsActions();
+  void RegisterToolsOperations();
   QStringList FHandedOff;
   QString FDefaultMenuFontName;
   int32_t FDefaultMenuFontSize = 0;
