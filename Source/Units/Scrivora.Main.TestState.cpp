@@ -391,6 +391,7 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
     AState.insert(QStringLiteral("macro"), MacroTestState(*FEditor));
     AState.insert(QStringLiteral("speech"), SpeechTestState(*FEditor));
   }
+  AState.insert(QStringLiteral("clipboardHistory"), QJsonArray::fromStringList(FClipboardHistoryItems));
   // Each column's tab bar as drawn: the tabs, their close buttons, its look.
   QJsonArray LTabBars;
   for (const TMyPageControl* LPageControl : FPageControlEditors)
