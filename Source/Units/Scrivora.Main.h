@@ -61,6 +61,7 @@ class TButtonBar;
 class TButtonBarControl;
 class TRollOutPanel;
 class TMyClipboardMonitor;
+class TMagnifier;
 struct TActionStates;
 
 // The program's main window: the editor columns with their document tabs,
@@ -175,6 +176,12 @@ public:
   void ClipboardMonitorChange();
   void OpenClipboardHistory();
   void InsertClipboardHistoryItem(const QString& AText);
+  // The screen magnifier, made on first showing; while it shows its action
+  // has Esc as its key. Where the screen cannot be read it never shows.
+  TMagnifier* Magnifier() const { return FMagnifier; }
+  bool MagnifierVisible() const;
+  bool MagnifierAvailable() const;
+  void ShowMagnifier(bool AShow);
 
   // Window plumbing: the deferred refresh, the poll, the settled resize, the
   // column widths, and the handlers the panels and columns are given.
@@ -397,6 +404,8 @@ private:
   uint64_t FMenuImagesApplied = UINT64_MAX;
   QStringList FClipboardHistoryItems;
   TMyClipboardMonitor* FClipboardMonitor = nullptr;
+  TMagnifier* FMagnifier = nullptr;
+  void ConnectMagnifierActions();
   void CreateToolsActions();
   void RegisterToolsOperations();
   QStringList FHandedOff;

@@ -1,10 +1,12 @@
 // The main window's tool commands in a window of this process: the
-// clipboard history the monitor keeps and the dialog over it.
+// clipboard history the monitor keeps and the dialog over it, and the
+// screen magnifier.
 
 #include "Scrivora.Main.h"
 
 #include "Scrivora.Dialog.ClipboardHistory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Magnifier.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Options.Container.h"
 #include "Velloc.h"
@@ -14,8 +16,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QListView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace MainWindowToolsTest
@@ -37,6 +41,28 @@ void CopyTexts(const QStringList& ATexts)
     QCoreApplication::processEvents();
   }
 }
+
+// The screen as a grabber sees it: a painted pixmap of the asked size, or
+// none at all; the areas asked for are kept.
+class TFakeScreen
+{
+public:
+  explicit TFakeScreen(bool AReadable)
+  {
+    TMagnifier::SetGrabber(
+        [this, AReadable](const QRect& AArea)
+        {
+          Areas.append(AArea);
+          if (!AReadable)
+            return QPixmap();
+          QPixmap LPixmap(AArea.size());
+          LPixmap.fill(Qt::darkCyan);
+          return LPixmap;
+        });
+  }
+  ~TFakeScreen() { TMagnifier::SetGrabber({}); }
+  QList<QRect> Areas;
+};
 
 } // namespace
 
@@ -127,6 +153,105 @@ TEST(MainWindowTools, TheDialogFollowsNewCopiesAndInsertsTheChosenTextAsOneUndoS
   LForm.InsertClipboardHistoryItem(QString());
   EXPECT_EQ(LVelloc->Text().trimmed(), QStringLiteral("begin end"));
   LDialog->reject();
+}
+
+TEST(MainWindowTools, TheMagnifierTakesEscWhileItShowsAndEscHidesItAgain)
+{
+  TFakeScreen LScreen(true);
+  TToolsHome LHome("");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  LForm.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&LForm));
+  QAction* LAction = LForm.FindAction(QStringLiteral("ActionToolsMagnifier"));
+  QAction* LClose = LForm.FindAction(QStringLiteral("ActionToolsMagnifierClose"));
+  ASSERT_NE(LAction, nullptr);
+  ASSERT_NE(LClose, nullptr);
+  EXPECT_TRUE(LAction->isEnabled());
+  EXPECT_FALSE(LClose->isEnabled());
+
+  ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionToolsMagnifier")));
+  ASSERT_NE(LForm.Magnifier(), nullptr);
+  EXPECT_TRUE(LForm.Magnifier()->isVisible());
+  EXPECT_TRUE(LAction->isChecked());
+  EXPECT_TRUE(LClose->isEnabled());
+  EXPECT_EQ(LAction->shortcut(), QKeySequence(Qt::Key_Escape));
+  EXPECT_FALSE(LForm.Magnifier()->isActiveWindow());
+
+  QTest::keyClick(&LForm, Qt::Key_Escape);
+  EXPECT_FALSE(LForm.Magnifier()->isVisible());
+  EXPECT_FALSE(LAction->isChecked());
+  EXPECT_FALSE(LClose->isEnabled());
+  EXPECT_TRUE(LAction->shortcut().isEmpty());
+
+  // Shown again, a double click on it hides it as well.
+  ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionToolsMagnifier")));
+  ASSERT_TRUE(LForm.Magnifier()->isVisible());
+  QTest::mouseDClick(LForm.Magnifier(), Qt::LeftButton, {}, LForm.Magnifier()->rect().center());
+  EXPECT_FALSE(LForm.Magnifier()->isVisible());
+  EXPECT_TRUE(LAction->shortcut().isEmpty());
+}
+
+TEST(MainWindowTools, TheMagnifierChoicesAreCheckedAppliedAndKeptAndTheAreaIsCentredOnTheCursor)
+{
+  TFakeScreen LScreen(true);
+  TToolsHome LHome("MagnifierStyle=1\r\nMagnifierScaling=2\r\n");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  ASSERT_TRUE(LForm.ExecuteAction(QStringLiteral("ActionToolsMagnifier")));
+  TMagnifier* LMagnifier = LForm.Magnifier();
+  ASSERT_NE(LMagnifier, nullptr);
+  EXPECT_EQ(LMagnifier->Style(), 1);
+  struct TRow
+  {
+    const char* Action;
+    int32_t BorderStyle;
+    int32_t Style;
+    int32_t Scaling;
+    const char* Unchecked;
+  };
+  const TRow LRows[] = {
+      {"ActionToolsMagnifierStyleRectangle", 0, 0, 2, "ActionToolsMagnifierStyleLens"},
+      {"ActionToolsMagnifierBorderStyleNone", 2, 0, 2, "ActionToolsMagnifierBorderStyleDefault"},
+      {"ActionToolsMagnifierScaling8x", 2, 0, 8, "ActionToolsMagnifierScaling2x"},
+      {"ActionToolsMagnifierBorderStyleFlat", 1, 0, 8, "ActionToolsMagnifierBorderStyleNone"},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    ASSERT_TRUE(LForm.ExecuteAction(QString::fromLatin1(LRow.Action))) << LRow.Action;
+    EXPECT_TRUE(LForm.FindAction(QString::fromLatin1(LRow.Action))->isChecked()) << LRow.Action;
+    EXPECT_FALSE(LForm.FindAction(QString::fromLatin1(LRow.Unchecked))->isChecked()) << LRow.Action;
+    EXPECT_EQ(LMagnifier->BorderStyle(), LRow.BorderStyle) << LRow.Action;
+    EXPECT_EQ(LMagnifier->Style(), LRow.Style) << LRow.Action;
+    EXPECT_EQ(LMagnifier->Scaling(), LRow.Scaling) << LRow.Action;
+    EXPECT_EQ(LForm.SkinSettings().MagnifierBorderStyle, LRow.BorderStyle) << LRow.Action;
+    EXPECT_EQ(LForm.SkinSettings().MagnifierStyle, LRow.Style) << LRow.Action;
+    EXPECT_EQ(LForm.SkinSettings().MagnifierScaling, LRow.Scaling) << LRow.Action;
+  }
+  // At 8 times the area is an eighth of the window, centred on the cursor.
+  LScreen.Areas.clear();
+  LMagnifier->Refresh();
+  ASSERT_FALSE(LScreen.Areas.isEmpty());
+  const QSize LSize(LMagnifier->width() / 8, LMagnifier->height() / 8);
+  EXPECT_EQ(LScreen.Areas.last().size(), LSize);
+  EXPECT_EQ(LScreen.Areas.last().topLeft(),
+            QCursor::pos() - QPoint(LMagnifier->width() / 16, LMagnifier->height() / 16));
+}
+
+TEST(MainWindowTools, WhereTheScreenCannotBeReadTheMagnifierStaysHiddenAndItsActionDisabled)
+{
+  TFakeScreen LScreen(false);
+  TToolsHome LHome("");
+  TMainForm LForm({"-mi"});
+  LForm.show();
+  LForm.RefreshActionStates();
+  QAction* LAction = LForm.FindAction(QStringLiteral("ActionToolsMagnifier"));
+  ASSERT_NE(LAction, nullptr);
+  EXPECT_FALSE(LAction->isEnabled());
+  EXPECT_FALSE(LForm.ExecuteAction(QStringLiteral("ActionToolsMagnifier")));
+  LForm.ShowMagnifier(true);
+  EXPECT_FALSE(LForm.MagnifierVisible());
+  EXPECT_TRUE(LAction->shortcut().isEmpty());
 }
 
 } // namespace MainWindowToolsTest

@@ -302,6 +302,12 @@ const TJourney CJourneys[] = {
       "state clipboardHistory.0 is Beta", "click menu-tab Tools", "click button ActionToolsClipboardHistory",
       "state windows.0.name is ClipboardHistoryDialog"},
      {"state clipboardHistory.1 is Alpha", "state clipboardHistory.2 is (none)", "dialog Clipboard history"}},
+    // The magnifier.
+    {"TheMagnifierShowsFromTheToolsPageWithEscAsItsKeyAndEscHidesIt",
+     {"start BSD", "click menu-tab Tools", "click button ActionToolsMagnifier", "click item Magnifier",
+      "state magnifier.visible is true", "state magnifier.shortcut is Esc", "key Escape",
+      "state magnifier.visible is false", "click button ActionToolsMagnifier", "click item Magnifier"},
+     {"state magnifier.visible is true", "action ActionToolsMagnifierClose is enabled", "screen painted"}},
     // The compare window.
     {"TwoOpenLicencesAreSelectedForCompareOneASide",
      {"setting Options CompareIgnoreCase False", "setting Options CompareIgnoreBlanks False", "start BSD Apache-2.0",
