@@ -77,6 +77,27 @@ void SetLanguageThemesPath(const QString& APath)
   ThemesPathOverride() = APath.isEmpty() ? QString() : WithSlash(APath);
 }
 
+QStringList ThemeFolders()
+{
+  if (!ThemesPathOverride().isEmpty())
+    return {ThemesPathOverride()};
+  QStringList LFolders{GetUserProgramFolderPath(QStringLiteral("Themes"))};
+  const QString LProgram = GetThemesPath();
+  if (QFileInfo(LProgram).absoluteFilePath() != QFileInfo(LFolders.first()).absoluteFilePath())
+    LFolders.append(LProgram);
+  return LFolders;
+}
+
+QString ThemeFilename(const QString& AName)
+{
+  if (AName.isEmpty())
+    return QString();
+  for (const QString& LFolder : ThemeFolders())
+    if (const QString LFile = WithSlash(LFolder) + AName + QStringLiteral(".json"); QFileInfo(LFile).isFile())
+      return LFile;
+  return QString();
+}
+
 std::unique_ptr<TIniFile> OpenLanguageFile(const QString& AFileName)
 {
   if (!QFileInfo(AFileName).isFile())
@@ -221,14 +242,14 @@ QStringList TLanguageDataModule::GetHighlighterColors() const
   const TMyMultiStringHolderCollection& LItems = MultiStringHolderHighlighterColorTheme->MultipleStrings();
   for (int I = 0; I < LItems.Count(); ++I)
     LNames.append(LItems.GetItem(I)->Name());
-  const QString LFolder = LanguageThemesPath();
-  if (QFileInfo(LFolder).isDir())
-    for (const QFileInfo& LEntry : QDir(LFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
-    {
-      const QString LName = LEntry.completeBaseName().isEmpty() ? LEntry.fileName() : LEntry.completeBaseName();
-      if (!LNames.contains(LName, Qt::CaseInsensitive))
-        LNames.append(LName);
-    }
+  for (const QString& LFolder : ThemeFolders())
+    if (QFileInfo(LFolder).isDir())
+      for (const QFileInfo& LEntry : QDir(LFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+      {
+        const QString LName = LEntry.completeBaseName().isEmpty() ? LEntry.fileName() : LEntry.completeBaseName();
+        if (!LNames.contains(LName, Qt::CaseInsensitive))
+          LNames.append(LName);
+      }
   LNames.sort(Qt::CaseInsensitive);
   return LNames;
 }
@@ -243,8 +264,8 @@ std::unique_ptr<QBuffer> TLanguageDataModule::CreateHighlighterStream(const QStr
 
 std::unique_ptr<QBuffer> TLanguageDataModule::CreateHighlighterColorStream(const QString& AName) const
 {
-  QFile LFile(LanguageThemesPath() + AName + QStringLiteral(".json"));
-  if (!AName.isEmpty() && LFile.open(QIODevice::ReadOnly))
+  QFile LFile(ThemeFilename(AName));
+  if (!AName.isEmpty() && !LFile.fileName().isEmpty() && LFile.open(QIODevice::ReadOnly))
   {
     const QByteArray LBytes = LFile.readAll();
     auto LEncoding = QStringConverter::encodingForData(LBytes);

@@ -84,6 +84,13 @@ void SetLanguagesPath(const QString& APath);
 // The themes folder the module lists; by default the program's.
 QString LanguageThemesPath();
 void SetLanguageThemesPath(const QString& APath);
+// The folders theme files are read from: the user's copy of "Themes" (where
+// the program writes them), then the program's; only the set path when one is
+// set.
+QStringList ThemeFolders();
+// The file of a theme in the first of those folders that has it; empty when
+// none has.
+QString ThemeFilename(const QString& AName);
 
 // Opens a language file: a byte-order mark (UTF-8, UTF-16 LE or BE) decides
 // the encoding, and a file without one is UTF-16 LE. Null when the file does

@@ -189,8 +189,8 @@ void SetHighlighterColors(TVelloc* AEditor, const QString& AName, bool AForce)
   if (!AEditor)
     return;
   TVellocHighlighterColors& LColors = *AEditor->Highlighter()->Colors();
-  const QString LFileName = LanguageThemesPath() + AName + QStringLiteral(".json");
-  if (!AName.isEmpty() && QFileInfo(LFileName).isFile())
+  const QString LFileName = ThemeFilename(AName);
+  if (!LFileName.isEmpty())
   {
     QFile LFile(LFileName);
     if (LFile.open(QIODevice::ReadOnly))

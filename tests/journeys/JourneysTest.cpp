@@ -285,7 +285,7 @@ const TJourney CJourneys[] = {
      {"setting CharacterMapPosition Row 0", "setting CharacterMapPosition Col 17",
       "setting CharacterMapPosition FontName \"DejaVu Sans\"", "start BSD", "click text", "key ctrl+Home",
       "second -rc CharacterMap", "second exit 0", "state windows.0.name is CharacterMapForm",
-      "state windows.0.controls.StatusText.text is U+0011",
+      "dialog Unicode Character Map", "state windows.0.controls.StatusText.text is U+0011",
       "state windows.0.controls.ComboBoxFont.text is \"DejaVu Sans\"",
       "key Down Down Down Down Down Down Down Down Down Down Down Down",
       "state windows.0.controls.StatusText.text is U+00E9", "key Return", "state windows.0.name is CharacterMapForm",

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class TMyProgressBar;
+
+// What a find-duplicates run is asked for (the dialog's options).
+struct TFindDuplicatesOptions
+{
+  bool IgnoreCase = true;
+  bool IgnoreBlanks = true;
+  bool IncludeSubdirectories = true;
+  bool ScanHorizontally = true;
+  bool ScanVertically = false;
+  // Both at least 1.
+  int32_t MinimumBlockSize = 3;
+  int32_t MinimumCharacters = 5;
+};
+
+// One line of a file: its key's hash, its comparison key (empty for a line
+// shorter than the minimum), its number from 0 and its text as read.
+struct TSourceLine
+{
+  uint32_t Hash = 0;
+  QString Line;
+  int32_t LineNumber = 0;
+  QString OriginalLine;
+};
+
+// One file's lines; a file that could not be read has none.
+struct TSourceFile
+{
+  QString Filename;
+  std::vector<TSourceLine> SourceLines;
+  int32_t RowCount() const { return int32_t(SourceLines.size()); }
+};
+
+// Finds the blocks of lines two files share, for every pair of the files
+// given, and reports them as text. No matrix of both files is made: the
+// second file's keys are indexed and the matching cells gathered per
+// diagonal, so time and memory grow with the lines and the matches.
+class TFindDuplicates
+{
+public:
+  TFindDuplicates(const QStringList& AFilenames, const TFindDuplicatesOptions& AOptions);
+  // The files of the ";"-separated folders whose extension the masks name.
+  TFindDuplicates(const QString& AInputFolder, const QString& AFileMask, const TFindDuplicatesOptions& AOptions);
+
+  const QStringList& Filenames() const { return FFilenames; }
+  // The report; each file is read once, an unreadable one told once.
+  QString Execute(TMyProgressBar* AProgressBar = nullptr);
+
+private:
+  // ANormalized: each line's key under the compare options (empty for none).
+  TSourceFile ReadFile(const QString& AFilename, std::vector<QString>& ANormalized);
+  // The blocks of one pair into the pair report; their number.
+  int32_t CompareFiles(const TSourceFile& AFile1, const std::vector<int32_t>& AKeys1, const TSourceFile& AFile2,
+                       const std::vector<int32_t>& AKeys2, QStringList& AReport) const;
+
+  QStringList FFilenames;
+  TFindDuplicatesOptions FOptions;
+};
