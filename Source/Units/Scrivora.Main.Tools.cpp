@@ -1,11 +1,15 @@
 // The main window's tool commands: the clipboard history fed by the
-// clipboard monitor and the dialog over it, and the screen magnifier.
+// clipboard monitor and the dialog over it, the screen magnifier and the
+// translation of the selection.
 
 #include "Scrivora.Main.h"
 
 #include "Action.h"
 #include "ErrorBoundary.h"
 #include "MyComponent.ClipboardMonitor.h"
+#include "RaRuraru.Google.Translate.h"
+#include "RaRuraru.Messages.h"
+#include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.ClipboardHistory.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Magnifier.h"
@@ -17,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 
 namespace MainTools
 {
@@ -30,6 +35,13 @@ bool ClipboardIsOurs()
   if (LPlatform == QLatin1String("offscreen") || LPlatform == QLatin1String("minimal"))
     return true;
   return QGuiApplication::clipboard()->ownsClipboard();
+}
+
+// A language file may translate these texts under their names.
+QString ToolsErrorText(const QString& AName, const QString& AEnglish)
+{
+  const QString LText = LanguageDataModule().GetErrorMessage(AName);
+  return LText.isEmpty() ? AEnglish : LText;
 }
 
 } // namespace MainTools
@@ -66,6 +78,28 @@ void TMainForm::RegisterToolsOperations()
   SetCommandOperation(TEditorCommand::ecOpenClipboardHistory,
                       [](TMainForm& F, const TCommandArg&) { F.OpenClipboardHistory(); });
   ConnectMagnifierActions();
+  const std::pair<const char*, QKeySequence> LTranslations[] = {
+      {"ActionEditTranslateFromTo", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
+      {"ActionEditTranslateToFrom", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_T)}};
+  for (const auto& [LName, LKey] : LTranslations)
+    if (QAction* LAction = FindAction(QString::fromLatin1(LName)))
+    {
+      if (LAction->shortcut().isEmpty())
+        LAction->setShortcut(LKey);
+      const bool LFromTo = qstrcmp(LName, "ActionEditTranslateFromTo") == 0;
+      connect(LAction, &QAction::triggered, this,
+              [this, LFromTo]
+              {
+                ProtectEvent(
+                    [&]
+                    {
+                      if (LFromTo)
+                        TranslateSelection(FTranslateLeftIndex, FTranslateRightIndex);
+                      else
+                        TranslateSelection(FTranslateRightIndex, FTranslateLeftIndex);
+                    });
+              });
+    }
 }
 
 void TMainForm::ClipboardMonitorChange()
@@ -220,4 +254,63 @@ void TMainForm::ShowMagnifier(bool AShow)
   }
   UpdateActionStates();
   activateWindow();
+}
+
+void TMainForm::TranslateSelection(int32_t ASourceIndex, int32_t ATargetIndex)
+{
+  struct TWaitCursor
+  {
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  } LWaitCursor;
+  TVelloc* LVelloc = FEditor ? FEditor->GetFocusedEditor() : nullptr;
+  if (!LVelloc)
+    return;
+  const bool LSelection = LVelloc->SelectionAvailable();
+  const QString LText = LSelection ? LVelloc->SelectedText() : LVelloc->Text();
+  if (LText.isEmpty())
+    return;
+  const QString LSource = LanguageDataModule().GetGoogleLanguageByIndex(ASourceIndex);
+  const QString LTarget = LanguageDataModule().GetGoogleLanguageByIndex(ATargetIndex);
+  QString LError;
+  // The request waits in a local event loop: the editor is only touched
+  // once the answer is there, so a failure leaves the text as it was.
+  const QString LTranslation =
+      LSource.isEmpty() || LTarget.isEmpty() ? QString() : TranslateText(LText, LSource, LTarget, LError);
+  QPointer<TVelloc> LAlive(LVelloc);
+  if (LTranslation.isEmpty())
+  {
+    if (LError.isEmpty())
+      LError = LSource.isEmpty() || LTarget.isEmpty()
+                   ? MainTools::ToolsErrorText(QStringLiteral("TranslateNoLanguages"),
+                                               QStringLiteral("No languages are chosen."))
+                   : MainTools::ToolsErrorText(QStringLiteral("TranslateEmpty"),
+                                               QStringLiteral("The translation is empty."));
+    ReportErrorMessage(Format(
+        MainTools::ToolsErrorText(QStringLiteral("TranslateFailed"), QStringLiteral("Not translated: %s")), {LError}));
+    return;
+  }
+  // Edited while the request ran: the answer no longer fits the text.
+  if (!LAlive || LVelloc->SelectionAvailable() != LSelection ||
+      (LSelection ? LVelloc->SelectedText() : LVelloc->Text()) != LText)
+  {
+    ReportErrorMessage(
+        MainTools::ToolsErrorText(QStringLiteral("TranslateTextChanged"),
+                                  QStringLiteral("Not translated: the text changed while it was translated.")));
+    return;
+  }
+  LVelloc->BeginUndoBlock();
+  try
+  {
+    if (!LSelection)
+      LVelloc->SelectAll();
+    LVelloc->InsertText(LTranslation);
+  }
+  catch (...)
+  {
+    LVelloc->EndUndoBlock();
+    throw;
+  }
+  LVelloc->EndUndoBlock();
+  FEditor->SetEditorModified(LVelloc, LVelloc->Modified());
 }

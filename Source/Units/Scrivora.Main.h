@@ -182,6 +182,10 @@ public:
   bool MagnifierVisible() const;
   bool MagnifierAvailable() const;
   void ShowMagnifier(bool AShow);
+  // The selection, or the whole text, of the focused editor replaced by its
+  // translation between the languages of these indexes as one undo step; a
+  // failed or empty translation changes nothing and says why.
+  void TranslateSelection(int32_t ASourceIndex, int32_t ATargetIndex);
 
   // Window plumbing: the deferred refresh, the poll, the settled resize, the
   // column widths, and the handlers the panels and columns are given.

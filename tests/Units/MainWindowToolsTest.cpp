@@ -1,9 +1,12 @@
 // The main window's tool commands in a window of this process: the
 // clipboard history the monitor keeps and the dialog over it, and the
-// screen magnifier.
+// screen magnifier, and the selection translated through a local server.
 
 #include "Scrivora.Main.h"
 
+#include "ErrorBoundary.h"
+#include "RaRuraru.Google.Translate.h"
+#include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.ClipboardHistory.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Magnifier.h"
@@ -18,7 +21,10 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QListView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -63,6 +69,57 @@ public:
   ~TFakeScreen() { TMagnifier::SetGrabber({}); }
   QList<QRect> Areas;
 };
+
+// The translation service on this machine: every request gets AStatus and
+// ABody, or no answer at all while Silent.
+class TLocalTranslator : public QObject
+{
+public:
+  TLocalTranslator()
+  {
+    FServer.listen(QHostAddress::LocalHost);
+    connect(&FServer, &QTcpServer::newConnection, this,
+            [this]
+            {
+              while (QTcpSocket* LSocket = FServer.nextPendingConnection())
+                connect(LSocket, &QTcpSocket::readyRead, this, [this, LSocket] { Answer(LSocket); });
+            });
+    SetTranslateServiceBase(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(FServer.serverPort())));
+  }
+  ~TLocalTranslator() override
+  {
+    SetTranslateServiceBase(QUrl(QStringLiteral("https://translate.invalid/")));
+    SetTranslateTimeoutMilliseconds(60000);
+  }
+  int Status = 200;
+  QByteArray Body;
+  bool Silent = false;
+  int Requests = 0;
+
+private:
+  void Answer(QTcpSocket* ASocket)
+  {
+    FPending[ASocket] += ASocket->readAll();
+    if (!FPending[ASocket].contains("\r\n\r\n"))
+      return;
+    ++Requests;
+    if (Silent)
+      return;
+    ASocket->write("HTTP/1.1 " + QByteArray::number(Status) + " X\r\nContent-Type: application/json\r\n" +
+                   "Content-Length: " + QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+    ASocket->disconnectFromHost();
+  }
+  QTcpServer FServer;
+  QHash<QTcpSocket*, QByteArray> FPending;
+};
+
+int GoogleLanguageIndex(const QString& ACode)
+{
+  for (int LIndex = 0; LIndex < 200; ++LIndex)
+    if (LanguageDataModule().GetGoogleLanguageByIndex(LIndex) == ACode)
+      return LIndex;
+  return -1;
+}
 
 } // namespace
 
@@ -252,6 +309,65 @@ TEST(MainWindowTools, WhereTheScreenCannotBeReadTheMagnifierStaysHiddenAndItsAct
   LForm.ShowMagnifier(true);
   EXPECT_FALSE(LForm.MagnifierVisible());
   EXPECT_TRUE(LAction->shortcut().isEmpty());
+}
+
+TEST(MainWindowTools, AGoodTranslationReplacesTheSelectionAsOneUndoStepAndAFailureChangesNothing)
+{
+  struct TRow
+  {
+    const char* Name;
+    int Status;
+    QByteArray Body;
+    bool Silent;
+    const char* Result;
+  };
+  const TRow LRows[] = {
+      {"a good answer", 200, R"({"sentences":[{"trans":"Hallo","orig":"Hello"}]})", false, "Hallo world"},
+      {"an empty answer", 200, R"({"sentences":[{"trans":"","orig":"Hello"}]})", false, nullptr},
+      {"a server error", 500, R"({"sentences":[{"trans":"x"}]})", false, nullptr},
+      {"no answer within the time-out", 200, "", true, nullptr},
+  };
+  for (const TRow& LRow : LRows)
+  {
+    TLocalTranslator LServer;
+    LServer.Status = LRow.Status;
+    LServer.Body = LRow.Body;
+    LServer.Silent = LRow.Silent;
+    SetTranslateTimeoutMilliseconds(500);
+    QStringList LErrors;
+    const TErrorHook LPrevious = SetErrorHook([&](const QString& AMessage) { LErrors.append(AMessage); });
+    {
+      TToolsHome LHome("");
+      TMainForm LForm({"-mi"});
+      LForm.show();
+      TVelloc* LVelloc = LForm.ActiveEditor()->GetActiveEditor();
+      ASSERT_NE(LVelloc, nullptr);
+      LVelloc->setFocus();
+      LVelloc->SetText(QStringLiteral("Hello world"));
+      LForm.ActiveEditor()->SetEditorModified(LVelloc, false);
+      LVelloc->SetTextPositionAndSelection({6, 0}, {1, 0}, {6, 0});
+      ASSERT_EQ(LVelloc->SelectedText(), QStringLiteral("Hello")) << LRow.Name;
+
+      LForm.TranslateSelection(GoogleLanguageIndex("en"), GoogleLanguageIndex("de"));
+      EXPECT_EQ(LServer.Requests, 1) << LRow.Name;
+      if (LRow.Result)
+      {
+        EXPECT_EQ(LVelloc->Text().trimmed(), QString::fromLatin1(LRow.Result)) << LRow.Name;
+        EXPECT_TRUE(LErrors.isEmpty()) << LRow.Name;
+        EXPECT_TRUE(LForm.ActiveEditor()->TabModified(LForm.ActiveEditor()->GetActivePage())) << LRow.Name;
+        LForm.ProcessCommand(TEditorCommand::ecUndo);
+      }
+      else
+      {
+        ASSERT_EQ(LErrors.size(), 1) << LRow.Name;
+        EXPECT_TRUE(LErrors[0].startsWith(QStringLiteral("Not translated: "))) << LErrors[0].toStdString();
+        EXPECT_FALSE(LVelloc->Modified()) << LRow.Name;
+      }
+      EXPECT_EQ(LVelloc->Text().trimmed(), QStringLiteral("Hello world")) << LRow.Name;
+      EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << LRow.Name;
+    }
+    SetErrorHook(LPrevious);
+  }
 }
 
 } // namespace MainWindowToolsTest
