@@ -721,7 +721,8 @@ void TMainForm::UpdateActionStates()
         sActionFileTrimTrailingSpaces, sActionFileMoveCaretAtTheEndAfterReload, sActionFileAddToFavourites})
     E(LId, LText != nullptr);
   V(sActionFileReload, !IsChecked(sActionFileReloadAutomatically));
-  V(sActionFileRenameTab, LText && LDocumentName.isEmpty());
+  // Every text tab can take a caption of its own.
+  V(sActionFileRenameTab, LText != nullptr);
   E(sActionFileRenameTab, IsVisible(sActionFileRenameTab));
   for (TStateAction LId : {sActionFileHTMLExport, sActionFileOpenInBrowser, sActionFileInfo})
     E(LId, LTextShown);

@@ -579,7 +579,13 @@ void TMainForm::ExecuteAction(int32_t AIndex, QObject* ASender)
   }
   switch (LRow->Routine)
   {
-  case arCommand: ProcessCommand(LRow->Command, LArgument); break;
+  case arCommand:
+    ProcessCommand(LRow->Command, LArgument);
+    if (LRow->Command == ecFileReload)
+      ShowFileOpeningTime();
+    else if (LRow->Command == ecFileSaveAs)
+      SelectActiveFileInDirectory(false);
+    break;
   case arHandler:
     if (const TActionList::THandler& LHandler = ActionList.Handler(AIndex))
       LHandler(ASender ? ASender : LAction);
@@ -602,6 +608,8 @@ void TMainForm::ExecuteAction(int32_t AIndex, QObject* ASender)
     ProcessCommand(LRow->Command, LArgument);
     UpdateActiveTab();
     UpdateActionStates();
+    // After the refresh, which sets the hint panel too.
+    ShowFileOpeningTime();
     SetFavouriteButtonHint();
     break;
   }

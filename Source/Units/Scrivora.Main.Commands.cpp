@@ -180,7 +180,7 @@ TCommandDispatch::THandler TCommandDispatch::BuiltIn(TEditorCommand ACommand)
   case ecFilePrevious: return [](TMainForm& F, const TCommandArg&) { Editor(F).PreviousPage(); };
   case ecFileOpen: return &FileOpen;
   case ecFileOpenInBrowser: return &FileOpenInBrowser;
-  case ecFileSave: return [](TMainForm& F, const TCommandArg&) { Editor(F).Save(); };
+  case ecFileSave: return [](TMainForm& F, const TCommandArg&) { F.SaveActiveFile(); };
   case ecFileSaveAll: return [](TMainForm& F, const TCommandArg&) { Editor(F).SaveAll(false); };
   case ecFileSaveAs: return &FileSaveAs;
   case ecFileToggleCanClose: return [](TMainForm& F, const TCommandArg&) { Editor(F).ToggleCanClose(); };

@@ -207,6 +207,7 @@ void TMainForm::SelectReopenFile(QAction* AItem, bool AMacro)
   ProcessCommand(TEditorCommand::ecReopenFile, TCommandArg(static_cast<QObject*>(AItem)));
   UpdateActiveTab();
   UpdateActionStates();
+  ShowFileOpeningTime();
   SetFavouriteButtonHint();
 }
 
@@ -290,7 +291,10 @@ QJsonObject TMainForm::MenusStateJson() const
   QJsonObject LMenus;
   for (const char* LName :
        {"PopupMenuFileReopen", "MenuItemMainMenuFileReopen", "MenuItemFileReopen", "PopupMenuToolsMacroReopen",
-        "MenuItemMainMenuToolsMacroReopen", "MenuItemMacroReopen", "MenuItemToolbarMenuLanguage"})
+        "MenuItemMainMenuToolsMacroReopen", "MenuItemMacroReopen", "MenuItemToolbarMenuLanguage",
+        "PopupMenuCommandPrompt", "MenuItemMainMenuFileCommandPromptItems", "PopupMenuPowerShell",
+        "MenuItemMainMenuFilePowerShellItems", "PopupMenuFileFavourites", "MenuItemMainMenuFileFavourites",
+        "MenuItemFileFavourites"})
   {
     const QMenu* LMenu = FPopupMenus.value(QString::fromLatin1(LName));
     if (!LMenu)

@@ -244,12 +244,13 @@ QStringList DefaultCommandPromptItems()
 
 QStringList DefaultPowerShellItems()
 {
-  return {QStringLiteral("Get-Process"),
-          QStringLiteral("Get-EventLog -LogName System -Newest 30"),
-          QStringLiteral("Get-NetIPAddress"),
-          QStringLiteral("Get-Service"),
-          QStringLiteral("Get-WmiObject -Class Win32_BIOS | Select-Object Version, Manufacturer, SMBIOSBIOSVersion"),
-          QStringLiteral("Get-WmiObject -Class Win32_OperatingSystem")};
+  // Commands for the user's own shell, which stands in for the second one.
+  return {QStringLiteral("ps -e --forest"),
+          QStringLiteral("journalctl -b -n 30 --no-pager"),
+          QStringLiteral("ip -brief address"),
+          QStringLiteral("systemctl list-units --type=service --state=running --no-pager"),
+          QStringLiteral("cat /sys/class/dmi/id/bios_version"),
+          QStringLiteral("hostnamectl")};
 }
 
 void ClearItemLists(TOptionsContainer& AOptions)

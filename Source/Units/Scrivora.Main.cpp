@@ -5,6 +5,7 @@
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
 #include "Scrivora.Form.Shortcuts.h"
+#include "Scrivora.Form.Translate.h"
 #include "Scrivora.Update.h"
 
 #include "Action.h"
@@ -94,7 +95,7 @@ constexpr TPopupMenuName CPopupMenus[] = {{"EditConvert", "PopupMenuEditConvert"
                                           {"FileClose", "PopupMenuFileClose"},
                                           {"FileFavourites", "PopupMenuFileFavourites"},
                                           {"FileOpenCommandPrompt", "PopupMenuCommandPrompt"},
-                                          {"FileOpenPowerShell", "PopupMenuFileOpenPowerShell"},
+                                          {"FileOpenPowerShell", "PopupMenuPowerShell"},
                                           {"FileReopen", "PopupMenuFileReopen"},
                                           {"SearchGoToBookmarks", "PopupMenuSearchGoToBookmarks"},
                                           {"SearchReplace", "PopupMenuReplace"},
@@ -239,6 +240,7 @@ void TMainForm::FormCreate()
   RegisterCompareOperations();
   RegisterUpdateOperations();
   RegisterConvertOperations();
+  RegisterTranslateOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
   RegisterHelpWindowOperations();
@@ -266,6 +268,7 @@ void TMainForm::FormCreate()
   // 24
   OpenStartUpDocuments();
   // 25
+  CreateFileActions();
   CreateCommandPromptList();
   CreatePowerShellList();
   CreateFileReopenList();
@@ -562,6 +565,9 @@ void TMainForm::CreateFirstEditor()
   FOutput = new TOutput(FPageControlOutput, FSkinProviderObject);
   FDirectory = new TDirectory(FPageControlDirectory, FSkinProviderObject);
   FDirectory->PopupMenu = FPopupMenus.value(QStringLiteral("PopupMenuDirectory"));
+  // Restored connections that show output get their tabs while they connect.
+  FDirectory->OnAddOutputEvent = [this](const QString& ACaption, TVelloc*& AEditor)
+  { DirectoryAddOutput(ACaption, AEditor); };
   FDirectory->ReadIniFile();
 }
 

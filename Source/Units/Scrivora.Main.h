@@ -202,6 +202,15 @@ public:
   double EditorSizeFactor(int32_t AColumn) const;
   // The actions with an image, copied for the options dialog; the caller owns them.
   TActionUsedList GetActionUsedList() const;
+  // The languages of the in-place translate commands, as the translate
+  // window reports them.
+  void SetTranslateLanguages(int32_t ALeftIndex, int32_t ARightIndex)
+  {
+    FTranslateLeftIndex = ALeftIndex;
+    FTranslateRightIndex = ARightIndex;
+  }
+  int32_t TranslateLeftIndex() const { return FTranslateLeftIndex; }
+  int32_t TranslateRightIndex() const { return FTranslateRightIndex; }
   void RemoveVellocPointerFromDirectory(TVelloc* AEditor);
   void OutputOpenAll(const QStringList& AFiles);
   void DirectoryAddOutput(const QString& ACaption, TVelloc*& AEditor);
@@ -219,6 +228,24 @@ public:
   // The file-change timer runs only while the program is in front.
   void ApplicationEventsActivate();
   void ApplicationEventsDeactivate();
+
+  // Files, favourites and the item lists (Scrivora.Main.Files.cpp).
+  enum class TEditedList : uint8_t
+  {
+    elCommandPrompt,
+    elPowerShell,
+    elReopen,
+    elMacroReopen,
+    elFavourites
+  };
+  // The list edited in the item-list dialog, then its menus rebuilt.
+  void EditItemList(TEditedList AList);
+  // Save of the active document: one of an SFTP server is only uploaded.
+  void SaveActiveFile();
+  // AForce selects also while the directory's automatic selection is off.
+  void SelectActiveFileInDirectory(bool AForce);
+  void ShowDirectoryContextMenu();
+  void ShowFileOpeningTime();
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
@@ -275,7 +302,6 @@ private:
   void OnSnippetClick(QAction* ASender);
   void OnSuggestionClick(QAction* ASender);
   void OpenTitleBarPicker(int32_t AItem, bool AAlwaysAtItem);
-  void SelectActiveFileInDirectory(bool /*AForce*/) {}
   void UpdateFavouriteTitleBarItem();
   // The editor the editor menu was opened over.
   QPointer<TVelloc> FPopupEditor;
@@ -329,11 +355,11 @@ private:
   void SetDummyActionHandlers();
   void SetTitleBarSelectorItems();
   void ApplyLanguage(const QString& ALanguage);
-  void CreateCommandPromptList() {}
-  void CreatePowerShellList() {}
+  void CreateCommandPromptList();
+  void CreatePowerShellList();
   void CreateFileReopenList();
   void CreateMacroReopenList();
-  void CreateFavouriteFileList() {}
+  void CreateFavouriteFileList();
   void CreateExecuteMenu() {}
   void UpdateActiveTab();
   void ArrangeRollOutPanel();
@@ -635,6 +661,25 @@ private:
   QMenu* FLanguageMenu = nullptr;
   QActionGroup* FLanguageGroup = nullptr;
   QHash<QString, QIcon> FReopenIcons;
+  enum class TFileList : uint8_t
+  {
+    flCommandPrompt,
+    flPowerShell,
+    flFavourites
+  };
+  QList<QMenu*> FileListMenus(TFileList AList);
+  void CreateConsoleItemList(TFileList AList);
+  // Runs a command-prompt or PowerShell item; its entry is in AItem's data.
+  void SelectConsoleItem(QAction* /*AItem*/, bool /*APowerShell*/) {}
+  void CreateFileActions();
+  QString ActiveDocumentFullFilename() const;
+  void AddActiveFileToFavourites();
+  void RemoveActiveFileFromFavourites();
+  void RenameActiveTab();
+  bool UploadActiveFile();
+  void OpenAllFilesOfDirectory();
+  void ShowFileContextMenu(const QString& AFilename);
+  void SortFileTabs();
   // Window plumbing.
   friend class TWindowPlumbingFilter;
   void CreatePlumbing();

@@ -163,7 +163,7 @@ TEST(ActionStates, ScenariosGiveTheStatesTheRulesSay)
         {"ActionFileSave", 'e', false},
         {"ActionFileSaveAll", 'e', false},
         {"ActionFileReload", 'v', true},
-        {"ActionFileRenameTab", 'v', false},
+        {"ActionFileRenameTab", 'v', true},
         {"ActionViewXMLTree", 'v', false},
         {"ActionViewFullScreen", 'c', false}},
        "Insert",

@@ -13,6 +13,8 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.ConfirmDownload.h"
 #include "Scrivora.Dialog.FileList.h"
+#include "Scrivora.Dialog.InputQuery.h"
+#include "Scrivora.Dialog.Options.BarItems.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
@@ -37,6 +39,7 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -72,9 +75,11 @@ const char* const CUsage =
     "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
     "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
     "       editor snapshot:FILE token:LINE:COL, and options, then page:N set:NAME=VALUE get:NAME tree caption\n"
-    "       import:FILE rows select:N action:NAME cell:ROW:COL=TEXT\n"
+    "       import:FILE rows select:N action:NAME cell:ROW:COL=TEXT drag:FROM:TO (answers pick:NAME+NAME)\n"
     "       export:FILE key:KEY snapshot:FILE search:TEXT hit:N hits focus up to ok, cancel or esc\n"
-    "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n";
+    "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n"
+    "       sftp (the active tab as opened from a server)\n"
+    "--inputs A,B,...: the answers of input questions in turn (printed as: ask input CAPTION<TAB>PROPOSED)\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
 // or dismissed.
@@ -114,6 +119,7 @@ int RunMainWindowProbe(const QStringList& AArguments)
 {
   QStringList LWindowArguments;
   QStringList LAnswers;
+  QStringList LInputs;
   QStringList LSteps;
   QStringList LMissingLibraries;
   for (qsizetype LIndex = 0; LIndex < AArguments.size(); ++LIndex)
@@ -138,6 +144,8 @@ int RunMainWindowProbe(const QStringList& AArguments)
       SetUpdateBaseURL(AArguments[++LIndex]);
     else if (LArgument == QLatin1String("--update-version") && LIndex + 1 < AArguments.size())
       SetUpdateRunningVersion(AArguments[++LIndex]);
+    else if (LArgument == QLatin1String("--inputs") && LIndex + 1 < AArguments.size())
+      LInputs = AArguments[++LIndex].split(u',');
     else if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
              LIndex + 1 < AArguments.size())
     {
@@ -188,10 +196,19 @@ int RunMainWindowProbe(const QStringList& AArguments)
   qsizetype LDialogUsed = 0;
   bool LDialogFailed = false;
   SetModalRunner(
-      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed](QDialog* ADialog) -> int
+      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed, &LInputs](QDialog* ADialog) -> int
       {
+        // An input question takes the next of the inputs given.
+        if (auto* LInput = qobject_cast<TInputQueryDialog*>(ADialog); LInput && !LInputs.isEmpty())
+        {
+          ProbeOut(QStringLiteral("ask input %1\t%2\n").arg(LInput->windowTitle(), LInput->EditValue->text()));
+          LInput->EditValue->setText(LInputs.takeFirst());
+          return QDialog::Accepted;
+        }
         if (auto* LOptions = qobject_cast<TOptionsForm*>(ADialog))
           return DriveOptionsDialog(*LOptions, LDialogSteps, LDialogUsed, LDialogFailed);
+        if (qobject_cast<TOptionsBarItemsDialog*>(ADialog))
+          return AnswerSelectItems(ADialog, LNextAnswer(QStringLiteral("selectItems")));
         if (auto* LConfirm = qobject_cast<TConfirmDownloadDialog*>(ADialog))
           return AnswerConfirmDownload(*LConfirm, LNextAnswer(QStringLiteral("download")));
         auto* LList = qobject_cast<TSaveChangesDialog*>(ADialog);
@@ -369,6 +386,11 @@ int RunMainWindowProbe(const QStringList& AArguments)
       // What the window queued after the dialog.
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("sftp"))
+    {
+      if (TsTabSheet* LPage = LEditor ? LEditor->GetActivePage() : nullptr)
+        LPage->Flags().SFTPStream = true;
     }
     else if (LName == QLatin1String("editor"))
     {
