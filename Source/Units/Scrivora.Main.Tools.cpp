@@ -7,11 +7,10 @@
 #include "Action.h"
 #include "ErrorBoundary.h"
 #include "MyComponent.ClipboardMonitor.h"
-#include "RaRuraru.Google.Translate.h"
-#include "RaRuraru.Messages.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.ClipboardHistory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Translate.h"
 #include "Scrivora.Magnifier.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Options.Container.h"
@@ -35,13 +34,6 @@ bool ClipboardIsOurs()
   if (LPlatform == QLatin1String("offscreen") || LPlatform == QLatin1String("minimal"))
     return true;
   return QGuiApplication::clipboard()->ownsClipboard();
-}
-
-// A language file may translate these texts under their names.
-QString ToolsErrorText(const QString& AName, const QString& AEnglish)
-{
-  const QString LText = LanguageDataModule().GetErrorMessage(AName);
-  return LText.isEmpty() ? AEnglish : LText;
 }
 
 } // namespace MainTools
@@ -258,59 +250,8 @@ void TMainForm::ShowMagnifier(bool AShow)
 
 void TMainForm::TranslateSelection(int32_t ASourceIndex, int32_t ATargetIndex)
 {
-  struct TWaitCursor
-  {
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  } LWaitCursor;
   TVelloc* LVelloc = FEditor ? FEditor->GetFocusedEditor() : nullptr;
-  if (!LVelloc)
-    return;
-  const bool LSelection = LVelloc->SelectionAvailable();
-  const QString LText = LSelection ? LVelloc->SelectedText() : LVelloc->Text();
-  if (LText.isEmpty())
-    return;
-  const QString LSource = LanguageDataModule().GetGoogleLanguageByIndex(ASourceIndex);
-  const QString LTarget = LanguageDataModule().GetGoogleLanguageByIndex(ATargetIndex);
-  QString LError;
-  // The request waits in a local event loop: the editor is only touched
-  // once the answer is there, so a failure leaves the text as it was.
-  const QString LTranslation =
-      LSource.isEmpty() || LTarget.isEmpty() ? QString() : TranslateText(LText, LSource, LTarget, LError);
-  QPointer<TVelloc> LAlive(LVelloc);
-  if (LTranslation.isEmpty())
-  {
-    if (LError.isEmpty())
-      LError = LSource.isEmpty() || LTarget.isEmpty()
-                   ? MainTools::ToolsErrorText(QStringLiteral("TranslateNoLanguages"),
-                                               QStringLiteral("No languages are chosen."))
-                   : MainTools::ToolsErrorText(QStringLiteral("TranslateEmpty"),
-                                               QStringLiteral("The translation is empty."));
-    ReportErrorMessage(Format(
-        MainTools::ToolsErrorText(QStringLiteral("TranslateFailed"), QStringLiteral("Not translated: %s")), {LError}));
-    return;
-  }
-  // Edited while the request ran: the answer no longer fits the text.
-  if (!LAlive || LVelloc->SelectionAvailable() != LSelection ||
-      (LSelection ? LVelloc->SelectedText() : LVelloc->Text()) != LText)
-  {
-    ReportErrorMessage(
-        MainTools::ToolsErrorText(QStringLiteral("TranslateTextChanged"),
-                                  QStringLiteral("Not translated: the text changed while it was translated.")));
-    return;
-  }
-  LVelloc->BeginUndoBlock();
-  try
-  {
-    if (!LSelection)
-      LVelloc->SelectAll();
-    LVelloc->InsertText(LTranslation);
-  }
-  catch (...)
-  {
-    LVelloc->EndUndoBlock();
-    throw;
-  }
-  LVelloc->EndUndoBlock();
-  FEditor->SetEditorModified(LVelloc, LVelloc->Modified());
+  const QPointer<TVelloc> LAlive(LVelloc);
+  if (::TranslateSelection(LVelloc, ASourceIndex, ATargetIndex) && LAlive && FEditor)
+    FEditor->SetEditorModified(LVelloc, LVelloc->Modified());
 }

@@ -4,7 +4,6 @@
 
 #include "Scrivora.Main.h"
 
-#include "ErrorBoundary.h"
 #include "RaRuraru.Google.Translate.h"
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Dialog.ClipboardHistory.h"
@@ -334,8 +333,7 @@ TEST(MainWindowTools, AGoodTranslationReplacesTheSelectionAsOneUndoStepAndAFailu
     LServer.Body = LRow.Body;
     LServer.Silent = LRow.Silent;
     SetTranslateTimeoutMilliseconds(500);
-    QStringList LErrors;
-    const TErrorHook LPrevious = SetErrorHook([&](const QString& AMessage) { LErrors.append(AMessage); });
+    TMessageDialogAnswerer LErrors;
     {
       TToolsHome LHome("");
       TMainForm LForm({"-mi"});
@@ -353,20 +351,19 @@ TEST(MainWindowTools, AGoodTranslationReplacesTheSelectionAsOneUndoStepAndAFailu
       if (LRow.Result)
       {
         EXPECT_EQ(LVelloc->Text().trimmed(), QString::fromLatin1(LRow.Result)) << LRow.Name;
-        EXPECT_TRUE(LErrors.isEmpty()) << LRow.Name;
+        EXPECT_TRUE(LErrors.Questions().isEmpty()) << LRow.Name;
         EXPECT_TRUE(LForm.ActiveEditor()->TabModified(LForm.ActiveEditor()->GetActivePage())) << LRow.Name;
         LForm.ProcessCommand(TEditorCommand::ecUndo);
       }
       else
       {
-        ASSERT_EQ(LErrors.size(), 1) << LRow.Name;
-        EXPECT_TRUE(LErrors[0].startsWith(QStringLiteral("Not translated: "))) << LErrors[0].toStdString();
+        ASSERT_EQ(LErrors.Questions().size(), 1) << LRow.Name;
+        EXPECT_FALSE(LErrors.Questions()[0].Message.isEmpty()) << LRow.Name;
         EXPECT_FALSE(LVelloc->Modified()) << LRow.Name;
       }
       EXPECT_EQ(LVelloc->Text().trimmed(), QStringLiteral("Hello world")) << LRow.Name;
       EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << LRow.Name;
     }
-    SetErrorHook(LPrevious);
   }
 }
 
