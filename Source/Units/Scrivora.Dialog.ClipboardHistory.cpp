@@ -174,3 +174,8 @@ TClipboardHistoryDialog* ClipboardHistoryDialog()
     Instance() = new TClipboardHistoryDialog(nullptr);
   return Instance();
 }
+
+TClipboardHistoryDialog* ClipboardHistoryDialogIfAny()
+{
+  return Instance();
+}

@@ -24,6 +24,8 @@ public:
 
   void Open(QStringList* AClipboardHistoryItems);
   QString SelectedText() const;
+  // The list shown again after the caller changed it.
+  void Reload() { Fill(); }
 
   TInsertInEditorEvent OnInsertInEditor;
 
@@ -46,3 +48,5 @@ private:
 // The one clipboard-history dialog, created on first use; it frees itself
 // on close, and the next call makes a new one.
 TClipboardHistoryDialog* ClipboardHistoryDialog();
+// The open dialog, or null; never creates one.
+TClipboardHistoryDialog* ClipboardHistoryDialogIfAny();

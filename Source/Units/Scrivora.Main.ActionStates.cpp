@@ -868,9 +868,10 @@ void TMainForm::UpdateActionStates()
                            sActionOutputUnselectAll})
     V(LId, LOptions.OutputShowCheckBox());
 
-  // 18 (the magnifier comes with its tool)
-  C(sActionToolsMagnifier, false);
-  E(sActionToolsMagnifierClose, false);
+  // 18
+  E(sActionToolsMagnifier, MagnifierAvailable());
+  C(sActionToolsMagnifier, MagnifierVisible());
+  E(sActionToolsMagnifierClose, MagnifierVisible());
   E(sActionToolsClipboardHistory, LOptions.ClipboardHistoryEnabled());
   const bool LSpeaking = LEditor && LEditor->Speaking();
   const bool LPaused = LEditor && LEditor->SpeakingPaused();

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FileDialog.h"
+#include "MyComponent.ClipboardMonitor.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
@@ -257,6 +258,8 @@ void TMainForm::SetOptions()
   SetTitleBarMenuCaptions();
   // 15: the clipboard monitor comes with the clipboard history.
   setAcceptDrops(LOptions.DropFiles());
+  if (FClipboardMonitor)
+    FClipboardMonitor->SetEnabled(LOptions.ClipboardHistoryEnabled());
   const int32_t LHistoryCount = std::max(0, LOptions.ClipboardHistoryItemsCount());
   if (FClipboardHistoryItems.size() > LHistoryCount)
     FClipboardHistoryItems.resize(LHistoryCount);

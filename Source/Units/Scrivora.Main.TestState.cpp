@@ -391,6 +391,12 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
     AState.insert(QStringLiteral("macro"), MacroTestState(*FEditor));
     AState.insert(QStringLiteral("speech"), SpeechTestState(*FEditor));
   }
+  AState.insert(QStringLiteral("clipboardHistory"), QJsonArray::fromStringList(FClipboardHistoryItems));
+  QAction* LMagnifierAction = FindAction(QStringLiteral("ActionToolsMagnifier"));
+  AState.insert(QStringLiteral("magnifier"),
+                QJsonObject{{QStringLiteral("visible"), MagnifierVisible()},
+                            {QStringLiteral("shortcut"),
+                             LMagnifierAction ? LMagnifierAction->shortcut().toString() : QString()}});
   // Each column's tab bar as drawn: the tabs, their close buttons, its look.
   QJsonArray LTabBars;
   for (const TMyPageControl* LPageControl : FPageControlEditors)

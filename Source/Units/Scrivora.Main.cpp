@@ -206,6 +206,7 @@ void TMainForm::FormCreate()
   CreateHexSplitActions(*this);
   CreatePopupMenuItems();
   CreateListActions();
+  CreateToolsActions();
   // 6
   ShowMenuBarFileSheet();
   // 7
@@ -253,6 +254,7 @@ void TMainForm::FormCreate()
   RegisterDirectoryOperations();
   RegisterOutputOperations();
   RegisterFindInFilesOperations();
+  RegisterToolsOperations();
   // 16 to 19
   UpdateUTF8EncodingNames();
   UpdateActionStates();

@@ -60,6 +60,8 @@ class QToolButton;
 class TButtonBar;
 class TButtonBarControl;
 class TRollOutPanel;
+class TMyClipboardMonitor;
+class TMagnifier;
 struct TActionStates;
 
 // The program's main window: the editor columns with their document tabs,
@@ -170,6 +172,22 @@ public:
   // Texts of the status bar measured; a caret move measures only what changed.
   int32_t StatusTextMeasureCount() const { return FStatusTextMeasureCount; }
   QStringList& ClipboardHistoryItems() { return FClipboardHistoryItems; }
+  // The clipboard history: texts this program put on the clipboard, most
+  // recent first, each once; the dialog over it inserts into the editor.
+  TMyClipboardMonitor* ClipboardMonitor() const { return FClipboardMonitor; }
+  void ClipboardMonitorChange();
+  void OpenClipboardHistory();
+  void InsertClipboardHistoryItem(const QString& AText);
+  // The screen magnifier, made on first showing; while it shows its action
+  // has Esc as its key. Where the screen cannot be read it never shows.
+  TMagnifier* Magnifier() const { return FMagnifier; }
+  bool MagnifierVisible() const;
+  bool MagnifierAvailable() const;
+  void ShowMagnifier(bool AShow);
+  // The selection, or the whole text, of the focused editor replaced by its
+  // translation between the languages of these indexes as one undo step; a
+  // failed or empty translation changes nothing and says why.
+  void TranslateSelection(int32_t ASourceIndex, int32_t ATargetIndex);
 
   // Window plumbing: the deferred refresh, the poll, the settled resize, the
   // column widths, and the handlers the panels and columns are given.
@@ -417,6 +435,11 @@ private:
   // The generation and options the menu images were last set for.
   uint64_t FMenuImagesApplied = UINT64_MAX;
   QStringList FClipboardHistoryItems;
+  TMyClipboardMonitor* FClipboardMonitor = nullptr;
+  TMagnifier* FMagnifier = nullptr;
+  void ConnectMagnifierActions();
+  void CreateToolsActions();
+  void RegisterToolsOperations();
   QStringList FHandedOff;
   QString FDefaultMenuFontName;
   int32_t FDefaultMenuFontSize = 0;

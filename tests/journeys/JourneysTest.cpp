@@ -295,6 +295,19 @@ const TJourney CJourneys[] = {
      {"start BSD", "click menu-tab Tools", "click button ActionToolsCharacterMap",
       "state windows.0.name is CharacterMapForm", "key Right Right Down"},
      {"state windows.0.controls.StatusText.text is U+0014", "state windows.0.caption is \"Unicode Character Map\""}},
+    // The clipboard history.
+    {"TextsCopiedHereFillTheClipboardHistoryOnceEachAndTheToolsPageShowsIt",
+     {"write words.txt Alpha | Beta", "start words.txt", "click text", "key ctrl+Home", "key shift+End", "key ctrl+c",
+      "key Down Home", "key shift+End", "key ctrl+c", "key Up Home", "key shift+End", "key ctrl+c",
+      "state clipboardHistory.0 is Beta", "click menu-tab Tools", "click button ActionToolsClipboardHistory",
+      "state windows.0.name is ClipboardHistoryDialog"},
+     {"state clipboardHistory.1 is Alpha", "state clipboardHistory.2 is (none)", "dialog Clipboard history"}},
+    // The magnifier.
+    {"TheMagnifierShowsFromTheToolsPageWithEscAsItsKeyAndEscHidesIt",
+     {"start BSD", "click menu-tab Tools", "click button ActionToolsMagnifier", "click item Magnifier",
+      "state magnifier.visible is true", "state magnifier.shortcut is Esc", "key Escape",
+      "state magnifier.visible is false", "click button ActionToolsMagnifier", "click item Magnifier"},
+     {"state magnifier.visible is true", "action ActionToolsMagnifierClose is enabled", "screen painted"}},
     // The compare window.
     {"TwoOpenLicencesAreSelectedForCompareOneASide",
      {"setting Options CompareIgnoreCase False", "setting Options CompareIgnoreBlanks False", "start BSD Apache-2.0",
