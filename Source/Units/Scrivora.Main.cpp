@@ -2,6 +2,7 @@
 
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Form.CharacterMap.h"
+#include "Scrivora.Form.LanguageEditor.h"
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
 #include "Scrivora.Form.Shortcuts.h"
@@ -235,6 +236,7 @@ void TMainForm::FormCreate()
   RegisterPDFViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
+  RegisterLanguageEditorOperations();
   RegisterCompareOperations();
   RegisterUpdateOperations();
   RegisterConvertOperations();
