@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -519,8 +520,14 @@ void RegisterLanguageEditorOperations()
   SetCommandOperation(TEditorCommand::ecLanguageEditor,
                       [](TMainForm& F, const TCommandArg&)
                       {
-                        TLanguageEditorForm LForm(&F);
-                        LForm.Open();
-                        F.SetLanguage(OptionsContainer().Language(), false);
+                        // After the command has returned: a command sent by a
+                        // second start must not wait for the modal window.
+                        QTimer::singleShot(0, &F,
+                                           [&F]
+                                           {
+                                             TLanguageEditorForm LForm(&F);
+                                             LForm.Open();
+                                             F.SetLanguage(OptionsContainer().Language(), false);
+                                           });
                       });
 }

@@ -295,6 +295,14 @@ const TJourney CJourneys[] = {
      {"start BSD", "click menu-tab Tools", "click button ActionToolsCharacterMap",
       "state windows.0.name is CharacterMapForm", "key Right Right Down"},
      {"state windows.0.controls.StatusText.text is U+0014", "state windows.0.caption is \"Unicode Character Map\""}},
+    // The language editor.
+    {"TheLanguageEditorListsTheSectionsOfTheCurrentLanguageFile",
+     {"folder ../home/.local/share/scrivora/Languages",
+      "write ../home/.local/share/scrivora/Languages/English.lng \ufeff[MainForm] | ActionFileSave=Save | "
+      "ActionFileSave:t=1 | [AboutDialog] | Caption=About",
+      "start BSD", "second -rc LanguageEditor", "second exit 0", "state windows.0.name is LanguageEditorForm"},
+     {"state windows.0.texts.4.text is AboutDialog", "state windows.0.texts.5.text is MainForm",
+      "state windows.0.modal is true"}},
     // The compare window.
     {"TwoOpenLicencesAreSelectedForCompareOneASide",
      {"setting Options CompareIgnoreCase False", "setting Options CompareIgnoreBlanks False", "start BSD Apache-2.0",
