@@ -3,6 +3,7 @@
 #include "Action.h"
 #include "ImageList.h"
 #include "ModalRunner.h"
+#include "Scrivora.Main.Bars.h"
 #include "Scrivora.Translate.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ void TOptionsBarItemsDialog::BuildRows(bool AToolbar)
   for (const std::unique_ptr<TActionUsed>& LEntry : *FActionList)
   {
     TAction* LAction = LEntry ? LEntry->Action.get() : nullptr;
-    if (!LAction || LEntry->Used || LAction->ImageIndex() == -1)
+    if (!LAction || LEntry->Used || !ActionHasBarImage(*LAction))
       continue;
     const bool LDropDown = LAction->Tag() == CDropDownTag;
     if (AToolbar && LDropDown)

@@ -4,16 +4,26 @@
 #include "MyControl.FileControl.h"
 #include "MyControl.PageControl.h"
 #include "MyControl.Panel.h"
+#include "MyControl.SFTPControl.h"
+#include "RaRuraru.Crypt.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.Connect.h"
+#include "Scrivora.Dialog.DirectoryTab.SFTP.h"
 #include "Scrivora.Dialog.DirectoryTab.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Utils.Controls.h"
+#include "Velloc.h"
 
+#include "FileDialog.h"
+#include "ModalRunner.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -145,6 +155,29 @@ QString TLastPathsLine::Text() const
            ExcludeOtherBranches ? QStringLiteral("-1") : QStringLiteral("0"), QString::number(ShowFileType), FileType);
 }
 
+bool TSFTPConnectionsLine::Parse(const QString& AValue)
+{
+  QString LRest = AValue;
+  QString LPort, LSave;
+  if (!TakeField(LRest, Caption) || !TakeField(LRest, Host) || !TakeField(LRest, LPort) ||
+      !TakeField(LRest, RootDirectory) || !TakeField(LRest, Username) || !TakeField(LRest, Password) ||
+      !TakeField(LRest, LSave) || !TakeField(LRest, PrivateKeyFile))
+    return false;
+  if (!ReadInteger(LPort, Port) || !ReadBoolean(LSave, SavePassword) || !ReadBoolean(LRest, ShowOutput))
+    return false;
+  RootDirectory = DecodeField(RootDirectory);
+  PrivateKeyFile = DecodeField(PrivateKeyFile);
+  return true;
+}
+
+QString TSFTPConnectionsLine::Text() const
+{
+  const auto LBoolean = [](bool AValue) { return AValue ? QStringLiteral("-1") : QStringLiteral("0"); };
+  return QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9")
+      .arg(Caption.trimmed(), Host, QString::number(Port), EncodeField(RootDirectory), Username, Password,
+           LBoolean(SavePassword), EncodeField(PrivateKeyFile), LBoolean(ShowOutput));
+}
+
 // TDirectoryTabSheet
 
 TDirectoryTabSheet::TDirectoryTabSheet(QWidget* AParent) : TMyTabSheet(AParent)
@@ -223,6 +256,200 @@ TDirectoryTabSheet* TDirectory::ActiveTabSheet() const
   if (!FPageControl || FPageControl->PageCount() < 2)
     return nullptr;
   return qobject_cast<TDirectoryTabSheet*>(FPageControl->ActivePage());
+}
+
+bool TDirectory::IsActiveSFTP() const
+{
+  const TDirectoryTabSheet* LSheet = ActiveTabSheet();
+  return LSheet && LSheet->IsSFTP;
+}
+
+bool TDirectory::SFTPConnect()
+{
+  if (!FPageControl)
+    return false;
+  TDirectoryTabSFTPDialog LDialog(FPageControl->window());
+  if (!LDialog.Open())
+    return false;
+  TVelloc* LOutput = nullptr;
+  if (LDialog.CheckBoxShowOutput->isChecked() && OnAddOutputEvent)
+    OnAddOutputEvent(LDialog.EditTabName->text().trimmed(), LOutput);
+  OpenSFTPDirectory(LDialog.EditTabName->text().trimmed(), LDialog.EditServer->text().trimmed(), LDialog.Port(),
+                    LDialog.EditRootDirectory->text(), LDialog.EditUsername->text(), LDialog.EditPassword->text(),
+                    LDialog.CheckBoxSavePassword->isChecked(), LDialog.EditPrivateKeyFile->text(),
+                    LDialog.CheckBoxShowOutput->isChecked(), LOutput);
+  return true;
+}
+
+void TDirectory::SFTPEdit()
+{
+  TDirectoryTabSheet* LSheet = ActiveTabSheet();
+  if (!LSheet || !LSheet->IsSFTP || !LSheet->SFTPTreeView)
+    return;
+  TMySFTPTreeView* LTree = LSheet->SFTPTreeView;
+  TDirectoryTabSFTPDialog LDialog(FPageControl->window());
+  LDialog.EditTabName->setText(LSheet->Caption());
+  LDialog.EditServer->setText(LTree->Client()->HostName);
+  LDialog.EditPort->setText(QString::number(LTree->Client()->Port));
+  LDialog.EditRootDirectory->setText(LTree->RootDirectory());
+  LDialog.EditUsername->setText(LTree->Client()->UserName);
+  LDialog.EditPrivateKeyFile->setText(LTree->PrivateKeyFile());
+  LDialog.EditPassword->setText(LTree->PrivateKeyFile().isEmpty() ? LTree->Client()->Password
+                                                                  : LTree->Client()->KeyPassword);
+  LDialog.CheckBoxSavePassword->setChecked(LTree->SavePassword());
+  LDialog.CheckBoxShowOutput->setChecked(LTree->ShowOutput());
+  if (LTree->ShowOutput() && LSheet->SFTPOutputVelloc)
+    LSheet->SFTPOutputVelloc->SetText(QString());
+  if (!LDialog.Open())
+    return;
+  LSheet->SetCaption(LDialog.EditTabName->text().trimmed());
+  const bool LShowOutput = LDialog.CheckBoxShowOutput->isChecked();
+  try
+  {
+    LTree->OpenPath(LDialog.EditServer->text().trimmed(), LDialog.Port(), LDialog.EditRootDirectory->text(),
+                    LDialog.EditUsername->text(), LDialog.EditPassword->text(),
+                    LDialog.CheckBoxSavePassword->isChecked(), LDialog.EditPrivateKeyFile->text(), LShowOutput);
+  }
+  catch (const ESftpError& AError)
+  {
+    if (!LShowOutput)
+      ShowErrorMessage(AError.Message());
+  }
+}
+
+void TDirectory::OpenSFTPDirectory(const QString& ATabName, const QString& AServer, int32_t APort,
+                                   const QString& ARootDirectory, const QString& AUsername, const QString& APassword,
+                                   bool ASavePassword, const QString& APrivateKeyFile, bool AShowOutput,
+                                   TVelloc*& AVelloc)
+{
+  if (!FPageControl)
+    return;
+  QString LPassword = APassword;
+  if (LPassword.isEmpty())
+  {
+    TConnectDialog LDialog(FPageControl->window());
+    if (RunModal(&LDialog) != mrOk)
+      return;
+    LPassword = LDialog.EditPassword->text();
+  }
+  auto* LSheet = new TDirectoryTabSheet();
+  LSheet->SetCaption(ATabName);
+  LSheet->IsSFTP = true;
+  LSheet->SFTPOutputVelloc = AVelloc;
+  LSheet->SetImageIndex(215);
+  LSheet->SetPageControl(FPageControl);
+  if (FTabSheetOpen)
+    FTabSheetOpen->SetPageIndex(FPageControl->PageCount() - 1);
+  FPageControl->SetActivePage(LSheet);
+  auto* LSheetLayout = new QVBoxLayout(LSheet);
+  LSheetLayout->setContentsMargins(0, 0, 0, 0);
+  LSheet->Panel = new TMyPanel(LSheet);
+  LSheet->Panel->setObjectName(QStringLiteral("PanelDirectory"));
+  LSheetLayout->addWidget(LSheet->Panel);
+  auto* LLayout = new QVBoxLayout(LSheet->Panel);
+  const int LMargin = OptionsContainer().DirMargin();
+  LLayout->setContentsMargins(LMargin, LMargin, LMargin, LMargin);
+  LSheet->FLayout = LLayout;
+  auto* LTree = new TMySFTPTreeView(AShowOutput, LSheet->Panel);
+  LSheet->SFTPTreeView = LTree;
+  LTree->setIndentation(OptionsContainer().DirIndent());
+  LLayout->addWidget(LTree, 1);
+  // Each connection's log goes to its own tab's output, never the active one's.
+  const QPointer<TDirectoryTabSheet> LOwn(LSheet);
+  LTree->Client()->OnMessage = [this, LOwn](const QString& AText)
+  {
+    if (!LOwn || !LOwn->SFTPOutputVelloc)
+      return;
+    // Appended at the end, where the log grows.
+    TVelloc* LEditor = LOwn->SFTPOutputVelloc;
+    LEditor->SetText(LEditor->Text() + AText + u'\n');
+    if (FReadingINIFile)
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  LTree->Client()->OnVerifyHostKey =
+      [](const QString& AHost, int32_t APort, const QString& AFingerprint, bool AChanged, const QString& AKnownHosts)
+  {
+    const QString LText =
+        AChanged ? QStringLiteral("WARNING: the host key of %1, port %2, has changed since it was stored in %3. "
+                                  "Someone may be listening in.\nThe new fingerprint is:\n%4\nAccept it?")
+                       .arg(AHost)
+                       .arg(APort)
+                       .arg(AKnownHosts, AFingerprint)
+                 : QStringLiteral("Please confirm the SSH host key fingerprint for %1, port %2:\n%3")
+                       .arg(AHost)
+                       .arg(APort)
+                       .arg(AFingerprint);
+    auto LForm = CreateMessageDialogFormDefault(LText, AChanged ? TMsgDlgType::mtWarning : TMsgDlgType::mtConfirmation,
+                                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                                AChanged ? TMsgDlgBtn::mbNo : TMsgDlgBtn::mbYes);
+    return LForm->ShowModal() == mrYes;
+  };
+  try
+  {
+    LTree->OpenPath(AServer, APort, ARootDirectory, AUsername, LPassword, ASavePassword, APrivateKeyFile, AShowOutput);
+  }
+  catch (const ESftpError& AError)
+  {
+    // With output shown the tab's log holds the failure.
+    if (!AShowOutput)
+      ShowErrorMessage(AError.Message());
+  }
+  HighlightActiveTabSheet();
+}
+
+TMySFTPTreeView* TDirectory::ActiveSFTPTree() const
+{
+  const TDirectoryTabSheet* LSheet = ActiveTabSheet();
+  return LSheet && LSheet->IsSFTP ? LSheet->SFTPTreeView : nullptr;
+}
+
+void TDirectory::DownloadFile()
+{
+  TMySFTPTreeView* LRemote = ActiveSFTPTree();
+  if (!LRemote || LRemote->SelectedFile().isEmpty())
+    return;
+  TSaveDialogRequest LRequest;
+  LRequest.Parent = FPageControl->window();
+  LRequest.Title = ConstantOr(QStringLiteral("SaveAs"), QStringLiteral("Save As"));
+  LRequest.InitialDir = QDir::currentPath();
+  // A name from the server is made a valid local name first.
+  LRequest.Filename = MakeValidFileName(LRemote->SelectedFile(), true);
+  const QString LLocal = RunSaveDialog(LRequest);
+  if (LLocal.isEmpty())
+    return;
+  try
+  {
+    const TMySFTPTreeNodeRecord* R = LRemote->SelectedRecord();
+    LRemote->Client()->DownloadToFile(R->RawFilePath + R->RawFilename, LLocal);
+  }
+  catch (const ESftpError& AError)
+  {
+    ShowErrorMessage(AError.Message());
+  }
+}
+
+void TDirectory::UploadFile()
+{
+  TMySFTPTreeView* LRemote = ActiveSFTPTree();
+  if (!LRemote || !LRemote->SelectedRecord())
+    return;
+  TOpenDialogRequest LRequest;
+  LRequest.Parent = FPageControl->window();
+  LRequest.Title = ConstantOr(QStringLiteral("Open"), QStringLiteral("Open"));
+  LRequest.InitialDir = QDir::currentPath();
+  LRequest.MultiSelect = false;
+  const QStringList LFiles = RunOpenDialog(LRequest);
+  if (LFiles.isEmpty())
+    return;
+  try
+  {
+    LRemote->UploadFromFile(LFiles.first(), LRemote->SelectedPath() + QFileInfo(LFiles.first()).fileName());
+    LRemote->RefreshSelectedPath();
+  }
+  catch (const ESftpError& AError)
+  {
+    ShowErrorMessage(AError.Message());
+  }
 }
 
 TMyFileTreeView* TDirectory::ActiveTree() const
@@ -397,12 +624,16 @@ void TDirectory::SelectFile(const QString& AFilename)
 
 QString TDirectory::SelectedFile() const
 {
+  if (const TMySFTPTreeView* LRemote = ActiveSFTPTree())
+    return LRemote->SelectedFile();
   const TMyFileTreeView* LTree = ActiveTree();
   return LTree ? LTree->SelectedFile() : QString();
 }
 
 QString TDirectory::SelectedPath() const
 {
+  if (const TMySFTPTreeView* LRemote = ActiveSFTPTree())
+    return LRemote->SelectedPath();
   const TMyFileTreeView* LTree = ActiveTree();
   return LTree ? LTree->SelectedPath() : QString();
 }
@@ -421,6 +652,8 @@ bool TDirectory::ExcludeOtherBranches() const
 
 bool TDirectory::IsSelectedDirectory() const
 {
+  if (const TMySFTPTreeView* LRemote = ActiveSFTPTree())
+    return LRemote->IsSelectedDirectory();
   const TMyFileTreeView* LTree = ActiveTree();
   return LTree && LTree->IsSelectedDirectory();
 }
@@ -433,6 +666,21 @@ bool TDirectory::Focused() const
 
 void TDirectory::DeleteSelected()
 {
+  if (TMySFTPTreeView* LRemote = ActiveSFTPTree())
+  {
+    if (!LRemote->SelectedRecord())
+      return;
+    const bool LFolder = LRemote->IsSelectedDirectory();
+    const QString LQuestion =
+        LFolder
+            ? Format(YesOrNoOr(QStringLiteral("DeleteDirectory"), QStringLiteral("Delete directory %s, are you sure?")),
+                     {LRemote->SelectedPath()})
+            : Format(YesOrNoOr(QStringLiteral("DeleteFile"), QStringLiteral("Delete file %s, are you sure?")),
+                     {LRemote->SelectedFile()});
+    if (ConfirmYesNo(LQuestion))
+      LRemote->DeleteSelectedNode();
+    return;
+  }
   TMyFileTreeView* LTree = ActiveTree();
   if (!LTree || !LTree->SelectedRecord())
     return;
@@ -501,6 +749,18 @@ void TDirectory::NewFolder()
 
 void TDirectory::Refresh()
 {
+  if (TMySFTPTreeView* LRemote = ActiveSFTPTree())
+  {
+    try
+    {
+      LRemote->RefreshSelectedPath();
+    }
+    catch (const ESftpError& AError)
+    {
+      ShowErrorMessage(AError.Message());
+    }
+    return;
+  }
   TMyFileTreeView* LTree = ActiveTree();
   if (!LTree)
     return;
@@ -612,6 +872,21 @@ void TDirectory::ReadIniFile()
     OpenDirectory(LFields.Caption, LFields.RootDirectory, LFields.LastPath, LFields.ShowDrives,
                   LFields.ExcludeOtherBranches, LFields.ShowFileType, LFields.FileType);
   }
+  LLines.clear();
+  LIni.ReadSectionValues(CSFTPConnections, LLines);
+  for (const QString& LLine : LLines)
+  {
+    const qsizetype LEquals = LLine.indexOf(u'=');
+    TSFTPConnectionsLine LFields;
+    if (LEquals < 0 || !LFields.Parse(LLine.mid(LEquals + 1)))
+      continue;
+    TVelloc* LOutput = nullptr;
+    if (LFields.ShowOutput && OnAddOutputEvent)
+      OnAddOutputEvent(LFields.Caption, LOutput);
+    OpenSFTPDirectory(LFields.Caption, LFields.Host, LFields.Port, LFields.RootDirectory, LFields.Username,
+                      DecryptString(LFields.Password), LFields.SavePassword, LFields.PrivateKeyFile, LFields.ShowOutput,
+                      LOutput);
+  }
   bool LOk = false;
   const int32_t LActive =
       LIni.ReadString(QStringLiteral("Options"), QStringLiteral("ActiveDirectoryIndex"), QStringLiteral("0"))
@@ -636,9 +911,27 @@ void TDirectory::WriteIniFile()
   if (!OptionsContainer().DirSaveTabs())
     return;
   int32_t LKey = 0;
+  int32_t LSFTPKey = 0;
   for (const TDirectoryTabSheet* LSheet : TabSheets())
   {
-    if (LSheet->IsSFTP || !LSheet->FileTreeView)
+    if (LSheet->IsSFTP && LSheet->SFTPTreeView)
+    {
+      const TMySFTPTreeView* LTree = LSheet->SFTPTreeView;
+      TSFTPConnectionsLine LLine;
+      LLine.Caption = LSheet->Caption();
+      LLine.Host = LTree->Client()->HostName;
+      LLine.Port = LTree->Client()->Port;
+      LLine.RootDirectory = LTree->RootDirectory();
+      LLine.Username = LTree->Client()->UserName;
+      // Sealed; the tree gives none unless it is to be saved.
+      LLine.Password = EncryptString(LTree->Password());
+      LLine.SavePassword = LTree->SavePassword();
+      LLine.PrivateKeyFile = LTree->PrivateKeyFile();
+      LLine.ShowOutput = LTree->ShowOutput();
+      LIni.WriteString(CSFTPConnections, QString::number(LSFTPKey++), LLine.Text());
+      continue;
+    }
+    if (!LSheet->FileTreeView)
       continue;
     TLastPathsLine LLine;
     LLine.Caption = LSheet->Caption();

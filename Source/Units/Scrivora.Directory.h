@@ -13,6 +13,7 @@ class TMyDriveComboBox;
 class TMyFileTreeView;
 class TMyFileTypeComboBox;
 class TMyPanel;
+class TMySFTPTreeView;
 class TVelloc;
 
 // One tab of the directory panel: a local folder tree with its drive and
@@ -29,6 +30,7 @@ public:
   TMyFileTreeView* FileTreeView = nullptr;
   TMyDriveComboBox* DriveComboBox = nullptr;
   TMyFileTypeComboBox* FileTypeComboBox = nullptr;
+  TMySFTPTreeView* SFTPTreeView = nullptr;
   bool IsSFTP = false;
   // Not owned: the output panel's editor of this tab's connection.
   TVelloc* SFTPOutputVelloc = nullptr;
@@ -85,7 +87,16 @@ public:
   QString SelectedPath() const;
   QString RootDirectory() const;
   bool ExcludeOtherBranches() const;
-  bool IsActiveSFTP() const { return false; }
+  bool IsActiveSFTP() const;
+  // Asks for a connection and opens its tab; true when the dialog was confirmed.
+  bool SFTPConnect();
+  // The active SFTP tab's connection edited in the dialog and made anew.
+  void SFTPEdit();
+  // A tab on a server; without a password the connect dialog asks for one
+  // (none: no tab). A failed connection keeps its tab.
+  void OpenSFTPDirectory(const QString& ATabName, const QString& AServer, int32_t APort, const QString& ARootDirectory,
+                         const QString& AUsername, const QString& APassword, bool ASavePassword,
+                         const QString& APrivateKeyFile, bool AShowOutput, TVelloc*& AVelloc);
   bool IsSelectedDirectory() const;
   bool Focused() const;
   void DeleteSelected();
@@ -97,6 +108,10 @@ public:
   void NewFolder();
   void Refresh();
   void FileProperties();
+  // SFTP tabs: the selected file saved to a local file, a local file sent
+  // into the selected folder.
+  void DownloadFile();
+  void UploadFile();
   void DriveComboChange(QObject* ASender);
 
   // The active directory tab, or null (the trailing page, none).
@@ -116,6 +131,7 @@ public:
 
 private:
   TMyFileTreeView* ActiveTree() const;
+  TMySFTPTreeView* ActiveSFTPTree() const;
   void ApplyTabSheetOptions(TDirectoryTabSheet* ASheet);
 
   TMyPageControl* FPageControl;
@@ -129,6 +145,23 @@ private:
 
 // The fields of a "LastPaths" value; ";" and "%" of a path are written as
 // "%3B" and "%25". False for a value with too few fields or a bad number.
+// The fields of an "SFTPConnections" value; the password as stored (sealed).
+struct TSFTPConnectionsLine
+{
+  QString Caption;
+  QString Host;
+  int32_t Port = 22;
+  QString RootDirectory;
+  QString Username;
+  QString Password;
+  bool SavePassword = true;
+  QString PrivateKeyFile;
+  bool ShowOutput = true;
+
+  bool Parse(const QString& AValue);
+  QString Text() const;
+};
+
 struct TLastPathsLine
 {
   QString Caption;

@@ -6,6 +6,7 @@
 #include "Scrivora.Frame.Options.Application.Scaling.h"
 #include "Scrivora.Frame.Options.Application.Updates.h"
 #include "Scrivora.Frame.Options.Application.h"
+#include "Scrivora.Frame.Options.BarItems.h"
 #include "Scrivora.Frame.Options.Base.h"
 #include "Scrivora.Frame.Options.Directory.TabSheet.h"
 #include "Scrivora.Frame.Options.Directory.h"
@@ -125,7 +126,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {43, "JSON formatter", -1, "ActionJSONFormatter", "OptionsJSONFormatterFrame", 65, pnNothing, &OptionsJSONFormatterFrame},
       {44, "Main Menu", -1, "ActionMainMenu", "OptionsMainMenuFrame", 117, pnNothing, &OptionsMainMenuFrame},
       {45, "Markdown preview", -1, "ActionMarkdownPreview", "OptionsMarkdownPreviewFrame", 229, pnNothing, &OptionsMarkdownPreviewFrame},
-      {46, "Menu bar", -1, "ActionMenuBar", "OptionsMenuBarFrame", 159, pnNothing, nullptr},
+      {46, "Menu bar", -1, "ActionMenuBar", "OptionsMenuBarFrame", 159, pnNothing, OptionsMenuBarFrame},
       {47, "Buttons", 46, "ActionMenuBarButtons", "OptionsMenuBarButtonsFrame", 212, pnNothing, OptionsMenuBarButtonsFrame},
       {48, "Tabs", 46, "ActionMenuBarTabs", "OptionsMenuBarTabsFrame", 211, pnNothing, OptionsMenuBarTabsFrame},
       {49, "Output", -1, "ActionOutput", "OptionsOutputFrame", 36, pnNothing, &OptionsOutputFrame},
@@ -133,7 +134,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {51, "PDF view", -1, "ActionPDFView", "OptionsPDFViewFrame", 224, pnNothing, &OptionsPDFViewFrame},
       {52, "Print", -1, "ActionPrint", "OptionsPrintFrame", 9, pnNothing, &OptionsPrintFrame},
       {53, "RTF preview", -1, "ActionRTFPreview", "OptionsRTFPreviewFrame", 250, pnNothing, &OptionsRTFPreviewFrame},
-      {54, "Roll out menu", -1, "ActionRollOutMenu", "OptionsRollOutMenuFrame", 235, pnNothing, nullptr},
+      {54, "Roll out menu", -1, "ActionRollOutMenu", "OptionsRollOutMenuFrame", 235, pnNothing, OptionsRollOutMenuFrame},
       {55, "Options", 54, "ActionRollOutMenuOptions", "OptionsRollOutMenuOptionsFrame", 77, pnNothing, OptionsRollOutMenuOptionsFrame},
       {56, "Sidebar menu", -1, "ActionSidebarMenu", "OptionsSidebarMenuFrame", 255, pnNothing, &OptionsSidebarMenuFrame},
       {57, "Skin", -1, "ActionSkin", "OptionsSkinFrame", 76, pnNothing, nullptr},
@@ -159,7 +160,7 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {78, "Repair", 72, "ActionTidyRepair", "OptionsTidyRepairFrame", 245, pnTidy, &OptionsTidyRepairFrame},
       {79, "Transformation", 72, "ActionTidyTransformation", "OptionsTidyTransformationFrame", 244, pnTidy, &OptionsTidyTransformationFrame},
       {80, "Title bar", -1, "ActionTitleBar", "OptionsTitleBarFrame", 150, pnNothing, &OptionsTitleBarFrame},
-      {81, "Toolbar", -1, "ActionToolbar", "OptionsToolbarFrame", 118, pnNothing, nullptr},
+      {81, "Toolbar", -1, "ActionToolbar", "OptionsToolbarFrame", 118, pnNothing, OptionsToolbarFrame},
       {82, "Options", 81, "ActionToolbarOptions", "OptionsToolbarOptionsFrame", 77, pnNothing, OptionsToolbarOptionsFrame},
       {83, "XML formatter", -1, "ActionXMLFormatter", "OptionsXMLFormatterFrame", 65, pnNothing, &OptionsXMLFormatterFrame},
   };

@@ -1,8 +1,10 @@
 #include "Scrivora.Main.Bars.h"
 
+#include "Action.h"
 #include "RaRuraru.IniFile.h"
 #include "Skin.h"
 
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -250,6 +252,23 @@ QStringList ReadBarItems(TCustomIniFile* AIniFile, const TBarList& AList)
         LValues.append(LLine.mid(LEquals + 1));
   }
   return LValues.isEmpty() ? AList.Defaults() : LValues;
+}
+
+bool ActionHasBarImage(const QAction& AAction)
+{
+  if (ActionImageIndex(&AAction) >= 0)
+    return true;
+  static const QSet<QString> GDefaults = []
+  {
+    QSet<QString> LNames;
+    for (const QString& LValue : DefaultMenuBarItems() + DefaultRollOutMenuItems())
+      LNames.insert(SplitBarEntry(LValue).Action);
+    for (const QString& LValue : DefaultToolbarItems())
+      LNames.insert(LValue);
+    LNames.remove(QStringLiteral("-"));
+    return LNames;
+  }();
+  return GDefaults.contains(AAction.objectName());
 }
 
 TBarEntry SplitBarEntry(const QString& AValue)

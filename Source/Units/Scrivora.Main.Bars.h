@@ -6,6 +6,7 @@
 #include <functional>
 
 class TCustomIniFile;
+class QAction;
 class QToolButton;
 class QVBoxLayout;
 
@@ -43,6 +44,10 @@ struct TBarEntry
 };
 // Split at the first ":"; an entry without one has no container.
 TBarEntry SplitBarEntry(const QString& AValue);
+
+// Whether the action may stand on a bar: it has an image index, or one of
+// the three built-in lists holds it (those take their image from the action).
+bool ActionHasBarImage(const QAction& AAction);
 
 // The name a bar item of the action carries: the action's name without its
 // first "Action".

@@ -3,6 +3,7 @@
 
 #include "MyControl.FileControl.h"
 #include "MyControl.PageControl.h"
+#include "MyControl.SFTPControl.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
@@ -19,7 +20,10 @@ void RegisterDirectoryOperations()
                                                       {ecDirectoryFileProperties, &TDirectory::FileProperties},
                                                       {ecDirectoryNewFolder, &TDirectory::NewFolder},
                                                       {ecDirectoryRefresh, &TDirectory::Refresh},
-                                                      {ecDirectoryRename, &TDirectory::Rename}};
+                                                      {ecDirectoryRename, &TDirectory::Rename},
+                                                      {ecSFTPDownloadFile, &TDirectory::DownloadFile},
+                                                      {ecSFTPUploadFile, &TDirectory::UploadFile},
+                                                      {ecSFTPEdit, &TDirectory::SFTPEdit}};
   for (const auto& [LCommand, LMethod] : LRows)
     SetCommandOperation(LCommand,
                         [AMethod = LMethod](TMainForm& F, const TCommandArg&)
@@ -31,6 +35,19 @@ void RegisterDirectoryOperations()
                       [](TMainForm& F, const TCommandArg&)
                       {
                         if (TDirectory* LDirectory = F.Directory())
+                          LDirectory->CloseDirectory(-1);
+                      });
+  SetCommandOperation(ecSFTPConnect,
+                      [](TMainForm& F, const TCommandArg&)
+                      {
+                        TDirectory* LDirectory = F.Directory();
+                        if (LDirectory && LDirectory->SFTPConnect() && F.PageControlDirectory()->isHidden())
+                          F.PageControlDirectory()->show();
+                      });
+  SetCommandOperation(ecSFTPDisconnect,
+                      [](TMainForm& F, const TCommandArg&)
+                      {
+                        if (TDirectory* LDirectory = F.Directory(); LDirectory && LDirectory->IsActiveSFTP())
                           LDirectory->CloseDirectory(-1);
                       });
   SetCommandOperation(ecDirectoryOpen,
@@ -65,6 +82,25 @@ QJsonObject DirectoryStateJson(const TDirectory& ADirectory)
                                  {QStringLiteral("kind"), LFolder ? QStringLiteral("dir") : QStringLiteral("file")},
                                  {QStringLiteral("denied"), LDenied}});
       }
+    if (const TMySFTPTreeView* LRemote = LSheet->IsSFTP ? LSheet->SFTPTreeView : nullptr)
+    {
+      QJsonArray LRemoteRows;
+      for (const TMySFTPTreeView::TRow& LRow : LRemote->ShownRows())
+        LRemoteRows.append(
+            QJsonObject{{QStringLiteral("name"), LRow.Name},
+                        {QStringLiteral("depth"), LRow.Depth},
+                        {QStringLiteral("kind"),
+                         LRow.FileType == TMyFileType::ftDirectory ? QStringLiteral("dir") : QStringLiteral("file")},
+                        {QStringLiteral("filePath"), LRow.FilePath}});
+      LTabs.append(QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
+                               {QStringLiteral("kind"), QStringLiteral("sftp")},
+                               {QStringLiteral("host"), LRemote->Client()->HostName},
+                               {QStringLiteral("port"), LRemote->Client()->Port},
+                               {QStringLiteral("root"), LRemote->RootDirectory()},
+                               {QStringLiteral("connected"), LRemote->Client()->Connected()},
+                               {QStringLiteral("rows"), LRemoteRows}});
+      continue;
+    }
     LTabs.append(
         QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
                     {QStringLiteral("kind"), LSheet->IsSFTP ? QStringLiteral("sftp") : QStringLiteral("local")},

@@ -175,6 +175,7 @@ void TMainForm::CreateBarActions()
   LCommand("ActionToolsOptions", "Options", TEditorCommand::ecOptions, false);
   LCommand("ActionToolsCharacterMap", "Character map", TEditorCommand::ecCharacterMap, false);
   LCommand("ActionToolsConvert", "Convert", TEditorCommand::ecConvert, false);
+  LCommand("ActionToolsTranslate", "Translate", TEditorCommand::ecTranslate, false);
   connect(AddBarAction(QStringLiteral("ActionToolsASCIIArt"), QStringLiteral("ASCII art")), &QAction::triggered, this,
           [this] { ProtectEvent([&] { ASCIIArtToolForm()->show(); }); });
   if (!FindAction(QStringLiteral("ActionToolsAIChat")))

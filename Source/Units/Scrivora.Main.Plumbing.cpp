@@ -10,6 +10,7 @@
 #include "MyControl.ProgressBar.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.Bars.h"
 #include "Scrivora.Main.StatusBar.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
@@ -341,7 +342,7 @@ TActionUsedList TMainForm::GetActionUsedList() const
   for (int32_t LIndex = 0; LIndex < ActionList.Count(); ++LIndex)
   {
     const QAction* LAction = ActionList.Action(LIndex);
-    if (!LAction || ActionImageIndex(LAction) < 0)
+    if (!LAction || !ActionHasBarImage(*LAction))
       continue;
     LList.push_back(CreateActionUsed(*LAction, LConfigureImage));
     // "Save (Ctrl+S)" offers "Save": no blank left where the key was.

@@ -6,6 +6,7 @@
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
 #include "Scrivora.Form.Shortcuts.h"
+#include "Scrivora.Form.Translate.h"
 #include "Scrivora.Update.h"
 
 #include "Action.h"
@@ -240,6 +241,7 @@ void TMainForm::FormCreate()
   RegisterCompareOperations();
   RegisterUpdateOperations();
   RegisterConvertOperations();
+  RegisterTranslateOperations();
   RegisterHexSplitCommandOperations();
   RegisterPrintCommandOperations();
   RegisterHelpWindowOperations();
@@ -563,6 +565,9 @@ void TMainForm::CreateFirstEditor()
   FOutput = new TOutput(FPageControlOutput, FSkinProviderObject);
   FDirectory = new TDirectory(FPageControlDirectory, FSkinProviderObject);
   FDirectory->PopupMenu = FPopupMenus.value(QStringLiteral("PopupMenuDirectory"));
+  // Restored connections that show output get their tabs while they connect.
+  FDirectory->OnAddOutputEvent = [this](const QString& ACaption, TVelloc*& AEditor)
+  { DirectoryAddOutput(ACaption, AEditor); };
   FDirectory->ReadIniFile();
 }
 

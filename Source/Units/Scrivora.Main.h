@@ -184,6 +184,15 @@ public:
   double EditorSizeFactor(int32_t AColumn) const;
   // The actions with an image, copied for the options dialog; the caller owns them.
   TActionUsedList GetActionUsedList() const;
+  // The languages of the in-place translate commands, as the translate
+  // window reports them.
+  void SetTranslateLanguages(int32_t ALeftIndex, int32_t ARightIndex)
+  {
+    FTranslateLeftIndex = ALeftIndex;
+    FTranslateRightIndex = ARightIndex;
+  }
+  int32_t TranslateLeftIndex() const { return FTranslateLeftIndex; }
+  int32_t TranslateRightIndex() const { return FTranslateRightIndex; }
   void RemoveVellocPointerFromDirectory(TVelloc* AEditor);
   void OutputOpenAll(const QStringList& AFiles);
   void DirectoryAddOutput(const QString& ACaption, TVelloc*& AEditor);

@@ -9,6 +9,7 @@
 #include "MyControl.FileControl.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.IniFile.h"
+#include "Scrivora.Dialog.DirectoryTab.SFTP.h"
 #include "Scrivora.Dialog.DirectoryTab.h"
 #include "Scrivora.Directory.h"
 
@@ -230,6 +231,38 @@ TEST(DirectoryPanel, TheTabDialogRefusesWhatTheTabCannotHold)
   // The defaults of a new tab: drives at the bottom, no mask box.
   EXPECT_EQ(LDialog.ShowDrives(), 1);
   EXPECT_EQ(LDialog.ShowFileType(), 0);
+}
+
+TEST(DirectoryPanel, TheConnectionDialogRefusesAMissingNameOrServerAndReadsItsPort)
+{
+  struct TCase
+  {
+    const char* Name;
+    const char* Server;
+    const char* Message;
+  };
+  const TCase LCases[] = {{"  ", "host", "Enter tab name."},
+                          {"a;b", "host", "A tab name cannot hold \";\"."},
+                          {"Tab", " ", "Enter server."},
+                          {"Tab", "host", nullptr}};
+  for (const TCase& LCase : LCases)
+  {
+    SCOPED_TRACE(LCase.Name);
+    TDirectoryTabSFTPDialog LDialog;
+    LDialog.EditTabName->setText(QString::fromLatin1(LCase.Name));
+    LDialog.EditServer->setText(QString::fromLatin1(LCase.Server));
+    TMessageDialogAnswerer LAnswers;
+    EXPECT_EQ(LDialog.Validate(), LCase.Message == nullptr);
+    EXPECT_EQ(LAnswers.Questions().value(0).Message, QString::fromLatin1(LCase.Message));
+  }
+  TDirectoryTabSFTPDialog LDialog;
+  EXPECT_EQ(LDialog.Port(), 22);
+  EXPECT_TRUE(LDialog.CheckBoxSavePassword->isChecked());
+  EXPECT_TRUE(LDialog.CheckBoxShowOutput->isChecked());
+  LDialog.EditPort->setText(QStringLiteral("2222"));
+  EXPECT_EQ(LDialog.Port(), 2222);
+  LDialog.EditPort->clear();
+  EXPECT_EQ(LDialog.Port(), 22);
 }
 
 TEST(DirectoryPanel, LastPathsLinesReadAsTheirFieldsSay)

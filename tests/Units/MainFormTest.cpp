@@ -315,14 +315,14 @@ TEST(MainForm, HandOffTextsWaitForTheFirstShowAndGoToTheActiveColumn)
   const auto LRestoreWriter = qScopeGuard([&] { SetCommandErrorWriter(LOldWriter); });
   const QString LMissing = LHome.Work() + "/x.cf";
   LForm.HandleCopyDataText(LA);
-  LForm.HandleCopyDataText(":SFTPDisconnect");
+  LForm.HandleCopyDataText(":SelectActiveFileFromDirectory");
   LForm.HandleCopyDataText("~" + LMissing);
   LForm.HandleCopyDataText("");
   // The untouched untitled document gave its tab to the file.
   EXPECT_EQ(TabCaptions(LForm), (QList<QStringList>{{"a.txt"}}));
-  EXPECT_EQ(LForm.HandedOff(), (QStringList{LA, ":SFTPDisconnect", "~" + LMissing}));
-  EXPECT_EQ(LReports,
-            (QStringList{"Command not available: :SFTPDisconnect", "File \"" + LMissing + "\" does not exists."}));
+  EXPECT_EQ(LForm.HandedOff(), (QStringList{LA, ":SelectActiveFileFromDirectory", "~" + LMissing}));
+  EXPECT_EQ(LReports, (QStringList{"Command not available: :SelectActiveFileFromDirectory",
+                                   "File \"" + LMissing + "\" does not exists."}));
   // The refresh the message loop runs after a hand-off.
   LForm.RefreshActionStates();
   const QJsonObject LState = QJsonDocument::fromJson(LForm.TestStateJson()).object();

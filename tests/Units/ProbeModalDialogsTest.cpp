@@ -59,9 +59,10 @@ TEST(ProbeModalDialogs, TheDialogsRunUnderTheStepsAndPrintTheirResult)
        {"rows [\"A v\",\"B\"]", "result true", "chosen [\"A\"]"}},
       {{"OptionsToolbarItemsDialog", "--actions", LActions, "keys:VirtualDrawTreeAddItems=Space", "click:ButtonCancel"},
        {"rows [\"B\"]", "result false", "chosen []"}},
-      // Without a list: the real main window's actions with an image.
+      // Without a list: the real main window's actions with an image or on
+      // a built-in bar list, in the window's order.
       {{"OptionsMenuBarItemsDialog", "keys:VirtualDrawTreeAddItems=Space", "click:ButtonOK"},
-       {"\"ActionFileReopenProperties\"", "result true", "chosen [\"ActionFileReopenProperties\"]"}},
+       {"\"ActionFileReopenProperties\"", "rows [\"ActionFileNew\",", "result true", "chosen [\"ActionFileNew\"]"}},
       {{"CompareOptionsDialog", "--ini", LIni, "--entries", LThemes, "click:CheckBoxShowSpecialChars",
         "click:ButtonOK"},
        {"result true", "\"CompareColor\":\"Gone\"", "\"CompareShowSpecialChars\":true"}},

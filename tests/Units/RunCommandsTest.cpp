@@ -373,7 +373,7 @@ TEST(RunCommandWindow, TextsRunThroughTheDispatcherOrAreReported)
       {":InsertControlCharacter(NULL)", {}, {"Control character \"NULL\" does not exists."}, {"Untitled3"}},
       {":Decode(Base65)", {}, {"Coding \"Base65\" does not exists."}, {"Untitled3"}},
       {":Decode(Base64)", {"ecDecode 2"}, {}, {"Untitled3"}},
-      {":SFTPDisconnect", {}, {"Command not available: :SFTPDisconnect"}, {"Untitled3"}},
+      {":SelectActiveFileFromDirectory", {}, {"Command not available: :SelectActiveFileFromDirectory"}, {"Untitled3"}},
       {":" + LOpen, {}, {}, {"a(1).txt"}},
       {":FileCloseAll", {}, {"Unknown command: FileCloseAll"}, {"a(1).txt"}},
       {u":FileClose\u00C4ll"_qs, {}, {}, {}},

@@ -12,6 +12,7 @@
 #include "MyControl.CharacterMap.h"
 #include "MyControl.PageControl.h"
 #include "RaRuraru.FileUtils.h"
+#include "RaRuraru.Google.Translate.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.DataModule.Language.h"
@@ -29,6 +30,7 @@
 #include "Scrivora.Form.CharacterMap.h"
 #include "Scrivora.Form.Shortcuts.h"
 #include "Scrivora.Form.Text.Insert.h"
+#include "Scrivora.Form.Translate.h"
 #include "Scrivora.Main.TestState.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
@@ -68,7 +70,7 @@ const char* const CUsage =
     "       ChangedFilesDialog SaveChangesDialog FilesSelectDialog TabsSelectDialog InformationDialog\n"
     "       OptionsMenuBarItemsDialog OptionsToolbarItemsDialog CompareOptionsDialog AESDialog\n"
     "       ExecuteDialog [--ini FILE] HighlightLineEditDialog SnippetEditDialog [--record JSON]\n"
-    "       AboutDialog LicenseForm ShortcutsForm\n"
+    "       AboutDialog LicenseForm ShortcutsForm TranslateForm [--url BASE] [--timeout MS]\n"
     "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] click:CharacterMap:CODE select:OBJECT=TEXT "
     "action:NAME wait:MS shot:PNG dump\n";
 
@@ -421,6 +423,8 @@ int Run(const QStringList& AArguments)
   QSize LMapSize;
   QString LType;
   QString LSelect;
+  QString LTranslateUrl;
+  int32_t LTranslateTimeout = 0;
   QStringList LSteps;
   QStringList LAnswers;
   for (qsizetype LIndex = 1; LIndex < AArguments.size(); ++LIndex)
@@ -462,6 +466,10 @@ int Run(const QStringList& AArguments)
       LType = AArguments[++LIndex];
     else if (LArgument == u"--select" && LIndex + 1 < AArguments.size())
       LSelect = AArguments[++LIndex];
+    else if (LArgument == u"--url" && LIndex + 1 < AArguments.size())
+      LTranslateUrl = AArguments[++LIndex];
+    else if (LArgument == u"--timeout" && LIndex + 1 < AArguments.size())
+      LTranslateTimeout = AArguments[++LIndex].toInt();
     else
       LSteps.append(LArgument);
   }
@@ -609,6 +617,23 @@ int Run(const QStringList& AArguments)
     return RunAESDialog(LType, LEditorFile, LSelect, LRunSteps);
   if (const int LList = RunRecordDialog(LName, LIniFile, LRecord, LRunSteps); LList >= 0)
     return LList;
+  if (LName == u"TranslateForm")
+  {
+    // The service at BASE; each report of the boxes is printed.
+    AppParams.UseIni = false;
+    if (!LTranslateUrl.isEmpty())
+      SetTranslateServiceBase(QUrl(LTranslateUrl));
+    if (LTranslateTimeout > 0)
+      SetTranslateTimeoutMilliseconds(LTranslateTimeout);
+    TTranslateForm* LForm = TranslateForm(nullptr, [](int32_t ALeft, int32_t ARight)
+                                          { ProbeOut(QStringLiteral("languages %1 %2\n").arg(ALeft).arg(ARight)); });
+    LForm->Open();
+    const bool LShown = QTest::qWaitForWindowExposed(LForm);
+    Q_UNUSED(LShown);
+    const int LResult = LRunSteps(LForm);
+    delete TranslateFormIfAny();
+    return LResult;
+  }
   if (LName == u"CharacterMapForm" || LName == u"TextInsertForm" || LName == u"ASCIIArtToolForm")
   {
     // The target: a document manager holding the file in a tab of its own.

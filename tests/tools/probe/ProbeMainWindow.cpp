@@ -14,6 +14,7 @@
 #include "Scrivora.Dialog.ConfirmDownload.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.InputQuery.h"
+#include "Scrivora.Dialog.Options.BarItems.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Encoding.h"
@@ -74,7 +75,7 @@ const char* const CUsage =
     "       drag-tab:C1:T:C2 (tab T of column C1 dragged into column C2)\n"
     "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
     "       editor snapshot:FILE token:LINE:COL, and options, then page:N set:NAME=VALUE get:NAME tree caption\n"
-    "       import:FILE rows select:N action:NAME cell:ROW:COL=TEXT\n"
+    "       import:FILE rows select:N action:NAME cell:ROW:COL=TEXT drag:FROM:TO (answers pick:NAME+NAME)\n"
     "       export:FILE key:KEY snapshot:FILE search:TEXT hit:N hits focus up to ok, cancel or esc\n"
     "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n"
     "       sftp (the active tab as opened from a server)\n"
@@ -206,6 +207,8 @@ int RunMainWindowProbe(const QStringList& AArguments)
         }
         if (auto* LOptions = qobject_cast<TOptionsForm*>(ADialog))
           return DriveOptionsDialog(*LOptions, LDialogSteps, LDialogUsed, LDialogFailed);
+        if (qobject_cast<TOptionsBarItemsDialog*>(ADialog))
+          return AnswerSelectItems(ADialog, LNextAnswer(QStringLiteral("selectItems")));
         if (auto* LConfirm = qobject_cast<TConfirmDownloadDialog*>(ADialog))
           return AnswerConfirmDownload(*LConfirm, LNextAnswer(QStringLiteral("download")));
         auto* LList = qobject_cast<TSaveChangesDialog*>(ADialog);

@@ -7,8 +7,10 @@
 #include "MyControl.TrackEdit.h"
 #include "Probe.h"
 #include "RaRuraru.FileUtils.h"
+#include "Scrivora.Dialog.Options.BarItems.h"
 #include "Scrivora.Form.Options.Search.h"
 #include "Scrivora.Form.Options.h"
+#include "Scrivora.Frame.Options.BarItems.h"
 #include "Scrivora.Frame.Options.Base.h"
 
 #include <QAbstractButton>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -262,7 +265,11 @@ int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype
           QJsonArray LCells;
           for (int LColumn = 0; LColumn < LView->model()->columnCount(LIndex.parent()); ++LColumn)
             LCells.append(LIndex.siblingAtColumn(LColumn).data().toString());
-          LArray.append(QJsonObject{{QStringLiteral("depth"), LDepth}, {QStringLiteral("cells"), LCells}});
+          QJsonObject LObject{{QStringLiteral("depth"), LDepth}, {QStringLiteral("cells"), LCells}};
+          // The bar item trees: the node's action, "-" for a divider.
+          if (const QVariant LAction = LIndex.data(CBarItemNameRole); LAction.isValid())
+            LObject.insert(QStringLiteral("action"), LAction.toString());
+          LArray.append(LObject);
         }
         PrintJson(QStringLiteral("rows"), LArray);
       }
@@ -295,6 +302,22 @@ int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype
           QCoreApplication::processEvents();
         }
       }
+    }
+    else if (LName == u"drag")
+    {
+      // drag:FROM:TO, visible rows, dropped as the tree drops them.
+      auto* LPage = qobject_cast<TOptionsBarItemsFrame*>(AForm.Frame(AForm.FrameIndex()));
+      if (!LPage)
+        return LFail(QStringLiteral("no item tree on the page shown"));
+      QList<QPair<QModelIndex, int>> LRows;
+      VisibleRows(LPage->VirtualDrawTree, QModelIndex(), 0, LRows);
+      const int LFrom = LValue.section(u':', 0, 0).toInt();
+      const int LTo = LValue.section(u':', 1, 1).toInt();
+      if (LFrom < 0 || LFrom >= LRows.size() || LTo < 0 || LTo >= LRows.size())
+        return LFail(QStringLiteral("no rows %1").arg(LValue));
+      if (!LPage->MoveByDrop(LPage->Model->itemFromIndex(LRows[LFrom].first),
+                             LPage->Model->itemFromIndex(LRows[LTo].first)))
+        ProbeOut(QStringLiteral("refused drag:%1\n").arg(LValue));
     }
     else if (LName == u"action")
     {
@@ -362,4 +385,21 @@ int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype
   }
   AForm.reject();
   return QDialog::Rejected;
+}
+
+int AnswerSelectItems(QDialog* ADialog, const QString& AAnswer)
+{
+  auto* LDialog = qobject_cast<TOptionsBarItemsDialog*>(ADialog);
+  if (!LDialog)
+    return -1;
+  QJsonArray LOffered;
+  for (int32_t LRow = 0; LRow < LDialog->RowCount(); ++LRow)
+    LOffered.append(LDialog->RowAction(LRow) ? LDialog->RowAction(LRow)->objectName() : QString());
+  ProbeOptionsDialogSteps::PrintJson(QStringLiteral("selectItems"), LOffered);
+  if (!AAnswer.startsWith(u"pick:"))
+    return QDialog::Rejected;
+  const QStringList LNames = AAnswer.mid(5).split(u'+', Qt::SkipEmptyParts);
+  for (int32_t LRow = 0; LRow < LDialog->RowCount(); ++LRow)
+    LDialog->SetChecked(LRow, LDialog->RowAction(LRow) && LNames.contains(LDialog->RowAction(LRow)->objectName()));
+  return QDialog::Accepted;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class TOptionsForm;
 
 // Drives the shown options dialog by real clicks and keys through ASteps
@@ -13,3 +14,7 @@ class TOptionsForm;
 int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype& AUsed, bool& AFailed);
 // A copy of the settings file (none when there is none).
 void SnapshotSettingsFile(const QString& ATarget);
+// Answers a "Select Items" dialog: prints {"selectItems":[NAME...]} with
+// the actions it offers, then "pick:NAME+NAME..." checks those and ends with
+// OK, anything else cancels. Returns -1 when ADialog is no such dialog.
+int AnswerSelectItems(QDialog* ADialog, const QString& AAnswer);
