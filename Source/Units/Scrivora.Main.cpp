@@ -2,9 +2,9 @@
 
 #include "Scrivora.DataModule.Images.h"
 #include "Scrivora.Form.CharacterMap.h"
-#include "Scrivora.Form.LanguageEditor.h"
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
+#include "Scrivora.Form.LanguageEditor.h"
 #include "Scrivora.Form.Shortcuts.h"
 #include "Scrivora.Form.Translate.h"
 #include "Scrivora.Update.h"
