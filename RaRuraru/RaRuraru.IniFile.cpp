@@ -953,7 +953,9 @@ QString TIniFile::LineText(const TIniItem& AItem)
 
 void TIniFile::WriteFile()
 {
-  QString LText(QChar(0xFEFF));
+  QString LText;
+  if (FWriteByteOrderMark)
+    LText += QChar(0xFEFF);
   for (const TIniItem& LItem : FItems)
   {
     LText += LineText(LItem);

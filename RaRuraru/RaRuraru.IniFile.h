@@ -113,6 +113,10 @@ public:
   bool UseAnsiCompare() const { return FUseAnsiCompare; }
   void SetUseAnsiCompare(bool AValue);
   bool Modified() const { return FModified; }
+  // Whether a write starts with a byte-order mark (by default it does); a file
+  // read without one can be written back the same way.
+  bool WriteByteOrderMark() const { return FWriteByteOrderMark; }
+  void SetWriteByteOrderMark(bool AValue) { FWriteByteOrderMark = AValue; }
   bool Loaded() const { return FLoaded; }
   // The file could not be read, or not faithfully (bytes that are not valid
   // in its encoding, a byte-order mark of another one): it is never written.
@@ -191,4 +195,5 @@ private:
   bool FReadFailed = false;
   bool FCaseSensitive = false;
   bool FUseAnsiCompare = true;
+  bool FWriteByteOrderMark = true;
 };

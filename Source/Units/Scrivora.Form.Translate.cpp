@@ -1,6 +1,7 @@
 #include "Scrivora.Form.Translate.h"
 
 #include "Action.h"
+#include "ErrorBoundary.h"
 #include "MyControl.Panel.h"
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.Google.Translate.h"

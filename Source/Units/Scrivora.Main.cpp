@@ -4,6 +4,7 @@
 #include "Scrivora.Form.CharacterMap.h"
 #include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.Convert.h"
+#include "Scrivora.Form.LanguageEditor.h"
 #include "Scrivora.Form.Shortcuts.h"
 #include "Scrivora.Form.Translate.h"
 #include "Scrivora.Update.h"
@@ -240,6 +241,7 @@ void TMainForm::FormCreate()
   RegisterPDFViewCommandOperations();
   RegisterSearchOperations(*this);
   RegisterCharacterMapOperations();
+  RegisterLanguageEditorOperations();
   RegisterCompareOperations();
   RegisterUpdateOperations();
   RegisterConvertOperations();

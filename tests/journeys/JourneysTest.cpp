@@ -308,6 +308,14 @@ const TJourney CJourneys[] = {
       "state magnifier.visible is true", "state magnifier.shortcut is Esc", "key Escape",
       "state magnifier.visible is false", "click button ActionToolsMagnifier", "click item Magnifier"},
      {"state magnifier.visible is true", "action ActionToolsMagnifierClose is enabled", "screen painted"}},
+    // The language editor.
+    {"TheLanguageEditorListsTheSectionsOfTheCurrentLanguageFile",
+     {"folder ../home/.local/share/scrivora/Languages",
+      "write ../home/.local/share/scrivora/Languages/English.lng \ufeff[MainForm] | ActionFileSave=Save | "
+      "ActionFileSave:t=1 | [AboutDialog] | Caption=About",
+      "start BSD", "second -rc LanguageEditor", "second exit 0", "state windows.0.name is LanguageEditorForm"},
+     {"state windows.0.texts.4.text is AboutDialog", "state windows.0.texts.5.text is MainForm",
+      "state windows.0.modal is true"}},
     // The compare window.
     {"TwoOpenLicencesAreSelectedForCompareOneASide",
      {"setting Options CompareIgnoreCase False", "setting Options CompareIgnoreBlanks False", "start BSD Apache-2.0",
