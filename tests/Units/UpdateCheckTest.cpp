@@ -15,6 +15,12 @@ namespace UpdateCheckTest
 namespace
 {
 
+// The package a build asks for is named after its word size.
+QString PackageName()
+{
+  return QStringLiteral("Scrivora%1.zip").arg(sizeof(void*) * 8);
+}
+
 // The update server on loopback: the folder's files, each case under a
 // folder of its own, and "/slow/" for a package sent slowly.
 class TUpdateCheckTest : public ::testing::Test
@@ -52,9 +58,10 @@ protected:
     for (int i = 0; i < 20000; ++i)
       LPackage += QByteArray::number(i * 7919) + ' ';
     Put(ACase + QStringLiteral("/newversioncheck.php"), AAnswer);
-    Put(ACase + QStringLiteral("/downloads/Scrivora64.zip"), LPackage);
-    Put(ACase + QStringLiteral("/downloads/Scrivora64.zip.sha256"),
-        ADigest.isNull() ? QCryptographicHash::hash(LPackage, QCryptographicHash::Sha256).toHex() + "  Scrivora64.zip\n"
+    Put(ACase + QStringLiteral("/downloads/") + PackageName(), LPackage);
+    Put(ACase + QStringLiteral("/downloads/") + PackageName() + QStringLiteral(".sha256"),
+        ADigest.isNull() ? QCryptographicHash::hash(LPackage, QCryptographicHash::Sha256).toHex() + "  " +
+                               PackageName().toUtf8() + "\n"
                          : ADigest);
     return LPackage;
   }
@@ -174,7 +181,7 @@ TEST_F(TUpdateCheckTest, APackageThatFailsOrDoesNotMatchLeavesNoFileAndNoQuestio
     bool RemovePackage;
   };
   const TCase LCases[] = {
-      {"wrongdigest", QByteArray(64, 'a') + "  Scrivora64.zip\n", false},
+      {"wrongdigest", QByteArray(64, 'a') + "  " + PackageName().toUtf8() + "\n", false},
       {"nodigest", "", false},
       {"nopackage", {}, true},
   };
@@ -183,7 +190,7 @@ TEST_F(TUpdateCheckTest, APackageThatFailsOrDoesNotMatchLeavesNoFileAndNoQuestio
     const QString LCase = QString::fromLatin1(C.Name);
     Publish(LCase, "9.0.0", C.Digest);
     if (C.RemovePackage)
-      QFile::remove(FFolder.filePath(LCase + QStringLiteral("/downloads/Scrivora64.zip")));
+      QFile::remove(FFolder.filePath(LCase + QStringLiteral("/downloads/") + PackageName()));
     const QString LTarget = FHome.filePath(LCase + QStringLiteral(".zip"));
     const TProbeRun LRun =
         Run(Base(LCase), QStringLiteral("1.0.0"), QStringLiteral("yes,zip,save:") + LTarget + QStringLiteral(",yes"),
