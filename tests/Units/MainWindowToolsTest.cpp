@@ -13,6 +13,7 @@
 #include "Scrivora.Options.Container.h"
 #include "Velloc.h"
 
+#include "../RaRuraru/TranslateTestServer.h"
 #include "MainFormHome.h"
 #include "TestSupport.h"
 
@@ -20,10 +21,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QHostAddress>
 #include <QListView>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -67,49 +65,6 @@ public:
   }
   ~TFakeScreen() { TMagnifier::SetGrabber({}); }
   QList<QRect> Areas;
-};
-
-// The translation service on this machine: every request gets AStatus and
-// ABody, or no answer at all while Silent.
-class TLocalTranslator : public QObject
-{
-public:
-  TLocalTranslator()
-  {
-    FServer.listen(QHostAddress::LocalHost);
-    connect(&FServer, &QTcpServer::newConnection, this,
-            [this]
-            {
-              while (QTcpSocket* LSocket = FServer.nextPendingConnection())
-                connect(LSocket, &QTcpSocket::readyRead, this, [this, LSocket] { Answer(LSocket); });
-            });
-    SetTranslateServiceBase(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(FServer.serverPort())));
-  }
-  ~TLocalTranslator() override
-  {
-    SetTranslateServiceBase(QUrl(QStringLiteral("https://translate.invalid/")));
-    SetTranslateTimeoutMilliseconds(60000);
-  }
-  int Status = 200;
-  QByteArray Body;
-  bool Silent = false;
-  int Requests = 0;
-
-private:
-  void Answer(QTcpSocket* ASocket)
-  {
-    FPending[ASocket] += ASocket->readAll();
-    if (!FPending[ASocket].contains("\r\n\r\n"))
-      return;
-    ++Requests;
-    if (Silent)
-      return;
-    ASocket->write("HTTP/1.1 " + QByteArray::number(Status) + " X\r\nContent-Type: application/json\r\n" +
-                   "Content-Length: " + QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
-    ASocket->disconnectFromHost();
-  }
-  QTcpServer FServer;
-  QHash<QTcpSocket*, QByteArray> FPending;
 };
 
 int GoogleLanguageIndex(const QString& ACode)
@@ -328,7 +283,7 @@ TEST(MainWindowTools, AGoodTranslationReplacesTheSelectionAsOneUndoStepAndAFailu
   };
   for (const TRow& LRow : LRows)
   {
-    TLocalTranslator LServer;
+    TranslateTestServer::TTranslateServer LServer;
     LServer.Status = LRow.Status;
     LServer.Body = LRow.Body;
     LServer.Silent = LRow.Silent;
@@ -347,7 +302,7 @@ TEST(MainWindowTools, AGoodTranslationReplacesTheSelectionAsOneUndoStepAndAFailu
       ASSERT_EQ(LVelloc->SelectedText(), QStringLiteral("Hello")) << LRow.Name;
 
       LForm.TranslateSelection(GoogleLanguageIndex("en"), GoogleLanguageIndex("de"));
-      EXPECT_EQ(LServer.Requests, 1) << LRow.Name;
+      EXPECT_EQ(LServer.Requests.size(), 1) << LRow.Name;
       if (LRow.Result)
       {
         EXPECT_EQ(LVelloc->Text().trimmed(), QString::fromLatin1(LRow.Result)) << LRow.Name;
