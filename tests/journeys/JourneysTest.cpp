@@ -976,7 +976,7 @@ const TJourney CJourneys[] = {
     {"TheChatOpensWithItsShortcutAndRefusesAQuestionTooLongForTheModelOptions",
      {"setting Options AIChatAPIKeyOpenAI sk-journey", "setting Options AIChatMaxTokensOfModel 100",
       "setting Options AIChatMaxTokensForQuery 100", "start GPL-3", "key ctrl+shift+alt+c",
-      "state windows.0.name is AIChatForm", "type hello", "key Return"},
+      "state windows.0.name is AIChatForm", "dialog AI Chat", "type hello", "key Return"},
      {"state windows.0.controls.MemoQuery.text is hello", "state windows.0.caption is \"AI Chat\"",
       "state windows.0.controls.VirtualDrawTreeChats.rows.0.text is \"Error: the question is longer than the 0 "
       "character...\"",
@@ -984,8 +984,8 @@ const TJourney CJourneys[] = {
     {"ASecondChatIsListedFirstAndBothComeBackAfterARestart",
      {"setting Options AIChatAPIKeyOpenAI sk-journey", "setting Options AIChatSaveConversations True",
       "setting Options AIChatMaxTokensOfModel 100", "setting Options AIChatMaxTokensForQuery 100", "start GPL-3",
-      "click menu-tab Tools", "click button ActionToolsAIChat", "state windows.0.name is AIChatForm", "type first",
-      "key Return", "click name BitBtnNewChat",
+      "click menu-tab Tools", "click button ActionToolsAIChat", "state windows.0.name is AIChatForm", "dialog AI Chat",
+      "type first", "key Return", "click name BitBtnNewChat",
       "state windows.0.controls.VirtualDrawTreeChats.rows.1.text is \"Error: the question is longer than the 0 "
       "character...\"",
       "close", "state windows.0.name is (none)", "close", "ended", "start GPL-3", "key ctrl+shift+alt+c"},
