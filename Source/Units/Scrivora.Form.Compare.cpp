@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -53,6 +54,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -998,6 +1000,25 @@ void TCompareForm::UpdateStatusBar()
   const QString LMode = Constant(LFocused->OvertypeMode() == TVellocOvertypeMode::omInsert ? "Insert" : "Overwrite");
   if (StatusPanels[1]->text() != LMode)
     StatusPanels[1]->setText(LMode);
+}
+
+void TCompareForm::ShowHint(const QString& AHint)
+{
+  const QPoint LMouse = mapFromGlobal(QCursor::pos());
+  const int LLeftEditorRight = EditorLeft->mapTo(this, QPoint(EditorLeft->width(), 0)).x();
+  QLabel* LPanel = StatusPanels[LMouse.x() < LLeftEditorRight ? 2 : 5];
+  if (LPanel->text() != AHint)
+    LPanel->setText(AHint);
+}
+
+bool TCompareForm::event(QEvent* AEvent)
+{
+  if (AEvent->type() == QEvent::StatusTip)
+  {
+    ShowHint(static_cast<QStatusTipEvent*>(AEvent)->tip());
+    return true;
+  }
+  return TMyForm::event(AEvent);
 }
 
 // --- Files -------------------------------------------------------------------

@@ -128,11 +128,15 @@ public:
   bool Comparing() const { return FComparing; }
   // What the test hook and the probe tell of the window.
   QJsonObject StateJson() const;
+  // A hint under the mouse: panel 2 while the mouse is over the left editor's
+  // half of the window, else panel 5.
+  void ShowHint(const QString& AHint);
 
   // Told after each comparison and each load (the test hook writes its state).
   static std::function<void()>& OnStateChanged();
 
 protected:
+  bool event(QEvent* AEvent) override;
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;

@@ -343,14 +343,14 @@ void TMainForm::MinimizeToTray()
     FTrayIcon = new QSystemTrayIcon(windowIcon(), this);
     FTrayIcon->setObjectName(QStringLiteral("TrayIcon"));
     FTrayIcon->setToolTip(windowTitle());
-    connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this] { RestoreFromTray(); });
+    connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this] { TrayIconClick(); });
   }
   showMinimized();
   hide();
   FTrayIcon->show();
 }
 
-void TMainForm::RestoreFromTray()
+void TMainForm::TrayIconClick()
 {
   if (!FTrayIcon || !FTrayIcon->isVisible())
     return;

@@ -9,6 +9,7 @@
 #include "Scrivora.DataModule.Language.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Form.Compare.h"
 #include "Scrivora.Form.SearchForFiles.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.StatusBar.h"
@@ -289,6 +290,11 @@ bool TMainForm::event(QEvent* AEvent)
 
 void TMainForm::ApplicationEventsHint(const QString& AHint)
 {
+  if (TCompareForm* LCompare = CompareFormIfAny(); LCompare && LCompare->isActiveWindow())
+  {
+    LCompare->ShowHint(AHint);
+    return;
+  }
   if (FStatusBarShowHints && isActiveWindow() && OptionsContainer().StatusBarShowHints() && FStatusPanels &&
       statusBar()->isVisible())
     FStatusPanels->SetText(FStatusPanelHint, AHint);

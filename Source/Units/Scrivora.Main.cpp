@@ -933,7 +933,7 @@ void TMainForm::ReadWindowPlacement()
 
 void TMainForm::WMRestoreFromTray()
 {
-  RestoreFromTray();
+  TrayIconClick();
 }
 
 void TMainForm::HandleCopyDataText(const QString& AText)

@@ -473,7 +473,9 @@ private:
   // Step 2 of FormDestroy, once: false when a write failed (reported once).
   bool WriteSettingsAtExit();
   void MinimizeToTray();
-  void RestoreFromTray();
+  // The tray icon's click, also a later start's restore message: only while
+  // the icon shows.
+  void TrayIconClick();
   // Every modified document copied to "HotSaves"; false when one could not be.
   bool CopyModifiedDocuments();
   void TerminateBySignal(int ASignal);

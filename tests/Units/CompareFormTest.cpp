@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +20,10 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -391,6 +394,28 @@ TEST_F(TCompareFormTest, ExecutePlacesTheFileByWhatTheBoxesHold)
   TCompareForm::Execute(nullptr, C);
   EXPECT_EQ(LForm->EditorLeft->FullFilename(), C);
   EXPECT_EQ(LForm->EditorRight->FullFilename(), B);
+}
+
+TEST_F(TCompareFormTest, AHintGoesToTheStatusPanelOfTheSideUnderTheMouse)
+{
+  TCompareForm& LForm = Open(Write("l", "a\n"), Write("r", "b\n"));
+  const struct
+  {
+    TVelloc* Under;
+    const char* Hint;
+    int Panel;
+    int Other;
+  } LCases[] = {{LForm.EditorLeft, "left hint", 2, 5}, {LForm.EditorRight, "right hint", 5, 2}};
+  for (const auto& C : LCases)
+  {
+    LForm.StatusPanels[C.Other]->clear();
+    QCursor::setPos(C.Under->mapToGlobal(C.Under->rect().center()));
+    // A tool button's status tip travels up to its window, as a hovered one's does.
+    QStatusTipEvent LTip(QString::fromLatin1(C.Hint));
+    QCoreApplication::sendEvent(LForm.Side(0).ButtonBar, &LTip);
+    EXPECT_EQ(LForm.StatusPanels[C.Panel]->text(), QString::fromLatin1(C.Hint));
+    EXPECT_TRUE(LForm.StatusPanels[C.Other]->text().isEmpty()) << C.Hint;
+  }
 }
 
 TEST_F(TCompareFormTest, AFillerIsHatchedAndAChangedLineTinted)

@@ -234,6 +234,10 @@ TEST(MainWindowView, MinimizingToTheTrayWithoutATrayLeavesTheWindowMinimized)
   RunTurns();
   EXPECT_TRUE(LForm.isMinimized());
   EXPECT_TRUE(LForm.isVisible()) << "no tray to come back from";
+  // A later start's restore message clicks the tray icon, which is not shown.
+  LForm.WMRestoreFromTray();
+  RunTurns();
+  EXPECT_TRUE(LForm.isMinimized());
 }
 
 TEST(MainWindowEvents, MouseMovesAskForNoRefreshAndTheSameEventTwiceAsksOnce)
@@ -397,7 +401,8 @@ TEST(MainWindowEvents, TheFileTimerRunsOnlyWhileTheProgramIsActive)
   ASSERT_NE(LOutput, nullptr);
   ASSERT_EQ(LForm.PageControlOutput()->PageCount(), 1);
   LForm.PageControlOutput()->show();
-  QTest::qWait(30);
+  // The next tick, however late a loaded machine runs it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !LOutput->isEnabled() && LForm.PageControlOutput()->isHidden(); }));
   EXPECT_FALSE(LOutput->isEnabled());
   EXPECT_TRUE(LForm.PageControlOutput()->isHidden());
 }
