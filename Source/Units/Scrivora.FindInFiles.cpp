@@ -47,6 +47,30 @@ QString BoundedLine(const QString& ALine, int32_t ACharacter)
   return ALine.size() - LStart > 256 ? ALine.left(LStart + 256) : ALine;
 }
 
+// A hit as the output panel takes it: with "Show only result" the matched
+// text alone at column 1, else the line, cut short as the panel cuts it.
+TFindInFilesHit MakeHit(const QString& AFilename, int32_t ALine, int32_t AColumn, int32_t ALength,
+                        const QString& ALineText, const QString& APattern, bool AShowOnlyResult)
+{
+  TFindInFilesHit LHit;
+  LHit.Filename = AFilename;
+  LHit.Line = ALine;
+  LHit.SearchString = APattern;
+  LHit.Length = ALength;
+  LHit.Character = AShowOnlyResult ? 1 : AColumn;
+  LHit.Text = AShowOnlyResult ? ALineText.mid(AColumn - 1, ALength) : BoundedLine(ALineText, AColumn);
+  return LHit;
+}
+
+// A line without a file: line -1 and the text.
+TFindInFilesHit WarningHit(const QString& AText)
+{
+  TFindInFilesHit LHit;
+  LHit.Line = -1;
+  LHit.Text = AText;
+  return LHit;
+}
+
 // Whether a hit begins inside a comment, as the editor's own search tells:
 // on a line comment's characters or inside a block comment. The ranges of
 // the lines are kept in ALines.
@@ -388,32 +412,12 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchText(const QString& AF
           LChar = LChar == QChar(0x1A) ? QChar(0xF81A) : LChar == QChar(u'\0') ? QChar(0x1A) : LChar;
       LCachedLine = LLine;
     }
-    const auto LColumn = int32_t(LOffset - LLineStart + 1);
-    TFindInFilesHit LHit;
-    LHit.Filename = AFilename;
-    LHit.Line = LLine;
-    LHit.SearchString = FPattern;
-    LHit.Length = LLength;
-    if (FShowOnlyResult)
-    {
-      LHit.Character = 1;
-      LHit.Text = LLineText.mid(LColumn - 1, LLength);
-    }
-    else
-    {
-      LHit.Character = LColumn;
-      LHit.Text = BoundedLine(LLineText, LColumn);
-    }
-    LHits.append(LHit);
+    LHits.append(
+        MakeHit(AFilename, LLine, int32_t(LOffset - LLineStart + 1), LLength, LLineText, FPattern, FShowOnlyResult));
   }
   // A pattern that hit a limit of the engine is told once for the file.
   if (!LEngine->Status().isEmpty())
-  {
-    TFindInFilesHit LHit;
-    LHit.Line = -1;
-    LHit.Text = AFilename + QStringLiteral(": ") + LEngine->Status();
-    LHits.append(LHit);
-  }
+    LHits.append(WarningHit(AFilename + QStringLiteral(": ") + LEngine->Status()));
   return LResult;
 }
 
@@ -423,13 +427,6 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchLines(TVellocLines& AL
   using namespace ScrivoraFindInFilesUnit;
   TFileResult LResult;
   TFindInFilesHits& LHits = LResult.Hits;
-  const auto LWarning = [&](const QString& AText)
-  {
-    TFindInFilesHit LHit;
-    LHit.Line = -1;
-    LHit.Text = AText;
-    LHits.append(LHit);
-  };
   {
     std::unique_ptr<TVellocSearchBase> LEngine = MakeEngine(FEngine, LLines.DefaultLineBreak());
     LEngine->SetPattern(FPattern);
@@ -464,27 +461,11 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchLines(TVellocLines& AL
         --LResult.Matches;
         continue;
       }
-      const QString& LText = LLines.GetTextLines(LLine);
-      TFindInFilesHit LHit;
-      LHit.Filename = AFilename;
-      LHit.Line = LLine;
-      LHit.SearchString = FPattern;
-      LHit.Length = LLength;
-      if (FShowOnlyResult)
-      {
-        LHit.Character = 1;
-        LHit.Text = LText.mid(LColumn - 1, LLength);
-      }
-      else
-      {
-        LHit.Character = LColumn;
-        LHit.Text = BoundedLine(LText, LColumn);
-      }
-      LHits.append(LHit);
+      LHits.append(MakeHit(AFilename, LLine, LColumn, LLength, LLines.GetTextLines(LLine), FPattern, FShowOnlyResult));
     }
     // A pattern that hit a limit of the engine is told once for the file.
     if (!LEngine->Status().isEmpty())
-      LWarning(AFilename + QStringLiteral(": ") + LEngine->Status());
+      LHits.append(WarningHit(AFilename + QStringLiteral(": ") + LEngine->Status()));
   }
   return LResult;
 }
