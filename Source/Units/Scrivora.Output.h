@@ -11,8 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
