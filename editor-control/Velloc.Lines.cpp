@@ -1261,6 +1261,61 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
   }
 }
 
+TVellocEncoding* TVellocLines::ReadForSearch(const QString& AFileName, QByteArray& ABytes, qsizetype& ASkip)
+{
+  QFile LFile;
+  OpenForReading(LFile, AFileName);
+  const int64_t LSize = LFile.size();
+  ABytes.resize(LSize);
+  int64_t LRead = 0;
+  while (LRead < LSize)
+  {
+    const qint64 LCount = LFile.read(ABytes.data() + LRead, LSize - LRead);
+    if (LCount < 0)
+      throw EVellocLinesException(LFile.errorString());
+    if (LCount == 0)
+      break;
+    LRead += LCount;
+  }
+  ABytes.truncate(LRead);
+  if (LSize == 0)
+    ABytes = LFile.readAll();
+  // The choice LoadFromStream makes on its first block and, after a first
+  // block of ASCII, on the block of the first other byte.
+  if (TVellocEncoding* LMark = MarkEncoding(ABytes, ASkip))
+    return LMark;
+  const char* LData = ABytes.constData();
+  const qsizetype LAll = ABytes.size();
+  const qsizetype LFirstSize = std::min<qsizetype>(LAll, CDefaultBufferSize);
+  // Without a zero byte the sample cannot be UTF-16.
+  if (std::memchr(LData, 0, size_t(LFirstSize)))
+    if (TVellocEncoding* LUTF16 = UTF16ByZeroBytes(QByteArray::fromRawData(LData, LFirstSize), LAll == LFirstSize))
+      return LUTF16;
+  qsizetype LNonAscii = 0;
+  for (; LNonAscii + 8 <= LAll; LNonAscii += 8)
+  {
+    uint64_t LWord = 0;
+    std::memcpy(&LWord, LData + LNonAscii, 8);
+    if ((LWord & 0x8080808080808080u) != 0)
+      break;
+  }
+  while (LNonAscii < LAll && uint8_t(LData[LNonAscii]) < 0x80)
+    ++LNonAscii;
+  // ASCII to its end reads the same in UTF-8.
+  if (LNonAscii == LAll)
+    return GetUTF8WithoutBOM();
+  const bool LInFirst = LNonAscii < LFirstSize;
+  const qsizetype LBlockStart = LInFirst ? 0 : LNonAscii / CDefaultBufferSize * CDefaultBufferSize;
+  qsizetype LBlockEnd = LInFirst ? LFirstSize : std::min<qsizetype>(LAll, LBlockStart + CDefaultBufferSize);
+  // A character cut off by the end of the block is completed from the next.
+  if (LBlockEnd - LNonAscii < 4)
+    LBlockEnd = std::min<qsizetype>(LAll, LBlockEnd + 4);
+  bool LWithBOM = false;
+  const qsizetype LFrom = LInFirst ? 0 : LNonAscii;
+  const bool LSample = LInFirst ? LAll > LBlockEnd : LBlockEnd - LNonAscii >= 4;
+  return IsUTF8(LData + LFrom, LBlockEnd - LFrom, LWithBOM, LSample) ? GetUTF8WithoutBOM() : TVellocEncoding::ANSI();
+}
+
 void TVellocLines::ReadLines(QIODevice& AStream, QByteArray AFirstBlock, int64_t ABlockSize, qsizetype ASkip,
                              bool& ADecideLater)
 {

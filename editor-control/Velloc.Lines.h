@@ -137,6 +137,13 @@ public:
   // Opens AFile on AFileName for a load as LoadFromFile does, or raises.
   static void OpenForReading(QFile& AFile, const QString& AFileName);
   void LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding = nullptr);
+  // For a copy that is only searched, with no lines made: reads the whole
+  // file into ABytes (the caller's buffer, reused from file to file) and
+  // gives the encoding LoadFromFile would read it in, ASkip the length of
+  // its byte-order mark. Decoded from there, the bytes give the text a load
+  // would hold, each line with its own break and a NUL as NUL. Raises as
+  // LoadFromFile does.
+  static TVellocEncoding* ReadForSearch(const QString& AFileName, QByteArray& ABytes, qsizetype& ASkip);
   // Writes through a temporary file renamed over the target, so a failed
   // save leaves the old file as it was; the new file keeps the old one's
   // owner and group where that is allowed.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QLocale>
 #include <QScopeGuard>
 #include <algorithm>
 #include <map>
@@ -23,16 +24,46 @@ struct TCell
   int32_t Column;
 };
 
-QString WithoutWhiteSpace(const QString& AText)
+// The line without its white space; whether the line is all ASCII and what
+// is left holds a capital letter.
+QString WithoutWhiteSpace(const QString& AText, bool& AAscii, bool& AUpper)
 {
   QString LResult(AText.size(), Qt::Uninitialized);
   QChar* LOut = LResult.data();
   qsizetype LLength = 0;
+  char16_t LAll = 0;
+  AUpper = false;
   for (const QChar LChar : AText)
-    if (!LChar.isSpace())
-      LOut[LLength++] = LChar;
+  {
+    const char16_t C = LChar.unicode();
+    LAll |= C;
+    if (C < 0x80 ? C == u' ' || (C >= u'\t' && C <= u'\r') : LChar.isSpace())
+      continue;
+    AUpper |= C >= u'A' && C <= u'Z';
+    LOut[LLength++] = LChar;
+  }
+  AAscii = LAll < 0x80;
   LResult.truncate(LLength);
   return LResult;
+}
+
+// Whether the locale lowers the ASCII capitals to the ASCII small letters
+// (a Turkish one lowers "I" to a dotless i).
+bool LowersASCIIPlainly(const QLocale& ALocale)
+{
+  return ALocale.toLower(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) == QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+}
+
+// What HashString gives for a text of ASCII characters: their bytes are its UTF-8.
+uint32_t HashASCII(const QString& AText)
+{
+  uint32_t LHash = 2166136261u;
+  for (const QChar LChar : AText)
+  {
+    LHash ^= uint8_t(LChar.unicode());
+    LHash *= 16777619u;
+  }
+  return LHash;
 }
 
 } // namespace ScrivoraFindDuplicatesUnit
@@ -71,17 +102,35 @@ TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, std::vector<QStr
       LLines.LoadFromFile(AFilename, TVellocEncoding::ANSI());
     }
     LFile.SourceLines.reserve(size_t(LLines.Count()));
+    ANormalized.reserve(size_t(LLines.Count()));
+    // The key as NormalizeLine gives it without blanks (the key holds none),
+    // the locale's lower case of ASCII done here when it is the plain one.
+    const QLocale LLocale = QLocale::system();
+    const bool LPlainASCII = ScrivoraFindDuplicatesUnit::LowersASCIIPlainly(LLocale);
     for (int32_t LIndex = 0; LIndex < LLines.Count(); ++LIndex)
     {
       TSourceLine LLine;
       LLine.OriginalLine = LLines.Get(LIndex);
-      if (LLine.OriginalLine.size() >= FOptions.MinimumCharacters)
-        LLine.Line = ScrivoraFindDuplicatesUnit::WithoutWhiteSpace(LLine.OriginalLine);
       LLine.LineNumber = LIndex;
-      // Normalised once: the hash and the key both come from it.
-      // The key holds no white space: there are no blanks left to ignore.
-      QString LNormalized = LLine.Line.isEmpty() ? QString() : NormalizeLine(LLine.Line, FOptions.IgnoreCase, false);
-      LLine.Hash = HashString(LNormalized);
+      QString LNormalized;
+      if (LLine.OriginalLine.size() >= FOptions.MinimumCharacters)
+      {
+        bool LASCII = false;
+        bool LUpper = false;
+        LLine.Line = ScrivoraFindDuplicatesUnit::WithoutWhiteSpace(LLine.OriginalLine, LASCII, LUpper);
+        LNormalized = LLine.Line;
+        if (FOptions.IgnoreCase && LUpper && LASCII && LPlainASCII)
+        {
+          for (QChar& LChar : LNormalized)
+            if (LChar.unicode() >= u'A' && LChar.unicode() <= u'Z')
+              LChar = QChar(LChar.unicode() | 0x20);
+        }
+        else if (FOptions.IgnoreCase && (!LASCII || (LUpper && !LPlainASCII)))
+          LNormalized = LLocale.toLower(LNormalized);
+        LLine.Hash = LASCII ? ScrivoraFindDuplicatesUnit::HashASCII(LNormalized) : HashString(LNormalized);
+      }
+      else
+        LLine.Hash = HashString(QString());
       LFile.SourceLines.push_back(std::move(LLine));
       ANormalized.push_back(std::move(LNormalized));
     }

@@ -11,14 +11,18 @@
 #include "Velloc.Search.Wildcard.h"
 
 #include <QBuffer>
+#include <QByteArrayView>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace ScrivoraFindInFilesUnit
 {
@@ -41,6 +45,30 @@ QString BoundedLine(const QString& ALine, int32_t ACharacter)
 {
   const qsizetype LStart = ACharacter > 255 ? ACharacter - 11 : 0;
   return ALine.size() - LStart > 256 ? ALine.left(LStart + 256) : ALine;
+}
+
+// A hit as the output panel takes it: with "Show only result" the matched
+// text alone at column 1, else the line, cut short as the panel cuts it.
+TFindInFilesHit MakeHit(const QString& AFilename, int32_t ALine, int32_t AColumn, int32_t ALength,
+                        const QString& ALineText, const QString& APattern, bool AShowOnlyResult)
+{
+  TFindInFilesHit LHit;
+  LHit.Filename = AFilename;
+  LHit.Line = ALine;
+  LHit.SearchString = APattern;
+  LHit.Length = ALength;
+  LHit.Character = AShowOnlyResult ? 1 : AColumn;
+  LHit.Text = AShowOnlyResult ? ALineText.mid(AColumn - 1, ALength) : BoundedLine(ALineText, AColumn);
+  return LHit;
+}
+
+// A line without a file: line -1 and the text.
+TFindInFilesHit WarningHit(const QString& AText)
+{
+  TFindInFilesHit LHit;
+  LHit.Line = -1;
+  LHit.Text = AText;
+  return LHit;
 }
 
 // Whether a hit begins inside a comment, as the editor's own search tells:
@@ -69,6 +97,16 @@ bool HitInComment(TVellocHighlighter& AHighlighter, TVellocLines& ALines, int32_
   }
   return false;
 }
+
+// A reader thread's compiled pattern, kept from file to file.
+struct TCompiledRegex
+{
+  QString Pattern;
+  TVellocRegexOptions Options;
+  std::unique_ptr<TVellocRegex> Regex;
+  bool Valid = false;
+  QString Error;
+};
 
 // The highlighters one reader thread has loaded, by name.
 TVellocHighlighter* ThreadHighlighter(const QString& AName, const QHash<QString, QByteArray>& ADefinitions)
@@ -151,6 +189,10 @@ void TFindInFilesThread::SetSearch(const QString& APattern, TVellocSearchEngine 
   FEngine = AEngine;
   FCaseSensitive = ACaseSensitive;
   FWholeWordsOnly = AWholeWordsOnly;
+  FPlainBytes.clear();
+  if (AEngine == TVellocSearchEngine::seNormal && ACaseSensitive &&
+      std::all_of(APattern.cbegin(), APattern.cend(), [](QChar C) { return C.unicode() > 0x1A && C.unicode() < 0x80; }))
+    FPlainBytes = APattern.toLatin1();
 }
 
 void TFindInFilesThread::run()
@@ -183,17 +225,46 @@ void TFindInFilesThread::run()
     }
   };
   LSubmit();
+  // The hits of several files go in one batch: it is handed over when full
+  // and at least every few tens of milliseconds, also while the worker waits
+  // for a file still being read, so the receiver takes few large batches and
+  // still sees the hits come.
+  TFindInFilesHits LBatch;
+  const qsizetype LBatchSize = std::max(1, BatchSize);
+  QElapsedTimer LSinceHandOver;
+  LSinceHandOver.start();
+  constexpr qint64 CHandOverInterval = 50;
+  const auto LFlush = [&]
+  {
+    HandOver(std::exchange(LBatch, TFindInFilesHits()));
+    LSinceHandOver.restart();
+  };
   for (qsizetype LIndex = 0; LIndex < LFiles.size() && !Cancelled(); ++LIndex)
   {
     QFuture<TFileResult> LFuture = LPending.takeFirst();
     LSubmit();
+    while (!LBatch.isEmpty() && !LFuture.isFinished() && !Cancelled())
+      if (LSinceHandOver.elapsed() >= CHandOverInterval)
+        LFlush();
+      else
+        QThread::msleep(2);
     TFileResult LResult = LFuture.result();
     Q_EMIT FileBegun(LFiles[LIndex]);
     FCount.fetch_add(LResult.Matches);
-    // The hits go in batches; a cancel stops before the next one.
-    for (qsizetype LFrom = 0; LFrom < LResult.Hits.size() && !Cancelled(); LFrom += BatchSize)
-      HandOver(LResult.Hits.mid(LFrom, BatchSize));
+    // A cancel stops before the next batch.
+    for (qsizetype LFrom = 0; LFrom < LResult.Hits.size() && !Cancelled();)
+    {
+      const qsizetype LTake = std::min(LResult.Hits.size() - LFrom, LBatchSize - LBatch.size());
+      LBatch.append(LResult.Hits.sliced(LFrom, LTake));
+      LFrom += LTake;
+      if (LBatch.size() >= LBatchSize)
+        LFlush();
+    }
+    if (!LBatch.isEmpty() && LSinceHandOver.elapsed() >= CHandOverInterval)
+      LFlush();
   }
+  if (!Cancelled())
+    HandOver(LBatch);
   FStopping.store(true);
   LPool.waitForDone();
 }
@@ -222,6 +293,9 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString& AF
     return LResult;
   try
   {
+    // Only "Ignore comments" needs the lines, for the highlighter's ranges.
+    if (!FLoadHighlighter)
+      return SearchText(AFilename);
     TVellocLines LLines;
     try
     {
@@ -245,19 +319,114 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString& AF
   return LResult;
 }
 
+TFindInFilesThread::TFileResult TFindInFilesThread::SearchText(const QString& AFilename) const
+{
+  using namespace ScrivoraFindInFilesUnit;
+  TFileResult LResult;
+  // The bytes of each file go into the same buffer of the reader thread.
+  thread_local QByteArray LBytes;
+  qsizetype LSkip = 0;
+  TVellocEncoding* LEncoding = TVellocLines::ReadForSearch(AFilename, LBytes, LSkip);
+  const QByteArrayView LContent = QByteArrayView(LBytes).sliced(LSkip);
+  // A plain pattern of ASCII letters is found in UTF-8 exactly where its
+  // bytes are: a file without them has no match and is not decoded.
+  if (!FPlainBytes.isEmpty() &&
+      (LEncoding == TVellocEncoding::UTF8WithoutBOM() || LEncoding == TVellocEncoding::UTF8()) &&
+      !::memmem(LContent.data(), size_t(LContent.size()), FPlainBytes.constData(), size_t(FPlainBytes.size())))
+    return LResult;
+  const QString LText = LEncoding->GetString(LContent);
+  const auto* LChars = reinterpret_cast<const char16_t*>(LText.constData());
+  const qsizetype LSize = LText.size();
+  // The break of the first line, as the line store gives it.
+  QString LLineBreak = QStringLiteral("\r\n");
+  if (const auto* LBreak = std::find_if(LChars, LChars + LSize, [](char16_t C) { return C == u'\r' || C == u'\n'; });
+      LBreak != LChars + LSize)
+    LLineBreak = *LBreak == u'\n'                                    ? QStringLiteral("\n")
+                 : LBreak + 1 < LChars + LSize && LBreak[1] == u'\n' ? QStringLiteral("\r\n")
+                                                                     : QStringLiteral("\r");
+  std::unique_ptr<TVellocSearchBase> LEngine = MakeEngine(FEngine, LLineBreak);
+  LEngine->SetPattern(FPattern);
+  LEngine->SetCaseSensitive(FCaseSensitive);
+  LEngine->SetWholeWordsOnly(FWholeWordsOnly);
+  // The matches as offsets from 0 and lengths.
+  QList<std::pair<qsizetype, int32_t>> LMatches;
+  if (auto* LNormal = dynamic_cast<TVellocNormalSearch*>(LEngine.get()))
+  {
+    for (int32_t LAt = LNormal->FindFirst(LText); LAt > 0; LAt = LNormal->Next())
+      LMatches.append({LAt - 1, LNormal->GetLength(0)});
+  }
+  else if (auto* LRegex = dynamic_cast<TVellocRegexSearch*>(LEngine.get()))
+  {
+    // Compiled once per reader thread, not once per file.
+    thread_local TCompiledRegex LCompiled;
+    if (!LCompiled.Regex || LCompiled.Pattern != LRegex->Pattern() || LCompiled.Options != LRegex->Options())
+    {
+      LCompiled.Pattern = LRegex->Pattern();
+      LCompiled.Options = LRegex->Options();
+      LCompiled.Regex = std::make_unique<TVellocRegex>();
+      LCompiled.Error.clear();
+      LCompiled.Valid = LCompiled.Regex->Compile(LCompiled.Pattern, LCompiled.Options, LCompiled.Error);
+    }
+    QString LError = LCompiled.Error;
+    if (LCompiled.Valid)
+      LCompiled.Regex->MatchAll(
+          LText,
+          [&LMatches](qsizetype AOffset, qsizetype ALength, const size_t*, int) {
+            LMatches.append({AOffset, int32_t(ALength)});
+          },
+          LError);
+    LRegex->SetStatus(LError);
+  }
+  LResult.Matches = int32_t(LMatches.size());
+  TFindInFilesHits& LHits = LResult.Hits;
+  LHits.reserve(LMatches.size());
+  // Lines are counted as the line store makes them: CR, LF and CR LF end one.
+  int32_t LLine = 0;
+  qsizetype LLineStart = 0;
+  qsizetype LScanned = 0;
+  int32_t LCachedLine = -1;
+  QString LLineText;
+  for (const auto& [LOffset, LLength] : LMatches)
+  {
+    for (; LScanned < LOffset; ++LScanned)
+      if (const char16_t C = LChars[LScanned]; C == u'\n' || C == u'\r')
+      {
+        // A match may begin between the CR and the LF of its line's break.
+        if (C == u'\r' && LScanned + 1 < LSize && LChars[LScanned + 1] == u'\n')
+        {
+          if (LScanned + 1 == LOffset)
+            break;
+          ++LScanned;
+        }
+        ++LLine;
+        LLineStart = LScanned + 1;
+      }
+    if (LCachedLine != LLine)
+    {
+      const auto* LEnd =
+          std::find_if(LChars + LLineStart, LChars + LSize, [](char16_t C) { return C == u'\r' || C == u'\n'; });
+      LLineText = QString(reinterpret_cast<const QChar*>(LChars + LLineStart), LEnd - (LChars + LLineStart));
+      // The line store holds a NUL as U+001A and a genuine U+001A as U+F81A.
+      if (LLineText.contains(QChar(u'\0')) || LLineText.contains(QChar(0x1A)))
+        for (QChar& LChar : LLineText)
+          LChar = LChar == QChar(0x1A) ? QChar(0xF81A) : LChar == QChar(u'\0') ? QChar(0x1A) : LChar;
+      LCachedLine = LLine;
+    }
+    LHits.append(
+        MakeHit(AFilename, LLine, int32_t(LOffset - LLineStart + 1), LLength, LLineText, FPattern, FShowOnlyResult));
+  }
+  // A pattern that hit a limit of the engine is told once for the file.
+  if (!LEngine->Status().isEmpty())
+    LHits.append(WarningHit(AFilename + QStringLiteral(": ") + LEngine->Status()));
+  return LResult;
+}
+
 TFindInFilesThread::TFileResult TFindInFilesThread::SearchLines(TVellocLines& ALines, const QString& AFilename) const
 {
   TVellocLines& LLines = ALines;
   using namespace ScrivoraFindInFilesUnit;
   TFileResult LResult;
   TFindInFilesHits& LHits = LResult.Hits;
-  const auto LWarning = [&](const QString& AText)
-  {
-    TFindInFilesHit LHit;
-    LHit.Line = -1;
-    LHit.Text = AText;
-    LHits.append(LHit);
-  };
   {
     std::unique_ptr<TVellocSearchBase> LEngine = MakeEngine(FEngine, LLines.DefaultLineBreak());
     LEngine->SetPattern(FPattern);
@@ -292,27 +461,11 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchLines(TVellocLines& AL
         --LResult.Matches;
         continue;
       }
-      const QString& LText = LLines.GetTextLines(LLine);
-      TFindInFilesHit LHit;
-      LHit.Filename = AFilename;
-      LHit.Line = LLine;
-      LHit.SearchString = FPattern;
-      LHit.Length = LLength;
-      if (FShowOnlyResult)
-      {
-        LHit.Character = 1;
-        LHit.Text = LText.mid(LColumn - 1, LLength);
-      }
-      else
-      {
-        LHit.Character = LColumn;
-        LHit.Text = BoundedLine(LText, LColumn);
-      }
-      LHits.append(LHit);
+      LHits.append(MakeHit(AFilename, LLine, LColumn, LLength, LLines.GetTextLines(LLine), FPattern, FShowOnlyResult));
     }
     // A pattern that hit a limit of the engine is told once for the file.
     if (!LEngine->Status().isEmpty())
-      LWarning(AFilename + QStringLiteral(": ") + LEngine->Status());
+      LHits.append(WarningHit(AFilename + QStringLiteral(": ") + LEngine->Status()));
   }
   return LResult;
 }

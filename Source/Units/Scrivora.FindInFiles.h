@@ -93,6 +93,8 @@ protected:
 
 private:
   TFileResult SearchFile(const QString& AFilename) const;
+  // The file's text searched as a whole, without a line store.
+  TFileResult SearchText(const QString& AFilename) const;
   void HandOver(const TFindInFilesHits& AHits);
 
   QString FFileType;
@@ -106,6 +108,8 @@ private:
   TVellocSearchEngine FEngine = TVellocSearchEngine::seNormal;
   bool FCaseSensitive = false;
   bool FWholeWordsOnly = false;
+  // The pattern's bytes in UTF-8 when a file without them cannot match.
+  QByteArray FPlainBytes;
   THighlighterChoice FHighlighterChoice;
   QHash<QString, QByteArray> FHighlighterDefinitions;
   std::atomic<int32_t> FCount{0};

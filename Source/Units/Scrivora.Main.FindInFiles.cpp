@@ -86,6 +86,7 @@ public:
   QPointer<TFindInFilesThread> Thread;
   std::optional<QStringList> FileList;
   int32_t Count = 0;
+  int32_t Deliveries = 0;
   QString SearchText;
   QElapsedTimer StopWatch;
   bool Running = false;
@@ -103,6 +104,11 @@ public:
 bool TMainForm::FindInFilesRunning() const
 {
   return FFindInFilesRun && FFindInFilesRun->Running;
+}
+
+int32_t TMainForm::FindInFilesDeliveries() const
+{
+  return FFindInFilesRun ? FFindInFilesRun->Deliveries : 0;
 }
 
 void TMainForm::FindInFiles(const QString& AFolder)
@@ -246,6 +252,7 @@ void TFindInFilesRun::StartWorker(TMainForm& AForm, const ScrivoraMainFindInFile
 {
   using namespace ScrivoraMainFindInFiles;
   TFindInFilesRun& R = *AForm.FFindInFilesRun;
+  R.Deliveries = 0;
   if (AForm.FProgressBar)
     AForm.FProgressBar->Show(ACount);
   auto* LThread =
@@ -281,6 +288,7 @@ void TFindInFilesRun::StartWorker(TMainForm& AForm, const ScrivoraMainFindInFile
         if (!LForm || !LForm->FOutput || !LForm->FFindInFilesRun)
           return;
         TFindInFilesRun& LRun = *LForm->FFindInFilesRun;
+        ++LRun.Deliveries;
         // A cancelled search adds nothing more; its tab may be gone.
         if (LForm->FOutput->CancelSearch || !LRun.OutputTreeView)
           return;

@@ -87,6 +87,8 @@ public:
   bool ProgramStarted() const { return FProgramStarted; }
   // A find in files runs, from its start to its end routine.
   bool FindInFilesRunning() const;
+  // The batches of hits the last find in files handed to this thread.
+  int32_t FindInFilesDeliveries() const;
   TEditor* ActiveEditor() const { return FEditor; }
   // Column 1 to 3; null where the layout has none.
   TEditor* EditorColumn(int32_t AColumn) const;

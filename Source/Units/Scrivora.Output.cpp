@@ -1382,6 +1382,9 @@ QJsonObject TOutput::StateJson() const
     int32_t LFiles = 0;
     int32_t LHits = 0;
     QJsonArray LNodes;
+    // Every line without a file (warnings, "not found", the summary),
+    // however many nodes there are.
+    QJsonArray LMessages;
     if (const TVirtualDrawTree* LTree = LTab->VirtualDrawTree)
     {
       const TOutputTreeModel* LModel = LTree->Model();
@@ -1390,6 +1393,8 @@ QJsonObject TOutput::StateJson() const
         const TOutputTreeModel::TNode& LNode = LModel->Node(ANode);
         LFiles += LNode.Data.Level == 0 ? 1 : 0;
         LHits += LNode.Data.Level == 1 ? 1 : 0;
+        if (LNode.Data.Level == 2)
+          LMessages.append(LTree->NodeLabel(ANode));
         if (LNodes.size() >= ScrivoraOutputFile::CStateNodeLimit)
           return;
         const TOutputRec& D = LNode.Data;
@@ -1417,6 +1422,8 @@ QJsonObject TOutput::StateJson() const
     LState.insert(QStringLiteral("hits"), LHits);
     LState.insert(QStringLiteral("text"), LTab->Velloc() ? LTab->Velloc()->Text() : QString());
     LState.insert(QStringLiteral("nodes"), LNodes);
+    if (LTab->VirtualDrawTree)
+      LState.insert(QStringLiteral("messages"), LMessages);
     LTabs.append(LState);
   }
   return {{QStringLiteral("visible"), FPageControl && FPageControl->isVisible()},

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -76,7 +77,9 @@ public:
   Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
 private:
-  std::vector<TNode> FNodes;
+  // A search adds a node per hit: a deque grows without moving the nodes
+  // it holds.
+  std::deque<TNode> FNodes;
   std::vector<int32_t> FRoots;
   int FUpdateCount = 0;
   bool FShowCheckBoxes = false;

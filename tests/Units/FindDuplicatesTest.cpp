@@ -168,6 +168,33 @@ TEST(FindDuplicates, AFileTwiceReportsItsDiagonalOnceAndAHashAloneIsNoMatch)
   EXPECT_EQ(TFindDuplicates({A}, LBoth).Execute(), QString());
 }
 
+// Keys follow the case and blank rules beyond ASCII. A block that starts
+// later in the first file than in the second lies below the main diagonal:
+// the horizontal scan alone never walks there, as the rules have it.
+TEST(FindDuplicates, KeysFollowTheCaseRulesAndABlockLaterInTheFirstFileNeedsTheVerticalScan)
+{
+  QTemporaryDir LDir;
+  const QString A = LDir.filePath("a.txt");
+  const QString B = LDir.filePath("b.txt");
+  WriteFile(A, "x\n\xC3\x84PFEL und BIRNE\nZweite\xC2\xA0Zeile hier\nDRITTE ZEILE\ny\n");
+  WriteFile(B, "\xC3\xA4pfel UND birne\nzweite zeile hier\nDritte Zeile\nz\n");
+  struct TRow
+  {
+    bool IgnoreCase;
+    bool Vertical;
+    bool Found;
+  } const LRows[] = {{true, false, false}, {true, true, true}, {false, true, false}};
+  for (const TRow& LRow : LRows)
+  {
+    TFindDuplicatesOptions LOptions;
+    LOptions.IgnoreCase = LRow.IgnoreCase;
+    LOptions.ScanVertically = LRow.Vertical;
+    const QString LReport = TFindDuplicates({A, B}, LOptions).Execute();
+    EXPECT_EQ(LReport, ReferenceReport({A, B}, LOptions)) << LRow.IgnoreCase << LRow.Vertical;
+    EXPECT_EQ(LReport.startsWith(A + " (Line 2)\n" + B + " (Line 1)\n"), LRow.Found) << LReport.toStdString();
+  }
+}
+
 TEST(FindDuplicates, TheFolderMasksNameWholeExtensions)
 {
   QTemporaryDir LDir;

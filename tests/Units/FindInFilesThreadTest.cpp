@@ -149,6 +149,32 @@ TEST(FindInFilesThread, AMissingFileGivesOneWarningLineAndTheSearchGoesOn)
   EXPECT_EQ(LRun.Count, 6);
 }
 
+// A pattern that runs into the matcher's limit in one file keeps that file's
+// matches before it, says so in one line and the next file is searched.
+TEST(FindInFilesThread, APatternAtTheMatchLimitGivesOneWarningLineAndTheSearchGoesOn)
+{
+  QTemporaryDir LDir;
+  const QString LBad = LDir.filePath("bad.txt");
+  const QString LGood = LDir.filePath("good.txt");
+  for (const auto& [LName, LText] :
+       {std::pair{LBad, QByteArray("aa\n") + QByteArray(40, 'a') + "b\n" + QByteArray(40, 'a') + "b\n"},
+        std::pair{LGood, QByteArray("aa\n")}})
+  {
+    QFile LFile(LName);
+    ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+    LFile.write(LText);
+  }
+  const TWorkerRun LRun = RunWorker({"(a+)+$", "--engine", "regex", "--files", LBad + ";" + LGood});
+  ASSERT_EQ(LRun.Hits.size(), 3) << LRun.Hits.join('\n').toStdString();
+  EXPECT_EQ(LRun.Hits[0], LBad + "\t0\t1\t2\taa");
+  EXPECT_TRUE(LRun.Hits[1].startsWith("\t-1\t0\t0\t" + LBad + ": ")) << LRun.Hits[1].toStdString();
+  EXPECT_TRUE(LRun.Hits[1].contains("limit")) << LRun.Hits[1].toStdString();
+  EXPECT_EQ(LRun.Hits[2], LGood + "\t0\t1\t2\taa");
+  EXPECT_EQ(LRun.Files, (QStringList{LBad, LGood}));
+  EXPECT_EQ(LRun.Count, 2);
+  EXPECT_EQ(LRun.Ends, 1);
+}
+
 TEST(FindInFilesThread, ALinkedFolderLoopIsWalkedOnce)
 {
   QTemporaryDir LDir;

@@ -6,6 +6,7 @@
 #include "ModalRunner.h"
 #include "Probe.h"
 #include "ProbeAnswers.h"
+#include "ProbeSearchDialogs.h"
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Dialog.FindInFiles.h"
 #include "Scrivora.Dialog.InputQuery.h"
@@ -41,30 +42,9 @@ void InstallPrintingMessages()
       });
 }
 
-QJsonArray ComboItems(const QComboBox* ACombo)
-{
-  QJsonArray LItems;
-  for (int LIndex = 0; LIndex < ACombo->count(); ++LIndex)
-    LItems.append(ACombo->itemText(LIndex));
-  return LItems;
-}
-
 int RunDialog(const QStringList& AArguments)
 {
-  QStringList LSteps;
-  QString LIniFolder;
-  for (int LIndex = 0; LIndex < AArguments.size(); ++LIndex)
-    if (AArguments[LIndex] == u"--ini" && LIndex + 1 < AArguments.size())
-      LIniFolder = AArguments[++LIndex];
-    else
-      LSteps.append(AArguments[LIndex]);
-  AppParams.UseIni = !LIniFolder.isEmpty();
-  if (AppParams.UseIni)
-  {
-    AppParams.IniPath = QFileInfo(LIniFolder).absoluteFilePath();
-    AppParams.ApplicationIniFilename = QDir(AppParams.IniPath).filePath(QStringLiteral("scrivora"));
-  }
-  OptionsContainer().NoIni();
+  const QStringList LSteps = ProbeSearchDialogs::TakeIniFolder(AArguments);
   InstallPrintingMessages();
   TFindInFilesDialog* LDialog = nullptr;
   bool LAccepted = false;
@@ -93,11 +73,7 @@ int RunDialog(const QStringList& AArguments)
         LDialog->SetDirectories(LValue);
       else if (LKey == u"FileType")
         LDialog->ComboBoxFileMask->setEditText(LValue);
-      else if (auto* LBox = LDialog->findChild<QCheckBox*>(LKey))
-        LBox->setChecked(LValue == u"1" || LValue == u"true");
-      else if (auto* LRadio = LDialog->findChild<QRadioButton*>(LKey))
-        LRadio->setChecked(true);
-      else
+      else if (!ProbeSearchDialogs::SetControl(LDialog, LKey, LValue))
       {
         ProbeError(QStringLiteral("unknown property \"%1\"\n").arg(LKey));
         return 2;
@@ -148,9 +124,9 @@ int RunDialog(const QStringList& AArguments)
                          {QStringLiteral("okEnabled"), LDialog->ActionOK->isEnabled()},
                          {QStringLiteral("accepted"), LAccepted},
                          {QStringLiteral("caption"), LDialog->windowTitle()},
-                         {QStringLiteral("TextToFind"), ComboItems(LDialog->ComboBoxTextToFind)},
-                         {QStringLiteral("FileMask"), ComboItems(LDialog->ComboBoxFileMask)},
-                         {QStringLiteral("Directory"), ComboItems(LDialog->ComboBoxDirectories)}};
+                         {QStringLiteral("TextToFind"), ProbeSearchDialogs::ComboItems(LDialog->ComboBoxTextToFind)},
+                         {QStringLiteral("FileMask"), ProbeSearchDialogs::ComboItems(LDialog->ComboBoxFileMask)},
+                         {QStringLiteral("Directory"), ProbeSearchDialogs::ComboItems(LDialog->ComboBoxDirectories)}};
       ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
     }
     else

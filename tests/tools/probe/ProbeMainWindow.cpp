@@ -552,7 +552,11 @@ int RunMainWindowProbe(const QStringList& AArguments)
     else if (LName == QLatin1String("state"))
     {
       RunPendingEvents();
-      ProbeOut(QString::fromUtf8(LForm.TestStateJson()) + u'\n');
+      // With the output panel's tabs, their hits and messages.
+      QJsonObject LState = QJsonDocument::fromJson(LForm.TestStateJson()).object();
+      if (LForm.Output() && !LState.contains(QStringLiteral("output")))
+        LState.insert(QStringLiteral("output"), LForm.Output()->StateJson());
+      ProbeOut(QString::fromUtf8(QJsonDocument(LState).toJson(QJsonDocument::Compact)) + u'\n');
     }
     else if (LName == QLatin1String("closebtn") || LName == QLatin1String("dblclick") ||
              LName == QLatin1String("middleclick") || LStep.startsWith(QLatin1String("rightclick:tab:")))
