@@ -763,7 +763,9 @@ int32_t TVellocHighlighter::RescanRangesFrom(TVellocLines& ALines, int32_t ALine
     ResetRange();
   else
     SetRange(static_cast<TVellocRange*>(ALines.GetRanges(ALine - 1)));
-  for (int32_t i = ALine; i < ALines.Count(); ++i)
+  // The lines from the first unscanned one on are scanned when read.
+  const int32_t LEnd = std::min(ALines.Count(), ALines.RangesScannedTo());
+  for (int32_t i = ALine; i < LEnd; ++i)
   {
     ScanLine(ALines, i);
     if (ALines.GetRanges(i) == FRange)
@@ -775,23 +777,82 @@ int32_t TVellocHighlighter::RescanRangesFrom(TVellocLines& ALines, int32_t ALine
 
 void TVellocHighlighter::RescanRanges(TVellocLines& ALines)
 {
+  ALines.SetRangesScannedTo(TVellocLines::CAllRangesScanned);
   int32_t LLine = 0;
   while (LLine < ALines.Count())
     LLine = RescanRangesFrom(ALines, LLine) + 1;
 }
 
-int32_t TVellocHighlighter::RescanChangedRanges(TVellocLines& ALines, int32_t AIndex, int32_t ACount)
+int32_t TVellocHighlighter::RescanChangedRanges(TVellocLines& ALines, int32_t AIndex, int32_t ACount, int32_t AScanTo)
 {
+  // The lines after AScanTo are left to be scanned when they are read, unless
+  // the change ends before them.
+  const int32_t LScannedTo = ALines.RangesScannedTo();
+  const bool LBounded = AScanTo < INT32_MAX - 1 && AScanTo + 1 < std::min(LScannedTo, ALines.Count());
+  if (LBounded)
+    ALines.SetRangesScannedTo(AScanTo + 1);
   int32_t LLine = std::max(AIndex, 0);
   int32_t LLast = LLine - 1;
   while (LLine < ALines.Count())
   {
+    // Every line after may have changed.
+    if (LLine > AScanTo)
+      return ALines.Count() - 1;
     LLast = RescanRangesFrom(ALines, LLine);
     if (LLast + 1 >= AIndex + ACount)
       break;
     LLine = LLast + 1;
   }
+  if (LBounded && LLast <= AScanTo)
+    ALines.SetRangesScannedTo(LScannedTo);
   return LLast;
+}
+
+void TVellocHighlighter::ScanDeferredRanges(TVellocLines& ALines, int32_t ATo)
+{
+  int32_t LLine = ALines.RangesScannedTo();
+  if (LLine >= ALines.Count())
+  {
+    ALines.SetRangesScannedTo(TVellocLines::CAllRangesScanned);
+    return;
+  }
+  // A line may be read in the middle of another's scan: that scan goes on
+  // afterwards where it was.
+  const QString LText = FLineText;
+  const TScanPoint LPoint = ScanPoint(FReadTo);
+  const int32_t LTokenPosition = FTokenPosition;
+  TVellocToken* const LToken = FToken;
+  const bool LEndOfLine = FEndOfLine;
+  const bool LPreviousEndOfLine = FPreviousEndOfLine;
+  std::vector<std::unique_ptr<TVellocToken>> LTemporaryTokens = std::exchange(FTemporaryTokens, {});
+  const int32_t LTo = std::min(ATo, ALines.Count() - 1);
+  // Marked first, so that reading the line before does not ask again.
+  ALines.SetRangesScannedTo(LTo + 1);
+  if (LLine == 0)
+    ResetRange();
+  else
+    SetRange(static_cast<TVellocRange*>(ALines.Items()[LLine - 1].Range));
+  for (; LLine <= LTo; ++LLine)
+  {
+    ScanLine(ALines, LLine);
+    ALines.SetRanges(LLine, FRange);
+  }
+  FreeTemporaryTokens();
+  FTemporaryTokens = std::move(LTemporaryTokens);
+  FLineText = LText;
+  FLine = reinterpret_cast<const char16_t*>(FLineText.utf16());
+  FRunPosition = LPoint.Position;
+  FTokenPosition = LTokenPosition;
+  FRange = LPoint.Range;
+  if (FRange)
+    FRange->SetClosingToken(LPoint.Closing);
+  FToken = LToken;
+  FReadTo = LPoint.ReadTo;
+  FEndOfLine = LEndOfLine;
+  FPreviousEndOfLine = LPreviousEndOfLine;
+  FBeginningOfLine = LPoint.BeginningOfLine;
+  FSkipWhitespace = LPoint.SkipWhitespace;
+  FRightToLeftToken = LPoint.RightToLeftToken;
 }
 
 void TVellocTheme::SetThemeFunctions(TThemeFunction ALoad, TThemeFunction ASave)

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -180,7 +181,12 @@ public:
   // After ACount lines from AIndex were inserted or changed (0 after a
   // deletion): as far as the change reaches, which gives the same ranges as
   // RescanRanges. Returns the last line scanned (AIndex - 1 when none was).
-  int32_t RescanChangedRanges(TVellocLines& ALines, int32_t AIndex, int32_t ACount);
+  // A line after AScanTo is not scanned: the lines from there on are left to
+  // be scanned when read, and the last line is returned.
+  int32_t RescanChangedRanges(TVellocLines& ALines, int32_t AIndex, int32_t ACount, int32_t AScanTo = INT32_MAX);
+  // Scans the lines left unscanned as far as ATo, each from the one before;
+  // the scan state of a line being read is kept.
+  void ScanDeferredRanges(TVellocLines& ALines, int32_t ATo);
 
 private:
   void Prepare();

@@ -21,32 +21,36 @@ struct TSegments
 TSegments SplitSegments(const QString& AText)
 {
   TSegments LResult;
-  QString LSegment;
-  for (qsizetype i = 0; i < AText.size(); ++i)
+  const qsizetype LSize = AText.size();
+  const QChar* LData = AText.constData();
+  qsizetype LStart = 0;
+  for (qsizetype i = 0;; ++i)
   {
-    const QChar C = AText.at(i);
-    if (C == u'\r' || C == u'\n')
+    const bool LEnd = i == LSize;
+    if (!LEnd && LData[i] != u'\r' && LData[i] != u'\n')
+      continue;
+    // Each segment is one copy of its characters.
+    QString LSegment = AText.mid(LStart, i - LStart);
+    if (LSegment.contains(QChar(0)))
+      LSegment.replace(QChar(0), QChar(0x1A));
+    LResult.Texts.append(std::move(LSegment));
+    if (LEnd)
+      break;
+    TVellocStringFlags LBreak;
+    if (LData[i] == u'\r')
     {
-      LResult.Texts.append(LSegment);
-      LSegment.clear();
-      TVellocStringFlags LBreak;
-      if (C == u'\r')
+      LBreak.Include(TVellocStringFlag::sfLineBreakCR);
+      if (i + 1 < LSize && LData[i + 1] == u'\n')
       {
-        LBreak.Include(TVellocStringFlag::sfLineBreakCR);
-        if (i + 1 < AText.size() && AText.at(i + 1) == u'\n')
-        {
-          LBreak.Include(TVellocStringFlag::sfLineBreakLF);
-          ++i;
-        }
-      }
-      else
         LBreak.Include(TVellocStringFlag::sfLineBreakLF);
-      LResult.Breaks.push_back(LBreak);
+        ++i;
+      }
     }
     else
-      LSegment.append(C.isNull() ? QChar(0x1A) : C);
+      LBreak.Include(TVellocStringFlag::sfLineBreakLF);
+    LResult.Breaks.push_back(LBreak);
+    LStart = i + 1;
   }
-  LResult.Texts.append(LSegment);
   return LResult;
 }
 
@@ -246,7 +250,7 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, T
                       TVellocSelectionMode::smNormal, 0);
   }
   const QString LSuffix = LLine.mid(APosition.Char - 1);
-  const TSegments LSegments = SplitSegments(AText);
+  TSegments LSegments = SplitSegments(AText);
   const int32_t LBreaks = int32_t(LSegments.Breaks.size());
   const int32_t LFirstLine = APosition.Line;
   if (LBreaks == 0)
@@ -254,10 +258,10 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, T
   else
   {
     FLines->Put(LFirstLine, LPrefix + LSegments.Texts.first());
-    FLines->InsertLines(LFirstLine + 1, LBreaks, true);
-    // The whole lines in one go: a large paste notifies once, not per line.
-    FLines->PutLines(LFirstLine + 1, LSegments.Texts, 1, LBreaks - 1);
-    FLines->Put(LFirstLine + LBreaks, LSegments.Texts.at(LBreaks) + LSuffix);
+    // The new lines come with their texts in one go: a large paste notifies
+    // once, and the lines are highlighted once, not first empty.
+    LSegments.Texts[LBreaks] += LSuffix;
+    FLines->InsertLines(LFirstLine + 1, LBreaks, true, &LSegments.Texts, 1);
     // The line's own break stays after the rest of the line; the breaks
     // within the text are kept as the text has them.
     FLines->SetLineBreakFlags(LFirstLine + LBreaks, FLines->GetLineBreakFlags(LFirstLine));

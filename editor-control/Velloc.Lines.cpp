@@ -316,7 +316,34 @@ void* TVellocLines::GetRanges(int32_t AIndex) const
 {
   if (AIndex < 0 || AIndex >= FCount)
     return nullptr;
+  if (AIndex >= FRangesScannedTo && FScanRanges)
+    FScanRanges(AIndex);
   return FList[AIndex].Range;
+}
+
+void TVellocLines::SetRangesScanner(const void* AOwner, std::function<void(int32_t ALine)> AScan)
+{
+  FRangesScanner = AOwner;
+  FScanRanges = std::move(AScan);
+}
+
+void TVellocLines::FollowRangesScan(int32_t AIndex, int32_t ACount)
+{
+  if (FRangesScannedTo == CAllRangesScanned)
+    return;
+  // Inserted lines before the first unscanned one are scanned by the
+  // insertion's own rescan; lines deleted across it leave it where they were.
+  if (ACount >= 0)
+  {
+    if (AIndex < FRangesScannedTo)
+      FRangesScannedTo += ACount;
+  }
+  else if (AIndex - ACount <= FRangesScannedTo)
+    FRangesScannedTo += ACount;
+  else if (AIndex < FRangesScannedTo)
+    FRangesScannedTo = AIndex;
+  if (FRangesScannedTo >= FCount)
+    FRangesScannedTo = CAllRangesScanned;
 }
 
 QString TVellocLines::GetExpandedString(int32_t AIndex)
@@ -535,9 +562,12 @@ void TVellocLines::InsertFillerLines(const std::vector<int32_t>& ARows)
     FIndexOfLongestLine += LPushed;
   }
   FCount = int32_t(LNewCount);
+  if (FRangesScannedTo != CAllRangesScanned)
+    SetRangesScannedTo(std::min(FRangesScannedTo, ARows.front()));
 }
 
-void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings)
+void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings,
+                               qsizetype AFirst)
 {
   if (ACount <= 0)
     return;
@@ -548,7 +578,7 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
   const TVellocStringFlags LFlags = AModified ? TVellocStringFlags{sfExpandedLengthUnknown, sfLineStateModified}
                                               : TVellocStringFlags{sfExpandedLengthUnknown};
   for (int32_t i = 0; i < ACount; ++i)
-    NewRecord(AIndex + i, AStrings && i < AStrings->size() ? AStrings->at(i) : QString(), LFlags);
+    NewRecord(AIndex + i, AStrings && AFirst + i < AStrings->size() ? AStrings->at(AFirst + i) : QString(), LFlags);
   FCount += ACount;
   FollowLongestLine(AIndex, ACount);
   if (OnInserted)
@@ -560,6 +590,7 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
 // cheaper than walking a long text again.
 void TVellocLines::FollowLongestLine(int32_t AIndex, int32_t ACount)
 {
+  FollowRangesScan(AIndex, ACount);
   if (FIndexOfLongestLine == -1)
     return;
   if (FIndexOfLongestLine >= AIndex)
@@ -593,6 +624,7 @@ void TVellocLines::FollowChangedLine(int32_t AIndex)
 // itself calls for a new search.
 void TVellocLines::FollowDeletedLines(int32_t AIndex, int32_t ACount)
 {
+  FollowRangesScan(AIndex, -ACount);
   if (FIndexOfLongestLine < AIndex)
     return;
   if (FIndexOfLongestLine < AIndex + ACount)
@@ -682,6 +714,8 @@ void TVellocLines::DeleteLines(const std::vector<int32_t>& AIndexes)
   }
   const int32_t LCount = FCount - LTo;
   FCount = LTo;
+  if (FRangesScannedTo != CAllRangesScanned)
+    SetRangesScannedTo(std::min(FRangesScannedTo, LFirst));
   if (FIndexOfLongestLine >= LFirst)
   {
     const auto LBelow = std::lower_bound(AIndexes.begin(), AIndexes.end(), FIndexOfLongestLine);
@@ -704,6 +738,7 @@ void TVellocLines::Clear()
     for (int32_t i = 0; i < FCount; ++i)
       FList[i].~TVellocStringRecord();
     FCount = 0;
+    FRangesScannedTo = CAllRangesScanned;
     ReallocList(0);
     if (OnCleared)
       OnCleared(this);

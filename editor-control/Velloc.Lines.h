@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,7 +87,9 @@ public:
   // ascending indexes ARows of the grown store, in one pass however many;
   // as with InsertLine no insertion is notified for them.
   void InsertFillerLines(const std::vector<int32_t>& ARows);
-  void InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings = nullptr);
+  // The new lines take the texts of AStrings from AFirst on, as far as it has them.
+  void InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings = nullptr,
+                   qsizetype AFirst = 0);
   void InsertText(int32_t AIndex, const QString& AText);
   void Delete(int32_t AIndex);
   void DeleteLines(int32_t AIndex, int32_t ACount);
@@ -107,8 +110,16 @@ public:
   // Gives the line exactly the break flags of ABreak (its CR and LF flags).
   void SetLineBreakFlags(int32_t AIndex, TVellocStringFlags ABreak);
   TVellocStringFlags GetLineBreakFlags(int32_t AIndex) const;
+  // The highlighter ranges of the lines from RangesScannedTo() on may be left
+  // to be scanned when they are first read: reading one asks the scanner set
+  // by SetRangesScanner to scan at least as far as it.
   void* GetRanges(int32_t AIndex) const;
   void SetRanges(int32_t AIndex, void* ARange) { FList[AIndex].Range = ARange; }
+  static constexpr int32_t CAllRangesScanned = INT32_MAX;
+  int32_t RangesScannedTo() const { return FRangesScannedTo; }
+  void SetRangesScannedTo(int32_t AValue) { FRangesScannedTo = AValue >= FCount ? CAllRangesScanned : AValue; }
+  const void* RangesScanner() const { return FRangesScanner; }
+  void SetRangesScanner(const void* AOwner, std::function<void(int32_t ALine)> AScan);
   QString GetExpandedString(int32_t AIndex);
   int32_t GetExpandedStringLength(int32_t AIndex);
   int32_t GetLengthOfLongestLine();
@@ -262,6 +273,12 @@ private:
   TVellocProgressType FProgressType = TVellocProgressType::ptNone;
   // -1: not known, found again on the next ask (once per change burst).
   int32_t FIndexOfLongestLine = -1;
+  mutable int32_t FRangesScannedTo = CAllRangesScanned;
+  const void* FRangesScanner = nullptr;
+  std::function<void(int32_t)> FScanRanges;
+  // Keeps the first unscanned line on its text when ACount lines are
+  // inserted at AIndex (deleted when negative).
+  void FollowRangesScan(int32_t AIndex, int32_t ACount);
   void FollowLongestLine(int32_t AIndex, int32_t ACount);
   void FollowChangedLine(int32_t AIndex);
   void FollowDeletedLines(int32_t AIndex, int32_t ACount);

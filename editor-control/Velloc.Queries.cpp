@@ -144,8 +144,15 @@ QString TCustomVelloc::SelectedText()
   const QString& LFirst = FLines->GetTextLines(LBegin.Line);
   if (LBegin.Line == LEnd.Line)
     return LFirst.mid(LBegin.Char - 1, std::max(LEnd.Char - LBegin.Char, 0));
-  QString LResult = LFirst.mid(LBegin.Char - 1) + FLines->GetLineBreak(LBegin.Line);
   const int32_t LLast = std::min(LEnd.Line, LCount);
+  // Room for it all at once: a large selection is not copied as it grows.
+  qsizetype LSize = LFirst.size() + 2;
+  for (int32_t LLine = LBegin.Line + 1; LLine <= std::min(LEnd.Line, LCount - 1); ++LLine)
+    LSize += FLines->GetTextLines(LLine).size() + 2;
+  QString LResult;
+  LResult.reserve(LSize);
+  LResult += QStringView(LFirst).mid(std::min<qsizetype>(std::max(LBegin.Char - 1, 0), LFirst.size()));
+  LResult += FLines->GetLineBreak(LBegin.Line);
   for (int32_t LLine = LBegin.Line + 1; LLine < LLast; ++LLine)
   {
     LResult += FLines->GetTextLines(LLine);

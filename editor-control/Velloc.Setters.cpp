@@ -786,7 +786,12 @@ void TCustomVelloc::EnsureCursorPositionVisible(bool AForceToMiddle, bool AEvenI
     else if (LRow > LTopLine + qMax(LVisible, 1) - 1)
       SetTopLine(LRow - qMax(LVisible, 1) + 1);
 
-    if (!FWordWrap->Active())
+    // A caret on a line still to be highlighted, during an update, is put
+    // in sight sideways when the update ends: measuring it now would
+    // highlight every line before it (a large insertion whose caret moves
+    // on afterwards).
+    const bool LDeferred = FLines->UpdateCount() > 0 && FLines->RangesScannedTo() <= FPosition.Text.Line;
+    if (!FWordWrap->Active() && !LDeferred)
     {
       // A caret outside the text area is centred in it; one at its left
       // edge brings the text back to its start.

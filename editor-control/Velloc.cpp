@@ -51,6 +51,25 @@ THintWindow* GetHintWindow()
   return SharedHintWindow();
 }
 
+namespace VellocUnit
+{
+// A change of more lines highlights only this many at once, the rest when
+// read, this many more at a time.
+constexpr int32_t CDeferRangesAfter = 4096;
+constexpr int32_t CDeferredRangesStep = 512;
+
+// The view that leaves a store scans the lines it left for later, when other
+// views go on showing them; the store then no longer calls on it.
+void ReleaseRangesScanner(TVellocLines* ALines, const void* AView, TVellocHighlighter* AHighlighter, bool AShared)
+{
+  if (!ALines || ALines->RangesScanner() != AView)
+    return;
+  if (AShared && AHighlighter && AHighlighter->Loaded() && ALines->RangesScannedTo() < ALines->Count())
+    AHighlighter->ScanDeferredRanges(*ALines, ALines->Count() - 1);
+  ALines->SetRangesScanner(nullptr, {});
+}
+} // namespace VellocUnit
+
 TCustomVelloc::TCustomVelloc(QWidget* AParent) : QAbstractScrollArea(AParent)
 {
   try
@@ -220,6 +239,7 @@ void TCustomVelloc::BuildControl()
 
 void TCustomVelloc::FreeOwnedObjects()
 {
+  VellocUnit::ReleaseRangesScanner(FLines, this, FHighlighter.get(), FDocument.use_count() > 1);
   // Unchain first: the owner's handlers go back on its store and lists, and
   // only this control's own document is let go; the document itself goes
   // with the last view that shows it.
@@ -819,7 +839,21 @@ int32_t TCustomVelloc::RescanChangedHighlighterRanges(int32_t AIndex, int32_t AC
   // few lines, not the whole text.
   if (!FHighlighter || !FHighlighter->Loaded() || FHighlighter->Loading())
     return AIndex + ACount - 1;
-  return std::max(FHighlighter->RescanChangedRanges(*FLines, AIndex, ACount), AIndex + ACount - 1);
+  // Wrapped rows are cut from every line's layout, which reads its range.
+  if (ACount <= VellocUnit::CDeferRangesAfter || (FWordWrap && FWordWrap->Active()))
+    return std::max(FHighlighter->RescanChangedRanges(*FLines, AIndex, ACount), AIndex + ACount - 1);
+  // Many new lines: those past the first screens are scanned when they are
+  // first read (painted, searched, asked for), each from the line before.
+  FLines->SetRangesScanner(this,
+                           [this](int32_t ALine)
+                           {
+                             if (FHighlighter && FHighlighter->Loaded() && !FHighlighter->Loading())
+                               FHighlighter->ScanDeferredRanges(*FLines, ALine + VellocUnit::CDeferredRangesStep);
+                             else
+                               FLines->SetRangesScannedTo(TVellocLines::CAllRangesScanned);
+                           });
+  return std::max(FHighlighter->RescanChangedRanges(*FLines, AIndex, ACount, AIndex + VellocUnit::CDeferRangesAfter),
+                  AIndex + ACount - 1);
 }
 
 void TCustomVelloc::LinesDeleted(QObject*, int32_t AIndex, int32_t ACount)
@@ -1252,6 +1286,7 @@ void TCustomVelloc::AttachDocument(std::shared_ptr<TVellocDocument> ADocument)
 
 void TCustomVelloc::DetachDocument()
 {
+  VellocUnit::ReleaseRangesScanner(FLines, this, FHighlighter.get(), FDocument.use_count() > 1);
   if (FDocument)
     FDocument->RemoveWatcher(this);
   FLines = nullptr;

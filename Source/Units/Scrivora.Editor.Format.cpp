@@ -193,7 +193,11 @@ bool TEditor::RewriteText(TVelloc* AEditor, const std::function<bool(const QStri
       // Only the rewritten lines lose their trailing blanks; the text that
       // follows the selection on its last line keeps them.
       const bool LTrimLast = LSelectionEnd.Char > AEditor->Lines()->StringLength(LSelectionEnd.Line);
-      // The insertion rescans the highlighter ranges it changes.
+      // The insertion rescans the highlighter ranges it changes; in one
+      // update with the caret's move, so that the view catches up once, at
+      // the start, and a large text is highlighted from there as it is shown.
+      AEditor->BeginUpdate();
+      const auto LUpdate = qScopeGuard([AEditor] { AEditor->EndUpdate(); });
       AEditor->SetSelectedText(TrimResultTrailingSpaces(LResult, LTrimLast));
       AEditor->MoveCaretToBeginning();
       AEditor->EnsureCursorPositionVisible();

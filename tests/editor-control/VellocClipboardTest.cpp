@@ -1,3 +1,4 @@
+#include "HighlighterTestSupport.h"
 #include "TestSupport.h"
 #include "VellocEditorTestFixture.h"
 #include "VellocFoldingTestSupport.h"
@@ -122,6 +123,36 @@ TEST_F(VellocClipboardTest, OnlyACopyOfSeveralLinesHasAnHTMLFlavour)
   const QByteArray LFormat = ClipboardFormatFromMimeData(GetHTMLClipboardFormat(), LHtml.toUtf8());
   EXPECT_TRUE(LFormat.startsWith("Version:1.0\r\n"));
   EXPECT_EQ(LFormat, GetHTMLClipboardText(Editor.TextToHTML(true)));
+}
+
+// A large insertion highlights its first screens at once and the rest when
+// read; shown, undone and redone, every line has the range of a scan from
+// the top.
+TEST_F(VellocClipboardTest, ALargePasteIsHighlightedAsAWholeScanWhenRead)
+{
+  using HighlighterTestSupport::FullScan;
+  using HighlighterTestSupport::StoredRanges;
+  Editor.Highlighter()->LoadFromFile(CHighlighters + QStringLiteral("C.json"));
+  Editor.SetText(HighlighterTestSupport::GenerateCLikeLines(200, 3).join(QLatin1Char('\n')));
+  Select(GetPosition(3, 10), GetPosition(2, 20));
+  // An open comment first: every later range changes. The caret goes back
+  // to the start in the same update, as a rewrite of the whole text does.
+  Editor.BeginUpdate();
+  Editor.SetSelectedText(QStringLiteral("/* open\n") +
+                         HighlighterTestSupport::GenerateCLikeLines(30000, 4).join(QLatin1Char('\n')));
+  Editor.MoveCaretToBeginning();
+  Editor.EndUpdate();
+  TVellocLines& LLines = *Editor.Lines();
+  Editor.grab();
+  EXPECT_LT(LLines.RangesScannedTo(), LLines.Count()) << "the rest is scanned when read";
+  for (const TVellocCommand LCommand : {TKeyCommands::None, K::Undo, K::Redo})
+  {
+    if (LCommand != TKeyCommands::None)
+      Editor.CommandProcessor(LCommand);
+    Editor.grab();
+    const std::vector<void*> LStored = StoredRanges(LLines);
+    ASSERT_EQ(LStored, FullScan(*Editor.Highlighter(), LLines)) << int(LCommand);
+  }
 }
 
 TEST_F(VellocClipboardTest, ASelectionEndingOnACollapsedFoldCopiesTheHiddenLines)

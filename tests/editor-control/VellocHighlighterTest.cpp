@@ -380,6 +380,114 @@ TEST(VellocHighlighter, IncrementalRescanEqualsFullRescan)
   }
 }
 
+// Lines left to be scanned when read: after any mix of edits, deferred
+// changes and reads, every line reads the range of a scan from the top.
+TEST(VellocHighlighter, DeferredRangesReadAsAFullScanAfterEdits)
+{
+  TVellocHighlighter LHighlighter;
+  BuildCLikeDefinition(LHighlighter);
+  TVellocLines LLines;
+  QStringList LText = GenerateCLikeLines(6000, 5);
+  LLines.LoadFromStrings(LText);
+  int LAsked = 0;
+  LLines.SetRangesScanner(&LHighlighter,
+                          [&](int32_t ALine)
+                          {
+                            ++LAsked;
+                            LHighlighter.ScanDeferredRanges(LLines, ALine + 7);
+                          });
+  LHighlighter.RescanChangedRanges(LLines, 0, LLines.Count(), 40);
+  ASSERT_EQ(LLines.RangesScannedTo(), 41);
+
+  const QString CPieces[] = {QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("\""), QStringLiteral("//"),
+                             QStringLiteral("x")};
+  QRandomGenerator LRandom(20261216);
+  for (int LEdit = 0; LEdit < 400; ++LEdit)
+  {
+    const int32_t LIndex = int32_t(LRandom.bounded(LLines.Count()));
+    const QString& LPiece = CPieces[LRandom.bounded(int(std::size(CPieces)))];
+    switch (LRandom.bounded(5))
+    {
+    case 0:
+    {
+      QString LLine = LLines.Get(LIndex);
+      LLine.insert(LRandom.bounded(int(LLine.size()) + 1), LPiece);
+      LLines.Put(LIndex, LLine);
+      LHighlighter.RescanChangedRanges(LLines, LIndex, 1);
+      break;
+    }
+    case 1:
+    {
+      const int32_t LCount = 1 + int32_t(LRandom.bounded(3));
+      for (int32_t i = 0; i < LCount; ++i)
+        LLines.Insert(LIndex, LPiece + QStringLiteral(" y"));
+      LHighlighter.RescanChangedRanges(LLines, LIndex, LCount);
+      break;
+    }
+    case 2:
+    {
+      const int32_t LCount = std::min<int32_t>(1 + int32_t(LRandom.bounded(60)), LLines.Count() - LIndex - 1);
+      LLines.DeleteLines(LIndex, LCount);
+      LHighlighter.RescanChangedRanges(LLines, LIndex, 0);
+      break;
+    }
+    case 3:
+      // A large change scanned only at its start.
+      LLines.Put(LIndex, LPiece + LLines.Get(LIndex));
+      LHighlighter.RescanChangedRanges(LLines, LIndex, LLines.Count() - LIndex, LIndex + int32_t(LRandom.bounded(20)));
+      break;
+    default:
+    {
+      // A line read on its own, as painting reads one.
+      const int32_t LLine = int32_t(LRandom.bounded(LLines.Count()));
+      LLines.GetRanges(LLine);
+      EXPECT_GT(LLines.RangesScannedTo(), LLine);
+      break;
+    }
+    }
+    if (LEdit % 50 == 49)
+    {
+      ASSERT_EQ(StoredRanges(LLines), FullScan(LHighlighter, LLines)) << "edit " << LEdit;
+    }
+  }
+  EXPECT_GT(LAsked, 0);
+  ASSERT_EQ(StoredRanges(LLines), FullScan(LHighlighter, LLines));
+}
+
+// A deferred line read in the middle of another line's tokens leaves that
+// line's scan where it was.
+TEST(VellocHighlighter, ADeferredScanKeepsTheTokensOfTheLineBeingRead)
+{
+  TVellocHighlighter LHighlighter;
+  BuildCLikeDefinition(LHighlighter);
+  TVellocLines LLines;
+  QStringList LText = GenerateCLikeLines(3000, 9);
+  LText[2] = QStringLiteral("int x = f(\"a /* b\", 'c') /* d");
+  LLines.LoadFromStrings(LText);
+  LLines.SetRangesScanner(&LHighlighter, [&](int32_t ALine) { LHighlighter.ScanDeferredRanges(LLines, ALine); });
+  LHighlighter.RescanChangedRanges(LLines, 0, LLines.Count(), 10);
+  const auto LWhole = ScanTokens(LHighlighter, LLines.GetTextLines(2), static_cast<TVellocRange*>(LLines.GetRanges(1)));
+  ASSERT_GT(LWhole.size(), 6u);
+  LHighlighter.SetRange(static_cast<TVellocRange*>(LLines.GetRanges(1)));
+  LHighlighter.SetLine(LLines.GetTextLines(2));
+  std::vector<TScannedToken> LRead;
+  while (!LHighlighter.EndOfLine())
+  {
+    LRead.push_back({LHighlighter.TokenPosition(), LHighlighter.GetToken(), LHighlighter.Token(),
+                     LHighlighter.TokenAttribute(), LHighlighter.Range()});
+    if (LRead.size() == 5)
+      LLines.GetRanges(2500);
+    LHighlighter.Next();
+  }
+  EXPECT_EQ(LLines.RangesScannedTo(), 2501);
+  ASSERT_EQ(LRead.size(), LWhole.size());
+  for (size_t i = 0; i < LRead.size(); ++i)
+  {
+    EXPECT_EQ(LRead[i].Text, LWhole[i].Text) << i;
+    EXPECT_EQ(LRead[i].RangeAfter, LWhole[i].RangeAfter) << i;
+  }
+}
+
 TEST(VellocHighlighter, RescanStopsWhereTheRangeRepeats)
 {
   TVellocHighlighter LHighlighter;
