@@ -300,6 +300,9 @@ TEST_F(TabHexSplit, ASaveWithBothTextAndBytesChangedAsksWhichToKeep)
 
 TEST_F(TabHexSplit, AFileChangedUnderTheHexViewIsToldOnceAndAskedBeforeASave)
 {
+  if (RunsUnderQemu())
+    GTEST_SKIP() << "under qemu-i386 7.2 this test hangs until its time limit after the file is cut short under "
+                    "the view, while the same 32-bit build passes it where the kernel runs it natively";
   const int64_t LSize = 4 * THexEditorMemoryStream::PageSize;
   const QString LFile = Write(QStringLiteral("big.bin"), QByteArray(LSize, 'a'));
   FEditor->Open(LFile, true);
