@@ -12,11 +12,14 @@
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
+#include "Scrivora.Types.h"
 #include "Tidy.Consts.h"
 #include "Tidy.h"
+#include "Velloc.Lines.h"
 #include "Velloc.h"
 
 #include <QHash>
+#include <QMenu>
 #include <algorithm>
 #include <span>
 #include <utility>
@@ -162,12 +165,17 @@ const QString CTidyCaption = QStringLiteral("Tidy");
 
 // One run of the library over AText: the output and the messages, or false
 // with the reason.
-bool RunLibrary(const QString& AText, bool AXML, QString& AOutput, QString& AMessages, QString& AError)
+bool RunLibrary(const QString& AText, bool AXML, const QString& ALineBreak, QString& AOutput, QString& AMessages,
+                QString& AError)
 {
   TTidy LTidy;
   if (!GLibraryName.isEmpty())
     LTidy.SetLibraryName(GLibraryName);
   SetTidyOptions(LTidy, AXML);
+  // The document's own line breaks, so that the cleaned text does not mix them.
+  LTidy.Encoding().SetNewLine(ALineBreak == u"\r\n" ? TTidyNewLine::nlCRLF
+                              : ALineBreak == u"\r" ? TTidyNewLine::nlCR
+                                                    : TTidyNewLine::nlLF);
   try
   {
     if (!LTidy.Run(AText))
@@ -195,7 +203,7 @@ bool Analyze(TMainForm& AForm, TVelloc& AText, bool AXML)
   {
     const TCursor LCursor = ScreenCursor();
     SetScreenCursor(crHourGlass);
-    LDone = RunLibrary(AText.Text(), AXML, LOutput, LMessages, LError);
+    LDone = RunLibrary(AText.Text(), AXML, AText.Lines()->DefaultLineBreak(), LOutput, LMessages, LError);
     SetScreenCursor(LCursor);
   }
   if (!LDone)
@@ -281,26 +289,33 @@ bool RunTidy(TMainForm& AForm, bool AAnalyze)
   // A failed run, or an empty output, leaves text and caret as they were; the
   // undo block still closes.
   bool LFailed = false;
-  LEditor->RewriteWholeText(LText,
-                            [&](const QString& ASource, QString& AResult, QString& AError)
-                            {
-                              QString LMessages;
-                              if (!RunLibrary(ASource, LXML, AResult, LMessages, AError))
-                              {
-                                LFailed = true;
-                                return false;
-                              }
-                              return !AResult.trimmed().isEmpty();
-                            });
+  LEditor->RewriteWholeText(
+      LText,
+      [&](const QString& ASource, QString& AResult, QString& AError)
+      {
+        QString LMessages;
+        if (!RunLibrary(ASource, LXML, LText->Lines()->DefaultLineBreak(), AResult, LMessages, AError))
+        {
+          LFailed = true;
+          return false;
+        }
+        return !AResult.trimmed().isEmpty();
+      });
   return !LFailed;
 }
 
 void RegisterMainTidyHandlers(TMainForm& AForm)
 {
   const bool LFound = LibraryAvailable(GetTidyLibraryFilename());
+  // The Tidy button's drop-down.
+  QMenu* LMenu = PopupMenuRegistry().Find(QStringLiteral("EditTidy"));
   for (const char* LName : {"ActionEditTidyRun", "ActionEditTidyAnalyze"})
     if (QAction* LAction = AForm.FindAction(QString::fromLatin1(LName)))
+    {
       LAction->setVisible(LFound);
+      if (LMenu && !LMenu->actions().contains(LAction))
+        LMenu->addAction(LAction);
+    }
   AForm.ActionList.SetHandler(QStringLiteral("ActionEditTidyRun"),
                               [&AForm](QObject*)
                               {

@@ -97,6 +97,7 @@ constexpr TPopupMenuName CPopupMenus[] = {{"EditConvert", "PopupMenuEditConvert"
                                           {"EditInsert", "PopupMenuEditInsert"},
                                           {"EditMove", "PopupMenuEditMove"},
                                           {"EditSort", "PopupMenuEditSort"},
+                                          {"EditTidy", "PopupMenuEditTidy"},
                                           {"EditToggleCase", "PopupMenuToggleCase"},
                                           {"FileClose", "PopupMenuFileClose"},
                                           {"FileFavourites", "PopupMenuFileFavourites"},

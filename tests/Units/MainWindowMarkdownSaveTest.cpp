@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ TEST(MainWindowMarkdown, SaveAsWritesThePreviewPageInUtf8WithItsMark)
   const QByteArray LBytes = LFile.readAll();
   ASSERT_TRUE(LBytes.startsWith("\xEF\xBB\xBF"));
   QString LExpected;
-  for (const QString& LLine : LViewer->Page().split(u'\n'))
+  // Line by line: each line's break becomes one line feed.
+  for (const QString& LLine : LViewer->Page().split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
     LExpected += LLine + u'\n';
   EXPECT_EQ(QString::fromUtf8(LBytes.mid(3)), LExpected);
 

@@ -181,6 +181,8 @@ TEST_F(MainWindowTidyWindow, ACleanedPageComesBackWholeWithOneUndo)
   Trigger("ActionEditTidyRun");
   EXPECT_NE(LText->Text(), LOriginal);
   EXPECT_TRUE(LText->Text().contains(QStringLiteral("<html")));
+  // The document's line breaks, not the library's own.
+  EXPECT_FALSE(LText->Text().contains(u'\r'));
   EXPECT_TRUE(LText->Modified());
   FForm->ProcessCommand(TEditorCommand::ecUndo);
   EXPECT_EQ(LText->Text(), LOriginal);
@@ -268,8 +270,9 @@ TEST(MainWindowTidy, TheProbesWindowCleansUndoesAndHidesTidyWithoutTheLibrary)
   ASSERT_EQ(LRun.ExitCode, 0) << LRun.Error.constData();
   QList<QJsonObject> LFound = LStates(LRun);
   ASSERT_EQ(LFound.size(), 3) << LRun.Out.left(2000).constData();
-  const auto LText = [&LFound](int AIndex)
-  { return LFound[AIndex][QStringLiteral("editor")][QStringLiteral("text")].toString(); };
+  const auto LText = [&LFound](int AIndex) {
+    return LFound[AIndex][QStringLiteral("columns")][0][QStringLiteral("tabs")][0][QStringLiteral("text")].toString();
+  };
   EXPECT_TRUE(LText(0).contains(QStringLiteral("Users and groups"), Qt::CaseInsensitive));
   EXPECT_TRUE(LText(1).contains(QStringLiteral("<html"))) << LText(1).left(200).toStdString();
   EXPECT_NE(LText(1), LText(0));
