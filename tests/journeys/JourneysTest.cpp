@@ -326,7 +326,7 @@ const TJourney CJourneys[] = {
     {"TidyRunFromTheEditPageCleansTheMarkupAsOneUndoStep",
      {"write page.html <p>a<b>b</p>", "start page.html", "click menu-tab Edit", "click button ActionEditTidy",
       "click item Run", "text line 1 is <!DOCTYPE html>", "state columns.0.tabs.0.modified is true", "key ctrl+z"},
-     {"text line 1 is <p>a<b>b</p>", "file page.html unchanged", "screen painted"}},
+     {"text line 1 is <p>a<b>b</p>", "file page.html is \"<p>a<b>b</p>\\n\"", "screen painted"}},
     {"TidyAnalyzeListsTheWarningsInTheTidyOutputTab",
      {"write page.html <p>a<b>b</p>", "start page.html", "click menu-tab Edit", "click button ActionEditTidy",
       "click item Analyze"},
