@@ -137,7 +137,13 @@ QString WrapLines(const QString& AText, int32_t AWidth, const QString& ALineBrea
   return LResult;
 }
 
-bool TEditor::RewriteText(TVelloc* AEditor, const std::function<bool(const QString&, QString&, QString&)>& AStep)
+bool TEditor::RewriteWholeText(TVelloc* AEditor, const std::function<bool(const QString&, QString&, QString&)>& AStep)
+{
+  return AEditor && RewriteText(AEditor, AStep, true);
+}
+
+bool TEditor::RewriteText(TVelloc* AEditor, const std::function<bool(const QString&, QString&, QString&)>& AStep,
+                          bool AWholeText)
 {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   bool LCursorShown = true;
@@ -177,6 +183,8 @@ bool TEditor::RewriteText(TVelloc* AEditor, const std::function<bool(const QStri
           for (int32_t i = 0; i < AEditor->Marks()->Count() && i < LMarkLines.size(); ++i)
             AEditor->Marks()->Items(i)->SetLine(std::min(LMarkLines[i], LLast));
         });
+    if (AWholeText)
+      AEditor->SelectAll();
     const QString LSource = EditorFormatUnit::SelectionOrAll(AEditor);
     const TVellocTextPosition LSelectionEnd = AEditor->SelectionEndPosition();
     QString LResult;

@@ -6,6 +6,7 @@
 #include "MyControl.Panel.h"
 #include "RaRuraru.Messages.h"
 #include "Scrivora.Editor.h"
+#include "Scrivora.Main.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.RTF.Preview.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSplitter>
@@ -263,6 +265,21 @@ void TEditor::CreateMarkdownPreview(TsTabSheet* ATabSheet)
             MarkdownLinkClick(LTab, AUrl);
         });
   };
+  // The viewer's own menu, and the window's "Save as..." of the page.
+  LViewer->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(LViewer, &QWidget::customContextMenuRequested, LViewer,
+          [LViewer](const QPoint& APosition)
+          {
+            const std::unique_ptr<QMenu> LMenu(LViewer->createStandardContextMenu(APosition));
+            LMenu->setObjectName(QStringLiteral("PopupMenuMarkdown"));
+            if (const auto* LMain = qobject_cast<const TMainForm*>(LViewer->window()))
+              if (QAction* LSaveAs = LMain->FindAction(QStringLiteral("ActionMarkdownSaveAs")))
+              {
+                LMenu->addSeparator();
+                LMenu->addAction(LSaveAs);
+              }
+            LMenu->exec(LViewer->viewport()->mapToGlobal(APosition));
+          });
   LLayout->addWidget(LViewer);
   LPreviews.MarkdownPreviewPanel = LPanel;
   LPreviews.SplitterMarkdownPreview = LSplitter;

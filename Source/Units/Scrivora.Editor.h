@@ -717,6 +717,11 @@ public:
   void SplitText(const QString& ASeparator);
   void JoinText(const QString& ASeparator);
   void LineWrap(int32_t AWidth);
+  // The same frame over the whole text of AEditor, whatever is selected: one
+  // undo step; a step that fails (false, with or without a reason) leaves
+  // text and caret as they were.
+  bool RewriteWholeText(TVelloc* AEditor,
+                        const std::function<bool(const QString& ASource, QString& AResult, QString& AError)>& AStep);
   void DeleteEmptyLines();
   void DeleteWhitespace();
   void DeleteComments();
@@ -809,7 +814,8 @@ private:
   // of it without a selection) into AResult, or gives false and the reason.
   // Bookmarks and marks keep their lines; undo gives back text and caret.
   bool RewriteText(TVelloc* AEditor,
-                   const std::function<bool(const QString& ASource, QString& AResult, QString& AError)>& AStep);
+                   const std::function<bool(const QString& ASource, QString& AResult, QString& AError)>& AStep,
+                   bool AWholeText = false);
   void CodeText(TVellocCoding ACoding, bool AEncode);
 
   // Opening.

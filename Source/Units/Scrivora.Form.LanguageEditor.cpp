@@ -2,30 +2,70 @@
 
 #include "Action.h"
 #include "ErrorBoundary.h"
+#include "FileDialog.h"
 #include "Keyboard.h"
+#include "ModalRunner.h"
 #include "MyControl.ComboBox.h"
 #include "MyControl.Edit.h"
 #include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.Position.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
 #include "Scrivora.Options.Container.h"
+#include "Scrivora.Translate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+
+namespace LanguageEditorUnit
+{
+namespace
+{
+
+QString ConstantOr(const QString& AName, const QString& AEnglish)
+{
+  const QString LText = LanguageDataModule().GetConstant(AName);
+  return LText.isEmpty() ? AEnglish : LText;
+}
+
+QString LanguageFilter()
+{
+  QString LType = LanguageDataModule().GetFileTypes(QStringLiteral("Language"));
+  if (LType.isEmpty())
+    LType = QStringLiteral("Language files");
+  return QtNameFilter(LType, QStringLiteral("*.lng"));
+}
+
+// The pictures of the section kinds, in the order of the name rules.
+QIcon SectionImage(int AIndex)
+{
+  static const QStyle::StandardPixmap CPixmaps[] = {QStyle::SP_MessageBoxInformation, QStyle::SP_TitleBarNormalButton,
+                                                    QStyle::SP_DesktopIcon,           QStyle::SP_FileDialogDetailedView,
+                                                    QStyle::SP_MessageBoxWarning,     QStyle::SP_FileIcon,
+                                                    QStyle::SP_FileDialogListView};
+  return QApplication::style()->standardIcon(CPixmaps[std::clamp(AIndex, 0, 6)]);
+}
+
+// "LanguageEditorPosition" and "LanguageEditorSize" of the settings file.
+const QString CPlacementName = QStringLiteral("LanguageEditor");
+
+} // namespace
+} // namespace LanguageEditorUnit
 
 namespace
 {
@@ -187,22 +227,30 @@ TLanguageEditorForm::TLanguageEditorForm(QWidget* AOwner) : TMyForm(AOwner)
   connect(ActionFileOpen, &QAction::triggered, this,
           [this]
           {
-            const QString LName = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), GetLanguagesPath(),
-                                                               QStringLiteral("Language files (*.lng)"));
-            if (!LName.isEmpty())
-              FileOpen(LName);
+            TOpenDialogRequest LRequest;
+            LRequest.Parent = this;
+            LRequest.Title = LanguageEditorUnit::ConstantOr(QStringLiteral("Open"), QStringLiteral("Open"));
+            LRequest.Filter = LanguageEditorUnit::LanguageFilter();
+            LRequest.InitialDir = GetLanguagesPath();
+            LRequest.MultiSelect = false;
+            const QStringList LNames = RunOpenDialog(LRequest);
+            if (!LNames.isEmpty())
+              FileOpen(LNames.constFirst());
           });
   connect(ActionFileNew, &QAction::triggered, this,
           [this]
           {
             if (!QFileInfo(GetLanguagesPath()).isDir())
               return;
-            QFileDialog LDialog(this, QStringLiteral("Save As"), GetLanguagesPath(),
-                                QStringLiteral("Language files (*.lng)"));
-            LDialog.setAcceptMode(QFileDialog::AcceptSave);
-            LDialog.setDefaultSuffix(QStringLiteral("lng"));
-            if (LDialog.exec() == QDialog::Accepted && !LDialog.selectedFiles().isEmpty())
-              FileNew(LDialog.selectedFiles().constFirst());
+            TSaveDialogRequest LRequest;
+            LRequest.Parent = this;
+            LRequest.Title = LanguageEditorUnit::ConstantOr(QStringLiteral("SaveAs"), QStringLiteral("Save As"));
+            LRequest.Filter = LanguageEditorUnit::LanguageFilter();
+            LRequest.InitialDir = GetLanguagesPath();
+            LRequest.DefaultExt = QStringLiteral("lng");
+            const QString LName = RunSaveDialog(LRequest);
+            if (!LName.isEmpty())
+              FileNew(LName);
           });
 
   if (const QScreen* LScreen = screen())
@@ -237,7 +285,24 @@ void TLanguageEditorForm::Open()
   const QString LFileName = LFolder + OptionsContainer().Language() + QStringLiteral(".lng");
   if (!QFileInfo(LFileName).isFile() || !LoadLanguageFile(LFileName))
     return;
-  exec();
+  Translate();
+  ReadFormPosition(this, LanguageEditorUnit::CPlacementName, true);
+  RunModal(this);
+}
+
+void TLanguageEditorForm::Translate()
+{
+  // With hints in the status bar the controls show none.
+  const bool LStatusHints = OptionsContainer().StatusBarShowHints();
+  TranslateForm(this, LStatusHints);
+  for (TAction* LAction : {ActionFileNew, ActionFileOpen, ActionFileSave, ActionExit})
+  {
+    LAction->setToolTip(LStatusHints ? QString() : LAction->Hint());
+    disconnect(LAction, &QAction::hovered, this, nullptr);
+    if (LStatusHints)
+      connect(LAction, &QAction::hovered, this, [this, LAction] { StatusHint->setText(LAction->Hint()); });
+  }
+  UpdateCaption();
 }
 
 bool TLanguageEditorForm::LoadLanguageFile(const QString& AFileName)
@@ -279,6 +344,7 @@ void TLanguageEditorForm::AddSectionNode(const QString& AName, bool ANeedsTransl
   auto* LFirst = new QStandardItem(AName.trimmed());
   LFirst->setEditable(false);
   LFirst->setData(SectionIcon(AName), Qt::UserRole);
+  LFirst->setIcon(LanguageEditorUnit::SectionImage(SectionIcon(AName).toInt()));
   LFirst->setData(ANeedsTranslation ? QStringLiteral("Translation needed") : QString(), MarkRole);
   LFirst->setData(false, ReadRole);
   // A placeholder so that the section shows as expandable before it is read.
@@ -507,6 +573,7 @@ void TLanguageEditorForm::UpdateCaption()
 
 void TLanguageEditorForm::closeEvent(QCloseEvent* AEvent)
 {
+  WriteFormPosition(this, LanguageEditorUnit::CPlacementName, true);
   if (FModified && AskSaveChanges(false) == mrYes && !SaveLanguageFile())
   {
     AEvent->ignore();

@@ -92,6 +92,9 @@ private:
   void ItemChanged(QStandardItem* AItem);
   void SetModified(bool AValue);
   void UpdateCaption();
+  // The form and its actions from the language files; hints on the controls
+  // or in the status bar as the option says.
+  void Translate();
 
   QString FLanguageFilename;
   bool FModified = false;

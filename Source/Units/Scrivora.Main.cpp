@@ -31,8 +31,10 @@
 #include "Scrivora.Main.ActionStates.h"
 #include "Scrivora.Main.Clipboard.h"
 #include "Scrivora.Main.FindDuplicates.h"
+#include "Scrivora.Main.Markdown.h"
 #include "Scrivora.Main.Print.h"
 #include "Scrivora.Main.StatusBar.h"
+#include "Scrivora.Main.Tidy.h"
 #include "Scrivora.Markdown.Preview.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
@@ -95,6 +97,7 @@ constexpr TPopupMenuName CPopupMenus[] = {{"EditConvert", "PopupMenuEditConvert"
                                           {"EditInsert", "PopupMenuEditInsert"},
                                           {"EditMove", "PopupMenuEditMove"},
                                           {"EditSort", "PopupMenuEditSort"},
+                                          {"EditTidy", "PopupMenuEditTidy"},
                                           {"EditToggleCase", "PopupMenuToggleCase"},
                                           {"FileClose", "PopupMenuFileClose"},
                                           {"FileFavourites", "PopupMenuFileFavourites"},
@@ -251,6 +254,8 @@ void TMainForm::FormCreate()
   RegisterMainPrintOperations();
   RegisterMainClipboardOperations();
   RegisterMainFindDuplicatesOperations();
+  RegisterMainTidyHandlers(*this);
+  RegisterMarkdownSaveAsHandler(*this);
   RegisterHelpWindowOperations();
   RegisterViewOperations();
   RegisterDirectoryOperations();

@@ -401,14 +401,15 @@ TEST(MainForm, PopupMenusAndColumnActionsGoByTheirNames)
                         {"EditToggleCase", "PopupMenuToggleCase"},
                         {"EditConvert", "PopupMenuEditConvert"},
                         {"viewsplit", "PopupMenuViewSplit"},
-                        {"ToolsMacroReopen", "PopupMenuToolsMacroReopen"}};
+                        {"ToolsMacroReopen", "PopupMenuToolsMacroReopen"},
+                        {"EditTidy", "PopupMenuEditTidy"}};
   for (const TRow& LRow : LRows)
   {
     QMenu* LMenu = PopupMenuRegistry().Find(LRow.Name);
     ASSERT_NE(LMenu, nullptr) << LRow.Name;
     EXPECT_EQ(LMenu->objectName(), LRow.Menu);
   }
-  EXPECT_EQ(PopupMenuRegistry().Count(), 30);
+  EXPECT_EQ(PopupMenuRegistry().Count(), 31);
   const TEditor* LColumn = LForm.ActiveEditor();
   ASSERT_NE(LColumn->Actions.ActionSearchFindNext, nullptr);
   EXPECT_EQ(LColumn->Actions.ActionSearchFindNext->objectName(), "ActionSearchFindNext");

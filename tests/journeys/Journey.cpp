@@ -692,6 +692,25 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
       LFile.write(LLine.toUtf8() + '\n');
     return true;
   }
+  if (LVerb == u"program")
+  {
+    // program copied to FOLDER: the starts that follow run a copy of the
+    // program in that folder of the working folder.
+    if (LWords.size() != 3 || LWords[0] != u"copied" || LWords[1] != u"to" || !QDir().mkpath(Path(LWords[2])))
+    {
+      AError = QStringLiteral("program copied to FOLDER");
+      return false;
+    }
+    const QString LCopy = Path(LWords[2]) + QStringLiteral("/scrivora");
+    QFile::remove(LCopy);
+    if (!QFile::copy(FProgram, LCopy))
+    {
+      AError = QStringLiteral("cannot copy ") + FProgram;
+      return false;
+    }
+    FProgram = LCopy;
+    return true;
+  }
   if (LVerb == u"folder")
   {
     // folder NAME: a folder in the working folder; folder NAME exists: one is there.

@@ -5,6 +5,7 @@
 #include "ProbeAnswers.h"
 #include "ProbeDialogRunRecords.h"
 #include "ProbeHelpWindows.h"
+#include "ProbeLanguageEditor.h"
 
 #include "Action.h"
 #include "ImageList.h"
@@ -71,6 +72,7 @@ const char* const CUsage =
     "       OptionsMenuBarItemsDialog OptionsToolbarItemsDialog CompareOptionsDialog AESDialog\n"
     "       ExecuteDialog [--ini FILE] HighlightLineEditDialog SnippetEditDialog [--record JSON]\n"
     "       AboutDialog LicenseForm ShortcutsForm TranslateForm [--url BASE] [--timeout MS]\n"
+    "       LanguageEditorForm (steps expand:SECTION edit:SECTION|ENTRY|COLUMN=TEXT save open:PATH new:PATH close)\n"
     "steps: type:OBJECT=TEXT keys:OBJECT=KEY KEY... click:OBJECT[:ROW] click:CharacterMap:CODE select:OBJECT=TEXT "
     "action:NAME wait:MS shot:PNG dump\n";
 
@@ -120,6 +122,7 @@ QJsonObject Dump(const QWidget* AWindow, const TVelloc* ATarget)
     LDump.insert(QStringLiteral("fills"), LShortcuts->Fills());
   if (ATarget)
     LDump.insert(QStringLiteral("targetText"), ATarget->Text());
+  AddLanguageEditorDump(AWindow, LDump);
   return LDump;
 }
 
@@ -427,6 +430,7 @@ int Run(const QStringList& AArguments)
   int32_t LTranslateTimeout = 0;
   QStringList LSteps;
   QStringList LAnswers;
+  QString LLanguage;
   for (qsizetype LIndex = 1; LIndex < AArguments.size(); ++LIndex)
   {
     const QString& LArgument = AArguments[LIndex];
@@ -440,7 +444,10 @@ int Run(const QStringList& AArguments)
     else if (LArgument == u"--languages" && LIndex + 1 < AArguments.size())
       SetLanguagesPath(AArguments[++LIndex]);
     else if (LArgument == u"--language" && LIndex + 1 < AArguments.size())
-      LoadLanguage(AArguments[++LIndex]);
+    {
+      LLanguage = AArguments[++LIndex];
+      LoadLanguage(LLanguage);
+    }
     else if (LArgument == u"--answers" && LIndex + 1 < AArguments.size())
       LAnswers = AArguments[++LIndex].split(u',', Qt::SkipEmptyParts);
     else if (LArgument == u"--entries" && LIndex + 1 < AArguments.size())
@@ -514,6 +521,15 @@ int Run(const QStringList& AArguments)
       const QString LRest = LStep.section(u':', 1);
       const QString LObject = LRest.section(u'=', 0, 0).section(u':', 0, 0);
       QWidget* LWindow = Topmost(ARoot);
+      if (int LOwnResult = 0; LanguageEditorStep(LWindow, LStep, LOwnResult))
+      {
+        if (LOwnResult != 0)
+          return LOwnResult;
+        QCoreApplication::processEvents();
+        if (ARoot != LOuterRoot && !ARoot->isVisible())
+          return 0;
+        continue;
+      }
       const bool LNeedsControl = LKind != u"dump" && LKind != u"wait" && LKind != u"action" && LKind != u"shot";
       QWidget* LControl = LNeedsControl ? FindControl(LWindow, LObject) : nullptr;
       if (LNeedsControl && !LControl)
@@ -613,6 +629,8 @@ int Run(const QStringList& AArguments)
   };
   if (const int LHelp = RunHelpWindow(LName, LRunSteps); LHelp >= 0)
     return LHelp;
+  if (const int LEditor = RunLanguageEditor(LName, LLanguage, LRunSteps); LEditor >= 0)
+    return LEditor;
   if (LName == u"AESDialog")
     return RunAESDialog(LType, LEditorFile, LSelect, LRunSteps);
   if (const int LList = RunRecordDialog(LName, LIniFile, LRecord, LRunSteps); LList >= 0)
