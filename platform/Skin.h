@@ -140,8 +140,7 @@ struct TSkinState
 
 // The show-hint event: the text may be changed; ACanShow false keeps the tip
 // hidden. AControl is the widget the tip belongs to.
-using TacShowHintEvent =
-    std::function<void(QObject* ASender, QString& AHint, bool& ACanShow, QWidget* AControl)>;
+using TacShowHintEvent = std::function<void(QObject* ASender, QString& AHint, bool& ACanShow, QWidget* AControl)>;
 
 class TSkinManager : public QObject
 {

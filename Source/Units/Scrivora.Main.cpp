@@ -478,8 +478,8 @@ void TMainForm::SetSkins()
   AppParams.SkinActive = LOptions.EnableSkinEngine();
   // Inside one update: the skin is drawn once, with everything read.
   LManager.BeginUpdate();
-  LManager.SetSkinsFolders({GetUserProgramFolderPath(QStringLiteral("Skins")),
-                            GetProgramFolderPath(QStringLiteral("Skins"))});
+  LManager.SetSkinsFolders(
+      {GetUserProgramFolderPath(QStringLiteral("Skins")), GetProgramFolderPath(QStringLiteral("Skins"))});
   LManager.SetSkinName(FSkinSettings.SelectedSkin);
   LManager.SetHueOffset(FSkinSettings.SkinHueOffset);
   LManager.SetSaturation(FSkinSettings.SkinSaturation);
@@ -489,8 +489,8 @@ void TMainForm::SetSkins()
   LManager.SetExtBordersMode(FSkinSettings.SkinExtendedBordersMode == 1 ? TacExtBordersMode::ebmShadow
                                                                         : TacExtBordersMode::ebmFull);
   SetSkinAnimation(LManager, LOptions.SkinAllowAnimation());
-  LManager.SetEffects({FSkinSettings.SkinAllowAeroBluring, FSkinSettings.SkinAllowGlowing,
-                       FSkinSettings.SkinAllowOuterEffects});
+  LManager.SetEffects(
+      {FSkinSettings.SkinAllowAeroBluring, FSkinSettings.SkinAllowGlowing, FSkinSettings.SkinAllowOuterEffects});
   LManager.SetArrowStyle(TacArrowsStyle(std::clamp(FSkinSettings.ArrowStyle, 0, 5)));
   LManager.SetOptimizingPriority(TacOptimizingPriority(std::clamp(FSkinSettings.OptimizingPriority, 0, 1)));
   LManager.SetFonts({TacFontMode(std::clamp(FSkinSettings.SkinFontMode, 0, 2)), FSkinSettings.SkinFont});
