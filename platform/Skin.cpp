@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace SkinUnit
 {
@@ -557,13 +559,22 @@ void TSkinManager::ApplyHintsAndEffects()
 {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return;
+  // Animation on turns Qt's effects on; off leaves the platform's own.
+  static const std::vector<std::pair<Qt::UIEffect, bool>> CPlatformEffects = []
+  {
+    std::vector<std::pair<Qt::UIEffect, bool>> LEffects;
+    for (const Qt::UIEffect LEffect :
+         {Qt::UI_AnimateMenu, Qt::UI_FadeMenu, Qt::UI_AnimateCombo, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip})
+      LEffects.emplace_back(LEffect, QApplication::isEffectEnabled(LEffect));
+    return LEffects;
+  }();
   const TacAnimations& LTimes = FState.Animations;
   const bool LAnimated = LTimes.FormShow > 0 || LTimes.DialogShow > 0 || LTimes.SkinChanging > 0;
-  QApplication::setEffectEnabled(Qt::UI_AnimateMenu, LAnimated);
-  QApplication::setEffectEnabled(Qt::UI_FadeMenu, LAnimated);
-  QApplication::setEffectEnabled(Qt::UI_AnimateCombo, LAnimated);
-  QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, FState.Hints.Animated);
-  QApplication::setEffectEnabled(Qt::UI_FadeTooltip, FState.Hints.Animated);
+  for (const auto& [LEffect, LPlatform] : CPlatformEffects)
+  {
+    const bool LTip = LEffect == Qt::UI_AnimateTooltip || LEffect == Qt::UI_FadeTooltip;
+    QApplication::setEffectEnabled(LEffect, (LTip ? FState.Hints.Animated : LAnimated) || LPlatform);
+  }
   QPalette LTips = QApplication::palette();
   for (const THintTemplate& LTemplate : HintTemplateTable())
     if (FState.Hints.Template == QLatin1String(LTemplate.Name))
