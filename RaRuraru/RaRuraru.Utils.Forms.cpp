@@ -391,7 +391,7 @@ QString GetHighlightTabSkinSection(const TSkinManager& ASkinManager, bool AUseSk
 
 void SetSkinAnimation(TSkinManager& ASkinManager, bool AOn)
 {
-  TacAnimations& LAnimations = ASkinManager.Animations();
+  TacAnimations LAnimations;
   LAnimations.BlendOnMoving = AOn ? 200 : 0;
   LAnimations.SkinChanging = AOn ? 100 : 0;
   const int32_t LShort = AOn ? 40 : 0;
@@ -400,6 +400,7 @@ void SetSkinAnimation(TSkinManager& ASkinManager, bool AOn)
   LAnimations.DialogShow = LShort;
   LAnimations.DialogHide = LShort;
   LAnimations.Minimizing = LShort;
+  ASkinManager.SetAnimations(LAnimations);
 }
 
 int32_t ArrowStyleToIndex(TacArrowsStyle AStyle)

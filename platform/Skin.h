@@ -3,14 +3,25 @@
 #include "Color.h"
 #include "Set.h"
 
+#include <QFont>
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
-// The little of a skin engine the program asks about. No skins are drawn
-// here: a skin manager starts inactive, and the routines that ask it then take
-// their unskinned branch. Colours and names can be set, so those branches
-// that read a skin are still exercised.
+class QPainter;
+class QPoint;
+class QRect;
+class QWidget;
+
+// The program's skin layer: a skin is a palette on the Fusion style with an
+// optional style sheet, both turned by one colouriser (hue, saturation,
+// brightness); a proxy style draws the arrows and gives the tool-tip delay
+// and the scroll-bar width. Skins are data only: the built-in ones and the
+// ".qss" and ".palette" files of the skins folders; nothing there is run.
+// Inactive, the program has the platform's style and palette and no style
+// sheet.
 
 // How windows are scaled: by the class library (Qt here) or to a chosen
 // resolution.
@@ -37,6 +48,19 @@ enum class TacOptimizingPriority : uint8_t
   opMemory
 };
 
+enum class TacExtBordersMode : uint8_t
+{
+  ebmFull,
+  ebmShadow
+};
+
+enum class TacFontMode : uint8_t
+{
+  fmDefault,
+  fmFromSkin,
+  fmCustom
+};
+
 // How a disabled button's image is drawn.
 enum class TacDisabledGlyphKindFlag : uint8_t
 {
@@ -55,7 +79,68 @@ struct TacAnimations
   int32_t DialogShow = 0;
   int32_t DialogHide = 0;
   int32_t Minimizing = 0;
+
+  bool operator==(const TacAnimations&) const = default;
 };
+
+// Window effects the desktop's window manager draws on Linux: kept and
+// stored, without an effect of their own here.
+struct TacEffects
+{
+  bool AllowAeroBluring = false;
+  bool AllowGlowing = false;
+  bool AllowOuterEffects = false;
+
+  bool operator==(const TacEffects&) const = default;
+};
+
+struct TacFonts
+{
+  TacFontMode MainMode = TacFontMode::fmDefault;
+  QString MainFont;
+
+  bool operator==(const TacFonts&) const = default;
+};
+
+// The look of the tips: a template ("" none), animation, how long a tip
+// stays and how long the mouse rests before one shows.
+struct TacHints
+{
+  bool Animated = false;
+  QString Template;
+  int32_t HidePause = 4000;
+  int32_t ShowPause = 500;
+
+  bool operator==(const TacHints&) const = default;
+};
+
+// Everything of a skin manager the options dialog changes while it runs, so
+// that it can be given back whole.
+struct TSkinState
+{
+  bool Active = false;
+  QString SkinName;
+  int32_t HueOffset = 0;
+  int32_t Saturation = 0;
+  int32_t Brightness = 0;
+  bool ExtendedBorders = false;
+  TacExtBordersMode ExtBordersMode = TacExtBordersMode::ebmFull;
+  TacEffects Effects;
+  bool BlendOnMoving = false;
+  TacAnimations Animations;
+  TacArrowsStyle ArrowStyle = TacArrowsStyle::arsDefault;
+  TacOptimizingPriority OptimizingPriority = TacOptimizingPriority::opSpeed;
+  TacFonts Fonts;
+  TacHints Hints;
+  QString CommonSections;
+  int32_t ScrollBarSize = 0;
+
+  bool operator==(const TSkinState&) const = default;
+};
+
+// The show-hint event: the text may be changed; ACanShow false keeps the tip
+// hidden. AControl is the widget the tip belongs to.
+using TacShowHintEvent = std::function<void(QObject* ASender, QString& AHint, bool& ACanShow, QWidget* AControl)>;
 
 class TSkinManager : public QObject
 {
@@ -63,30 +148,98 @@ class TSkinManager : public QObject
 
 public:
   explicit TSkinManager(QObject* AOwner = nullptr);
+  ~TSkinManager() override;
 
-  bool Active() const { return FActive; }
-  void SetActive(bool AValue) { FActive = AValue; }
-  const QString& SkinName() const { return FSkinName; }
-  void SetSkinName(const QString& AValue) { FSkinName = AValue; }
+  // Changes between BeginUpdate and the matching EndUpdate are applied once,
+  // at the end; outside a bracket each change applies at once. The program
+  // looks change only once the manager was applied (first SetActive or
+  // EndUpdate), so that a manager nobody uses changes nothing.
+  void BeginUpdate();
+  void EndUpdate(bool ARepaint = true, bool AAnimate = false);
+
+  bool Active() const { return FState.Active; }
+  void SetActive(bool AValue);
+  const QString& SkinName() const { return FState.SkinName; }
+  void SetSkinName(const QString& AValue);
+  int32_t HueOffset() const { return FState.HueOffset; }
+  void SetHueOffset(int32_t AValue);
+  int32_t Saturation() const { return FState.Saturation; }
+  void SetSaturation(int32_t AValue);
+  int32_t Brightness() const { return FState.Brightness; }
+  void SetBrightness(int32_t AValue);
+  bool ExtendedBorders() const { return FState.ExtendedBorders; }
+  void SetExtendedBorders(bool AValue) { FState.ExtendedBorders = AValue; }
+  TacExtBordersMode ExtBordersMode() const { return FState.ExtBordersMode; }
+  void SetExtBordersMode(TacExtBordersMode AValue) { FState.ExtBordersMode = AValue; }
+  const TacEffects& Effects() const { return FState.Effects; }
+  void SetEffects(const TacEffects& AValue) { FState.Effects = AValue; }
+  bool BlendOnMoving() const { return FState.BlendOnMoving; }
+  void SetBlendOnMoving(bool AValue) { FState.BlendOnMoving = AValue; }
+  TacArrowsStyle ArrowStyle() const { return FState.ArrowStyle; }
+  void SetArrowStyle(TacArrowsStyle AValue);
+  TacOptimizingPriority OptimizingPriority() const { return FState.OptimizingPriority; }
+  void SetOptimizingPriority(TacOptimizingPriority AValue) { FState.OptimizingPriority = AValue; }
+  // Qt's effects of menus, combo boxes and tips follow whether any time is set.
+  const TacAnimations& Animations() const { return FState.Animations; }
+  void SetAnimations(const TacAnimations& AValue);
+  const TacFonts& Fonts() const { return FState.Fonts; }
+  void SetFonts(const TacFonts& AValue);
+  const TacHints& Hints() const { return FState.Hints; }
+  void SetHints(const TacHints& AValue);
+  // The highlighted-tab sections of the settings; kept for the pages.
+  const QString& CommonSections() const { return FState.CommonSections; }
+  void SetCommonSections(const QString& AValue) { FState.CommonSections = AValue; }
+  // The scroll bars' width under the skin; 0: the style's own.
+  int32_t ScrollBarSize() const { return FState.ScrollBarSize; }
+  void SetScrollBarSize(int32_t AValue);
+
+  TSkinState State() const { return FState; }
+  void SetState(const TSkinState& AState);
+
+  // The skins to choose from: the built-in ones, then those of the folders
+  // (sorted, each once). SetSkinsFolders names where ".qss" and ".palette"
+  // files are looked up, first folder first.
+  QStringList SkinNames() const;
+  void SetSkinsFolders(const QStringList& AFolders);
+  static QString LightSkinName();
+  static QString DarkSkinName();
+  // Whether the skin of that name is a dark one (a stored name of a skin
+  // that is not here takes the dark skin when it says "dark", "night" or
+  // "black", else the light one).
+  bool IsDarkSkin(const QString& AName) const;
+  // The skin's palette and style sheet before colourisation.
+  QPalette SkinPalette(const QString& AName) const;
+  QString SkinStyleSheet(const QString& AName) const;
+  // The family a skin names for its text; empty when it names none.
+  QString SkinFontFamily(const QString& AName) const;
+
+  // The skin's main colour after colourisation (its Highlight), for the hue
+  // strip; the desktop's highlight while inactive.
+  TColor GlobalColor() const;
+
+  // The names of the tip templates, in their order.
+  static QStringList HintTemplates();
+  // Shows AControl's tip (or AHint when given) at AGlobalPos for the hide
+  // pause, after OnShowHint had its say. False when there is nothing to show.
+  bool ShowHint(QWidget* AControl, const QPoint& AGlobalPos, const QString& AHint = QString());
+  TacShowHintEvent OnShowHint;
+
+  // The look of the program's widgets: the colours a skin gives.
+  QPalette AppliedPalette() const;
+
   TacScaleMode ScaleMode() const { return FScaleMode; }
   void SetScaleMode(TacScaleMode AValue) { FScaleMode = AValue; }
   int32_t PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int32_t AValue) { FPixelsPerInch = AValue > 0 ? AValue : 96; }
-  TacArrowsStyle ArrowStyle() const { return FArrowStyle; }
-  void SetArrowStyle(TacArrowsStyle AValue) { FArrowStyle = AValue; }
-  TacOptimizingPriority OptimizingPriority() const { return FOptimizingPriority; }
-  void SetOptimizingPriority(TacOptimizingPriority AValue) { FOptimizingPriority = AValue; }
-  TacAnimations& Animations() { return FAnimations; }
-  const TacAnimations& Animations() const { return FAnimations; }
 
   // The skin's colours; without a skin the desktop's.
   TColor HighlightColor() const { return FHighlightColor; }
   void SetHighlightColor(TColor AValue) { FHighlightColor = AValue; }
   TColor HighlightFontColor() const { return FHighlightFontColor; }
   void SetHighlightFontColor(TColor AValue) { FHighlightFontColor = AValue; }
-  TColor EditColor() const { return FEditColor; }
+  TColor EditColor() const;
   void SetEditColor(TColor AValue) { FEditColor = AValue; }
-  TColor EditFontColor() const { return FEditFontColor; }
+  TColor EditFontColor() const;
   void SetEditFontColor(TColor AValue) { FEditFontColor = AValue; }
   // The main colour of a skin section; the window colour for any section
   // while no skin is loaded.
@@ -97,13 +250,24 @@ public:
   int32_t ScaleInt(int32_t AValue) const;
 
 private:
-  bool FActive = false;
-  QString FSkinName;
+  void Changed();
+  void Apply();
+  void ApplyHintsAndEffects();
+  void CapturePlatform();
+  QString SkinFile(const QString& AName, const QString& AExtension) const;
+
+  TSkinState FState;
+  int32_t FUpdateCount = 0;
+  bool FPending = false;
+  bool FApplied = false;
+  bool FPlatformCaptured = false;
+  QString FPlatformStyleName;
+  QPalette FPlatformPalette;
+  QFont FPlatformFont;
+  QString FStyleBase;
+  QStringList FSkinsFolders;
   TacScaleMode FScaleMode = TacScaleMode::smVCL;
   int32_t FPixelsPerInch = 96;
-  TacArrowsStyle FArrowStyle = TacArrowsStyle::arsDefault;
-  TacOptimizingPriority FOptimizingPriority = TacOptimizingPriority::opSpeed;
-  TacAnimations FAnimations;
   TColor FHighlightColor = clHighlight;
   TColor FHighlightFontColor = clHighlightText;
   TColor FEditColor = clWindow;
@@ -112,6 +276,11 @@ private:
 
 // The program's one skin manager.
 TSkinManager& DefaultSkinManager();
+
+// Draws an arrow pointing AType into ARect in AStyle with AColor, as the
+// skin's proxy style does (the Styles page's list shows the same).
+void DrawSkinArrow(QPainter* APainter, const QRect& ARect, Qt::ArrowType AType, TacArrowsStyle AStyle,
+                   const QColor& AColor);
 
 // Which skin manager and section a control is drawn with.
 struct TSkinData

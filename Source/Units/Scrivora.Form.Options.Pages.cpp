@@ -62,6 +62,14 @@
 #include "Scrivora.Frame.Options.SQL.Formatter.h"
 #include "Scrivora.Frame.Options.SVGPreview.h"
 #include "Scrivora.Frame.Options.SidebarMenu.h"
+#include "Scrivora.Frame.Options.Skin.Buttons.h"
+#include "Scrivora.Frame.Options.Skin.Effects.h"
+#include "Scrivora.Frame.Options.Skin.Font.h"
+#include "Scrivora.Frame.Options.Skin.Hints.h"
+#include "Scrivora.Frame.Options.Skin.PageControls.h"
+#include "Scrivora.Frame.Options.Skin.ScrollBars.h"
+#include "Scrivora.Frame.Options.Skin.Styles.h"
+#include "Scrivora.Frame.Options.Skin.h"
 #include "Scrivora.Frame.Options.StatusBar.h"
 #include "Scrivora.Frame.Options.Tidy.Cleanup.h"
 #include "Scrivora.Frame.Options.Tidy.Diagnostics.h"
@@ -138,14 +146,14 @@ const std::vector<TOptionPageEntry>& OptionPageTable()
       {54, "Roll out menu", -1, "ActionRollOutMenu", "OptionsRollOutMenuFrame", 235, pnNothing, OptionsRollOutMenuFrame},
       {55, "Options", 54, "ActionRollOutMenuOptions", "OptionsRollOutMenuOptionsFrame", 77, pnNothing, OptionsRollOutMenuOptionsFrame},
       {56, "Sidebar menu", -1, "ActionSidebarMenu", "OptionsSidebarMenuFrame", 255, pnNothing, &OptionsSidebarMenuFrame},
-      {57, "Skin", -1, "ActionSkin", "OptionsSkinFrame", 76, pnNothing, nullptr},
-      {58, "Buttons", 57, "ActionSkinButtons", "OptionsSkinButtonsFrame", 212, pnNothing, nullptr},
-      {59, "Effects", 57, "ActionSkinEffects", "OptionsSkinEffectsFrame", 77, pnNothing, nullptr},
-      {60, "Font", 57, "ActionSkinFont", "OptionsSkinFontFrame", 108, pnNothing, nullptr},
-      {61, "Hints", 57, "ActionSkinHints", "OptionsSkinHintsFrame", 207, pnNothing, nullptr},
-      {63, "Page controls", 57, "ActionSkinPageControls", "OptionsSkinPageControlsFrame", 159, pnNothing, nullptr},
-      {64, "Scroll bars", 57, "ActionSkinScrollBars", "OptionsSkinScrollBarsFrame", 112, pnNothing, nullptr},
-      {65, "Styles", 57, "ActionSkinStyles", "OptionsSkinStylesFrame", 177, pnNothing, nullptr},
+      {57, "Skin", -1, "ActionSkin", "OptionsSkinFrame", 76, pnNothing, &OptionsSkinFrame},
+      {58, "Buttons", 57, "ActionSkinButtons", "OptionsSkinButtonsFrame", 212, pnNothing, &OptionsSkinButtonsFrame},
+      {59, "Effects", 57, "ActionSkinEffects", "OptionsSkinEffectsFrame", 77, pnNothing, &OptionsSkinEffectsFrame},
+      {60, "Font", 57, "ActionSkinFont", "OptionsSkinFontFrame", 108, pnNothing, &OptionsSkinFontFrame},
+      {61, "Hints", 57, "ActionSkinHints", "OptionsSkinHintsFrame", 207, pnNothing, &OptionsSkinHintsFrame},
+      {63, "Page controls", 57, "ActionSkinPageControls", "OptionsSkinPageControlsFrame", 159, pnNothing, &OptionsSkinPageControlsFrame},
+      {64, "Scroll bars", 57, "ActionSkinScrollBars", "OptionsSkinScrollBarsFrame", 112, pnNothing, &OptionsSkinScrollBarsFrame},
+      {65, "Styles", 57, "ActionSkinStyles", "OptionsSkinStylesFrame", 177, pnNothing, &OptionsSkinStylesFrame},
       {66, "Status bar", -1, "ActionStatusBar", "OptionsStatusBarFrame", 119, pnNothing, &OptionsStatusBarFrame},
       {67, "SQL Formatter", -1, "ActionSQLFormatter", "OptionsSQLFormatterFrame", 65, pnNothing, &OptionsSQLFormatterFrame},
       {68, "Capitalization", 67, "ActionSQLFormatterCapitalization", "OptionsSQLFormatterCapitalizationFrame", 122, pnNothing, &OptionsSQLFormatterCapitalizationFrame},

@@ -20,6 +20,7 @@
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Options.Shared.h"
 #include "Scrivora.Translate.h"
+#include "Skin.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -268,6 +269,11 @@ bool TOptionsForm::Execute(TActionUsedList* AActionList, TImageList* AImageList1
   // options, which the settings file does not give back before OK.
   const QStringList LOptionsBefore = OptionTexts(TOptionStore::osOptions);
   const QStringList LSQLBefore = OptionTexts(TOptionStore::osSQLFormatter);
+  // The Skin pages change the look at once: any end but OK gives back the
+  // whole skin and the main window's transparency.
+  const TSkinState LSkinBefore = DefaultSkinManager().State();
+  QPointer<QWidget> LMainWindow = parentWidget() ? parentWidget()->window() : nullptr;
+  const qreal LOpacityBefore = LMainWindow ? LMainWindow->windowOpacity() : 1.0;
   TranslateForm(this);
   FCaption = windowTitle();
   SetFormCaption(this, nullptr, FCaption);
@@ -288,6 +294,12 @@ bool TOptionsForm::Execute(TActionUsedList* AActionList, TImageList* AImageList1
   WriteWindowPlacement();
   WriteSelectedIndex();
   FinishFrames(LAccepted);
+  if (!LAccepted)
+  {
+    DefaultSkinManager().SetState(LSkinBefore);
+    if (LMainWindow)
+      LMainWindow->setWindowOpacity(LOpacityBefore);
+  }
   if (LAccepted && AppParams.UseIni)
     SQLFormatterOptionsContainer().WriteIniFile();
   ++OptionsFormUnit::GRecord.Runs;

@@ -53,31 +53,6 @@ bool IsOwnEntry(const QString& AFilename)
   return false;
 }
 
-QPalette SkinPalette(bool ADark)
-{
-  if (!ADark)
-    return QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
-  QPalette LPalette;
-  const QColor LWindow(45, 45, 48), LBase(30, 30, 30), LText(230, 230, 230), LHighlight(0, 120, 215);
-  LPalette.setColor(QPalette::Window, LWindow);
-  LPalette.setColor(QPalette::WindowText, LText);
-  LPalette.setColor(QPalette::Base, LBase);
-  LPalette.setColor(QPalette::AlternateBase, LWindow);
-  LPalette.setColor(QPalette::ToolTipBase, LWindow);
-  LPalette.setColor(QPalette::ToolTipText, LText);
-  LPalette.setColor(QPalette::Text, LText);
-  LPalette.setColor(QPalette::Button, LWindow);
-  LPalette.setColor(QPalette::ButtonText, LText);
-  LPalette.setColor(QPalette::BrightText, Qt::red);
-  LPalette.setColor(QPalette::Highlight, LHighlight);
-  LPalette.setColor(QPalette::HighlightedText, Qt::white);
-  LPalette.setColor(QPalette::Link, QColor(86, 156, 214));
-  LPalette.setColor(QPalette::Mid, QColor(80, 80, 84));
-  for (QPalette::ColorRole LRole : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    LPalette.setColor(QPalette::Disabled, LRole, QColor(128, 128, 128));
-  return LPalette;
-}
-
 void SetTabSizes(TMyPageControl* APageControl, int32_t AHeight, int32_t AMargin, int32_t ASpacing)
 {
   if (!APageControl)
@@ -322,28 +297,15 @@ void TMainForm::SetSkinAndAppearance()
   // 1
   AppParams.SkinActive = LOptions.EnableSkinEngine();
   const int32_t LAlpha = std::clamp(LOptions.AlphaBlendValue(), 0, 255);
-  setWindowOpacity(LAlpha == 255 ? 1.0 : LAlpha / 255.0);
-  // 2: the skin's name picks a dark or a light palette on the Fusion style,
-  // and a style sheet of that name in the "Skins" folder where there is one.
-  const QString LSkin = AppParams.SkinActive ? FSkinSettings.SelectedSkin : QString();
-  if (FSkinApplied && LSkin == FAppliedSkin)
-    return;
-  FSkinApplied = true;
-  FAppliedSkin = LSkin;
-  if (LSkin.isEmpty())
-  {
-    qApp->setStyleSheet(QString());
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    return;
-  }
-  if (QApplication::style()->name().compare(u"fusion", Qt::CaseInsensitive) != 0)
-    QApplication::setStyle(QStringLiteral("Fusion"));
-  QApplication::setPalette(SkinPalette(LSkin.contains(u"dark", Qt::CaseInsensitive)));
-  QString LSheet;
-  QFile LFile(GetProgramFolderPath(QStringLiteral("Skins")) + LSkin + QStringLiteral(".qss"));
-  if (LFile.open(QIODevice::ReadOnly))
-    LSheet = QString::fromUtf8(LFile.readAll());
-  qApp->setStyleSheet(LSheet);
+  setWindowOpacity(LAlpha == 255 || LAlpha <= 0 ? 1.0 : LAlpha / 255.0);
+  // 2: the skin manager draws the skin it was given at start or on the
+  // Skin pages; the options give its tips and scroll bars.
+  TSkinManager& LManager = FSkinProvider.Manager();
+  LManager.BeginUpdate();
+  LManager.SetHints(HintsOfOptions(LOptions));
+  LManager.SetScrollBarSize(LOptions.ScrollBarDefaultSize() ? 0 : std::clamp(LOptions.ScrollBarSize(), 12, 36));
+  LManager.SetActive(AppParams.SkinActive);
+  LManager.EndUpdate(true, LOptions.SkinAllowAnimation());
   // 3 to 5: focus rectangles, button colours, card group boxes, scroll arrows
   // and the caption icon are the skin engine's; Qt's style draws its own.
 }

@@ -56,6 +56,16 @@ QStringList SectionValues(TCustomIniFile& AIniFile, const QString& ASection)
 
 } // namespace
 
+TacHints HintsOfOptions(const TOptionsContainer& AOptions)
+{
+  TacHints LHints;
+  LHints.Animated = AOptions.HintAnimated();
+  LHints.Template = AOptions.HintTemplate() == u"None" ? QString() : AOptions.HintTemplate();
+  LHints.HidePause = std::max(1, AOptions.HintHideInterval());
+  LHints.ShowPause = std::max(1, AOptions.HintShowInterval());
+  return LHints;
+}
+
 TSkinSettings TSkinSettings::NoIni()
 {
   TSkinSettings LSettings;

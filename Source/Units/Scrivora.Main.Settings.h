@@ -46,6 +46,10 @@ struct TSkinSettings
   void WriteIniFile(TCustomIniFile& AIniFile) const;
 };
 
+// The tips as the options "HintAnimated", "HintTemplate" ("None": none),
+// "HintHideInterval" and "HintShowInterval" say.
+TacHints HintsOfOptions(const TOptionsContainer& AOptions);
+
 // Where the window goes and how large its panels are, all in Qt's logical
 // pixels (the "at 96 dpi" values of the file are those as they stand).
 struct TWindowPlacementSettings

@@ -304,17 +304,22 @@ bool TMainForm::AlphaHintsShowHint(QHelpEvent* AEvent, QWidget* AWidget)
 {
   // Only the fixed hints of this window's widgets: tips a widget makes for
   // the place under the mouse (tabs, items, the editor) stay its own.
-  const QString LHint = AWidget->toolTip();
-  if (LHint.isEmpty() || AWidget->window() != this)
+  if (AWidget->toolTip().isEmpty() || AWidget->window() != this)
     return false;
+  return FSkinProvider.Manager().ShowHint(AWidget, AEvent->globalPos());
+}
+
+void TMainForm::AlphaHintsShowHintEvent(QString& AHint, bool& ACanShow, QWidget* AControl)
+{
   const TOptionsContainer& LOptions = OptionsContainer();
-  if (FStatusBarShowHints && LOptions.StatusBarShowHints() && statusBar()->isVisible())
+  if (AControl && AControl->window() == this && FStatusBarShowHints && LOptions.StatusBarShowHints() &&
+      statusBar()->isVisible())
   {
-    ApplicationEventsHint(LHint);
-    return true;
+    ApplicationEventsHint(AHint);
+    ACanShow = false;
+    return;
   }
-  QToolTip::showText(AEvent->globalPos(), LHint, AWidget, QRect(), std::max(0, LOptions.HintHideInterval()));
-  return true;
+  FSkinProvider.Manager().SetHints(HintsOfOptions(LOptions));
 }
 
 void TMainForm::ZoomEditor(int32_t ADelta, bool AReset)

@@ -49,6 +49,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -163,6 +164,7 @@ TMainForm::TMainForm(const QStringList& AArguments, QWidget* AParent) : QMainWin
 
 TMainForm::~TMainForm()
 {
+  DefaultSkinManager().OnShowHint = nullptr;
   FormDestroy();
 }
 
@@ -476,15 +478,44 @@ void TMainForm::SetSkins()
 {
   TOptionsContainer& LOptions = OptionsContainer();
   TSkinManager& LManager = DefaultSkinManager();
-  LManager.SetSkinName(FSkinSettings.SelectedSkin);
-  LManager.SetArrowStyle(TacArrowsStyle(std::clamp(FSkinSettings.ArrowStyle, 0, 5)));
-  LManager.SetOptimizingPriority(TacOptimizingPriority(std::clamp(FSkinSettings.OptimizingPriority, 0, 1)));
   if (!AppParams.SkinActive)
     LOptions.SetEnableSkinEngine(false);
   AppParams.SkinActive = LOptions.EnableSkinEngine();
-  // No skin engine draws here, so the manager stays inactive and every
-  // control takes its unskinned branch; the keys above are kept as read.
-  LManager.SetActive(false);
+  // Inside one update: the skin is drawn once, with everything read.
+  LManager.BeginUpdate();
+  LManager.SetSkinsFolders(
+      {GetUserProgramFolderPath(QStringLiteral("Skins")), GetProgramFolderPath(QStringLiteral("Skins"))});
+  LManager.SetSkinName(FSkinSettings.SelectedSkin);
+  LManager.SetHueOffset(FSkinSettings.SkinHueOffset);
+  LManager.SetSaturation(FSkinSettings.SkinSaturation);
+  LManager.SetBrightness(FSkinSettings.SkinBrightness);
+  LManager.SetBlendOnMoving(FSkinSettings.SkinBlendOnMoving);
+  LManager.SetExtendedBorders(FSkinSettings.SkinExtendedBorders);
+  LManager.SetExtBordersMode(FSkinSettings.SkinExtendedBordersMode == 1 ? TacExtBordersMode::ebmShadow
+                                                                        : TacExtBordersMode::ebmFull);
+  SetSkinAnimation(LManager, LOptions.SkinAllowAnimation());
+  LManager.SetEffects(
+      {FSkinSettings.SkinAllowAeroBluring, FSkinSettings.SkinAllowGlowing, FSkinSettings.SkinAllowOuterEffects});
+  LManager.SetArrowStyle(TacArrowsStyle(std::clamp(FSkinSettings.ArrowStyle, 0, 5)));
+  LManager.SetOptimizingPriority(TacOptimizingPriority(std::clamp(FSkinSettings.OptimizingPriority, 0, 1)));
+  LManager.SetFonts({TacFontMode(std::clamp(FSkinSettings.SkinFontMode, 0, 2)), FSkinSettings.SkinFont});
+  LManager.SetHints(HintsOfOptions(LOptions));
+  LManager.SetCommonSections(GetHighlightTabSkinSection(LManager, LOptions.HighlightActiveTabUseSkinColors(),
+                                                        LOptions.HighlightActiveTabBackgroundColor(),
+                                                        LOptions.HighlightActiveTabForegroundColor()));
+  LManager.SetActive(AppParams.SkinActive);
+  // The title bar's "system font" is the skin's.
+  SetSkinFontsSource(
+      []
+      {
+        const TSkinManager& LSkin = DefaultSkinManager();
+        const QString LFamily = LSkin.SkinFontFamily(LSkin.SkinName());
+        return TSkinFonts{LSkin.Fonts().MainMode, LSkin.Fonts().MainFont,
+                          LFamily.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : LFamily};
+      });
+  LManager.OnShowHint = [this](QObject*, QString& AHint, bool& ACanShow, QWidget* AControl)
+  { AlphaHintsShowHintEvent(AHint, ACanShow, AControl); };
+  LManager.EndUpdate(true, LOptions.SkinAllowAnimation());
 }
 
 void TMainForm::SetScalingOptions()
@@ -1052,6 +1083,13 @@ QByteArray TMainForm::TestStateJson() const
                             {QStringLiteral("caption"), LOptionsDialog.Caption},
                             {QStringLiteral("accepted"), LOptionsDialog.Accepted},
                             {QStringLiteral("searchHits"), LOptionsDialog.SearchHits}});
+  const TSkinManager& LSkin = DefaultSkinManager();
+  LState.insert(QStringLiteral("skin"),
+                QJsonObject{{QStringLiteral("active"), LSkin.Active()},
+                            {QStringLiteral("name"), LSkin.SkinName()},
+                            {QStringLiteral("hue"), LSkin.HueOffset()},
+                            {QStringLiteral("highlight"),
+                             QApplication::palette().color(QPalette::Active, QPalette::Highlight).name().toUpper()}});
   AddViewTestState(LState);
   if (FDirectory)
     LState.insert(QStringLiteral("directory"), DirectoryStateJson(*FDirectory));

@@ -601,8 +601,6 @@ private:
   } FStatusWords;
   const TStatusWords& StatusWords();
   int32_t StatusTextWidth(int32_t APanel, const QString& AText);
-  QString FAppliedSkin;
-  bool FSkinApplied = false;
   // The action table and the action states.
   void ExecuteAction(int32_t AIndex, QObject* ASender);
   void ConnectClipboard();
@@ -732,6 +730,10 @@ private:
   // Whether a tool tip may show (not while the status bar shows hints);
   // when it may, it shows for "HintHideInterval".
   bool AlphaHintsShowHint(QHelpEvent* AEvent, QWidget* AWidget);
+  // The skin manager's show-hint event of the main window: the status bar
+  // takes the hints of this window while it shows them, else the tips take
+  // the hint options.
+  void AlphaHintsShowHintEvent(QString& AHint, bool& ACanShow, QWidget* AControl);
   // The timer's rule for the output panel: Output is offered only while the
   // panel has a page besides its own.
   void TimerOutputPanelRule();

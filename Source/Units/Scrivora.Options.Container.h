@@ -3,6 +3,7 @@
 #include "RaRuraru.IniPersist.h"
 #include "Scrivora.Options.Catalogue.h"
 #include "Scrivora.Types.h"
+#include "Skin.h"
 
 #include <QChar>
 #include <QList>
@@ -16,14 +17,6 @@
 class QObject;
 class TMyMultiStringHolder;
 class TCustomVelloc;
-
-// How the skin picks the main font of its windows.
-enum class TacFontMode : uint8_t
-{
-  fmDefault,
-  fmFromSkin,
-  fmCustom
-};
 
 // What the options read of the skin's fonts. Until a skin provides them the
 // mode is fmDefault and the names are empty.

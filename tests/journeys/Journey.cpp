@@ -1248,6 +1248,40 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
         },
         AError);
   }
+  if (LVerb == u"screen" && LWords.value(0) == u"kept" && LWords.value(1) == u"as" && LWords.size() == 3)
+  {
+    // screen kept as NAME: the screen as it stands now, for a later start.
+    const QImage LScreen = FDesk.StillScreen();
+    FKeptScreens.insert(LWords.value(2), LScreen);
+    if (LScreen.isNull())
+      AError = QStringLiteral("no screen to keep");
+    return !LScreen.isNull();
+  }
+  if (LVerb == u"screen" && LWords.value(0) == u"differs" && LWords.value(1) == u"from" && LWords.size() == 3)
+  {
+    // screen differs from NAME: at least a twentieth of the screen's points
+    // have other colours than the kept screen's.
+    const QImage LKept = FKeptScreens.value(LWords.value(2));
+    if (LKept.isNull())
+    {
+      AError = QStringLiteral("no screen kept as ") + LWords.value(2);
+      return false;
+    }
+    return WaitFor(
+        [&](QString& AWhy)
+        {
+          const QImage LNow = FDesk.StillScreen();
+          if (LNow.size() != LKept.size())
+            return true;
+          int32_t LPoints = 0, LDiffering = 0;
+          for (int LY = 0; LY < LNow.height(); LY += 4)
+            for (int LX = 0; LX < LNow.width(); LX += 4, ++LPoints)
+              LDiffering += LNow.pixel(LX, LY) != LKept.pixel(LX, LY) ? 1 : 0;
+          AWhy = QStringLiteral("%1 of %2 points differ").arg(LDiffering).arg(LPoints);
+          return LDiffering * 20 >= LPoints;
+        },
+        AError);
+  }
   if (LVerb == u"screen")
   {
     // screen painted: more than a blank screen's colours.

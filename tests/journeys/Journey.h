@@ -77,6 +77,8 @@ private:
   QByteArray FSecondOutput;
   // The files as they were copied in, by name.
   QHash<QString, QByteArray> FOriginals;
+  // Screens kept by name, to be compared with a later one.
+  QHash<QString, QImage> FKeptScreens;
   // The tests' speech engine is on the program's plugin path.
   bool FSpeechEngine = false;
 };

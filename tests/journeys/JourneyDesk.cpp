@@ -228,10 +228,10 @@ QImage GrabScreen(::Display* ADisplay)
 
 } // namespace
 
-bool TDesk::Screenshot(const QString& AFilename) const
+QImage TDesk::StillScreen() const
 {
   if (!FConnection)
-    return false;
+    return QImage();
   // Once the screen holds still: the last step's painting has reached it.
   QImage LImage = GrabScreen(FConnection->Handle);
   const QDeadlineTimer LDeadline(5000);
@@ -243,6 +243,12 @@ bool TDesk::Screenshot(const QString& AFilename) const
       break;
     LImage = std::move(LNext);
   }
+  return LImage;
+}
+
+bool TDesk::Screenshot(const QString& AFilename) const
+{
+  const QImage LImage = StillScreen();
   return !LImage.isNull() && LImage.save(AFilename, "PNG");
 }
 

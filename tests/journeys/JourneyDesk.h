@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -38,6 +39,8 @@ public:
 
   // The whole screen as PNG, once it holds still.
   bool Screenshot(const QString& AFilename) const;
+  // The whole screen once it holds still.
+  QImage StillScreen() const;
   // The number of colours in a grid of the screen's pixels: a blank screen
   // has one or two.
   int32_t ScreenColours() const;

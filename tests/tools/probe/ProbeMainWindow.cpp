@@ -80,7 +80,7 @@ const char* const CUsage =
     "       (key:KEYS goes to the popup or window in front: key names such as Down, Ctrl+S, or text)\n"
     "       editor snapshot:FILE token:LINE:COL, and options, then page:N set:NAME=VALUE get:NAME tree caption\n"
     "       import:FILE rows select:N action:NAME cell:ROW:COL=TEXT drag:FROM:TO (answers pick:NAME+NAME)\n"
-    "       inspector inspector:PATH=VALUE\n"
+    "       inspector inspector:PATH=VALUE skin (also after the dialog)\n"
     "       export:FILE key:KEY snapshot:FILE search:TEXT hit:N hits focus up to ok, cancel or esc\n"
     "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n"
     "       sftp (the active tab as opened from a server)\n"
@@ -549,6 +549,11 @@ int RunMainWindowProbe(const QStringList& AArguments)
     }
     else if (LName == QLatin1String("snapshot"))
       SnapshotSettingsFile(LValue);
+    else if (LName == QLatin1String("skin"))
+    {
+      RunPendingEvents();
+      PrintSkinState(&LForm);
+    }
     else if (LName == QLatin1String("state"))
     {
       RunPendingEvents();

@@ -13,6 +13,7 @@
 #include "Scrivora.Form.Options.h"
 #include "Scrivora.Frame.Options.BarItems.h"
 #include "Scrivora.Frame.Options.Base.h"
+#include "Skin.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,7 +27,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSlider>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -108,6 +111,14 @@ bool SetControl(QWidget* AControl, const QString& AValue)
   if (auto* LTrack = qobject_cast<TMyTrackEdit*>(AControl))
   {
     Retype(LTrack->SpinEdit(), AValue);
+    return true;
+  }
+  if (auto* LSlider = qobject_cast<QSlider*>(AControl))
+  {
+    // Moved, then the key let go: a track bar applies on release.
+    LSlider->setFocus();
+    LSlider->setValue(AValue.toInt());
+    QTest::keyRelease(LSlider, Qt::Key_Right);
     return true;
   }
   if (auto* LCombo = qobject_cast<QComboBox*>(AControl))
@@ -267,6 +278,29 @@ QString InspectorSet(TThemeInspector& AInspector, const QString& APath, const QS
 
 } // namespace
 } // namespace ProbeOptionsDialogSteps
+
+void PrintSkinState(const QWidget* AMainWindow)
+{
+  static const char* const CArrowStyles[] = {"arsSolid1", "arsLines1", "arsSolid2",
+                                             "arsLines2", "arsSolid3", "arsDefault"};
+  const TSkinManager& LManager = DefaultSkinManager();
+  const QPalette LPalette = QApplication::palette();
+  ProbeOptionsDialogSteps::PrintJson(
+      QStringLiteral("skin"),
+      QJsonObject{{QStringLiteral("active"), LManager.Active()},
+                  {QStringLiteral("name"), LManager.SkinName()},
+                  {QStringLiteral("hue"), LManager.HueOffset()},
+                  {QStringLiteral("saturation"), LManager.Saturation()},
+                  {QStringLiteral("brightness"), LManager.Brightness()},
+                  {QStringLiteral("window"), LPalette.color(QPalette::Active, QPalette::Window).name().toUpper()},
+                  {QStringLiteral("highlight"), LPalette.color(QPalette::Active, QPalette::Highlight).name().toUpper()},
+                  {QStringLiteral("opacity"), AMainWindow ? AMainWindow->windowOpacity() : 1.0},
+                  {QStringLiteral("font"), QApplication::font().family()},
+                  {QStringLiteral("fontMode"), int(LManager.Fonts().MainMode)},
+                  {QStringLiteral("arrowStyle"),
+                   QString::fromLatin1(CArrowStyles[std::min<size_t>(5, size_t(LManager.ArrowStyle()))])},
+                  {QStringLiteral("tooltipDelay"), QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay)}});
+}
 
 void SnapshotSettingsFile(const QString& ATarget)
 {
@@ -471,6 +505,8 @@ int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype
                !LWhy.isEmpty())
         return LFail(LWhy);
     }
+    else if (LName == u"skin")
+      PrintSkinState(AForm.parentWidget() ? AForm.parentWidget()->window() : nullptr);
     else if (LName == u"focus")
     {
       QWidget* LFocus = QApplication::focusWidget();

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QDialog;
+class QWidget;
 class TOptionsForm;
 
 // Drives the shown options dialog by real clicks and keys through ASteps
@@ -12,6 +13,10 @@ class TOptionsForm;
 // Returns the dialog's result; AUsed is the number of steps it took, AFailed
 // is set for a missing name or item or an unknown step, which also cancels.
 int DriveOptionsDialog(TOptionsForm& AForm, const QStringList& ASteps, qsizetype& AUsed, bool& AFailed);
+// Prints {"skin":{...}}: the skin manager's state, the palette's Window and
+// Highlight colours ("#RRGGBB"), AMainWindow's opacity, the application
+// font's family, the arrow style and the tip delay.
+void PrintSkinState(const QWidget* AMainWindow);
 // A copy of the settings file (none when there is none).
 void SnapshotSettingsFile(const QString& ATarget);
 // Answers a "Select Items" dialog: prints {"selectItems":[NAME...]} with

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+class TMyOptionsBaseFrame;
+
+// The page, made for the options dialog AOwner.
+TMyOptionsBaseFrame* OptionsSkinEffectsFrame(QWidget* AOwner);
