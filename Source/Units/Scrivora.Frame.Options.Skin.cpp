@@ -2,6 +2,8 @@
 
 #include "Color.h"
 #include "LinkOpener.h"
+#include "RaRuraru.FileUtils.h"
+#include "RaRuraru.IniFile.h"
 #include "RaRuraru.Messages.h"
 #include "RaRuraru.Utils.Forms.h"
 #include "Scrivora.DataModule.Language.h"
@@ -29,6 +31,16 @@ namespace OptionsSkinFrameUnit
 {
 namespace
 {
+
+// Where "Download all skins" leads: a key of the settings file that no page
+// edits, empty (the button disabled) until a packager or the user sets it.
+QString SkinsDownloadAddress()
+{
+  if (!AppParams.UseIni)
+    return QString();
+  TIniFile LIni(GetAppFilename(TAppFileType::aftIni));
+  return LIni.ReadString(QStringLiteral("Options"), QStringLiteral("SkinsDownloadAddress"), QString()).trimmed();
+}
 
 TOptionPageDeclaration OptionsSkinFrameDeclaration()
 {
@@ -222,8 +234,7 @@ protected:
       if (auto* LWidget = qobject_cast<QWidget*>(LChild); LWidget && LWidget != Button("CheckBoxActive"))
         LWidget->setEnabled(LActive);
     Button("CheckBoxExtendedBordersFull")->setEnabled(Button("CheckBoxExtendedBordersEnabled")->isChecked());
-    Button("ButtonDownloadAllSkins")
-        ->setEnabled(LActive && !OptionsContainer().SkinsDownloadAddress().trimmed().isEmpty());
+    Button("ButtonDownloadAllSkins")->setEnabled(LActive && !SkinsDownloadAddress().isEmpty());
     RefreshHueStrip();
   }
 
@@ -345,7 +356,7 @@ private:
   void DownloadAllSkins()
   {
     // Only a web address from the settings, handed to the desktop's browser.
-    const QString LAddress = OptionsContainer().SkinsDownloadAddress().trimmed();
+    const QString LAddress = SkinsDownloadAddress();
     if (!IsSkinsDownloadAddress(LAddress))
     {
       ShowErrorMessage(QStringLiteral("Not a web address: %1").arg(LAddress));

@@ -54,7 +54,6 @@
   X(Boolean, StayOnTop, "StayOnTop", "False", Plain) \
   X(Integer, AlphaBlendValue, "AlphaBlendValue", "255", Plain) \
   /* Where "Download all skins" leads: an http or https address; empty: nowhere */ \
-  X(String, SkinsDownloadAddress, "SkinsDownloadAddress", "", Plain) \
   X(Integer, SplitterSize, "SplitterSize", "5", Plain) \
   X(String, Language, "Language", "English", Plain) \
   X(Boolean, UseReverseUTF8Naming, "UseReverseUTF8Naming", "False", Plain) \

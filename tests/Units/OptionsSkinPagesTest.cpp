@@ -7,6 +7,7 @@
 #include "ModalRunner.h"
 #include "MyControl.SpinEdit.h"
 #include "RaRuraru.FileUtils.h"
+#include "RaRuraru.IniFile.h"
 #include "RaRuraru.Utils.Forms.h"
 #include "Scrivora.Form.Options.h"
 #include "Scrivora.Frame.Options.Base.h"
@@ -326,7 +327,11 @@ TEST_F(OptionsSkinPages, DownloadAllSkinsOpensOnlyAWebAddressFromTheSettings)
       });
   for (const QString& LAddress : {QString(), QStringLiteral("https://skins.example.org/all.zip")})
   {
-    OptionsContainer().SetSkinsDownloadAddress(LAddress);
+    {
+      TIniFile LIni(GetAppFilename(TAppFileType::aftIni));
+      LIni.WriteString(QStringLiteral("Options"), QStringLiteral("SkinsDownloadAddress"), LAddress);
+      LIni.UpdateFile();
+    }
     Run(
         [&](TOptionsForm& AForm)
         {
