@@ -208,6 +208,7 @@ void TMainForm::FormCreate()
   CreatePopupMenuItems();
   CreateListActions();
   CreateToolsActions();
+  CreateExecuteActions();
   // 6
   ShowMenuBarFileSheet();
   // 7
@@ -1057,6 +1058,7 @@ QByteArray TMainForm::TestStateJson() const
                               {QStringLiteral("rows"), LSearch->Model()->Count()},
                               {QStringLiteral("visibleRows"), LSearch->Model()->VisibleCount()},
                               {QStringLiteral("status"), LSearch->StatusTextValue()}});
+  AddExecuteTestState(LState);
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);

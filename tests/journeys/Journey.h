@@ -79,4 +79,6 @@ private:
   QHash<QString, QByteArray> FOriginals;
   // The tests' speech engine is on the program's plugin path.
   bool FSpeechEngine = false;
+  // The starts that follow find the fake terminal of the desk's bin folder.
+  bool FFakeTerminal = false;
 };
