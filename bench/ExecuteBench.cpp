@@ -44,7 +44,7 @@ void AppendPieces(TVelloc& AEditor)
 {
   QStringDecoder LDecoder(QStringConverter::System);
   for (const QByteArray& LPiece : Pieces())
-    AppendOutputText(AEditor, LDecoder.decode(LPiece));
+    AppendOutputText(AEditor, QString(LDecoder.decode(LPiece)));
   AEditor.MoveCaretToEnd();
 }
 

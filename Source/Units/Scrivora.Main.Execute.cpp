@@ -228,6 +228,10 @@ void AppendOutputText(TVelloc& AEditor, QStringView AText)
   if (LAdded.isEmpty())
     return;
   const int32_t LFrom = LLines.Count();
+  // The store grows by half its size, not by each piece.
+  if (const int64_t LNeeded = int64_t(LFrom) + LAdded.size(); LNeeded > LLines.Capacity())
+    LLines.SetCapacity(int32_t(std::min<int64_t>(std::max<int64_t>(LNeeded, int64_t(LLines.Capacity()) * 3 / 2),
+                                                 std::numeric_limits<int32_t>::max())));
   LLines.InsertLines(LFrom, int32_t(LAdded.size()), false, &LAdded);
   for (size_t LIndex = 0; LIndex < LAddedBreaks.size(); ++LIndex)
     if (!LAddedBreaks[LIndex].IsEmpty())
