@@ -354,6 +354,10 @@ void TMainForm::CreateExecuteActions()
   {
     QAction* LAction = AddBarAction(QString::fromLatin1(AName), QString::fromLatin1(ACaption));
     connect(LAction, &QAction::triggered, this, [ARoutine] { ProtectEvent([&] { ARoutine(); }); });
+    // A handler of its own: a bar button with a drop-down runs the action
+    // and drops its menu down only from the arrow.
+    if (auto* LOwn = qobject_cast<TAction*>(LAction))
+      LOwn->SetOnExecute(MakeMethod<void(QObject*)>(this, &TMainForm::ActionDummyExecute));
   };
   LAdd("ActionToolsExecuteConfigure", "Configure...",
        [this]
