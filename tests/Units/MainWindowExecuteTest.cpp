@@ -181,12 +181,19 @@ TEST(MainWindowExecute, AToolGetsTheDocumentsValuesAsExactlyTwoArguments)
   ::chmod(QFile::encodeName(LScript).constData(), 0755);
   TExecuteHome LHome("[ExecuteFileItems]\r\n" + ToolEntry(0, "Args", LScript, "{ActiveFilename} {Text}", true) +
                      ToolEntry(1, "Lower", LScript, "{activefilename}", true) +
-                     ToolEntry(2, "Detached", LScript, "{ActiveFilename} {Text}", false));
+                     ToolEntry(2, "Detached", LScript, "{ActiveFilename} {Text}", false) +
+                     ToolEntry(3, "Gone", "/no/such/tool", "{Text}", false) +
+                     ToolEntry(4, "Long", LScript, "{Text}", true));
   const QString LDocument = LHome.Write("a b.txt", "x; touch pwned");
+  // One argument longer than the system takes.
+  const QString LLong = LHome.Write("long.txt", QByteArray(300000, 'y'));
   const TProbeRun LRun =
-      LHome.Run({"open:" + LDocument, "tool:Args", "wait:tools", "tool:Lower", "wait:tools", "tool:Detached", "state"});
+      LHome.Run({"open:" + LDocument, "tool:Args", "wait:tools", "tool:Lower", "wait:tools", "tool:Detached",
+                 "tool:Gone", "state", "open:" + LLong, "tool:Long", "wait:tools", "state"});
   const QList<QJsonObject> LStates = States(LRun);
-  ASSERT_EQ(LStates.size(), 1) << LRun.Error.toStdString();
+  ASSERT_EQ(LStates.size(), 2) << LRun.Error.toStdString();
+  EXPECT_TRUE(Errors(LRun, "/no/such/tool: execv")) << LRun.Out.toStdString();
+  EXPECT_TRUE(OutputText(LStates[1], "Long").contains("Argument list too long"));
   EXPECT_EQ(OutputText(LStates[0], "Args"),
             ToolCommandLine(LScript, {LDocument, "x; touch pwned"}) + "\n\n[" + LDocument + "]\n[x; touch pwned]\n");
   EXPECT_EQ(OutputText(LStates[0], "Lower"),
