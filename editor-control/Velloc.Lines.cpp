@@ -587,7 +587,8 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
 
 // Inserted lines cannot shorten the longest line: it moves with its text,
 // and only a longer new line takes its place. Measuring the new lines is
-// cheaper than walking a long text again.
+// cheaper than walking a long text again, unless they are most of it (lines
+// added to the end piece by piece are never walked again).
 void TVellocLines::FollowLongestLine(int32_t AIndex, int32_t ACount)
 {
   FollowRangesScan(AIndex, ACount);
@@ -595,7 +596,7 @@ void TVellocLines::FollowLongestLine(int32_t AIndex, int32_t ACount)
     return;
   if (FIndexOfLongestLine >= AIndex)
     FIndexOfLongestLine += ACount;
-  if (ACount > 64)
+  if (ACount > 64 && ACount > FCount - ACount)
   {
     FIndexOfLongestLine = -1;
     return;

@@ -11,9 +11,20 @@ TProcessStarter& Starter()
   return LStarter;
 }
 
-bool StartDetached(const QString& AProgram, const QStringList& AArguments)
+bool StartDetached(const QString& AProgram, const QStringList& AArguments, const QString& AWorkingDirectory,
+                   QString* AError)
 {
-  return QProcess::startDetached(AProgram, AArguments);
+  QProcess LProcess;
+  LProcess.setProgram(AProgram);
+  LProcess.setArguments(AArguments);
+  LProcess.setWorkingDirectory(AWorkingDirectory);
+  // Nothing of ours is read by the program.
+  LProcess.setStandardInputFile(QProcess::nullDevice());
+  if (LProcess.startDetached())
+    return true;
+  if (AError)
+    *AError = LProcess.errorString();
+  return false;
 }
 
 } // namespace
@@ -25,9 +36,16 @@ TProcessStarter SetProcessStarter(TProcessStarter AStarter)
   return LPrevious;
 }
 
-bool StartProcess(const QString& AProgram, const QStringList& AArguments)
+bool StartProcess(const QString& AProgram, const QStringList& AArguments, const QString& AWorkingDirectory,
+                  QString* AError)
 {
   if (AProgram.isEmpty())
+  {
+    if (AError)
+      *AError = QStringLiteral("No program named");
     return false;
-  return Starter() ? Starter()(AProgram, AArguments) : StartDetached(AProgram, AArguments);
+  }
+  if (Starter())
+    return Starter()(AProgram, AArguments, AWorkingDirectory);
+  return StartDetached(AProgram, AArguments, AWorkingDirectory, AError);
 }

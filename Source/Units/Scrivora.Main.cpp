@@ -213,6 +213,7 @@ void TMainForm::FormCreate()
   CreatePopupMenuItems();
   CreateListActions();
   CreateToolsActions();
+  CreateExecuteActions();
   // 6
   ShowMenuBarFileSheet();
   // 7
@@ -1100,6 +1101,7 @@ QByteArray TMainForm::TestStateJson() const
                               {QStringLiteral("rows"), LSearch->Model()->Count()},
                               {QStringLiteral("visibleRows"), LSearch->Model()->VisibleCount()},
                               {QStringLiteral("status"), LSearch->StatusTextValue()}});
+  AddExecuteTestState(LState);
   if (!FTestStateFile.isEmpty())
     AddTestStateDetails(LState);
   return QJsonDocument(LState).toJson(QJsonDocument::Compact);

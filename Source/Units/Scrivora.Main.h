@@ -62,6 +62,7 @@ class TButtonBarControl;
 class TRollOutPanel;
 class TMyClipboardMonitor;
 class TMagnifier;
+class TToolOutputRun;
 struct TActionStates;
 
 // The program's main window: the editor columns with their document tabs,
@@ -251,6 +252,22 @@ public:
   void ShowDirectoryContextMenu();
   void ShowFileOpeningTime();
 
+  // External tools, terminals and the file manager (Scrivora.Main.Execute.cpp).
+  // The tool of a tool action run: detached, or into the output tab of its
+  // name while the window goes on.
+  void ExecuteTool(QAction* AAction);
+  void RunAndCaptureOutput(const QString& ACaption, const QString& AProgram, const QStringList& AArguments,
+                           const QString& AWorkingDirectory);
+  // A captured run of a tool is still going.
+  bool ToolsRunning() const;
+  // The command text runs in a terminal, in the user's shell for APowerShell,
+  // under pkexec when it holds "(admin)"; the terminal stays open after it.
+  void ExecuteConsoleItem(bool APowerShell, const QString& AText);
+  // A terminal in the active document's folder (else the home folder).
+  void OpenTerminal(bool APowerShell);
+  // The file manager shows the active document, or opens the home folder.
+  void ShowActiveFileInExplorer();
+
 protected:
   void showEvent(QShowEvent* AEvent) override;
   bool event(QEvent* AEvent) override;
@@ -364,7 +381,7 @@ private:
   void CreateFileReopenList();
   void CreateMacroReopenList();
   void CreateFavouriteFileList();
-  void CreateExecuteMenu() {}
+  void CreateExecuteMenu();
   void UpdateActiveTab();
   void ArrangeRollOutPanel();
   void SetBookmarkActionCaptions();
@@ -674,7 +691,7 @@ private:
   QList<QMenu*> FileListMenus(TFileList AList);
   void CreateConsoleItemList(TFileList AList);
   // Runs a command-prompt or PowerShell item; its entry is in AItem's data.
-  void SelectConsoleItem(QAction* /*AItem*/, bool /*APowerShell*/) {}
+  void SelectConsoleItem(QAction* AItem, bool APowerShell);
   void CreateFileActions();
   QString ActiveDocumentFullFilename() const;
   void AddActiveFileToFavourites();
@@ -684,6 +701,9 @@ private:
   void OpenAllFilesOfDirectory();
   void ShowFileContextMenu(const QString& AFilename);
   void SortFileTabs();
+  void CreateExecuteActions();
+  QList<TToolOutputRun*> ToolRuns() const;
+  void AddExecuteTestState(QJsonObject& AState) const;
   // Window plumbing.
   friend class TWindowPlumbingFilter;
   void CreatePlumbing();

@@ -1,3 +1,4 @@
+#include "FakeFileManager.h"
 #include "FoundationTestSupport.h"
 #include "RaRuraru.FileUtils.h"
 
@@ -263,60 +264,12 @@ TEST_F(FileUtilsTest, TimeStampVersionAndClusterSize)
   EXPECT_EQ(GetAppPath(), QCoreApplication::applicationDirPath() + "/");
 }
 
-// Stands for the desktop's file manager on a private session bus.
-class TFakeFileManager : public QObject
-{
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-  QList<QPair<QString, QStringList>> Calls;
-
-public Q_SLOTS:
-  void ShowItems(const QStringList& AUris, const QString& AStartupId)
-  {
-    Calls.append({"ShowItems", AUris});
-    Q_UNUSED(AStartupId);
-  }
-  void ShowItemProperties(const QStringList& AUris, const QString& AStartupId)
-  {
-    Calls.append({"ShowItemProperties", AUris});
-    Q_UNUSED(AStartupId);
-  }
-};
-
-// A session bus of the test's own, so the desktop's file manager never opens.
-class TPrivateBus
-{
-public:
-  TPrivateBus()
-  {
-    FDaemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    if (FDaemon.waitForStarted(10000) && FDaemon.waitForReadyRead(10000))
-      FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();
-  }
-  ~TPrivateBus()
-  {
-    QDBusConnection::disconnectFromBus("test-file-manager");
-    FDaemon.kill();
-    FDaemon.waitForFinished(10000);
-  }
-  QString Address() const { return FAddress; }
-
-private:
-  QProcess FDaemon;
-  QString FAddress;
-};
-
 TEST_F(FileUtilsTest, FileManagerGetsTheNameAsOneUriOverTheSessionBus)
 {
   TPrivateBus LBus;
   ASSERT_FALSE(LBus.Address().isEmpty()) << "dbus-daemon did not start";
-  QDBusConnection LServer = QDBusConnection::connectToBus(LBus.Address(), "test-file-manager");
-  ASSERT_TRUE(LServer.isConnected());
   TFakeFileManager LManager;
-  ASSERT_TRUE(LServer.registerObject("/org/freedesktop/FileManager1", &LManager, QDBusConnection::ExportAllSlots));
-  ASSERT_TRUE(LServer.registerService("org.freedesktop.FileManager1"));
+  ASSERT_TRUE(LBus.RegisterFileManager(LManager));
 
   QTemporaryDir LDir;
   const QString LName = LDir.filePath("a\"; touch x; \".txt");
@@ -445,5 +398,3 @@ TEST(DownloadTest, FailuresAreShownAndLeaveNoFile)
 }
 
 } // namespace
-
-#include "FileUtilsTest.moc"

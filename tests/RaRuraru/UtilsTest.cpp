@@ -320,7 +320,7 @@ TEST(Utils, OpenWithShellHandsTheNameOverAsOneArgument)
 {
   QStringList LCalls;
   const TProcessStarter LPrevious = SetProcessStarter(
-      [&LCalls](const QString& AProgram, const QStringList& AArguments)
+      [&LCalls](const QString& AProgram, const QStringList& AArguments, const QString&)
       {
         LCalls << AProgram + u'|' + AArguments.join(u'|');
         return true;

@@ -241,7 +241,7 @@ TEST(CommandDispatcherTargets, OpenInBrowserHandsTheFullNameToTheBrowser)
   LForm.ActiveEditor()->Open(LFile, true);
   QStringList LStarted;
   const TProcessStarter LOld = SetProcessStarter(
-      [&](const QString& AProgram, const QStringList& AArguments)
+      [&](const QString& AProgram, const QStringList& AArguments, const QString&)
       {
         LStarted = QStringList{AProgram} + AArguments;
         return true;

@@ -227,7 +227,7 @@ protected:
     FFile = FDir.filePath(QStringLiteral("a\"; touch pwned; \".txt"));
     Touch(FFile);
     FPreviousStarter = SetProcessStarter(
-        [this](const QString& AProgram, const QStringList& AArguments)
+        [this](const QString& AProgram, const QStringList& AArguments, const QString&)
         {
           FStarts.append(QStringList{AProgram} + AArguments);
           return FStarterWorks;

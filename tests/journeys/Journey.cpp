@@ -245,7 +245,9 @@ QProcessEnvironment TJourneyRun::Environment() const
   // Nothing of the session the tests run in: a fresh home on the desk.
   QProcessEnvironment LEnvironment;
   const QString LHome = FRoot.filePath(QStringLiteral("home"));
-  LEnvironment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH", QStringLiteral("/usr/bin:/bin")));
+  const QString LPath = qEnvironmentVariable("PATH", QStringLiteral("/usr/bin:/bin"));
+  LEnvironment.insert(QStringLiteral("PATH"),
+                      FFakeTerminal ? FRoot.filePath(QStringLiteral("bin")) + u':' + LPath : LPath);
   LEnvironment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
   LEnvironment.insert(QStringLiteral("DISPLAY"), FDesk.Display());
   LEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -656,6 +658,24 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
       return false;
     }
     LFile.write(LWords.mid(2).join(u' ').toUtf8());
+    return true;
+  }
+  if (LVerb == u"fake-terminal")
+  {
+    // fake-terminal: the starts that follow find an x-terminal-emulator that
+    // writes its folder and then its arguments, a line each, into the
+    // working folder's terminal.log.
+    QDir().mkpath(FRoot.filePath(QStringLiteral("bin")));
+    QFile LScript(FRoot.filePath(QStringLiteral("bin/x-terminal-emulator")));
+    if (!LScript.open(QIODevice::WriteOnly))
+    {
+      AError = QStringLiteral("cannot write ") + LScript.fileName();
+      return false;
+    }
+    LScript.write("#!/bin/sh\n{ printf '%s\\n' \"$PWD\"; for a; do printf '%s\\n' \"$a\"; done; } > '" +
+                  Path(QStringLiteral("terminal.log")).toUtf8() + "'\n");
+    LScript.setPermissions(LScript.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    FFakeTerminal = true;
     return true;
   }
   if (LVerb == u"speech-engine")

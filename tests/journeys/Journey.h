@@ -81,4 +81,6 @@ private:
   QHash<QString, QImage> FKeptScreens;
   // The tests' speech engine is on the program's plugin path.
   bool FSpeechEngine = false;
+  // The starts that follow find the fake terminal of the desk's bin folder.
+  bool FFakeTerminal = false;
 };

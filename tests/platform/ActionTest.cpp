@@ -86,7 +86,7 @@ TEST(ProcessStarterTest, AReplacedStarterSeesEveryStartAndTheDefaultComesBack)
 {
   QStringList LSeen;
   const TProcessStarter LPrevious = SetProcessStarter(
-      [&](const QString& AProgram, const QStringList& AArguments)
+      [&](const QString& AProgram, const QStringList& AArguments, const QString&)
       {
         LSeen << AProgram << AArguments;
         return true;

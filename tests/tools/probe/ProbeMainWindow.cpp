@@ -1,6 +1,7 @@
 // probe main-window: the program's main window, driven step by step, closed,
 // asked for the end of the session or ended by a signal.
 
+#include "Action.h"
 #include "FileDialog.h"
 #include "MessageDialog.h"
 #include "ModalRunner.h"
@@ -85,6 +86,8 @@ const char* const CUsage =
     "       mouse:move*N zoomslider:N (a drag of the zoom slider) minimize\n"
     "       sftp (the active tab as opened from a server)\n"
     "       wait:search (until no find in files runs) openhit:N (hit N of the active result tab, opened)\n"
+    "       tool:NAME item:MENU:N (item N of a menu, from 0) wait:tools (until no tool writes into its tab)\n"
+    "       wait:output:TEXT (until the active output tab holds TEXT)\n"
     "--inputs A,B,...: the answers of input questions in turn (printed as: ask input CAPTION<TAB>PROPOSED)\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
@@ -446,6 +449,63 @@ int RunMainWindowProbe(const QStringList& AArguments)
       if (!LFound)
         ProbeOut(QStringLiteral("no hit %1\n").arg(LValue));
       QCoreApplication::processEvents();
+    }
+    else if (LName == QLatin1String("wait") && LValue.startsWith(QLatin1String("output:")))
+    {
+      // wait:output:TEXT: until the active output tab's text holds TEXT (two minutes at most).
+      const QString LWanted = LValue.mid(7);
+      const auto LHolds = [&]
+      {
+        const TOutput::TOutputTabSheet* LTab = LForm.Output() ? LForm.Output()->ActiveOutputTab() : nullptr;
+        return LTab && LTab->Velloc() && LTab->Velloc()->Text().contains(LWanted);
+      };
+      QElapsedTimer LWaited;
+      LWaited.start();
+      while (!LHolds() && LWaited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      if (!LHolds())
+        ProbeOut(QStringLiteral("no output %1\n").arg(LWanted));
+    }
+    else if (LName == QLatin1String("tool") || LName == QLatin1String("item") ||
+             (LName == QLatin1String("wait") && LValue == QLatin1String("tools")))
+    {
+      // tool:NAME runs the tool of that name, item:MENU:N clicks item N (from
+      // 0, dividers not counted) of a menu, wait:tools waits until no tool
+      // writes into the output panel (two minutes at most).
+      QAction* LChosen = nullptr;
+      if (LName == QLatin1String("tool"))
+        for (int32_t LIndex = 0; LIndex < LForm.ActionList.Count() && !LChosen; ++LIndex)
+          if (QAction* LAction = LForm.ActionList.Action(LIndex);
+              LAction && ActionTag(LAction) == 888 && LAction->data().toString() == LValue)
+            LChosen = LAction;
+      if (LName == QLatin1String("item"))
+      {
+        const QMenu* LMenu = LForm.findChild<QMenu*>(LValue.section(u':', 0, 0));
+        int32_t LWanted = LValue.section(u':', 1).toInt();
+        for (QAction* LAction : LMenu ? LMenu->actions() : QList<QAction*>())
+          if (!LAction->isSeparator() && LAction->isVisible() && LWanted-- == 0)
+            LChosen = LAction;
+      }
+      if (LName == QLatin1String("wait"))
+      {
+        QElapsedTimer LWaited;
+        LWaited.start();
+        while (LForm.ToolsRunning() && LWaited.elapsed() < 120000)
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        RunPendingEvents();
+        if (LForm.ToolsRunning())
+          ProbeOut(QStringLiteral("tools still running\n"));
+      }
+      else if (!LChosen)
+      {
+        ProbeError(QStringLiteral("no %1 \"%2\"\n").arg(LName, LValue));
+        return 1;
+      }
+      else if (LChosen->isEnabled())
+        LChosen->trigger();
+      else
+        ProbeOut(QStringLiteral("disabled %1\n").arg(LValue));
+      RunPendingEvents();
     }
     else if (LName == QLatin1String("action"))
     {
