@@ -69,15 +69,6 @@ bool IsDeniedType(TMyFileType AType)
   return AType == TMyFileType::ftDirectoryAccessDenied || AType == TMyFileType::ftFileAccessDenied;
 }
 
-// The characters a name typed into the rename editor must not hold.
-bool IsInvalidFileName(const QString& AName)
-{
-  static const QString CRefused = QStringLiteral("\\*?/=\"<>|:,;+^");
-  if (AName.isEmpty())
-    return true;
-  return std::any_of(AName.begin(), AName.end(), [](QChar C) { return CRefused.contains(C); });
-}
-
 // Moves without ever replacing an existing entry: the kernel refuses it
 // where it can, else the target is looked at first.
 bool RenameNoReplace(const QString& AOld, const QString& ANew)
@@ -95,6 +86,14 @@ bool RenameNoReplace(const QString& AOld, const QString& ANew)
 }
 
 } // namespace
+
+bool IsInvalidFileName(const QString& AName)
+{
+  static const QString CRefused = QStringLiteral("\\*?/=\"<>|:,;+^");
+  if (AName.isEmpty())
+    return true;
+  return std::any_of(AName.begin(), AName.end(), [](QChar C) { return CRefused.contains(C); });
+}
 
 void SetFileTreeAccessCheck(TFileAccessCheck ACheck)
 {
@@ -473,12 +472,15 @@ void TFileTreeModel::Renamed(const QModelIndex& AIndex, const QString& AName)
 
 // TEditLink
 
-TEditLink::TEditLink(TMyFileTreeView* ATree) : QStyledItemDelegate(ATree), FTree(ATree) {}
+TEditLink::TEditLink(QTreeView* ATree, TNameOf ANameOf, TRename ARename)
+    : QStyledItemDelegate(ATree), FTree(ATree), FNameOf(std::move(ANameOf)), FRename(std::move(ARename))
+{
+}
 
 QWidget* TEditLink::createEditor(QWidget* AParent, const QStyleOptionViewItem&, const QModelIndex& AIndex) const
 {
-  const TMyFileTreeNodeRecord* R = FTree->FModel->Record(AIndex);
-  if (!R || (R->FileType != TMyFileType::ftDirectory && R->FileType != TMyFileType::ftFile))
+  QString LName;
+  if (!FNameOf(AIndex, LName))
     return nullptr;
   auto* LEdit = new TMyEdit(AParent);
   LEdit->setObjectName(QStringLiteral("EditLink"));
@@ -491,9 +493,9 @@ QWidget* TEditLink::createEditor(QWidget* AParent, const QStyleOptionViewItem&, 
 
 void TEditLink::setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const
 {
-  if (auto* LEdit = qobject_cast<TMyEdit*>(AEditor))
-    if (const TMyFileTreeNodeRecord* R = FTree->FModel->Record(AIndex))
-      LEdit->setText(R->Filename);
+  QString LName;
+  if (auto* LEdit = qobject_cast<TMyEdit*>(AEditor); LEdit && FNameOf(AIndex, LName))
+    LEdit->setText(LName);
 }
 
 void TEditLink::setModelData(QWidget* AEditor, QAbstractItemModel*, const QModelIndex& AIndex) const
@@ -506,7 +508,16 @@ void TEditLink::setModelData(QWidget* AEditor, QAbstractItemModel*, const QModel
     return;
   LEdit->setProperty("Ended", true);
   const QString LName = LEdit->text().left(254);
-  FTree->RenameNode(AIndex, LName);
+  FRename(AIndex, LName);
+}
+
+void TEditLink::Cancel()
+{
+  if (FEdit)
+  {
+    FEdit->setProperty("Ended", true);
+    Q_EMIT closeEditor(FEdit, QAbstractItemDelegate::RevertModelCache);
+  }
 }
 
 void TEditLink::updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOption,
@@ -536,7 +547,18 @@ void TEditLink::Paste()
 // TMyFileTreeView
 
 TMyFileTreeView::TMyFileTreeView(QWidget* AParent)
-    : QTreeView(AParent), FModel(new TFileTreeModel(this)), FEditLink(new TEditLink(this))
+    : QTreeView(AParent), FModel(new TFileTreeModel(this)),
+      FEditLink(new TEditLink(
+          this,
+          [this](const QModelIndex& AIndex, QString& AName)
+          {
+            const TMyFileTreeNodeRecord* R = FModel->Record(AIndex);
+            if (!R || (R->FileType != TMyFileType::ftDirectory && R->FileType != TMyFileType::ftFile))
+              return false;
+            AName = R->Filename;
+            return true;
+          },
+          [this](const QModelIndex& AIndex, const QString& AName) { RenameNode(AIndex, AName); }))
 {
   setObjectName(QStringLiteral("FileTreeView"));
   setModel(FModel);
@@ -746,11 +768,7 @@ void TMyFileTreeView::RenameSelectedNode()
 
 void TMyFileTreeView::CancelEdit()
 {
-  if (TMyEdit* LEdit = FEditLink->Edit())
-  {
-    LEdit->setProperty("Ended", true);
-    closeEditor(LEdit, QAbstractItemDelegate::RevertModelCache);
-  }
+  FEditLink->Cancel();
 }
 
 bool TMyFileTreeView::IsEditing() const

@@ -66,6 +66,10 @@ private:
   std::shared_ptr<QCollator> FCollator;
 };
 
+// An empty name, or one holding any of the fourteen characters a name typed
+// into a tree's rename editor must not hold.
+bool IsInvalidFileName(const QString& AName);
+
 class TMyFileTreeView;
 class TMyDriveComboBox;
 class TMyFileTypeComboBox;
@@ -112,13 +116,17 @@ private:
   mutable QHash<int32_t, QIcon> FSaturatedIcons;
 };
 
-// In-place renaming of a file or folder of the tree.
+// In-place renaming of a file or folder of a tree: ANameOf gives the name of
+// an entry that may be renamed (false for none), ARename renames it once the
+// edit ends.
 class TEditLink : public QStyledItemDelegate
 {
   Q_OBJECT
 
 public:
-  explicit TEditLink(TMyFileTreeView* ATree);
+  using TNameOf = std::function<bool(const QModelIndex& AIndex, QString& AName)>;
+  using TRename = std::function<void(const QModelIndex& AIndex, const QString& ANewName)>;
+  TEditLink(QTreeView* ATree, TNameOf ANameOf, TRename ARename);
 
   QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
                         const QModelIndex& AIndex) const override;
@@ -131,9 +139,13 @@ public:
   void Copy();
   void Cut();
   void Paste();
+  // The open editor closed without a rename.
+  void Cancel();
 
 private:
-  TMyFileTreeView* FTree;
+  QTreeView* FTree;
+  TNameOf FNameOf;
+  TRename FRename;
   mutable QPointer<TMyEdit> FEdit;
 };
 
@@ -215,7 +227,6 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
 
 private:
-  friend class TEditLink;
   friend class TFileTreeModel;
   QString TopFolder() const;
   bool Walk(const QString& APath, bool ALastNodeExpanded);

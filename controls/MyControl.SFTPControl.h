@@ -4,7 +4,9 @@
 #include "MyControl.FileControl.h"
 
 #include <QAbstractItemModel>
+#include <QBuffer>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,8 @@ public:
   bool canFetchMore(const QModelIndex& AParent) const override;
   void fetchMore(const QModelIndex& AParent) override;
   QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+  // Folders and files are renamed in place.
+  Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
   void Clear();
   // The entries of the client's working folder as the children of AParent.
@@ -78,7 +82,18 @@ public:
   void DeleteSelectedNode();
   void MakeDirectory(const QString& AName);
   void DownloadToFile(const QString& ASourceFilename, const QString& ADestinationFilename);
+  // The selected file's bytes in a new buffer; null for a folder or no
+  // selection. Failures raise ESftpError.
+  std::unique_ptr<QBuffer> DownloadSelectedFileToStream();
   void UploadFromFile(const QString& ASourceFilename, const QString& ADestinationFilename);
+  // The device stored as the remote file, its time set to ATimeStamp.
+  void UploadFromStream(const QString& AFilename, const QDateTime& ATimeStamp, QIODevice& AStream);
+  // In-place renaming of the selected entry, moved on the server once the
+  // name is confirmed.
+  void RenameSelectedNode();
+  void CancelEdit();
+  bool IsEditing() const;
+  TEditLink* EditLink() const { return FEditLink; }
   bool IsSelectedDirectory() const;
   QString SelectedPath() const;
   QString SelectedFile() const;
@@ -101,13 +116,29 @@ public:
     int32_t Depth = 0;
     TMyFileType FileType = TMyFileType::ftNone;
     QString FilePath;
+    // On the screen; empty while scrolled out of sight or hidden.
+    QRect Rect;
   };
   std::vector<TRow> ShownRows() const;
 
+  std::function<void(QObject* ASender)> OnClick;
+  std::function<void(QObject* ASender)> OnDblClick;
+  // Enter (13) and the other typed characters; a handler sets the key 0 to
+  // swallow it.
+  std::function<void(QObject* ASender, QChar& AKey)> OnKeyPress;
+
+protected:
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+
 private:
   friend class TSFTPTreeModel;
+  void RenameNode(const QModelIndex& AIndex, const QString& ANewName);
+
   TSftpClient* FClient;
   TSFTPTreeModel* FModel;
+  TEditLink* FEditLink;
   QString FRootDirectory;
   QString FPrivateKeyFile;
   bool FSavePassword = false;
