@@ -217,17 +217,25 @@ TEST_F(SftpClient, FilesGoUpAndComeBackWholeAndFolderOperationsWork)
   ASSERT_TRUE(LKeptFile.open(QIODevice::WriteOnly));
   LKeptFile.write("kept bytes");
   LKeptFile.close();
-  const TProbeRun LRun = Server.Probe(
-      Server.Key(),
-      {"connect", "put:" + LLicence + ":" + R + "/GPL-3", "put:" + LLocal + ":" + R + "/random.bin", "ls:" + R,
-       "get:" + R + "/GPL-3:" + Server.Path("GPL-3.back"), "get:" + R + "/random.bin:" + Server.Path("random.back"),
-       "mkdir:" + R + "/sub", "mv:" + R + "/GPL-3:" + R + "/sub/GPL-3", "rmdir:" + R + "/sub",
-       "rm:" + R + "/random.bin", "get:" + R + "/missing:" + LKept});
+  QFile LOver(R + "/over.bin");
+  ASSERT_TRUE(LOver.open(QIODevice::WriteOnly));
+  LOver.write("old bytes");
+  LOver.close();
+  const TProbeRun LRun =
+      Server.Probe(Server.Key(), {"connect", "put:" + LLicence + ":" + R + "/GPL-3",
+                                  "put:" + LLocal + ":" + R + "/random.bin", "put:" + LLocal + ":" + R + "/over.bin",
+                                  "ls:" + R, "get:" + R + "/GPL-3:" + Server.Path("GPL-3.back"),
+                                  "get:" + R + "/random.bin:" + Server.Path("random.back"), "mkdir:" + R + "/sub",
+                                  "mv:" + R + "/GPL-3:" + R + "/sub/GPL-3", "rmdir:" + R + "/sub",
+                                  "rm:" + R + "/random.bin", "get:" + R + "/missing:" + LKept});
   const QStringList LLines = LRun.Lines();
   EXPECT_TRUE(LLines.contains("entry\tGPL-3\t" + QString::number(QFileInfo(LLicence).size()) + "\tfile"));
   EXPECT_TRUE(LLines.contains("entry\trandom.bin\t5242880\tfile"));
   EXPECT_EQ(ReadAll(Server.Path("GPL-3.back")), ReadAll(LLicence));
   EXPECT_EQ(ReadAll(Server.Path("random.back")), LRandom);
+  // Over an existing file: replaced whole, nothing left beside it.
+  EXPECT_EQ(ReadAll(R + "/over.bin"), LRandom);
+  EXPECT_EQ(QDir(R).entryList({"over.bin*"}, QDir::Files), QStringList{"over.bin"});
   EXPECT_TRUE(LLines.contains("ok mkdir:" + R + "/sub"));
   EXPECT_TRUE(QFileInfo::exists(R + "/sub/GPL-3"));
   // A folder that is not empty stays.
