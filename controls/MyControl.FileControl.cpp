@@ -544,25 +544,75 @@ void TEditLink::Paste()
     FEdit->paste();
 }
 
+// TMyTreeView
+
+void TMyTreeView::SetEditLink(TEditLink* AEditLink)
+{
+  FEditLink = AEditLink;
+  setItemDelegate(AEditLink);
+}
+
+void TMyTreeView::RenameSelectedNode()
+{
+  const QModelIndex LIndex = currentIndex();
+  if (LIndex.isValid())
+    edit(LIndex);
+}
+
+void TMyTreeView::CancelEdit()
+{
+  if (FEditLink)
+    FEditLink->Cancel();
+}
+
+bool TMyTreeView::IsEditing() const
+{
+  return state() == QAbstractItemView::EditingState;
+}
+
+void TMyTreeView::keyPressEvent(QKeyEvent* AEvent)
+{
+  if (OnKeyPress && !AEvent->text().isEmpty() && state() != QAbstractItemView::EditingState)
+  {
+    QChar LKey = (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) ? QChar(13) : AEvent->text().at(0);
+    OnKeyPress(this, LKey);
+    if (LKey.isNull())
+      return;
+  }
+  QTreeView::keyPressEvent(AEvent);
+}
+
+void TMyTreeView::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+  QTreeView::mouseReleaseEvent(AEvent);
+  if (OnClick)
+    OnClick(this);
+}
+
+void TMyTreeView::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+  QTreeView::mouseDoubleClickEvent(AEvent);
+  if (OnDblClick)
+    OnDblClick(this);
+}
+
 // TMyFileTreeView
 
-TMyFileTreeView::TMyFileTreeView(QWidget* AParent)
-    : QTreeView(AParent), FModel(new TFileTreeModel(this)),
-      FEditLink(new TEditLink(
-          this,
-          [this](const QModelIndex& AIndex, QString& AName)
-          {
-            const TMyFileTreeNodeRecord* R = FModel->Record(AIndex);
-            if (!R || (R->FileType != TMyFileType::ftDirectory && R->FileType != TMyFileType::ftFile))
-              return false;
-            AName = R->Filename;
-            return true;
-          },
-          [this](const QModelIndex& AIndex, const QString& AName) { RenameNode(AIndex, AName); }))
+TMyFileTreeView::TMyFileTreeView(QWidget* AParent) : TMyTreeView(AParent), FModel(new TFileTreeModel(this))
 {
+  SetEditLink(new TEditLink(
+      this,
+      [this](const QModelIndex& AIndex, QString& AName)
+      {
+        const TMyFileTreeNodeRecord* R = FModel->Record(AIndex);
+        if (!R || (R->FileType != TMyFileType::ftDirectory && R->FileType != TMyFileType::ftFile))
+          return false;
+        AName = R->Filename;
+        return true;
+      },
+      [this](const QModelIndex& AIndex, const QString& AName) { RenameNode(AIndex, AName); }));
   setObjectName(QStringLiteral("FileTreeView"));
   setModel(FModel);
-  setItemDelegate(FEditLink);
   setHeaderHidden(true);
   setUniformRowHeights(true);
   setIndentation(16);
@@ -759,23 +809,6 @@ bool TMyFileTreeView::IsSelectedDirectory() const
   return R && R->FileType == TMyFileType::ftDirectory;
 }
 
-void TMyFileTreeView::RenameSelectedNode()
-{
-  const QModelIndex LIndex = currentIndex();
-  if (LIndex.isValid())
-    edit(LIndex);
-}
-
-void TMyFileTreeView::CancelEdit()
-{
-  FEditLink->Cancel();
-}
-
-bool TMyFileTreeView::IsEditing() const
-{
-  return state() == QAbstractItemView::EditingState;
-}
-
 void TMyFileTreeView::DeleteSelectedNode()
 {
   const QModelIndexList LSelected = selectionModel()->selectedIndexes();
@@ -870,32 +903,6 @@ std::vector<TFileTreeRow> TMyFileTreeView::ShownRows() const
   };
   LAdd(QModelIndex(), 0);
   return LRows;
-}
-
-void TMyFileTreeView::keyPressEvent(QKeyEvent* AEvent)
-{
-  if (OnKeyPress && !AEvent->text().isEmpty() && state() != QAbstractItemView::EditingState)
-  {
-    QChar LKey = (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) ? QChar(13) : AEvent->text().at(0);
-    OnKeyPress(this, LKey);
-    if (LKey.isNull())
-      return;
-  }
-  QTreeView::keyPressEvent(AEvent);
-}
-
-void TMyFileTreeView::mouseReleaseEvent(QMouseEvent* AEvent)
-{
-  QTreeView::mouseReleaseEvent(AEvent);
-  if (OnClick)
-    OnClick(this);
-}
-
-void TMyFileTreeView::mouseDoubleClickEvent(QMouseEvent* AEvent)
-{
-  QTreeView::mouseDoubleClickEvent(AEvent);
-  if (OnDblClick)
-    OnDblClick(this);
 }
 
 // TMyDriveComboBox

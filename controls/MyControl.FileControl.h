@@ -157,7 +157,38 @@ struct TFileTreeRow
   TMyFileType FileType = TMyFileType::ftNone;
 };
 
-class TMyFileTreeView : public QTreeView
+// What the local and the remote trees share: the click, double-click and
+// key events the directory panel binds, and in-place renaming.
+class TMyTreeView : public QTreeView
+{
+  Q_OBJECT
+
+public:
+  using QTreeView::QTreeView;
+
+  void RenameSelectedNode();
+  void CancelEdit();
+  bool IsEditing() const;
+  TEditLink* EditLink() const { return FEditLink; }
+
+  std::function<void(QObject* ASender)> OnClick;
+  std::function<void(QObject* ASender)> OnDblClick;
+  // Enter (13) and the other typed characters; a handler sets the key 0 to
+  // swallow it.
+  std::function<void(QObject* ASender, QChar& AKey)> OnKeyPress;
+
+protected:
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  // The tree's delegate, set once by the tree.
+  void SetEditLink(TEditLink* AEditLink);
+
+private:
+  TEditLink* FEditLink = nullptr;
+};
+
+class TMyFileTreeView : public TMyTreeView
 {
   Q_OBJECT
 
@@ -180,9 +211,6 @@ public:
   bool IsSelectedDirectory() const;
   // The record of the current row, or null.
   TMyFileTreeNodeRecord* SelectedRecord() const;
-  void RenameSelectedNode();
-  void CancelEdit();
-  bool IsEditing() const;
   void DeleteSelectedNode();
   // The node of AName (exact, else equal but for case) among the top level,
   // selected, expanded and scrolled to.
@@ -207,24 +235,12 @@ public:
   void SetFileTypeComboBox(TMyFileTypeComboBox* ABox) { FFileTypeComboBox = ABox; }
   // The access check of this tree (the process-wide one when empty).
   TFileAccessCheck AccessCheck;
-  TEditLink* EditLink() const { return FEditLink; }
   TFileTreeModel* FileModel() const { return FModel; }
 
   // The drive box chose a drive.
   void DriveChanged(const QString& ADrive);
   // The rows shown now, top to bottom.
   std::vector<TFileTreeRow> ShownRows() const;
-
-  std::function<void(QObject* ASender)> OnClick;
-  std::function<void(QObject* ASender)> OnDblClick;
-  // Enter (13) and the other typed characters; a handler sets the key 0 to
-  // swallow it.
-  std::function<void(QObject* ASender, QChar& AKey)> OnKeyPress;
-
-protected:
-  void keyPressEvent(QKeyEvent* AEvent) override;
-  void mouseReleaseEvent(QMouseEvent* AEvent) override;
-  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
 
 private:
   friend class TFileTreeModel;
@@ -236,7 +252,6 @@ private:
   void RenameNode(const QModelIndex& AIndex, const QString& ANewName);
 
   TFileTreeModel* FModel;
-  TEditLink* FEditLink;
   QString FRootDirectory;
   QString FDrive;
   bool FExcludeOtherBranches = false;

@@ -6,7 +6,6 @@
 #include "RaRuraru.Utils.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -223,22 +222,22 @@ void TSFTPTreeModel::RemoveRow(const QModelIndex& AIndex)
 // TMySFTPTreeView
 
 TMySFTPTreeView::TMySFTPTreeView(bool AVerbose, QWidget* AParent)
-    : QTreeView(AParent), FClient(new TSftpClient(AVerbose, this)), FModel(new TSFTPTreeModel(this)),
-      FEditLink(new TEditLink(
-          this,
-          [this](const QModelIndex& AIndex, QString& AName)
-          {
-            const TMySFTPTreeNodeRecord* R = FModel->Record(AIndex);
-            if (!R)
-              return false;
-            AName = R->Filename;
-            return true;
-          },
-          [this](const QModelIndex& AIndex, const QString& AName) { RenameNode(AIndex, AName); }))
+    : TMyTreeView(AParent), FClient(new TSftpClient(AVerbose, this)), FModel(new TSFTPTreeModel(this))
 {
+  // Renamed in place; the name is moved on the server once confirmed.
+  SetEditLink(new TEditLink(
+      this,
+      [this](const QModelIndex& AIndex, QString& AName)
+      {
+        const TMySFTPTreeNodeRecord* R = FModel->Record(AIndex);
+        if (!R)
+          return false;
+        AName = R->Filename;
+        return true;
+      },
+      [this](const QModelIndex& AIndex, const QString& AName) { RenameNode(AIndex, AName); }));
   setObjectName(QStringLiteral("SFTPTreeView"));
   setModel(FModel);
-  setItemDelegate(FEditLink);
   setHeaderHidden(true);
   setUniformRowHeights(true);
   setIndentation(16);
@@ -399,23 +398,6 @@ void TMySFTPTreeView::UploadFromStream(const QString& AFilename, const QDateTime
   FClient->SetModifiedDate(LRemote, ATimeStamp);
 }
 
-void TMySFTPTreeView::RenameSelectedNode()
-{
-  const QModelIndex LIndex = currentIndex();
-  if (LIndex.isValid())
-    edit(LIndex);
-}
-
-void TMySFTPTreeView::CancelEdit()
-{
-  FEditLink->Cancel();
-}
-
-bool TMySFTPTreeView::IsEditing() const
-{
-  return state() == QAbstractItemView::EditingState;
-}
-
 void TMySFTPTreeView::RenameNode(const QModelIndex& AIndex, const QString& ANewName)
 {
   TMySFTPTreeNodeRecord* R = FModel->Record(AIndex);
@@ -458,32 +440,6 @@ void TMySFTPTreeView::RenameNode(const QModelIndex& AIndex, const QString& ANewN
     FModel->fetchMore(AIndex);
     expand(AIndex);
   }
-}
-
-void TMySFTPTreeView::keyPressEvent(QKeyEvent* AEvent)
-{
-  if (OnKeyPress && !AEvent->text().isEmpty() && state() != QAbstractItemView::EditingState)
-  {
-    QChar LKey = (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) ? QChar(13) : AEvent->text().at(0);
-    OnKeyPress(this, LKey);
-    if (LKey.isNull())
-      return;
-  }
-  QTreeView::keyPressEvent(AEvent);
-}
-
-void TMySFTPTreeView::mouseReleaseEvent(QMouseEvent* AEvent)
-{
-  QTreeView::mouseReleaseEvent(AEvent);
-  if (OnClick)
-    OnClick(this);
-}
-
-void TMySFTPTreeView::mouseDoubleClickEvent(QMouseEvent* AEvent)
-{
-  QTreeView::mouseDoubleClickEvent(AEvent);
-  if (OnDblClick)
-    OnDblClick(this);
 }
 
 QModelIndex TMySFTPTreeView::FindPath(const QString& APath)

@@ -65,7 +65,7 @@ private:
 
 // A server's folders and files, listed as they expand, with the remote file
 // operations of an SFTP tab.
-class TMySFTPTreeView : public QTreeView
+class TMySFTPTreeView : public TMyTreeView
 {
   Q_OBJECT
 
@@ -88,12 +88,6 @@ public:
   void UploadFromFile(const QString& ASourceFilename, const QString& ADestinationFilename);
   // The device stored as the remote file, its time set to ATimeStamp.
   void UploadFromStream(const QString& AFilename, const QDateTime& ATimeStamp, QIODevice& AStream);
-  // In-place renaming of the selected entry, moved on the server once the
-  // name is confirmed.
-  void RenameSelectedNode();
-  void CancelEdit();
-  bool IsEditing() const;
-  TEditLink* EditLink() const { return FEditLink; }
   bool IsSelectedDirectory() const;
   QString SelectedPath() const;
   QString SelectedFile() const;
@@ -121,24 +115,12 @@ public:
   };
   std::vector<TRow> ShownRows() const;
 
-  std::function<void(QObject* ASender)> OnClick;
-  std::function<void(QObject* ASender)> OnDblClick;
-  // Enter (13) and the other typed characters; a handler sets the key 0 to
-  // swallow it.
-  std::function<void(QObject* ASender, QChar& AKey)> OnKeyPress;
-
-protected:
-  void keyPressEvent(QKeyEvent* AEvent) override;
-  void mouseReleaseEvent(QMouseEvent* AEvent) override;
-  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
-
 private:
   friend class TSFTPTreeModel;
   void RenameNode(const QModelIndex& AIndex, const QString& ANewName);
 
   TSftpClient* FClient;
   TSFTPTreeModel* FModel;
-  TEditLink* FEditLink;
   QString FRootDirectory;
   QString FPrivateKeyFile;
   bool FSavePassword = false;

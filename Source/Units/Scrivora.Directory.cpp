@@ -349,22 +349,7 @@ void TDirectory::OpenSFTPDirectory(const QString& ATabName, const QString& AServ
   auto* LTree = new TMySFTPTreeView(AShowOutput, LSheet->Panel);
   LSheet->SFTPTreeView = LTree;
   LTree->setIndentation(OptionsContainer().DirIndent());
-  BindTree(LTree);
-  LTree->OnClick = [this](QObject* ASender)
-  {
-    if (OnFileTreeViewClick)
-      OnFileTreeViewClick(ASender);
-  };
-  LTree->OnDblClick = [this](QObject* ASender)
-  {
-    if (OnSFTPTreeViewDblClick)
-      OnSFTPTreeViewDblClick(ASender);
-  };
-  LTree->OnKeyPress = [this](QObject* ASender, QChar& AKey)
-  {
-    if (AKey == QChar(13) && OnSFTPTreeViewDblClick)
-      OnSFTPTreeViewDblClick(ASender);
-  };
+  BindTree(LTree, &TDirectory::OnSFTPTreeViewDblClick);
   LSheet->FLayout->addWidget(LTree, 1);
   ApplyTabSheetOptions(LSheet);
   LSheet->Panel->show();
@@ -493,8 +478,24 @@ void TDirectory::BuildTabPanel(TDirectoryTabSheet* ASheet)
   LLayout->addWidget(ASheet->PanelHighlight);
 }
 
-void TDirectory::BindTree(QAbstractItemView* ATree)
+void TDirectory::BindTree(TMyTreeView* ATree, TNotifyEvent TDirectory::*AOpen)
 {
+  // A click tells the panel's owner; a double click and Enter open.
+  ATree->OnClick = [this](QObject* ASender)
+  {
+    if (OnFileTreeViewClick)
+      OnFileTreeViewClick(ASender);
+  };
+  ATree->OnDblClick = [this, AOpen](QObject* ASender)
+  {
+    if (this->*AOpen)
+      (this->*AOpen)(ASender);
+  };
+  ATree->OnKeyPress = [this, AOpen](QObject* ASender, QChar& AKey)
+  {
+    if (AKey == QChar(13) && this->*AOpen)
+      (this->*AOpen)(ASender);
+  };
   if (!PopupMenu)
     return;
   ATree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -592,22 +593,7 @@ void TDirectory::OpenDirectory(const QString& ATabName, const QString& ARootDire
   auto* LTree = new TMyFileTreeView(LSheet->Panel);
   LSheet->FileTreeView = LTree;
   LTree->setIndentation(LOptions.DirIndent());
-  BindTree(LTree);
-  LTree->OnClick = [this](QObject* ASender)
-  {
-    if (OnFileTreeViewClick)
-      OnFileTreeViewClick(ASender);
-  };
-  LTree->OnDblClick = [this](QObject* ASender)
-  {
-    if (OnFileTreeViewDblClick)
-      OnFileTreeViewDblClick(ASender);
-  };
-  LTree->OnKeyPress = [this](QObject* ASender, QChar& AKey)
-  {
-    if (AKey == QChar(13) && OnFileTreeViewDblClick)
-      OnFileTreeViewDblClick(ASender);
-  };
+  BindTree(LTree, &TDirectory::OnFileTreeViewDblClick);
   LLayout->addWidget(LTree, 1);
   LSheet->DriveComboBox = new TMyDriveComboBox(LSheet->Panel);
   LSheet->DriveComboBox->SetFileTreeView(LTree);

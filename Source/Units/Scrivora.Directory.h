@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QAbstractItemView;
 class QBuffer;
 class QIODevice;
 class QMenu;
@@ -20,6 +19,7 @@ class TMyFileTreeView;
 class TMyFileTypeComboBox;
 class TMyPanel;
 class TMySFTPTreeView;
+class TMyTreeView;
 class TVelloc;
 
 // One tab of the directory panel: a local folder tree with its drive and
@@ -148,7 +148,8 @@ private:
   void ApplyTabSheetOptions(TDirectoryTabSheet* ASheet);
   // The content panel and its highlight strip of a new tab.
   void BuildTabPanel(TDirectoryTabSheet* ASheet);
-  void BindTree(QAbstractItemView* ATree);
+  // The popup menu, the click, and AOpen on a double click or Enter.
+  void BindTree(TMyTreeView* ATree, TNotifyEvent TDirectory::*AOpen);
 
   TMyPageControl* FPageControl;
   QObject* FSkinProvider;
