@@ -391,8 +391,8 @@ void TSftpClient::UploadFromDevice(QIODevice& ADevice, const QByteArray& ARemote
 {
   if (!Connected())
     throw ESftpError(QStringLiteral("not connected"));
-  // Over an existing file: written beside it, then renamed over it in one step.
-  const bool LReplace = Exists(ARemote) && sftp_extension_supported(FSession->Sftp, "posix-rename@openssh.com", "1");
+  // Over an existing file: written beside it whole, then put in its place.
+  const bool LReplace = Exists(ARemote);
   const QByteArray LTarget = LReplace ? ARemote + ".part" : ARemote;
   sftp_file LFile = sftp_open(FSession->Sftp, LTarget.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!LFile)
@@ -412,11 +412,29 @@ void TSftpClient::UploadFromDevice(QIODevice& ADevice, const QByteArray& ARemote
       sftp_unlink(FSession->Sftp, LTarget.constData());
     Fail(QStringLiteral("the upload of %1 broke off").arg(QString::fromUtf8(ARemote)));
   }
-  if (LReplace && sftp_rename(FSession->Sftp, LTarget.constData(), ARemote.constData()) != SSH_OK)
+  if (LReplace)
+    PutInPlace(LTarget, ARemote);
+}
+
+void TSftpClient::PutInPlace(const QByteArray& ANew, const QByteArray& ARemote)
+{
+  // An SFTP version 3 rename (libssh's) never replaces a file, so the old one
+  // steps aside first and comes back when the new one cannot take its name.
+  QByteArray LOld = ARemote + ".old";
+  for (int LNumber = 2; Exists(LOld); ++LNumber)
+    LOld = ARemote + ".old" + QByteArray::number(LNumber);
+  if (sftp_rename(FSession->Sftp, ARemote.constData(), LOld.constData()) != SSH_OK)
   {
-    sftp_unlink(FSession->Sftp, LTarget.constData());
+    sftp_unlink(FSession->Sftp, ANew.constData());
     Fail(QStringLiteral("cannot replace %1").arg(QString::fromUtf8(ARemote)));
   }
+  if (sftp_rename(FSession->Sftp, ANew.constData(), ARemote.constData()) != SSH_OK)
+  {
+    sftp_rename(FSession->Sftp, LOld.constData(), ARemote.constData());
+    sftp_unlink(FSession->Sftp, ANew.constData());
+    Fail(QStringLiteral("cannot replace %1").arg(QString::fromUtf8(ARemote)));
+  }
+  sftp_unlink(FSession->Sftp, LOld.constData());
 }
 
 void TSftpClient::UploadFromFile(const QString& ALocal, const QByteArray& ARemote)

@@ -64,8 +64,7 @@ public:
   void DownloadToDevice(const QByteArray& ARemote, QIODevice& ADevice);
   // The local file is replaced only by a complete download.
   void DownloadToFile(const QByteArray& ARemote, const QString& ALocal);
-  // An existing remote file is replaced only by a complete upload where the
-  // server can rename over it.
+  // An existing remote file is replaced only by a complete upload.
   void UploadFromDevice(QIODevice& ADevice, const QByteArray& ARemote);
   void UploadFromFile(const QString& ALocal, const QByteArray& ARemote);
   void SetModifiedDate(const QByteArray& ARemote, const QDateTime& ATime);
@@ -94,6 +93,8 @@ private:
   void VerifyHostKey();
   void Authenticate();
   bool Exists(const QByteArray& APath);
+  // ANew (complete) takes ARemote's name; the old file stays on failure.
+  void PutInPlace(const QByteArray& ANew, const QByteArray& ARemote);
 
   bool FVerbose;
   QString FKeyFile;

@@ -69,15 +69,6 @@ bool IsDeniedType(TMyFileType AType)
   return AType == TMyFileType::ftDirectoryAccessDenied || AType == TMyFileType::ftFileAccessDenied;
 }
 
-// The characters a name typed into the rename editor must not hold.
-bool IsInvalidFileName(const QString& AName)
-{
-  static const QString CRefused = QStringLiteral("\\*?/=\"<>|:,;+^");
-  if (AName.isEmpty())
-    return true;
-  return std::any_of(AName.begin(), AName.end(), [](QChar C) { return CRefused.contains(C); });
-}
-
 // Moves without ever replacing an existing entry: the kernel refuses it
 // where it can, else the target is looked at first.
 bool RenameNoReplace(const QString& AOld, const QString& ANew)
@@ -95,6 +86,14 @@ bool RenameNoReplace(const QString& AOld, const QString& ANew)
 }
 
 } // namespace
+
+bool IsInvalidFileName(const QString& AName)
+{
+  static const QString CRefused = QStringLiteral("\\*?/=\"<>|:,;+^");
+  if (AName.isEmpty())
+    return true;
+  return std::any_of(AName.begin(), AName.end(), [](QChar C) { return CRefused.contains(C); });
+}
 
 void SetFileTreeAccessCheck(TFileAccessCheck ACheck)
 {
@@ -473,12 +472,15 @@ void TFileTreeModel::Renamed(const QModelIndex& AIndex, const QString& AName)
 
 // TEditLink
 
-TEditLink::TEditLink(TMyFileTreeView* ATree) : QStyledItemDelegate(ATree), FTree(ATree) {}
+TEditLink::TEditLink(QTreeView* ATree, TNameOf ANameOf, TRename ARename)
+    : QStyledItemDelegate(ATree), FTree(ATree), FNameOf(std::move(ANameOf)), FRename(std::move(ARename))
+{
+}
 
 QWidget* TEditLink::createEditor(QWidget* AParent, const QStyleOptionViewItem&, const QModelIndex& AIndex) const
 {
-  const TMyFileTreeNodeRecord* R = FTree->FModel->Record(AIndex);
-  if (!R || (R->FileType != TMyFileType::ftDirectory && R->FileType != TMyFileType::ftFile))
+  QString LName;
+  if (!FNameOf(AIndex, LName))
     return nullptr;
   auto* LEdit = new TMyEdit(AParent);
   LEdit->setObjectName(QStringLiteral("EditLink"));
@@ -491,9 +493,9 @@ QWidget* TEditLink::createEditor(QWidget* AParent, const QStyleOptionViewItem&, 
 
 void TEditLink::setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const
 {
-  if (auto* LEdit = qobject_cast<TMyEdit*>(AEditor))
-    if (const TMyFileTreeNodeRecord* R = FTree->FModel->Record(AIndex))
-      LEdit->setText(R->Filename);
+  QString LName;
+  if (auto* LEdit = qobject_cast<TMyEdit*>(AEditor); LEdit && FNameOf(AIndex, LName))
+    LEdit->setText(LName);
 }
 
 void TEditLink::setModelData(QWidget* AEditor, QAbstractItemModel*, const QModelIndex& AIndex) const
@@ -506,7 +508,16 @@ void TEditLink::setModelData(QWidget* AEditor, QAbstractItemModel*, const QModel
     return;
   LEdit->setProperty("Ended", true);
   const QString LName = LEdit->text().left(254);
-  FTree->RenameNode(AIndex, LName);
+  FRename(AIndex, LName);
+}
+
+void TEditLink::Cancel()
+{
+  if (FEdit)
+  {
+    FEdit->setProperty("Ended", true);
+    Q_EMIT closeEditor(FEdit, QAbstractItemDelegate::RevertModelCache);
+  }
 }
 
 void TEditLink::updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOption,
@@ -533,14 +544,75 @@ void TEditLink::Paste()
     FEdit->paste();
 }
 
+// TMyTreeView
+
+void TMyTreeView::SetEditLink(TEditLink* AEditLink)
+{
+  FEditLink = AEditLink;
+  setItemDelegate(AEditLink);
+}
+
+void TMyTreeView::RenameSelectedNode()
+{
+  const QModelIndex LIndex = currentIndex();
+  if (LIndex.isValid())
+    edit(LIndex);
+}
+
+void TMyTreeView::CancelEdit()
+{
+  if (FEditLink)
+    FEditLink->Cancel();
+}
+
+bool TMyTreeView::IsEditing() const
+{
+  return state() == QAbstractItemView::EditingState;
+}
+
+void TMyTreeView::keyPressEvent(QKeyEvent* AEvent)
+{
+  if (OnKeyPress && !AEvent->text().isEmpty() && state() != QAbstractItemView::EditingState)
+  {
+    QChar LKey = (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) ? QChar(13) : AEvent->text().at(0);
+    OnKeyPress(this, LKey);
+    if (LKey.isNull())
+      return;
+  }
+  QTreeView::keyPressEvent(AEvent);
+}
+
+void TMyTreeView::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+  QTreeView::mouseReleaseEvent(AEvent);
+  if (OnClick)
+    OnClick(this);
+}
+
+void TMyTreeView::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+  QTreeView::mouseDoubleClickEvent(AEvent);
+  if (OnDblClick)
+    OnDblClick(this);
+}
+
 // TMyFileTreeView
 
-TMyFileTreeView::TMyFileTreeView(QWidget* AParent)
-    : QTreeView(AParent), FModel(new TFileTreeModel(this)), FEditLink(new TEditLink(this))
+TMyFileTreeView::TMyFileTreeView(QWidget* AParent) : TMyTreeView(AParent), FModel(new TFileTreeModel(this))
 {
+  SetEditLink(new TEditLink(
+      this,
+      [this](const QModelIndex& AIndex, QString& AName)
+      {
+        const TMyFileTreeNodeRecord* R = FModel->Record(AIndex);
+        if (!R || (R->FileType != TMyFileType::ftDirectory && R->FileType != TMyFileType::ftFile))
+          return false;
+        AName = R->Filename;
+        return true;
+      },
+      [this](const QModelIndex& AIndex, const QString& AName) { RenameNode(AIndex, AName); }));
   setObjectName(QStringLiteral("FileTreeView"));
   setModel(FModel);
-  setItemDelegate(FEditLink);
   setHeaderHidden(true);
   setUniformRowHeights(true);
   setIndentation(16);
@@ -737,27 +809,6 @@ bool TMyFileTreeView::IsSelectedDirectory() const
   return R && R->FileType == TMyFileType::ftDirectory;
 }
 
-void TMyFileTreeView::RenameSelectedNode()
-{
-  const QModelIndex LIndex = currentIndex();
-  if (LIndex.isValid())
-    edit(LIndex);
-}
-
-void TMyFileTreeView::CancelEdit()
-{
-  if (TMyEdit* LEdit = FEditLink->Edit())
-  {
-    LEdit->setProperty("Ended", true);
-    closeEditor(LEdit, QAbstractItemDelegate::RevertModelCache);
-  }
-}
-
-bool TMyFileTreeView::IsEditing() const
-{
-  return state() == QAbstractItemView::EditingState;
-}
-
 void TMyFileTreeView::DeleteSelectedNode()
 {
   const QModelIndexList LSelected = selectionModel()->selectedIndexes();
@@ -852,32 +903,6 @@ std::vector<TFileTreeRow> TMyFileTreeView::ShownRows() const
   };
   LAdd(QModelIndex(), 0);
   return LRows;
-}
-
-void TMyFileTreeView::keyPressEvent(QKeyEvent* AEvent)
-{
-  if (OnKeyPress && !AEvent->text().isEmpty() && state() != QAbstractItemView::EditingState)
-  {
-    QChar LKey = (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) ? QChar(13) : AEvent->text().at(0);
-    OnKeyPress(this, LKey);
-    if (LKey.isNull())
-      return;
-  }
-  QTreeView::keyPressEvent(AEvent);
-}
-
-void TMyFileTreeView::mouseReleaseEvent(QMouseEvent* AEvent)
-{
-  QTreeView::mouseReleaseEvent(AEvent);
-  if (OnClick)
-    OnClick(this);
-}
-
-void TMyFileTreeView::mouseDoubleClickEvent(QMouseEvent* AEvent)
-{
-  QTreeView::mouseDoubleClickEvent(AEvent);
-  if (OnDblClick)
-    OnDblClick(this);
 }
 
 // TMyDriveComboBox

@@ -66,6 +66,10 @@ private:
   std::shared_ptr<QCollator> FCollator;
 };
 
+// An empty name, or one holding any of the fourteen characters a name typed
+// into a tree's rename editor must not hold.
+bool IsInvalidFileName(const QString& AName);
+
 class TMyFileTreeView;
 class TMyDriveComboBox;
 class TMyFileTypeComboBox;
@@ -112,13 +116,17 @@ private:
   mutable QHash<int32_t, QIcon> FSaturatedIcons;
 };
 
-// In-place renaming of a file or folder of the tree.
+// In-place renaming of a file or folder of a tree: ANameOf gives the name of
+// an entry that may be renamed (false for none), ARename renames it once the
+// edit ends.
 class TEditLink : public QStyledItemDelegate
 {
   Q_OBJECT
 
 public:
-  explicit TEditLink(TMyFileTreeView* ATree);
+  using TNameOf = std::function<bool(const QModelIndex& AIndex, QString& AName)>;
+  using TRename = std::function<void(const QModelIndex& AIndex, const QString& ANewName)>;
+  TEditLink(QTreeView* ATree, TNameOf ANameOf, TRename ARename);
 
   QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
                         const QModelIndex& AIndex) const override;
@@ -131,9 +139,13 @@ public:
   void Copy();
   void Cut();
   void Paste();
+  // The open editor closed without a rename.
+  void Cancel();
 
 private:
-  TMyFileTreeView* FTree;
+  QTreeView* FTree;
+  TNameOf FNameOf;
+  TRename FRename;
   mutable QPointer<TMyEdit> FEdit;
 };
 
@@ -145,7 +157,38 @@ struct TFileTreeRow
   TMyFileType FileType = TMyFileType::ftNone;
 };
 
-class TMyFileTreeView : public QTreeView
+// What the local and the remote trees share: the click, double-click and
+// key events the directory panel binds, and in-place renaming.
+class TMyTreeView : public QTreeView
+{
+  Q_OBJECT
+
+public:
+  using QTreeView::QTreeView;
+
+  void RenameSelectedNode();
+  void CancelEdit();
+  bool IsEditing() const;
+  TEditLink* EditLink() const { return FEditLink; }
+
+  std::function<void(QObject* ASender)> OnClick;
+  std::function<void(QObject* ASender)> OnDblClick;
+  // Enter (13) and the other typed characters; a handler sets the key 0 to
+  // swallow it.
+  std::function<void(QObject* ASender, QChar& AKey)> OnKeyPress;
+
+protected:
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  // The tree's delegate, set once by the tree.
+  void SetEditLink(TEditLink* AEditLink);
+
+private:
+  TEditLink* FEditLink = nullptr;
+};
+
+class TMyFileTreeView : public TMyTreeView
 {
   Q_OBJECT
 
@@ -168,9 +211,6 @@ public:
   bool IsSelectedDirectory() const;
   // The record of the current row, or null.
   TMyFileTreeNodeRecord* SelectedRecord() const;
-  void RenameSelectedNode();
-  void CancelEdit();
-  bool IsEditing() const;
   void DeleteSelectedNode();
   // The node of AName (exact, else equal but for case) among the top level,
   // selected, expanded and scrolled to.
@@ -195,7 +235,6 @@ public:
   void SetFileTypeComboBox(TMyFileTypeComboBox* ABox) { FFileTypeComboBox = ABox; }
   // The access check of this tree (the process-wide one when empty).
   TFileAccessCheck AccessCheck;
-  TEditLink* EditLink() const { return FEditLink; }
   TFileTreeModel* FileModel() const { return FModel; }
 
   // The drive box chose a drive.
@@ -203,19 +242,7 @@ public:
   // The rows shown now, top to bottom.
   std::vector<TFileTreeRow> ShownRows() const;
 
-  std::function<void(QObject* ASender)> OnClick;
-  std::function<void(QObject* ASender)> OnDblClick;
-  // Enter (13) and the other typed characters; a handler sets the key 0 to
-  // swallow it.
-  std::function<void(QObject* ASender, QChar& AKey)> OnKeyPress;
-
-protected:
-  void keyPressEvent(QKeyEvent* AEvent) override;
-  void mouseReleaseEvent(QMouseEvent* AEvent) override;
-  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
-
 private:
-  friend class TEditLink;
   friend class TFileTreeModel;
   QString TopFolder() const;
   bool Walk(const QString& APath, bool ALastNodeExpanded);
@@ -225,7 +252,6 @@ private:
   void RenameNode(const QModelIndex& AIndex, const QString& ANewName);
 
   TFileTreeModel* FModel;
-  TEditLink* FEditLink;
   QString FRootDirectory;
   QString FDrive;
   bool FExcludeOtherBranches = false;

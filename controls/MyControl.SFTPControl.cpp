@@ -1,9 +1,12 @@
 #include "MyControl.SFTPControl.h"
 
 #include "ImageList.h"
+#include "RaRuraru.Messages.h"
+#include "RaRuraru.ReplaceableTexts.h"
 #include "RaRuraru.Utils.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace
@@ -126,6 +129,11 @@ QVariant TSFTPTreeModel::data(const QModelIndex& AIndex, int ARole) const
   return QVariant();
 }
 
+Qt::ItemFlags TSFTPTreeModel::flags(const QModelIndex& AIndex) const
+{
+  return AIndex.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
 void TSFTPTreeModel::Clear()
 {
   beginResetModel();
@@ -214,14 +222,26 @@ void TSFTPTreeModel::RemoveRow(const QModelIndex& AIndex)
 // TMySFTPTreeView
 
 TMySFTPTreeView::TMySFTPTreeView(bool AVerbose, QWidget* AParent)
-    : QTreeView(AParent), FClient(new TSftpClient(AVerbose, this)), FModel(new TSFTPTreeModel(this))
+    : TMyTreeView(AParent), FClient(new TSftpClient(AVerbose, this)), FModel(new TSFTPTreeModel(this))
 {
+  // Renamed in place; the name is moved on the server once confirmed.
+  SetEditLink(new TEditLink(
+      this,
+      [this](const QModelIndex& AIndex, QString& AName)
+      {
+        const TMySFTPTreeNodeRecord* R = FModel->Record(AIndex);
+        if (!R)
+          return false;
+        AName = R->Filename;
+        return true;
+      },
+      [this](const QModelIndex& AIndex, const QString& AName) { RenameNode(AIndex, AName); }));
   setObjectName(QStringLiteral("SFTPTreeView"));
   setModel(FModel);
   setHeaderHidden(true);
   setUniformRowHeights(true);
   setIndentation(16);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
@@ -357,6 +377,71 @@ void TMySFTPTreeView::UploadFromFile(const QString& ASourceFilename, const QStri
   FClient->UploadFromFile(ASourceFilename, ADestinationFilename.toUtf8());
 }
 
+std::unique_ptr<QBuffer> TMySFTPTreeView::DownloadSelectedFileToStream()
+{
+  const TMySFTPTreeNodeRecord* R = SelectedRecord();
+  if (!R || R->FileType != TMyFileType::ftFile)
+    return nullptr;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto LRestore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  auto LStream = std::make_unique<QBuffer>();
+  LStream->open(QIODevice::ReadWrite);
+  FClient->DownloadToDevice(R->RawFilePath + R->RawFilename, *LStream);
+  LStream->seek(0);
+  return LStream;
+}
+
+void TMySFTPTreeView::UploadFromStream(const QString& AFilename, const QDateTime& ATimeStamp, QIODevice& AStream)
+{
+  const QByteArray LRemote = AFilename.toUtf8();
+  FClient->UploadFromDevice(AStream, LRemote);
+  FClient->SetModifiedDate(LRemote, ATimeStamp);
+}
+
+void TMySFTPTreeView::RenameNode(const QModelIndex& AIndex, const QString& ANewName)
+{
+  TMySFTPTreeNodeRecord* R = FModel->Record(AIndex);
+  if (!R)
+    return;
+  if (IsInvalidFileName(ANewName))
+  {
+    QApplication::beep();
+    if (!ANewName.isEmpty())
+      ShowErrorMessage(ReplaceableText(QStringLiteral("InvalidName")) + u' ' + ANewName);
+    return;
+  }
+  // The old name's own bytes: a name that is not UTF-8 is renamed as it is.
+  const QByteArray LOld = R->RawFilePath + R->RawFilename;
+  const QByteArray LNewRaw = ANewName.toUtf8();
+  if (LNewRaw == R->RawFilename)
+    return;
+  if (!ConfirmYesNo(Format(ReplaceableText(QStringLiteral("Rename")), {R->Filename, ANewName})))
+    return;
+  setFocus();
+  try
+  {
+    FClient->Move(LOld, R->RawFilePath + LNewRaw);
+  }
+  catch (const ESftpError&)
+  {
+    ShowErrorMessage(Format(ReplaceableText(QStringLiteral("RenameFailed")), {R->FilePath + R->Filename}));
+    return;
+  }
+  R->RawFilename = LNewRaw;
+  R->Filename = ANewName;
+  Q_EMIT FModel->dataChanged(AIndex, AIndex);
+  if (R->FileType != TMyFileType::ftDirectory)
+    return;
+  // Its entries are listed anew under the new path.
+  const bool LExpanded = isExpanded(AIndex);
+  FModel->Forget(AIndex);
+  if (LExpanded)
+  {
+    FModel->fetchMore(AIndex);
+    expand(AIndex);
+  }
+}
+
 QModelIndex TMySFTPTreeView::FindPath(const QString& APath)
 {
   // Each row's own path is its folder and its name: "//usr", then "/usr/bin".
@@ -390,7 +475,12 @@ std::vector<TMySFTPTreeView::TRow> TMySFTPTreeView::ShownRows() const
     {
       const QModelIndex LIndex = FModel->index(LRow, 0, AParent);
       const TMySFTPTreeNodeRecord* R = FModel->Record(LIndex);
-      LRows.push_back({R->Filename, ADepth, R->FileType, R->FilePath});
+      QRect LRect = visualRect(LIndex).intersected(viewport()->rect());
+      if (!LRect.isEmpty() && isVisible())
+        LRect.moveTopLeft(viewport()->mapToGlobal(LRect.topLeft()));
+      else
+        LRect = QRect();
+      LRows.push_back({R->Filename, ADepth, R->FileType, R->FilePath, LRect});
       if (isExpanded(LIndex))
         LAdd(LIndex, ADepth + 1);
     }

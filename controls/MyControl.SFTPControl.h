@@ -4,7 +4,9 @@
 #include "MyControl.FileControl.h"
 
 #include <QAbstractItemModel>
+#include <QBuffer>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,8 @@ public:
   bool canFetchMore(const QModelIndex& AParent) const override;
   void fetchMore(const QModelIndex& AParent) override;
   QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+  // Folders and files are renamed in place.
+  Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
   void Clear();
   // The entries of the client's working folder as the children of AParent.
@@ -61,7 +65,7 @@ private:
 
 // A server's folders and files, listed as they expand, with the remote file
 // operations of an SFTP tab.
-class TMySFTPTreeView : public QTreeView
+class TMySFTPTreeView : public TMyTreeView
 {
   Q_OBJECT
 
@@ -78,7 +82,12 @@ public:
   void DeleteSelectedNode();
   void MakeDirectory(const QString& AName);
   void DownloadToFile(const QString& ASourceFilename, const QString& ADestinationFilename);
+  // The selected file's bytes in a new buffer; null for a folder or no
+  // selection. Failures raise ESftpError.
+  std::unique_ptr<QBuffer> DownloadSelectedFileToStream();
   void UploadFromFile(const QString& ASourceFilename, const QString& ADestinationFilename);
+  // The device stored as the remote file, its time set to ATimeStamp.
+  void UploadFromStream(const QString& AFilename, const QDateTime& ATimeStamp, QIODevice& AStream);
   bool IsSelectedDirectory() const;
   QString SelectedPath() const;
   QString SelectedFile() const;
@@ -101,11 +110,15 @@ public:
     int32_t Depth = 0;
     TMyFileType FileType = TMyFileType::ftNone;
     QString FilePath;
+    // On the screen; empty while scrolled out of sight or hidden.
+    QRect Rect;
   };
   std::vector<TRow> ShownRows() const;
 
 private:
   friend class TSFTPTreeModel;
+  void RenameNode(const QModelIndex& AIndex, const QString& ANewName);
+
   TSftpClient* FClient;
   TSFTPTreeModel* FModel;
   QString FRootDirectory;

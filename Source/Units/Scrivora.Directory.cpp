@@ -15,6 +15,9 @@
 #include "Scrivora.Dialog.Connect.h"
 #include "Scrivora.Dialog.DirectoryTab.SFTP.h"
 #include "Scrivora.Dialog.DirectoryTab.h"
+#include "Scrivora.Dialog.NewFolder.h"
+#include "Scrivora.Dialog.Progress.h"
+#include "Scrivora.Dialog.Upload.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Utils.Controls.h"
 #include "Velloc.h"
@@ -22,6 +25,7 @@
 #include "FileDialog.h"
 #include "ModalRunner.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -341,19 +345,14 @@ void TDirectory::OpenSFTPDirectory(const QString& ATabName, const QString& AServ
   if (FTabSheetOpen)
     FTabSheetOpen->SetPageIndex(FPageControl->PageCount() - 1);
   FPageControl->SetActivePage(LSheet);
-  auto* LSheetLayout = new QVBoxLayout(LSheet);
-  LSheetLayout->setContentsMargins(0, 0, 0, 0);
-  LSheet->Panel = new TMyPanel(LSheet);
-  LSheet->Panel->setObjectName(QStringLiteral("PanelDirectory"));
-  LSheetLayout->addWidget(LSheet->Panel);
-  auto* LLayout = new QVBoxLayout(LSheet->Panel);
-  const int LMargin = OptionsContainer().DirMargin();
-  LLayout->setContentsMargins(LMargin, LMargin, LMargin, LMargin);
-  LSheet->FLayout = LLayout;
+  BuildTabPanel(LSheet);
   auto* LTree = new TMySFTPTreeView(AShowOutput, LSheet->Panel);
   LSheet->SFTPTreeView = LTree;
   LTree->setIndentation(OptionsContainer().DirIndent());
-  LLayout->addWidget(LTree, 1);
+  BindTree(LTree, &TDirectory::OnSFTPTreeViewDblClick);
+  LSheet->FLayout->addWidget(LTree, 1);
+  ApplyTabSheetOptions(LSheet);
+  LSheet->Panel->show();
   // Each connection's log goes to its own tab's output, never the active one's.
   const QPointer<TDirectoryTabSheet> LOwn(LSheet);
   LTree->Client()->OnMessage = [this, LOwn](const QString& AText)
@@ -366,8 +365,8 @@ void TDirectory::OpenSFTPDirectory(const QString& ATabName, const QString& AServ
     if (FReadingINIFile)
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
-  LTree->Client()->OnVerifyHostKey =
-      [](const QString& AHost, int32_t APort, const QString& AFingerprint, bool AChanged, const QString& AKnownHosts)
+  LTree->Client()->OnVerifyHostKey = [this](const QString& AHost, int32_t APort, const QString& AFingerprint,
+                                            bool AChanged, const QString& AKnownHosts)
   {
     const QString LText =
         AChanged ? QStringLiteral("WARNING: the host key of %1, port %2, has changed since it was stored in %3. "
@@ -382,7 +381,14 @@ void TDirectory::OpenSFTPDirectory(const QString& ATabName, const QString& AServ
     auto LForm = CreateMessageDialogFormDefault(LText, AChanged ? TMsgDlgType::mtWarning : TMsgDlgType::mtConfirmation,
                                                 {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                                                 AChanged ? TMsgDlgBtn::mbNo : TMsgDlgBtn::mbYes);
-    return LForm->ShowModal() == mrYes;
+    // The question is never hidden behind the "Connecting" window.
+    const QPointer<TProgressDialog> LConnecting = FConnecting;
+    if (LConnecting)
+      LConnecting->hide();
+    const bool LYes = LForm->ShowModal() == mrYes;
+    if (LConnecting)
+      LConnecting->show();
+    return LYes;
   };
   try
   {
@@ -452,6 +458,102 @@ void TDirectory::UploadFile()
   }
 }
 
+void TDirectory::BuildTabPanel(TDirectoryTabSheet* ASheet)
+{
+  auto* LSheetLayout = new QVBoxLayout(ASheet);
+  LSheetLayout->setContentsMargins(0, 0, 0, 0);
+  ASheet->Panel = new TMyPanel(ASheet);
+  ASheet->Panel->setObjectName(QStringLiteral("PanelDirectory"));
+  ASheet->Panel->hide();
+  LSheetLayout->addWidget(ASheet->Panel);
+  auto* LLayout = new QVBoxLayout(ASheet->Panel);
+  const int LMargin = OptionsContainer().DirMargin();
+  LLayout->setContentsMargins(LMargin, LMargin, LMargin, LMargin);
+  LLayout->setSpacing(0);
+  ASheet->FLayout = LLayout;
+  ASheet->PanelHighlight = new TMyPanel(ASheet->Panel);
+  ASheet->PanelHighlight->setObjectName(QStringLiteral("PanelHighlight"));
+  ASheet->PanelHighlight->setFixedHeight(2);
+  ASheet->PanelHighlight->hide();
+  LLayout->addWidget(ASheet->PanelHighlight);
+}
+
+void TDirectory::BindTree(TMyTreeView* ATree, TNotifyEvent TDirectory::*AOpen)
+{
+  // A click tells the panel's owner; a double click and Enter open.
+  ATree->OnClick = [this](QObject* ASender)
+  {
+    if (OnFileTreeViewClick)
+      OnFileTreeViewClick(ASender);
+  };
+  ATree->OnDblClick = [this, AOpen](QObject* ASender)
+  {
+    if (this->*AOpen)
+      (this->*AOpen)(ASender);
+  };
+  ATree->OnKeyPress = [this, AOpen](QObject* ASender, QChar& AKey)
+  {
+    if (AKey == QChar(13) && this->*AOpen)
+      (this->*AOpen)(ASender);
+  };
+  if (!PopupMenu)
+    return;
+  ATree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ATree, &QWidget::customContextMenuRequested, this,
+          [this, ATree](const QPoint& APos)
+          {
+            if (PopupMenu)
+              PopupMenu->popup(ATree->viewport()->mapToGlobal(APos));
+          });
+}
+
+std::unique_ptr<QBuffer> TDirectory::SelectedFileStream()
+{
+  TMySFTPTreeView* LRemote = ActiveSFTPTree();
+  if (!LRemote)
+    return nullptr;
+  try
+  {
+    return LRemote->DownloadSelectedFileToStream();
+  }
+  catch (const ESftpError& AError)
+  {
+    ShowErrorMessage(AError.Message());
+    return nullptr;
+  }
+}
+
+bool TDirectory::Upload(const QString& AFilename, const QString& AFilePath, QIODevice& AStream)
+{
+  TMySFTPTreeView* LRemote = ActiveSFTPTree();
+  if (!LRemote)
+    return false;
+  TUploadDialog LDialog(FPageControl->window());
+  LDialog.EditFilename->setText(AFilename);
+  LDialog.EditPath->setText(AFilePath);
+  if (RunModal(&LDialog) != mrOk)
+    return false;
+  try
+  {
+    LRemote->UploadFromStream(LDialog.Filename(), QDateTime::currentDateTime(), AStream);
+  }
+  catch (const ESftpError& AError)
+  {
+    // Not stored: the caller keeps the document as it is.
+    ShowErrorMessage(AError.Message());
+    return false;
+  }
+  try
+  {
+    LRemote->RefreshSelectedPath();
+  }
+  catch (const ESftpError&)
+  {
+    // The file is stored; the listing shows it at the next refresh.
+  }
+  return true;
+}
+
 TMyFileTreeView* TDirectory::ActiveTree() const
 {
   const TDirectoryTabSheet* LSheet = ActiveTabSheet();
@@ -486,50 +588,12 @@ void TDirectory::OpenDirectory(const QString& ATabName, const QString& ARootDire
   if (FTabSheetOpen)
     FTabSheetOpen->SetPageIndex(FPageControl->PageCount() - 1);
   const TOptionsContainer& LOptions = OptionsContainer();
-  auto* LSheetLayout = new QVBoxLayout(LSheet);
-  LSheetLayout->setContentsMargins(0, 0, 0, 0);
-  LSheet->Panel = new TMyPanel(LSheet);
-  LSheet->Panel->setObjectName(QStringLiteral("PanelDirectory"));
-  LSheet->Panel->hide();
-  LSheetLayout->addWidget(LSheet->Panel);
-  auto* LLayout = new QVBoxLayout(LSheet->Panel);
-  const int LMargin = LOptions.DirMargin();
-  LLayout->setContentsMargins(LMargin, LMargin, LMargin, LMargin);
-  LLayout->setSpacing(0);
-  LSheet->FLayout = LLayout;
-  LSheet->PanelHighlight = new TMyPanel(LSheet->Panel);
-  LSheet->PanelHighlight->setObjectName(QStringLiteral("PanelHighlight"));
-  LSheet->PanelHighlight->setFixedHeight(2);
-  LSheet->PanelHighlight->hide();
-  LLayout->addWidget(LSheet->PanelHighlight);
+  BuildTabPanel(LSheet);
+  QVBoxLayout* LLayout = LSheet->FLayout;
   auto* LTree = new TMyFileTreeView(LSheet->Panel);
   LSheet->FileTreeView = LTree;
   LTree->setIndentation(LOptions.DirIndent());
-  if (PopupMenu)
-  {
-    LTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(LTree, &QWidget::customContextMenuRequested, this,
-            [this, LTree](const QPoint& APos)
-            {
-              if (PopupMenu)
-                PopupMenu->popup(LTree->viewport()->mapToGlobal(APos));
-            });
-  }
-  LTree->OnClick = [this](QObject* ASender)
-  {
-    if (OnFileTreeViewClick)
-      OnFileTreeViewClick(ASender);
-  };
-  LTree->OnDblClick = [this](QObject* ASender)
-  {
-    if (OnFileTreeViewDblClick)
-      OnFileTreeViewDblClick(ASender);
-  };
-  LTree->OnKeyPress = [this](QObject* ASender, QChar& AKey)
-  {
-    if (AKey == QChar(13) && OnFileTreeViewDblClick)
-      OnFileTreeViewDblClick(ASender);
-  };
+  BindTree(LTree, &TDirectory::OnFileTreeViewDblClick);
   LLayout->addWidget(LTree, 1);
   LSheet->DriveComboBox = new TMyDriveComboBox(LSheet->Panel);
   LSheet->DriveComboBox->SetFileTreeView(LTree);
@@ -660,6 +724,8 @@ bool TDirectory::IsSelectedDirectory() const
 
 bool TDirectory::Focused() const
 {
+  if (const TMySFTPTreeView* LRemote = ActiveSFTPTree())
+    return LRemote->hasFocus() || LRemote->IsEditing();
   const TMyFileTreeView* LTree = ActiveTree();
   return LTree && (LTree->hasFocus() || LTree->IsEditing());
 }
@@ -697,13 +763,17 @@ void TDirectory::DeleteSelected()
 
 void TDirectory::Rename()
 {
-  if (TMyFileTreeView* LTree = ActiveTree())
+  if (TMySFTPTreeView* LRemote = ActiveSFTPTree())
+    LRemote->RenameSelectedNode();
+  else if (TMyFileTreeView* LTree = ActiveTree())
     LTree->RenameSelectedNode();
 }
 
 void TDirectory::CancelEdit()
 {
-  if (TMyFileTreeView* LTree = ActiveTree())
+  if (TMySFTPTreeView* LRemote = ActiveSFTPTree())
+    LRemote->CancelEdit();
+  else if (TMyFileTreeView* LTree = ActiveTree())
     LTree->CancelEdit();
 }
 
@@ -727,6 +797,27 @@ void TDirectory::Paste()
 
 void TDirectory::NewFolder()
 {
+  if (TMySFTPTreeView* LRemote = ActiveSFTPTree())
+  {
+    if (!LRemote->SelectedRecord())
+      return;
+    const QString LPath = LRemote->SelectedPath();
+    TNewFolderDialog LDialog(FPageControl->window());
+    LDialog.EditPath->setText(LPath + ConstantOr(QStringLiteral("NewFolder"), QStringLiteral("New folder")) +
+                              LPath.left(1));
+    if (RunModal(&LDialog) != mrOk)
+      return;
+    try
+    {
+      LRemote->MakeDirectory(LDialog.Path());
+      LRemote->RefreshSelectedPath();
+    }
+    catch (const ESftpError& AError)
+    {
+      ShowErrorMessage(AError.Message());
+    }
+    return;
+  }
   TMyFileTreeView* LTree = ActiveTree();
   if (!LTree)
     return;
@@ -821,6 +912,20 @@ void TDirectory::ApplyTabSheetOptions(TDirectoryTabSheet* ASheet)
 {
   const TOptionsContainer& LOptions = OptionsContainer();
   ASheet->SetTabSkin(LOptions.SimplePageControlDirectory() ? QStringLiteral("TRANSPARENT") : QString());
+  if (TMySFTPTreeView* LRemote = ASheet->SFTPTreeView)
+  {
+    ASheet->SetImageIndex(LOptions.DirShowImage() ? 215 : -1);
+    LRemote->setIndentation(LOptions.DirIndent());
+    // Renamed through the rename command (F2), never by a click.
+    LRemote->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    if (ASheet->Panel)
+    {
+      const int LMargin = LOptions.HighlightActiveTabDirectory() ? 0 : LOptions.DirMargin();
+      ASheet->FLayout->setContentsMargins(LMargin, LMargin, LMargin, LMargin);
+    }
+    HighlightActiveTabSheet();
+    return;
+  }
   TMyFileTreeView* LTree = ASheet->FileTreeView;
   if (!LTree)
     return;
@@ -874,19 +979,33 @@ void TDirectory::ReadIniFile()
   }
   LLines.clear();
   LIni.ReadSectionValues(CSFTPConnections, LLines);
+  std::unique_ptr<TProgressDialog> LConnecting;
+  if (!LLines.isEmpty())
+  {
+    LConnecting = std::make_unique<TProgressDialog>(nullptr, QString(), false, false);
+    FConnecting = LConnecting.get();
+  }
   for (const QString& LLine : LLines)
   {
     const qsizetype LEquals = LLine.indexOf(u'=');
     TSFTPConnectionsLine LFields;
     if (LEquals < 0 || !LFields.Parse(LLine.mid(LEquals + 1)))
       continue;
+    LConnecting->SetProgressMessage(ConstantOr(QStringLiteral("Connecting"), QStringLiteral("Connecting")) + u' ' +
+                                    LFields.Host + QStringLiteral("..."));
+    LConnecting->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TVelloc* LOutput = nullptr;
     if (LFields.ShowOutput && OnAddOutputEvent)
       OnAddOutputEvent(LFields.Caption, LOutput);
+    const QPointer<TVelloc> LEditor(LOutput);
     OpenSFTPDirectory(LFields.Caption, LFields.Host, LFields.Port, LFields.RootDirectory, LFields.Username,
                       DecryptString(LFields.Password), LFields.SavePassword, LFields.PrivateKeyFile, LFields.ShowOutput,
                       LOutput);
+    if (LEditor)
+      LEditor->SetTopLine(1);
   }
+  LConnecting.reset();
   bool LOk = false;
   const int32_t LActive =
       LIni.ReadString(QStringLiteral("Options"), QStringLiteral("ActiveDirectoryIndex"), QStringLiteral("0"))

@@ -3,17 +3,23 @@
 #include "MyControl.PageControl.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class QBuffer;
+class QIODevice;
 class QMenu;
 class QVBoxLayout;
+class TProgressDialog;
 class TMyDriveComboBox;
 class TMyFileTreeView;
 class TMyFileTypeComboBox;
 class TMyPanel;
 class TMySFTPTreeView;
+class TMyTreeView;
 class TVelloc;
 
 // One tab of the directory panel: a local folder tree with its drive and
@@ -112,6 +118,13 @@ public:
   // into the selected folder.
   void DownloadFile();
   void UploadFile();
+  // SFTP tabs: the selected remote file in a new buffer, null for a folder,
+  // no selection, a failed download (shown) or a local tab.
+  std::unique_ptr<QBuffer> SelectedFileStream();
+  // SFTP tabs: the upload dialog asks for the remote name (AFilename in
+  // AFilePath); the stream is stored under it. False for a local tab, a
+  // cancelled dialog or a failed upload (shown).
+  bool Upload(const QString& AFilename, const QString& AFilePath, QIODevice& AStream);
   void DriveComboChange(QObject* ASender);
 
   // The active directory tab, or null (the trailing page, none).
@@ -133,11 +146,17 @@ private:
   TMyFileTreeView* ActiveTree() const;
   TMySFTPTreeView* ActiveSFTPTree() const;
   void ApplyTabSheetOptions(TDirectoryTabSheet* ASheet);
+  // The content panel and its highlight strip of a new tab.
+  void BuildTabPanel(TDirectoryTabSheet* ASheet);
+  // The popup menu, the click, and AOpen on a double click or Enter.
+  void BindTree(TMyTreeView* ATree, TNotifyEvent TDirectory::*AOpen);
 
   TMyPageControl* FPageControl;
   QObject* FSkinProvider;
   TMyTabSheet* FTabSheetOpen = nullptr;
   bool FReadingINIFile = false;
+  // "Connecting" while saved connections are made at the start.
+  QPointer<TProgressDialog> FConnecting;
   // "LastPaths" values whose root was gone at the start, written back as
   // they were, so that a folder on an unmounted disk keeps its tab.
   QStringList FUnrestoredLastPaths;

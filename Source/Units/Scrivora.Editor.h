@@ -395,6 +395,7 @@ public:
   bool ModifiedEditors() const { return FModifiedEditors; }
   void SetModifiedEditors(bool AValue) { FModifiedEditors = AValue; }
   int64_t LoadingTime() const { return FLoadingTime; }
+  void SetLoadingTime(int64_t AValue) { FLoadingTime = AValue; }
   bool Speaking() const { return FSpeaking; }
   bool SpeakingPaused() const { return FSpeakingPaused; }
   QObject* Voice() const { return FVoice.get(); }

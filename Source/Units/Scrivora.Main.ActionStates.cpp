@@ -822,8 +822,7 @@ void TMainForm::UpdateActionStates()
     // The splitter's handle goes with the panel.
     FPageControlDirectory->hide();
   const bool LDirectoryShown = VisibleIn(FPageControlDirectory, this);
-  // The SFTP trees report which tab is theirs once they are built.
-  const bool LSFTPTab = false;
+  const bool LSFTPTab = FDirectory && FDirectory->IsActiveSFTP();
   for (TStateAction LId : {sActionViewDirectoryEdit, sActionViewDirectoryClose, sActionViewFiles})
     E(LId, LDirectoryShown && !LSFTPTab);
   V(sActionDirectoryContextMenu, !LSFTPTab);

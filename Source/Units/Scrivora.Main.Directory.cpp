@@ -5,11 +5,45 @@
 #include "MyControl.PageControl.h"
 #include "MyControl.SFTPControl.h"
 #include "Scrivora.Directory.h"
+#include "Scrivora.Editor.h"
+#include "Scrivora.Highlighter.Choice.h"
 #include "Scrivora.Main.Commands.h"
 #include "Scrivora.Main.h"
+#include "Velloc.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+
+void TMainForm::SFTPTreeViewDblClickActionExecute(QObject*)
+{
+  if (!FDirectory || !FEditor)
+    return;
+  QElapsedTimer LStopWatch;
+  LStopWatch.start();
+  const std::unique_ptr<QBuffer> LStream = FDirectory->SelectedFileStream();
+  if (!LStream)
+    return;
+  TsTabSheet* LPage = FEditor->New();
+  TVelloc* LEditor = LPage ? LPage->Editor() : nullptr;
+  if (!LEditor)
+    return;
+  const QString LName = FDirectory->SelectedFile();
+  LPage->SetCaption(LName);
+  SetHighlighterByFileName(LEditor, LName);
+  // Its encoding found from the bytes; the remote folder as its path, so
+  // that Save offers to upload it there.
+  LEditor->LoadFromStream(*LStream);
+  LEditor->SetFilename(LName);
+  LEditor->SetFilePath(FDirectory->SelectedPath());
+  LPage->Flags().SFTPStream = true;
+  SetTitleBarMenuCaptions();
+  FEditor->SetLoadingTime(LStopWatch.elapsed());
+  UpdateActiveTab();
+  ShowFileOpeningTime();
+  UpdateActionStates();
+}
 
 void RegisterDirectoryOperations()
 {
@@ -86,19 +120,23 @@ QJsonObject DirectoryStateJson(const TDirectory& ADirectory)
     {
       QJsonArray LRemoteRows;
       for (const TMySFTPTreeView::TRow& LRow : LRemote->ShownRows())
-        LRemoteRows.append(
-            QJsonObject{{QStringLiteral("name"), LRow.Name},
-                        {QStringLiteral("depth"), LRow.Depth},
-                        {QStringLiteral("kind"),
-                         LRow.FileType == TMyFileType::ftDirectory ? QStringLiteral("dir") : QStringLiteral("file")},
-                        {QStringLiteral("filePath"), LRow.FilePath}});
-      LTabs.append(QJsonObject{{QStringLiteral("caption"), LSheet->Caption()},
-                               {QStringLiteral("kind"), QStringLiteral("sftp")},
-                               {QStringLiteral("host"), LRemote->Client()->HostName},
-                               {QStringLiteral("port"), LRemote->Client()->Port},
-                               {QStringLiteral("root"), LRemote->RootDirectory()},
-                               {QStringLiteral("connected"), LRemote->Client()->Connected()},
-                               {QStringLiteral("rows"), LRemoteRows}});
+        LRemoteRows.append(QJsonObject{
+            {QStringLiteral("name"), LRow.Name},
+            {QStringLiteral("depth"), LRow.Depth},
+            {QStringLiteral("kind"),
+             LRow.FileType == TMyFileType::ftDirectory ? QStringLiteral("dir") : QStringLiteral("file")},
+            {QStringLiteral("filePath"), LRow.FilePath},
+            {QStringLiteral("rect"), QJsonArray{LRow.Rect.x(), LRow.Rect.y(), LRow.Rect.width(), LRow.Rect.height()}}});
+      LTabs.append(QJsonObject{
+          {QStringLiteral("caption"), LSheet->Caption()},
+          {QStringLiteral("kind"), QStringLiteral("sftp")},
+          {QStringLiteral("host"), LRemote->Client()->HostName},
+          {QStringLiteral("port"), LRemote->Client()->Port},
+          {QStringLiteral("root"), LRemote->RootDirectory()},
+          {QStringLiteral("connected"), LRemote->Client()->Connected()},
+          {QStringLiteral("selected"), LRemote->SelectedRecord() ? LRemote->SelectedRecord()->Filename : QString()},
+          {QStringLiteral("editing"), LRemote->IsEditing()},
+          {QStringLiteral("rows"), LRemoteRows}});
       continue;
     }
     LTabs.append(

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCursor>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -301,8 +302,18 @@ void TMainForm::RenameActiveTab()
 
 bool TMainForm::UploadActiveFile()
 {
-  // No SFTP directory can take the upload yet: the document stays as it is.
-  return false;
+  TVelloc* LEditor = FEditor ? FEditor->GetActiveEditor() : nullptr;
+  if (!LEditor || !FDirectory)
+    return false;
+  // In the document's own encoding; its modified state stays until stored.
+  QBuffer LStream;
+  LStream.open(QIODevice::ReadWrite);
+  LEditor->SaveToStream(LStream, nullptr, false);
+  LStream.seek(0);
+  if (!FDirectory->Upload(LEditor->Filename(), LEditor->FilePath(), LStream))
+    return false;
+  FEditor->SetEditorModified(LEditor, false);
+  return true;
 }
 
 void TMainForm::SaveActiveFile()

@@ -157,6 +157,7 @@ void TMainForm::CreatePlumbing()
   {
     FDirectory->OnFileTreeViewClick = [this](QObject* ASender) { FileTreeViewClickActionExecute(ASender); };
     FDirectory->OnFileTreeViewDblClick = [this](QObject* ASender) { FileTreeViewDblClickActionExecute(ASender); };
+    FDirectory->OnSFTPTreeViewDblClick = [this](QObject* ASender) { SFTPTreeViewDblClickActionExecute(ASender); };
   }
 }
 

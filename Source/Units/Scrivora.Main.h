@@ -727,6 +727,8 @@ private:
   void OutputDblClickActionExecute(QObject* ASender);
   void FileTreeViewClickActionExecute(QObject* ASender);
   void FileTreeViewDblClickActionExecute(QObject* ASender);
+  // The selected remote file in a new tab that Save uploads again.
+  void SFTPTreeViewDblClickActionExecute(QObject* ASender);
   void RegisterFindInFilesOperations();
   class TFindInFilesRun* FFindInFilesRun = nullptr;
   QObject* FPlumbingFilter = nullptr;

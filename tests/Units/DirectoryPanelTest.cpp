@@ -11,6 +11,8 @@
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.Dialog.DirectoryTab.SFTP.h"
 #include "Scrivora.Dialog.DirectoryTab.h"
+#include "Scrivora.Dialog.NewFolder.h"
+#include "Scrivora.Dialog.Upload.h"
 #include "Scrivora.Directory.h"
 
 #include <QCheckBox>
@@ -263,6 +265,57 @@ TEST(DirectoryPanel, TheConnectionDialogRefusesAMissingNameOrServerAndReadsItsPo
   EXPECT_EQ(LDialog.Port(), 2222);
   LDialog.EditPort->clear();
   EXPECT_EQ(LDialog.Port(), 22);
+}
+
+TEST(DirectoryPanel, TheUploadAndNewFolderDialogsCloseWithOKOnlyForWhatTheyNeed)
+{
+  struct TCase
+  {
+    const char* Name;
+    const char* Path;
+    const char* Message;
+    const char* Filename;
+  };
+  // The path is joined to the name as it is: its separator is the user's to give.
+  const TCase LUploads[] = {{" notes.txt ", " /srv/www/ ", nullptr, "/srv/www/notes.txt"},
+                            {"notes.txt", "/srv", nullptr, "/srvnotes.txt"},
+                            {"  ", "/srv/", "Enter filename.", nullptr},
+                            {"notes.txt", " ", "Enter path.", nullptr}};
+  for (const TCase& LCase : LUploads)
+  {
+    SCOPED_TRACE(LCase.Name);
+    TUploadDialog LDialog;
+    LDialog.EditFilename->setText(QString::fromLatin1(LCase.Name));
+    LDialog.EditPath->setText(QString::fromLatin1(LCase.Path));
+    TMessageDialogAnswerer LAnswers;
+    LDialog.ButtonOK->click();
+    EXPECT_EQ(LDialog.result(), LCase.Message ? 0 : int(mrOk));
+    EXPECT_EQ(LAnswers.Questions().value(0).Message, QString::fromLatin1(LCase.Message));
+    if (LCase.Filename)
+    {
+      EXPECT_EQ(LDialog.Filename(), QString::fromLatin1(LCase.Filename));
+    }
+  }
+  const TCase LFolders[] = {{nullptr, "   ", "Enter path.", nullptr},
+                            {nullptr, " /srv/New folder/ ", nullptr, "/srv/New folder/"}};
+  for (const TCase& LCase : LFolders)
+  {
+    SCOPED_TRACE(LCase.Path);
+    TNewFolderDialog LDialog;
+    LDialog.EditPath->setText(QString::fromLatin1(LCase.Path));
+    TMessageDialogAnswerer LAnswers;
+    LDialog.ButtonOK->click();
+    EXPECT_EQ(LDialog.result(), LCase.Message ? 0 : int(mrOk));
+    EXPECT_EQ(LAnswers.Questions().value(0).Message, QString::fromLatin1(LCase.Message));
+    if (LCase.Filename)
+    {
+      EXPECT_EQ(LDialog.Path(), QString::fromLatin1(LCase.Filename));
+    }
+  }
+  TNewFolderDialog LDialog;
+  EXPECT_EQ(LDialog.windowTitle(), QStringLiteral("New folder"));
+  EXPECT_EQ(LDialog.EditPath->maxLength(), 32767);
+  EXPECT_TRUE(LDialog.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 TEST(DirectoryPanel, LastPathsLinesReadAsTheirFieldsSay)

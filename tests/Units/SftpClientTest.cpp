@@ -10,9 +10,13 @@
 #include "RaRuraru.Crypt.h"
 #include "RaRuraru.IniFile.h"
 #include "Scrivora.Dialog.DirectoryTab.SFTP.h"
+#include "Scrivora.Dialog.NewFolder.h"
+#include "Scrivora.Dialog.Upload.h"
 #include "Scrivora.Directory.h"
 #include "TestSupport.h"
+#include <QBuffer>
 #include <QPushButton>
+#include <QTest>
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +25,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -67,8 +72,9 @@ public:
   }
   ~TLoopbackServer() { Stop(); }
 
-  // With a host key made anew when asked.
-  bool Start(bool ANewHostKey)
+  // With a host key made anew when asked; with APasswords, password logins
+  // too (the account's password is checked by sshd itself, PAM off).
+  bool Start(bool ANewHostKey, bool APasswords = false)
   {
     if (ANewHostKey)
     {
@@ -81,11 +87,12 @@ public:
     if (!LConfig.open(QIODevice::WriteOnly))
       return false;
     LConfig.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3\nAuthorizedKeysFile %4\n"
-                                 "StrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                                 "StrictModes no\nUsePAM no\nPasswordAuthentication %5\n"
                                  "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
                                  "Subsystem sftp internal-sftp\n")
                       .arg(FPort)
-                      .arg(Path("hostkey"), Path("sshd.pid"), Path("authorized_keys"))
+                      .arg(Path("hostkey"), Path("sshd.pid"), Path("authorized_keys"),
+                           APasswords ? QStringLiteral("yes") : QStringLiteral("no"))
                       .toUtf8());
     LConfig.close();
     FServer.setProcessChannelMode(QProcess::MergedChannels);
@@ -210,17 +217,25 @@ TEST_F(SftpClient, FilesGoUpAndComeBackWholeAndFolderOperationsWork)
   ASSERT_TRUE(LKeptFile.open(QIODevice::WriteOnly));
   LKeptFile.write("kept bytes");
   LKeptFile.close();
-  const TProbeRun LRun = Server.Probe(
-      Server.Key(),
-      {"connect", "put:" + LLicence + ":" + R + "/GPL-3", "put:" + LLocal + ":" + R + "/random.bin", "ls:" + R,
-       "get:" + R + "/GPL-3:" + Server.Path("GPL-3.back"), "get:" + R + "/random.bin:" + Server.Path("random.back"),
-       "mkdir:" + R + "/sub", "mv:" + R + "/GPL-3:" + R + "/sub/GPL-3", "rmdir:" + R + "/sub",
-       "rm:" + R + "/random.bin", "get:" + R + "/missing:" + LKept});
+  QFile LOver(R + "/over.bin");
+  ASSERT_TRUE(LOver.open(QIODevice::WriteOnly));
+  LOver.write("old bytes");
+  LOver.close();
+  const TProbeRun LRun =
+      Server.Probe(Server.Key(), {"connect", "put:" + LLicence + ":" + R + "/GPL-3",
+                                  "put:" + LLocal + ":" + R + "/random.bin", "put:" + LLocal + ":" + R + "/over.bin",
+                                  "ls:" + R, "get:" + R + "/GPL-3:" + Server.Path("GPL-3.back"),
+                                  "get:" + R + "/random.bin:" + Server.Path("random.back"), "mkdir:" + R + "/sub",
+                                  "mv:" + R + "/GPL-3:" + R + "/sub/GPL-3", "rmdir:" + R + "/sub",
+                                  "rm:" + R + "/random.bin", "get:" + R + "/missing:" + LKept});
   const QStringList LLines = LRun.Lines();
   EXPECT_TRUE(LLines.contains("entry\tGPL-3\t" + QString::number(QFileInfo(LLicence).size()) + "\tfile"));
   EXPECT_TRUE(LLines.contains("entry\trandom.bin\t5242880\tfile"));
   EXPECT_EQ(ReadAll(Server.Path("GPL-3.back")), ReadAll(LLicence));
   EXPECT_EQ(ReadAll(Server.Path("random.back")), LRandom);
+  // Over an existing file: replaced whole, nothing left beside it.
+  EXPECT_EQ(ReadAll(R + "/over.bin"), LRandom);
+  EXPECT_EQ(QDir(R).entryList({"over.bin*"}, QDir::Files), QStringList{"over.bin"});
   EXPECT_TRUE(LLines.contains("ok mkdir:" + R + "/sub"));
   EXPECT_TRUE(QFileInfo::exists(R + "/sub/GPL-3"));
   // A folder that is not empty stays.
@@ -317,6 +332,221 @@ TEST_F(SftpClient, ASavedConnectionComesBackListingAndGoesBackSealed)
   EXPECT_FALSE(LLine.contains(CPassphrase));
   EXPECT_FALSE(LLine.contains(LOldForm));
   EXPECT_EQ(DecryptString(LPassword), CPassphrase);
+}
+
+// A panel with one SFTP tab on the loopback server, rooted at ARoot, the
+// host key known already.
+struct TRemotePanel
+{
+  TMyPageControl PageControl;
+  TDirectory* Directory = nullptr;
+  TMySFTPTreeView* Tree = nullptr;
+  QByteArray SavedHome = qgetenv("HOME");
+
+  TRemotePanel(const TLoopbackServer& AServer, const QString& ARoot)
+  {
+    qputenv("HOME", QFile::encodeName(AServer.Home()));
+    auto* LPage = new TMyTabSheet();
+    LPage->SetTabType(TTabType::ttButton);
+    LPage->SetPageControl(&PageControl);
+    Directory = new TDirectory(&PageControl, nullptr);
+    PageControl.resize(400, 600);
+    PageControl.show();
+    TVelloc* LNoOutput = nullptr;
+    Directory->OpenSFTPDirectory("Loop", "127.0.0.1", AServer.Port(), ARoot, "root", CPassphrase, true,
+                                 AServer.Path("clientkey"), false, LNoOutput);
+    Tree = Directory->TabSheets().value(0) ? Directory->TabSheets()[0]->SFTPTreeView : nullptr;
+  }
+  ~TRemotePanel() { qputenv("HOME", SavedHome); }
+  bool Select(const QString& APath)
+  {
+    const QModelIndex LIndex = Tree->FindPath(APath);
+    Tree->setCurrentIndex(LIndex);
+    return LIndex.isValid();
+  }
+  QStringList Names() const
+  {
+    QStringList LNames;
+    for (const TMySFTPTreeView::TRow& LRow : Tree->ShownRows())
+      LNames.append(QString(LRow.Depth, u' ') + LRow.Name);
+    return LNames;
+  }
+};
+
+void WriteFile(const QString& APath, const QByteArray& ABytes)
+{
+  QDir().mkpath(QFileInfo(APath).path());
+  QFile LFile(APath);
+  ASSERT_TRUE(LFile.open(QIODevice::WriteOnly));
+  LFile.write(ABytes);
+}
+
+TEST_F(SftpClient, TheRemoteTabGivesAFileAsAStreamAndStoresOneUnderTheNameTheUploadDialogGives)
+{
+  ASSERT_EQ(Server.Probe(Server.Key() + QStringList{"--answers", "yes"}, {"connect"}).ExitCode, 0);
+  const QString R = Server.Path("remote");
+  WriteFile(R + "/notes.txt", "remote notes\n");
+  WriteFile(R + "/sub/inner.txt", "inner\n");
+  TRemotePanel LPanel(Server, R);
+  ASSERT_TRUE(LPanel.Tree);
+  ASSERT_TRUE(LPanel.Select(R + "/notes.txt"));
+  std::unique_ptr<QBuffer> LStream = LPanel.Directory->SelectedFileStream();
+  ASSERT_TRUE(LStream);
+  EXPECT_EQ(LStream->pos(), 0);
+  EXPECT_EQ(LStream->readAll(), "remote notes\n");
+  EXPECT_EQ(LPanel.Directory->SelectedFile(), "notes.txt");
+  EXPECT_EQ(LPanel.Directory->SelectedPath(), R + "/");
+  // A folder gives none.
+  ASSERT_TRUE(LPanel.Select(R + "/sub"));
+  EXPECT_FALSE(LPanel.Directory->SelectedFileStream());
+
+  // Into the selected folder, under the name the dialog gives; Cancel stores nothing.
+  QString LShownName, LShownPath;
+  auto LAnswer = [&](const QString& AName, bool AOK)
+  {
+    SetModalRunner(
+        [&, AName, AOK](QDialog* ADialog)
+        {
+          auto* LDialog = qobject_cast<TUploadDialog*>(ADialog);
+          if (!LDialog)
+            return int(mrCancel);
+          LShownName = LDialog->EditFilename->text();
+          LShownPath = LDialog->EditPath->text();
+          LDialog->EditFilename->setText(AName);
+          (AOK ? LDialog->ButtonOK : LDialog->ButtonCancel)->click();
+          return LDialog->result();
+        });
+  };
+  QBuffer LText;
+  LText.setData("stored text\n");
+  LText.open(QIODevice::ReadOnly);
+  LAnswer("kept.txt", false);
+  EXPECT_FALSE(LPanel.Directory->Upload("doc.txt", R + "/sub/", LText));
+  EXPECT_EQ(LShownName, "doc.txt");
+  EXPECT_EQ(LShownPath, R + "/sub/");
+  EXPECT_FALSE(QFileInfo::exists(R + "/sub/kept.txt"));
+  LAnswer("stored.txt", true);
+  EXPECT_TRUE(LPanel.Directory->Upload("doc.txt", R + "/sub/", LText));
+  SetModalRunner({});
+  EXPECT_EQ(ReadAll(R + "/sub/stored.txt"), "stored text\n");
+  // The folder is listed anew with it.
+  EXPECT_TRUE(LPanel.Names().contains(" stored.txt")) << LPanel.Names().join(u'|').toStdString();
+}
+
+TEST_F(SftpClient, TheRemoteTabMakesAFolderThroughItsDialogAndRenamesInPlace)
+{
+  ASSERT_EQ(Server.Probe(Server.Key() + QStringList{"--answers", "yes"}, {"connect"}).ExitCode, 0);
+  const QString R = Server.Path("remote");
+  WriteFile(R + "/notes.txt", "remote notes\n");
+  WriteFile(R + "/sub/inner.txt", "inner\n");
+  TRemotePanel LPanel(Server, R);
+  ASSERT_TRUE(LPanel.Tree);
+  ASSERT_TRUE(LPanel.Select(R + "/sub"));
+  QString LProposed;
+  SetModalRunner(
+      [&](QDialog* ADialog)
+      {
+        auto* LDialog = qobject_cast<TNewFolderDialog*>(ADialog);
+        if (!LDialog)
+          return int(mrCancel);
+        LProposed = LDialog->EditPath->text();
+        LDialog->EditPath->setText(" " + LProposed + " ");
+        LDialog->ButtonOK->click();
+        return LDialog->result();
+      });
+  LPanel.Directory->NewFolder();
+  SetModalRunner({});
+  EXPECT_EQ(LProposed, R + "/sub/New folder/");
+  EXPECT_TRUE(QFileInfo(R + "/sub/New folder").isDir());
+  EXPECT_TRUE(LPanel.Names().contains(" New folder")) << LPanel.Names().join(u'|').toStdString();
+
+  // Renamed by typing in the tree, after the question.
+  const auto LRename = [&](const QString& APath, const QString& AName)
+  {
+    ASSERT_TRUE(LPanel.Select(APath));
+    LPanel.Tree->setFocus();
+    LPanel.Directory->Rename();
+    ASSERT_TRUE(LPanel.Tree->IsEditing());
+    TMyEdit* LEdit = LPanel.Tree->EditLink()->Edit();
+    ASSERT_TRUE(LEdit);
+    QTest::keyClick(LEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(LEdit, AName);
+    QTest::keyClick(LEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  {
+    TMessageDialogAnswerer LAnswers;
+    LRename(R + "/notes.txt", "bad:name");
+    ASSERT_EQ(LAnswers.Questions().size(), 1);
+    EXPECT_EQ(LAnswers.Questions()[0].Message, "Error - Invalid Name: bad:name");
+    EXPECT_TRUE(QFileInfo::exists(R + "/notes.txt"));
+  }
+  {
+    TMessageDialogAnswerer LAnswers;
+    LAnswers.Queue(mrYes);
+    LRename(R + "/notes.txt", "renamed.txt");
+    ASSERT_EQ(LAnswers.Questions().size(), 1);
+    EXPECT_EQ(LAnswers.Questions()[0].Message, "Do you want to rename notes.txt to renamed.txt?");
+    EXPECT_EQ(ReadAll(R + "/renamed.txt"), "remote notes\n");
+    EXPECT_FALSE(LPanel.Tree->IsEditing());
+  }
+  {
+    // A folder's entries are listed again under its new path.
+    TMessageDialogAnswerer LAnswers;
+    LAnswers.Queue(mrYes);
+    LRename(R + "/sub", "moved");
+    EXPECT_TRUE(QFileInfo(R + "/moved/inner.txt").isFile());
+    std::vector<TMySFTPTreeView::TRow> LRows = LPanel.Tree->ShownRows();
+    const auto LInner =
+        std::find_if(LRows.begin(), LRows.end(), [](const auto& ARow) { return ARow.Name == u"inner.txt"; });
+    ASSERT_NE(LInner, LRows.end()) << LPanel.Names().join(u'|').toStdString();
+    EXPECT_EQ(LInner->FilePath, R + "/moved/");
+  }
+  {
+    // Onto an existing name the server refuses; the tree keeps the old one.
+    TMessageDialogAnswerer LAnswers;
+    LAnswers.Queue(mrYes);
+    LRename(R + "/renamed.txt", "moved");
+    ASSERT_EQ(LAnswers.Questions().size(), 2);
+    EXPECT_EQ(LAnswers.Questions()[1].Message, R + "/renamed.txt rename failed");
+    EXPECT_TRUE(LPanel.Names().contains("renamed.txt"));
+  }
+}
+
+// A user of its own whose password (not ASCII) sshd checks itself.
+TEST_F(SftpClient, APasswordLoginOfAnAccountOfItsOwnWorksAndAWrongPasswordFails)
+{
+  const QString LUser = QStringLiteral("scrsftp%1").arg(QCoreApplication::applicationPid());
+  const QString LPassword = QStringLiteral("Pässwört-1");
+  if (!QFileInfo("/usr/sbin/useradd").isExecutable())
+    GTEST_SKIP() << "no useradd to make an account of the test's own";
+  ASSERT_TRUE(SftpClientTest::Run("/usr/sbin/useradd", {"-M", "-d", Server.Path("userhome"), "-s", "/bin/sh", LUser}));
+  const auto LRemove = qScopeGuard([&] { SftpClientTest::Run("/usr/sbin/userdel", {LUser}); });
+  QProcess LSet;
+  LSet.start("/usr/sbin/chpasswd");
+  ASSERT_TRUE(LSet.waitForStarted());
+  LSet.write((LUser + u':' + LPassword + u'\n').toUtf8());
+  LSet.closeWriteChannel();
+  ASSERT_TRUE(LSet.waitForFinished(10000));
+  ASSERT_EQ(LSet.exitCode(), 0) << LSet.readAllStandardError().constData();
+  Server.Stop();
+  ASSERT_TRUE(Server.Start(false, true));
+  TProbeOptions LOptions;
+  LOptions.Environment = {{"HOME", Server.Home()}, {"SSH_AUTH_SOCK", ""}};
+  const auto LProbe = [&](const QString& APassword)
+  {
+    return RunProbeProgram({"sftp", "127.0.0.1", QString::number(Server.Port()), LUser, "--password", APassword,
+                            "--answers", "yes", "connect", "ls:/tmp"},
+                           LOptions);
+  };
+  const TProbeRun LRight = LProbe(LPassword);
+  EXPECT_EQ(LRight.ExitCode, 0) << LRight.Out.constData();
+  EXPECT_TRUE(LRight.Lines().contains("ok connect"));
+  EXPECT_TRUE(LRight.Lines().contains("ok ls:/tmp"));
+  const TProbeRun LWrong = LProbe("Passwort-1");
+  EXPECT_EQ(LWrong.ExitCode, 1);
+  EXPECT_TRUE(LWrong.Lines().last().startsWith("error connect:")) << LWrong.Out.constData();
+  EXPECT_FALSE(LWrong.Out.contains("Passwort-1"));
 }
 
 // The real program, offscreen, with a saved connection that shows output;

@@ -512,6 +512,18 @@ bool TJourneyRun::Click(const TArguments& AArguments, QString& AError, int AButt
             if (LPanel[QStringLiteral("caption")].toString() == LWhich && LPanel[QStringLiteral("titleShown")].toBool())
               LRect = LPanel[QStringLiteral("title")];
         }
+        else if (LWhat == u"row")
+        {
+          // A row of the active directory tab's tree by its name.
+          const QJsonObject LDirectory = LState.value(QStringLiteral("directory")).toObject();
+          const QJsonObject LTab = LDirectory.value(QStringLiteral("tabs"))
+                                       .toArray()
+                                       .at(LDirectory.value(QStringLiteral("active")).toInt())
+                                       .toObject();
+          for (const QJsonValue& LRow : LTab.value(QStringLiteral("rows")).toArray())
+            if (LRow[QStringLiteral("name")].toString() == LWhich)
+              LRect = LRow[QStringLiteral("rect")];
+        }
         else if (LWhat == u"item")
         {
           for (const QJsonValue& LWindow : LState.value(QStringLiteral("windows")).toArray())
@@ -599,7 +611,11 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
 {
   QStringList LWords = Words(ASentence);
   for (QString& LWord : LWords)
+  {
     LWord.replace(QStringLiteral("$WORK"), Work());
+    LWord.replace(QStringLiteral("$SSHPORT"), QString::number(FDesk.SshdPort()));
+    LWord.replace(QStringLiteral("$SSHKEY"), FRoot.filePath(QStringLiteral("sshd/clientkey")));
+  }
   if (LWords.isEmpty())
     return true;
   const QString LVerb = LWords.takeFirst();
@@ -676,6 +692,26 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
                   Path(QStringLiteral("terminal.log")).toUtf8() + "'\n");
     LScript.setPermissions(LScript.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     FFakeTerminal = true;
+    return true;
+  }
+  if (LVerb == u"sshd")
+  {
+    // sshd [unknown]: a loopback OpenSSH server whose client key ($SSHKEY,
+    // port $SSHPORT) has the passphrase "journey"; its host key is known to
+    // the program unless "unknown".
+    if (!FDesk.StartSshd(FRoot.filePath(QStringLiteral("sshd")), QStringLiteral("journey"), AError))
+      return false;
+    if (LWords.value(0) == u"unknown")
+      return true;
+    const QString LFolder = FRoot.filePath(QStringLiteral("home/.ssh"));
+    QDir().mkpath(LFolder);
+    ::chmod(QFile::encodeName(LFolder).constData(), 0700);
+    QFile LKnown(LFolder + QStringLiteral("/known_hosts"));
+    if (!LKnown.open(QIODevice::Append) || LKnown.write(FDesk.SshdKnownHostsLine().toUtf8()) <= 0)
+    {
+      AError = QStringLiteral("cannot write ") + LKnown.fileName();
+      return false;
+    }
     return true;
   }
   if (LVerb == u"speech-engine")

@@ -1,9 +1,14 @@
 #include "JourneyDesk.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 // Xlib's macros (Status, None, Bool, ...) come after every Qt header.
@@ -101,6 +106,7 @@ TDesk::TDesk() = default;
 TDesk::~TDesk()
 {
   FConnection.reset();
+  Stop(FSshd);
   Stop(FWindowManager);
   Stop(FServer);
 }
@@ -316,4 +322,92 @@ bool TDesk::Keys(const QStringList& AKeys, QString& AError) const
   return XDoTool(
       QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--")} + AKeys,
       AError);
+}
+
+namespace JourneyDeskSshd
+{
+
+bool Run(const QString& AProgram, const QStringList& AArguments, QByteArray* AOut = nullptr)
+{
+  QProcess LProcess;
+  LProcess.start(AProgram, AArguments);
+  if (!LProcess.waitForFinished(30000))
+    return false;
+  if (AOut)
+    *AOut = LProcess.readAllStandardOutput();
+  return LProcess.exitStatus() == QProcess::NormalExit && LProcess.exitCode() == 0;
+}
+
+} // namespace JourneyDeskSshd
+
+bool TDesk::StartSshd(const QString& AFolder, const QString& APassphrase, QString& AError)
+{
+  using JourneyDeskSshd::Run;
+  const QString CSshd = QStringLiteral("/usr/sbin/sshd");
+  if (!QFileInfo(CSshd).isExecutable())
+  {
+    AError = QStringLiteral("no OpenSSH server (openssh-server)");
+    return false;
+  }
+  FSshdFolder = AFolder;
+  QDir().mkpath(AFolder);
+  const auto LPath = [&AFolder](const char* AName) { return AFolder + u'/' + QString::fromLatin1(AName); };
+  if (!Run(QStringLiteral("ssh-keygen"), {"-q", "-t", "ed25519", "-N", "", "-f", LPath("hostkey")}) ||
+      !Run(QStringLiteral("ssh-keygen"), {"-q", "-t", "ed25519", "-N", APassphrase, "-f", LPath("clientkey")}) ||
+      !QFile::copy(LPath("clientkey.pub"), LPath("authorized_keys")))
+  {
+    AError = QStringLiteral("ssh-keygen made no keys in ") + AFolder;
+    return false;
+  }
+  {
+    QTcpServer LFree;
+    LFree.listen(QHostAddress::LocalHost, 0);
+    FSshdPort = LFree.serverPort();
+  }
+  QDir().mkpath(QStringLiteral("/run/sshd"));
+  QFile LConfig(LPath("sshd_config"));
+  if (!LConfig.open(QIODevice::WriteOnly))
+  {
+    AError = QStringLiteral("cannot write ") + LConfig.fileName();
+    return false;
+  }
+  LConfig.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3\nAuthorizedKeysFile %4\n"
+                               "StrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                               "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
+                               "Subsystem sftp internal-sftp\n")
+                    .arg(FSshdPort)
+                    .arg(LPath("hostkey"), LPath("sshd.pid"), LPath("authorized_keys"))
+                    .toUtf8());
+  LConfig.close();
+  FSshd.setProcessChannelMode(QProcess::MergedChannels);
+  FSshd.start(CSshd, {"-D", "-e", "-f", LPath("sshd_config")});
+  if (!FSshd.waitForStarted(5000))
+  {
+    AError = QStringLiteral("sshd did not start");
+    return false;
+  }
+  const QDeadlineTimer LDeadline(CStartTimeout);
+  while (!LDeadline.hasExpired())
+  {
+    QTcpSocket LSocket;
+    LSocket.connectToHost(QHostAddress::LocalHost, quint16(FSshdPort));
+    if (LSocket.waitForConnected(200))
+      return true;
+    if (FSshd.state() == QProcess::NotRunning)
+      break;
+    QThread::msleep(50);
+  }
+  AError = QStringLiteral("sshd does not listen: ") + QString::fromUtf8(FSshd.readAll());
+  return false;
+}
+
+QString TDesk::SshdKnownHostsLine() const
+{
+  QFile LKey(FSshdFolder + QStringLiteral("/hostkey.pub"));
+  if (!LKey.open(QIODevice::ReadOnly))
+    return QString();
+  const QList<QByteArray> LParts = LKey.readAll().trimmed().split(' ');
+  return QStringLiteral("[127.0.0.1]:%1 %2 %3\n")
+      .arg(FSshdPort)
+      .arg(QString::fromLatin1(LParts.value(0)), QString::fromLatin1(LParts.value(1)));
 }

@@ -55,12 +55,24 @@ public:
   bool Type(const QString& AText, QString& AError) const;
   bool Keys(const QStringList& AKeys, QString& AError) const;
 
+  // An OpenSSH server on a free loopback port, as the unit tests start it:
+  // its own ed25519 host key, a client key "clientkey" with the passphrase
+  // given, StrictModes and PAM off, internal-sftp; the files lie in AFolder.
+  // Stopped by its pid with the desk.
+  bool StartSshd(const QString& AFolder, const QString& APassphrase, QString& AError);
+  int32_t SshdPort() const { return FSshdPort; }
+  // The host key as a known-hosts line for the server's port.
+  QString SshdKnownHostsLine() const;
+
 private:
   bool XDoTool(const QStringList& AArguments, QString& AError) const;
   bool WindowManagerRuns() const;
 
   QProcess FServer;
   QProcess FWindowManager;
+  QProcess FSshd;
+  QString FSshdFolder;
+  int32_t FSshdPort = 0;
   QTemporaryDir FHome;
   QString FDisplayName;
   struct TConnection;
