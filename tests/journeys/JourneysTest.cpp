@@ -703,7 +703,7 @@ const TJourney CJourneys[] = {
      {"write words.txt alpha Alpha alphabet ALPHA", "start words.txt", "click text", "key ctrl+Home", "key ctrl+f",
       "state editor.search.label is 1 of 4 matches found", "click button ActionSearchMatchCase",
       "state editor.search.label is 1 of 2 matches found", "click button ActionSearchWholeWords"},
-     {"state editor.search.label is 1 match found", "file words.txt unchanged"}},
+     {"state editor.search.label is 1 match found", "state columns.0.tabs.0.modified is false"}},
     {"TheMacroMenusItemRecordsPausesAndRecordsAgain",
      {"setting Options StatusBarShowMacro True",
       "start BSD",
