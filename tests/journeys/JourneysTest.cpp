@@ -441,7 +441,7 @@ const TJourney CJourneys[] = {
      {"start BSD", "click menu-tab View", "menu-page View"},
      {"action ActionViewWordWrap is as-available", "state actions.ActionViewWordWrap.caption is Word wrap",
       "action ActionToolsOptions is enabled", "action ActionToolsSelectForTextCompare is as-available",
-      "action ActionToolsSpeech is disabled"}},
+      "action ActionToolsSpeech is enabled"}},
 
     // The options dialog.
     {"OptionsOkKeepsTheSQLFormatterChoice",
