@@ -892,7 +892,7 @@ QJsonObject SearchPanelState(TsTabSheet* ATabSheet)
                      {QStringLiteral("items"), LItems}};
 }
 
-void RegisterSearchOperations(TMainForm& AForm)
+void RegisterSearchOperations(TMainForm& /*AForm*/)
 {
   using enum TEditorCommand;
   SetCommandOperation(ecFileToggleSearch,
@@ -916,22 +916,4 @@ void RegisterSearchOperations(TMainForm& AForm)
                           if (TEditor* LEditor = F.ActiveEditor())
                             (LEditor->*AMethod)();
                         });
-  // The search button: toggles the bar, or with the bar open and no toggling
-  // asked for, brings the focus back into it.
-  AForm.ActionList.SetHandler(QStringLiteral("ActionSearchSearchButton"),
-                              [&AForm](QObject*)
-                              {
-                                TEditor* LEditor = AForm.ActiveEditor();
-                                TVelloc* LFocused = LEditor ? LEditor->GetFocusedEditor() : nullptr;
-                                // A PDF tab has a search bar of its own.
-                                if (!LFocused && LEditor && LEditor->GetPDFSearchPanel())
-                                  AForm.ProcessCommand(ecPDFToggleSearch);
-                                if (!LFocused)
-                                  return;
-                                QAction* LAction = AForm.FindAction(QStringLiteral("ActionSearchSearchButton"));
-                                if (OptionsContainer().ToggleSearchBar() || !LFocused->Search()->Visible())
-                                  AForm.ProcessCommand(ecFileToggleSearch);
-                                else if (LAction)
-                                  LAction->setChecked(LEditor->ToggleSearch(true));
-                              });
 }

@@ -7,6 +7,7 @@
 #include "RaRuraru.FileUtils.h"
 #include "RaRuraru.SQL.Formatter.Options.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.Replace.h"
 #include "Scrivora.Directory.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.Bars.h"
@@ -788,9 +789,9 @@ void TMainForm::UpdateActionStates()
   C(sActionSearchSearchButton, LSearchBar);
   E(sActionSearchGoToLine, LTextShown);
   E(sActionSearchInSelection, LTextShown);
-  // The replace dialog reports its visibility once it is built.
-  E(sActionSearchReplaceNext, false);
-  E(sActionSearchReplaceAll, false);
+  // The replace dialog's two commands while it shows.
+  E(sActionSearchReplaceNext, IsReplaceDialogVisible());
+  E(sActionSearchReplaceAll, IsReplaceDialogVisible());
   E(sActionSearchFindInFiles, FOutput && !FOutput->ProcessingTabSheet);
   const bool LSearchTextKnown =
       LSearchResults || (!LOptions.FileSpecificSearchText.isEmpty() && !LOptions.FileSpecificSearch());

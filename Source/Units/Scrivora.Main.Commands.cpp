@@ -498,10 +498,6 @@ void TMainForm::RefreshAfterCommand(TEditorCommand ACommand)
   // command would find the window half-way.
   if (IsTitleBarToggle(ACommand))
     RepaintTitleBar();
-  // The status bar's record button shows record or pause by the recorder.
-  if (ACommand == TEditorCommand::ecMacroRecord || ACommand == TEditorCommand::ecMacroPause ||
-      ACommand == TEditorCommand::ecMacroStop)
-    UpdateStatusBar(false);
   UpdateActionStates();
   SetMenuImages();
   SetFavouriteButtonHint();

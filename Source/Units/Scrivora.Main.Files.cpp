@@ -185,7 +185,7 @@ void TMainForm::CreateFavouriteFileList()
       auto* LItem = new QAction(*LIcon, LCaption, LMenu);
       LItem->setData(LFile);
       connect(LItem, &QAction::triggered, this,
-              [this, LItem] { ProtectEvent([&] { SelectReopenFile(LItem, false); }); });
+              [this, LItem] { ProtectEvent([&] { ActionSelectReopenFileExecute(LItem); }); });
       LMenu->addAction(LItem);
     }
   }

@@ -153,7 +153,17 @@ void TMainForm::CreateReopenList(const QStringList& AFiles, int32_t AMaxCount, b
       // character and doubled "&".
       LItem->setData(LFile);
       connect(LItem, &QAction::triggered, this,
-              [this, LItem, AMacros] { ProtectEvent([&] { SelectReopenFile(LItem, AMacros); }); });
+              [this, LItem, AMacros]
+              {
+                ProtectEvent(
+                    [&]
+                    {
+                      if (AMacros)
+                        ReopenMacroFile(LItem);
+                      else
+                        ActionSelectReopenFileExecute(LItem);
+                    });
+              });
       LMenu->addAction(LItem);
     }
   }
@@ -186,13 +196,13 @@ void TMainForm::CreateMacroReopenList()
   CreateReopenList(LOptions.MacroReopenFileStrings, LOptions.MacroReopenMaxFileCount(), true);
 }
 
-void TMainForm::SelectReopenFile(QAction* AItem, bool AMacro)
+void TMainForm::ReopenMacroFile(QAction* AItem)
 {
-  if (AMacro)
-  {
-    ProcessCommand(TEditorCommand::ecMacroReopenFile, TCommandArg(static_cast<QObject*>(AItem)));
-    return;
-  }
+  ProcessCommand(TEditorCommand::ecMacroReopenFile, TCommandArg(static_cast<QObject*>(AItem)));
+}
+
+void TMainForm::ActionSelectReopenFileExecute(QAction* AItem)
+{
   // One repaint for the whole change, also when opening fails.
   setUpdatesEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -266,10 +266,12 @@ void TMainForm::BindStatusPanels()
   { StatusBarMouseDown(AButton, APos); };
   FStatusPanels->setContextMenuPolicy(Qt::CustomContextMenu);
   FStatusBar->addWidget(FStatusPanels, 1);
+  static const char* const CMacroButtonNames[] = {"SpeedButtonMacroPlayback", "SpeedButtonMacroRecordPause",
+                                                  "SpeedButtonMacroStop"};
   for (size_t LIndex = 0; LIndex < FMacroButtons.size(); ++LIndex)
   {
     auto* LButton = new QToolButton(FStatusPanels);
-    LButton->setObjectName(QStringLiteral("SpeedButtonMacro%1").arg(LIndex + 1));
+    LButton->setObjectName(QString::fromLatin1(CMacroButtonNames[LIndex]));
     LButton->setAutoRaise(true);
     LButton->setFixedSize(22, 20);
     LButton->setVisible(false);
@@ -623,10 +625,9 @@ void TMainForm::UpdateStatusBar(bool AUpdateActionStates)
   {
     QToolButton* LButton = FMacroButtons[LIndex];
     // The record button pauses while the active editor records.
-    const bool LPause = LIndex == 1 && ActiveEditor() && ActiveEditor()->GetMacroRecordPauseImageIndex() == 89;
-    QAction* LAction = LOptions.StatusBarShowMacro() ? FindAction(LPause ? QStringLiteral("ActionToolsMacroPause")
-                                                                         : QString::fromLatin1(CMacroActions[LIndex]))
-                                                     : nullptr;
+    QAction* LAction = !LOptions.StatusBarShowMacro() ? nullptr
+                       : LIndex == 1                  ? MacroRecordPauseAction()
+                                                      : FindAction(QString::fromLatin1(CMacroActions[LIndex]));
     if (LButton->defaultAction() != LAction)
     {
       for (QAction* LOld : LButton->actions())
@@ -638,6 +639,8 @@ void TMainForm::UpdateStatusBar(bool AUpdateActionStates)
     LButton->setVisible(LOptions.StatusBarShowMacro());
     LMacroWidth += LButton->width();
   }
+  // The two menu items show what the button shows.
+  ShowMacroRecordPauseAction();
   FStatusPanels->SetWidth(FStatusPanelMacro, LOptions.StatusBarShowMacro() ? LMacroWidth + 6 : 0);
   // 2
   if (LOptions.StatusBarShowCharacterCount() || LOptions.StatusBarShowLineCount() ||

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -388,7 +389,17 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
   }
   if (FEditor)
   {
-    AState.insert(QStringLiteral("macro"), MacroTestState(*FEditor));
+    // With the action the record-or-pause button and its two menu items show.
+    QJsonObject LMacro = MacroTestState(*FEditor);
+    auto LShown = [](const QAction* AAction) { return AAction ? AAction->objectName() : QString(); };
+    LMacro.insert(QStringLiteral("button"), LShown(FMacroButtons[1] ? FMacroButtons[1]->defaultAction() : nullptr));
+    LMacro.insert(QStringLiteral("menuItem"),
+                  LShown(MacroRecordPauseItem(FPopupMenus.value(QStringLiteral("PopupMenuEditorMacro")))));
+    LMacro.insert(
+        QStringLiteral("mainMenuItem"),
+        LShown(MacroRecordPauseItem(
+            FMainMenu ? FMainMenu->findChild<QMenu*>(QStringLiteral("MenuItemMainMenuToolsMacro")) : nullptr)));
+    AState.insert(QStringLiteral("macro"), LMacro);
     AState.insert(QStringLiteral("speech"), SpeechTestState(*FEditor));
   }
   AState.insert(QStringLiteral("clipboardHistory"), QJsonArray::fromStringList(FClipboardHistoryItems));
@@ -422,6 +433,12 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
                                   {QStringLiteral("titleShown"), !LPanel->TitleButton()->visibleRegion().isEmpty()},
                                   {QStringLiteral("rect"), RectJson(LPanel)}});
   AState.insert(QStringLiteral("rollOutPanels"), LRollOut);
+  // The roll-out menu's open panel, while the menu shows.
+  QString LExpanded;
+  for (const TRollOutPanel* LPanel : FRollOutPanels)
+    if (LPanel && LPanel->isVisible() && !LPanel->Collapsed() && LExpanded.isEmpty())
+      LExpanded = LPanel->objectName();
+  AState.insert(QStringLiteral("rollOutExpanded"), LExpanded);
   // Every button a person can see, with the action it runs.
   QJsonArray LButtons;
   QList<QAbstractButton*> LShownButtons = findChildren<QAbstractButton*>();

@@ -18,6 +18,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -35,6 +36,37 @@ bool ClipboardIsOurs()
     return true;
   return QGuiApplication::clipboard()->ownsClipboard();
 }
+
+// A tool or edit command of one line: its action runs the command with the
+// number, or without one for -1.
+struct TOneLineAction
+{
+  const char* Name;
+  const char* Caption;
+  QKeySequence Shortcut;
+  TEditorCommand Command;
+  int32_t Data;
+  int32_t Tag;
+};
+
+const TOneLineAction COneLineActions[] = {
+    {"ActionEditToggleCaseUpper", "Upper", QKeySequence(Qt::CTRL | Qt::Key_U), TEditorCommand::ecToggleCase, 0, 0},
+    {"ActionEditToggleCaseLower", "Lower", QKeySequence(Qt::CTRL | Qt::Key_L), TEditorCommand::ecToggleCase, 1, 0},
+    {"ActionEditToggleCaseAlternating", "Alternating", QKeySequence(), TEditorCommand::ecToggleCase, 2, 0},
+    {"ActionEditToggleCaseSentence", "Sentence", QKeySequence(), TEditorCommand::ecToggleCase, 3, 0},
+    {"ActionEditToggleCaseTitle", "Title", QKeySequence(), TEditorCommand::ecToggleCase, 4, 0},
+    {"ActionEditTrimBoth", "Both", QKeySequence(), TEditorCommand::ecTrimBoth, -1, 0},
+    {"ActionEditTrimLeft", "Left", QKeySequence(), TEditorCommand::ecTrimLeft, -1, 0},
+    {"ActionEditTrimRight", "Right", QKeySequence(), TEditorCommand::ecTrimRight, -1, 0},
+    {"ActionToolsStartSpeaking", "Start speaking", QKeySequence(), TEditorCommand::ecSpeakingStart, -1, 0},
+    {"ActionToolsPauseSpeaking", "Pause speaking", QKeySequence(), TEditorCommand::ecSpeakingPause, -1, 0},
+    {"ActionToolsStopSpeaking", "Stop speaking", QKeySequence(), TEditorCommand::ecSpeakingStop, -1, 0},
+    {"ActionToggleBookmarksN", "Bookmark n", QKeySequence(Qt::CTRL | Qt::Key_B), TEditorCommand::ecToggleBookmark, -1,
+     100},
+    {"ActionOutputUnselectAll", "Unselect all", QKeySequence(), TEditorCommand::ecOutputSelection, 0, 0},
+    {"ActionOutputExpandAll", "Expand all", QKeySequence(), TEditorCommand::ecOutputExpandAll, -1, 0},
+    {"ActionToolsLanguageEditor", "Language editor", QKeySequence(), TEditorCommand::ecLanguageEditor, -1, 0},
+};
 
 } // namespace MainTools
 
@@ -63,10 +95,96 @@ void TMainForm::CreateToolsActions()
     connect(LAction, &QAction::triggered, this,
             [this] { ProtectEvent([&] { ProcessCommand(TEditorCommand::ecOpenClipboardHistory); }); });
   }
+  CreateOneLineActions();
+  CreateSearchBarHandlers();
+}
+
+void TMainForm::CreateOneLineActions()
+{
+  for (const MainTools::TOneLineAction& LRow : MainTools::COneLineActions)
+  {
+    const QString LName = QString::fromLatin1(LRow.Name);
+    if (FindAction(LName))
+      continue;
+    auto* LAction = static_cast<TAction*>(AddBarAction(LName, QString::fromLatin1(LRow.Caption)));
+    LAction->setShortcut(LRow.Shortcut);
+    LAction->setShortcutContext(Qt::WindowShortcut);
+    LAction->SetTag(LRow.Tag);
+    ActionList.SetCommand(LName, LRow.Command);
+    if (LRow.Command == TEditorCommand::ecLanguageEditor)
+      connect(LAction, &QAction::triggered, this, [this] { ProtectEvent([&] { OpenLanguageEditor(); }); });
+    else
+      connect(LAction, &QAction::triggered, this,
+              [this, ACommand = LRow.Command, AData = LRow.Data]
+              {
+                ProtectEvent(
+                    [&]
+                    {
+                      if (AData < 0)
+                        ProcessCommand(ACommand);
+                      else
+                        ProcessCommand(ACommand, AData);
+                    });
+              });
+  }
+  // The numbered bookmarks act on the number their Tag holds.
+  for (int32_t LNumber = 1; LNumber <= 9; ++LNumber)
+    for (const auto& [LFormat, LCommand] : {std::pair{"ActionToggleBookmarks%1", TEditorCommand::ecToggleBookmark},
+                                            std::pair{"ActionGoToBookmarks%1", TEditorCommand::ecGoToBookmark}})
+      if (QAction* LAction = FindAction(QString::fromLatin1(LFormat).arg(LNumber)))
+        connect(LAction, &QAction::triggered, this,
+                [this, ACommand = LCommand, LNumber] { ProtectEvent([&] { ProcessCommand(ACommand, LNumber); }); });
+
+  // The menus that offer them.
+  FillEmptyMenu("PopupMenuToggleCase", {"ActionEditToggleCaseUpper", "ActionEditToggleCaseLower",
+                                        "ActionEditToggleCaseAlternating", "ActionEditToggleCaseSentence",
+                                        "ActionEditToggleCaseTitle", nullptr, "ActionEditToggleCaseKeywordsUpper",
+                                        "ActionEditToggleCaseKeywordsLower", "ActionEditToggleCaseKeywordsTitle"});
+  FillEmptyMenu("PopupMenuToolsSpeech",
+                {"ActionToolsStartSpeaking", "ActionToolsPauseSpeaking", "ActionToolsStopSpeaking"});
+  FillEmptyMenu("PopupMenuSearchToggleBookmarks",
+                {"ActionToggleBookmarks1", "ActionToggleBookmarks2", "ActionToggleBookmarks3", "ActionToggleBookmarks4",
+                 "ActionToggleBookmarks5", "ActionToggleBookmarks6", "ActionToggleBookmarks7", "ActionToggleBookmarks8",
+                 "ActionToggleBookmarks9", nullptr, "ActionToggleBookmarksN"});
+  FillEmptyMenu("PopupMenuSearchGoToBookmarks",
+                {"ActionGoToBookmarks1", "ActionGoToBookmarks2", "ActionGoToBookmarks3", "ActionGoToBookmarks4",
+                 "ActionGoToBookmarks5", "ActionGoToBookmarks6", "ActionGoToBookmarks7", "ActionGoToBookmarks8",
+                 "ActionGoToBookmarks9"});
+  // The output menu was made before these two: each goes after its twin.
+  if (QMenu* LOutput = FPopupMenus.value(QStringLiteral("PopupMenuOutput")))
+    for (const auto& [LTwin, LName] : {std::pair{"ActionOutputSelectAll", "ActionOutputUnselectAll"},
+                                       std::pair{"ActionOutputCollapseAll", "ActionOutputExpandAll"}})
+    {
+      QAction* LAction = FindAction(QString::fromLatin1(LName));
+      const QList<QAction*> LItems = LOutput->actions();
+      const qsizetype LTwinAt = LItems.indexOf(FindAction(QString::fromLatin1(LTwin)));
+      if (!LAction || LTwinAt < 0 || LItems.contains(LAction))
+        continue;
+      LOutput->insertAction(LTwinAt + 1 < LItems.size() ? LItems[LTwinAt + 1] : nullptr, LAction);
+    }
+}
+
+void TMainForm::FillEmptyMenu(const char* AMenu, std::initializer_list<const char*> AItems)
+{
+  QMenu* LMenu = FPopupMenus.value(QString::fromLatin1(AMenu));
+  if (!LMenu || !LMenu->isEmpty())
+    return;
+  for (const char* LItem : AItems)
+    if (!LItem)
+      LMenu->addSeparator();
+    else if (QAction* LAction = FindAction(QString::fromLatin1(LItem)))
+      LMenu->addAction(LAction);
+}
+
+void TMainForm::OpenLanguageEditor()
+{
+  // The command opens the language's file, then applies the language again.
+  ProcessCommand(TEditorCommand::ecLanguageEditor);
 }
 
 void TMainForm::RegisterToolsOperations()
 {
+  RegisterSearchBarOperations();
   SetCommandOperation(TEditorCommand::ecOpenClipboardHistory,
                       [](TMainForm& F, const TCommandArg&) { F.OpenClipboardHistory(); });
   ConnectMagnifierActions();

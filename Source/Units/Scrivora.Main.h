@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QStringList>
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -63,6 +64,7 @@ class TRollOutPanel;
 class TMyClipboardMonitor;
 class TMagnifier;
 class TToolOutputRun;
+class TMyPopupSearchEngineDialog;
 struct TActionStates;
 
 // The program's main window: the editor columns with their document tabs,
@@ -191,6 +193,42 @@ public:
   // translation between the languages of these indexes as one undo step; a
   // failed or empty translation changes nothing and says why.
   void TranslateSelection(int32_t ASourceIndex, int32_t ATargetIndex);
+
+  // The search bar's toggles, engine popup, history and button, the replace
+  // dialog's quick actions, the macro commands with their shared button and
+  // the menu pages (Scrivora.Main.SearchBar.cpp).
+  // AToggle 0 match case, 1 whole words, 2 in selection: the check flips;
+  // the focused editor takes it as its option and, but for in selection,
+  // searches again; the bar's label follows.
+  void ActionSearchToggleExecute(int32_t AToggle);
+  void ActionSearchEngineExecute();
+  void SelectedSearchEngineClick(TVellocSearchEngine ASearchEngine);
+  void GetSelectedSearchEngine(TVellocSearchEngine& ASearchEngine) const;
+  // The active tab's search history in the item-list dialog, newest first;
+  // OK gives it to every tab of the column and, with the settings file in
+  // use, rewrites the column's history section with the oldest under "0".
+  void ActionSearchTextItemsExecute();
+  void ActionSearchSearchButtonExecute();
+  void RecordMacro();
+  void PauseMacro();
+  void StopMacro();
+  // Record while the active editor does not record, else Pause: what the
+  // status bar's button and the two menu items show.
+  QAction* MacroRecordPauseAction() const;
+  void ShowMacroRecordPauseAction();
+  // The action the record-or-pause item of AMenu shows; null without one.
+  QAction* MacroRecordPauseItem(const QMenu* AMenu) const;
+  // AMenuPage: 0 File to 5 Help; the menu bar's page, or the roll-out
+  // menu's panel, opens; nothing with neither shown.
+  void ActionMenuExecute(int32_t AMenuPage);
+  // A page of the menu bar, or a roll-out panel, made the one shown.
+  void ActivateMenuPage(QObject* APage);
+  // The tool windows and the language editor (Scrivora.Main.Tools.cpp).
+  void OpenLanguageEditor();
+  // Reopen menus' items: a file opened in the active column with the
+  // window's refreshes, or a macro loaded; the name is the item's data.
+  void ActionSelectReopenFileExecute(QAction* AItem);
+  void ReopenMacroFile(QAction* AItem);
 
   // Window plumbing: the deferred refresh, the poll, the settled resize, the
   // column widths, and the handlers the panels and columns are given.
@@ -459,6 +497,13 @@ private:
   void ConnectMagnifierActions();
   void CreateToolsActions();
   void RegisterToolsOperations();
+  void CreateSearchBarHandlers();
+  void CreateOneLineActions();
+  // Items of the actions that exist (null: a divider) in a menu no other
+  // part of the window has filled.
+  void FillEmptyMenu(const char* AMenu, std::initializer_list<const char*> AItems);
+  void RegisterSearchBarOperations();
+  TMyPopupSearchEngineDialog* FPopupSearchEngineDialog = nullptr;
   QStringList FHandedOff;
   QString FDefaultMenuFontName;
   int32_t FDefaultMenuFontSize = 0;
@@ -643,7 +688,6 @@ private:
   QAction* EnsureListAction(const QString& AName, const QString& ACaption);
   void CreateListActions();
   void CreateReopenList(const QStringList& AFiles, int32_t AMaxCount, bool AMacros);
-  void SelectReopenFile(QAction* AItem, bool AMacro);
   QJsonObject MenusStateJson() const;
   void LanguageMenuClick(QAction* AItem);
   void SetMenuBarCaptions();

@@ -355,8 +355,10 @@ TEST(ActionStates, AnActionThatCannotActIsDisabledWhateverItsRule)
   SetCommandOperation(ecDeleteCharForward, LOldForward);
   LForm.RefreshActionStates();
   EXPECT_TRUE(LDeleteLine->isEnabled());
-  // A routine another part builds: disabled until that part sets it.
+  // A routine of a part: disabled while that part has set none.
   QAction* LSearch = LForm.FindAction("ActionSearchTextItems");
+  ASSERT_TRUE(LForm.ActionList.SetHandler("ActionSearchTextItems", {}));
+  LForm.RefreshActionStates();
   EXPECT_FALSE(LSearch->isEnabled());
   int LRuns = 0;
   ASSERT_TRUE(LForm.ActionList.SetHandler("ActionSearchTextItems", [&LRuns](QObject*) { ++LRuns; }));
@@ -675,13 +677,19 @@ TEST(ActionStates, WhatCannotActIsDisabledAndNamed)
   LForm.ActiveEditor()->ExecuteOptionsDialog = nullptr;
   LForm.RefreshActionStates();
   EXPECT_FALSE(LOptions->isEnabled());
-  // A drop-down holder with nothing in its menu; something to choose there
+  // A drop-down holder with nothing in its menu is disabled; something to choose there
   // enables it.
   QAction* LSpeech = LForm.FindAction("ActionToolsSpeech");
   ASSERT_NE(LSpeech, nullptr);
-  EXPECT_FALSE(LSpeech->isEnabled());
+  // Its menu offers to start speaking.
+  EXPECT_TRUE(LSpeech->isEnabled());
   QMenu* LMenu = PopupMenuRegistry().Find(QStringLiteral("ToolsSpeech"));
   ASSERT_NE(LMenu, nullptr);
+  const QList<QAction*> LItems = LMenu->actions();
+  for (QAction* LOwn : LItems)
+    LMenu->removeAction(LOwn);
+  LForm.RefreshActionStates();
+  EXPECT_FALSE(LSpeech->isEnabled());
   QAction* LItem = LMenu->addAction(QStringLiteral("Speak"));
   LForm.RefreshActionStates();
   EXPECT_TRUE(LSpeech->isEnabled());
@@ -690,4 +698,5 @@ TEST(ActionStates, WhatCannotActIsDisabledAndNamed)
   EXPECT_FALSE(LSpeech->isEnabled());
   LMenu->removeAction(LItem);
   delete LItem;
+  LMenu->addActions(LItems);
 }

@@ -70,6 +70,10 @@ int main(int argc, char** argv)
       LScreenWidth = LCommand.ScreenWidth;
       LScreenHeight = LCommand.ScreenHeight;
     }
+  // A run may ask for the environment's display itself.
+  for (int LIndex = 2; LIndex < argc; ++LIndex)
+    if (qstrcmp(argv[LIndex], "--own-platform") == 0)
+      LOwnPlatform = true;
   // The plugin reads its screens from a file, when it starts.
   QTemporaryFile LScreenConfig;
   if (LWidgets && !LOwnPlatform && LScreenWidth > 0 && LScreenHeight > 0 && LScreenConfig.open())

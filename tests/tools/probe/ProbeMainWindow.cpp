@@ -15,6 +15,7 @@
 #include "Scrivora.Dialog.ConfirmDownload.h"
 #include "Scrivora.Dialog.FileList.h"
 #include "Scrivora.Dialog.InputQuery.h"
+#include "Scrivora.Dialog.ItemList.h"
 #include "Scrivora.Dialog.Options.BarItems.h"
 #include "Scrivora.Dialog.Popup.Encoding.h"
 #include "Scrivora.Editor.h"
@@ -31,12 +32,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +51,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
@@ -88,7 +92,10 @@ const char* const CUsage =
     "       wait:search (until no find in files runs) openhit:N (hit N of the active result tab, opened)\n"
     "       tool:NAME item:MENU:N (item N of a menu, from 0) wait:tools (until no tool writes into its tab)\n"
     "       wait:output:TEXT (until the active output tab holds TEXT)\n"
-    "--inputs A,B,...: the answers of input questions in turn (printed as: ask input CAPTION<TAB>PROPOSED)\n";
+    "--inputs A,B,...: the answers of input questions in turn (printed as: ask input CAPTION<TAB>PROPOSED)\n"
+    "--list A|B|...: an item-list dialog's list, answered with OK (printed as: ask list CAPTION<TAB>A|B|...)\n"
+    "--own-platform: the environment's display instead of an offscreen one; copy:TEXT (put on the clipboard by\n"
+    "       this program) xcopy:TEXT (by another process)\n";
 
 // The menu a right click opened: listed as it shows, open until chosen from
 // or dismissed.
@@ -156,6 +163,7 @@ int RunMainWindowProbe(const QStringList& AArguments)
   QStringList LWindowArguments;
   QStringList LAnswers;
   QStringList LInputs;
+  QStringList LLists;
   QStringList LSteps;
   QStringList LMissingLibraries;
   QStringList LPrints;
@@ -185,6 +193,10 @@ int RunMainWindowProbe(const QStringList& AArguments)
       SetUpdateRunningVersion(AArguments[++LIndex]);
     else if (LArgument == QLatin1String("--inputs") && LIndex + 1 < AArguments.size())
       LInputs = AArguments[++LIndex].split(u',');
+    else if (LArgument == QLatin1String("--list") && LIndex + 1 < AArguments.size())
+      LLists.append(AArguments[++LIndex]);
+    else if (LArgument == QLatin1String("--own-platform"))
+      continue; // the probe's start kept the display
     else if ((LArgument == QLatin1String("--arg") || LArgument == QLatin1String("--answers")) &&
              LIndex + 1 < AArguments.size())
     {
@@ -235,8 +247,15 @@ int RunMainWindowProbe(const QStringList& AArguments)
   qsizetype LDialogUsed = 0;
   bool LDialogFailed = false;
   SetModalRunner(
-      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed, &LInputs, &LPrints](QDialog* ADialog) -> int
+      [&LNextAnswer, &LDialogSteps, &LDialogUsed, &LDialogFailed, &LInputs, &LPrints, &LLists](QDialog* ADialog) -> int
       {
+        // An item-list dialog: what it was given, then the next list as its answer.
+        if (auto* LItemList = qobject_cast<TItemListDialog*>(ADialog); LItemList && !LLists.isEmpty())
+        {
+          ProbeOut(QStringLiteral("ask list %1\t%2\n").arg(LItemList->windowTitle(), LItemList->Items().join(u'|')));
+          LItemList->SetItems(LLists.takeFirst().split(u'|'));
+          return QDialog::Accepted;
+        }
         if (auto* LPrint = qobject_cast<QPrintDialog*>(ADialog))
         {
           if (LPrints.isEmpty())
@@ -398,6 +417,33 @@ int RunMainWindowProbe(const QStringList& AArguments)
       LSlider->setSliderPosition(LValue.toInt());
       LSlider->setSliderDown(false);
       RunPendingEvents();
+    }
+    else if (LName == QLatin1String("copy") || LName == QLatin1String("xcopy"))
+    {
+      // By this program, or by another process that keeps it a while; then
+      // until this one's clipboard holds it.
+      QProcess LOther;
+      if (LName == QLatin1String("xcopy"))
+      {
+        LOther.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("clipboard-set"), LValue, QStringLiteral("3")});
+        LOther.waitForStarted();
+      }
+      else
+        QGuiApplication::clipboard()->setText(LValue);
+      QElapsedTimer LWaited;
+      LWaited.start();
+      while (QGuiApplication::clipboard()->text() != LValue && LWaited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (QGuiApplication::clipboard()->text() != LValue)
+        ProbeOut(QStringLiteral("clipboard without %1\n").arg(LValue));
+      RunPendingEvents();
+      if (LOther.state() != QProcess::NotRunning)
+      {
+        LOther.terminate();
+        LOther.waitForFinished(5000);
+        RunPendingEvents();
+      }
     }
     else if (LName == QLatin1String("minimize"))
     {
@@ -796,8 +842,9 @@ const TProbeRegistration GRegistration(
      "action:NAME, key:KEYS, closebtn:N, dblclick:N, middleclick:N (tab N of "
      "the column), rightclick:tab:N, rightclick:text:LINE:CHAR, choose:TEXT, "
      "dismiss, drop:PATH,..., encoding:CODEPAGE, title:N, windows, editor, "
-     "snapshot:FILE, drag-tab:C1:T:C2, select:L1:C1-L2:C2 (from 1), and options with the dialog's steps up to "
-     "ok, cancel or esc",
+     "snapshot:FILE, drag-tab:C1:T:C2, select:L1:C1-L2:C2 (from 1), copy:TEXT, xcopy:TEXT (another process), "
+     "--list A|B|... (an item-list dialog's answer), --own-platform (the environment's display), and options "
+     "with the dialog's steps up to ok, cancel or esc",
      RunMainWindowProbe, true});
 
 } // namespace
