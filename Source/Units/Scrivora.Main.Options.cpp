@@ -297,7 +297,7 @@ void TMainForm::SetSkinAndAppearance()
   // 1
   AppParams.SkinActive = LOptions.EnableSkinEngine();
   const int32_t LAlpha = std::clamp(LOptions.AlphaBlendValue(), 0, 255);
-  setWindowOpacity(LAlpha == 255 || LAlpha <= 0 ? 1.0 : LAlpha / 255.0);
+  setWindowOpacity(LAlpha == 255 ? 1.0 : LAlpha / 255.0);
   // 2: the skin manager draws the skin it was given at start or on the
   // Skin pages; the options give its tips and scroll bars.
   TSkinManager& LManager = FSkinProvider.Manager();
