@@ -559,12 +559,13 @@ void TSkinManager::ApplyHintsAndEffects()
 {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return;
-  // Animation on turns Qt's effects on; off leaves the platform's own.
+  // Animation on turns Qt's effects on; off leaves the platform's own. A
+  // combo box's list is no form or dialog: it opens at once, so a key right
+  // after the click reaches the list, not the window under it.
   static const std::vector<std::pair<Qt::UIEffect, bool>> CPlatformEffects = []
   {
     std::vector<std::pair<Qt::UIEffect, bool>> LEffects;
-    for (const Qt::UIEffect LEffect :
-         {Qt::UI_AnimateMenu, Qt::UI_FadeMenu, Qt::UI_AnimateCombo, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip})
+    for (const Qt::UIEffect LEffect : {Qt::UI_AnimateMenu, Qt::UI_FadeMenu, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip})
       LEffects.emplace_back(LEffect, QApplication::isEffectEnabled(LEffect));
     return LEffects;
   }();
