@@ -257,27 +257,6 @@ void TVellocLines::Put(int32_t AIndex, const QString& AValue)
     OnPutted(this, AIndex, 1);
 }
 
-void TVellocLines::PutLines(int32_t AIndex, const QStringList& AValues, qsizetype AFirst, int32_t ACount)
-{
-  if (ACount <= 0)
-    return;
-  if (AIndex < 0 || AIndex + ACount > FCount || AFirst < 0 || AFirst + ACount > AValues.size())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
-  if (OnBeforePutted)
-    OnBeforePutted(this, AIndex, ACount);
-  for (int32_t i = 0; i < ACount; ++i)
-  {
-    TVellocStringRecord& LRecord = FList[AIndex + i];
-    LRecord.Flags.Include(sfExpandedLengthUnknown);
-    LRecord.Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Exclude(sfEmptyLine);
-    LRecord.TextLine = AValues.at(AFirst + i);
-    LRecord.Flags.Include(sfLineStateModified).Exclude(sfLineStateNormal);
-    FollowChangedLine(AIndex + i);
-  }
-  if (OnPutted)
-    OnPutted(this, AIndex, ACount);
-}
-
 int32_t TVellocLines::StringLength(int32_t AIndex) const
 {
   if (AIndex < 0 || AIndex >= FCount)
@@ -1158,9 +1137,19 @@ TVellocEncoding* MarkEncoding(const QByteArray& ABytes, qsizetype& ALength)
 
 qsizetype FirstNonAscii(const QByteArray& ABytes, qsizetype AFrom = 0)
 {
-  const auto* LBytes = reinterpret_cast<const uint8_t*>(ABytes.constData());
-  for (qsizetype i = AFrom; i < ABytes.size(); ++i)
-    if (LBytes[i] >= 0x80)
+  const char* LData = ABytes.constData();
+  const qsizetype LSize = ABytes.size();
+  qsizetype i = AFrom;
+  // Eight bytes at a time: a whole file searched for its first such byte.
+  for (; i + 8 <= LSize; i += 8)
+  {
+    uint64_t LWord = 0;
+    std::memcpy(&LWord, LData + i, 8);
+    if ((LWord & 0x8080808080808080u) != 0)
+      break;
+  }
+  for (; i < LSize; ++i)
+    if (uint8_t(LData[i]) >= 0x80)
       return i;
   return -1;
 }
@@ -1327,18 +1316,9 @@ TVellocEncoding* TVellocLines::ReadForSearch(const QString& AFileName, QByteArra
   if (std::memchr(LData, 0, size_t(LFirstSize)))
     if (TVellocEncoding* LUTF16 = UTF16ByZeroBytes(QByteArray::fromRawData(LData, LFirstSize), LAll == LFirstSize))
       return LUTF16;
-  qsizetype LNonAscii = 0;
-  for (; LNonAscii + 8 <= LAll; LNonAscii += 8)
-  {
-    uint64_t LWord = 0;
-    std::memcpy(&LWord, LData + LNonAscii, 8);
-    if ((LWord & 0x8080808080808080u) != 0)
-      break;
-  }
-  while (LNonAscii < LAll && uint8_t(LData[LNonAscii]) < 0x80)
-    ++LNonAscii;
+  const qsizetype LNonAscii = FirstNonAscii(ABytes);
   // ASCII to its end reads the same in UTF-8.
-  if (LNonAscii == LAll)
+  if (LNonAscii < 0)
     return GetUTF8WithoutBOM();
   const bool LInFirst = LNonAscii < LFirstSize;
   const qsizetype LBlockStart = LInFirst ? 0 : LNonAscii / CDefaultBufferSize * CDefaultBufferSize;

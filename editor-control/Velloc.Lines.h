@@ -76,9 +76,6 @@ public:
   QString operator[](int32_t AIndex) const { return Get(AIndex); }
   const QString& GetTextLines(int32_t AIndex) const { return FList[AIndex].TextLine; }
   void Put(int32_t AIndex, const QString& AValue);
-  // Existing lines from AIndex on take ACount texts of AValues from AFirst,
-  // with one notification for them all.
-  void PutLines(int32_t AIndex, const QStringList& AValues, qsizetype AFirst, int32_t ACount);
   int32_t Add(const QString& AValue);
   int32_t AddLine(const QString& AValue);
   void Insert(int32_t AIndex, const QString& AValue);

@@ -234,7 +234,7 @@ protected:
       if (auto* LWidget = qobject_cast<QWidget*>(LChild); LWidget && LWidget != Button("CheckBoxActive"))
         LWidget->setEnabled(LActive);
     Button("CheckBoxExtendedBordersFull")->setEnabled(Button("CheckBoxExtendedBordersEnabled")->isChecked());
-    Button("ButtonDownloadAllSkins")->setEnabled(LActive && !SkinsDownloadAddress().isEmpty());
+    Button("ButtonDownloadAllSkins")->setEnabled(LActive && !FDownloadAddress.isEmpty());
     RefreshHueStrip();
   }
 
@@ -356,7 +356,7 @@ private:
   void DownloadAllSkins()
   {
     // Only a web address from the settings, handed to the desktop's browser.
-    const QString LAddress = SkinsDownloadAddress();
+    const QString& LAddress = FDownloadAddress;
     if (!IsSkinsDownloadAddress(LAddress))
     {
       ShowErrorMessage(QStringLiteral("Not a web address: %1").arg(LAddress));
@@ -374,6 +374,8 @@ private:
   QComboBox* Selector() const { return static_cast<QComboBox*>(Control(QStringLiteral("SkinSelector"))); }
   QComboBox* Priority() const { return static_cast<QComboBox*>(Control(QStringLiteral("ComboBoxOptimizingPriority"))); }
 
+  // Read once with the page: the enable rules run at every toggle.
+  const QString FDownloadAddress = SkinsDownloadAddress();
   bool FActive = false;
   bool FAlphaBlend = false;
   int32_t FAlphaBlendValue = 255;
