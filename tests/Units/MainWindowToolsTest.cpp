@@ -287,7 +287,9 @@ TEST(MainWindowTools, AGoodTranslationReplacesTheSelectionAsOneUndoStepAndAFailu
     LServer.Status = LRow.Status;
     LServer.Body = LRow.Body;
     LServer.Silent = LRow.Silent;
-    SetTranslateTimeoutMilliseconds(500);
+    // Short only where the stall is the case: an answer must never race it,
+    // however slowly the machine (or an emulator) runs.
+    SetTranslateTimeoutMilliseconds(LRow.Silent ? 500 : 60000);
     TMessageDialogAnswerer LErrors;
     {
       TToolsHome LHome("");
