@@ -29,6 +29,11 @@ if(SCRIVORA_CCACHE AND NOT DEFINED ENV{SCRIVORA_NO_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
+# rcc's later formats store each file's modification time, which differs in
+# every clone and so made every resource object miss the cache. The first
+# format has no such field.
+set(CMAKE_AUTORCC_OPTIONS --format-version 1)
+
 # lld links the large test executables much faster than the default linker.
 option(SCRIVORA_USE_LLD "Link with lld when it is installed" ON)
 if(SCRIVORA_USE_LLD)

@@ -9,6 +9,7 @@
 #include "RaRuraru.Utils.Forms.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.DirectoryOptions.h"
 #include "Scrivora.Dialog.ItemList.h"
 #include "Scrivora.Utils.Controls.h"
 
@@ -41,37 +42,6 @@ QPointer<TFindDuplicatesDialog>& Instance()
   return LDialog;
 }
 
-QString ConstantOr(const QString& AName, const QString& AEnglish)
-{
-  const QString LText = LanguageDataModule().GetConstant(AName);
-  return LText.isEmpty() ? AEnglish : LText;
-}
-
-QStringList ComboItems(const QComboBox* ACombo)
-{
-  QStringList LItems;
-  for (int LIndex = 0; LIndex < ACombo->count(); ++LIndex)
-    LItems.append(ACombo->itemText(LIndex));
-  return LItems;
-}
-
-template <typename T> T* Named(QWidget* AParent, const char* AName, const QString& AText)
-{
-  auto* LWidget = new T(AText, AParent);
-  LWidget->setObjectName(QString::fromLatin1(AName));
-  return LWidget;
-}
-
-QComboBox* NewCombo(QWidget* AParent, const char* AName)
-{
-  auto* LCombo = new QComboBox(AParent);
-  LCombo->setObjectName(QString::fromLatin1(AName));
-  LCombo->setEditable(true);
-  LCombo->setInsertPolicy(QComboBox::NoInsert);
-  LCombo->setContextMenuPolicy(Qt::ActionsContextMenu);
-  return LCombo;
-}
-
 QSpinBox* NewSpin(QWidget* AParent, const char* AName, int AValue)
 {
   auto* LSpin = new QSpinBox(AParent);
@@ -85,6 +55,7 @@ QSpinBox* NewSpin(QWidget* AParent, const char* AName, int AValue)
 TFindDuplicatesDialog::TFindDuplicatesDialog(QWidget* AOwner) : TBaseDialog(AOwner)
 {
   using namespace ScrivoraDialogFindDuplicates;
+  using namespace ScrivoraDialogDirectoryOptions;
   setObjectName(QStringLiteral("FindDuplicatesDialog"));
   setWindowTitle(QStringLiteral("Find duplicates"));
   const auto LAction = [this](const char* AName, const QString& ACaption)
@@ -109,32 +80,13 @@ TFindDuplicatesDialog::TFindDuplicatesDialog(QWidget* AOwner) : TBaseDialog(AOwn
   RadioButtonSearchAllOpenFiles->setChecked(true);
   LLayout->addWidget(GroupBoxSearch);
 
-  GroupBoxSearchDirectoryOptions =
-      Named<QGroupBox>(this, "GroupBoxSearchDirectoryOptions", QStringLiteral(" Search directory options "));
-  auto* LGrid = new QGridLayout(GroupBoxSearchDirectoryOptions);
-  auto* LDirectoriesLabel =
-      Named<QLabel>(GroupBoxSearchDirectoryOptions, "LabelDirectories", QStringLiteral("Directories"));
-  ComboBoxDirectories = NewCombo(GroupBoxSearchDirectoryOptions, "ComboBoxDirectories");
-  ComboBoxDirectories->setToolTip(QStringLiteral("Multiple directories are separated by semicolon"));
-  ComboBoxDirectories->addAction(ActionDirectoryItems);
-  LDirectoriesLabel->setBuddy(ComboBoxDirectories);
-  SpeedButtonDirectory = new QToolButton(GroupBoxSearchDirectoryOptions);
-  SpeedButtonDirectory->setObjectName(QStringLiteral("SpeedButtonDirectory"));
-  SpeedButtonDirectory->setDefaultAction(ActionDirectoryButtonClick);
-  auto* LMaskLabel = Named<QLabel>(GroupBoxSearchDirectoryOptions, "LabelFileMask", QStringLiteral("File mask"));
-  ComboBoxFileMask = NewCombo(GroupBoxSearchDirectoryOptions, "ComboBoxFileMask");
-  ComboBoxFileMask->setMaxVisibleItems(20);
-  ComboBoxFileMask->addAction(ActionFileMaskItems);
-  LMaskLabel->setBuddy(ComboBoxFileMask);
-  CheckBoxIncludeSubdirectories = Named<QCheckBox>(GroupBoxSearchDirectoryOptions, "CheckBoxIncludeSubdirectories",
-                                                   QStringLiteral("Include subdirectories"));
-  LGrid->addWidget(LDirectoriesLabel, 0, 0, 1, 2);
-  LGrid->addWidget(ComboBoxDirectories, 1, 0);
-  LGrid->addWidget(SpeedButtonDirectory, 1, 1);
-  LGrid->addWidget(LMaskLabel, 2, 0, 1, 2);
-  LGrid->addWidget(ComboBoxFileMask, 3, 0, 1, 2);
-  LGrid->addWidget(CheckBoxIncludeSubdirectories, 4, 0, 1, 2);
-  LGrid->setColumnStretch(0, 1);
+  FDirectoryOptions =
+      NewDirectoryOptionsBox(this, ActionDirectoryItems, ActionDirectoryButtonClick, ActionFileMaskItems);
+  GroupBoxSearchDirectoryOptions = FDirectoryOptions.GroupBox;
+  ComboBoxDirectories = FDirectoryOptions.Directories;
+  SpeedButtonDirectory = FDirectoryOptions.DirectoryButton;
+  ComboBoxFileMask = FDirectoryOptions.FileMask;
+  CheckBoxIncludeSubdirectories = FDirectoryOptions.IncludeSubdirectories;
   LLayout->addWidget(GroupBoxSearchDirectoryOptions);
 
   GroupBoxOptions = Named<QGroupBox>(this, "GroupBoxOptions", QStringLiteral(" Options "));
@@ -176,8 +128,8 @@ TFindDuplicatesDialog::TFindDuplicatesDialog(QWidget* AOwner) : TBaseDialog(AOwn
             const QString LText = ComboBoxDirectories->currentText();
             TDirectoryDialogRequest LRequest;
             LRequest.Parent = this;
-            LRequest.Title = ScrivoraDialogFindDuplicates::ConstantOr(QStringLiteral("SelectRootDirectory"),
-                                                                      QStringLiteral("Select Root Directory"));
+            LRequest.Title = ScrivoraDialogDirectoryOptions::ConstantOr(QStringLiteral("SelectRootDirectory"),
+                                                                        QStringLiteral("Select Root Directory"));
             LRequest.InitialDir = QFileInfo(LText).isDir() ? LText : QString();
             const QString LFolder = RunDirectoryDialog(LRequest);
             if (!LFolder.isEmpty())
@@ -247,9 +199,7 @@ void TFindDuplicatesDialog::ActionUpdate()
   const bool LDirectories = RadioButtonSearchInDirectories->isChecked();
   for (TAction* LAction : {ActionFileMaskItems, ActionDirectoryItems, ActionDirectoryButtonClick})
     LAction->setEnabled(LDirectories);
-  for (QWidget* LControl : std::initializer_list<QWidget*>{ComboBoxFileMask, ComboBoxDirectories,
-                                                           CheckBoxIncludeSubdirectories, SpeedButtonDirectory})
-    LControl->setEnabled(LDirectories);
+  FDirectoryOptions.SetEnabled(LDirectories);
 }
 
 void TFindDuplicatesDialog::showEvent(QShowEvent* AEvent)
@@ -270,13 +220,14 @@ void TFindDuplicatesDialog::done(int AResult)
 void TFindDuplicatesDialog::EditItems(QComboBox* ACombo)
 {
   using namespace ScrivoraDialogFindDuplicates;
+  using namespace ScrivoraDialogDirectoryOptions;
   const bool LMask = ACombo == ComboBoxFileMask;
   TItemListDialog LDialog(this);
   SetFormCaption(&LDialog, nullptr,
-                 LMask ? ScrivoraDialogFindDuplicates::ConstantOr(QStringLiteral("FileMaskItems"),
-                                                                  QStringLiteral("File mask items"))
-                       : ScrivoraDialogFindDuplicates::ConstantOr(QStringLiteral("DirectoryItems"),
-                                                                  QStringLiteral("Directory items")));
+                 LMask ? ScrivoraDialogDirectoryOptions::ConstantOr(QStringLiteral("FileMaskItems"),
+                                                                    QStringLiteral("File mask items"))
+                       : ScrivoraDialogDirectoryOptions::ConstantOr(QStringLiteral("DirectoryItems"),
+                                                                    QStringLiteral("Directory items")));
   LDialog.SetItems(ComboItems(ACombo));
   if (RunModal(&LDialog) != mrOk)
     return;
@@ -317,18 +268,7 @@ void TFindDuplicatesDialog::ReadIniFile()
     LValues.SetStrings(LLines);
     FillComboBoxFromValueList(&LValues, LCombo);
   }
-  const int LMask = ComboBoxFileMask->findText(LIni.ReadString(COptions, QStringLiteral("FileMask"), QString()),
-                                               Qt::MatchFixedString | Qt::MatchCaseSensitive);
-  ComboBoxFileMask->setCurrentIndex(LMask);
-  if (LMask < 0)
-    ComboBoxFileMask->setEditText(QString());
-  if (ComboBoxFileMask->currentText().isEmpty())
-    ComboBoxFileMask->setEditText(QStringLiteral("*.*"));
-  const int LDirectory = ComboBoxDirectories->findText(
-      LIni.ReadString(COptions, QStringLiteral("Directory"), QString()), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-  ComboBoxDirectories->setCurrentIndex(LDirectory);
-  if (LDirectory < 0)
-    ComboBoxDirectories->setEditText(QString());
+  FDirectoryOptions.ReadSelection(LIni, COptions);
   ActionUpdate();
 }
 
@@ -350,15 +290,8 @@ void TFindDuplicatesDialog::WriteIniFile()
   LIni.WriteInteger(COptions, QStringLiteral("MinimumCharacters"), SpinEditMinimumCharacters->value());
   LIni.WriteString(COptions, QStringLiteral("FileMask"), ComboBoxFileMask->currentText());
   LIni.WriteString(COptions, QStringLiteral("Directory"), ComboBoxDirectories->currentText());
-  for (const auto& [LSection, LCombo] :
-       {std::pair{CMaskItems, ComboBoxFileMask}, std::pair{CDirectoryItems, ComboBoxDirectories}})
-  {
-    LIni.EraseSection(LSection);
-    AddComboBoxHistory(LCombo);
-    const QStringList LItems = ComboItems(LCombo);
-    for (int LIndex = 0; LIndex < LItems.size(); ++LIndex)
-      LIni.WriteString(LSection, QString::number(LIndex), LItems[LIndex]);
-  }
+  ScrivoraDialogDirectoryOptions::WriteComboHistories(
+      LIni, {{CMaskItems, ComboBoxFileMask}, {CDirectoryItems, ComboBoxDirectories}});
   LIni.UpdateFile();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scrivora.Dialog.Base.h"
+#include "Scrivora.Dialog.DirectoryOptions.h"
 #include "Scrivora.FindDuplicates.h"
 
 class QCheckBox;
@@ -62,6 +63,9 @@ public:
 protected:
   void showEvent(QShowEvent* AEvent) override;
   void done(int AResult) override;
+
+private:
+  ScrivoraDialogDirectoryOptions::TDirectoryOptionsBox FDirectoryOptions;
 };
 
 // The one dialog, made on the first call; every call reads the settings again.

@@ -9,6 +9,7 @@
 #include "RaRuraru.Utils.Forms.h"
 #include "RaRuraru.Utils.h"
 #include "Scrivora.DataModule.Language.h"
+#include "Scrivora.Dialog.DirectoryOptions.h"
 #include "Scrivora.Dialog.ItemList.h"
 #include "Scrivora.Dialog.Popup.SearchEngine.h"
 #include "Scrivora.Options.Container.h"
@@ -42,41 +43,12 @@ QPointer<TFindInFilesDialog>& Instance()
   return LDialog;
 }
 
-QString ConstantOr(const QString& AName, const QString& AEnglish)
-{
-  const QString LText = LanguageDataModule().GetConstant(AName);
-  return LText.isEmpty() ? AEnglish : LText;
-}
-
-QStringList ComboItems(const QComboBox* ACombo)
-{
-  QStringList LItems;
-  for (int LIndex = 0; LIndex < ACombo->count(); ++LIndex)
-    LItems.append(ACombo->itemText(LIndex));
-  return LItems;
-}
-
-QComboBox* NewCombo(QWidget* AParent, const char* AName)
-{
-  auto* LCombo = new QComboBox(AParent);
-  LCombo->setObjectName(QString::fromLatin1(AName));
-  LCombo->setEditable(true);
-  LCombo->setInsertPolicy(QComboBox::NoInsert);
-  LCombo->setContextMenuPolicy(Qt::ActionsContextMenu);
-  return LCombo;
-}
-
-template <typename T> T* Named(QWidget* AParent, const char* AName, const QString& AText)
-{
-  auto* LWidget = new T(AText, AParent);
-  LWidget->setObjectName(QString::fromLatin1(AName));
-  return LWidget;
-}
 } // namespace ScrivoraDialogFindInFiles
 
 TFindInFilesDialog::TFindInFilesDialog(QWidget* AOwner) : TBaseDialog(AOwner)
 {
   using namespace ScrivoraDialogFindInFiles;
+  using namespace ScrivoraDialogDirectoryOptions;
   setObjectName(QStringLiteral("FindInFilesDialog"));
   setWindowTitle(QStringLiteral("Find in Files"));
   const int32_t LAlpha = OptionsContainer().AlphaBlendValue();
@@ -149,32 +121,13 @@ TFindInFilesDialog::TFindInFilesDialog(QWidget* AOwner) : TBaseDialog(AOwner)
   LMiddle->addWidget(GroupBoxSearch);
   LLayout->addLayout(LMiddle);
 
-  GroupBoxSearchDirectoryOptions =
-      Named<QGroupBox>(this, "GroupBoxSearchDirectoryOptions", QStringLiteral(" Search directory options "));
-  auto* LGrid = new QGridLayout(GroupBoxSearchDirectoryOptions);
-  auto* LDirectoriesLabel =
-      Named<QLabel>(GroupBoxSearchDirectoryOptions, "LabelDirectories", QStringLiteral("Directories"));
-  ComboBoxDirectories = NewCombo(GroupBoxSearchDirectoryOptions, "ComboBoxDirectories");
-  ComboBoxDirectories->setToolTip(QStringLiteral("Multiple directories are separated by semicolon"));
-  ComboBoxDirectories->addAction(ActionDirectoryItems);
-  LDirectoriesLabel->setBuddy(ComboBoxDirectories);
-  SpeedButtonDirectory = new QToolButton(GroupBoxSearchDirectoryOptions);
-  SpeedButtonDirectory->setObjectName(QStringLiteral("SpeedButtonDirectory"));
-  SpeedButtonDirectory->setDefaultAction(ActionDirectoryButtonClick);
-  auto* LMaskLabel = Named<QLabel>(GroupBoxSearchDirectoryOptions, "LabelFileMask", QStringLiteral("File mask"));
-  ComboBoxFileMask = NewCombo(GroupBoxSearchDirectoryOptions, "ComboBoxFileMask");
-  ComboBoxFileMask->setMaxVisibleItems(20);
-  ComboBoxFileMask->addAction(ActionFileMaskItems);
-  LMaskLabel->setBuddy(ComboBoxFileMask);
-  CheckBoxIncludeSubdirectories = Named<QCheckBox>(GroupBoxSearchDirectoryOptions, "CheckBoxIncludeSubdirectories",
-                                                   QStringLiteral("Include subdirectories"));
-  LGrid->addWidget(LDirectoriesLabel, 0, 0, 1, 2);
-  LGrid->addWidget(ComboBoxDirectories, 1, 0);
-  LGrid->addWidget(SpeedButtonDirectory, 1, 1);
-  LGrid->addWidget(LMaskLabel, 2, 0, 1, 2);
-  LGrid->addWidget(ComboBoxFileMask, 3, 0, 1, 2);
-  LGrid->addWidget(CheckBoxIncludeSubdirectories, 4, 0, 1, 2);
-  LGrid->setColumnStretch(0, 1);
+  FDirectoryOptions =
+      NewDirectoryOptionsBox(this, ActionDirectoryItems, ActionDirectoryButtonClick, ActionFileMaskItems);
+  GroupBoxSearchDirectoryOptions = FDirectoryOptions.GroupBox;
+  ComboBoxDirectories = FDirectoryOptions.Directories;
+  SpeedButtonDirectory = FDirectoryOptions.DirectoryButton;
+  ComboBoxFileMask = FDirectoryOptions.FileMask;
+  CheckBoxIncludeSubdirectories = FDirectoryOptions.IncludeSubdirectories;
   LLayout->addWidget(GroupBoxSearchDirectoryOptions);
 
   auto* LButtons = new QHBoxLayout();
@@ -324,9 +277,7 @@ void TFindInFilesDialog::UpdateActions()
   ActionOK->setEnabled(LText && (!LDirectories || !ComboBoxDirectories->currentText().trimmed().isEmpty()));
   ButtonOK->setEnabled(ActionOK->isEnabled());
   ActionDirectoryButtonClick->setEnabled(LDirectories);
-  for (QWidget* LControl : std::initializer_list<QWidget*>{ComboBoxFileMask, ComboBoxDirectories,
-                                                           CheckBoxIncludeSubdirectories, SpeedButtonDirectory})
-    LControl->setEnabled(LDirectories);
+  FDirectoryOptions.SetEnabled(LDirectories);
 }
 
 void TFindInFilesDialog::showEvent(QShowEvent* AEvent)
@@ -373,8 +324,8 @@ void TFindInFilesDialog::ActionDirectoryButtonClickExecute()
   const QString LText = ComboBoxDirectories->currentText();
   TDirectoryDialogRequest LRequest;
   LRequest.Parent = this;
-  LRequest.Title = ScrivoraDialogFindInFiles::ConstantOr(QStringLiteral("SelectRootDirectory"),
-                                                         QStringLiteral("Select Root Directory"));
+  LRequest.Title = ScrivoraDialogDirectoryOptions::ConstantOr(QStringLiteral("SelectRootDirectory"),
+                                                              QStringLiteral("Select Root Directory"));
   LRequest.InitialDir = QFileInfo(LText).isDir() ? LText : QString();
   const QString LFolder = RunDirectoryDialog(LRequest);
   if (LFolder.isEmpty())
@@ -386,14 +337,15 @@ void TFindInFilesDialog::ActionDirectoryButtonClickExecute()
 void TFindInFilesDialog::EditItems(QComboBox* ACombo)
 {
   using namespace ScrivoraDialogFindInFiles;
+  using namespace ScrivoraDialogDirectoryOptions;
   const bool LText = ACombo == ComboBoxTextToFind;
   const bool LMask = ACombo == ComboBoxFileMask;
-  const QString LCaption =
-      LText ? ScrivoraDialogFindInFiles::ConstantOr(QStringLiteral("TextToFindItems"),
-                                                    QStringLiteral("Text to find items"))
-      : LMask
-          ? ScrivoraDialogFindInFiles::ConstantOr(QStringLiteral("FileMaskItems"), QStringLiteral("File mask items"))
-          : ScrivoraDialogFindInFiles::ConstantOr(QStringLiteral("DirectoryItems"), QStringLiteral("Directory items"));
+  const QString LCaption = LText   ? ScrivoraDialogDirectoryOptions::ConstantOr(QStringLiteral("TextToFindItems"),
+                                                                                QStringLiteral("Text to find items"))
+                           : LMask ? ScrivoraDialogDirectoryOptions::ConstantOr(QStringLiteral("FileMaskItems"),
+                                                                                QStringLiteral("File mask items"))
+                                   : ScrivoraDialogDirectoryOptions::ConstantOr(QStringLiteral("DirectoryItems"),
+                                                                                QStringLiteral("Directory items"));
   TItemListDialog LDialog(this);
   SetFormCaption(&LDialog, nullptr, LCaption);
   LDialog.SetItems(ComboItems(ACombo));
@@ -443,18 +395,7 @@ void TFindInFilesDialog::ReadIniFile()
   const QString LTextToFind = LIni.ReadString(COptions, QStringLiteral("TextToFind"), QString());
   if (ComboBoxTextToFind->findText(LTextToFind, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0)
     ComboBoxTextToFind->setEditText(LTextToFind);
-  const int LMask = ComboBoxFileMask->findText(LIni.ReadString(COptions, QStringLiteral("FileMask"), QString()),
-                                               Qt::MatchFixedString | Qt::MatchCaseSensitive);
-  ComboBoxFileMask->setCurrentIndex(LMask);
-  if (LMask < 0)
-    ComboBoxFileMask->setEditText(QString());
-  if (ComboBoxFileMask->currentText().isEmpty())
-    ComboBoxFileMask->setEditText(QStringLiteral("*.*"));
-  const int LDirectory = ComboBoxDirectories->findText(
-      LIni.ReadString(COptions, QStringLiteral("Directory"), QString()), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-  ComboBoxDirectories->setCurrentIndex(LDirectory);
-  if (LDirectory < 0)
-    ComboBoxDirectories->setEditText(QString());
+  FDirectoryOptions.ReadSelection(LIni, COptions);
   UpdateCaption();
   UpdateActions();
 }
@@ -482,16 +423,8 @@ void TFindInFilesDialog::WriteIniFile()
   LIni.WriteString(COptions, QStringLiteral("TextToFind"), ComboBoxTextToFind->currentText());
   LIni.WriteString(COptions, QStringLiteral("FileMask"), ComboBoxFileMask->currentText());
   LIni.WriteString(COptions, QStringLiteral("Directory"), ComboBoxDirectories->currentText());
-  for (const auto& [LSection, LCombo] :
-       {std::pair{CTextItems, ComboBoxTextToFind}, std::pair{CMaskItems, ComboBoxFileMask},
-        std::pair{CDirectoryItems, ComboBoxDirectories}})
-  {
-    LIni.EraseSection(LSection);
-    AddComboBoxHistory(LCombo);
-    const QStringList LItems = ComboItems(LCombo);
-    for (int LIndex = 0; LIndex < LItems.size(); ++LIndex)
-      LIni.WriteString(LSection, QString::number(LIndex), LItems[LIndex]);
-  }
+  ScrivoraDialogDirectoryOptions::WriteComboHistories(
+      LIni, {{CTextItems, ComboBoxTextToFind}, {CMaskItems, ComboBoxFileMask}, {CDirectoryItems, ComboBoxDirectories}});
   LIni.UpdateFile();
 }
 

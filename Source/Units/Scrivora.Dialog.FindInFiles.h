@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scrivora.Dialog.Base.h"
+#include "Scrivora.Dialog.DirectoryOptions.h"
 #include "Velloc.Types.h"
 
 #include <QString>
@@ -90,6 +91,7 @@ protected:
   void done(int AResult) override;
 
 private:
+  ScrivoraDialogDirectoryOptions::TDirectoryOptionsBox FDirectoryOptions;
   TMyPopupSearchEngineDialog* FPopupSearchEngineDialog;
   TVellocSearchEngine FSearchEngine = TVellocSearchEngine::seNormal;
 };
