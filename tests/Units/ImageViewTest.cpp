@@ -249,8 +249,10 @@ TEST_F(ImageViewTest, BrokenAndOversizedPicturesAreReportedAndLeaveTheViewEmpty)
     ASSERT_EQ(LAnswerer.Questions().size(), 1) << LName;
     EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains(LFile)) << LName;
     if (QByteArray(LName) == "bomb.png")
+    {
       EXPECT_TRUE(LAnswerer.Questions()[0].Message.contains(QStringLiteral("30000 x 30000 pixels is too large")))
           << LAnswerer.Questions()[0].Message.toStdString();
+    }
     // The empty view takes every command without harm.
     FEditor->ImageViewZoomIn();
     FEditor->ImageViewZoomToFit();

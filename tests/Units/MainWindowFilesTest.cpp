@@ -313,7 +313,9 @@ TEST(MainWindowFiles, TheItemListDialogsReplaceTheListsOnlyOnOK)
                                    .value(QLatin1String(LRow.Menu))
                                    .toArray();
       if (LOK)
+      {
         EXPECT_EQ(LMenu.at(0).toObject().value("data").toString(), LFile) << LRow.Menu;
+      }
     }
 }
 

@@ -237,7 +237,9 @@ TEST(MainWindowMessages, ColumnsKeepTheProportionsTheSplitterLeft)
     // The burst is one only while its resizes come faster than the settle
     // delay, which an emulator's pace does not keep.
     if (!RunsUnderQemu())
+    {
       EXPECT_EQ(LForm.ExitSizeMoveCount(), LBefore + 1) << LRow.Name;
+    }
     const QList<int> LAfter = LMiddle->sizes();
     EXPECT_NEAR(double(LAfter[0]) / (LAfter[0] + LAfter[1]), LShare, 1.0 / 1000) << LRow.Name;
     EXPECT_GT(LAfter[0] + LAfter[1], LSizes[0] + LSizes[1] + 500) << LRow.Name;

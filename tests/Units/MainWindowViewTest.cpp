@@ -140,7 +140,9 @@ TEST(MainWindowView, ZoomActionsMoveTheSliderWithinItsRangeOnlyWhileItShows)
     EXPECT_EQ(LSlider->value(), LRow.Position) << LRow.Name;
     EXPECT_EQ(LZoom.FData, LRow.Sent) << LRow.Name;
     if (LRow.Shown)
+    {
       EXPECT_EQ(LSlider->toolTip(), QStringLiteral("Zoom %1%").arg(LRow.Position)) << LRow.Name;
+    }
   }
 }
 

@@ -550,7 +550,9 @@ TEST(PDFThumbnailsCells, RowsTakeThePageShapeAndANewDocumentSizesThemAgain)
   EXPECT_EQ(S.Thumbnails.DefaultRowHeight(), S.ExpectedRowHeight());
   // 180 pixels without a scroll bar: Round(172 / 595 * 842).
   if (S.Thumbnails.ClientWidth() == 180)
+  {
     EXPECT_EQ(S.Thumbnails.DefaultRowHeight(), 243);
+  }
   S.Control.LoadFromFile(MakePdf(LDir, "wide.pdf", Pages({{800, 400}, {800, 400}, {800, 400}})));
   S.Paint();
   EXPECT_EQ(S.Thumbnails.RowCount(), 3);
@@ -914,7 +916,9 @@ TEST(PDFPrint, AFilledFormPrintsWithItsValues)
     TPrintingView LView;
     LView.LoadFromFile(LForm);
     if (LFilled)
+    {
       ASSERT_TRUE(LView.SetFormFieldValue(0, QStringLiteral("name"), QStringLiteral("Jane")));
+    }
     TPrintAnswer LAnswer{LDir.filePath(QStringLiteral("printed%1.pdf").arg(LFilled))};
     AnswerPrintDialog(LAnswer);
     QPrinter LPrinter(QPrinter::HighResolution);
