@@ -99,7 +99,7 @@ TEST_F(VellocLargeChangeTest, ALargeInsertInsideALineKeepsEveryBreak)
   Editor.SetText(QStringLiteral("ab\r\nnext"));
   const QString LNew = Records(3000, QStringLiteral("\r\n")) + QStringLiteral("\rx\n");
   Editor.SetTextPosition(GetPosition(2, 0));
-  Editor.InsertTextAtCaret(LNew);
+  Editor.SetSelectedText(LNew);
   EXPECT_EQ(Editor.Lines()->GetTextStr(), QStringLiteral("a") + LNew + QStringLiteral("b\r\nnext"));
   Editor.CommandProcessor(TKeyCommands::Undo);
   EXPECT_EQ(Editor.Lines()->GetTextStr(), QStringLiteral("ab\r\nnext"));
