@@ -5,52 +5,79 @@
 #include "Velloc.Tabs.h"
 
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace
 {
 
-// A text split at its line breaks (CR LF, CR or LF, each one break), with
-// the break after each segment but the last. A NUL is held as the line store
-// holds one read from a file, so nothing after it is lost.
-struct TSegments
+// Reads a text from line break to line break (CR LF, CR or LF, each one
+// break). Each segment is one copy of its characters, and a NUL is held as
+// the line store holds one read from a file, so nothing after it is lost.
+class TSegmentReader
 {
-  QStringList Texts;
-  std::vector<TVellocStringFlags> Breaks;
-};
+public:
+  explicit TSegmentReader(const QString& AText) : FText(AText) {}
 
-TSegments SplitSegments(const QString& AText)
-{
-  TSegments LResult;
-  const qsizetype LSize = AText.size();
-  const QChar* LData = AText.constData();
-  qsizetype LStart = 0;
-  for (qsizetype i = 0;; ++i)
+  // The line breaks of the text: one segment more than these.
+  int32_t Breaks() const
   {
-    const bool LEnd = i == LSize;
-    if (!LEnd && LData[i] != u'\r' && LData[i] != u'\n')
-      continue;
-    // Each segment is one copy of its characters.
-    QString LSegment = AText.mid(LStart, i - LStart);
-    if (LSegment.contains(QChar(0)))
-      LSegment.replace(QChar(0), QChar(0x1A));
-    LResult.Texts.append(std::move(LSegment));
-    if (LEnd)
-      break;
-    TVellocStringFlags LBreak;
-    if (LData[i] == u'\r')
+    const QChar* LData = FText.constData();
+    const qsizetype LSize = FText.size();
+    int32_t LBreaks = 0;
+    for (qsizetype i = 0; i < LSize; ++i)
+      if (LData[i] == u'\n' || (LData[i] == u'\r' && (i + 1 == LSize || LData[i + 1] != u'\n')))
+        ++LBreaks;
+    return LBreaks;
+  }
+
+  // The next segment, and the break after it (none after the last).
+  QString Next(TVellocStringFlags& ABreak)
+  {
+    const QChar* LData = FText.constData();
+    const qsizetype LSize = FText.size();
+    qsizetype i = FStart;
+    bool LNul = false;
+    for (; i < LSize; ++i)
     {
-      LBreak.Include(TVellocStringFlag::sfLineBreakCR);
+      const char16_t C = LData[i].unicode();
+      if (C > u'\r')
+        continue;
+      if (C == u'\r' || C == u'\n')
+        break;
+      LNul = LNul || C == 0;
+    }
+    QString LSegment = FText.mid(FStart, i - FStart);
+    if (LNul)
+      LSegment.replace(QChar(0), QChar(0x1A));
+    ABreak = {};
+    FStart = i + 1;
+    if (i < LSize && LData[i] == u'\r')
+    {
+      ABreak.Include(TVellocStringFlag::sfLineBreakCR);
       if (i + 1 < LSize && LData[i + 1] == u'\n')
       {
-        LBreak.Include(TVellocStringFlag::sfLineBreakLF);
-        ++i;
+        ABreak.Include(TVellocStringFlag::sfLineBreakLF);
+        ++FStart;
       }
     }
-    else
-      LBreak.Include(TVellocStringFlag::sfLineBreakLF);
-    LResult.Breaks.push_back(LBreak);
-    LStart = i + 1;
+    else if (i < LSize)
+      ABreak.Include(TVellocStringFlag::sfLineBreakLF);
+    return LSegment;
   }
+
+  bool AtEnd() const { return FStart > FText.size(); }
+
+private:
+  const QString& FText;
+  qsizetype FStart = 0;
+};
+
+QStringList SplitSegments(const QString& AText)
+{
+  QStringList LResult;
+  TVellocStringFlags LBreak;
+  for (TSegmentReader LReader(AText); !LReader.AtEnd();)
+    LResult.append(LReader.Next(LBreak));
   return LResult;
 }
 
@@ -101,7 +128,7 @@ void TCustomVelloc::EndUpdate()
     if (FPaintLock == 0 && HandleAllocated())
       EnsureCursorPositionVisible(false, false);
     if (FMatchingPairs->Active() && !FSyncEdit->Visible())
-      ScanMatchingPair();
+      ScanMatchingPairOrLater();
     // The hits followed the edits line by line, unless they may span lines.
     if (FSearchItemsStale && FSearchFollowLock == 0)
       SearchAll();
@@ -109,6 +136,31 @@ void TCustomVelloc::EndUpdate()
     if (FRepaint.Scope == 0)
       Invalidate();
   }
+}
+
+// A change that left lines to be highlighted as they are shown may have
+// moved the pair into them: it is looked for on the next turn of the event
+// loop, once the view has caught up, so that a large change beside a bracket
+// is not held up by highlighting the whole text. A later change, or a caret
+// move that scans at once, makes the pending look-up moot.
+void TCustomVelloc::ScanMatchingPairOrLater()
+{
+  if (FLines->RangesScannedTo() == TVellocLines::CAllRangesScanned)
+  {
+    ScanMatchingPair();
+    return;
+  }
+  ClearMatchingPair();
+  QTimer::singleShot(0, this,
+                     [this, LGeneration = FTextGeneration, LCaret = FPosition.Text]
+                     {
+                       if (LGeneration != FTextGeneration || LCaret != FPosition.Text || !FMatchingPairs->Active() ||
+                           FSyncEdit->Visible() || FMatchingPair.Current != TVellocMatchingTokenResult::trNotFound)
+                         return;
+                       ScanMatchingPair();
+                       if (FMatchingPair.Current != TVellocMatchingTokenResult::trNotFound)
+                         Invalidate();
+                     });
 }
 
 // --- The insertion engine -----------------------------------------------------------
@@ -250,23 +302,33 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, T
                       TVellocSelectionMode::smNormal, 0);
   }
   const QString LSuffix = LLine.mid(APosition.Char - 1);
-  TSegments LSegments = SplitSegments(AText);
-  const int32_t LBreaks = int32_t(LSegments.Breaks.size());
+  TSegmentReader LSegments(AText);
+  const int32_t LBreaks = LSegments.Breaks();
   const int32_t LFirstLine = APosition.Line;
+  TVellocStringFlags LBreak;
+  const QString LFirst = LSegments.Next(LBreak);
   if (LBreaks == 0)
-    FLines->Put(LFirstLine, LPrefix + LSegments.Texts.first() + LSuffix);
+    FLines->Put(LFirstLine, LPrefix + LFirst + LSuffix);
   else
   {
-    FLines->Put(LFirstLine, LPrefix + LSegments.Texts.first());
-    // The new lines come with their texts in one go: a large paste notifies
-    // once, and the lines are highlighted once, not first empty.
-    LSegments.Texts[LBreaks] += LSuffix;
-    FLines->InsertLines(LFirstLine + 1, LBreaks, true, &LSegments.Texts, 1);
+    FLines->Put(LFirstLine, LPrefix + LFirst);
     // The line's own break stays after the rest of the line; the breaks
     // within the text are kept as the text has them.
-    FLines->SetLineBreakFlags(LFirstLine + LBreaks, FLines->GetLineBreakFlags(LFirstLine));
-    for (int32_t i = 0; i < LBreaks; ++i)
-      FLines->SetLineBreakFlags(LFirstLine + i, LSegments.Breaks[size_t(i)]);
+    const TVellocStringFlags LOwnBreak = FLines->GetLineBreakFlags(LFirstLine);
+    FLines->SetLineBreakFlags(LFirstLine, LBreak);
+    // The new lines come with their texts in one go, each cut from the text
+    // as it is stored: a large paste notifies once, and the lines are
+    // highlighted once, not first empty.
+    FLines->InsertLines(LFirstLine + 1, LBreaks, true,
+                        [&](int32_t i, TVellocStringFlags& ABreak)
+                        {
+                          QString LText = LSegments.Next(ABreak);
+                          if (i + 1 < LBreaks)
+                            return LText;
+                          ABreak = LOwnBreak;
+                          LText += LSuffix;
+                          return LText;
+                        });
   }
   const int32_t LLastLine = LFirstLine + LBreaks;
   APosition = GetPosition(FLines->StringLength(LLastLine) - int32_t(LSuffix.size()) + 1, LLastLine);
@@ -278,7 +340,7 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, T
 int32_t TCustomVelloc::InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
                                     int32_t AChangeBlockNumber)
 {
-  const QStringList LSegments = SplitSegments(AText).Texts;
+  const QStringList LSegments = SplitSegments(AText);
   const int32_t LColumn = std::max(APosition.Char, 1);
   int32_t LAdded = 0;
   int32_t LLastLength = 0;

@@ -213,7 +213,7 @@ void TVellocLines::OpenGap(int32_t AIndex, int32_t ACount)
                  size_t(FCount - AIndex) * sizeof(TVellocStringRecord));
 }
 
-TVellocStringRecord& TVellocLines::NewRecord(int32_t AIndex, const QString& AText, TVellocStringFlags AFlags)
+TVellocStringRecord& TVellocLines::NewRecord(int32_t AIndex, QString AText, TVellocStringFlags AFlags)
 {
   auto* LRecord = new (static_cast<void*>(FList + AIndex)) TVellocStringRecord;
   // An inserted line takes the number of the line before it, so that the
@@ -222,7 +222,7 @@ TVellocStringRecord& TVellocLines::NewRecord(int32_t AIndex, const QString& ATex
   // an original one.
   LRecord->OriginalLineNumber = AIndex > 0 ? FList[AIndex - 1].OriginalLineNumber : FCount > 0 ? -1 : 0;
   LRecord->Flags = AFlags;
-  LRecord->TextLine = AText;
+  LRecord->TextLine = std::move(AText);
   return *LRecord;
 }
 
@@ -548,16 +548,41 @@ void TVellocLines::InsertFillerLines(const std::vector<int32_t>& ARows)
 void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings,
                                qsizetype AFirst)
 {
+  InsertLines(AIndex, ACount, AModified,
+              [AStrings, AFirst](int32_t i, TVellocStringFlags&)
+              { return AStrings && AFirst + i < AStrings->size() ? AStrings->at(AFirst + i) : QString(); });
+}
+
+void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const TLineSource& ASource)
+{
   if (ACount <= 0)
     return;
   if (AIndex < 0 || AIndex > FCount)
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
   GrowTo(int64_t(FCount) + ACount);
-  OpenGap(AIndex, ACount);
   const TVellocStringFlags LFlags = AModified ? TVellocStringFlags{sfExpandedLengthUnknown, sfLineStateModified}
                                               : TVellocStringFlags{sfExpandedLengthUnknown};
-  for (int32_t i = 0; i < ACount; ++i)
-    NewRecord(AIndex + i, AStrings && AFirst + i < AStrings->size() ? AStrings->at(AFirst + i) : QString(), LFlags);
+  OpenGap(AIndex, ACount);
+  int32_t LMade = 0;
+  try
+  {
+    for (; LMade < ACount; ++LMade)
+    {
+      TVellocStringFlags LBreak;
+      QString LText = ASource(LMade, LBreak);
+      NewRecord(AIndex + LMade, std::move(LText), LFlags + LBreak);
+    }
+  }
+  catch (...)
+  {
+    // A source that fails leaves the store as it was.
+    for (int32_t i = AIndex; i < AIndex + LMade; ++i)
+      FList[i].~TVellocStringRecord();
+    if (AIndex < FCount)
+      std::memmove(static_cast<void*>(FList + AIndex), static_cast<void*>(FList + AIndex + ACount),
+                   size_t(FCount - AIndex) * sizeof(TVellocStringRecord));
+    throw;
+  }
   FCount += ACount;
   FollowLongestLine(AIndex, ACount);
   if (OnInserted)

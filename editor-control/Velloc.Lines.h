@@ -87,6 +87,11 @@ public:
   // The new lines take the texts of AStrings from AFirst on, as far as it has them.
   void InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const QStringList* AStrings = nullptr,
                    qsizetype AFirst = 0);
+  // The new lines take their texts from ASource, asked once per line in
+  // order (from 0), each text moved into its line; ABreak comes in empty and
+  // may be given the line's break flags.
+  using TLineSource = std::function<QString(int32_t AIndex, TVellocStringFlags& ABreak)>;
+  void InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const TLineSource& ASource);
   void InsertText(int32_t AIndex, const QString& AText);
   void Delete(int32_t AIndex);
   void DeleteLines(int32_t AIndex, int32_t ACount);
@@ -231,7 +236,7 @@ private:
   void GrowTo(int64_t ANeeded);
   void ReallocList(int32_t ANewCapacity);
   void OpenGap(int32_t AIndex, int32_t ACount);
-  TVellocStringRecord& NewRecord(int32_t AIndex, const QString& AText, TVellocStringFlags AFlags);
+  TVellocStringRecord& NewRecord(int32_t AIndex, QString AText, TVellocStringFlags AFlags);
   int32_t LineTextLength(int32_t AIndex);
   int64_t RangeTextLength(int32_t AFrom, int32_t ATo);
   QString BuildText(int32_t AFrom, int32_t ATo);

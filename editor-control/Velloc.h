@@ -1496,6 +1496,8 @@ public:
   // The pair at the caret: brackets and keyword pairs, else tags or the
   // folding region.
   void ScanMatchingPair();
+  // At once, or on the next turn of the event loop after a large change.
+  void ScanMatchingPairOrLater();
   TVellocMatchingTokenResult MatchingPairResult() const { return FMatchingPair.Current; }
   const TVellocMatchingPairMatch& MatchingPairMatch() const { return FMatchingPair.CurrentMatch; }
 
