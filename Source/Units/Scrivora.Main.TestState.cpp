@@ -167,7 +167,7 @@ QJsonArray WindowTexts(const QWidget* AWindow)
   return LTexts;
 }
 
-// Top-level windows shown, hidden and retitled, and every key pressed or
+// Top-level windows shown, hidden and retitled, and every key pressed or let go or
 // mouse button let go: the state is written anew. The inputs are counted (a key
 // event passed on to the parents counts once, a modifier key not at all), so
 // a driver knows when what it sent has been handled.
@@ -233,6 +233,12 @@ public:
         ++FInputs;
         FChanged();
       }
+      break;
+    case QEvent::KeyRelease:
+      // Not an input of its own, but what acts on the release (the Skin
+      // page's track bars) is written too.
+      if (AEvent->spontaneous())
+        FChanged();
       break;
     case QEvent::Show:
     case QEvent::Hide:
