@@ -3,7 +3,9 @@
 #include "Font.h"
 #include "SkinColorize.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolTip>
@@ -187,7 +190,8 @@ TPaletteFile ParsePaletteFile(const QString& AText)
   return LFile;
 }
 
-// The proxy of the skin: tip delay, scroll-bar width and arrows.
+// The proxy of the skin: tip delay, scroll-bar width, arrow buttons and
+// arrows, the buttons' focus and colours, card group boxes.
 class TSkinProxyStyle : public QProxyStyle
 {
 public:
@@ -203,32 +207,278 @@ public:
 
   int pixelMetric(PixelMetric AMetric, const QStyleOption* AOption, const QWidget* AWidget) const override
   {
-    if (AMetric == PM_ScrollBarExtent && FManager && FManager->Active() && FManager->ScrollBarSize() > 0)
+    if (AMetric == PM_ScrollBarExtent && Skinned() && FManager->ScrollBarSize() > 0)
       return FManager->ScrollBarSize();
     return QProxyStyle::pixelMetric(AMetric, AOption, AWidget);
+  }
+
+  QRect subControlRect(ComplexControl AControl, const QStyleOptionComplex* AOption, SubControl ASub,
+                       const QWidget* AWidget) const override
+  {
+    if (AControl == CC_ScrollBar && Skinned() && FManager->ScrollArrowSize() >= 0)
+      if (const auto* LBar = qstyleoption_cast<const QStyleOptionSlider*>(AOption))
+        return ScrollBarRect(*LBar, ASub, AWidget);
+    if (AControl == CC_GroupBox && Skinned() && FManager->CardGroupBoxes())
+      if (const auto* LBox = qstyleoption_cast<const QStyleOptionGroupBox*>(AOption))
+        return CardRect(*LBox, ASub, AWidget);
+    return QProxyStyle::subControlRect(AControl, AOption, ASub, AWidget);
+  }
+
+  void drawComplexControl(ComplexControl AControl, const QStyleOptionComplex* AOption, QPainter* APainter,
+                          const QWidget* AWidget) const override
+  {
+    if (Skinned() && AControl == CC_ScrollBar)
+      if (const auto* LBar = qstyleoption_cast<const QStyleOptionSlider*>(AOption))
+      {
+        DrawScrollBar(*LBar, APainter, AWidget);
+        return;
+      }
+    if (Skinned() && AControl == CC_ComboBox && OwnArrows())
+      if (const auto* LBox = qstyleoption_cast<const QStyleOptionComboBox*>(AOption))
+      {
+        // The box as the style draws it, the arrow in the skin's style.
+        QStyleOptionComboBox LWithout = *LBox;
+        LWithout.subControls &= ~SC_ComboBoxArrow;
+        QProxyStyle::drawComplexControl(AControl, &LWithout, APainter, AWidget);
+        if (LBox->subControls & SC_ComboBoxArrow)
+          DrawSkinArrow(APainter, proxy()->subControlRect(CC_ComboBox, LBox, SC_ComboBoxArrow, AWidget), Qt::DownArrow,
+                        FManager->ArrowStyle(), ArrowColor(*LBox));
+        return;
+      }
+    if (Skinned() && AControl == CC_GroupBox && FManager->CardGroupBoxes())
+      if (const auto* LBox = qstyleoption_cast<const QStyleOptionGroupBox*>(AOption))
+      {
+        DrawCard(*LBox, APainter, AWidget);
+        return;
+      }
+    if (Skinned() && AControl == CC_ToolButton && HideFocus(AWidget))
+      if (const auto* LButton = qstyleoption_cast<const QStyleOptionToolButton*>(AOption))
+      {
+        QStyleOptionToolButton LPlain = *LButton;
+        LPlain.state &= ~State_HasFocus;
+        QProxyStyle::drawComplexControl(AControl, &LPlain, APainter, AWidget);
+        return;
+      }
+    QProxyStyle::drawComplexControl(AControl, AOption, APainter, AWidget);
+  }
+
+  void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APainter,
+                   const QWidget* AWidget) const override
+  {
+    const bool LButtonElement = AElement == CE_PushButton || AElement == CE_PushButtonBevel ||
+                                AElement == CE_CheckBox || AElement == CE_RadioButton;
+    if (Skinned() && LButtonElement)
+      if (const auto* LButton = qstyleoption_cast<const QStyleOptionButton*>(AOption))
+      {
+        QStyleOptionButton LShown = *LButton;
+        if (HideFocus(AWidget))
+          LShown.state &= ~State_HasFocus;
+        if (AElement == CE_PushButtonBevel && FManager->ButtonColors())
+          TintModalButton(LShown.palette, SkinModalButtonKind(AWidget));
+        QProxyStyle::drawControl(AElement, &LShown, APainter, AWidget);
+        return;
+      }
+    QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
   }
 
   void drawPrimitive(PrimitiveElement AElement, const QStyleOption* AOption, QPainter* APainter,
                      const QWidget* AWidget) const override
   {
+    if (AElement == PE_FrameFocusRect && Skinned() && HideFocus(AWidget))
+      return;
     const bool LArrow = AElement == PE_IndicatorArrowUp || AElement == PE_IndicatorArrowDown ||
                         AElement == PE_IndicatorArrowLeft || AElement == PE_IndicatorArrowRight;
-    if (LArrow && AOption && FManager && FManager->Active() && FManager->ArrowStyle() != TacArrowsStyle::arsDefault)
+    if (LArrow && AOption && OwnArrows())
     {
       const Qt::ArrowType LType = AElement == PE_IndicatorArrowUp     ? Qt::UpArrow
                                   : AElement == PE_IndicatorArrowDown ? Qt::DownArrow
                                   : AElement == PE_IndicatorArrowLeft ? Qt::LeftArrow
                                                                       : Qt::RightArrow;
-      const QPalette::ColorGroup LGroup =
-          AOption->state.testFlag(State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-      DrawSkinArrow(APainter, AOption->rect, LType, FManager->ArrowStyle(),
-                    AOption->palette.color(LGroup, QPalette::ButtonText));
+      DrawSkinArrow(APainter, AOption->rect, LType, FManager->ArrowStyle(), ArrowColor(*AOption));
       return;
     }
     QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
   }
 
 private:
+  bool Skinned() const { return FManager && FManager->Active(); }
+  bool OwnArrows() const { return Skinned() && FManager->ArrowStyle() != TacArrowsStyle::arsDefault; }
+  bool HideFocus(const QWidget* AWidget) const
+  {
+    return !FManager->ButtonFocusRect() && qobject_cast<const QAbstractButton*>(AWidget);
+  }
+
+  static QColor ArrowColor(const QStyleOption& AOption)
+  {
+    return AOption.palette.color(AOption.state.testFlag(State_Enabled) ? QPalette::Normal : QPalette::Disabled,
+                                 QPalette::ButtonText);
+  }
+
+  // A button that ends a dialog leans to green when it accepts, to red when
+  // it refuses.
+  static void TintModalButton(QPalette& APalette, int32_t AKind)
+  {
+    if (AKind == 0)
+      return;
+    const QColor LTint = AKind == 1 ? QColor(40, 170, 80) : QColor(215, 60, 50);
+    for (const QPalette::ColorGroup LGroup : {QPalette::Active, QPalette::Inactive})
+    {
+      const QColor LButton = APalette.color(LGroup, QPalette::Button);
+      APalette.setColor(LGroup, QPalette::Button,
+                        QColor((LButton.red() * 3 + LTint.red() * 2) / 5, (LButton.green() * 3 + LTint.green() * 2) / 5,
+                               (LButton.blue() * 3 + LTint.blue() * 2) / 5));
+    }
+  }
+
+  // The parts of a scroll bar with arrow buttons of the skin's length (none
+  // at 0): the groove between them, the handle in proportion to the page.
+  QRect ScrollBarRect(const QStyleOptionSlider& ABar, SubControl ASub, const QWidget* AWidget) const
+  {
+    const QRect LRect = ABar.rect;
+    const bool LHorizontal = ABar.orientation == Qt::Horizontal;
+    const int LLength = LHorizontal ? LRect.width() : LRect.height();
+    const int LButton = std::min(FManager->ScrollArrowSize(), LLength / 2);
+    const int LGroove = LLength - 2 * LButton;
+    int LHandle = LGroove;
+    if (ABar.maximum != ABar.minimum)
+    {
+      const int64_t LRange = int64_t(ABar.maximum) - ABar.minimum;
+      LHandle = int(int64_t(ABar.pageStep) * LGroove / std::max<int64_t>(1, LRange + ABar.pageStep));
+      LHandle = std::min(LGroove, std::max(LHandle, proxy()->pixelMetric(PM_ScrollBarSliderMin, &ABar, AWidget)));
+    }
+    const int LStart = LButton + sliderPositionFromValue(ABar.minimum, ABar.maximum, ABar.sliderPosition,
+                                                         LGroove - LHandle, ABar.upsideDown);
+    int LFrom = 0, LSize = 0;
+    switch (ASub)
+    {
+    case SC_ScrollBarSubLine: LSize = LButton; break;
+    case SC_ScrollBarAddLine:
+      LFrom = LLength - LButton;
+      LSize = LButton;
+      break;
+    case SC_ScrollBarSubPage:
+      LFrom = LButton;
+      LSize = LStart - LButton;
+      break;
+    case SC_ScrollBarAddPage:
+      LFrom = LStart + LHandle;
+      LSize = LLength - LButton - LFrom;
+      break;
+    case SC_ScrollBarGroove:
+      LFrom = LButton;
+      LSize = LGroove;
+      break;
+    case SC_ScrollBarSlider:
+      LFrom = LStart;
+      LSize = LHandle;
+      break;
+    default: return QRect();
+    }
+    if (LSize <= 0)
+      return QRect();
+    const QRect LPart = LHorizontal ? QRect(LRect.left() + LFrom, LRect.top(), LSize, LRect.height())
+                                    : QRect(LRect.left(), LRect.top() + LFrom, LRect.width(), LSize);
+    return visualRect(ABar.direction, LRect, LPart);
+  }
+
+  void DrawScrollBar(const QStyleOptionSlider& ABar, QPainter* APainter, const QWidget* AWidget) const
+  {
+    // The style draws the groove and the handle; the arrow buttons are drawn
+    // here when the skin has arrows of its own, and not at all at length 0.
+    const int LArrows = FManager->ScrollArrowSize();
+    const bool LOwnButtons = OwnArrows() && LArrows != 0;
+    QStyleOptionSlider LRest = ABar;
+    if (LArrows == 0 || LOwnButtons)
+      LRest.subControls &= ~(SC_ScrollBarSubLine | SC_ScrollBarAddLine);
+    QProxyStyle::drawComplexControl(CC_ScrollBar, &LRest, APainter, AWidget);
+    if (!LOwnButtons)
+      return;
+    const bool LHorizontal = ABar.orientation == Qt::Horizontal;
+    const bool LMirrored = LHorizontal && ABar.direction == Qt::RightToLeft;
+    for (const SubControl LSub : {SC_ScrollBarSubLine, SC_ScrollBarAddLine})
+    {
+      if (!(ABar.subControls & LSub))
+        continue;
+      const QRect LButton = proxy()->subControlRect(CC_ScrollBar, &ABar, LSub, AWidget);
+      if (LButton.isEmpty())
+        continue;
+      const bool LDown = ABar.activeSubControls.testFlag(LSub) && ABar.state.testFlag(State_Sunken);
+      const QColor LFace = ABar.palette.color(QPalette::Button);
+      APainter->fillRect(LButton, LDown ? LFace.darker(120) : LFace);
+      const bool LSubLine = LSub == SC_ScrollBarSubLine;
+      const Qt::ArrowType LType = !LHorizontal            ? (LSubLine ? Qt::UpArrow : Qt::DownArrow)
+                                  : LSubLine != LMirrored ? Qt::LeftArrow
+                                                          : Qt::RightArrow;
+      DrawSkinArrow(APainter, LButton, LType, FManager->ArrowStyle(), ArrowColor(ABar));
+    }
+  }
+
+  // A card: the frame is the whole box, the title inside it at the top, the
+  // contents below the title.
+  QRect CardRect(const QStyleOptionGroupBox& ABox, SubControl ASub, const QWidget* AWidget) const
+  {
+    constexpr int CPad = 6;
+    const QRect LRect = ABox.rect;
+    const bool LCheck = ABox.subControls.testFlag(SC_GroupBoxCheckBox);
+    const int LIndicator = LCheck ? proxy()->pixelMetric(PM_IndicatorWidth, &ABox, AWidget) : 0;
+    const int LTextHeight = ABox.fontMetrics.height();
+    const bool LTitled = !ABox.text.isEmpty() || LCheck;
+    const int LTitleHeight = LTitled ? std::max(LTextHeight, LIndicator) : 0;
+    const int LTitleTop = LRect.top() + CPad;
+    QRect LPart;
+    switch (ASub)
+    {
+    case SC_GroupBoxFrame: LPart = LRect; break;
+    case SC_GroupBoxCheckBox:
+      if (!LCheck)
+        return QRect();
+      LPart = QRect(LRect.left() + CPad, LTitleTop + (LTitleHeight - LIndicator) / 2, LIndicator,
+                    proxy()->pixelMetric(PM_IndicatorHeight, &ABox, AWidget));
+      break;
+    case SC_GroupBoxLabel:
+    {
+      const int LLeft = LRect.left() + CPad + (LCheck ? LIndicator + CPad / 2 : 0);
+      LPart = QRect(LLeft, LTitleTop,
+                    std::min(ABox.fontMetrics.horizontalAdvance(ABox.text) + 2, LRect.right() - LLeft), LTitleHeight);
+      break;
+    }
+    case SC_GroupBoxContents:
+      LPart = LRect.adjusted(CPad, CPad + (LTitled ? LTitleHeight + CPad / 2 : 0), -CPad, -CPad);
+      break;
+    default: return QProxyStyle::subControlRect(CC_GroupBox, &ABox, ASub, AWidget);
+    }
+    return visualRect(ABox.direction, LRect, LPart);
+  }
+
+  void DrawCard(const QStyleOptionGroupBox& ABox, QPainter* APainter, const QWidget* AWidget) const
+  {
+    const QPalette& LPalette = ABox.palette;
+    const QColor LWindow = LPalette.color(QPalette::Window), LBase = LPalette.color(QPalette::Base);
+    // Halfway from the window's colour to the fields': a card lifts off the
+    // page in a light skin and sinks into it in a dark one.
+    const QColor LCard((LWindow.red() + LBase.red()) / 2, (LWindow.green() + LBase.green()) / 2,
+                       (LWindow.blue() + LBase.blue()) / 2);
+    APainter->save();
+    APainter->setRenderHint(QPainter::Antialiasing, true);
+    APainter->setPen(QPen(LPalette.color(QPalette::Mid), 1));
+    APainter->setBrush(LCard);
+    APainter->drawRoundedRect(QRectF(ABox.rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    APainter->restore();
+    if (ABox.subControls.testFlag(SC_GroupBoxCheckBox))
+    {
+      QStyleOptionButton LCheck;
+      LCheck.QStyleOption::operator=(ABox);
+      LCheck.rect = proxy()->subControlRect(CC_GroupBox, &ABox, SC_GroupBoxCheckBox, AWidget);
+      LCheck.state &= ~(State_On | State_Off | State_NoChange | State_HasFocus);
+      LCheck.state |= ABox.state.testFlag(State_On) ? State_On : State_Off;
+      proxy()->drawPrimitive(PE_IndicatorCheckBox, &LCheck, APainter, AWidget);
+    }
+    if (!ABox.text.isEmpty())
+      proxy()->drawItemText(APainter, proxy()->subControlRect(CC_GroupBox, &ABox, SC_GroupBoxLabel, AWidget),
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, LPalette,
+                            ABox.state.testFlag(State_Enabled), ABox.text, QPalette::WindowText);
+  }
+
   QPointer<TSkinManager> FManager;
 };
 
@@ -376,6 +626,39 @@ void TSkinManager::SetScrollBarSize(int32_t AValue)
   Changed();
 }
 
+void TSkinManager::SetScrollArrowSize(int32_t AValue)
+{
+  AValue = std::max(-1, AValue);
+  if (FState.ScrollArrowSize == AValue)
+    return;
+  FState.ScrollArrowSize = AValue;
+  Changed();
+}
+
+void TSkinManager::SetButtonFocusRect(bool AValue)
+{
+  if (FState.ButtonFocusRect == AValue)
+    return;
+  FState.ButtonFocusRect = AValue;
+  Changed();
+}
+
+void TSkinManager::SetButtonColors(bool AValue)
+{
+  if (FState.ButtonColors == AValue)
+    return;
+  FState.ButtonColors = AValue;
+  Changed();
+}
+
+void TSkinManager::SetCardGroupBoxes(bool AValue)
+{
+  if (FState.CardGroupBoxes == AValue)
+    return;
+  FState.CardGroupBoxes = AValue;
+  Changed();
+}
+
 void TSkinManager::SetState(const TSkinState& AState)
 {
   BeginUpdate();
@@ -435,6 +718,14 @@ QStringList TSkinManager::SkinNames() const
   }
   LFound.sort(Qt::CaseInsensitive);
   return QStringList{LightSkinName(), DarkSkinName()} + LFound;
+}
+
+QStringList TSkinManager::ChoosableSkinNames() const
+{
+  QStringList LNames = SkinNames();
+  if (!FState.SkinName.isEmpty() && !LNames.contains(FState.SkinName))
+    LNames.append(FState.SkinName);
+  return LNames;
 }
 
 bool TSkinManager::IsDarkSkin(const QString& AName) const
@@ -553,6 +844,26 @@ void TSkinManager::Apply()
   if (QApplication::font() != LFont)
     QApplication::setFont(LFont);
   ApplyHintsAndEffects();
+  // A new style measured every widget already; otherwise they measure again
+  // when a size or form of the proxy changed, and repaint for the rest.
+  const auto LMeasured =
+      std::make_tuple(FState.Active, FState.ScrollBarSize, FState.ScrollArrowSize, FState.CardGroupBoxes);
+  if (!LStyleChanged && LMeasured != FMeasured)
+    Relayout();
+  FMeasured = LMeasured;
+  for (QWidget* LWidget : QApplication::topLevelWidgets())
+    LWidget->update();
+}
+
+void TSkinManager::Relayout()
+{
+  // What a new style would do, without polishing every widget again.
+  for (QWidget* LWidget : QApplication::allWidgets())
+  {
+    QEvent LChange(QEvent::StyleChange);
+    QApplication::sendEvent(LWidget, &LChange);
+    LWidget->updateGeometry();
+  }
 }
 
 void TSkinManager::ApplyHintsAndEffects()
@@ -619,6 +930,28 @@ int32_t TSkinManager::ScaleInt(int32_t AValue) const
   if (FScaleMode != TacScaleMode::smCustomPPI || FPixelsPerInch == 96)
     return AValue;
   return MulDiv(AValue, FPixelsPerInch, 96);
+}
+
+int32_t SkinModalButtonKind(const QWidget* AButton)
+{
+  const auto* LButton = qobject_cast<const QPushButton*>(AButton);
+  if (!LButton)
+    return 0;
+  if (const auto* LBox = qobject_cast<const QDialogButtonBox*>(LButton->parentWidget()))
+    switch (LBox->buttonRole(const_cast<QPushButton*>(LButton)))
+    {
+    case QDialogButtonBox::AcceptRole:
+    case QDialogButtonBox::YesRole: return 1;
+    case QDialogButtonBox::RejectRole:
+    case QDialogButtonBox::NoRole: return 2;
+    default: return 0;
+    }
+  const QString LName = LButton->objectName();
+  if (LName == u"ButtonOK" || LName == u"ButtonYes")
+    return 1;
+  if (LName == u"ButtonCancel" || LName == u"ButtonNo")
+    return 2;
+  return 0;
 }
 
 TSkinManager& DefaultSkinManager()

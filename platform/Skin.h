@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <tuple>
 
 class QPainter;
 class QPoint;
@@ -134,6 +135,14 @@ struct TSkinState
   TacHints Hints;
   QString CommonSections;
   int32_t ScrollBarSize = 0;
+  // The scroll bars' arrow buttons: -1 the style's own size, 0 none, else
+  // their length in pixels.
+  int32_t ScrollArrowSize = -1;
+  // Buttons show where the keyboard is; the buttons that end a dialog take
+  // an accepting or refusing colour; group boxes are drawn as cards.
+  bool ButtonFocusRect = true;
+  bool ButtonColors = false;
+  bool CardGroupBoxes = false;
 
   bool operator==(const TSkinState&) const = default;
 };
@@ -192,6 +201,14 @@ public:
   // The scroll bars' width under the skin; 0: the style's own.
   int32_t ScrollBarSize() const { return FState.ScrollBarSize; }
   void SetScrollBarSize(int32_t AValue);
+  int32_t ScrollArrowSize() const { return FState.ScrollArrowSize; }
+  void SetScrollArrowSize(int32_t AValue);
+  bool ButtonFocusRect() const { return FState.ButtonFocusRect; }
+  void SetButtonFocusRect(bool AValue);
+  bool ButtonColors() const { return FState.ButtonColors; }
+  void SetButtonColors(bool AValue);
+  bool CardGroupBoxes() const { return FState.CardGroupBoxes; }
+  void SetCardGroupBoxes(bool AValue);
 
   TSkinState State() const { return FState; }
   void SetState(const TSkinState& AState);
@@ -200,6 +217,9 @@ public:
   // (sorted, each once). SetSkinsFolders names where ".qss" and ".palette"
   // files are looked up, first folder first.
   QStringList SkinNames() const;
+  // The names a picker offers: SkinNames, and the skin in use when it is a
+  // stored name that none of them is.
+  QStringList ChoosableSkinNames() const;
   void SetSkinsFolders(const QStringList& AFolders);
   static QString LightSkinName();
   static QString DarkSkinName();
@@ -254,6 +274,8 @@ private:
   void Apply();
   void ApplyHintsAndEffects();
   void CapturePlatform();
+  // Widgets measure themselves again after a change of the style's sizes.
+  void Relayout();
   QString SkinFile(const QString& AName, const QString& AExtension) const;
 
   TSkinState FState;
@@ -265,6 +287,8 @@ private:
   QPalette FPlatformPalette;
   QFont FPlatformFont;
   QString FStyleBase;
+  // The sizes and forms the widgets were last measured with.
+  std::tuple<bool, int32_t, int32_t, bool> FMeasured{false, 0, -1, false};
   QStringList FSkinsFolders;
   TacScaleMode FScaleMode = TacScaleMode::smVCL;
   int32_t FPixelsPerInch = 96;
@@ -281,6 +305,12 @@ TSkinManager& DefaultSkinManager();
 // skin's proxy style does (the Styles page's list shows the same).
 void DrawSkinArrow(QPainter* APainter, const QRect& ARect, Qt::ArrowType AType, TacArrowsStyle AStyle,
                    const QColor& AColor);
+
+// How a button ends its dialog, for the skin's button colours: 1 it
+// accepts, 2 it refuses, 0 neither. The program's dialogs name these buttons
+// "ButtonOK", "ButtonYes", "ButtonCancel" and "ButtonNo"; the message boxes'
+// sit in a button box with their role.
+int32_t SkinModalButtonKind(const QWidget* AButton);
 
 // Which skin manager and section a control is drawn with.
 struct TSkinData

@@ -190,11 +190,8 @@ protected:
     FAlphaBlendValue = LMain ? int32_t(std::lround(LMain->windowOpacity() * 255.0))
                              : std::clamp(OptionsContainer().AlphaBlendValue(), 50, 255);
     FAlphaBlend = FAlphaBlendValue != 255;
-    QStringList LNames = LManager.SkinNames();
-    if (!LNames.contains(LManager.SkinName()) && !LManager.SkinName().isEmpty())
-      LNames.append(LManager.SkinName());
     Selector()->clear();
-    Selector()->addItems(LNames);
+    Selector()->addItems(LManager.ChoosableSkinNames());
   }
 
   void GetData() override

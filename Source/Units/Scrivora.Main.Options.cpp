@@ -303,11 +303,18 @@ void TMainForm::SetSkinAndAppearance()
   TSkinManager& LManager = FSkinProvider.Manager();
   LManager.BeginUpdate();
   LManager.SetHints(HintsOfOptions(LOptions));
+  // 3
+  LManager.SetButtonFocusRect(LOptions.ShowButtonFocusRect());
+  LManager.SetButtonColors(LOptions.UseButtonColors());
+  LManager.SetCardGroupBoxes(LOptions.UseCardGroupBoxStyle());
+  // 4
+  LManager.SetScrollArrowSize(!LOptions.ArrowButtonsVisible()      ? 0
+                              : LOptions.ArrowButtonsDefaultSize() ? -1
+                                                                   : std::clamp(LOptions.ArrowButtonsSize(), 12, 36));
   LManager.SetScrollBarSize(LOptions.ScrollBarDefaultSize() ? 0 : std::clamp(LOptions.ScrollBarSize(), 12, 36));
   LManager.SetActive(AppParams.SkinActive);
   LManager.EndUpdate(true, LOptions.SkinAllowAnimation());
-  // 3 to 5: focus rectangles, button colours, card group boxes, scroll arrows
-  // and the caption icon are the skin engine's; Qt's style draws its own.
+  // 5: the caption is the window manager's.
 }
 
 void TMainForm::SetPanelAlignments()

@@ -41,10 +41,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -63,6 +65,31 @@ QJsonArray RectJson(const QWidget* AWidget, const QRect& ALocal)
 QJsonArray RectJson(const QWidget* AWidget)
 {
   return RectJson(AWidget, AWidget->rect());
+}
+
+// The option a slider paints itself with (its own is protected).
+QStyleOptionSlider SliderOption(const QSlider* ASlider)
+{
+  QStyleOptionSlider LOption;
+  LOption.initFrom(ASlider);
+  LOption.subControls = QStyle::SC_None;
+  LOption.activeSubControls = QStyle::SC_None;
+  LOption.orientation = ASlider->orientation();
+  LOption.minimum = ASlider->minimum();
+  LOption.maximum = ASlider->maximum();
+  LOption.tickPosition = ASlider->tickPosition();
+  LOption.tickInterval = ASlider->tickInterval();
+  LOption.upsideDown = ASlider->orientation() == Qt::Horizontal
+                           ? ASlider->invertedAppearance() != (LOption.direction == Qt::RightToLeft)
+                           : !ASlider->invertedAppearance();
+  LOption.direction = Qt::LeftToRight;
+  LOption.sliderPosition = ASlider->sliderPosition();
+  LOption.sliderValue = ASlider->value();
+  LOption.singleStep = ASlider->singleStep();
+  LOption.pageStep = ASlider->pageStep();
+  if (ASlider->orientation() == Qt::Horizontal)
+    LOption.state |= QStyle::State_Horizontal;
+  return LOption;
 }
 
 QJsonArray TabBarJson(const TMyPageControl* APageControl)
@@ -140,7 +167,7 @@ QJsonArray WindowTexts(const QWidget* AWindow)
   return LTexts;
 }
 
-// Top-level windows shown, hidden and retitled, and every key pressed or
+// Top-level windows shown, hidden and retitled, and every key pressed or let go or
 // mouse button let go: the state is written anew. The inputs are counted (a key
 // event passed on to the parents counts once, a modifier key not at all), so
 // a driver knows when what it sent has been handled.
@@ -206,6 +233,12 @@ public:
         ++FInputs;
         FChanged();
       }
+      break;
+    case QEvent::KeyRelease:
+      // Not an input of its own, but what acts on the release (the Skin
+      // page's track bars) is written too.
+      if (AEvent->spontaneous())
+        FChanged();
       break;
     case QEvent::Show:
     case QEvent::Hide:
@@ -473,6 +506,27 @@ void TMainForm::AddTestStateDetails(QJsonObject& AState) const
           {QStringLiteral("name"), LBox->objectName()},
           {QStringLiteral("text"), LBox->echoMode() == QLineEdit::Normal ? LBox->text() : LBox->displayText()},
           {QStringLiteral("rect"), RectJson(LBox)}});
+  // Named sliders (the Skin page's track bars): the handle and the groove as
+  // the style places them, so that a journey drags the handle to a value.
+  for (const QSlider* LSlider : findChildren<QSlider*>())
+    if (!LSlider->objectName().isEmpty() && LSlider->isVisible() && !LSlider->visibleRegion().isEmpty())
+    {
+      const QStyleOptionSlider LOption = SliderOption(LSlider);
+      QStyle* LStyle = LSlider->style();
+      LFields.append(QJsonObject{
+          {QStringLiteral("name"), LSlider->objectName()},
+          {QStringLiteral("text"), QString::number(LSlider->value())},
+          {QStringLiteral("rect"), RectJson(LSlider)},
+          {QStringLiteral("handle"),
+           RectJson(LSlider, LStyle->subControlRect(QStyle::CC_Slider, &LOption, QStyle::SC_SliderHandle, LSlider))},
+          {QStringLiteral("groove"),
+           RectJson(LSlider, LStyle->subControlRect(QStyle::CC_Slider, &LOption, QStyle::SC_SliderGroove, LSlider))},
+          {QStringLiteral("vertical"), LSlider->orientation() == Qt::Vertical},
+          {QStringLiteral("upsideDown"), LOption.upsideDown},
+          {QStringLiteral("minimum"), LSlider->minimum()},
+          {QStringLiteral("maximum"), LSlider->maximum()},
+          {QStringLiteral("value"), LSlider->value()}});
+    }
   for (const TCustomPDFiumControl* LView : findChildren<TCustomPDFiumControl*>())
     if (LView->isVisible() && !LView->visibleRegion().isEmpty())
       LFields.append(QJsonObject{{QStringLiteral("name"), LView->objectName()},

@@ -236,6 +236,9 @@ void TMainForm::BindSelectorEvents()
           [this] { ProtectEvent([&] { SelectedHighlighterChange(); }); });
   connect(FSelectorComboBoxHighlighterColor, &QComboBox::currentIndexChanged, this,
           [this] { ProtectEvent([&] { SelectedHighlighterColorChange(); }); });
+  // Only a person's choice switches the skin, not a refill of the list.
+  connect(FSkinSelector, &QComboBox::activated, this,
+          [this](int AIndex) { ProtectEvent([&] { SelectedSkinChange(AIndex); }); });
 }
 
 void TMainForm::SetTitleBarSelectorItems()
@@ -250,7 +253,8 @@ void TMainForm::SetTitleBarSelectorItems()
   FSelectorComboBoxHighlighterColor->clear();
   FSelectorComboBoxHighlighterColor->addItems(LOptions.HighlighterColorStrings);
   FSkinSelector->clear();
-  FSkinSelector->addItem(DefaultSkinManager().SkinName());
+  FSkinSelector->addItems(DefaultSkinManager().ChoosableSkinNames());
+  FSkinSelector->setCurrentIndex(FSkinSelector->findText(DefaultSkinManager().SkinName(), Qt::MatchExactly));
   for (QComboBox* LCombo : {FSelectorComboBoxEncoding, FSelectorComboBoxHighlighter, FSelectorComboBoxHighlighterColor})
     LCombo->setCurrentIndex(-1);
 }
@@ -335,6 +339,9 @@ void TMainForm::SetTitleBarMenuCaptions()
       const QSignalBlocker LBlocker(LCombo);
       LCombo->setCurrentIndex(-1);
     }
+  // The skin picker shows the skin in use, also one chosen on the Skin page.
+  if (FSkinSelector->isVisibleTo(FPanelSelectors))
+    FSkinSelector->setCurrentIndex(FSkinSelector->findText(DefaultSkinManager().SkinName(), Qt::MatchExactly));
   FPanelSelectorsAction->setVisible(LPanelVisible);
   // The title row while the skin is on.
   FTitleBarRowAction->setVisible(LSkin);
@@ -599,6 +606,12 @@ void TMainForm::SelectedHighlighterChange()
 void TMainForm::SelectedHighlighterColorChange()
 {
   SelectedHighlighterColorClick(FSelectorComboBoxHighlighterColor->currentText());
+}
+
+void TMainForm::SelectedSkinChange(int32_t AIndex)
+{
+  if (AIndex >= 0)
+    DefaultSkinManager().SetSkinName(FSkinSelector->itemText(AIndex));
 }
 
 void TMainForm::SelectedHighlighterClick(const QString& AHighlighterName)

@@ -1089,6 +1089,8 @@ QByteArray TMainForm::TestStateJson() const
                 QJsonObject{{QStringLiteral("active"), LSkin.Active()},
                             {QStringLiteral("name"), LSkin.SkinName()},
                             {QStringLiteral("hue"), LSkin.HueOffset()},
+                            {QStringLiteral("saturation"), LSkin.Saturation()},
+                            {QStringLiteral("brightness"), LSkin.Brightness()},
                             {QStringLiteral("highlight"),
                              QApplication::palette().color(QPalette::Active, QPalette::Highlight).name().toUpper()}});
   AddViewTestState(LState);

@@ -705,6 +705,8 @@ private:
   void SelectedEncodingChange();
   void SelectedHighlighterChange();
   void SelectedHighlighterColorChange();
+  // The skin picker switches the skin at once; the manager keeps it for the exit.
+  void SelectedSkinChange(int32_t AIndex);
   void SelectedEncodingClick(int32_t AIndex);
   void SelectedHighlighterClick(const QString& AHighlighterName);
   void SelectedHighlighterColorClick(const QString& AHighlighterColorName);

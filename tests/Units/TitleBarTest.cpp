@@ -8,6 +8,8 @@
 #include "Scrivora.Encoding.h"
 #include "Scrivora.Options.Container.h"
 #include "Scrivora.Types.h"
+#include "Skin.h"
+#include "SkinColorize.h"
 #include "Velloc.Lines.h"
 #include "Velloc.Marks.h"
 #include "Velloc.h"
@@ -436,6 +438,42 @@ TEST(TitleBar, WithSkinTheTitleRowShowsAndChangesTheDocument)
   EXPECT_EQ(TitleItem(LForm, 8)->text(), Encodings().Name(7));
   const QPoint LBelow = LForm.GetTitleBarItemPopupPoint(8);
   EXPECT_EQ(LBelow, TitleItem(LForm, 8)->mapToGlobal(TitleItem(LForm, 8)->rect().bottomLeft()));
+}
+
+TEST(TitleBar, TheSkinPickerListsEverySkinAndSwitchesAtOnce)
+{
+  THome LHome;
+  const TSkinState LSaved = DefaultSkinManager().State();
+  const auto LRestore = qScopeGuard([&LSaved] { DefaultSkinManager().SetState(LSaved); });
+  LHome.WriteSettings("[Options]\r\nSkinSelectorVisible=True\r\n");
+  // A skin file where the user's skins are kept.
+  const QString LSkins = QFileInfo(LHome.Settings()).path() + "/Skins";
+  ASSERT_TRUE(QDir().mkpath(LSkins));
+  QFile LSea(LSkins + "/Sea.palette");
+  ASSERT_TRUE(LSea.open(QIODevice::WriteOnly));
+  LSea.write("Base=dark\nWindow=#102030\n");
+  LSea.close();
+  TMainForm LForm(LHome.Start({"-mi"}));
+  LForm.show();
+  QCoreApplication::processEvents();
+  auto* LPicker = LForm.findChild<QComboBox*>("SkinSelector");
+  ASSERT_NE(LPicker, nullptr);
+  ASSERT_TRUE(LPicker->isVisible());
+  QStringList LItems;
+  for (int LIndex = 0; LIndex < LPicker->count(); ++LIndex)
+    LItems.append(LPicker->itemText(LIndex));
+  EXPECT_EQ(LItems.mid(0, 3), (QStringList{"Light", "Dark", "Sea"}));
+  EXPECT_EQ(LPicker->currentText(), DefaultSkinManager().SkinName());
+
+  // Chosen with the keys, as a person does: the skin changes at once.
+  LPicker->setFocus();
+  QTest::keyClick(LPicker, Qt::Key_Home);
+  EXPECT_EQ(DefaultSkinManager().SkinName(), "Light");
+  QTest::keyClick(LPicker, Qt::Key_Down);
+  QTest::keyClick(LPicker, Qt::Key_Down);
+  EXPECT_EQ(DefaultSkinManager().SkinName(), "Sea");
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), ColorizeColor(QColor(0x10, 0x20, 0x30), 0, 0, 0));
+  EXPECT_EQ(LPicker->currentText(), "Sea");
 }
 
 TEST(TitleBar, TheRealProgramListsItsReopenFiles)

@@ -578,6 +578,55 @@ bool TJourneyRun::DragTab(const TArguments& AArguments, QString& AError)
   return LFound && FDesk.Drag(LFrom, LTo, AError);
 }
 
+bool TJourneyRun::DragSlider(const TArguments& AArguments, QString& AError)
+{
+  bool LNumber = false;
+  const int LValue = AArguments.value(3).toInt(&LNumber);
+  if (AArguments.size() != 4 || AArguments.value(0) != u"slider" || AArguments.value(2) != u"to" || !LNumber)
+  {
+    AError = QStringLiteral("drag slider NAME to VALUE");
+    return false;
+  }
+  QPoint LFrom;
+  QPoint LTo;
+  const bool LFound = WaitFor(
+      [&](QString& AWhy)
+      {
+        AWhy = QStringLiteral("no slider \"%1\" on the screen").arg(AArguments.value(1));
+        for (const QJsonValue& LField : State().value(QStringLiteral("fields")).toArray())
+        {
+          if (LField[QStringLiteral("name")].toString() != AArguments.value(1) ||
+              !HasRect(LField[QStringLiteral("handle")]) || !HasRect(LField[QStringLiteral("groove")]))
+            continue;
+          const int LMinimum = LField[QStringLiteral("minimum")].toInt();
+          const int LMaximum = LField[QStringLiteral("maximum")].toInt();
+          if (LValue < LMinimum || LValue > LMaximum || LMaximum <= LMinimum)
+          {
+            AWhy = QStringLiteral("%1 is outside %2..%3").arg(LValue).arg(LMinimum).arg(LMaximum);
+            return false;
+          }
+          // Along the slider: the handle's start runs from the groove's start
+          // to its end less the handle, in proportion to the value.
+          const bool LVertical = LField[QStringLiteral("vertical")].toBool();
+          const QJsonArray LHandle = LField[QStringLiteral("handle")].toArray();
+          const QJsonArray LGroove = LField[QStringLiteral("groove")].toArray();
+          const int LAxis = LVertical ? 1 : 0;
+          const int LSpan = LGroove.at(LAxis + 2).toInt() - LHandle.at(LAxis + 2).toInt();
+          const int LOffset =
+              int((int64_t(LValue - LMinimum) * LSpan + (LMaximum - LMinimum) / 2) / (LMaximum - LMinimum));
+          const int LStart =
+              LGroove.at(LAxis).toInt() + (LField[QStringLiteral("upsideDown")].toBool() ? LSpan - LOffset : LOffset);
+          LFrom = Centre(LHandle);
+          LTo = LFrom;
+          (LVertical ? LTo.ry() : LTo.rx()) += LStart - LHandle.at(LAxis).toInt();
+          return true;
+        }
+        return false;
+      },
+      AError);
+  return LFound && FDesk.Drag(LFrom, LTo, AError);
+}
+
 QByteArray TJourneyRun::Expected(const TArguments& AArguments, qsizetype AFrom, QString& AError) const
 {
   // Parts joined by "+": a name of the working folder stands for its file as
@@ -657,7 +706,7 @@ bool TJourneyRun::Run(const QString& ASentence, QString& AError)
     return Click(LWords, AError) && Handled(1, AError);
   // The other buttons and the double click, on what "click" names.
   if (LVerb == u"drag")
-    return DragTab(LWords, AError) && Handled(1, AError);
+    return (LWords.value(0) == u"slider" ? DragSlider(LWords, AError) : DragTab(LWords, AError)) && Handled(1, AError);
   if (LVerb == u"right-click")
     return Click(LWords, AError, 3, 1) && Handled(1, AError);
   if (LVerb == u"middle-click")

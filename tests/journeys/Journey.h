@@ -52,6 +52,9 @@ private:
   bool Click(const TArguments& AArguments, QString& AError, int AButton = 1, int ARepeat = 1);
   // drag tab N to tab M | column C: a tab of the active column dragged.
   bool DragTab(const TArguments& AArguments, QString& AError);
+  // drag slider NAME to VALUE: its handle taken at its middle and let go
+  // where the style puts that value.
+  bool DragSlider(const TArguments& AArguments, QString& AError);
   // Waits until the program has had the inputs just sent.
   bool Handled(int32_t AInputs, QString& AError);
   bool WriteSetting(const TArguments& AArguments, QString& AError);
