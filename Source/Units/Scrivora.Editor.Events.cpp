@@ -314,7 +314,13 @@ void TEditor::EditorChange(QObject* ASender)
     FAutoSaveTimer->start();
   }
   else if (!FProcessing && LEditor)
-    SetPageCaptionModified(TabSheetOf(LEditor), LEditor->Modified());
+  {
+    // Only a change of the mark renames the tab: a key in a modified text
+    // leaves the caption as it is.
+    TsTabSheet* LPage = TabSheetOf(LEditor);
+    if (!LPage || LPage->Caption().endsWith(u'~') != (LEditor->Modified() && !LPage->EasterEgg()))
+      SetPageCaptionModified(LPage, LEditor->Modified());
+  }
   if (!LEditor)
     return;
   constexpr int32_t KindMarkdown = 4;

@@ -58,6 +58,11 @@ public:
     switch (AEvent->type())
     {
     case QEvent::ShortcutOverride: ProtectEvent([&] { LResult = ShortcutOverride(AWatched, AEvent); }); break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      // The override of the key before is over.
+      FLastOverride = nullptr;
+      break;
     case QEvent::Resize:
       if (AWatched == FForm && FForm->FTimerExitSizeMove)
         FForm->FTimerExitSizeMove->start();
@@ -86,7 +91,16 @@ private:
   bool ShortcutOverride(QObject* AWatched, QEvent* AEvent)
   {
     auto* LWidget = qobject_cast<QWidget*>(AWatched);
-    if (!LWidget || LWidget->window() != FForm || FForm->ShortCutsAllowed())
+    if (!LWidget)
+      return false;
+    // An override not taken goes on to the parents, up to the window: the
+    // answer for its widget holds for them.
+    const auto* LKey = static_cast<const QKeyEvent*>(AEvent);
+    const bool LPassedOn = AEvent == FLastOverride && LWidget == FLastOverrideParent && LKey->key() == FLastOverrideKey;
+    FLastOverride = AEvent;
+    FLastOverrideParent = LWidget->isWindow() ? nullptr : LWidget->parentWidget();
+    FLastOverrideKey = LKey->key();
+    if (LPassedOn || LWidget->window() != FForm || FForm->ShortCutsAllowed())
       return false;
     // Accepted: the key goes to the widget as a key press, no shortcut runs.
     AEvent->accept();
@@ -105,6 +119,11 @@ private:
   }
 
   TMainForm* FForm;
+  // Compared only, never followed: the override last seen and the parent
+  // it goes on to.
+  const QEvent* FLastOverride = nullptr;
+  const QWidget* FLastOverrideParent = nullptr;
+  int FLastOverrideKey = 0;
 };
 
 void TMainForm::CreatePlumbing()

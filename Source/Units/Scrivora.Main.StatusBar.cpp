@@ -31,8 +31,35 @@ TStatusPanels::TStatusPanels(QWidget* AParent) : QWidget(AParent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
+void TStatusPanels::RequestSettle(bool APost)
+{
+  FSettleDue = true;
+  if (FSettlePosted || !APost)
+    return;
+  FSettlePosted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this]
+      {
+        FSettlePosted = false;
+        ProtectEvent([this] { Settle(); });
+      },
+      Qt::QueuedConnection);
+}
+
+void TStatusPanels::Settle() const
+{
+  if (!FSettleDue)
+    return;
+  // Cleared first: the routine sets the panels it settles.
+  FSettleDue = false;
+  if (OnSettle)
+    OnSettle();
+}
+
 void TStatusPanels::SetText(int32_t AIndex, const QString& AText)
 {
+  Settle();
   TStatusPanel& LPanel = FPanels[size_t(AIndex)];
   if (LPanel.Text == AText)
     return;
@@ -42,6 +69,7 @@ void TStatusPanels::SetText(int32_t AIndex, const QString& AText)
 
 void TStatusPanels::SetWidth(int32_t AIndex, int32_t AWidth)
 {
+  Settle();
   AWidth = std::max(0, AWidth);
   TStatusPanel& LPanel = FPanels[size_t(AIndex)];
   if (LPanel.Width == AWidth)
@@ -52,6 +80,7 @@ void TStatusPanels::SetWidth(int32_t AIndex, int32_t AWidth)
 
 void TStatusPanels::SetCentered(int32_t AIndex, bool AValue)
 {
+  Settle();
   TStatusPanel& LPanel = FPanels[size_t(AIndex)];
   if (LPanel.Centered == AValue)
     return;
@@ -61,6 +90,7 @@ void TStatusPanels::SetCentered(int32_t AIndex, bool AValue)
 
 int32_t TStatusPanels::PanelLeft(int32_t AIndex) const
 {
+  Settle();
   int32_t LLeft = 0;
   for (int32_t LIndex = 0; LIndex < AIndex; ++LIndex)
     LLeft += FPanels[size_t(LIndex)].Width;
@@ -76,6 +106,7 @@ QRect TStatusPanels::PanelRect(int32_t AIndex) const
 
 int32_t TStatusPanels::PanelAt(int32_t X) const
 {
+  Settle();
   int32_t LLeft = 0;
   for (int32_t LIndex = 0; LIndex < KStatusPanelCount; ++LIndex)
   {
@@ -102,6 +133,7 @@ void TStatusPanels::paintEvent(QPaintEvent*)
   ProtectEvent(
       [&]
       {
+        Settle();
         ++FPaintCount;
         QPainter LPainter(this);
         for (int32_t LIndex = 0; LIndex < KStatusPanelCount; ++LIndex)
@@ -264,6 +296,15 @@ void TMainForm::BindStatusPanels()
   { StatusBarDrawPanel(APainter, AIndex, ARect); };
   FStatusPanels->OnMouseDown = [this](Qt::MouseButton AButton, const QPoint& APos)
   { StatusBarMouseDown(AButton, APos); };
+  FStatusPanels->OnSettle = [this]
+  {
+    // Read while the editor is inside an update: still due, for the next
+    // read or request.
+    if (auto* LSender = dynamic_cast<TVelloc*>(FCaretStatusSender.data()); LSender && LSender->PaintLock() > 0)
+      FStatusPanels->RequestSettle(false);
+    else
+      EditorCaretChanged(FCaretStatusSender.data());
+  };
   FStatusPanels->setContextMenuPolicy(Qt::CustomContextMenu);
   FStatusBar->addWidget(FStatusPanels, 1);
   static const char* const CMacroButtonNames[] = {"SpeedButtonMacroPlayback", "SpeedButtonMacroRecordPause",
@@ -445,8 +486,41 @@ const TMainForm::TStatusWords& TMainForm::StatusWords()
   return FStatusWords;
 }
 
+void TMainForm::RequestCaretStatus(QObject* ASender)
+{
+  if (!FStatusPanels)
+    return;
+  // An editor inside an update has nothing to show yet.
+  if (auto* LSender = dynamic_cast<TVelloc*>(ASender); LSender && LSender->PaintLock() > 0)
+    return;
+  if (FCaretStatusSender != ASender)
+    FCaretStatusSender = ASender;
+  FStatusPanels->RequestSettle();
+  // The title row is no part of the panels: it names the encoding at once,
+  // as a switch of tabs asks.
+  if (OptionsContainer().StatusBarVisible())
+    UpdateTitleBarEncoding(FocusedEditor());
+}
+
+int32_t TMainForm::SelectionInfoCount() const
+{
+  if (FStatusPanels)
+    FStatusPanels->Settle();
+  return FSelectionInfoCount;
+}
+
+int32_t TMainForm::StatusTextMeasureCount() const
+{
+  if (FStatusPanels)
+    FStatusPanels->Settle();
+  return FStatusTextMeasureCount;
+}
+
 void TMainForm::EditorCaretChanged(QObject* ASender)
 {
+  // What an earlier change still asks for comes first, as it came first.
+  if (FStatusPanels)
+    FStatusPanels->Settle();
   const TOptionsContainer& LOptions = OptionsContainer();
   // 1
   if (!LOptions.StatusBarVisible() || !FStatusPanels)

@@ -40,7 +40,17 @@ class TStatusPanels : public QWidget
 public:
   explicit TStatusPanels(QWidget* AParent = nullptr);
 
-  const TStatusPanel& Panel(int32_t AIndex) const { return FPanels[size_t(AIndex)]; }
+  const TStatusPanel& Panel(int32_t AIndex) const
+  {
+    Settle();
+    return FPanels[size_t(AIndex)];
+  }
+  // Typing asks for the panels' texts with every key: the request runs
+  // OnSettle once, before the panels are next read, changed or painted, or
+  // on the next turn of the event loop, whichever comes first (without
+  // APost only before the next read or change).
+  void RequestSettle(bool APost = true);
+  void Settle() const;
   // Setters repaint only on a real change.
   void SetText(int32_t AIndex, const QString& AText);
   void SetWidth(int32_t AIndex, int32_t AWidth);
@@ -55,6 +65,7 @@ public:
 
   std::function<void(QPainter& APainter, int32_t AIndex, const QRect& ARect)> OnDrawPanel;
   std::function<void(Qt::MouseButton AButton, const QPoint& APos)> OnMouseDown;
+  std::function<void()> OnSettle;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -66,6 +77,8 @@ protected:
 private:
   std::array<TStatusPanel, KStatusPanelCount> FPanels;
   int32_t FPaintCount = 0;
+  mutable bool FSettleDue = false;
+  bool FSettlePosted = false;
 };
 
 // The caret text: AFormat with its first "<row>" replaced by ARow, then its

@@ -560,7 +560,7 @@ TEditor* TMainForm::CreateEditor(TMyPageControl* APageControl, const QString& AI
   LEditor->GetActionList = [this] { return GetActionUsedList(); };
   LEditor->ExecuteOptionsDialog = [this] { return ExecuteOptionsDialog(); };
   LEditor->GetNewFilename = [this] { return GetUntitledFilename(); };
-  LEditor->OnCaretChanged = [this](QObject* ASender) { EditorCaretChanged(ASender); };
+  LEditor->OnCaretChanged = [this](QObject* ASender) { RequestCaretStatus(ASender); };
   LEditor->OnAllTabsClosed = [this](QObject* ASender) { EditorAllTabsClosed(ASender); };
   LEditor->ClearStatusPanelHint = [this](QObject* ASender) { ClearStatusBarHint(ASender); };
   LEditor->ActionRefreshReceiver = [this] { WMUpdateActions(); };

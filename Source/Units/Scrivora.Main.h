@@ -173,9 +173,9 @@ public:
   TStatusPanels* StatusPanels() const { return FStatusPanels; }
   void SetOptions();
   // Selection texts composed; a caret move that keeps the selection reuses it.
-  int32_t SelectionInfoCount() const { return FSelectionInfoCount; }
+  int32_t SelectionInfoCount() const;
   // Texts of the status bar measured; a caret move measures only what changed.
-  int32_t StatusTextMeasureCount() const { return FStatusTextMeasureCount; }
+  int32_t StatusTextMeasureCount() const;
   QStringList& ClipboardHistoryItems() { return FClipboardHistoryItems; }
   // The clipboard history: texts this program put on the clipboard, most
   // recent first, each once; the dialog over it inserts into the editor.
@@ -437,6 +437,9 @@ private:
   void UpdateTitleBarEncoding(const TVelloc* AEditor);
   void UpdateAllBookmarkLists();
   void EditorCaretChanged(QObject* ASender);
+  // The editors' caret and text changes: the panels follow once per turn of
+  // the event loop, however many keys it brought.
+  void RequestCaretStatus(QObject* ASender);
   void EditorAllTabsClosed(QObject* ASender);
   void ClearStatusBarHint(QObject* ASender);
   void TimerTimer();
@@ -623,6 +626,7 @@ private:
   QSlider* FTrackBarZoom = nullptr;
   std::array<QToolButton*, 3> FMacroButtons{};
   QString FCaretInfo;
+  QPointer<QObject> FCaretStatusSender;
   int32_t FStatusBarPanelDefaultWidth = 88;
   int32_t FStatusBarPanelSpacing = 12;
   int32_t FStatusBarImage16Width = 20;
