@@ -220,10 +220,13 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
         ++LNext;
       return LNext;
     };
-    size_t LRows = 0;
-    while (LRows < AOld->Ends.size() && size_t(AOld->Ends[LRows]) < LLast &&
-           LNextBreak(size_t(AOld->Ends[LRows])) <= AOld->Kept)
-      ++LRows;
+    // Row ends go up, and so do the breaks after them: the rows that stand
+    // are found by halving, not by reading every row before the change.
+    const size_t LRows =
+        size_t(std::partition_point(AOld->Ends.begin(), AOld->Ends.end(),
+                                    [&](int32_t AEnd)
+                                    { return size_t(AEnd) < LLast && LNextBreak(size_t(AEnd)) <= AOld->Kept; }) -
+               AOld->Ends.begin());
     AEnds.assign(AOld->Ends.begin(), AOld->Ends.begin() + ptrdiff_t(LRows));
     LRowStart = LRows > 0 ? size_t(AEnds.back()) : 0;
   }
