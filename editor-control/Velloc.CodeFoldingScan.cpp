@@ -616,7 +616,8 @@ void TVellocCodeFoldingScanner::ScanTokenLine(int32_t AIndex)
   if (LLong && FLong.Line == AIndex && SameState(LStart, FLong.Start))
   {
     const QString& LOldText = FLong.Text;
-    const qsizetype LPrefix = LOldText.isSharedWith(LText) ? LText.size() : VellocCommonPrefix(LOldText, LText);
+    const qsizetype LPrefix =
+        LOldText.isSharedWith(LText) ? LText.size() : TVellocCommonEndsMemo::Of(LOldText, LText).Prefix;
     // The last place with enough unchanged text behind it.
     size_t LResume = FLong.Places.size();
     int32_t LNonBlank = 0;
@@ -646,7 +647,7 @@ void TVellocCodeFoldingScanner::ScanTokenLine(int32_t AIndex)
     // before a token) see only unchanged text.
     if (!FLong.Effects && LPrefix < LText.size())
     {
-      const qsizetype LSuffix = VellocCommonSuffix(LOldText, LText, std::min(LOldText.size(), LText.size()) - LPrefix);
+      const qsizetype LSuffix = TVellocCommonEndsMemo::Of(LOldText, LText).Suffix;
       const int32_t LSuffixStart = int32_t(LText.size() - LSuffix);
       const QChar LEscape = FRegion ? FRegion->StringEscapeChar() : QChar();
       int32_t LPlain = LSuffixStart;

@@ -5,6 +5,7 @@
 #include "Velloc.LeftMargin.h"
 #include "Velloc.MatchingPairs.h"
 #include "Velloc.RightMargin.h"
+#include "Velloc.ScanPoint.h"
 #include "Velloc.Search.h"
 #include "Velloc.Selection.h"
 #include "Velloc.SyncEdit.h"
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -29,6 +31,43 @@ namespace
 
 using enum TVellocChangeReason;
 using K = TKeyCommands;
+
+// A long line typed into is built in one of a few kept buffers whose pages
+// are in use already: on a megabyte's line, taking fresh memory at every key
+// costs far more than copying the text. A buffer is used again once nothing
+// else holds the text it has (the store, the parts that follow the line and
+// the changes they compare keep the last few).
+constexpr qsizetype CLongLineBuffers = 4 * 1024 * 1024;
+
+QString InsertedInLongLine(const QString& ALine, qsizetype AAt, const QString& AText)
+{
+  static thread_local std::array<QString, 8> LBuffers;
+  const qsizetype LSize = ALine.size() + AText.size();
+  QString* LBuffer = nullptr;
+  for (QString& B : LBuffers)
+    if (B.isNull() || B.isDetached())
+    {
+      // One too small or far too large for this line goes.
+      if (!B.isNull() && (B.capacity() < LSize || B.capacity() > 2 * LSize))
+        B = QString();
+      if (!LBuffer || (LBuffer->isNull() && !B.isNull()))
+        LBuffer = &B;
+    }
+  if (!LBuffer)
+  {
+    // All in use: the oldest is left to its holders.
+    std::rotate(LBuffers.begin(), LBuffers.begin() + 1, LBuffers.end());
+    LBuffer = &LBuffers.back();
+    *LBuffer = QString();
+  }
+  if (LBuffer->capacity() < LSize)
+    LBuffer->reserve(LSize + LSize / 16);
+  LBuffer->resize(0);
+  LBuffer->append(QStringView(ALine).first(AAt));
+  LBuffer->append(AText);
+  LBuffer->append(QStringView(ALine).sliced(AAt));
+  return *LBuffer;
+}
 
 int32_t VisibleCharacters(const QString& AText)
 {
@@ -318,7 +357,14 @@ void TCustomVelloc::DoChar(QChar AChar)
         LAt = P.Char;
         if (LAt > 1 && LLine.at(LAt - 1).isLowSurrogate() && LLine.at(LAt - 2).isHighSurrogate())
           ++LAt;
-        LNew.insert(LAt - 1, LTyped);
+        // What follows the line then knows where it changed without comparing.
+        if (n >= TVellocCommonEndsMemo::CLongText && n <= CLongLineBuffers)
+        {
+          LNew = InsertedInLongLine(LLine, LAt - 1, LTyped);
+          TVellocCommonEndsMemo::Note(LLine, LNew, LAt - 1, n - (LAt - 1));
+        }
+        else
+          LNew.insert(LAt - 1, LTyped);
       }
       FLines->Put(P.Line, LNew);
       FLines->ExcludeFlag(P.Line, TVellocStringFlag::sfEmptyLine);

@@ -632,8 +632,12 @@ constexpr int32_t CScanPointGap = 1024;
 void TVellocHighlighter::ScanLine(TVellocLines& ALines, int32_t ALine)
 {
   const QString LText = ALines.GetTextLines(ALine);
-  if (LText.size() >= CLongLine && FRange && FRange->Prepared() &&
-      !FOptions.Contains(TVellocHighlighterOption::hoExecuteBeforePrepare))
+  const bool LBeforePrepare = FOptions.Contains(TVellocHighlighterOption::hoExecuteBeforePrepare);
+  // Prepared as SetLine would, so that the first scan of a long line (that
+  // of the load) already keeps its points.
+  if (LText.size() >= CLongLine && FRange && !FRange->Prepared() && !LBeforePrepare)
+    Prepare();
+  if (LText.size() >= CLongLine && FRange && FRange->Prepared() && !LBeforePrepare)
   {
     ScanLongLine(LText);
     return;
@@ -680,8 +684,9 @@ void TVellocHighlighter::ScanLongLine(const QString& AText)
   size_t LResume = 0;
   if (LHaveOld)
   {
-    const qsizetype LPrefix = VellocCommonPrefix(LOld.Text, AText);
-    LSuffixStart = LLength - VellocCommonSuffix(LOld.Text, AText, std::min(LOld.Text.size(), AText.size()) - LPrefix);
+    const TVellocCommonEnds LEnds = TVellocCommonEndsMemo::Of(LOld.Text, AText);
+    const qsizetype LPrefix = LEnds.Prefix;
+    LSuffixStart = LLength - LEnds.Suffix;
     LDelta = LLength - int32_t(LOld.Text.size());
     int32_t LRead = -1;
     for (size_t i = 0; i < LOld.Points.size(); ++i)

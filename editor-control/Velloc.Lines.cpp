@@ -1,5 +1,6 @@
 #include "Velloc.Lines.h"
 
+#include "Velloc.ScanPoint.h"
 #include "Velloc.Utils.h"
 
 #include <QCollator>
@@ -248,9 +249,23 @@ void TVellocLines::Put(int32_t AIndex, const QString& AValue)
   if (OnBeforePutted)
     OnBeforePutted(this, AIndex, 1);
   TVellocStringRecord& LRecord = FList[AIndex];
+  // A long line without tabs stays without them when the changed text holds
+  // none: the line is not searched again at every key.
+  bool LNoTabs = false;
+  if (AValue.size() >= TVellocCommonEndsMemo::CLongText && LRecord.Flags.Contains(sfHasNoTabs) &&
+      !LRecord.Flags.Contains(sfExpandedLengthUnknown))
+  {
+    const TVellocCommonEnds LEnds = TVellocCommonEndsMemo::Of(LRecord.TextLine, AValue);
+    LNoTabs = !QStringView(AValue).sliced(LEnds.Prefix, AValue.size() - LEnds.Prefix - LEnds.Suffix).contains(u'\t');
+  }
   LRecord.Flags.Include(sfExpandedLengthUnknown);
   LRecord.Flags.Exclude(sfHasTabs).Exclude(sfHasNoTabs).Exclude(sfEmptyLine);
   LRecord.TextLine = AValue;
+  if (LNoTabs)
+  {
+    LRecord.ExpandedLength = int32_t(AValue.size());
+    LRecord.Flags.Exclude(sfExpandedLengthUnknown).Include(sfHasNoTabs);
+  }
   LRecord.Flags.Include(sfLineStateModified).Exclude(sfLineStateNormal);
   FollowChangedLine(AIndex);
   if (OnPutted)

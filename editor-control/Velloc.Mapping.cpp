@@ -220,10 +220,13 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
         ++LNext;
       return LNext;
     };
-    size_t LRows = 0;
-    while (LRows < AOld->Ends.size() && size_t(AOld->Ends[LRows]) < LLast &&
-           LNextBreak(size_t(AOld->Ends[LRows])) <= AOld->Kept)
-      ++LRows;
+    // Row ends go up, and so do the breaks after them: the rows that stand
+    // are found by halving, not by reading every row before the change.
+    const size_t LRows =
+        size_t(std::partition_point(AOld->Ends.begin(), AOld->Ends.end(),
+                                    [&](int32_t AEnd)
+                                    { return size_t(AEnd) < LLast && LNextBreak(size_t(AEnd)) <= AOld->Kept; }) -
+               AOld->Ends.begin());
     AEnds.assign(AOld->Ends.begin(), AOld->Ends.begin() + ptrdiff_t(LRows));
     LRowStart = LRows > 0 ? size_t(AEnds.back()) : 0;
   }
@@ -560,7 +563,7 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
   if (LResume > 0 && LWholeOld && LPrefix < AText.size())
   {
     const qsizetype LOldLength = LOldText.size();
-    const qsizetype LSuffix = VellocCommonSuffix(LOldText, AText, std::min(LOldLength, AText.size()) - LPrefix);
+    const qsizetype LSuffix = TVellocCommonEndsMemo::Of(LOldText, AText).Suffix;
     TVellocLayoutTail LTail;
     LTail.Stops = &LLayout.Stops;
     LTail.Points = &LLayout.Points;
@@ -615,7 +618,8 @@ size_t TCustomVelloc::LayoutResumePoint(const TVellocLineLayout& AOld, const QSt
   APrefix = 0;
   if (AOld.Points.empty() || AOld.Range != ARange || AOld.Generation != FHighlighter->Generation())
     return 0;
-  const qsizetype LPrefix = AOld.Text.isSharedWith(AText) ? AText.size() : VellocCommonPrefix(AOld.Text, AText);
+  const qsizetype LPrefix =
+      AOld.Text.isSharedWith(AText) ? AText.size() : TVellocCommonEndsMemo::Of(AOld.Text, AText).Prefix;
   APrefix = LPrefix;
   // Nothing before the point read the changed text: not the tokens, nor a
   // cluster's end, which reads one character on.
@@ -682,10 +686,11 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
   // Only long lines keep points, one about every CLayoutPointGap characters.
   std::vector<TVellocLineLayout::TPoint>* const LRecord = LLength >= CLayoutPointLine ? APoints : nullptr;
   const QChar* LText = AText.constData();
-  // Grown by doubling: a limit that moves on a character a key (the caret's)
-  // would otherwise copy every stop again at each key.
+  // Grown by doubling, with room beyond the line's end: a limit that moves on
+  // a character a key (the caret's, the end of a line typed into) would
+  // otherwise copy every stop again at each key, into fresh memory.
   if (const size_t LNeeded = size_t(std::min(LLength, ALimit.Char)) + 1; AStops.capacity() < LNeeded)
-    AStops.reserve(std::max(LNeeded, AStops.capacity() * 2));
+    AStops.reserve(std::max(LNeeded + LNeeded / 16, AStops.capacity() * 2));
   TVellocPaintHelper& LHelper = ASource.Helper;
   const bool LMinimap = ASource.Minimap;
   const TStyleKeeper LKeeper(LHelper);
@@ -875,17 +880,31 @@ void TCustomVelloc::SpliceLayoutTail(TVellocLineLayout& ALayout, const TVellocLa
   const size_t LMetStop = LPoints[ATail.Met].Stop;
   const size_t LOld = LMetStop - AFrom;
   const size_t LNew = FTailStops.size() - 1;
-  if (LNew > LOld)
-    LStops.insert(LStops.begin() + ptrdiff_t(LMetStop + 1), LNew - LOld, TVellocLayoutStop{});
-  else if (LNew < LOld)
-    LStops.erase(LStops.begin() + ptrdiff_t(AFrom + 1 + LNew), LStops.begin() + ptrdiff_t(LMetStop + 1));
-  std::copy(FTailStops.begin() + 1, FTailStops.end(), LStops.begin() + ptrdiff_t(AFrom + 1));
-  for (size_t i = AFrom + 1 + LNew; i < LStops.size(); ++i)
+  // The stops behind are moved to their new places and changed there in one
+  // pass: on a very long line they are most of the layout.
+  const auto LMoved = [&](TVellocLayoutStop AStop)
   {
-    LStops[i].Char += ATail.Delta;
-    LStops[i].Column += ATail.Columns;
-    LStops[i].X += ATail.X;
+    AStop.Char += ATail.Delta;
+    AStop.Column += ATail.Columns;
+    AStop.X += ATail.X;
+    return AStop;
+  };
+  if (LNew > LOld)
+  {
+    const size_t LGrow = LNew - LOld;
+    const size_t LSize = LStops.size();
+    LStops.resize(LSize + LGrow);
+    for (size_t i = LSize; i-- > LMetStop + 1;)
+      LStops[i + LGrow] = LMoved(LStops[i]);
   }
+  else
+  {
+    const size_t LShrink = LOld - LNew;
+    for (size_t i = LMetStop + 1; i < LStops.size(); ++i)
+      LStops[i - LShrink] = LMoved(LStops[i]);
+    LStops.resize(LStops.size() - LShrink);
+  }
+  std::copy(FTailStops.begin() + 1, FTailStops.end(), LStops.begin() + ptrdiff_t(AFrom + 1));
   const ptrdiff_t LShift = ptrdiff_t(LNew) - ptrdiff_t(LOld);
   std::vector<TVellocLineLayout::TPoint> LBehind(LPoints.begin() + ptrdiff_t(ATail.Met) + 1, LPoints.end());
   LPoints.resize(AResume);
@@ -1062,8 +1081,29 @@ qsizetype TCustomVelloc::FirstTab(const QString& AText, qsizetype ABefore) const
     return QStringView(AText).left(ABefore).indexOf(u'\t');
   if (!FFirstTab.Text.isSharedWith(AText))
   {
+    // After a change of the line only the changed text is searched.
+    const QString& LOld = FFirstTab.Text;
+    qsizetype LAt = -1;
+    if (LOld.size() >= CLongLine)
+    {
+      const TVellocCommonEnds LEnds = TVellocCommonEndsMemo::Of(LOld, AText);
+      const qsizetype LOldAt = FFirstTab.At;
+      const qsizetype LSuffixStart = AText.size() - LEnds.Suffix;
+      if (LOldAt >= 0 && LOldAt < LEnds.Prefix)
+        LAt = LOldAt;
+      else if (const qsizetype LIn =
+                   QStringView(AText).sliced(LEnds.Prefix, LSuffixStart - LEnds.Prefix).indexOf(u'\t');
+               LIn >= 0)
+        LAt = LEnds.Prefix + LIn;
+      else if (LOldAt >= LOld.size() - LEnds.Suffix)
+        LAt = LOldAt + AText.size() - LOld.size();
+      else if (LOldAt >= 0)
+        LAt = AText.indexOf(u'\t', LSuffixStart);
+    }
+    else
+      LAt = AText.indexOf(u'\t');
     FFirstTab.Text = AText;
-    FFirstTab.At = AText.indexOf(u'\t');
+    FFirstTab.At = LAt;
   }
   return FFirstTab.At < ABefore ? FFirstTab.At : -1;
 }

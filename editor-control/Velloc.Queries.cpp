@@ -555,8 +555,9 @@ bool TCustomVelloc::IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& A
   else
   {
     const QString& LOld = LKept.Text;
-    const qsizetype LPrefix = VellocCommonPrefix(LOld, LLine);
-    const qsizetype LSuffix = VellocCommonSuffix(LOld, LLine, std::min(LOld.size(), LSize) - LPrefix);
+    const TVellocCommonEnds LEnds = TVellocCommonEndsMemo::Of(LOld, LLine);
+    const qsizetype LPrefix = LEnds.Prefix;
+    const qsizetype LSuffix = LEnds.Suffix;
     const qsizetype LOldSuffixStart = LOld.size() - LSuffix;
     const qsizetype LDelta = LSize - LOld.size();
     // Words that read only text before the change found what they found.

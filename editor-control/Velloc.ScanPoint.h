@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <algorithm>
 #include <cstdint>
@@ -54,3 +55,75 @@ inline qsizetype VellocCommonSuffix(QStringView A, QStringView B, qsizetype AMax
     ++i;
   return i;
 }
+
+// The common ends of a long line's text before and after a change, as the
+// two functions above find them (the suffix at most as long as what the
+// prefix leaves of the shorter text). Every part that follows the line
+// (highlighter, layout, folding, tab search) compares its old text with the
+// new one; the last pairs are kept, and the edit that made the change may
+// tell them, so that a key in a long line compares the texts at most once.
+// The kept copies hold both texts, so their data is never written or freed
+// while kept: the same data and size are the same text.
+struct TVellocCommonEnds
+{
+  qsizetype Prefix = 0;
+  qsizetype Suffix = 0;
+};
+
+class TVellocCommonEndsMemo
+{
+public:
+  static constexpr qsizetype CLongText = 8192;
+
+  // AKnownPrefix and AKnownSuffix are ends known to be common; they are
+  // extended to the whole common ends.
+  static TVellocCommonEnds Note(const QString& AOld, const QString& ANew, qsizetype AKnownPrefix = 0,
+                                qsizetype AKnownSuffix = 0)
+  {
+    TVellocCommonEnds LEnds;
+    const qsizetype LMax = std::min(AOld.size(), ANew.size());
+    LEnds.Prefix = std::min(AKnownPrefix, LMax);
+    LEnds.Prefix += VellocCommonPrefix(QStringView(AOld).sliced(LEnds.Prefix), QStringView(ANew).sliced(LEnds.Prefix));
+    const qsizetype LSuffixMax = LMax - LEnds.Prefix;
+    LEnds.Suffix = std::min(AKnownSuffix, LSuffixMax);
+    LEnds.Suffix += VellocCommonSuffix(QStringView(AOld).first(AOld.size() - LEnds.Suffix),
+                                       QStringView(ANew).first(ANew.size() - LEnds.Suffix), LSuffixMax - LEnds.Suffix);
+    if (AOld.size() >= CLongText || ANew.size() >= CLongText)
+    {
+      TVellocCommonEndsMemo& LMemo = Memo();
+      LMemo.FNext = (LMemo.FNext + 1) % CKept;
+      LMemo.FPairs[LMemo.FNext] = {AOld, ANew, LEnds};
+    }
+    return LEnds;
+  }
+
+  static TVellocCommonEnds Of(const QString& AOld, const QString& ANew)
+  {
+    if (AOld.size() >= CLongText || ANew.size() >= CLongText)
+      for (const TPair& P : Memo().FPairs)
+        if (Same(P.Old, AOld) && Same(P.New, ANew))
+          return P.Ends;
+    return Note(AOld, ANew);
+  }
+
+private:
+  struct TPair
+  {
+    QString Old;
+    QString New;
+    TVellocCommonEnds Ends;
+  };
+  static constexpr int CKept = 4;
+  TPair FPairs[CKept];
+  int FNext = 0;
+
+  static bool Same(const QString& AKept, const QString& AText)
+  {
+    return AKept.isSharedWith(AText) && AKept.constData() == AText.constData() && AKept.size() == AText.size();
+  }
+  static TVellocCommonEndsMemo& Memo()
+  {
+    static thread_local TVellocCommonEndsMemo LMemo;
+    return LMemo;
+  }
+};

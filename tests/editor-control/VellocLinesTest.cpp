@@ -1,6 +1,7 @@
 #include "Velloc.Lines.h"
 
 #include "TestSupport.h"
+#include "Velloc.ScanPoint.h"
 #include "Velloc.Utils.h"
 #include "VellocLinesTestSupport.h"
 
@@ -1061,4 +1062,93 @@ TEST(VellocLinesTest, InsertedLinesKeepTheLongestLineKnown)
   EXPECT_EQ(LLines.GetLengthOfLongestLine(), 6);
   LLines.Put(3, QString());
   EXPECT_EQ(LLines.GetLengthOfLongestLine(), 2);
+}
+
+// The common ends of a long line before and after an edit, whether told by
+// the edit or found by comparing, are those the two compares give; a pair
+// asked again is the same.
+TEST(VellocLinesTest, CommonEndsOfALongLineAreThoseOfAWholeCompare)
+{
+  const QString LOld = QStringLiteral("ab ab x ").repeated(2000);
+  const qsizetype LMiddle = LOld.size() / 2;
+  const struct
+  {
+    const char* Edit;
+    QString New;
+    qsizetype KnownPrefix, KnownSuffix;
+  } LCases[] = {
+      {"a letter typed", QString(LOld).insert(LMiddle, u'q'), LMiddle, LOld.size() - LMiddle},
+      // The typed letter is the one after it: the prefix reaches past it.
+      {"the next letter typed again", QString(LOld).insert(LMiddle, LOld.at(LMiddle)), LMiddle, LOld.size() - LMiddle},
+      {"the previous letter typed again", QString(LOld).insert(LMiddle, LOld.at(LMiddle - 1)), LMiddle,
+       LOld.size() - LMiddle},
+      {"typed at the start", QString(LOld).insert(0, u'a'), 0, LOld.size()},
+      {"typed at the end", LOld + u'a', LOld.size(), 0},
+      {"a letter removed", QString(LOld).remove(LMiddle, 1), LMiddle, LOld.size() - LMiddle - 1},
+      {"nothing known", QString(LOld).replace(100, 3, QStringLiteral("zz")), 0, 0},
+  };
+  for (const auto& C : LCases)
+  {
+    SCOPED_TRACE(C.Edit);
+    const qsizetype LPrefix = VellocCommonPrefix(LOld, C.New);
+    const qsizetype LSuffix = VellocCommonSuffix(LOld, C.New, std::min(LOld.size(), C.New.size()) - LPrefix);
+    const TVellocCommonEnds LTold = TVellocCommonEndsMemo::Note(LOld, C.New, C.KnownPrefix, C.KnownSuffix);
+    EXPECT_EQ(LTold.Prefix, LPrefix);
+    EXPECT_EQ(LTold.Suffix, LSuffix);
+    const TVellocCommonEnds LAsked = TVellocCommonEndsMemo::Of(LOld, C.New);
+    EXPECT_EQ(LAsked.Prefix, LPrefix);
+    EXPECT_EQ(LAsked.Suffix, LSuffix);
+  }
+  // Equal texts of other data are compared, not taken for a kept pair.
+  QString LCopy = LOld;
+  LCopy.detach();
+  LCopy[5] = u'!';
+  EXPECT_EQ(TVellocCommonEndsMemo::Of(LOld, LCopy).Prefix, 5);
+}
+
+// A long line without tabs keeps its expanded length through edits that
+// add none, and gets it anew when a tab comes or goes.
+TEST(VellocLinesTest, ALongLineFollowsItsTabsThroughEdits)
+{
+  for (const bool LColumns : {false, true})
+  {
+    SCOPED_TRACE(LColumns ? "columns" : "tab width");
+    TVellocLines LLines;
+    LLines.SetColumns(LColumns);
+    LLines.SetText(QStringLiteral("short\n") + QStringLiteral("word ").repeated(4000) + QStringLiteral("\nend"));
+    const auto LExpect = [&](const char* AEdit)
+    {
+      bool LHasTabs = false;
+      const QString LExpanded = ConvertTabs(LLines.Get(1), LLines.TabWidth(), LHasTabs, LColumns);
+      EXPECT_EQ(LLines.GetExpandedStringLength(1), LExpanded.size()) << AEdit;
+      EXPECT_EQ(LLines.GetExpandedString(1), LExpanded) << AEdit;
+      EXPECT_EQ(LLines.GetFlags(1).Contains(sfHasNoTabs), !LHasTabs) << AEdit;
+      EXPECT_EQ(LLines.GetLengthOfLongestLine(), LExpanded.size()) << AEdit;
+    };
+    LExpect("loaded");
+    QString LLine = LLines.Get(1);
+    const struct
+    {
+      const char* Edit;
+      std::function<void(QString&)> Apply;
+    } LEdits[] = {
+        {"a letter typed", [](QString& A) { A.insert(9000, u'x'); }},
+        {"a tab typed", [](QString& A) { A.insert(9001, u'\t'); }},
+        {"a letter typed after the tab", [](QString& A) { A.insert(12000, u'y'); }},
+        {"the tab removed", [](QString& A) { A.remove(9001, 1); }},
+        {"a letter removed", [](QString& A) { A.remove(100, 1); }},
+        {"a tab at the end", [](QString& A) { A.append(u'\t'); }},
+        {"the end cut", [](QString& A) { A.chop(1); }},
+    };
+    for (const auto& E : LEdits)
+    {
+      const QString LBefore = LLine;
+      E.Apply(LLine);
+      // As typing tells them, for some of the edits.
+      if (LLine.size() > LBefore.size())
+        TVellocCommonEndsMemo::Note(LBefore, LLine);
+      LLines.Put(1, LLine);
+      LExpect(E.Edit);
+    }
+  }
 }
