@@ -244,7 +244,8 @@ void TFindInFilesThread::run()
             }
             if (FStopping.load())
               break;
-            TFileResult LResult = SearchFile(LFiles[LIndex]);
+            // Only read: a non-const access would detach the list shared with FFiles.
+            TFileResult LResult = SearchFile(LFiles.at(LIndex));
             {
               const std::lock_guard LLock(LMutex);
               LSlots[size_t(LIndex)].Result = std::move(LResult);
@@ -289,7 +290,7 @@ void TFindInFilesThread::run()
       LTaken = LIndex + 1;
     }
     LRoom.notify_all();
-    Q_EMIT FileBegun(LFiles[LIndex]);
+    Q_EMIT FileBegun(LFiles.at(LIndex));
     FCount.fetch_add(LResult.Matches);
     // A cancel stops before the next batch.
     for (qsizetype LFrom = 0; LFrom < LResult.Hits.size() && !Cancelled();)
