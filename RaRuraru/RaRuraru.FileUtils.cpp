@@ -10,7 +10,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -18,11 +17,16 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 TAppParams AppParams;
 
@@ -98,36 +102,110 @@ void CallFileManager(const QString& AMethod, const QString& AFileName, std::func
                    });
 }
 
-void WalkFolder(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter, bool ASkipHidden,
+// The walk's filter: the folder as walked and the entry's name.
+using TNameFilter = std::function<bool(const QString& AFolder, const QString& AName)>;
+
+// Each folder's listing is read with the kinds it gives, so only a link or
+// an entry of unknown kind costs a stat. Entries come in the listing's
+// order, a sub-folder's where the folder was met.
+void WalkFolder(const QString& AFolder, bool ARecursive, const TNameFilter& AFilter, bool ASkipHidden,
                 QSet<QPair<quint64, quint64>>& AVisited, QStringList& AResult)
 {
+  const int LHandle = ::open(QFile::encodeName(AFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (LHandle < 0)
+    return;
   struct stat LStat;
-  if (::stat(QFile::encodeName(AFolder).constData(), &LStat) == 0)
+  if (::fstat(LHandle, &LStat) == 0)
   {
     // A folder met twice (a bind mount, a loop) is walked once.
     const QPair<quint64, quint64> LId(quint64(LStat.st_dev), quint64(LStat.st_ino));
     if (AVisited.contains(LId))
+    {
+      ::close(LHandle);
       return;
+    }
     AVisited.insert(LId);
   }
-  const QString LPrefix = WithDelimiter(AFolder);
-  QDirIterator LIterator(AFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (LIterator.hasNext())
+  DIR* LDir = ::fdopendir(LHandle);
+  if (!LDir)
   {
-    LIterator.next();
-    const QFileInfo LEntry = LIterator.fileInfo();
-    if (ASkipHidden && LEntry.fileName().startsWith(u'.'))
+    ::close(LHandle);
+    return;
+  }
+  const auto LClose = qScopeGuard([LDir] { ::closedir(LDir); });
+  const QString LPrefix = WithDelimiter(AFolder);
+  while (const dirent* LEntry = ::readdir(LDir))
+  {
+    const char* LName = LEntry->d_name;
+    if (LName[0] == '.' && (LName[1] == 0 || (LName[1] == '.' && LName[2] == 0)))
       continue;
-    if (LEntry.isDir())
+    if (ASkipHidden && LName[0] == '.')
+      continue;
+    unsigned char LType = LEntry->d_type;
+    if (LType == DT_UNKNOWN && ::fstatat(::dirfd(LDir), LName, &LStat, AT_SYMLINK_NOFOLLOW) == 0)
+      LType = S_ISDIR(LStat.st_mode) ? DT_DIR : S_ISLNK(LStat.st_mode) ? DT_LNK : DT_REG;
+    const bool LLink = LType == DT_LNK;
+    const bool LFolder =
+        LType == DT_DIR || (LLink && ::fstatat(::dirfd(LDir), LName, &LStat, 0) == 0 && S_ISDIR(LStat.st_mode));
+    const QString LFileName = QFile::decodeName(LName);
+    if (LFolder)
     {
       // Linked folders are not entered: a link to a parent would never end.
-      if (ARecursive && !LEntry.isSymLink())
-        WalkFolder(LPrefix + LEntry.fileName(), ARecursive, AFilter, ASkipHidden, AVisited, AResult);
+      if (ARecursive && !LLink)
+        WalkFolder(LPrefix + LFileName, ARecursive, AFilter, ASkipHidden, AVisited, AResult);
       continue;
     }
-    if (!AFilter || AFilter(AFolder, &LEntry))
-      AResult.append(LPrefix + LEntry.fileName());
+    if (!AFilter || AFilter(AFolder, LFileName))
+      AResult.append(LPrefix + LFileName);
   }
+}
+
+QStringList WalkFrom(const QString& AFolder, bool ARecursive, const TNameFilter& AFilter, bool ASkipHidden)
+{
+  QStringList LResult;
+  QSet<QPair<quint64, quint64>> LVisited;
+  WalkFolder(WithoutDelimiter(AFolder), ARecursive, AFilter, ASkipHidden, LVisited, LResult);
+  return LResult;
+}
+
+bool IsAscii(QStringView AText)
+{
+  return std::all_of(AText.cbegin(), AText.cend(), [](QChar C) { return C.unicode() < 0x80; });
+}
+
+// An ASCII name against a mask of ASCII, '*' and '?', in any case: what the
+// mask's expression matches, without running it for each name.
+bool AsciiWildcardMatch(QStringView AName, QStringView AMask)
+{
+  const auto LFold = [](char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C; };
+  qsizetype LName = 0;
+  qsizetype LMask = 0;
+  qsizetype LStarMask = -1;
+  qsizetype LStarName = 0;
+  while (LName < AName.size())
+  {
+    if (LMask < AMask.size() && AMask[LMask] == u'*')
+    {
+      LStarMask = LMask++;
+      LStarName = LName;
+    }
+    else if (LMask < AMask.size() &&
+             (AMask[LMask] == u'?' || LFold(AMask[LMask].unicode()) == LFold(AName[LName].unicode())))
+    {
+      ++LName;
+      ++LMask;
+    }
+    else if (LStarMask >= 0)
+    {
+      LMask = LStarMask + 1;
+      LName = ++LStarName;
+    }
+    else
+      return false;
+  }
+  while (LMask < AMask.size() && AMask[LMask] == u'*')
+    ++LMask;
+  return LMask == AMask.size();
 }
 
 } // namespace
@@ -312,35 +390,52 @@ void SetVersionInfoNotFoundText(std::function<QString()> AText)
 
 QStringList GetFiles(const QString& AFolder, const QString& AMasks, bool ARecursive)
 {
-  QList<QRegularExpression> LMasks;
+  struct TMask
+  {
+    QString Text;
+    QRegularExpression Expression;
+    // Only ASCII, '*' and '?': matched here for ASCII names.
+    bool Plain = false;
+  };
+  QList<TMask> LMasks;
   for (const QString& LMask : AMasks.split(u';', Qt::SkipEmptyParts))
   {
     const QString LTrimmed = LMask.trimmed();
     if (!LTrimmed.isEmpty())
-      LMasks.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(LTrimmed),
-                                       QRegularExpression::CaseInsensitiveOption));
+      LMasks.append(
+          {LTrimmed,
+           QRegularExpression(QRegularExpression::wildcardToRegularExpression(LTrimmed),
+                              QRegularExpression::CaseInsensitiveOption),
+           IsAscii(LTrimmed) && !LTrimmed.contains(u'[') && !LTrimmed.contains(u']') && !LTrimmed.contains(u'\\')});
   }
   if (LMasks.isEmpty())
-    return GetFilesInternal(AFolder, ARecursive, nullptr);
-  return GetFilesInternal(AFolder, ARecursive,
-                          [&LMasks](const QString&, const QFileInfo* AEntry)
-                          {
-                            if (!AEntry)
-                              return false;
-                            const QString LName = AEntry->fileName();
-                            for (const QRegularExpression& LMask : LMasks)
-                              if (LMask.match(LName).hasMatch())
-                                return true;
-                            return false;
-                          });
+    return WalkFrom(AFolder, ARecursive, nullptr, false);
+  return WalkFrom(
+      AFolder, ARecursive,
+      [&LMasks](const QString&, const QString& AName)
+      {
+        const bool LAscii = IsAscii(AName);
+        for (const TMask& LMask : LMasks)
+          if ((LMask.Plain && LAscii) ? AsciiWildcardMatch(AName, LMask.Text)
+                                      : LMask.Expression.match(AName).hasMatch())
+            return true;
+        return false;
+      },
+      false);
 }
 
 QStringList GetFilesInternal(const QString& AFolder, bool ARecursive, const TFileFilter& AFilter, bool ASkipHidden)
 {
-  QStringList LResult;
-  QSet<QPair<quint64, quint64>> LVisited;
-  WalkFolder(WithoutDelimiter(AFolder), ARecursive, AFilter, ASkipHidden, LVisited, LResult);
-  return LResult;
+  if (!AFilter)
+    return WalkFrom(AFolder, ARecursive, nullptr, ASkipHidden);
+  return WalkFrom(
+      AFolder, ARecursive,
+      [&AFilter](const QString& AWalked, const QString& AName)
+      {
+        const QFileInfo LEntry(WithDelimiter(AWalked) + AName);
+        return AFilter(AWalked, &LEntry);
+      },
+      ASkipHidden);
 }
 
 int32_t GetFileCount(const QString& AFolders, const QString& AMasks)

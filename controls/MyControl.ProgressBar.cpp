@@ -29,13 +29,28 @@ void TMyProgressBar::Show(int64_t ACount)
 
 void TMyProgressBar::StepIt()
 {
+  Step(true);
+}
+
+void TMyProgressBar::StepItLater()
+{
+  Step(false);
+}
+
+void TMyProgressBar::Step(bool APaintNow)
+{
   const int32_t LPercent = int32_t(double(FPosition) / double(FCount) * 100.0);
   const bool LChanged = LPercent != value();
+  // The bar's own setValue paints at once when its text changes.
+  if (LChanged && !APaintNow)
+    setUpdatesEnabled(false);
   setValue(LPercent);
+  if (LChanged && !APaintNow)
+    setUpdatesEnabled(true);
   ++FPosition;
   if (OnStepChange)
     OnStepChange(nullptr);
-  if (LChanged)
+  if (LChanged && APaintNow)
     repaint();
 }
 

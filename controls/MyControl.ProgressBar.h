@@ -21,6 +21,9 @@ public:
   void Show(int64_t ACount);
   // Shows the share of the steps taken before this one, then takes it.
   void StepIt();
+  // StepIt, the bar painted by the event loop rather than at once: for
+  // callers whose loop runs between the steps, so the paints coalesce.
+  void StepItLater();
   // As many StepIt calls, with one repaint: for callers that step far more
   // often than a screen can show.
   void StepBy(int64_t ASteps);
@@ -36,6 +39,8 @@ public:
   TNotifyEvent OnStepChange;
 
 private:
+  void Step(bool APaintNow);
+
   int64_t FRefCount = 0;
   int64_t FPosition = 0;
   int64_t FCount = 1;

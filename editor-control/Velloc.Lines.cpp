@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -1088,33 +1089,40 @@ QString NotARegularFile(mode_t AMode)
   throw EVellocLinesException(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, AReason));
 }
 
-} // namespace
-
-void TVellocLines::OpenForReading(QFile& AFile, const QString& AFileName)
+// A handle of a regular file, still non-blocking, with its size. Checked
+// before the open, which would wait for a writer on a FIFO, and again on
+// the open file, which may have been replaced in between. A device would be
+// read for ever.
+int OpenRegularFile(const QString& AFileName, struct stat& AStat)
 {
-  // Checked before the open, which would wait for a writer on a FIFO, and
-  // again on the open file, which may have been replaced in between. A
-  // device would be read for ever.
   const QByteArray LPath = QFile::encodeName(AFileName);
-  struct stat LStat
-  {
-  };
-  if (::stat(LPath.constData(), &LStat) != 0)
+  if (::stat(LPath.constData(), &AStat) != 0)
     CannotOpen(AFileName, qt_error_string(errno));
-  if (const QString LReason = NotARegularFile(LStat.st_mode); !LReason.isEmpty())
+  if (const QString LReason = NotARegularFile(AStat.st_mode); !LReason.isEmpty())
     CannotOpen(AFileName, LReason);
   const int LHandle = ::open(LPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (LHandle < 0)
     CannotOpen(AFileName, qt_error_string(errno));
-  QString LReason;
-  if (::fstat(LHandle, &LStat) != 0)
-    LReason = qt_error_string(errno);
-  else
-    LReason = NotARegularFile(LStat.st_mode);
-  if (LReason.isEmpty() && ::fcntl(LHandle, F_SETFL, ::fcntl(LHandle, F_GETFL) & ~O_NONBLOCK) != 0)
-    LReason = qt_error_string(errno);
+  const QString LReason = ::fstat(LHandle, &AStat) != 0 ? qt_error_string(errno) : NotARegularFile(AStat.st_mode);
   if (!LReason.isEmpty())
   {
+    ::close(LHandle);
+    CannotOpen(AFileName, LReason);
+  }
+  return LHandle;
+}
+
+} // namespace
+
+void TVellocLines::OpenForReading(QFile& AFile, const QString& AFileName)
+{
+  struct stat LStat
+  {
+  };
+  const int LHandle = OpenRegularFile(AFileName, LStat);
+  if (::fcntl(LHandle, F_SETFL, ::fcntl(LHandle, F_GETFL) & ~O_NONBLOCK) != 0)
+  {
+    const QString LReason = qt_error_string(errno);
     ::close(LHandle);
     CannotOpen(AFileName, LReason);
   }
@@ -1328,23 +1336,43 @@ void TVellocLines::LoadFromStream(QIODevice& AStream, TVellocEncoding* AEncoding
 
 TVellocEncoding* TVellocLines::ReadForSearch(const QString& AFileName, QByteArray& ABytes, qsizetype& ASkip)
 {
-  QFile LFile;
-  OpenForReading(LFile, AFileName);
-  const int64_t LSize = LFile.size();
-  ABytes.resize(LSize);
-  int64_t LRead = 0;
-  while (LRead < LSize)
+  // A search reads thousands of files: each one straight from its handle,
+  // in few system calls, with the checks of OpenForReading.
+  struct stat LStat
   {
-    const qint64 LCount = LFile.read(ABytes.data() + LRead, LSize - LRead);
-    if (LCount < 0)
-      throw EVellocLinesException(LFile.errorString());
+  };
+  const int LHandle = OpenRegularFile(AFileName, LStat);
+  const auto LClose = qScopeGuard([LHandle] { ::close(LHandle); });
+  // Reads of a regular file do not heed O_NONBLOCK.
+  const auto LRead = [&](char* ATo, qsizetype AMax)
+  {
+    for (;;)
+    {
+      const ssize_t LCount = ::read(LHandle, ATo, size_t(AMax));
+      if (LCount >= 0)
+        return qsizetype(LCount);
+      if (errno != EINTR)
+        throw EVellocLinesException(qt_error_string(errno));
+    }
+  };
+  const auto LSize = qsizetype(LStat.st_size);
+  ABytes.resize(LSize);
+  qsizetype LDone = 0;
+  while (LDone < LSize)
+  {
+    const qsizetype LCount = LRead(ABytes.data() + LDone, LSize - LDone);
     if (LCount == 0)
       break;
-    LRead += LCount;
+    LDone += LCount;
   }
-  ABytes.truncate(LRead);
+  ABytes.truncate(LDone);
+  // A file that tells no size (as under /proc) is read to its end.
   if (LSize == 0)
-    ABytes = LFile.readAll();
+  {
+    char LBlock[16384];
+    for (qsizetype LCount = LRead(LBlock, sizeof LBlock); LCount > 0; LCount = LRead(LBlock, sizeof LBlock))
+      ABytes.append(LBlock, LCount);
+  }
   // The choice LoadFromStream makes on its first block and, after a first
   // block of ASCII, on the block of the first other byte.
   if (TVellocEncoding* LMark = MarkEncoding(ABytes, ASkip))

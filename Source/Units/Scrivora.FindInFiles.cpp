@@ -14,15 +14,17 @@
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFuture>
 #include <QScopeGuard>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace ScrivoraFindInFilesUnit
 {
@@ -209,22 +211,49 @@ void TFindInFilesThread::run()
       if (!LFolder.isEmpty())
         LFiles += GetFiles(LFolder, FFileType, FIncludeSubdirectories);
     }
-  // A few files are read and searched ahead on a pool; their hits are
-  // handed over in listing order.
-  QThreadPool LPool;
-  LPool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
-  const qsizetype LWindow = 4 * LPool.maxThreadCount();
-  QList<QFuture<TFileResult>> LPending;
-  qsizetype LNext = 0;
-  const auto LSubmit = [&]
+  // A few readers take the next file of the list each and search it, at
+  // most a window ahead of the hand-over, which takes the results in
+  // listing order. No task per file: a reader waits for no one but the
+  // hand-over's window.
+  const int LReaders = std::clamp(QThread::idealThreadCount(), 1, 4);
+  const qsizetype LWindow = 16 * LReaders;
+  struct TSlot
   {
-    while (LNext < LFiles.size() && LPending.size() < LWindow)
-    {
-      const QString LFile = LFiles[LNext++];
-      LPending.append(QtConcurrent::run(&LPool, [this, LFile] { return SearchFile(LFile); }));
-    }
+    TFileResult Result;
+    bool Done = false;
   };
-  LSubmit();
+  std::vector<TSlot> LSlots(size_t(LFiles.size()));
+  std::atomic<qsizetype> LNextFile{0};
+  std::mutex LMutex;
+  std::condition_variable LDone;
+  std::condition_variable LRoom;
+  qsizetype LTaken = 0; // under LMutex
+  QThreadPool LPool;
+  LPool.setMaxThreadCount(LReaders);
+  for (int LReader = 0; LReader < LReaders && LReader < LFiles.size(); ++LReader)
+    LPool.start(
+        [&]
+        {
+          for (qsizetype LIndex = LNextFile.fetch_add(1); LIndex < LFiles.size() && !FStopping.load();
+               LIndex = LNextFile.fetch_add(1))
+          {
+            {
+              std::unique_lock LLock(LMutex);
+              while (LIndex >= LTaken + LWindow && !FStopping.load())
+                LRoom.wait_for(LLock, std::chrono::milliseconds(10));
+            }
+            if (FStopping.load())
+              break;
+            // Only read: a non-const access would detach the list shared with FFiles.
+            TFileResult LResult = SearchFile(LFiles.at(LIndex));
+            {
+              const std::lock_guard LLock(LMutex);
+              LSlots[size_t(LIndex)].Result = std::move(LResult);
+              LSlots[size_t(LIndex)].Done = true;
+            }
+            LDone.notify_one();
+          }
+        });
   // The hits of several files go in one batch: it is handed over when full
   // and at least every few tens of milliseconds, also while the worker waits
   // for a file still being read, so the receiver takes few large batches and
@@ -241,15 +270,27 @@ void TFindInFilesThread::run()
   };
   for (qsizetype LIndex = 0; LIndex < LFiles.size() && !Cancelled(); ++LIndex)
   {
-    QFuture<TFileResult> LFuture = LPending.takeFirst();
-    LSubmit();
-    while (!LBatch.isEmpty() && !LFuture.isFinished() && !Cancelled())
-      if (LSinceHandOver.elapsed() >= CHandOverInterval)
-        LFlush();
-      else
-        QThread::msleep(2);
-    TFileResult LResult = LFuture.result();
-    Q_EMIT FileBegun(LFiles[LIndex]);
+    TFileResult LResult;
+    {
+      std::unique_lock LLock(LMutex);
+      while (!LSlots[size_t(LIndex)].Done && !Cancelled())
+      {
+        if (!LBatch.isEmpty() && LSinceHandOver.elapsed() >= CHandOverInterval)
+        {
+          LLock.unlock();
+          LFlush();
+          LLock.lock();
+          continue;
+        }
+        LDone.wait_for(LLock, std::chrono::milliseconds(LBatch.isEmpty() ? 10 : 2));
+      }
+      if (!LSlots[size_t(LIndex)].Done)
+        break;
+      LResult = std::move(LSlots[size_t(LIndex)].Result);
+      LTaken = LIndex + 1;
+    }
+    LRoom.notify_all();
+    Q_EMIT FileBegun(LFiles.at(LIndex));
     FCount.fetch_add(LResult.Matches);
     // A cancel stops before the next batch.
     for (qsizetype LFrom = 0; LFrom < LResult.Hits.size() && !Cancelled();)
@@ -266,6 +307,7 @@ void TFindInFilesThread::run()
   if (!Cancelled())
     HandOver(LBatch);
   FStopping.store(true);
+  LRoom.notify_all();
   LPool.waitForDone();
 }
 

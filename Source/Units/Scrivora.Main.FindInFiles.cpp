@@ -280,7 +280,7 @@ void TFindInFilesRun::StartWorker(TMainForm& AForm, const ScrivoraMainFindInFile
       {
         LCancelled();
         if (LForm && LForm->FProgressBar)
-          LForm->FProgressBar->StepIt();
+          LForm->FProgressBar->StepItLater();
       },
       [LForm, LCancelled](const TFindInFilesHits& AHits)
       {

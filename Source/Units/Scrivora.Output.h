@@ -11,8 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -77,9 +77,33 @@ public:
   Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
 private:
-  // A search adds a node per hit: a deque grows without moving the nodes
-  // it holds.
-  std::deque<TNode> FNodes;
+  // A search adds a node per hit: blocks of many nodes each, so the store
+  // grows without moving the nodes it holds and with one allocation per
+  // block rather than per few nodes.
+  class TNodeStore
+  {
+  public:
+    static constexpr size_t BlockSize = 1024;
+    size_t size() const { return FSize; }
+    TNode& operator[](size_t AIndex) { return FBlocks[AIndex / BlockSize][AIndex % BlockSize]; }
+    const TNode& operator[](size_t AIndex) const { return FBlocks[AIndex / BlockSize][AIndex % BlockSize]; }
+    void push_back(TNode&& ANode)
+    {
+      if (FSize == FBlocks.size() * BlockSize)
+        FBlocks.push_back(std::make_unique<TNode[]>(BlockSize));
+      (*this)[FSize++] = std::move(ANode);
+    }
+    void clear()
+    {
+      FBlocks.clear();
+      FSize = 0;
+    }
+
+  private:
+    std::vector<std::unique_ptr<TNode[]>> FBlocks;
+    size_t FSize = 0;
+  };
+  TNodeStore FNodes;
   std::vector<int32_t> FRoots;
   int FUpdateCount = 0;
   bool FShowCheckBoxes = false;

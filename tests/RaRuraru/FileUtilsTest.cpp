@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -245,6 +246,28 @@ TEST_F(GetFilesTest, MasksAndRecursionAndCounts)
                        [](const QString& AFolder, const QFileInfo* AEntry)
                        { return AEntry && AEntry->fileName().startsWith('c') && !AFolder.isEmpty(); });
   EXPECT_EQ(LWithFilter, QStringList({Path("c.doc")}));
+}
+
+TEST(GetFilesMasks, AMaskListsWhatItsWildcardExpressionMatches)
+{
+  QTemporaryDir LDir;
+  const QStringList LNames{"a.h", "B.H",   "ab.hpp", ".h",    "x.h.bak", "Makefile", "a+b.c",
+                           "é.h", "K.txt", "abc",    "a.b.c", "[x].h",   "h",        "aXbYc"};
+  for (const QString& LName : LNames)
+    Touch(LDir.filePath(LName));
+  for (const QString LMask : {"*.h", "*.H", "?.h", "a*b*c", "*", "a+b.?", "*.*", "[ab].*", "k.TXT", "*h", "h*"})
+  {
+    const QRegularExpression LExpression(QRegularExpression::wildcardToRegularExpression(LMask),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList LExpected;
+    for (const QString& LName : LNames)
+      if (LExpression.match(LName).hasMatch())
+        LExpected.append(LDir.filePath(LName));
+    LExpected.sort();
+    QStringList LFound = GetFiles(LDir.path(), LMask, false);
+    LFound.sort();
+    EXPECT_EQ(LFound, LExpected) << LMask.toStdString();
+  }
 }
 
 TEST_F(FileUtilsTest, TimeStampVersionAndClusterSize)
