@@ -264,7 +264,9 @@ TEST_F(OptionsSkinPages, TheArrowListMapsItsIndexesAndDefaultStandsForTheRest)
           auto* LArrows = Control<QComboBox>(AForm, CStylesPage, "ComboBoxArrowStyle");
           EXPECT_EQ(LArrows->currentIndex(), LCase.Index) << int(LCase.Style);
           if (LCase.Index == 0)
+          {
             EXPECT_EQ(LArrows->currentText(), QStringLiteral("Default"));
+          }
           EXPECT_EQ(LArrows->count(), 5);
           QTest::mouseClick(AForm.ButtonOK, Qt::LeftButton);
         });

@@ -390,7 +390,9 @@ TEST_F(PDFFormsTab, AChangedFieldMarksTheTabAndClosingAsksBeforeWritingTheForm)
     EXPECT_EQ(FEditor->GetActivePage() == nullptr || !FEditor->GetActivePage()->PDFView().PDFiumControl, LRow.Closed);
     EXPECT_EQ(NameOnDisk(LPath), QString::fromLatin1(LRow.OnDisk));
     if (LRow.Answer == mrNo)
+    {
       EXPECT_EQ(Bytes(LPath), LOriginal);
+    }
     if (!LRow.Closed)
     {
       // Kept: put back as it was, so that the next row starts unchanged.

@@ -258,7 +258,9 @@ TEST_F(SftpClient, TheTreeListsTheRootInDoubleSlashAndAFolderWhenItOpens)
   EXPECT_TRUE(LRows.contains("row\ttmp\t0\tdir\t//"));
   for (const QString& LRow : LRows)
     if (LRow.section(u'\t', 2, 2) == u"0")
+    {
       EXPECT_EQ(LRow.section(u'\t', 4), "//") << LRow.toStdString();
+    }
   EXPECT_TRUE(LRows.contains("row\t" + LOwn + "\t1\tdir\t/tmp/"));
 }
 

@@ -290,9 +290,13 @@ TEST_F(TabHexSplit, ASaveWithBothTextAndBytesChangedAsksWhichToKeep)
     EXPECT_EQ(Read(LFile), LCase.File);
     EXPECT_EQ(FEditor->TabModified(Page()), LCase.Answer == mrCancel);
     if (LCase.Answer == mrYes)
+    {
       EXPECT_EQ(LText->Text(), QStringLiteral("Xbc\n"));
+    }
     if (LCase.Answer == mrNo)
+    {
       EXPECT_EQ(HexBytes(), "typed abc\n") << "the hex view shows the file as saved";
+    }
     LAnswers.Queue(mrNo);
     FEditor->Close();
   }

@@ -96,10 +96,14 @@ TEST_F(XMLTreePanelTest, TheTreeAndTheBookmarkListStandSideBySide)
     SCOPED_TRACE(LListFirst ? "list first" : "tree first");
     TsTabSheet* LTab = OpenFile(QStringLiteral("doc%1.xml").arg(LListFirst), CDocument);
     if (LListFirst)
+    {
       ASSERT_TRUE(FEditor->ToggleBookmarkList());
+    }
     ASSERT_TRUE(FEditor->ToggleXMLTree());
     if (!LListFirst)
+    {
       ASSERT_TRUE(FEditor->ToggleBookmarkList());
+    }
     QApplication::processEvents();
     TVelloc* LText = LTab->Editor();
     QWidget* LList = LTab->BookmarkList().BookmarkListPanel;
