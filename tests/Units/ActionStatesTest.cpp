@@ -478,6 +478,9 @@ TEST(ActionStates, ARefreshWithNothingChangedChangesNothing)
   LForm.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&LForm));
   LForm.RefreshActionStates();
+  // The status bar follows the caret a turn of the event loop later, and
+  // its repaint one turn after that.
+  QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   const int LWindows = int(QApplication::topLevelWidgets().size());
   const int LChildren = int(LForm.findChildren<QObject*>().size());
