@@ -314,13 +314,7 @@ void TEditor::EditorChange(QObject* ASender)
     FAutoSaveTimer->start();
   }
   else if (!FProcessing && LEditor)
-  {
-    // Only a change of the mark renames the tab: a key in a modified text
-    // leaves the caption as it is.
-    TsTabSheet* LPage = TabSheetOf(LEditor);
-    if (!LPage || LPage->Caption().endsWith(u'~') != (LEditor->Modified() && !LPage->EasterEgg()))
-      SetPageCaptionModified(LPage, LEditor->Modified());
-  }
+    SetPageCaptionModified(TabSheetOf(LEditor), LEditor->Modified());
   if (!LEditor)
     return;
   constexpr int32_t KindMarkdown = 4;

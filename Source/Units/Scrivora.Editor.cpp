@@ -231,9 +231,23 @@ void TEditor::SetActivePageCaptionModified(bool AModified)
 
 void TEditor::SetPageCaptionModified(TsTabSheet* APage, bool AModified)
 {
-  // The animation tab never reads as modified.
   if (APage)
-    APage->SetCaption(GetTabCaption(APage->Caption(), AModified && !APage->EasterEgg()));
+  {
+    // The animation tab never reads as modified.
+    const bool LMark = AModified && !APage->EasterEgg();
+    QString LCaption = APage->Caption();
+    // A key in a modified text leaves the caption as it is.
+    if (LCaption.endsWith(u'~') == LMark)
+      return;
+    // Only the mark changes: the caption already shows the name as the
+    // options want it, and cutting an extension again would eat the next
+    // dot part of the name.
+    if (LCaption.endsWith(u'~'))
+      LCaption.chop(1);
+    else
+      LCaption += u'~';
+    APage->SetCaption(LCaption);
+  }
   FPageControl->update();
 }
 

@@ -78,24 +78,32 @@ TEST_F(ProbeTabsTest, NextAndPreviousWrapOverTheDocumentTabsOnly)
 TEST_F(ProbeTabsTest, TheUntouchedUntitledTabGivesWayToTheFirstFile)
 {
   Write(QStringLiteral("noext.ini"), "[Options]\r\nDocShowFileExtension=False\r\n");
+  Write(QStringLiteral("notes.v2.txt"), "hello\n");
   struct TCase
   {
     QStringList Options;
+    QString File;
     QString Caption;
   };
-  for (const TCase& LCase : {TCase{{}, QStringLiteral("a.txt")},
-                             TCase{{QStringLiteral("--options"), QStringLiteral("noext.ini")}, QStringLiteral("a")}})
+  const QStringList LNoExtension{QStringLiteral("--options"), QStringLiteral("noext.ini")};
+  // With extensions hidden, the mark must not cut a second dot part off.
+  for (const TCase& LCase : {TCase{{}, QStringLiteral("a.txt"), QStringLiteral("a.txt")},
+                             TCase{LNoExtension, QStringLiteral("a.txt"), QStringLiteral("a")},
+                             TCase{LNoExtension, QStringLiteral("notes.v2.txt"), QStringLiteral("notes.v2")}})
   {
-    const TTabsRun LRun = Run(LCase.Options + QStringList{"create", "create:a.txt", "state", "type:xy", "create",
-                                                          "state", "mark:1", "mark:1", "state"});
+    const TTabsRun LRun =
+        Run(LCase.Options + QStringList{"create", "create:" + LCase.File, "state", "type:xy", "create", "state",
+                                        "mark:1", "mark:1", "state", "activate:0", "mark:0", "state"});
     ASSERT_EQ(LRun.ExitCode, 0) << LRun.StandardError.constData();
-    ASSERT_EQ(LRun.States.size(), 3);
+    ASSERT_EQ(LRun.States.size(), 4);
     EXPECT_EQ(Captions(LRun.States[0]), QStringList({LCase.Caption}));
     // After typing, the file's tab is no longer untouched: a second tab.
     ASSERT_EQ(Captions(LRun.States[1]).size(), 2);
     EXPECT_TRUE(LRun.States[1][QStringLiteral("tabs")][0][QStringLiteral("modified")].toBool());
+    EXPECT_EQ(Captions(LRun.States[1])[0], LCase.Caption + u'~');
     EXPECT_TRUE(Captions(LRun.States[2])[1].endsWith(u'~'));
     EXPECT_FALSE(Captions(LRun.States[2])[1].endsWith(QStringLiteral("~~")));
+    EXPECT_EQ(Captions(LRun.States[3])[0], LCase.Caption);
     EXPECT_TRUE(LRun.Errors.isEmpty()) << LRun.Errors.join(u'\n').toStdString();
   }
 }
