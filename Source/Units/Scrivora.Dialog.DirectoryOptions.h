@@ -48,6 +48,19 @@ struct TDirectoryOptionsBox
 TDirectoryOptionsBox NewDirectoryOptionsBox(QWidget* AParent, QAction* ADirectoryItems, QAction* ADirectoryButton,
                                             QAction* AFileMaskItems);
 
+// The box made for a dialog, its widgets under the names the dialog publishes.
+template <typename TDialog> TDirectoryOptionsBox NewDirectoryOptionsBoxOf(TDialog& ADialog)
+{
+  const TDirectoryOptionsBox LBox = NewDirectoryOptionsBox(
+      &ADialog, ADialog.ActionDirectoryItems, ADialog.ActionDirectoryButtonClick, ADialog.ActionFileMaskItems);
+  ADialog.GroupBoxSearchDirectoryOptions = LBox.GroupBox;
+  ADialog.ComboBoxDirectories = LBox.Directories;
+  ADialog.SpeedButtonDirectory = LBox.DirectoryButton;
+  ADialog.ComboBoxFileMask = LBox.FileMask;
+  ADialog.CheckBoxIncludeSubdirectories = LBox.IncludeSubdirectories;
+  return LBox;
+}
+
 // Each combo's items as the numbered keys of its section, its text added first.
 void WriteComboHistories(TIniFile& AIni, std::initializer_list<std::pair<QString, QComboBox*>> ACombos);
 } // namespace ScrivoraDialogDirectoryOptions

@@ -80,13 +80,7 @@ TFindDuplicatesDialog::TFindDuplicatesDialog(QWidget* AOwner) : TBaseDialog(AOwn
   RadioButtonSearchAllOpenFiles->setChecked(true);
   LLayout->addWidget(GroupBoxSearch);
 
-  FDirectoryOptions =
-      NewDirectoryOptionsBox(this, ActionDirectoryItems, ActionDirectoryButtonClick, ActionFileMaskItems);
-  GroupBoxSearchDirectoryOptions = FDirectoryOptions.GroupBox;
-  ComboBoxDirectories = FDirectoryOptions.Directories;
-  SpeedButtonDirectory = FDirectoryOptions.DirectoryButton;
-  ComboBoxFileMask = FDirectoryOptions.FileMask;
-  CheckBoxIncludeSubdirectories = FDirectoryOptions.IncludeSubdirectories;
+  FDirectoryOptions = NewDirectoryOptionsBoxOf(*this);
   LLayout->addWidget(GroupBoxSearchDirectoryOptions);
 
   GroupBoxOptions = Named<QGroupBox>(this, "GroupBoxOptions", QStringLiteral(" Options "));

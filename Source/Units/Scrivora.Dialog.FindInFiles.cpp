@@ -121,13 +121,7 @@ TFindInFilesDialog::TFindInFilesDialog(QWidget* AOwner) : TBaseDialog(AOwner)
   LMiddle->addWidget(GroupBoxSearch);
   LLayout->addLayout(LMiddle);
 
-  FDirectoryOptions =
-      NewDirectoryOptionsBox(this, ActionDirectoryItems, ActionDirectoryButtonClick, ActionFileMaskItems);
-  GroupBoxSearchDirectoryOptions = FDirectoryOptions.GroupBox;
-  ComboBoxDirectories = FDirectoryOptions.Directories;
-  SpeedButtonDirectory = FDirectoryOptions.DirectoryButton;
-  ComboBoxFileMask = FDirectoryOptions.FileMask;
-  CheckBoxIncludeSubdirectories = FDirectoryOptions.IncludeSubdirectories;
+  FDirectoryOptions = NewDirectoryOptionsBoxOf(*this);
   LLayout->addWidget(GroupBoxSearchDirectoryOptions);
 
   auto* LButtons = new QHBoxLayout();
