@@ -419,16 +419,7 @@ QString PairAt(TCustomVelloc& AEditor, int32_t AChar, int32_t ALine)
   AEditor.ClearMatchingPair();
   AEditor.SetTextPosition(GetPosition(AChar, ALine));
   AEditor.ScanMatchingPair();
-  if (AEditor.MatchingPairResult() == TVellocMatchingTokenResult::trNotFound)
-    return QStringLiteral("none");
-  const TVellocMatchingPairMatch& LMatch = AEditor.MatchingPairMatch();
-  return QStringLiteral("%1 %2,%3 %4 %5,%6")
-      .arg(LMatch.OpenToken)
-      .arg(LMatch.OpenTokenPos.Char)
-      .arg(LMatch.OpenTokenPos.Line)
-      .arg(LMatch.CloseToken)
-      .arg(LMatch.CloseTokenPos.Char)
-      .arg(LMatch.CloseTokenPos.Line);
+  return DescribeMatchingPair(AEditor);
 }
 
 } // namespace

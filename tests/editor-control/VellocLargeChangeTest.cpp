@@ -6,7 +6,6 @@
 #include "Velloc.h"
 #include "VellocEditorTestFixture.h"
 
-#include <QBuffer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,11 +26,7 @@ struct VellocLargeChangeTest : public TVellocEditorTest
   void SetUp() override
   {
     TVellocEditorTest::SetUp();
-    QBuffer LBuffer;
-    LBuffer.setData(CDefinition);
-    ASSERT_TRUE(LBuffer.open(QIODevice::ReadOnly));
-    Editor.Highlighter()->LoadFromStream(LBuffer, QStringLiteral("Brackets"));
-    ASSERT_TRUE(Editor.Highlighter()->Loaded());
+    ASSERT_TRUE(LoadHighlighterDefinition(Editor, CDefinition, QStringLiteral("Brackets")));
     Editor.MatchingPairs()->SetActive(true);
   }
 
@@ -39,16 +34,7 @@ struct VellocLargeChangeTest : public TVellocEditorTest
   QString ShownPair()
   {
     QCoreApplication::processEvents();
-    if (Editor.MatchingPairResult() == TVellocMatchingTokenResult::trNotFound)
-      return QStringLiteral("none");
-    const TVellocMatchingPairMatch& M = Editor.MatchingPairMatch();
-    return QStringLiteral("%1 %2,%3 %4 %5,%6")
-        .arg(M.OpenToken)
-        .arg(M.OpenTokenPos.Char)
-        .arg(M.OpenTokenPos.Line)
-        .arg(M.CloseToken)
-        .arg(M.CloseTokenPos.Char)
-        .arg(M.CloseTokenPos.Line);
+    return DescribeMatchingPair(Editor);
   }
 };
 

@@ -5,7 +5,6 @@
 #include "Velloc.h"
 #include "VellocEditorTestFixture.h"
 
-#include <QBuffer>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -107,11 +106,7 @@ struct VellocMatchingTokensTest : public TVellocEditorTest
   void SetUp() override
   {
     TVellocEditorTest::SetUp();
-    QBuffer LBuffer;
-    LBuffer.setData(CDefinition);
-    ASSERT_TRUE(LBuffer.open(QIODevice::ReadOnly));
-    Editor.Highlighter()->LoadFromStream(LBuffer, QStringLiteral("Brackets"));
-    ASSERT_TRUE(Editor.Highlighter()->Loaded());
+    ASSERT_TRUE(LoadHighlighterDefinition(Editor, CDefinition, QStringLiteral("Brackets")));
   }
 
   // Every bracket outside comments and strings finds the reference's partner
@@ -191,10 +186,7 @@ TEST_F(VellocMatchingTokensTest, PairsFollowEveryEditUndoAndRedo)
   }
   // And the same text read afresh agrees.
   TVelloc LFresh(&Parent);
-  QBuffer LBuffer;
-  LBuffer.setData(CDefinition);
-  ASSERT_TRUE(LBuffer.open(QIODevice::ReadOnly));
-  LFresh.Highlighter()->LoadFromStream(LBuffer, QStringLiteral("Brackets"));
+  ASSERT_TRUE(LoadHighlighterDefinition(LFresh, CDefinition, QStringLiteral("Brackets")));
   LFresh.SetText(Editor.Text());
   const QStringList LLines = Editor.Lines()->GetTextStr().split(u'\n');
   for (const auto& [At, Partner] : ReferencePairs(LLines))
@@ -265,10 +257,7 @@ TEST_F(VellocMatchingTokensTest, AnEditInAChainedViewReachesBoth)
   Editor.Lines()->SetLineBreak(TVellocLineBreak::lbLF);
   Editor.SetText(LText);
   TVelloc LView(&Parent);
-  QBuffer LBuffer;
-  LBuffer.setData(CDefinition);
-  ASSERT_TRUE(LBuffer.open(QIODevice::ReadOnly));
-  LView.Highlighter()->LoadFromStream(LBuffer, QStringLiteral("Brackets"));
+  ASSERT_TRUE(LoadHighlighterDefinition(LView, CDefinition, QStringLiteral("Brackets")));
   LView.ChainEditor(&Editor);
   ASSERT_EQ(LView.Lines(), Editor.Lines());
   const auto LOpenerOf = [](TVelloc& AEditor, const TVellocTextPosition& AAt)
