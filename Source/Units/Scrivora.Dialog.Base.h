@@ -2,7 +2,9 @@
 
 #include "MessageDialog.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 enum class TDialogType
@@ -50,3 +52,19 @@ protected:
   int FOrigHeight = 0;
   int FOrigWidth = 0;
 };
+
+// The one dialog of a kind, made on first use; it is deleted before the
+// application goes, as a window outliving it cannot be torn down safely.
+template <typename TDialog, QPointer<TDialog>& (*AInstance)()> TDialog* SharedDialog(QWidget* AParent)
+{
+  QPointer<TDialog>& LDialog = AInstance();
+  if (!LDialog)
+  {
+    LDialog = new TDialog(AParent);
+    static bool LRoutineAdded = false;
+    if (!LRoutineAdded)
+      qAddPostRoutine([] { delete AInstance().data(); });
+    LRoutineAdded = true;
+  }
+  return LDialog;
+}

@@ -291,15 +291,8 @@ void TFindDuplicatesDialog::WriteIniFile()
 
 TFindDuplicatesDialog* FindDuplicatesDialog()
 {
-  QPointer<TFindDuplicatesDialog>& LDialog = ScrivoraDialogFindDuplicates::Instance();
-  if (!LDialog)
-  {
-    LDialog = new TFindDuplicatesDialog(ApplicationMainForm());
-    static bool LRoutineAdded = false;
-    if (!LRoutineAdded)
-      qAddPostRoutine([] { delete ScrivoraDialogFindDuplicates::Instance().data(); });
-    LRoutineAdded = true;
-  }
+  TFindDuplicatesDialog* LDialog =
+      SharedDialog<TFindDuplicatesDialog, &ScrivoraDialogFindDuplicates::Instance>(ApplicationMainForm());
   LDialog->ReadIniFile();
   return LDialog;
 }

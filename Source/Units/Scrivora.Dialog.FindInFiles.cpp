@@ -424,15 +424,8 @@ void TFindInFilesDialog::WriteIniFile()
 
 TFindInFilesDialog* FindInFilesDialog()
 {
-  QPointer<TFindInFilesDialog>& LDialog = ScrivoraDialogFindInFiles::Instance();
-  if (!LDialog)
-  {
-    LDialog = new TFindInFilesDialog(ApplicationMainForm());
-    static bool LRoutineAdded = false;
-    if (!LRoutineAdded)
-      qAddPostRoutine([] { delete ScrivoraDialogFindInFiles::Instance().data(); });
-    LRoutineAdded = true;
-  }
+  TFindInFilesDialog* LDialog =
+      SharedDialog<TFindInFilesDialog, &ScrivoraDialogFindInFiles::Instance>(ApplicationMainForm());
   LDialog->ReadIniFile();
   return LDialog;
 }

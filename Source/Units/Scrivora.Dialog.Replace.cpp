@@ -599,17 +599,7 @@ void TReplaceDialog::PopupSearchEngine()
 
 TReplaceDialog* ReplaceDialog()
 {
-  QPointer<TReplaceDialog>& LDialog = Instance();
-  if (!LDialog)
-  {
-    LDialog = new TReplaceDialog(nullptr);
-    // Owned by the application: it goes before the application does.
-    static bool LRoutineAdded = false;
-    if (!LRoutineAdded)
-      qAddPostRoutine([] { delete Instance().data(); });
-    LRoutineAdded = true;
-  }
-  return LDialog;
+  return SharedDialog<TReplaceDialog, &Instance>(nullptr);
 }
 
 TReplaceDialog* ReplaceDialogInstance()
