@@ -314,7 +314,14 @@ int RunMainWindowProbe(const QStringList& AArguments)
   LForm.InstallSessionGuard();
   LForm.show();
   const bool LExposed = QTest::qWaitForWindowExposed(&LForm);
-  Q_UNUSED(LExposed);
+  // A shortcut fires only in the active window; on a real display the
+  // activation comes some time after the window shows.
+  if (LExposed)
+  {
+    LForm.activateWindow();
+    const bool LActive = QTest::qWaitForWindowActive(&LForm);
+    Q_UNUSED(LActive);
+  }
   // Documents are opened and typed into in the column named last.
   int32_t LColumn = 1;
   for (qsizetype LStepIndex = 0; LStepIndex < LSteps.size(); ++LStepIndex)
