@@ -107,25 +107,6 @@ QToolButton* ImageViewButton(QWidget* AParent, const char* AName, QAction* AActi
   return LButton;
 }
 
-void PlaceControlPanel(TsTabSheet* ATabSheet, TMyPanel* APanel, int32_t AAlign)
-{
-  const bool LHighlight = OptionsContainer().HighlightActiveTabFiles();
-  const int32_t LPadding = LHighlight ? 4 : 0;
-  const int32_t LHeight = LHighlight ? 28 : 21;
-  // The 2-pixel gap to the view is part of the panel.
-  const bool LTop = AAlign != 0;
-  APanel->setContentsMargins(LPadding, LPadding + (LTop ? 0 : 2), LPadding, LPadding + (LTop ? 2 : 0));
-  APanel->setFixedHeight(LHeight + 2);
-  auto* LLayout = qobject_cast<QBoxLayout*>(ATabSheet->PanelContent()->layout());
-  if (!LLayout)
-    return;
-  LLayout->removeWidget(APanel);
-  if (LTop)
-    LLayout->insertWidget(0, APanel);
-  else
-    LLayout->addWidget(APanel);
-}
-
 } // namespace
 
 QJsonObject ImageViewStateJson(TsTabSheet* ATabSheet)
@@ -284,7 +265,7 @@ void TEditor::CreateImageView(TsTabSheet* ATabSheet, const TEditorOpenParams& AP
   auto* LPanel = new TMyPanel(ATabSheet->PanelContent());
   LPanel->setObjectName(QStringLiteral("ImageViewControlPanel"));
   V.ImageViewControlPanel = LPanel;
-  PlaceControlPanel(ATabSheet, LPanel, LOptions.ImageViewControlPanelAlign());
+  AlignControlPanel(ATabSheet, LPanel, LOptions.ImageViewControlPanelAlign());
   LPanel->setVisible(LOptions.ImageViewControlPanelVisible());
 
   auto* LLabel = new QLabel(LPanel);
@@ -389,7 +370,7 @@ void TEditor::AlignImageControlPanel(TsTabSheet* ATabSheet)
     return;
   const TOptionsContainer& LOptions = OptionsContainer();
   LPanel->setVisible(LOptions.ImageViewControlPanelVisible());
-  PlaceControlPanel(ATabSheet, LPanel, LOptions.ImageViewControlPanelAlign());
+  AlignControlPanel(ATabSheet, LPanel, LOptions.ImageViewControlPanelAlign());
 }
 
 int32_t TEditor::ImageZoomStep(int32_t APercent, bool AZoomIn)
