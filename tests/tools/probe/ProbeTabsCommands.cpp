@@ -28,6 +28,19 @@ TProbeTabCommand Plain(const char* AName, void (TEditor::*AMethod)())
           }};
 }
 
+// A command with a switch: none or "0" is off, "1" on.
+TProbeTabCommand Switch(const char* AName, void (TEditor::*AMethod)(bool))
+{
+  return {AName,
+          [AMethod](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
+          {
+            AValid = AArgument.isEmpty() || AArgument == u"0" || AArgument == u"1";
+            if (AValid)
+              (AEditor.*AMethod)(AArgument == u"1");
+            return std::nullopt;
+          }};
+}
+
 // A command with a whole number.
 TProbeTabCommand Number(const char* AName, void (TEditor::*AMethod)(int32_t))
 {
@@ -219,15 +232,8 @@ const QList<TProbeTabCommand>& Commands()
          return std::nullopt;
        }},
       Plain("Cut", &TEditor::Cut),
-      {"Copy",
-       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
-       {
-         // Copy or Copy:1 with the line numbers.
-         AValid = AArgument.isEmpty() || AArgument == u"0" || AArgument == u"1";
-         if (AValid)
-           AEditor.Copy(AArgument == u"1");
-         return std::nullopt;
-       }},
+      // Copy:1 with the line numbers.
+      Switch("Copy", &TEditor::Copy),
       Plain("Paste", &TEditor::Paste),
       Plain("SelectAll", &TEditor::SelectAll),
       Text("InsertControlCharacter", &TEditor::InsertControlCharacter),
@@ -345,15 +351,8 @@ const QList<TProbeTabCommand>& Commands()
       Number("LineWrap", &TEditor::LineWrap),
       Plain("RecordMacro", &TEditor::RecordMacro),
       Plain("StopMacro", &TEditor::StopMacro),
-      {"PlaybackMacro",
-       [](TEditor& AEditor, const QString& AArgument, bool& AValid) -> TResult
-       {
-         // PlaybackMacro:1 until the end of the file.
-         AValid = AArgument.isEmpty() || AArgument == u"0" || AArgument == u"1";
-         if (AValid)
-           AEditor.PlaybackMacro(AArgument == u"1");
-         return std::nullopt;
-       }},
+      // PlaybackMacro:1 until the end of the file.
+      Switch("PlaybackMacro", &TEditor::PlaybackMacro),
       Text("SaveMacro", &TEditor::SaveMacro),
       Text("LoadMacro", &TEditor::LoadMacro),
       Plain("StartSpeaking", &TEditor::StartSpeaking),
