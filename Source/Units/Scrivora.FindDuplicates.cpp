@@ -3,13 +3,11 @@
 #include "Exception.h"
 #include "MyControl.ProgressBar.h"
 #include "RaRuraru.Messages.h"
-#include "Scrivora.Hash.h"
 #include "Scrivora.Options.Shared.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.Lines.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QLocale>
 #include <QScopeGuard>
 #include <algorithm>
@@ -24,12 +22,11 @@ struct TCell
   int32_t Column;
 };
 
-// The line without its white space; whether the line is all ASCII and what
-// is left holds a capital letter.
-QString WithoutWhiteSpace(const QString& AText, bool& AAscii, bool& AUpper)
+// Writes the line without its white space to AOut, which has room for the
+// whole line; the length written. Tells whether the line is all ASCII and
+// what is left holds a capital letter.
+qsizetype WithoutWhiteSpace(QStringView AText, QChar* AOut, bool& AAscii, bool& AUpper)
 {
-  QString LResult(AText.size(), Qt::Uninitialized);
-  QChar* LOut = LResult.data();
   qsizetype LLength = 0;
   char16_t LAll = 0;
   AUpper = false;
@@ -40,11 +37,10 @@ QString WithoutWhiteSpace(const QString& AText, bool& AAscii, bool& AUpper)
     if (C < 0x80 ? C == u' ' || (C >= u'\t' && C <= u'\r') : LChar.isSpace())
       continue;
     AUpper |= C >= u'A' && C <= u'Z';
-    LOut[LLength++] = LChar;
+    AOut[LLength++] = LChar;
   }
   AAscii = LAll < 0x80;
-  LResult.truncate(LLength);
-  return LResult;
+  return LLength;
 }
 
 // Whether the locale lowers the ASCII capitals to the ASCII small letters
@@ -54,17 +50,84 @@ bool LowersASCIIPlainly(const QLocale& ALocale)
   return ALocale.toLower(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) == QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 }
 
-// What HashString gives for a text of ASCII characters: their bytes are its UTF-8.
-uint32_t HashASCII(const QString& AText)
+// FNV-1a over the code units: for ASCII what HashString gives.
+uint32_t HashKey(QStringView AKey)
 {
   uint32_t LHash = 2166136261u;
-  for (const QChar LChar : AText)
+  for (const QChar LChar : AKey)
   {
-    LHash ^= uint8_t(LChar.unicode());
+    LHash ^= LChar.unicode();
     LHash *= 16777619u;
   }
   return LHash;
 }
+
+// The keys of a run, numbered from 1 in the order they first come. Open
+// addressing on the keys' hashes, at most half full; two keys get one number
+// only when they are equal. The keys are views into the files' key buffers,
+// which stay where they are while the run lasts.
+class TKeyIndex
+{
+public:
+  // Room for ACount keys more.
+  void Reserve(size_t ACount)
+  {
+    const size_t LNeeded = 2 * (FKeys.size() + ACount);
+    if (LNeeded <= FSlots.size())
+      return;
+    int LBits = 4;
+    while ((size_t(1) << LBits) < LNeeded)
+      ++LBits;
+    std::vector<TSlot> LOld(size_t(1) << LBits);
+    LOld.swap(FSlots);
+    FBits = LBits;
+    for (const TSlot& LSlot : LOld)
+      if (LSlot.Key != 0)
+        FSlots[FreeSlot(LSlot.Hash)] = LSlot;
+    FKeys.reserve(FKeys.size() + ACount);
+  }
+
+  // The number of AKey, a new one when it is new (within the room reserved).
+  int32_t Find(uint32_t AHash, QStringView AKey)
+  {
+    const size_t LMask = FSlots.size() - 1;
+    for (size_t I = Start(AHash);; I = (I + 1) & LMask)
+    {
+      TSlot& LSlot = FSlots[I];
+      if (LSlot.Key == 0)
+      {
+        FKeys.push_back(AKey);
+        LSlot = {AHash, int32_t(FKeys.size())};
+        return LSlot.Key;
+      }
+      if (LSlot.Hash == AHash && FKeys[size_t(LSlot.Key) - 1] == AKey)
+        return LSlot.Key;
+    }
+  }
+
+private:
+  struct TSlot
+  {
+    uint32_t Hash = 0;
+    int32_t Key = 0; // 0: free
+  };
+
+  // The top bits of the hash times a constant: the low bits of FNV alone
+  // spread keys that differ at their end poorly.
+  size_t Start(uint32_t AHash) const { return size_t(uint32_t(AHash * 2654435769u) >> (32 - FBits)); }
+  size_t FreeSlot(uint32_t AHash) const
+  {
+    const size_t LMask = FSlots.size() - 1;
+    size_t I = Start(AHash);
+    while (FSlots[I].Key != 0)
+      I = (I + 1) & LMask;
+    return I;
+  }
+
+  std::vector<TSlot> FSlots;
+  std::vector<QStringView> FKeys;
+  int FBits = 0;
+};
 
 } // namespace ScrivoraFindDuplicatesUnit
 
@@ -83,9 +146,8 @@ TFindDuplicates::TFindDuplicates(const QString& AInputFolder, const QString& AFi
     AddFilesByExtension(LFolder, AFileMask, FFilenames, FOptions.IncludeSubdirectories);
 }
 
-TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, std::vector<QString>& ANormalized)
+TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, bool AWithText)
 {
-  ANormalized.clear();
   TSourceFile LFile;
   LFile.Filename = AFilename;
   try
@@ -101,45 +163,68 @@ TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, std::vector<QStr
       LLines.Clear();
       LLines.LoadFromFile(AFilename, TVellocEncoding::ANSI());
     }
-    LFile.SourceLines.reserve(size_t(LLines.Count()));
-    ANormalized.reserve(size_t(LLines.Count()));
+    const int32_t LCount = LLines.Count();
+    qsizetype LChars = 0;
+    for (int32_t LIndex = 0; LIndex < LCount; ++LIndex)
+      LChars += LLines.GetTextLines(LIndex).size();
+    LFile.SourceLines.reserve(size_t(LCount));
+    if (AWithText)
+      LFile.Text.reserve(LChars);
+    // A key is no longer than its line, unless the locale's lower case is.
+    LFile.Keys.reserve(LChars);
     // The key as NormalizeLine gives it without blanks (the key holds none),
     // the locale's lower case of ASCII done here when it is the plain one.
     const QLocale LLocale = QLocale::system();
     const bool LPlainASCII = ScrivoraFindDuplicatesUnit::LowersASCIIPlainly(LLocale);
-    for (int32_t LIndex = 0; LIndex < LLines.Count(); ++LIndex)
+    for (int32_t LIndex = 0; LIndex < LCount; ++LIndex)
     {
+      const QString& LText = LLines.GetTextLines(LIndex);
       TSourceLine LLine;
-      LLine.OriginalLine = LLines.Get(LIndex);
       LLine.LineNumber = LIndex;
-      QString LNormalized;
-      if (LLine.OriginalLine.size() >= FOptions.MinimumCharacters)
+      if (AWithText)
+      {
+        LLine.TextStart = LFile.Text.size();
+        LLine.TextLength = LText.size();
+        LFile.Text.append(LText.constData(), LText.size());
+      }
+      LLine.KeyStart = LFile.Keys.size();
+      if (LText.size() >= FOptions.MinimumCharacters)
       {
         bool LASCII = false;
         bool LUpper = false;
-        LLine.Line = ScrivoraFindDuplicatesUnit::WithoutWhiteSpace(LLine.OriginalLine, LASCII, LUpper);
-        LNormalized = LLine.Line;
+        LFile.Keys.resize(LLine.KeyStart + LText.size());
+        QChar* LKey = LFile.Keys.data() + LLine.KeyStart;
+        const qsizetype LLength = ScrivoraFindDuplicatesUnit::WithoutWhiteSpace(LText, LKey, LASCII, LUpper);
+        LFile.Keys.truncate(LLine.KeyStart + LLength);
         if (FOptions.IgnoreCase && LUpper && LASCII && LPlainASCII)
         {
-          for (QChar& LChar : LNormalized)
-            if (LChar.unicode() >= u'A' && LChar.unicode() <= u'Z')
-              LChar = QChar(LChar.unicode() | 0x20);
+          for (qsizetype I = 0; I < LLength; ++I)
+            if (LKey[I].unicode() >= u'A' && LKey[I].unicode() <= u'Z')
+              LKey[I] = QChar(LKey[I].unicode() | 0x20);
         }
         else if (FOptions.IgnoreCase && (!LASCII || (LUpper && !LPlainASCII)))
-          LNormalized = LLocale.toLower(LNormalized);
-        LLine.Hash = LASCII ? ScrivoraFindDuplicatesUnit::HashASCII(LNormalized) : HashString(LNormalized);
+        {
+          // Lowered from the buffer in place of a copy; the result may still
+          // share it when nothing changed.
+          const QString LLower = LLocale.toLower(QString::fromRawData(LKey, LLength));
+          if (QStringView(LLower) != QStringView(LKey, LLength))
+          {
+            LFile.Keys.truncate(LLine.KeyStart);
+            LFile.Keys.append(LLower.constData(), LLower.size());
+          }
+        }
       }
-      else
-        LLine.Hash = HashString(QString());
-      LFile.SourceLines.push_back(std::move(LLine));
-      ANormalized.push_back(std::move(LNormalized));
+      LLine.KeyLength = LFile.Keys.size() - LLine.KeyStart;
+      LLine.Hash = ScrivoraFindDuplicatesUnit::HashKey(QStringView(LFile.Keys).sliced(LLine.KeyStart, LLine.KeyLength));
+      LFile.SourceLines.push_back(LLine);
     }
   }
   catch (const Exception& E)
   {
     ShowErrorMessage(E.Message());
     LFile.SourceLines.clear();
-    ANormalized.clear();
+    LFile.Keys.clear();
+    LFile.Text.clear();
   }
   return LFile;
 }
@@ -180,7 +265,7 @@ int32_t TFindDuplicates::CompareFiles(const TSourceFile& AFile1, const std::vect
     AReport.append(QStringLiteral("%1 (Line %2)").arg(AFile1.Filename).arg(AStart1 + 1));
     AReport.append(QStringLiteral("%1 (Line %2)").arg(AFile2.Filename).arg(AStart2 + 1));
     for (int32_t L = 0; L < ALength; ++L)
-      AReport.append(AFile1.SourceLines[size_t(AStart1 + L)].OriginalLine);
+      AReport.append(AFile1.OriginalLine(AStart1 + L).toString());
     AReport.append(QString());
     ++LBlocks;
   };
@@ -231,28 +316,24 @@ QString TFindDuplicates::Execute(TMyProgressBar* AProgressBar)
         });
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // Each file once; one set of keys for the run, so that two lines match
-    // exactly when their normalised keys are equal.
-    QHash<QString, int32_t> LKeys;
-    LKeys.reserve(1 << 17);
+    // exactly when their normalised keys are equal. Only the first file of
+    // a pair gives the lines of a block, so the last one's text is not kept.
+    ScrivoraFindDuplicatesUnit::TKeyIndex LKeys;
     std::vector<TSourceFile> LFiles;
+    LFiles.reserve(size_t(FFilenames.size()));
     std::vector<std::vector<int32_t>> LFileKeys;
-    std::vector<QString> LNormalized;
-    for (const QString& LName : FFilenames)
+    LFileKeys.reserve(size_t(FFilenames.size()));
+    for (qsizetype LIndex = 0; LIndex < FFilenames.size(); ++LIndex)
     {
-      LFiles.push_back(ReadFile(LName, LNormalized));
+      LFiles.push_back(ReadFile(FFilenames[LIndex], LIndex + 1 < FFilenames.size()));
+      const TSourceFile& LFile = LFiles.back();
+      LKeys.Reserve(size_t(LFile.RowCount()));
       std::vector<int32_t> LLineKeys;
-      LLineKeys.reserve(LNormalized.size());
-      for (const QString& LKey : LNormalized)
+      LLineKeys.reserve(size_t(LFile.RowCount()));
+      for (int32_t LRow = 0; LRow < LFile.RowCount(); ++LRow)
       {
-        if (LKey.isEmpty())
-        {
-          LLineKeys.push_back(0);
-          continue;
-        }
-        auto LFound = LKeys.find(LKey);
-        if (LFound == LKeys.end())
-          LFound = LKeys.insert(LKey, int32_t(LKeys.size()) + 1);
-        LLineKeys.push_back(*LFound);
+        const QStringView LKey = LFile.Line(LRow);
+        LLineKeys.push_back(LKey.isEmpty() ? 0 : LKeys.Find(LFile.SourceLines[size_t(LRow)].Hash, LKey));
       }
       LFileKeys.push_back(std::move(LLineKeys));
     }

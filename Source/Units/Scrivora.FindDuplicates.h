@@ -21,22 +21,40 @@ struct TFindDuplicatesOptions
   int32_t MinimumCharacters = 5;
 };
 
-// One line of a file: its key's hash, its comparison key (empty for a line
-// shorter than the minimum), its number from 0 and its text as read.
+// One line of a file: its key's hash, its number from 0, and where its
+// comparison key (empty for a line shorter than the minimum) and its text as
+// read lie in its file's buffers.
 struct TSourceLine
 {
   uint32_t Hash = 0;
-  QString Line;
   int32_t LineNumber = 0;
-  QString OriginalLine;
+  qsizetype KeyStart = 0;
+  qsizetype KeyLength = 0;
+  qsizetype TextStart = 0;
+  qsizetype TextLength = 0;
 };
 
-// One file's lines; a file that could not be read has none.
+// One file's lines; a file that could not be read has none. The keys and the
+// texts of all its lines lie in one buffer each, so that a file costs a few
+// allocations however many lines it has. Text is left empty for a file whose
+// lines are never reported.
 struct TSourceFile
 {
   QString Filename;
   std::vector<TSourceLine> SourceLines;
+  QString Keys;
+  QString Text;
   int32_t RowCount() const { return int32_t(SourceLines.size()); }
+  QStringView Line(int32_t ARow) const
+  {
+    const TSourceLine& L = SourceLines[size_t(ARow)];
+    return QStringView(Keys).sliced(L.KeyStart, L.KeyLength);
+  }
+  QStringView OriginalLine(int32_t ARow) const
+  {
+    const TSourceLine& L = SourceLines[size_t(ARow)];
+    return QStringView(Text).sliced(L.TextStart, L.TextLength);
+  }
 };
 
 // Finds the blocks of lines two files share, for every pair of the files
@@ -55,8 +73,9 @@ public:
   QString Execute(TMyProgressBar* AProgressBar = nullptr);
 
 private:
-  // ANormalized: each line's key under the compare options (empty for none).
-  TSourceFile ReadFile(const QString& AFilename, std::vector<QString>& ANormalized);
+  // Each line's key under the compare options (empty for none); its text
+  // too when AWithText.
+  TSourceFile ReadFile(const QString& AFilename, bool AWithText);
   // The blocks of one pair into the pair report; their number.
   int32_t CompareFiles(const TSourceFile& AFile1, const std::vector<int32_t>& AKeys1, const TSourceFile& AFile2,
                        const std::vector<int32_t>& AKeys2, QStringList& AReport) const;
