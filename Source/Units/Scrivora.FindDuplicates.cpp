@@ -50,6 +50,30 @@ bool LowersASCIIPlainly(const QLocale& ALocale)
   return ALocale.toLower(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) == QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 }
 
+// As the line store holds them: a NUL as SUB, and so a genuine SUB as a
+// character of the private use area.
+constexpr char16_t CNul = 0x0000;
+constexpr char16_t CSub = 0x001A;
+constexpr char16_t CGenuineSub = 0xF81A;
+
+// The file's text, breaks and all, in the encoding the line store would load
+// it in; ACodePage: in the code page, unless a mark names the encoding.
+QString ReadText(const QString& AFilename, QByteArray& ABytes, bool ACodePage)
+{
+  try
+  {
+    qsizetype LSkip = 0;
+    TVellocEncoding* LEncoding = TVellocLines::ReadForSearch(AFilename, ABytes, LSkip);
+    if (ACodePage && LSkip == 0)
+      LEncoding = TVellocEncoding::ANSI();
+    return LEncoding->GetString(QByteArrayView(ABytes).sliced(LSkip));
+  }
+  catch (const std::bad_alloc&)
+  {
+    throw EVellocLinesException(QStringLiteral("Out of memory"));
+  }
+}
+
 // FNV-1a over the code units: for ASCII what HashString gives.
 uint32_t HashKey(QStringView AKey)
 {
@@ -88,19 +112,20 @@ public:
   }
 
   // The number of AKey, a new one when it is new (within the room reserved).
-  int32_t Find(uint32_t AHash, QStringView AKey)
+  int32_t Find(QStringView AKey)
   {
+    const uint32_t LHash = HashKey(AKey);
     const size_t LMask = FSlots.size() - 1;
-    for (size_t I = Start(AHash);; I = (I + 1) & LMask)
+    for (size_t I = Start(LHash);; I = (I + 1) & LMask)
     {
       TSlot& LSlot = FSlots[I];
       if (LSlot.Key == 0)
       {
         FKeys.push_back(AKey);
-        LSlot = {AHash, int32_t(FKeys.size())};
+        LSlot = {LHash, int32_t(FKeys.size())};
         return LSlot.Key;
       }
-      if (LSlot.Hash == AHash && FKeys[size_t(LSlot.Key) - 1] == AKey)
+      if (LSlot.Hash == LHash && FKeys[size_t(LSlot.Key) - 1] == AKey)
         return LSlot.Key;
     }
   }
@@ -146,55 +171,45 @@ TFindDuplicates::TFindDuplicates(const QString& AInputFolder, const QString& AFi
     AddFilesByExtension(LFolder, AFileMask, FFilenames, FOptions.IncludeSubdirectories);
 }
 
-TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, bool AWithText)
+TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, QByteArray& ABytes)
 {
+  using namespace ScrivoraFindDuplicatesUnit;
   TSourceFile LFile;
   LFile.Filename = AFilename;
   try
   {
-    TVellocLines LLines;
     // The mark, else UTF-8 when it decodes, else the code page.
     try
     {
-      LLines.LoadFromFile(AFilename);
+      LFile.Text = ReadText(AFilename, ABytes, false);
     }
     catch (const Exception&)
     {
-      LLines.Clear();
-      LLines.LoadFromFile(AFilename, TVellocEncoding::ANSI());
+      LFile.Text = ReadText(AFilename, ABytes, true);
     }
-    const int32_t LCount = LLines.Count();
-    qsizetype LChars = 0;
-    for (int32_t LIndex = 0; LIndex < LCount; ++LIndex)
-      LChars += LLines.GetTextLines(LIndex).size();
-    LFile.SourceLines.reserve(size_t(LCount));
-    if (AWithText)
-      LFile.Text.reserve(LChars);
+    QChar* LText = LFile.Text.data();
+    const qsizetype LSize = LFile.Text.size();
+    // At most one line more than breaks (a CR LF counts twice here).
+    LFile.SourceLines.reserve(size_t(LFile.Text.count(u'\n') + LFile.Text.count(u'\r')) + 1);
     // A key is no longer than its line, unless the locale's lower case is.
-    LFile.Keys.reserve(LChars);
+    LFile.Keys.reserve(LSize);
     // The key as NormalizeLine gives it without blanks (the key holds none),
     // the locale's lower case of ASCII done here when it is the plain one.
     const QLocale LLocale = QLocale::system();
-    const bool LPlainASCII = ScrivoraFindDuplicatesUnit::LowersASCIIPlainly(LLocale);
-    for (int32_t LIndex = 0; LIndex < LCount; ++LIndex)
+    const bool LPlainASCII = LowersASCIIPlainly(LLocale);
+    const auto LAddLine = [&](qsizetype AStart, qsizetype ALength)
     {
-      const QString& LText = LLines.GetTextLines(LIndex);
       TSourceLine LLine;
-      LLine.LineNumber = LIndex;
-      if (AWithText)
-      {
-        LLine.TextStart = LFile.Text.size();
-        LLine.TextLength = LText.size();
-        LFile.Text.append(LText.constData(), LText.size());
-      }
+      LLine.TextStart = AStart;
+      LLine.TextLength = ALength;
       LLine.KeyStart = LFile.Keys.size();
-      if (LText.size() >= FOptions.MinimumCharacters)
+      if (ALength >= FOptions.MinimumCharacters)
       {
         bool LASCII = false;
         bool LUpper = false;
-        LFile.Keys.resize(LLine.KeyStart + LText.size());
+        LFile.Keys.resize(LLine.KeyStart + ALength);
         QChar* LKey = LFile.Keys.data() + LLine.KeyStart;
-        const qsizetype LLength = ScrivoraFindDuplicatesUnit::WithoutWhiteSpace(LText, LKey, LASCII, LUpper);
+        const qsizetype LLength = WithoutWhiteSpace(QStringView(LText + AStart, ALength), LKey, LASCII, LUpper);
         LFile.Keys.truncate(LLine.KeyStart + LLength);
         if (FOptions.IgnoreCase && LUpper && LASCII && LPlainASCII)
         {
@@ -215,8 +230,32 @@ TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, bool AWithText)
         }
       }
       LLine.KeyLength = LFile.Keys.size() - LLine.KeyStart;
-      LLine.Hash = ScrivoraFindDuplicatesUnit::HashKey(QStringView(LFile.Keys).sliced(LLine.KeyStart, LLine.KeyLength));
       LFile.SourceLines.push_back(LLine);
+    };
+    // The lines as the line store splits them: at CR, LF or CR LF, with an
+    // empty last line after a final break.
+    for (qsizetype LPos = 0; LPos < LSize;)
+    {
+      const qsizetype LStart = LPos;
+      for (; LPos < LSize; ++LPos)
+      {
+        const char16_t C = LText[LPos].unicode();
+        if (C > CSub)
+          continue;
+        if (C == u'\r' || C == u'\n')
+          break;
+        if (C == CNul)
+          LText[LPos] = QChar(CSub);
+        else if (C == CSub)
+          LText[LPos] = QChar(CGenuineSub);
+      }
+      LAddLine(LStart, LPos - LStart);
+      if (LPos == LSize)
+        break;
+      if (LText[LPos++] == u'\r' && LPos < LSize && LText[LPos] == u'\n')
+        ++LPos;
+      if (LPos == LSize)
+        LAddLine(LSize, 0);
     }
   }
   catch (const Exception& E)
@@ -315,25 +354,30 @@ QString TFindDuplicates::Execute(TMyProgressBar* AProgressBar)
             AProgressBar->Hide();
         });
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // Each file once; one set of keys for the run, so that two lines match
-    // exactly when their normalised keys are equal. Only the first file of
-    // a pair gives the lines of a block, so the last one's text is not kept.
-    ScrivoraFindDuplicatesUnit::TKeyIndex LKeys;
+    // Each file once, through one buffer of bytes; one set of keys for the
+    // run, so that two lines match exactly when their normalised keys are equal.
     std::vector<TSourceFile> LFiles;
     LFiles.reserve(size_t(FFilenames.size()));
-    std::vector<std::vector<int32_t>> LFileKeys;
-    LFileKeys.reserve(size_t(FFilenames.size()));
-    for (qsizetype LIndex = 0; LIndex < FFilenames.size(); ++LIndex)
     {
-      LFiles.push_back(ReadFile(FFilenames[LIndex], LIndex + 1 < FFilenames.size()));
-      const TSourceFile& LFile = LFiles.back();
-      LKeys.Reserve(size_t(LFile.RowCount()));
+      QByteArray LBytes;
+      for (const QString& LName : FFilenames)
+        LFiles.push_back(ReadFile(LName, LBytes));
+    }
+    size_t LRows = 0;
+    for (const TSourceFile& LFile : LFiles)
+      LRows += LFile.SourceLines.size();
+    ScrivoraFindDuplicatesUnit::TKeyIndex LKeys;
+    LKeys.Reserve(LRows);
+    std::vector<std::vector<int32_t>> LFileKeys;
+    LFileKeys.reserve(LFiles.size());
+    for (const TSourceFile& LFile : LFiles)
+    {
       std::vector<int32_t> LLineKeys;
-      LLineKeys.reserve(size_t(LFile.RowCount()));
+      LLineKeys.reserve(LFile.SourceLines.size());
       for (int32_t LRow = 0; LRow < LFile.RowCount(); ++LRow)
       {
         const QStringView LKey = LFile.Line(LRow);
-        LLineKeys.push_back(LKey.isEmpty() ? 0 : LKeys.Find(LFile.SourceLines[size_t(LRow)].Hash, LKey));
+        LLineKeys.push_back(LKey.isEmpty() ? 0 : LKeys.Find(LKey));
       }
       LFileKeys.push_back(std::move(LLineKeys));
     }

@@ -21,29 +21,26 @@ struct TFindDuplicatesOptions
   int32_t MinimumCharacters = 5;
 };
 
-// One line of a file: its key's hash, its number from 0, and where its
-// comparison key (empty for a line shorter than the minimum) and its text as
-// read lie in its file's buffers.
+// One line of a file: where its text as read and its comparison key (empty
+// for a line shorter than the minimum) lie in its file's buffers.
 struct TSourceLine
 {
-  uint32_t Hash = 0;
-  int32_t LineNumber = 0;
-  qsizetype KeyStart = 0;
-  qsizetype KeyLength = 0;
   qsizetype TextStart = 0;
   qsizetype TextLength = 0;
+  qsizetype KeyStart = 0;
+  qsizetype KeyLength = 0;
 };
 
-// One file's lines; a file that could not be read has none. The keys and the
-// texts of all its lines lie in one buffer each, so that a file costs a few
-// allocations however many lines it has. Text is left empty for a file whose
-// lines are never reported.
+// One file's lines; a file that could not be read has none. Its text and the
+// keys of all its lines lie in one buffer each, so that a file costs a few
+// allocations however many lines it has.
 struct TSourceFile
 {
   QString Filename;
   std::vector<TSourceLine> SourceLines;
-  QString Keys;
+  // The file as decoded, its lines with their breaks between them.
   QString Text;
+  QString Keys;
   int32_t RowCount() const { return int32_t(SourceLines.size()); }
   QStringView Line(int32_t ARow) const
   {
@@ -73,9 +70,9 @@ public:
   QString Execute(TMyProgressBar* AProgressBar = nullptr);
 
 private:
-  // Each line's key under the compare options (empty for none); its text
-  // too when AWithText.
-  TSourceFile ReadFile(const QString& AFilename, bool AWithText);
+  // The file's lines as the line store would load them, each with its key
+  // under the compare options (empty for none); ABytes: a buffer for its bytes.
+  TSourceFile ReadFile(const QString& AFilename, QByteArray& ABytes);
   // The blocks of one pair into the pair report; their number.
   int32_t CompareFiles(const TSourceFile& AFile1, const std::vector<int32_t>& AKeys1, const TSourceFile& AFile2,
                        const std::vector<int32_t>& AKeys2, QStringList& AReport) const;
