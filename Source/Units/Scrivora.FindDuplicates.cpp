@@ -171,7 +171,7 @@ TFindDuplicates::TFindDuplicates(const QString& AInputFolder, const QString& AFi
     AddFilesByExtension(LFolder, AFileMask, FFilenames, FOptions.IncludeSubdirectories);
 }
 
-TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, QByteArray& ABytes)
+TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, QByteArray& ABytes, bool AWithText)
 {
   using namespace ScrivoraFindDuplicatesUnit;
   TSourceFile LFile;
@@ -200,8 +200,11 @@ TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, QByteArray& AByt
     const auto LAddLine = [&](qsizetype AStart, qsizetype ALength)
     {
       TSourceLine LLine;
-      LLine.TextStart = AStart;
-      LLine.TextLength = ALength;
+      if (AWithText)
+      {
+        LLine.TextStart = AStart;
+        LLine.TextLength = ALength;
+      }
       LLine.KeyStart = LFile.Keys.size();
       if (ALength >= FOptions.MinimumCharacters)
       {
@@ -257,6 +260,8 @@ TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, QByteArray& AByt
       if (LPos == LSize)
         LAddLine(LSize, 0);
     }
+    if (!AWithText)
+      LFile.Text = QString();
   }
   catch (const Exception& E)
   {
@@ -355,13 +360,15 @@ QString TFindDuplicates::Execute(TMyProgressBar* AProgressBar)
         });
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // Each file once, through one buffer of bytes; one set of keys for the
-    // run, so that two lines match exactly when their normalised keys are equal.
+    // run, so that two lines match exactly when their normalised keys are
+    // equal. Only the first file of a pair gives the lines of a block: the
+    // last one's text is dropped once its keys are made.
     std::vector<TSourceFile> LFiles;
     LFiles.reserve(size_t(FFilenames.size()));
     {
       QByteArray LBytes;
-      for (const QString& LName : FFilenames)
-        LFiles.push_back(ReadFile(LName, LBytes));
+      for (qsizetype I = 0; I < FFilenames.size(); ++I)
+        LFiles.push_back(ReadFile(FFilenames[I], LBytes, I + 1 < FFilenames.size()));
     }
     size_t LRows = 0;
     for (const TSourceFile& LFile : LFiles)

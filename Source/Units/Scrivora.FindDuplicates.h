@@ -38,7 +38,8 @@ struct TSourceFile
 {
   QString Filename;
   std::vector<TSourceLine> SourceLines;
-  // The file as decoded, its lines with their breaks between them.
+  // The file as decoded, its lines with their breaks between them; empty
+  // for a file read only for its keys.
   QString Text;
   QString Keys;
   int32_t RowCount() const { return int32_t(SourceLines.size()); }
@@ -71,8 +72,9 @@ public:
 
 private:
   // The file's lines as the line store would load them, each with its key
-  // under the compare options (empty for none); ABytes: a buffer for its bytes.
-  TSourceFile ReadFile(const QString& AFilename, QByteArray& ABytes);
+  // under the compare options (empty for none); ABytes: a buffer for its
+  // bytes. Without AWithText the text is not kept (its lines are empty).
+  TSourceFile ReadFile(const QString& AFilename, QByteArray& ABytes, bool AWithText);
   // The blocks of one pair into the pair report; their number.
   int32_t CompareFiles(const TSourceFile& AFile1, const std::vector<int32_t>& AKeys1, const TSourceFile& AFile2,
                        const std::vector<int32_t>& AKeys2, QStringList& AReport) const;
