@@ -22,22 +22,33 @@ struct TCell
   int32_t Column;
 };
 
+// The code unit of a character of a text in 16 bits or in 8.
+inline char16_t Unit(QChar AChar)
+{
+  return AChar.unicode();
+}
+inline char16_t Unit(char AChar)
+{
+  return uint8_t(AChar);
+}
+
 // Writes the line without its white space to AOut, which has room for the
 // whole line; the length written. Tells whether the line is all ASCII and
 // what is left holds a capital letter.
-qsizetype WithoutWhiteSpace(QStringView AText, QChar* AOut, bool& AAscii, bool& AUpper)
+template <typename TChar>
+qsizetype WithoutWhiteSpace(const TChar* AText, qsizetype ALength, TChar* AOut, bool& AAscii, bool& AUpper)
 {
   qsizetype LLength = 0;
   char16_t LAll = 0;
   AUpper = false;
-  for (const QChar LChar : AText)
+  for (qsizetype I = 0; I < ALength; ++I)
   {
-    const char16_t C = LChar.unicode();
+    const char16_t C = Unit(AText[I]);
     LAll |= C;
-    if (C < 0x80 ? C == u' ' || (C >= u'\t' && C <= u'\r') : LChar.isSpace())
+    if (C < 0x80 ? C == u' ' || (C >= u'\t' && C <= u'\r') : QChar(C).isSpace())
       continue;
     AUpper |= C >= u'A' && C <= u'Z';
-    AOut[LLength++] = LChar;
+    AOut[LLength++] = AText[I];
   }
   AAscii = LAll < 0x80;
   return LLength;
@@ -56,9 +67,13 @@ constexpr char16_t CNul = 0x0000;
 constexpr char16_t CSub = 0x001A;
 constexpr char16_t CGenuineSub = 0xF81A;
 
-// The file's text, breaks and all, in the encoding the line store would load
-// it in; ACodePage: in the code page, unless a mark names the encoding.
-QString ReadText(const QString& AFilename, QByteArray& ABytes, bool ACodePage)
+// The file's text, breaks and all, as the line store would load it: into
+// AText8 as its bytes when they are ASCII read as UTF-8 with no SUB (which
+// the store holds as a character beyond a byte) and AAllow8, else decoded
+// into AText; whether in 8 bits. ACodePage: in the code page, unless a mark
+// names the encoding.
+bool ReadText(const QString& AFilename, QByteArray& ABytes, bool ACodePage, bool AAllow8, QByteArray& AText8,
+              QString& AText)
 {
   try
   {
@@ -66,7 +81,14 @@ QString ReadText(const QString& AFilename, QByteArray& ABytes, bool ACodePage)
     TVellocEncoding* LEncoding = TVellocLines::ReadForSearch(AFilename, ABytes, LSkip);
     if (ACodePage && LSkip == 0)
       LEncoding = TVellocEncoding::ANSI();
-    return LEncoding->GetString(QByteArrayView(ABytes).sliced(LSkip));
+    if (AAllow8 && !ACodePage && LSkip == 0 && LEncoding == TVellocEncoding::UTF8WithoutBOM() &&
+        std::all_of(ABytes.cbegin(), ABytes.cend(), [](char C) { return uint8_t(C) < 0x80 && C != char(CSub); }))
+    {
+      AText8 = std::move(ABytes);
+      return true;
+    }
+    AText = LEncoding->GetString(QByteArrayView(ABytes).sliced(LSkip));
+    return false;
   }
   catch (const std::bad_alloc&)
   {
@@ -74,16 +96,20 @@ QString ReadText(const QString& AFilename, QByteArray& ABytes, bool ACodePage)
   }
 }
 
-// FNV-1a over the code units: for ASCII what HashString gives.
-uint32_t HashKey(QStringView AKey)
+// FNV-1a over the code units, in 8 bits or 16: for ASCII what HashString gives.
+uint32_t HashKey(QAnyStringView AKey)
 {
-  uint32_t LHash = 2166136261u;
-  for (const QChar LChar : AKey)
-  {
-    LHash ^= LChar.unicode();
-    LHash *= 16777619u;
-  }
-  return LHash;
+  return AKey.visit(
+      [](auto AView)
+      {
+        uint32_t LHash = 2166136261u;
+        for (const auto LChar : AView)
+        {
+          LHash ^= Unit(LChar);
+          LHash *= 16777619u;
+        }
+        return LHash;
+      });
 }
 
 // The keys of a run, numbered from 1 in the order they first come. Open
@@ -112,7 +138,7 @@ public:
   }
 
   // The number of AKey, a new one when it is new (within the room reserved).
-  int32_t Find(QStringView AKey)
+  int32_t Find(QAnyStringView AKey)
   {
     const uint32_t LHash = HashKey(AKey);
     const size_t LMask = FSlots.size() - 1;
@@ -125,7 +151,7 @@ public:
         LSlot = {LHash, int32_t(FKeys.size())};
         return LSlot.Key;
       }
-      if (LSlot.Hash == LHash && FKeys[size_t(LSlot.Key) - 1] == AKey)
+      if (LSlot.Hash == LHash && QAnyStringView::equal(FKeys[size_t(LSlot.Key) - 1], AKey))
         return LSlot.Key;
     }
   }
@@ -150,9 +176,95 @@ private:
   }
 
   std::vector<TSlot> FSlots;
-  std::vector<QStringView> FKeys;
+  std::vector<QAnyStringView> FKeys;
   int FBits = 0;
 };
+
+// The lines of AText as the line store splits them: at CR, LF or CR LF,
+// with an empty last line after a final break, a NUL held as SUB and so a
+// genuine SUB as CGenuineSub. Each line's key goes into AKeys: the key as
+// NormalizeLine gives it without blanks (the key holds none), the locale's
+// lower case of ASCII done here when it is the plain one. 8-bit text is
+// ASCII and needs no locale.
+template <typename TChar, typename TKeys>
+void SplitLines(TChar* AText, qsizetype ASize, TKeys& AKeys, std::vector<TSourceLine>& ALines,
+                const TFindDuplicatesOptions& AOptions, bool AWithText)
+{
+  // At most one line more than breaks (a CR LF counts twice here).
+  ALines.reserve(
+      size_t(std::count_if(AText, AText + ASize, [](TChar C) { return Unit(C) == u'\n' || Unit(C) == u'\r'; })) + 1);
+  // A key is no longer than its line, unless the locale's lower case is.
+  AKeys.reserve(ASize);
+  const QLocale LLocale = QLocale::system();
+  const bool LPlainASCII = LowersASCIIPlainly(LLocale);
+  const auto LAddLine = [&](qsizetype AStart, qsizetype ALength)
+  {
+    TSourceLine LLine;
+    if (AWithText)
+    {
+      LLine.TextStart = AStart;
+      LLine.TextLength = ALength;
+    }
+    LLine.KeyStart = AKeys.size();
+    if (ALength >= AOptions.MinimumCharacters)
+    {
+      bool LASCII = false;
+      bool LUpper = false;
+      AKeys.resize(LLine.KeyStart + ALength);
+      TChar* LKey = AKeys.data() + LLine.KeyStart;
+      const qsizetype LLength = WithoutWhiteSpace(AText + AStart, ALength, LKey, LASCII, LUpper);
+      AKeys.truncate(LLine.KeyStart + LLength);
+      if (AOptions.IgnoreCase && LUpper && LASCII && LPlainASCII)
+      {
+        for (qsizetype I = 0; I < LLength; ++I)
+          if (Unit(LKey[I]) >= u'A' && Unit(LKey[I]) <= u'Z')
+            LKey[I] = TChar(Unit(LKey[I]) | 0x20);
+      }
+      else if constexpr (std::is_same_v<TChar, QChar>)
+      {
+        if (AOptions.IgnoreCase && (!LASCII || (LUpper && !LPlainASCII)))
+        {
+          // Lowered from the buffer in place of a copy; the result may
+          // still share it when nothing changed.
+          const QString LLower = LLocale.toLower(QString::fromRawData(LKey, LLength));
+          if (QStringView(LLower) != QStringView(LKey, LLength))
+          {
+            AKeys.truncate(LLine.KeyStart);
+            AKeys.append(LLower.constData(), LLower.size());
+          }
+        }
+      }
+    }
+    LLine.KeyLength = AKeys.size() - LLine.KeyStart;
+    ALines.push_back(LLine);
+  };
+  for (qsizetype LPos = 0; LPos < ASize;)
+  {
+    const qsizetype LStart = LPos;
+    for (; LPos < ASize; ++LPos)
+    {
+      const char16_t C = Unit(AText[LPos]);
+      if (C > CSub)
+        continue;
+      if (C == u'\r' || C == u'\n')
+        break;
+      if (C == CNul)
+        AText[LPos] = TChar(CSub);
+      else if constexpr (std::is_same_v<TChar, QChar>)
+      {
+        if (C == CSub)
+          AText[LPos] = QChar(CGenuineSub);
+      }
+    }
+    LAddLine(LStart, LPos - LStart);
+    if (LPos == ASize)
+      break;
+    if (Unit(AText[LPos++]) == u'\r' && LPos < ASize && Unit(AText[LPos]) == u'\n')
+      ++LPos;
+    if (LPos == ASize)
+      LAddLine(ASize, 0);
+  }
+}
 
 } // namespace ScrivoraFindDuplicatesUnit
 
@@ -178,97 +290,32 @@ TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, QByteArray& AByt
   LFile.Filename = AFilename;
   try
   {
+    // ASCII in 8 bits, unless a locale lowers it otherwise.
+    const bool LAllow8 = !FOptions.IgnoreCase || LowersASCIIPlainly(QLocale::system());
     // The mark, else UTF-8 when it decodes, else the code page.
     try
     {
-      LFile.Text = ReadText(AFilename, ABytes, false);
+      LFile.Wide = !ReadText(AFilename, ABytes, false, LAllow8, LFile.Text8, LFile.Text);
     }
     catch (const Exception&)
     {
-      LFile.Text = ReadText(AFilename, ABytes, true);
+      LFile.Wide = !ReadText(AFilename, ABytes, true, false, LFile.Text8, LFile.Text);
     }
-    QChar* LText = LFile.Text.data();
-    const qsizetype LSize = LFile.Text.size();
-    // At most one line more than breaks (a CR LF counts twice here).
-    LFile.SourceLines.reserve(size_t(LFile.Text.count(u'\n') + LFile.Text.count(u'\r')) + 1);
-    // A key is no longer than its line, unless the locale's lower case is.
-    LFile.Keys.reserve(LSize);
-    // The key as NormalizeLine gives it without blanks (the key holds none),
-    // the locale's lower case of ASCII done here when it is the plain one.
-    const QLocale LLocale = QLocale::system();
-    const bool LPlainASCII = LowersASCIIPlainly(LLocale);
-    const auto LAddLine = [&](qsizetype AStart, qsizetype ALength)
-    {
-      TSourceLine LLine;
-      if (AWithText)
-      {
-        LLine.TextStart = AStart;
-        LLine.TextLength = ALength;
-      }
-      LLine.KeyStart = LFile.Keys.size();
-      if (ALength >= FOptions.MinimumCharacters)
-      {
-        bool LASCII = false;
-        bool LUpper = false;
-        LFile.Keys.resize(LLine.KeyStart + ALength);
-        QChar* LKey = LFile.Keys.data() + LLine.KeyStart;
-        const qsizetype LLength = WithoutWhiteSpace(QStringView(LText + AStart, ALength), LKey, LASCII, LUpper);
-        LFile.Keys.truncate(LLine.KeyStart + LLength);
-        if (FOptions.IgnoreCase && LUpper && LASCII && LPlainASCII)
-        {
-          for (qsizetype I = 0; I < LLength; ++I)
-            if (LKey[I].unicode() >= u'A' && LKey[I].unicode() <= u'Z')
-              LKey[I] = QChar(LKey[I].unicode() | 0x20);
-        }
-        else if (FOptions.IgnoreCase && (!LASCII || (LUpper && !LPlainASCII)))
-        {
-          // Lowered from the buffer in place of a copy; the result may still
-          // share it when nothing changed.
-          const QString LLower = LLocale.toLower(QString::fromRawData(LKey, LLength));
-          if (QStringView(LLower) != QStringView(LKey, LLength))
-          {
-            LFile.Keys.truncate(LLine.KeyStart);
-            LFile.Keys.append(LLower.constData(), LLower.size());
-          }
-        }
-      }
-      LLine.KeyLength = LFile.Keys.size() - LLine.KeyStart;
-      LFile.SourceLines.push_back(LLine);
-    };
-    // The lines as the line store splits them: at CR, LF or CR LF, with an
-    // empty last line after a final break.
-    for (qsizetype LPos = 0; LPos < LSize;)
-    {
-      const qsizetype LStart = LPos;
-      for (; LPos < LSize; ++LPos)
-      {
-        const char16_t C = LText[LPos].unicode();
-        if (C > CSub)
-          continue;
-        if (C == u'\r' || C == u'\n')
-          break;
-        if (C == CNul)
-          LText[LPos] = QChar(CSub);
-        else if (C == CSub)
-          LText[LPos] = QChar(CGenuineSub);
-      }
-      LAddLine(LStart, LPos - LStart);
-      if (LPos == LSize)
-        break;
-      if (LText[LPos++] == u'\r' && LPos < LSize && LText[LPos] == u'\n')
-        ++LPos;
-      if (LPos == LSize)
-        LAddLine(LSize, 0);
-    }
+    if (LFile.Wide)
+      SplitLines(LFile.Text.data(), LFile.Text.size(), LFile.Keys, LFile.SourceLines, FOptions, AWithText);
+    else
+      SplitLines(LFile.Text8.data(), LFile.Text8.size(), LFile.Keys8, LFile.SourceLines, FOptions, AWithText);
     if (!AWithText)
+    {
       LFile.Text = QString();
+      LFile.Text8 = QByteArray();
+    }
   }
   catch (const Exception& E)
   {
     ShowErrorMessage(E.Message());
-    LFile.SourceLines.clear();
-    LFile.Keys.clear();
-    LFile.Text.clear();
+    LFile = TSourceFile();
+    LFile.Filename = AFilename;
   }
   return LFile;
 }
@@ -383,7 +430,7 @@ QString TFindDuplicates::Execute(TMyProgressBar* AProgressBar)
       LLineKeys.reserve(LFile.SourceLines.size());
       for (int32_t LRow = 0; LRow < LFile.RowCount(); ++LRow)
       {
-        const QStringView LKey = LFile.Line(LRow);
+        const QAnyStringView LKey = LFile.Line(LRow);
         LLineKeys.push_back(LKey.isEmpty() ? 0 : LKeys.Find(LKey));
       }
       LFileKeys.push_back(std::move(LLineKeys));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAnyStringView>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,25 +35,33 @@ struct TSourceLine
 
 // One file's lines; a file that could not be read has none. Its text and the
 // keys of all its lines lie in one buffer each, so that a file costs a few
-// allocations however many lines it has.
+// allocations however many lines it has: in 8 bits for a file of ASCII
+// (Text8, Keys8, as Latin-1), else in UTF-16 (Text, Keys).
 struct TSourceFile
 {
   QString Filename;
   std::vector<TSourceLine> SourceLines;
-  // The file as decoded, its lines with their breaks between them; empty
-  // for a file read only for its keys.
+  bool Wide = true;
+  // The file as read, its lines with their breaks between them; empty for a
+  // file read only for its keys.
+  QByteArray Text8;
   QString Text;
+  QByteArray Keys8;
   QString Keys;
   int32_t RowCount() const { return int32_t(SourceLines.size()); }
-  QStringView Line(int32_t ARow) const
+  QAnyStringView Line(int32_t ARow) const
   {
     const TSourceLine& L = SourceLines[size_t(ARow)];
-    return QStringView(Keys).sliced(L.KeyStart, L.KeyLength);
+    if (Wide)
+      return QStringView(Keys).sliced(L.KeyStart, L.KeyLength);
+    return QLatin1StringView(Keys8).sliced(L.KeyStart, L.KeyLength);
   }
-  QStringView OriginalLine(int32_t ARow) const
+  QAnyStringView OriginalLine(int32_t ARow) const
   {
     const TSourceLine& L = SourceLines[size_t(ARow)];
-    return QStringView(Text).sliced(L.TextStart, L.TextLength);
+    if (Wide)
+      return QStringView(Text).sliced(L.TextStart, L.TextLength);
+    return QLatin1StringView(Text8).sliced(L.TextStart, L.TextLength);
   }
 };
 

@@ -180,6 +180,8 @@ TEST(FindDuplicates, TheLinesAreThoseOfALoadOfTheLineStore)
   } LCases[] = {
       {"every break", QByteArray("one\r\ntwo\rthree\n\nfour\rfour\r\nfour")},
       {"final CR", QByteArray("first\nsecond\r")},
+      {"ASCII with a NUL", QByteArray("line\0one\nline two\n", 18)},
+      {"ASCII with a SUB", QByteArray("sub\x1Aline\nplain line\n")},
       {"NUL, SUB and U+F81A", QByteArray("a\0b\x1A"
                                          "c\nx\xEF\xA0\x9Ay\n\x1A\n\n",
                                          15)},
@@ -206,6 +208,30 @@ TEST(FindDuplicates, TheLinesAreThoseOfALoadOfTheLineStore)
       const QString LReport = TFindDuplicates({A, A}, LOptions).Execute();
       EXPECT_FALSE(LReport.isEmpty()) << LCase.Name;
       EXPECT_EQ(LReport, ReferenceReport({A, A}, LOptions)) << LCase.Name << " " << LIgnoreCase;
+    }
+  }
+}
+
+// A file of ASCII is held in 8 bits, one beyond it in 16: their lines still
+// match, in either order.
+TEST(FindDuplicates, AFileOfASCIIAndOneBeyondShareTheirLines)
+{
+  QTemporaryDir LDir;
+  const QString A = LDir.filePath("a.txt");
+  const QString B = LDir.filePath("b.txt");
+  WriteFile(A, "Alpha line\nBeta line\n  gamma LINE\n");
+  WriteFile(B, "caf\xC3\xA9\nalpha line\nBeta line\ngamma line\n");
+  for (const bool LIgnoreCase : {false, true})
+  {
+    TFindDuplicatesOptions LOptions;
+    LOptions.IgnoreCase = LIgnoreCase;
+    LOptions.ScanVertically = true;
+    LOptions.MinimumBlockSize = 1;
+    for (const QStringList& LFiles : {QStringList{A, B}, QStringList{B, A}})
+    {
+      const QString LReport = TFindDuplicates(LFiles, LOptions).Execute();
+      EXPECT_EQ(LReport.count(" (Line "), 2) << LReport.toStdString();
+      EXPECT_EQ(LReport, ReferenceReport(LFiles, LOptions)) << LIgnoreCase;
     }
   }
 }
