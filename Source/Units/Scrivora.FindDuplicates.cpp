@@ -3,13 +3,11 @@
 #include "Exception.h"
 #include "MyControl.ProgressBar.h"
 #include "RaRuraru.Messages.h"
-#include "Scrivora.Hash.h"
 #include "Scrivora.Options.Shared.h"
 #include "Velloc.Encoding.h"
 #include "Velloc.Lines.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QLocale>
 #include <QScopeGuard>
 #include <algorithm>
@@ -24,27 +22,36 @@ struct TCell
   int32_t Column;
 };
 
-// The line without its white space; whether the line is all ASCII and what
-// is left holds a capital letter.
-QString WithoutWhiteSpace(const QString& AText, bool& AAscii, bool& AUpper)
+// The code unit of a character of a text in 16 bits or in 8.
+inline char16_t Unit(QChar AChar)
 {
-  QString LResult(AText.size(), Qt::Uninitialized);
-  QChar* LOut = LResult.data();
+  return AChar.unicode();
+}
+inline char16_t Unit(char AChar)
+{
+  return uint8_t(AChar);
+}
+
+// Writes the line without its white space to AOut, which has room for the
+// whole line; the length written. Tells whether the line is all ASCII and
+// what is left holds a capital letter.
+template <typename TChar>
+qsizetype WithoutWhiteSpace(const TChar* AText, qsizetype ALength, TChar* AOut, bool& AAscii, bool& AUpper)
+{
   qsizetype LLength = 0;
   char16_t LAll = 0;
   AUpper = false;
-  for (const QChar LChar : AText)
+  for (qsizetype I = 0; I < ALength; ++I)
   {
-    const char16_t C = LChar.unicode();
+    const char16_t C = Unit(AText[I]);
     LAll |= C;
-    if (C < 0x80 ? C == u' ' || (C >= u'\t' && C <= u'\r') : LChar.isSpace())
+    if (C < 0x80 ? C == u' ' || (C >= u'\t' && C <= u'\r') : QChar(C).isSpace())
       continue;
     AUpper |= C >= u'A' && C <= u'Z';
-    LOut[LLength++] = LChar;
+    AOut[LLength++] = AText[I];
   }
   AAscii = LAll < 0x80;
-  LResult.truncate(LLength);
-  return LResult;
+  return LLength;
 }
 
 // Whether the locale lowers the ASCII capitals to the ASCII small letters
@@ -54,16 +61,209 @@ bool LowersASCIIPlainly(const QLocale& ALocale)
   return ALocale.toLower(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) == QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 }
 
-// What HashString gives for a text of ASCII characters: their bytes are its UTF-8.
-uint32_t HashASCII(const QString& AText)
+// As the line store holds them: a NUL as SUB, and so a genuine SUB as a
+// character of the private use area.
+constexpr char16_t CNul = 0x0000;
+constexpr char16_t CSub = 0x001A;
+constexpr char16_t CGenuineSub = 0xF81A;
+
+// The file's text, breaks and all, as the line store would load it: into
+// AText8 as its bytes when they are ASCII read as UTF-8 with no SUB (which
+// the store holds as a character beyond a byte) and AAllow8, else decoded
+// into AText; whether in 8 bits. ACodePage: in the code page, unless a mark
+// names the encoding.
+bool ReadText(const QString& AFilename, QByteArray& ABytes, bool ACodePage, bool AAllow8, QByteArray& AText8,
+              QString& AText)
 {
-  uint32_t LHash = 2166136261u;
-  for (const QChar LChar : AText)
+  try
   {
-    LHash ^= uint8_t(LChar.unicode());
-    LHash *= 16777619u;
+    qsizetype LSkip = 0;
+    TVellocEncoding* LEncoding = TVellocLines::ReadForSearch(AFilename, ABytes, LSkip);
+    if (ACodePage && LSkip == 0)
+      LEncoding = TVellocEncoding::ANSI();
+    if (AAllow8 && !ACodePage && LSkip == 0 && LEncoding == TVellocEncoding::UTF8WithoutBOM() &&
+        std::all_of(ABytes.cbegin(), ABytes.cend(), [](char C) { return uint8_t(C) < 0x80 && C != char(CSub); }))
+    {
+      AText8 = std::move(ABytes);
+      return true;
+    }
+    AText = LEncoding->GetString(QByteArrayView(ABytes).sliced(LSkip));
+    return false;
   }
-  return LHash;
+  catch (const std::bad_alloc&)
+  {
+    throw EVellocLinesException(QStringLiteral("Out of memory"));
+  }
+}
+
+// FNV-1a over the code units, in 8 bits or 16: for ASCII what HashString gives.
+uint32_t HashKey(QAnyStringView AKey)
+{
+  return AKey.visit(
+      [](auto AView)
+      {
+        uint32_t LHash = 2166136261u;
+        for (const auto LChar : AView)
+        {
+          LHash ^= Unit(LChar);
+          LHash *= 16777619u;
+        }
+        return LHash;
+      });
+}
+
+// The keys of a run, numbered from 1 in the order they first come. Open
+// addressing on the keys' hashes, at most half full; two keys get one number
+// only when they are equal. The keys are views into the files' key buffers,
+// which stay where they are while the run lasts.
+class TKeyIndex
+{
+public:
+  // Room for ACount keys more.
+  void Reserve(size_t ACount)
+  {
+    const size_t LNeeded = 2 * (FKeys.size() + ACount);
+    if (LNeeded <= FSlots.size())
+      return;
+    int LBits = 4;
+    while ((size_t(1) << LBits) < LNeeded)
+      ++LBits;
+    std::vector<TSlot> LOld(size_t(1) << LBits);
+    LOld.swap(FSlots);
+    FBits = LBits;
+    for (const TSlot& LSlot : LOld)
+      if (LSlot.Key != 0)
+        FSlots[FreeSlot(LSlot.Hash)] = LSlot;
+    FKeys.reserve(FKeys.size() + ACount);
+  }
+
+  // The number of AKey, a new one when it is new (within the room reserved).
+  int32_t Find(QAnyStringView AKey)
+  {
+    const uint32_t LHash = HashKey(AKey);
+    const size_t LMask = FSlots.size() - 1;
+    for (size_t I = Start(LHash);; I = (I + 1) & LMask)
+    {
+      TSlot& LSlot = FSlots[I];
+      if (LSlot.Key == 0)
+      {
+        FKeys.push_back(AKey);
+        LSlot = {LHash, int32_t(FKeys.size())};
+        return LSlot.Key;
+      }
+      if (LSlot.Hash == LHash && QAnyStringView::equal(FKeys[size_t(LSlot.Key) - 1], AKey))
+        return LSlot.Key;
+    }
+  }
+
+private:
+  struct TSlot
+  {
+    uint32_t Hash = 0;
+    int32_t Key = 0; // 0: free
+  };
+
+  // The top bits of the hash times a constant: the low bits of FNV alone
+  // spread keys that differ at their end poorly.
+  size_t Start(uint32_t AHash) const { return size_t(uint32_t(AHash * 2654435769u) >> (32 - FBits)); }
+  size_t FreeSlot(uint32_t AHash) const
+  {
+    const size_t LMask = FSlots.size() - 1;
+    size_t I = Start(AHash);
+    while (FSlots[I].Key != 0)
+      I = (I + 1) & LMask;
+    return I;
+  }
+
+  std::vector<TSlot> FSlots;
+  std::vector<QAnyStringView> FKeys;
+  int FBits = 0;
+};
+
+// The lines of AText as the line store splits them: at CR, LF or CR LF,
+// with an empty last line after a final break, a NUL held as SUB and so a
+// genuine SUB as CGenuineSub. Each line's key goes into AKeys: the key as
+// NormalizeLine gives it without blanks (the key holds none), the locale's
+// lower case of ASCII done here when it is the plain one. 8-bit text is
+// ASCII and needs no locale.
+template <typename TChar, typename TKeys>
+void SplitLines(TChar* AText, qsizetype ASize, TKeys& AKeys, std::vector<TSourceLine>& ALines,
+                const TFindDuplicatesOptions& AOptions, bool AWithText)
+{
+  // At most one line more than breaks (a CR LF counts twice here).
+  ALines.reserve(
+      size_t(std::count_if(AText, AText + ASize, [](TChar C) { return Unit(C) == u'\n' || Unit(C) == u'\r'; })) + 1);
+  // A key is no longer than its line, unless the locale's lower case is.
+  AKeys.reserve(ASize);
+  const QLocale LLocale = QLocale::system();
+  const bool LPlainASCII = LowersASCIIPlainly(LLocale);
+  const auto LAddLine = [&](qsizetype AStart, qsizetype ALength)
+  {
+    TSourceLine LLine;
+    if (AWithText)
+    {
+      LLine.TextStart = AStart;
+      LLine.TextLength = ALength;
+    }
+    LLine.KeyStart = AKeys.size();
+    if (ALength >= AOptions.MinimumCharacters)
+    {
+      bool LASCII = false;
+      bool LUpper = false;
+      AKeys.resize(LLine.KeyStart + ALength);
+      TChar* LKey = AKeys.data() + LLine.KeyStart;
+      const qsizetype LLength = WithoutWhiteSpace(AText + AStart, ALength, LKey, LASCII, LUpper);
+      AKeys.truncate(LLine.KeyStart + LLength);
+      if (AOptions.IgnoreCase && LUpper && LASCII && LPlainASCII)
+      {
+        for (qsizetype I = 0; I < LLength; ++I)
+          if (Unit(LKey[I]) >= u'A' && Unit(LKey[I]) <= u'Z')
+            LKey[I] = TChar(Unit(LKey[I]) | 0x20);
+      }
+      else if constexpr (std::is_same_v<TChar, QChar>)
+      {
+        if (AOptions.IgnoreCase && (!LASCII || (LUpper && !LPlainASCII)))
+        {
+          // Lowered from the buffer in place of a copy; the result may
+          // still share it when nothing changed.
+          const QString LLower = LLocale.toLower(QString::fromRawData(LKey, LLength));
+          if (QStringView(LLower) != QStringView(LKey, LLength))
+          {
+            AKeys.truncate(LLine.KeyStart);
+            AKeys.append(LLower.constData(), LLower.size());
+          }
+        }
+      }
+    }
+    LLine.KeyLength = AKeys.size() - LLine.KeyStart;
+    ALines.push_back(LLine);
+  };
+  for (qsizetype LPos = 0; LPos < ASize;)
+  {
+    const qsizetype LStart = LPos;
+    for (; LPos < ASize; ++LPos)
+    {
+      const char16_t C = Unit(AText[LPos]);
+      if (C > CSub)
+        continue;
+      if (C == u'\r' || C == u'\n')
+        break;
+      if (C == CNul)
+        AText[LPos] = TChar(CSub);
+      else if constexpr (std::is_same_v<TChar, QChar>)
+      {
+        if (C == CSub)
+          AText[LPos] = QChar(CGenuineSub);
+      }
+    }
+    LAddLine(LStart, LPos - LStart);
+    if (LPos == ASize)
+      break;
+    if (Unit(AText[LPos++]) == u'\r' && LPos < ASize && Unit(AText[LPos]) == u'\n')
+      ++LPos;
+    if (LPos == ASize)
+      LAddLine(ASize, 0);
+  }
 }
 
 } // namespace ScrivoraFindDuplicatesUnit
@@ -83,63 +283,39 @@ TFindDuplicates::TFindDuplicates(const QString& AInputFolder, const QString& AFi
     AddFilesByExtension(LFolder, AFileMask, FFilenames, FOptions.IncludeSubdirectories);
 }
 
-TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, std::vector<QString>& ANormalized)
+TSourceFile TFindDuplicates::ReadFile(const QString& AFilename, QByteArray& ABytes, bool AWithText)
 {
-  ANormalized.clear();
+  using namespace ScrivoraFindDuplicatesUnit;
   TSourceFile LFile;
   LFile.Filename = AFilename;
   try
   {
-    TVellocLines LLines;
+    // ASCII in 8 bits, unless a locale lowers it otherwise.
+    const bool LAllow8 = !FOptions.IgnoreCase || LowersASCIIPlainly(QLocale::system());
     // The mark, else UTF-8 when it decodes, else the code page.
     try
     {
-      LLines.LoadFromFile(AFilename);
+      LFile.Wide = !ReadText(AFilename, ABytes, false, LAllow8, LFile.Text8, LFile.Text);
     }
     catch (const Exception&)
     {
-      LLines.Clear();
-      LLines.LoadFromFile(AFilename, TVellocEncoding::ANSI());
+      LFile.Wide = !ReadText(AFilename, ABytes, true, false, LFile.Text8, LFile.Text);
     }
-    LFile.SourceLines.reserve(size_t(LLines.Count()));
-    ANormalized.reserve(size_t(LLines.Count()));
-    // The key as NormalizeLine gives it without blanks (the key holds none),
-    // the locale's lower case of ASCII done here when it is the plain one.
-    const QLocale LLocale = QLocale::system();
-    const bool LPlainASCII = ScrivoraFindDuplicatesUnit::LowersASCIIPlainly(LLocale);
-    for (int32_t LIndex = 0; LIndex < LLines.Count(); ++LIndex)
+    if (LFile.Wide)
+      SplitLines(LFile.Text.data(), LFile.Text.size(), LFile.Keys, LFile.SourceLines, FOptions, AWithText);
+    else
+      SplitLines(LFile.Text8.data(), LFile.Text8.size(), LFile.Keys8, LFile.SourceLines, FOptions, AWithText);
+    if (!AWithText)
     {
-      TSourceLine LLine;
-      LLine.OriginalLine = LLines.Get(LIndex);
-      LLine.LineNumber = LIndex;
-      QString LNormalized;
-      if (LLine.OriginalLine.size() >= FOptions.MinimumCharacters)
-      {
-        bool LASCII = false;
-        bool LUpper = false;
-        LLine.Line = ScrivoraFindDuplicatesUnit::WithoutWhiteSpace(LLine.OriginalLine, LASCII, LUpper);
-        LNormalized = LLine.Line;
-        if (FOptions.IgnoreCase && LUpper && LASCII && LPlainASCII)
-        {
-          for (QChar& LChar : LNormalized)
-            if (LChar.unicode() >= u'A' && LChar.unicode() <= u'Z')
-              LChar = QChar(LChar.unicode() | 0x20);
-        }
-        else if (FOptions.IgnoreCase && (!LASCII || (LUpper && !LPlainASCII)))
-          LNormalized = LLocale.toLower(LNormalized);
-        LLine.Hash = LASCII ? ScrivoraFindDuplicatesUnit::HashASCII(LNormalized) : HashString(LNormalized);
-      }
-      else
-        LLine.Hash = HashString(QString());
-      LFile.SourceLines.push_back(std::move(LLine));
-      ANormalized.push_back(std::move(LNormalized));
+      LFile.Text = QString();
+      LFile.Text8 = QByteArray();
     }
   }
   catch (const Exception& E)
   {
     ShowErrorMessage(E.Message());
-    LFile.SourceLines.clear();
-    ANormalized.clear();
+    LFile = TSourceFile();
+    LFile.Filename = AFilename;
   }
   return LFile;
 }
@@ -180,7 +356,7 @@ int32_t TFindDuplicates::CompareFiles(const TSourceFile& AFile1, const std::vect
     AReport.append(QStringLiteral("%1 (Line %2)").arg(AFile1.Filename).arg(AStart1 + 1));
     AReport.append(QStringLiteral("%1 (Line %2)").arg(AFile2.Filename).arg(AStart2 + 1));
     for (int32_t L = 0; L < ALength; ++L)
-      AReport.append(AFile1.SourceLines[size_t(AStart1 + L)].OriginalLine);
+      AReport.append(AFile1.OriginalLine(AStart1 + L).toString());
     AReport.append(QString());
     ++LBlocks;
   };
@@ -230,29 +406,32 @@ QString TFindDuplicates::Execute(TMyProgressBar* AProgressBar)
             AProgressBar->Hide();
         });
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // Each file once; one set of keys for the run, so that two lines match
-    // exactly when their normalised keys are equal.
-    QHash<QString, int32_t> LKeys;
-    LKeys.reserve(1 << 17);
+    // Each file once, through one buffer of bytes; one set of keys for the
+    // run, so that two lines match exactly when their normalised keys are
+    // equal. Only the first file of a pair gives the lines of a block: the
+    // last one's text is dropped once its keys are made.
     std::vector<TSourceFile> LFiles;
-    std::vector<std::vector<int32_t>> LFileKeys;
-    std::vector<QString> LNormalized;
-    for (const QString& LName : FFilenames)
+    LFiles.reserve(size_t(FFilenames.size()));
     {
-      LFiles.push_back(ReadFile(LName, LNormalized));
+      QByteArray LBytes;
+      for (qsizetype I = 0; I < FFilenames.size(); ++I)
+        LFiles.push_back(ReadFile(FFilenames[I], LBytes, I + 1 < FFilenames.size()));
+    }
+    size_t LRows = 0;
+    for (const TSourceFile& LFile : LFiles)
+      LRows += LFile.SourceLines.size();
+    ScrivoraFindDuplicatesUnit::TKeyIndex LKeys;
+    LKeys.Reserve(LRows);
+    std::vector<std::vector<int32_t>> LFileKeys;
+    LFileKeys.reserve(LFiles.size());
+    for (const TSourceFile& LFile : LFiles)
+    {
       std::vector<int32_t> LLineKeys;
-      LLineKeys.reserve(LNormalized.size());
-      for (const QString& LKey : LNormalized)
+      LLineKeys.reserve(LFile.SourceLines.size());
+      for (int32_t LRow = 0; LRow < LFile.RowCount(); ++LRow)
       {
-        if (LKey.isEmpty())
-        {
-          LLineKeys.push_back(0);
-          continue;
-        }
-        auto LFound = LKeys.find(LKey);
-        if (LFound == LKeys.end())
-          LFound = LKeys.insert(LKey, int32_t(LKeys.size()) + 1);
-        LLineKeys.push_back(*LFound);
+        const QAnyStringView LKey = LFile.Line(LRow);
+        LLineKeys.push_back(LKey.isEmpty() ? 0 : LKeys.Find(LKey));
       }
       LFileKeys.push_back(std::move(LLineKeys));
     }

@@ -168,6 +168,74 @@ TEST(FindDuplicates, AFileTwiceReportsItsDiagonalOnceAndAHashAloneIsNoMatch)
   EXPECT_EQ(TFindDuplicates({A}, LBoth).Execute(), QString());
 }
 
+// Each file read in one piece splits and decodes into the lines a load of
+// the line store gives: every break, a NUL, a SUB and the character that
+// stands for it, a blank line, marks, UTF-16 and the code page.
+TEST(FindDuplicates, TheLinesAreThoseOfALoadOfTheLineStore)
+{
+  const struct
+  {
+    const char* Name;
+    QByteArray Bytes;
+  } LCases[] = {
+      {"every break", QByteArray("one\r\ntwo\rthree\n\nfour\rfour\r\nfour")},
+      {"final CR", QByteArray("first\nsecond\r")},
+      {"ASCII with a NUL", QByteArray("line\0one\nline two\n", 18)},
+      {"ASCII with a SUB", QByteArray("sub\x1Aline\nplain line\n")},
+      {"NUL, SUB and U+F81A", QByteArray("a\0b\x1A"
+                                         "c\nx\xEF\xA0\x9Ay\n\x1A\n\n",
+                                         15)},
+      {"blanks", QByteArray("  one  two\n \t \nONE two\n\xC2\xA0one two\n")},
+      {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF"
+                                         "caf\xC3\xA9\nCAF\xC3\x89\r\n")},
+      {"UTF-16LE with its mark", QByteArray("\xFF\xFE"
+                                            "a\0\r\0\n\0b\0\0\0\n\0",
+                                            14)},
+      {"code page", QByteArray("caf\xE9 noir\r\nCAF\xC9 NOIR\r\n")},
+  };
+  QTemporaryDir LDir;
+  const QString A = LDir.filePath("a.txt");
+  for (const auto& LCase : LCases)
+  {
+    WriteFile(A, LCase.Bytes);
+    for (const bool LIgnoreCase : {false, true})
+    {
+      TFindDuplicatesOptions LOptions;
+      LOptions.IgnoreCase = LIgnoreCase;
+      LOptions.ScanVertically = true;
+      LOptions.MinimumBlockSize = 1;
+      LOptions.MinimumCharacters = 1;
+      const QString LReport = TFindDuplicates({A, A}, LOptions).Execute();
+      EXPECT_FALSE(LReport.isEmpty()) << LCase.Name;
+      EXPECT_EQ(LReport, ReferenceReport({A, A}, LOptions)) << LCase.Name << " " << LIgnoreCase;
+    }
+  }
+}
+
+// A file of ASCII is held in 8 bits, one beyond it in 16: their lines still
+// match, in either order.
+TEST(FindDuplicates, AFileOfASCIIAndOneBeyondShareTheirLines)
+{
+  QTemporaryDir LDir;
+  const QString A = LDir.filePath("a.txt");
+  const QString B = LDir.filePath("b.txt");
+  WriteFile(A, "Alpha line\nBeta line\n  gamma LINE\n");
+  WriteFile(B, "caf\xC3\xA9\nalpha line\nBeta line\ngamma line\n");
+  for (const bool LIgnoreCase : {false, true})
+  {
+    TFindDuplicatesOptions LOptions;
+    LOptions.IgnoreCase = LIgnoreCase;
+    LOptions.ScanVertically = true;
+    LOptions.MinimumBlockSize = 1;
+    for (const QStringList& LFiles : {QStringList{A, B}, QStringList{B, A}})
+    {
+      const QString LReport = TFindDuplicates(LFiles, LOptions).Execute();
+      EXPECT_EQ(LReport.count(" (Line "), 2) << LReport.toStdString();
+      EXPECT_EQ(LReport, ReferenceReport(LFiles, LOptions)) << LIgnoreCase;
+    }
+  }
+}
+
 // Keys follow the case and blank rules beyond ASCII. A block that starts
 // later in the first file than in the second lies below the main diagonal:
 // the horizontal scan alone never walks there, as the rules have it.
