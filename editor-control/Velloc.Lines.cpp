@@ -586,7 +586,15 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
     {
       TVellocStringFlags LBreak;
       QString LText = ASource(LMade, LBreak);
-      NewRecord(AIndex + LMade, std::move(LText), LFlags + LBreak);
+      if (LBreak.Contains(sfHasNoTabs))
+      {
+        // Measured by the source: the line's width is its length.
+        const int32_t LLength = int32_t(LText.size());
+        NewRecord(AIndex + LMade, std::move(LText), (LFlags + LBreak).Exclude(sfExpandedLengthUnknown)).ExpandedLength =
+            LLength;
+      }
+      else
+        NewRecord(AIndex + LMade, std::move(LText), LFlags + LBreak);
     }
   }
   catch (...)
@@ -801,6 +809,10 @@ void TVellocLines::Trim(TVellocTrimStyle ATrimStyle, int32_t ABeginLine, int32_t
   for (int32_t i = ABeginLine; i <= AEndLine; ++i)
   {
     QString& LText = FList[i].TextLine;
+    // Most lines end in something kept: no copy is made to find that out.
+    if (ATrimStyle == TVellocTrimStyle::tsRight &&
+        (LText.isEmpty() || std::as_const(LText).back().unicode() > 32 || std::as_const(LText).back() == QChar(CSub)))
+      continue;
     QString LTrimmed;
     switch (ATrimStyle)
     {
