@@ -525,7 +525,7 @@ TVellocTextPosition TCustomVelloc::SelectionAnchor()
   return SelectionAvailable() ? FPosition.SelectionStart : TextPosition();
 }
 
-void TCustomVelloc::SelectAll()
+void TCustomVelloc::SelectAll(bool AMeasureEnd)
 {
   const int32_t LLast = std::max(FLines->Count() - 1, 0);
   TVellocTextPosition LEnd = GetPosition((FLines->Count() > 0 ? FLines->StringLength(LLast) : 0) + 1, LLast);
@@ -535,7 +535,11 @@ void TCustomVelloc::SelectAll()
   SetTextPositionAndSelection(TextPosition(), GetBOFPosition(), LEnd);
   FreeMultiCarets();
   const TVellocTextPosition LSelectionEnd = FPosition.SelectionEnd;
-  SetTextPosition(LSelectionEnd);
+  {
+    const bool LHeld = std::exchange(FCaretSidewaysHeld, !AMeasureEnd || FCaretSidewaysHeld);
+    const auto LRelease = qScopeGuard([this, LHeld] { FCaretSidewaysHeld = LHeld; });
+    SetTextPosition(LSelectionEnd);
+  }
   FPosition.SelectionEnd = LSelectionEnd;
   Invalidate();
 }

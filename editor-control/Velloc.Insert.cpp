@@ -3,6 +3,7 @@
 #include "Velloc.Selection.h"
 #include "Velloc.SyncEdit.h"
 #include "Velloc.Tabs.h"
+#include "Velloc.Utils.h"
 
 #include <QScopeGuard>
 #include <QTimer>
@@ -21,35 +22,41 @@ public:
   // The line breaks of the text: one segment more than these.
   int32_t Breaks() const
   {
-    const QChar* LData = FText.constData();
+    const auto* LData = reinterpret_cast<const char16_t*>(FText.constData());
     const qsizetype LSize = FText.size();
     int32_t LBreaks = 0;
-    for (qsizetype i = 0; i < LSize; ++i)
+    for (qsizetype i = SkipAboveCR(FText, 0); i < LSize; i = SkipAboveCR(FText, i + 1))
       if (LData[i] == u'\n' || (LData[i] == u'\r' && (i + 1 == LSize || LData[i + 1] != u'\n')))
         ++LBreaks;
     return LBreaks;
   }
 
-  // The next segment, and the break after it (none after the last).
+  // The next segment, and the break after it (none after the last); a
+  // segment without a tab says so, its length then being its width.
   QString Next(TVellocStringFlags& ABreak)
   {
-    const QChar* LData = FText.constData();
+    const auto* LData = reinterpret_cast<const char16_t*>(FText.constData());
     const qsizetype LSize = FText.size();
     qsizetype i = FStart;
     bool LNul = false;
-    for (; i < LSize; ++i)
+    bool LTab = false;
+    for (;; ++i)
     {
-      const char16_t C = LData[i].unicode();
-      if (C > u'\r')
-        continue;
+      i = SkipAboveCR(FText, i);
+      if (i >= LSize)
+        break;
+      const char16_t C = LData[i];
       if (C == u'\r' || C == u'\n')
         break;
       LNul = LNul || C == 0;
+      LTab = LTab || C == u'\t';
     }
-    QString LSegment = FText.mid(FStart, i - FStart);
+    QString LSegment = FStart == 0 && i == LSize ? FText : QString(FText.constData() + FStart, i - FStart);
     if (LNul)
       LSegment.replace(QChar(0), QChar(0x1A));
     ABreak = {};
+    if (!LTab)
+      ABreak.Include(TVellocStringFlag::sfHasNoTabs);
     FStart = i + 1;
     if (i < LSize && LData[i] == u'\r')
     {
@@ -79,11 +86,6 @@ QStringList SplitSegments(const QString& AText)
   for (TSegmentReader LReader(AText); !LReader.AtEnd();)
     LResult.append(LReader.Next(LBreak));
   return LResult;
-}
-
-int32_t VisibleCharacters(const QString& AText)
-{
-  return int32_t(std::count_if(AText.cbegin(), AText.cend(), [](QChar C) { return C.unicode() > 32; }));
 }
 
 // A 1-based character position moved off the low half of a surrogate pair,
@@ -180,7 +182,7 @@ void TCustomVelloc::RecordInsertion(const TVellocTextPosition& ACaretPosition, c
                                     TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
   // The item holds no text: undoing an insertion removes its span.
-  FCharacterCount.Value += VisibleCharacters(AText);
+  FCharacterCount.Value += CountVisibleCharacters(AText);
   AddUndoInsert(ACaretPosition, ABegin, AEnd, QString(), ASelectionMode, AChangeBlockNumber);
 }
 
@@ -417,11 +419,15 @@ void TCustomVelloc::InsertTextAtCaret(const QString& AText)
 
 void TCustomVelloc::SetSelectedText(const QString& AValue)
 {
+  SetSelectedText(AValue, SelectionAvailable() ? SelectedText() : QString());
+}
+
+void TCustomVelloc::SetSelectedText(const QString& AValue, const QString& ASelectedText)
+{
   const TVellocDocument::TEditScope LEditing(*FDocument, this);
   const TVellocTextPosition LCaret = TextPosition();
   if (SelectionAvailable())
-    AddUndoDelete(LCaret, SelectionStartPosition(), SelectionEndPosition(), SelectedText(), FSelection->ActiveMode(),
-                  0);
+    AddUndoDelete(LCaret, SelectionStartPosition(), SelectionEndPosition(), ASelectedText, FSelection->ActiveMode(), 0);
   else
     FSelection->SetActiveMode(FSelection->Mode());
   InsertTextAtCaret(AValue);

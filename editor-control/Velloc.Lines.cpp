@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ constexpr char16_t CLF = u'\n';
 constexpr int32_t CLongLineSlice = 1 << 27;
 // The characters of whole lines a save converts and writes at once.
 constexpr int64_t CSavePiece = 1 << 20;
+constexpr size_t CHugePage = size_t(2) << 20;
 
 // Runs at the end of a scope, however it is left.
 template <typename F> class TFinally
@@ -168,6 +170,16 @@ void TVellocLines::ReallocList(int32_t ANewCapacity)
     throw std::bad_alloc();
   FList = static_cast<TVellocStringRecord*>(LList);
   FCapacity = ANewCapacity;
+  // A text of millions of lines fills its fresh array in one pass: in huge
+  // pages that is a few hundred faults instead of tens of thousands. Only a
+  // hint; where the system has none, nothing changes.
+  const size_t LBytes = size_t(ANewCapacity) * sizeof(TVellocStringRecord);
+  if (LBytes >= 2 * CHugePage)
+  {
+    const uintptr_t LFrom = (reinterpret_cast<uintptr_t>(LList) + CHugePage - 1) & ~uintptr_t(CHugePage - 1);
+    const uintptr_t LTo = (reinterpret_cast<uintptr_t>(LList) + LBytes) & ~uintptr_t(CHugePage - 1);
+    madvise(reinterpret_cast<void*>(LFrom), LTo - LFrom, MADV_HUGEPAGE);
+  }
 }
 
 void TVellocLines::SetCapacity(int32_t AValue)
@@ -586,7 +598,15 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
     {
       TVellocStringFlags LBreak;
       QString LText = ASource(LMade, LBreak);
-      NewRecord(AIndex + LMade, std::move(LText), LFlags + LBreak);
+      if (LBreak.Contains(sfHasNoTabs))
+      {
+        // Measured by the source: the line's width is its length.
+        const int32_t LLength = int32_t(LText.size());
+        NewRecord(AIndex + LMade, std::move(LText), (LFlags + LBreak).Exclude(sfExpandedLengthUnknown)).ExpandedLength =
+            LLength;
+      }
+      else
+        NewRecord(AIndex + LMade, std::move(LText), LFlags + LBreak);
     }
   }
   catch (...)
@@ -801,6 +821,10 @@ void TVellocLines::Trim(TVellocTrimStyle ATrimStyle, int32_t ABeginLine, int32_t
   for (int32_t i = ABeginLine; i <= AEndLine; ++i)
   {
     QString& LText = FList[i].TextLine;
+    // Most lines end in something kept: no copy is made to find that out.
+    if (ATrimStyle == TVellocTrimStyle::tsRight &&
+        (LText.isEmpty() || std::as_const(LText).back().unicode() > 32 || std::as_const(LText).back() == QChar(CSub)))
+      continue;
     QString LTrimmed;
     switch (ATrimStyle)
     {

@@ -89,7 +89,8 @@ public:
                    qsizetype AFirst = 0);
   // The new lines take their texts from ASource, asked once per line in
   // order (from 0), each text moved into its line; ABreak comes in empty and
-  // may be given the line's break flags.
+  // may be given the line's break flags, and sfHasNoTabs for a text that
+  // holds no tab.
   using TLineSource = std::function<QString(int32_t AIndex, TVellocStringFlags& ABreak)>;
   void InsertLines(int32_t AIndex, int32_t ACount, bool AModified, const TLineSource& ASource);
   void InsertText(int32_t AIndex, const QString& AText);

@@ -790,7 +790,8 @@ void TCustomVelloc::EnsureCursorPositionVisible(bool AForceToMiddle, bool AEvenI
     // in sight sideways when the update ends: measuring it now would
     // highlight every line before it (a large insertion whose caret moves
     // on afterwards).
-    const bool LDeferred = FLines->UpdateCount() > 0 && FLines->RangesScannedTo() <= FPosition.Text.Line;
+    const bool LDeferred =
+        FCaretSidewaysHeld || (FLines->UpdateCount() > 0 && FLines->RangesScannedTo() <= FPosition.Text.Line);
     if (!FWordWrap->Active() && !LDeferred)
     {
       // A caret outside the text area is centred in it; one at its left

@@ -4,6 +4,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -48,6 +53,40 @@ QString TextTrimRight(const QString& AText)
   while (LLast >= 0 && IsTrimmable(AText[LLast]))
     --LLast;
   return AText.left(LLast + 1);
+}
+
+int32_t CountVisibleCharacters(QStringView AText)
+{
+  const char16_t* LData = AText.utf16();
+  const qsizetype LSize = AText.size();
+  qsizetype LCount = 0;
+  qsizetype i = 0;
+#ifdef __SSE2__
+  // Eight at a time: each lane counts its characters above the blank, in
+  // rounds short enough that no lane overflows.
+  const __m128i LBias = _mm_set1_epi16(short(0x8000));
+  const __m128i LLimit = _mm_set1_epi16(short(32 ^ 0x8000));
+  while (i + 8 <= LSize)
+  {
+    __m128i LLanes = _mm_setzero_si128();
+    const qsizetype LRoundEnd = std::min<qsizetype>(LSize - 8, i + 8 * 32767);
+    for (; i <= LRoundEnd; i += 8)
+    {
+      const __m128i LChars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LData + i));
+      LLanes = _mm_sub_epi16(LLanes, _mm_cmpgt_epi16(_mm_xor_si128(LChars, LBias), LLimit));
+    }
+    // Lane sums, unsigned, added in pairs to 32 bits.
+    const __m128i LPairs = _mm_madd_epi16(_mm_srli_epi16(LLanes, 1), _mm_set1_epi16(2));
+    const __m128i LOdd = _mm_madd_epi16(_mm_and_si128(LLanes, _mm_set1_epi16(1)), _mm_set1_epi16(1));
+    alignas(16) int32_t LSums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(LSums), _mm_add_epi32(LPairs, LOdd));
+    LCount += qsizetype(LSums[0]) + LSums[1] + LSums[2] + LSums[3];
+  }
+#endif
+  for (; i < LSize; ++i)
+    if (LData[i] > 32)
+      ++LCount;
+  return int32_t(LCount);
 }
 
 QString ToggleCase(const QString& AText)

@@ -11,8 +11,13 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <bit>
 #include <memory>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 class QPainter;
 
@@ -21,6 +26,32 @@ class QPainter;
 QString TextTrim(const QString& AText);
 QString TextTrimLeft(const QString& AText);
 QString TextTrimRight(const QString& AText);
+
+// The characters above the blank, as the character count counts them.
+int32_t CountVisibleCharacters(QStringView AText);
+// The first position from AFrom on that holds a character up to CR (the line
+// breaks, tab and NUL among them), or the size of the text. Inline: it is
+// called once a line on large texts.
+inline qsizetype SkipAboveCR(QStringView AText, qsizetype AFrom)
+{
+  const char16_t* LData = AText.utf16();
+  const qsizetype LSize = AText.size();
+  qsizetype i = AFrom;
+#ifdef __SSE2__
+  const __m128i LBias = _mm_set1_epi16(short(0x8000));
+  const __m128i LLimit = _mm_set1_epi16(short((u'\r' + 1) ^ 0x8000));
+  for (; i + 8 <= LSize; i += 8)
+  {
+    const __m128i LChars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LData + i));
+    const int LMask = _mm_movemask_epi8(_mm_cmplt_epi16(_mm_xor_si128(LChars, LBias), LLimit));
+    if (LMask != 0)
+      return i + std::countr_zero(unsigned(LMask)) / 2;
+  }
+#endif
+  while (i < LSize && LData[i] > u'\r')
+    ++i;
+  return i;
+}
 
 // ASCII letters only; every other character stays.
 QString ToggleCase(const QString& AText);

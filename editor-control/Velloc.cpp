@@ -22,6 +22,7 @@
 #include "Velloc.Tabs.h"
 #include "Velloc.Undo.h"
 #include "Velloc.UnknownChars.h"
+#include "Velloc.Utils.h"
 #include "Velloc.WordWrap.h"
 
 #include "ErrorBoundary.h"
@@ -503,24 +504,12 @@ void TCustomVelloc::ResetCharacterCount()
   FCharacterCount.Value = 0;
 }
 
-namespace
-{
-int32_t VisibleCharacterCount(const QString& AText)
-{
-  int32_t LCount = 0;
-  for (const QChar LChar : AText)
-    if (LChar.unicode() > 32)
-      ++LCount;
-  return LCount;
-}
-} // namespace
-
 void TCustomVelloc::AddUndoDelete(const TVellocTextPosition& ACaretPosition,
                                   const TVellocTextPosition& ASelectionBeginPosition,
                                   const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
                                   TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
-  FCharacterCount.Value -= VisibleCharacterCount(AChangeText);
+  FCharacterCount.Value -= CountVisibleCharacters(AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crDelete, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
                        AChangeText, ASelectionMode, AChangeBlockNumber);
 }
@@ -532,7 +521,7 @@ void TCustomVelloc::AddUndoInsert(const TVellocTextPosition& ACaretPosition,
 {
   // The text only counts: undoing an insertion removes its span, and an
   // insertion item's text is what the insertion replaced (typing over).
-  FCharacterCount.Value += VisibleCharacterCount(AChangeText);
+  FCharacterCount.Value += CountVisibleCharacters(AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crInsert, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
                        QString(), ASelectionMode, AChangeBlockNumber);
 }
@@ -542,7 +531,7 @@ void TCustomVelloc::AddUndoPaste(const TVellocTextPosition& ACaretPosition,
                                  const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
                                  TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
-  FCharacterCount.Value += VisibleCharacterCount(AChangeText);
+  FCharacterCount.Value += CountVisibleCharacters(AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crPaste, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
                        AChangeText, ASelectionMode, AChangeBlockNumber);
 }

@@ -1175,6 +1175,10 @@ public:
                     const TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
   void InsertTextAtCaret(const QString& AText);
   void SetSelectedText(const QString& AValue);
+  // The same for a caller that holds the selected text already, exactly as
+  // SelectedText gives it: a large selection is not built a second time for
+  // the undo.
+  void SetSelectedText(const QString& AValue, const QString& ASelectedText);
   void SetTextBetween(const TVellocTextPosition& ABegin, const TVellocTextPosition& AEnd, const QString& AValue);
   // Replaces the selection, or each selection of the extra carets, with a
   // text; an empty text deletes.
@@ -1338,7 +1342,10 @@ public:
                              bool ASelectionCommand);
   // Where a selecting move starts: the selection's anchor, or the caret.
   TVellocTextPosition SelectionAnchor();
-  void SelectAll();
+  // AMeasureEnd false leaves the view sideways where it is: measuring the
+  // last line would highlight the whole text first, for a caller that moves
+  // the caret on at once or puts it in sight itself.
+  void SelectAll(bool AMeasureEnd = true);
   void CodeFoldingExpand(TVellocCodeFoldingRange* ARange);
 
   // Bookmarks and marks; lines outside the text are ignored.
@@ -2309,6 +2316,8 @@ private:
   QImage FPaintBuffer;
   // A paint skipped under the paint lock is owed at the last unlock.
   bool FPaintPending = false;
+  // The caret is put in sight only up and down, not sideways.
+  bool FCaretSidewaysHeld = false;
   bool FUpdatingScrollBars = false;
   bool FScrollBarsOwed = false;
   bool FScrollBarUpdateQueued = false;

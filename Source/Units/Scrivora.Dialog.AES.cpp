@@ -115,9 +115,9 @@ QString TrimResultTrailingSpaces(const QString& AText, bool ATrimLast)
   const qsizetype LSize = AText.size();
   for (qsizetype LStart = 0; LStart <= LSize;)
   {
-    qsizetype LEnd = LStart;
+    qsizetype LEnd = SkipAboveCR(AText, LStart);
     while (LEnd < LSize && AText[LEnd] != u'\n' && AText[LEnd] != u'\r')
-      ++LEnd;
+      LEnd = SkipAboveCR(AText, LEnd + 1);
     const bool LLast = LEnd >= LSize;
     qsizetype LKept = LEnd;
     if (!LLast || ATrimLast)

@@ -183,9 +183,13 @@ bool TEditor::RewriteText(TVelloc* AEditor, const std::function<bool(const QStri
           for (int32_t i = 0; i < AEditor->Marks()->Count() && i < LMarkLines.size(); ++i)
             AEditor->Marks()->Items(i)->SetLine(std::min(LMarkLines[i], LLast));
         });
-    if (AWholeText)
-      AEditor->SelectAll();
-    const QString LSource = EditorFormatUnit::SelectionOrAll(AEditor);
+    // The select-all leaves the caret's sideways scroll to the end: after a
+    // rewrite the caret goes to the start anyway, and measuring the last line
+    // would highlight the whole old text for nothing.
+    const bool LSelectAll = AWholeText || !AEditor->SelectionAvailable();
+    if (LSelectAll)
+      AEditor->SelectAll(false);
+    const QString LSource = AEditor->SelectedText();
     const TVellocTextPosition LSelectionEnd = AEditor->SelectionEndPosition();
     QString LResult;
     try
@@ -206,7 +210,7 @@ bool TEditor::RewriteText(TVelloc* AEditor, const std::function<bool(const QStri
       // the start, and a large text is highlighted from there as it is shown.
       AEditor->BeginUpdate();
       const auto LUpdate = qScopeGuard([AEditor] { AEditor->EndUpdate(); });
-      AEditor->SetSelectedText(TrimResultTrailingSpaces(LResult, LTrimLast));
+      AEditor->SetSelectedText(TrimResultTrailingSpaces(LResult, LTrimLast), LSource);
       AEditor->MoveCaretToBeginning();
       AEditor->EnsureCursorPositionVisible();
     }
@@ -215,6 +219,9 @@ bool TEditor::RewriteText(TVelloc* AEditor, const std::function<bool(const QStri
       // Nothing changed, so nothing is left to undo either.
       if (AEditor->UndoList()->ItemCount() == LUndoItems + 1)
         AEditor->UndoList()->PopItem();
+      // The view moves as the select-all would have moved it.
+      if (LSelectAll)
+        AEditor->EnsureCursorPositionVisible();
       AEditor->SetTextPositionAndSelection(LCaret, LStart, LEnd);
     }
   }

@@ -90,3 +90,31 @@ TEST_F(VellocLargeChangeTest, ALargeInsertInsideALineKeepsEveryBreak)
   Editor.CommandProcessor(TKeyCommands::Undo);
   EXPECT_EQ(Editor.Lines()->GetTextStr(), QStringLiteral("ab\r\nnext"));
 }
+
+// Selecting all for a rewrite that moves the caret on may leave the view
+// sideways: the last line is not measured, so the text above it is not
+// highlighted; putting the caret in sight afterwards scrolls as a plain
+// select-all does.
+TEST_F(VellocLargeChangeTest, SelectingAllWithoutMeasuringTheEndHighlightsNothingAndScrollsWhenAsked)
+{
+  Parent.show();
+  Editor.SetText(Records(3000, QStringLiteral("\n")) + QStringLiteral("\n") + QString(400, QChar(u'w')));
+  const int32_t LLast = Editor.Lines()->Count() - 1;
+  Editor.SelectAll();
+  const int32_t LTopLine = Editor.TopLine();
+  const int32_t LSideways = Editor.HorizontalScrollPosition();
+  ASSERT_GT(LSideways, 0);
+  Editor.SetText(Records(3000, QStringLiteral("\n")) + QStringLiteral("\n") + QString(400, QChar(u'w')));
+  ASSERT_EQ(Editor.HorizontalScrollPosition(), 0);
+  const int32_t LScanned = Editor.Lines()->RangesScannedTo();
+  ASSERT_LT(LScanned, LLast);
+  Editor.SelectAll(false);
+  EXPECT_EQ(Editor.SelectionStartPosition(), GetPosition(1, 0));
+  EXPECT_EQ(Editor.SelectionEndPosition(), GetPosition(401, LLast));
+  EXPECT_EQ(Editor.TextPosition(), GetPosition(401, LLast));
+  EXPECT_EQ(Editor.HorizontalScrollPosition(), 0);
+  EXPECT_EQ(Editor.Lines()->RangesScannedTo(), LScanned);
+  Editor.EnsureCursorPositionVisible();
+  EXPECT_EQ(Editor.HorizontalScrollPosition(), LSideways);
+  EXPECT_EQ(Editor.TopLine(), LTopLine);
+}

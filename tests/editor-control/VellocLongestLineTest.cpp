@@ -21,7 +21,7 @@ int32_t LongestByScan(const TVellocLines& ALines)
   for (int32_t i = 0; i < ALines.Count(); ++i)
   {
     bool LHasTabs = false;
-    LMax = std::max(LMax, int32_t(ConvertTabs(ALines.Get(i), ALines.TabWidth(), LHasTabs, false).size()));
+    LMax = std::max(LMax, int32_t(ConvertTabs(ALines.Get(i), ALines.TabWidth(), LHasTabs, ALines.Columns()).size()));
   }
   return LMax;
 }
@@ -104,6 +104,31 @@ TEST_F(VellocLongestLineTest, TheLongestLengthMatchesAFreshScanAfterEachEdit)
   {
     LCase.Apply();
     EXPECT_EQ(Editor.Lines()->GetLengthOfLongestLine(), LongestByScan(*Editor.Lines())) << LCase.Edit;
+  }
+}
+
+// Each line of an insertion is measured as it is cut from the text: the
+// lines with a tab, and the last one, which takes the rest of the line the
+// insertion went into, measure as a fresh expansion does, in both tab modes.
+TEST_F(VellocLongestLineTest, EveryLineOfAMultiLineInsertionHasTheWidthOfItsExpansion)
+{
+  for (const bool LColumns : {false, true})
+  {
+    Editor.Lines()->SetColumns(LColumns);
+    Editor.SetText(QStringLiteral("a\tb\ncd"));
+    Editor.SetTextPosition(GetPosition(2, 0));
+    Editor.SetSelectedText(QStringLiteral("x\ty\nplain and rather long line\n\n\t\tz\r\nno tab here"));
+    TVellocLines& LLines = *Editor.Lines();
+    ASSERT_EQ(LLines.Count(), 6);
+    for (int32_t i = 0; i < LLines.Count(); ++i)
+    {
+      bool LHasTabs = false;
+      EXPECT_EQ(LLines.GetExpandedStringLength(i),
+                int32_t(ConvertTabs(LLines.Get(i), LLines.TabWidth(), LHasTabs, LColumns).size()))
+          << LColumns << " " << i << " " << LLines.Get(i).toStdString();
+    }
+    EXPECT_EQ(LLines.Get(4), QStringLiteral("no tab here\tb"));
+    EXPECT_EQ(LLines.GetLengthOfLongestLine(), LongestByScan(LLines)) << LColumns;
   }
 }
 

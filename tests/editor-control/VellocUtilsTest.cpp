@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -253,4 +254,35 @@ TEST(VellocUtilsTest, ClearListFreesFromTheLastEntry)
   FreeList(LList);
   EXPECT_EQ(LList, nullptr);
   EXPECT_EQ(LOrder, (std::vector<int>{1, 2, 0}));
+}
+
+// The eight-at-a-time paths against a plain count: every length round a
+// block of eight, code units at both sides of the blank and of the sign bit.
+TEST(VellocUtilsTest, VisibleCharactersAndTheSkipToAControlMatchACharacterByCharacterScan)
+{
+  const char16_t CUnits[] = {u' ', u'!', u'\t', u'\r', u'\n', 0x0E, 0, 0x1A, 0x7FFF, 0x8000, 0x800D, 0xFFFF, u'a'};
+  const auto LPlainCount = [](const QString& A)
+  { return int32_t(std::count_if(A.begin(), A.end(), [](QChar C) { return C.unicode() > 32; })); };
+  const auto LPlainSkip = [](const QString& A, qsizetype AFrom)
+  {
+    while (AFrom < A.size() && A.at(AFrom).unicode() > u'\r')
+      ++AFrom;
+    return AFrom;
+  };
+  for (const char16_t LUnit : CUnits)
+    for (qsizetype LSize = 0; LSize <= 19; ++LSize)
+      for (qsizetype LAt = 0; LAt <= LSize; ++LAt)
+      {
+        QString LText(LSize, QChar(u'x'));
+        if (LAt < LSize)
+          LText[LAt] = QChar(LUnit);
+        EXPECT_EQ(CountVisibleCharacters(LText), LPlainCount(LText)) << int(LUnit) << " " << LSize << " " << LAt;
+        for (qsizetype LFrom = 0; LFrom <= LSize; ++LFrom)
+          EXPECT_EQ(SkipAboveCR(LText, LFrom), LPlainSkip(LText, LFrom)) << int(LUnit) << " " << LSize << " " << LAt;
+      }
+  // Longer than one round of the eight counters.
+  QString LLong(8 * 70000 + 5, QChar(u'y'));
+  for (qsizetype i = 0; i < LLong.size(); i += 7)
+    LLong[i] = QChar(u' ');
+  EXPECT_EQ(CountVisibleCharacters(LLong), LPlainCount(LLong));
 }
