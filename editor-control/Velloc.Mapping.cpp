@@ -467,6 +467,8 @@ namespace
 // CLayoutPointGap characters.
 constexpr int32_t CLayoutPointLine = 8192;
 constexpr int32_t CLayoutPointGap = 1024;
+// How far behind a change the old stops are looked for past the limit.
+constexpr int32_t CLayoutTailReach = 4 * CLayoutPointGap;
 
 bool LayoutCovers(const TVellocLineLayout& ALayout, const TCustomVelloc::TVellocMeasureLimit& ALimit)
 {
@@ -822,9 +824,12 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
         if (LMeet && MeetsLayoutTail(*ATail, *LMeet, AStops.back()))
           return;
       }
-      // Long lines are measured only as far as asked.
+      // Long lines are measured only as far as asked; behind a change, on
+      // until the old stops are met a little further on, so that the whole
+      // layout stays whole instead of ending at the limit.
       const TVellocLayoutStop& LStop = AStops.back();
-      if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
+      if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X) &&
+          !(ATail && LStop.Char < ATail->SuffixStart + CLayoutTailReach))
         return;
     }
     // A point without its stop keeps the reads it was to begin after.
