@@ -247,6 +247,24 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
   size_t LTokenStart = LRowStart;
   while (LTokenStart < LLast)
   {
+    // Token ends go up in x (each token is as wide as it measures), so a row
+    // takes every token up to any break within its width: one found by
+    // halving saves reading the stops one by one. The stops inside a
+    // right-to-left token may not go up; a break found beyond the width is
+    // just not taken.
+    if (LTokenStart == LRowStart && LLast - LRowStart > 64)
+    {
+      const int64_t LLimit = int64_t(AStops[LRowStart].X) + AWidth;
+      size_t LFar =
+          size_t(std::partition_point(AStops.begin() + ptrdiff_t(LRowStart) + 1, AStops.begin() + ptrdiff_t(LLast),
+                                      [&](const TVellocLayoutStop& AStop) { return AStop.X <= LLimit; }) -
+                 AStops.begin()) -
+          1;
+      while (LFar > LRowStart && (LFar >= LLast || !AStops[LFar].Break))
+        --LFar;
+      if (LFar > LRowStart && AStops[LFar].X <= LLimit)
+        LTokenStart = LFar;
+    }
     size_t LTokenEnd = LTokenStart + 1;
     while (LTokenEnd < LLast && !AStops[LTokenEnd].Break)
       ++LTokenEnd;
