@@ -485,8 +485,6 @@ namespace
 // CLayoutPointGap characters.
 constexpr int32_t CLayoutPointLine = 8192;
 constexpr int32_t CLayoutPointGap = 1024;
-// How far behind a change the old stops are looked for past the limit.
-constexpr int32_t CLayoutTailReach = 4 * CLayoutPointGap;
 
 bool LayoutCovers(const TVellocLineLayout& ALayout, const TCustomVelloc::TVellocMeasureLimit& ALimit)
 {
@@ -496,11 +494,15 @@ bool LayoutCovers(const TVellocLineLayout& ALayout, const TCustomVelloc::TVelloc
   return LLast.Char >= ALimit.Char || LLast.Column > ALimit.Column || LLast.X > ALimit.X;
 }
 
-int32_t Grown(int32_t AAsked, int32_t AHad, int32_t AAtLeast)
+// Doubling, but never more than AStep past what is asked: a layout cut at
+// the caret by a key is then laid out only a little past the view, not to the
+// end of the line, at every key.
+int32_t Grown(int32_t AAsked, int32_t AHad, int32_t AStep)
 {
   if (AAsked == INT32_MAX)
     return AAsked;
-  const int64_t LGrown = std::max<int64_t>({int64_t(AAsked), int64_t(AHad) * 2, int64_t(AAtLeast)});
+  const int64_t LGrown = std::max<int64_t>(
+      {int64_t(AAsked), std::min<int64_t>(int64_t(AHad) * 2, int64_t(AAsked) + AStep), int64_t(AStep)});
   return int32_t(std::min<int64_t>(LGrown, INT32_MAX));
 }
 
@@ -842,12 +844,9 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
         if (LMeet && MeetsLayoutTail(*ATail, *LMeet, AStops.back()))
           return;
       }
-      // Long lines are measured only as far as asked; behind a change, on
-      // until the old stops are met a little further on, so that the whole
-      // layout stays whole instead of ending at the limit.
+      // Long lines are measured only as far as asked.
       const TVellocLayoutStop& LStop = AStops.back();
-      if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X) &&
-          !(ATail && LStop.Char < ATail->SuffixStart + CLayoutTailReach))
+      if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
         return;
     }
     // A point without its stop keeps the reads it was to begin after.
