@@ -494,15 +494,15 @@ bool LayoutCovers(const TVellocLineLayout& ALayout, const TCustomVelloc::TVelloc
   return LLast.Char >= ALimit.Char || LLast.Column > ALimit.Column || LLast.X > ALimit.X;
 }
 
-// Doubling, but never more than AStep past what is asked: a layout cut at
-// the caret by a key is then laid out only a little past the view, not to the
-// end of the line, at every key.
-int32_t Grown(int32_t AAsked, int32_t AHad, int32_t AStep)
+// Doubling from at least AAtLeast, but never more than a quarter of that past
+// what is asked: a layout cut at the caret by a key is then laid out again
+// only a little past the view, not to the end of the line, at every key.
+int32_t Grown(int32_t AAsked, int32_t AHad, int32_t AAtLeast)
 {
   if (AAsked == INT32_MAX)
     return AAsked;
   const int64_t LGrown = std::max<int64_t>(
-      {int64_t(AAsked), std::min<int64_t>(int64_t(AHad) * 2, int64_t(AAsked) + AStep), int64_t(AStep)});
+      {int64_t(AAsked), std::min<int64_t>(int64_t(AHad) * 2, int64_t(AAsked) + AAtLeast / 4), int64_t(AAtLeast)});
   return int32_t(std::min<int64_t>(LGrown, INT32_MAX));
 }
 
