@@ -5,12 +5,16 @@
 #include "RaRuraru.FileUtils.h"
 #include "Scrivora.Editor.h"
 #include "Scrivora.Main.h"
+#include "Velloc.Highlighter.h"
 #include "Velloc.Lines.h"
+#include "Velloc.WordWrap.h"
 #include "Velloc.h"
 #include "WidgetBenchApplication.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -169,8 +173,103 @@ void BM_TypingMainWindowKeyByKey(benchmark::State& AState)
   TypingMainWindow(AState, &TypeKeyByKey);
 }
 
+// One line of about ASize characters of C in a .c file, so that the window
+// picks the C highlighter.
+std::unique_ptr<QTemporaryFile> LineFile(qsizetype ASize)
+{
+  const QString LPiece = QStringLiteral("f(a[i], b) + g(\"s\", c) * ");
+  QString LLine;
+  while (LLine.size() < ASize)
+    LLine += LPiece;
+  LLine.truncate(ASize);
+  auto LFile = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("scrivora-bench-XXXXXX.c")));
+  if (!LFile->open())
+    std::abort();
+  LFile->write((LLine + QLatin1Char('\n')).toUtf8());
+  LFile->flush();
+  return LFile;
+}
+
+// Opens AFile in the main window and types AText key by key in the middle of
+// its one line, in a run of letters as inside a word; the milliseconds a key,
+// or a negative number when the file did not open as C.
+double TypingLineMs(const QString& AFile, bool AWordWrap, const QString& AText)
+{
+  const QStringList LArguments{QStringLiteral("-noini"), AFile};
+  AppParams = TAppParams();
+  ReadAppParams(LArguments);
+  double LMs = -1;
+  {
+    TMainForm LForm(LArguments);
+    LForm.resize(1000, 700);
+    LForm.show();
+    LForm.activateWindow();
+    TVelloc* LEditor = LForm.ActiveEditor() ? LForm.ActiveEditor()->GetActiveEditor() : nullptr;
+    if (LEditor && LEditor->Lines()->Count() >= 1 && LEditor->Highlighter()->Name() == QLatin1String("C"))
+    {
+      LEditor->WordWrap()->SetActive(AWordWrap);
+      LEditor->setFocus();
+      const QString LLine = LEditor->Lines()->GetTextLines(0);
+      const int32_t LAt = int32_t(LLine.indexOf(QLatin1Char('+'), LLine.size() / 2)) + 2;
+      LEditor->SetTextPosition(TVellocTextPosition(LAt, 0));
+      QCoreApplication::processEvents();
+      QElapsedTimer LTimer;
+      LTimer.start();
+      for (const QChar LChar : AText)
+      {
+        TypeCharacter(*LEditor, LChar);
+        QCoreApplication::processEvents();
+      }
+      LMs = double(LTimer.nsecsElapsed()) / 1e6 / double(AText.size());
+    }
+  }
+  QCoreApplication::processEvents();
+  return LMs;
+}
+
+// Typing key by key in a line of 1 MB against the same in a line of a hundred
+// characters, each key painted.
+void BM_TypingMainWindowLongLine(benchmark::State& AState)
+{
+  if (!WidgetBenchApplication())
+  {
+    AState.SkipWithError("no widget application");
+    return;
+  }
+  const bool LWordWrap = AState.range(0) != 0;
+  constexpr int CKeys = 200;
+  const QString LTyped = QStringLiteral("typed words ").repeated(CKeys / 12 + 1).left(CKeys);
+  const auto LShortFile = LineFile(100);
+  const auto LLongFile = LineFile(1024 * 1024);
+  const TAppParams LSaved = AppParams;
+  double LShort = 0;
+  double LLong = 0;
+  for (auto _ : AState)
+  {
+    LShort = TypingLineMs(LShortFile->fileName(), LWordWrap, LTyped);
+    LLong = TypingLineMs(LLongFile->fileName(), LWordWrap, LTyped);
+    if (LShort < 0 || LLong < 0)
+    {
+      AState.SkipWithError("the document did not open as C");
+      break;
+    }
+    AState.SetIterationTime((LShort + LLong) * CKeys / 1e3);
+  }
+  AppParams = LSaved;
+  AState.counters["long_line_ms"] = LLong;
+  AState.counters["short_line_ms"] = LShort;
+  AState.counters["ratio"] = LShort > 0 ? LLong / LShort : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_TypingBareControl)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypingMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypingMainWindowKeyByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypingMainWindowLongLine)
+    ->ArgName("word_wrap")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

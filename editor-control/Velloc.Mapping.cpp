@@ -247,6 +247,24 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
   size_t LTokenStart = LRowStart;
   while (LTokenStart < LLast)
   {
+    // Token ends go up in x (each token is as wide as it measures), so a row
+    // takes every token up to any break within its width: one found by
+    // halving saves reading the stops one by one. The stops inside a
+    // right-to-left token may not go up; a break found beyond the width is
+    // just not taken.
+    if (LTokenStart == LRowStart && LLast - LRowStart > 64)
+    {
+      const int64_t LLimit = int64_t(AStops[LRowStart].X) + AWidth;
+      size_t LFar =
+          size_t(std::partition_point(AStops.begin() + ptrdiff_t(LRowStart) + 1, AStops.begin() + ptrdiff_t(LLast),
+                                      [&](const TVellocLayoutStop& AStop) { return AStop.X <= LLimit; }) -
+                 AStops.begin()) -
+          1;
+      while (LFar > LRowStart && (LFar >= LLast || !AStops[LFar].Break))
+        --LFar;
+      if (LFar > LRowStart && AStops[LFar].X <= LLimit)
+        LTokenStart = LFar;
+    }
     size_t LTokenEnd = LTokenStart + 1;
     while (LTokenEnd < LLast && !AStops[LTokenEnd].Break)
       ++LTokenEnd;
@@ -476,11 +494,15 @@ bool LayoutCovers(const TVellocLineLayout& ALayout, const TCustomVelloc::TVelloc
   return LLast.Char >= ALimit.Char || LLast.Column > ALimit.Column || LLast.X > ALimit.X;
 }
 
+// Doubling from at least AAtLeast, but never more than a quarter of that past
+// what is asked: a layout cut at the caret by a key is then laid out again
+// only a little past the view, not to the end of the line, at every key.
 int32_t Grown(int32_t AAsked, int32_t AHad, int32_t AAtLeast)
 {
   if (AAsked == INT32_MAX)
     return AAsked;
-  const int64_t LGrown = std::max<int64_t>({int64_t(AAsked), int64_t(AHad) * 2, int64_t(AAtLeast)});
+  const int64_t LGrown = std::max<int64_t>(
+      {int64_t(AAsked), std::min<int64_t>(int64_t(AHad) * 2, int64_t(AAsked) + AAtLeast / 4), int64_t(AAtLeast)});
   return int32_t(std::min<int64_t>(LGrown, INT32_MAX));
 }
 

@@ -361,6 +361,17 @@ void TCustomVelloc::PaintTextRows()
     S.ColumnCount = 0;
     S.HasRemainder = false;
     S.ScanEnd = 0;
+    // On a long line the scan is taken up at a layout point before the
+    // first row shown, or left of the view, instead of at the line's start.
+    int32_t LSkipX = -1;
+    if (const TVellocLineLayout::TPoint* LSkip = LCollapsed ? nullptr : PaintSkipPoint(LRowWrapped, LRowStart))
+    {
+      FHighlighter->ResumeLine(S.LineText, LSkip->Scan);
+      S.ScanEnd = LSkip->Scan.Position;
+      S.ColumnCount = S.Layout->Stops[LSkip->Stop].Column;
+      if (!LRowWrapped)
+        LSkipX = S.Layout->Stops[LSkip->Stop].X;
+    }
     int32_t LContinuations = 0;
     for (;;)
     {
@@ -402,6 +413,9 @@ void TCustomVelloc::PaintTextRows()
         S.LayoutOrigin = S.LineRect.Left - LRowX;
       }
       S.RunRect = S.LineRect;
+      // The runs before the point would have been as wide as the layout.
+      if (LSkipX >= 0)
+        S.RunRect.Left = S.LayoutOrigin + std::exchange(LSkipX, -1);
       S.LineBreakRect = S.LineRect;
       if (!S.LineText.isEmpty())
         S.LineBreakRect.Left = -100;
@@ -531,6 +545,56 @@ void TCustomVelloc::PaintRowTokens(bool AWrapped, int32_t ARowStart, int32_t ARo
       return;
     LNext();
   }
+}
+
+// The last layout point at which painting may take up the scan: at or before
+// the start of a wrapped row, or well left of the view on an unwrapped one,
+// whose tokens there would only be walked past (their runs are not drawn).
+const TVellocLineLayout::TPoint* TCustomVelloc::PaintSkipPoint(bool AWrapped, int32_t ARowStart) const
+{
+  const TVellocPaintTextState& S = FPaint;
+  if (S.Minimap || !S.Layout || S.Layout->Points.empty() || S.Layout->Generation != FHighlighter->Generation())
+    return nullptr;
+  const std::vector<TVellocLineLayout::TPoint>& LPoints = S.Layout->Points;
+  const std::vector<TVellocLayoutStop>& LStops = S.Layout->Stops;
+  size_t LFound = 0;
+  if (AWrapped)
+  {
+    if (ARowStart <= 0)
+      return nullptr;
+    LFound = size_t(std::upper_bound(LPoints.begin(), LPoints.end(), ARowStart,
+                                     [](int32_t AChar, const TVellocLineLayout::TPoint& APoint)
+                                     { return AChar < APoint.Scan.Position; }) -
+                    LPoints.begin());
+  }
+  else
+  {
+    // Each token's colours are asked for as it is painted; the tokens before
+    // a spelling mark must be painted to pass it.
+    if (FEvents.OnCustomTokenAttribute)
+      return nullptr;
+    const int32_t LLeft = FScrollHelper.HorizontalPosition - std::max(ClientWidth(), 1);
+    if (LLeft <= 0)
+      return nullptr;
+    LFound = size_t(std::partition_point(LPoints.begin(), LPoints.end(),
+                                         [&](const TVellocLineLayout::TPoint& APoint)
+                                         { return APoint.Stop < LStops.size() && LStops[APoint.Stop].X < LLeft; }) -
+                    LPoints.begin());
+    if (LFound > 0 && FOptions.Contains(TVellocOption::eoSpellCheck))
+    {
+      const QList<TVellocTextPosition>& LSpelling = PaintSpellCheckItems();
+      if (S.SpellCheckIndex >= 0 && S.SpellCheckIndex < LSpelling.size() &&
+          LSpelling[S.SpellCheckIndex].Line == S.Line &&
+          LSpelling[S.SpellCheckIndex].Char <= LPoints[LFound - 1].Scan.Position)
+        return nullptr;
+    }
+  }
+  if (LFound == 0)
+    return nullptr;
+  const TVellocLineLayout::TPoint& LPoint = LPoints[LFound - 1];
+  if (LPoint.Stop >= LStops.size() || !LPoint.Scan.Range || !LPoint.Scan.Range->Prepared())
+    return nullptr;
+  return &LPoint;
 }
 
 bool TCustomVelloc::PaintInSearchInSelection(const TVellocTextPosition& APosition) const

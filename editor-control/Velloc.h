@@ -2111,6 +2111,7 @@ private:
   void PaintSelectionSnapshot();
   void PaintRowSelection(int32_t ALastChar);
   void PaintRowTokens(bool AWrapped, int32_t ARowStart, int32_t ARowEnd);
+  const TVellocLineLayout::TPoint* PaintSkipPoint(bool AWrapped, int32_t ARowStart) const;
   void PaintToken(QString AText, int32_t APosition, int32_t ALength);
   void PaintPendingRun(bool AFill);
   void PaintSearchHits(int32_t ARunLeft, int32_t ARunStart, int32_t ARunEnd);

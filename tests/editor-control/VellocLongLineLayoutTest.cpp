@@ -285,6 +285,47 @@ TEST_P(VellocLongLineLayout, KeysKeepRowsFoldsAndTokensOfAWholeScan)
   }
 }
 
+// Every row of a cut takes each token that still fits and no more: its last
+// break is within the width and the token after it is not. Tokens wider than
+// a row, tabs, marks and right-to-left words stand among fitting ones.
+TEST_P(VellocLongLineLayout, RowsOfALongLineTakeEveryTokenThatFits)
+{
+  const QString LWide = QStringLiteral("a_name_that_is_wider_than_the_narrow_rows_of_the_cut ");
+  const QString LText =
+      QStringLiteral("f(a[i], b) + g(\"s\", c) * ").repeated(12) + LWide +
+      QStringLiteral("x\ty = e\u0301t\u00E9; \u05E9\u05DC\u05D5\u05DD \u0639\u0631\u0628\u064A z; ").repeated(8) +
+      LWide.repeated(3) + QStringLiteral("q(r) ").repeated(20);
+  for (const int32_t LWidth : {30, 97, 250, 611})
+  {
+    TVellocLineLayout LCut;
+    FEditor->LayOutText(*FEditor->PaintHelper(), nullptr, nullptr, LText, TCustomVelloc::TVellocMeasureLimit(), LWidth,
+                        LCut);
+    const std::vector<TVellocLayoutStop>& LStops = LCut.Stops;
+    const size_t LLast = LStops.size() - 1;
+    const auto LNextBreak = [&](size_t AFrom)
+    {
+      size_t LNext = AFrom + 1;
+      while (LNext < LLast && !LStops[LNext].Break)
+        ++LNext;
+      return LNext;
+    };
+    ASSERT_FALSE(LCut.RowEnds.empty());
+    ASSERT_EQ(size_t(LCut.RowEnds.back()), LLast) << LWidth;
+    size_t LStart = 0;
+    for (const int32_t LEndAt : LCut.RowEnds)
+    {
+      const size_t LEnd = size_t(LEndAt);
+      ASSERT_GT(LEnd, LStart) << LWidth;
+      if (LEnd < LLast && LStops[LEnd].Break && LNextBreak(LStart) <= LEnd)
+      {
+        EXPECT_LE(LStops[LEnd].X - LStops[LStart].X, LWidth) << LWidth << " row from " << LStart;
+        EXPECT_GT(LStops[LNextBreak(LEnd)].X - LStops[LStart].X, LWidth) << LWidth << " row from " << LStart;
+      }
+      LStart = LEnd;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, VellocLongLineLayout,
                          ::testing::Values(TLongLineCase{"Mono", "DejaVu Sans Mono", false, false},
                                            TLongLineCase{"MonoTabColumns", "DejaVu Sans Mono", false, true},
