@@ -244,6 +244,8 @@ void BM_TypingMainWindowLongLine(benchmark::State& AState)
   const TAppParams LSaved = AppParams;
   double LShort = 0;
   double LLong = 0;
+  // The first window of a process pays for fonts and caches: not the short line's cost.
+  TypingLineMs(LShortFile->fileName(), LWordWrap, LTyped);
   for (auto _ : AState)
   {
     LShort = TypingLineMs(LShortFile->fileName(), LWordWrap, LTyped);
