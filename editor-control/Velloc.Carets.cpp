@@ -6,6 +6,7 @@
 #include "Velloc.LeftMargin.h"
 #include "Velloc.Selection.h"
 #include "Velloc.Undo.List.h"
+#include "Velloc.Utils.h"
 #include "Velloc.WordWrap.h"
 
 #include <QBuffer>
@@ -18,11 +19,6 @@
 
 namespace
 {
-
-int32_t VisibleCharacters(const QString& AText)
-{
-  return int32_t(std::count_if(AText.cbegin(), AText.cend(), [](QChar C) { return C.unicode() > 32; }));
-}
 
 bool BlockLikeStyle(TVellocCaretStyle AStyle)
 {
@@ -224,7 +220,7 @@ void TCustomVelloc::MoveSelection(TVellocMoveDirection ADirection)
     FLines->Put(LLine, LText);
     if (!LAdded.isEmpty())
     {
-      FCharacterCount.Value += VisibleCharacters(LAdded);
+      FCharacterCount.Value += CountVisibleCharacters(LAdded);
       AddUndoInsert(LCaret, LFrom, GetPosition(LFrom.Char + int32_t(LAdded.size()), LLine), QString(),
                     TVellocSelectionMode::smNormal, 6);
     }

@@ -69,11 +69,6 @@ QString InsertedInLongLine(const QString& ALine, qsizetype AAt, const QString& A
   return *LBuffer;
 }
 
-int32_t VisibleCharacters(const QString& AText)
-{
-  return int32_t(std::count_if(AText.cbegin(), AText.cend(), [](QChar C) { return C.unicode() > 32; }));
-}
-
 // The leading blanks of a line: characters up to the blank, but U+001A, which
 // stands for a NUL of the text.
 int32_t LeadingBlankCount(const QString& AText)
@@ -220,7 +215,7 @@ private:
 
 void TCustomVelloc::IncCharacterCount(const QString& AText)
 {
-  FCharacterCount.Value += VisibleCharacters(AText);
+  FCharacterCount.Value += CountVisibleCharacters(AText);
 }
 
 void TCustomVelloc::SearchAllAfterLineEdit(const QString& ABefore, const QString& AAfter)
@@ -291,8 +286,7 @@ void TCustomVelloc::DoChar(QChar AChar)
         const int32_t LWidth = LLine.at(P.Char - 1).isHighSurrogate() && P.Char < n ? 2 : 1;
         LReplaced = LLine.mid(P.Char - 1, LWidth);
         LNew.replace(P.Char - 1, LWidth, AChar);
-        if (LReplaced.size() > 0 && VisibleCharacters(LReplaced) > 0)
-          FCharacterCount.Value -= VisibleCharacters(LReplaced);
+        FCharacterCount.Value -= CountVisibleCharacters(LReplaced);
       }
       else
         LNew = LLine + LFill + AChar;
@@ -1577,7 +1571,7 @@ void TCustomVelloc::DoSyncEdit()
                          FSelection->ActiveMode());
     FUndoList->AddChange(crInsert, LItem, LItem, GetPosition(LItem.Char + int32_t(W.size()), LItem.Line), LReplaced,
                          FSelection->ActiveMode());
-    FCharacterCount.Value += VisibleCharacters(W) - VisibleCharacters(LReplaced);
+    FCharacterCount.Value += CountVisibleCharacters(W) - CountVisibleCharacters(LReplaced);
     LLine.replace(LItem.Char - 1, LWidth, W);
     FLines->Put(LItem.Line, LLine);
     for (size_t j = i + 1; j < LItems.size(); ++j)
