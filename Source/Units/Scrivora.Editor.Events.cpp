@@ -428,5 +428,8 @@ void TEditor::EditorReplaceText(QObject* /*ASender*/, const TVellocReplaceTextPa
 void TEditor::EditorSearchEngineChanged(QObject* /*ASender*/)
 {
   if (OptionsContainer().SearchSearchOnTyping() && FSearchOnTypingTimer)
+  {
+    FSearchOnTypingTab = GetActivePage();
     FSearchOnTypingTimer->start();
+  }
 }

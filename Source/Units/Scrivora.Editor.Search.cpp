@@ -437,6 +437,7 @@ void TEditor::SearchBoxTextChanged()
     return;
   FSearchOnTypingTimer->stop();
   FSearchOnTypingTimer->setInterval(LOptions.SearchSearchOnTypingDelayInterval());
+  FSearchOnTypingTab = GetActivePage();
   FSearchOnTypingTimer->start();
 }
 
@@ -526,7 +527,7 @@ void TEditor::SearchOnTyping()
 {
   FSearchOnTypingTimer->stop();
   TVelloc* LEditor = GetActiveEditor();
-  if (!LEditor)
+  if (!LEditor || FSearchOnTypingTab != GetActivePage())
     return;
   TMyComboBox* LBox = GetActiveComboBoxSearchText();
   if (LBox &&

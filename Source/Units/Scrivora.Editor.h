@@ -1013,6 +1013,8 @@ private:
   QList<QPointer<TsTabSheet>> FAutoSaveTabs;
   QList<QPointer<TVelloc>> FHeldHighlighters;
   std::unique_ptr<QTimer> FSearchOnTypingTimer;
+  // The tab the type-ahead was started in: once another tab is active it is dropped.
+  QPointer<TsTabSheet> FSearchOnTypingTab;
   std::unique_ptr<QTimer> FPDFSearchOnTypingTimer;
   std::unique_ptr<QTimer> FFilterOnTypingTimer;
   // The tab whose filter was typed in: the timer rebuilds that one.

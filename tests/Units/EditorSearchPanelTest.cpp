@@ -105,6 +105,24 @@ TEST_F(EditorSearchPanelSharing, ALaterTabTakesUpTheTextAndASecondFindClearsASta
   EXPECT_EQ(Bar(LRun, 2, 1)[QStringLiteral("label")].toString(), QStringLiteral("1 match found"));
 }
 
+// A type-ahead still pending when another tab comes to the front belongs to
+// the tab it was typed in: it must not clear the text the new tab takes up.
+TEST_F(EditorSearchPanelSharing, ATypeAheadLeftBehindInAnotherTabClearsNothing)
+{
+  Write(QStringLiteral("a.txt"), CWords.toUtf8());
+  Write(QStringLiteral("b.txt"), QByteArrayLiteral("x abc y abc\n"));
+  const TTabsRun LRun =
+      Run({QStringLiteral("option:FindWordAtCursor=False"),
+           QStringLiteral("option:SearchSearchOnTypingDelayInterval=50"), QStringLiteral("create:b.txt"),
+           QStringLiteral("create:a.txt"), QStringLiteral("cmd:ToggleSearch"), QStringLiteral("search:abc"),
+           QStringLiteral("searchkey:Enter"), QStringLiteral("activate:0"), QStringLiteral("cmd:ToggleSearch"),
+           QStringLiteral("events:300"), QStringLiteral("cmd:FindNext"), QStringLiteral("state")});
+  ASSERT_EQ(LRun.States.size(), 1);
+  EXPECT_EQ(Bar(LRun, 0, 0)[QStringLiteral("text")].toString(), QStringLiteral("abc"));
+  EXPECT_EQ(Tab(LRun, 0, 0)[QStringLiteral("searchText")].toString(), QStringLiteral("abc"));
+  EXPECT_EQ(Tab(LRun, 0, 0)[QStringLiteral("results")].toInt(), 2);
+}
+
 TEST_F(EditorSearchPanelSharing, WithFileSpecificSearchNothingCrosses)
 {
   Write(QStringLiteral("a.txt"), CWords.toUtf8());

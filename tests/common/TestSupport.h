@@ -17,9 +17,15 @@
 // namespace, so every test that includes this header has it).
 void PrintTo(const QString& AText, std::ostream* AStream);
 
-// Runs the event loop until the condition holds or the time is up.
+bool RunsUnderQemu();
+
+// Runs the event loop until the condition holds or the time is up. The time
+// only guards against a hang: under the emulator, loaded by a parallel run,
+// ten seconds can pass before a loopback peer hears of a close.
 template <typename TCondition> bool SpinUntil(TCondition ACondition, int AMilliseconds = 10000)
 {
+  if (RunsUnderQemu())
+    AMilliseconds *= 6;
   QElapsedTimer LTimer;
   LTimer.start();
   while (!ACondition())
