@@ -198,15 +198,27 @@ void TCustomVelloc::AddWrappedRow(TVellocRowTables& ARows, int32_t ALine, const 
 // boundaries where it can, inside a token only where the token alone is wider.
 // A row always holds at least one character (with its marks, a surrogate pair
 // whole). AEnds gets the stop that ends each row.
-void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth,
-                                std::vector<int32_t>& AEnds, const TVellocOldRows* AOld)
+void TCustomVelloc::CutIntoRows(const TVellocLayoutStops& AStops, int32_t AWidth, std::vector<int32_t>& AEnds,
+                                const TVellocOldRows* AOld, TVellocRecutRows* ARecut)
 {
   AEnds.clear();
+  if (ARecut)
+  {
+    ARecut->OldCount = AOld ? AOld->Ends.size() : 0;
+    ARecut->First = 0;
+    ARecut->MetOld = ARecut->OldCount;
+    ARecut->MetNew = SIZE_MAX; // the new count, once known
+  }
+  const auto LDone = [&]
+  {
+    if (ARecut && ARecut->MetNew == SIZE_MAX)
+      ARecut->MetNew = AEnds.size();
+  };
   const size_t LLast = AStops.size() - 1;
   if (LLast == 0)
   {
     AEnds.push_back(0);
-    return;
+    return LDone();
   }
   size_t LRowStart = 0;
   if (AOld)
@@ -229,19 +241,32 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
                AOld->Ends.begin());
     AEnds.assign(AOld->Ends.begin(), AOld->Ends.begin() + ptrdiff_t(LRows));
     LRowStart = LRows > 0 ? size_t(AEnds.back()) : 0;
+    if (ARecut)
+      ARecut->First = LRows;
   }
   // Once a row starts where an old one did among the moved stops, the rest
-  // are the old rows, moved.
+  // are the old rows, moved. Row starts go up, and so do the old ends looked
+  // for: they are searched once, then walked.
+  size_t LOldRow = SIZE_MAX;
   const auto LMet = [&]() -> bool
   {
     if (!AOld || LRowStart < AOld->MovedFrom)
       return false;
+    const std::vector<int32_t>& LOldEnds = AOld->Ends;
     const int32_t LOldStart = int32_t(ptrdiff_t(LRowStart) - AOld->Shift);
-    const auto LIt = std::lower_bound(AOld->Ends.begin(), AOld->Ends.end(), LOldStart);
-    if (LIt == AOld->Ends.end() || *LIt != LOldStart)
+    if (LOldRow == SIZE_MAX)
+      LOldRow = size_t(std::lower_bound(LOldEnds.begin(), LOldEnds.end(), LOldStart) - LOldEnds.begin());
+    while (LOldRow < LOldEnds.size() && LOldEnds[LOldRow] < LOldStart)
+      ++LOldRow;
+    if (LOldRow == LOldEnds.size() || LOldEnds[LOldRow] != LOldStart)
       return false;
-    for (auto LOld = LIt + 1; LOld != AOld->Ends.end(); ++LOld)
-      AEnds.push_back(int32_t(ptrdiff_t(*LOld) + AOld->Shift));
+    if (ARecut)
+    {
+      ARecut->MetOld = LOldRow + 1;
+      ARecut->MetNew = AEnds.size();
+    }
+    for (size_t r = LOldRow + 1; r < LOldEnds.size(); ++r)
+      AEnds.push_back(int32_t(ptrdiff_t(LOldEnds[r]) + AOld->Shift));
     return true;
   };
   size_t LTokenStart = LRowStart;
@@ -255,11 +280,24 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
     if (LTokenStart == LRowStart && LLast - LRowStart > 64)
     {
       const int64_t LLimit = int64_t(AStops[LRowStart].X) + AWidth;
-      size_t LFar =
-          size_t(std::partition_point(AStops.begin() + ptrdiff_t(LRowStart) + 1, AStops.begin() + ptrdiff_t(LLast),
-                                      [&](const TVellocLayoutStop& AStop) { return AStop.X <= LLimit; }) -
-                 AStops.begin()) -
-          1;
+      // A row is short against a long line: the search gallops from the
+      // row's start before it halves. Any break within the width it finds
+      // gives the same row.
+      size_t LLow = LRowStart + 1;
+      size_t LHigh = LLast;
+      for (size_t LStep = 64; LLow + LStep < LLast; LStep *= 2)
+      {
+        if (AStops[LLow + LStep].X > LLimit)
+        {
+          LHigh = LLow + LStep;
+          break;
+        }
+        LLow += LStep;
+      }
+      size_t LFar = size_t(std::partition_point(AStops.begin() + ptrdiff_t(LLow), AStops.begin() + ptrdiff_t(LHigh),
+                                                [&](const TVellocLayoutStop& AStop) { return AStop.X <= LLimit; }) -
+                           AStops.begin()) -
+                    1;
       while (LFar > LRowStart && (LFar >= LLast || !AStops[LFar].Break))
         --LFar;
       if (LFar > LRowStart && AStops[LFar].X <= LLimit)
@@ -283,7 +321,7 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
         AEnds.push_back(int32_t(LTokenStart));
         LRowStart = LTokenStart;
         if (LMet())
-          return;
+          return LDone();
       }
       else
         LTokenStart = LTokenEnd; // unreachable: an empty row takes a token that fits
@@ -301,12 +339,13 @@ void TCustomVelloc::CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, in
       AEnds.push_back(int32_t(LTaken));
       LRowStart = LTaken;
       if (LMet())
-        return;
+        return LDone();
     }
     LTokenStart = LTaken;
   }
   if (LRowStart < LLast)
     AEnds.push_back(int32_t(LLast));
+  LDone();
 }
 
 void TCustomVelloc::AddWrappedRows(TVellocRowTables& ARows, int32_t ALine, const TVellocLineLayout& ALayout)
@@ -439,6 +478,33 @@ void TCustomVelloc::RowMapLinesChanged(int32_t AFirst, int32_t ALast)
       size_t(std::upper_bound(LCache.begin() + ptrdiff_t(LFrom), LCache.end(), ALast + 1) - LCache.begin());
   std::vector<int32_t> LLines, LLength, LViewLength, LWidth;
   TVellocRowTables LNew{LLines, LLength, LViewLength, LWidth};
+  if (AFirst == ALast)
+  {
+    // A key in a long line cuts its rows from the old ones: only the rows
+    // that may differ from those are put in place of them.
+    RefreshLayoutKey();
+    FRecutRows.Layout = nullptr;
+    const TVellocLineLayout& LLayout = WrappedLineLayout(AFirst, FLines->GetTextLines(AFirst), FLineNumbers.WrapWidth);
+    const TVellocRecutRows LRecut = FRecutRows;
+    FRecutRows.Layout = nullptr;
+    if (LRecut.Layout == &LLayout && LRecut.Line == AFirst && LRecut.OldCount == LTo - LFrom &&
+        LRecut.First <= LRecut.MetNew && LRecut.MetNew <= LLayout.RowEnds.size() && LRecut.First <= LRecut.MetOld &&
+        LRecut.MetOld <= LRecut.OldCount)
+    {
+      for (size_t r = LRecut.First; r < LRecut.MetNew; ++r)
+        AddWrappedRow(LNew, AFirst + 1, LLayout.Stops[r == 0 ? 0 : size_t(LLayout.RowEnds[r - 1])],
+                      LLayout.Stops[size_t(LLayout.RowEnds[r])]);
+      TVellocRowTables LRows = RowTables();
+      const size_t LAt = LFrom + LRecut.First;
+      const size_t LOldTo = LFrom + LRecut.MetOld;
+      Splice(LRows.Lines, LAt, LOldTo, LLines);
+      Splice(LRows.Length, LAt, LOldTo, LLength);
+      Splice(LRows.ViewLength, LAt, LOldTo, LViewLength);
+      Splice(LRows.Width, LAt, LOldTo, LWidth);
+      FLineNumbers.Count = int32_t(LCache.size()) - 1;
+      return;
+    }
+  }
   SplitLines(AFirst + 1, ALast + 1, LNew);
   TVellocRowTables LRows = RowTables();
   Splice(LRows.Lines, LFrom, LTo, LLines);
@@ -465,12 +531,12 @@ void TCustomVelloc::MeasureLine(int32_t ALine, const QString& AText, std::vector
                                 const TVellocMeasureLimit& ALimit)
 {
   RefreshLayoutKey();
-  const std::vector<TVellocLayoutStop>& LStops = LineLayout(ALine, AText, ALimit).Stops;
+  const TVellocLayoutStops& LStops = LineLayout(ALine, AText, ALimit).Stops;
   // As far as asked: the layout may reach further.
   size_t LEnd = 1;
   while (LEnd < LStops.size())
   {
-    const TVellocLayoutStop& LStop = LStops[LEnd++];
+    const TVellocLayoutStop LStop = LStops[LEnd++];
     if (!LStop.RightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
       break;
   }
@@ -490,7 +556,7 @@ bool LayoutCovers(const TVellocLineLayout& ALayout, const TCustomVelloc::TVelloc
 {
   if (ALayout.Complete)
     return true;
-  const TVellocLayoutStop& LLast = ALayout.Stops.back();
+  const TVellocLayoutStop LLast = ALayout.Stops.back();
   return LLast.Char >= ALimit.Char || LLast.Column > ALimit.Column || LLast.X > ALimit.X;
 }
 
@@ -548,7 +614,7 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
       if (LayoutCovers(*LKept, ALimit))
         return *LKept;
       // A long line is laid out further in steps that double.
-      const TVellocLayoutStop& LLast = LKept->Stops.back();
+      const TVellocLayoutStop LLast = LKept->Stops.back();
       LLimit.Char = Grown(ALimit.Char, LLast.Char, 4096);
       LLimit.Column = Grown(ALimit.Column, LLast.Column, 4096);
       LLimit.X = Grown(ALimit.X, LLast.X, 32768);
@@ -591,13 +657,13 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
     LTail.Points = &LLayout.Points;
     LTail.Delta = int32_t(AText.size() - LOldLength);
     LTail.SuffixStart = int32_t(AText.size() - LSuffix);
-    LTail.TabStops = FLines->Columns() && AText.indexOf(u'\t', LTail.SuffixStart) >= 0;
+    LTail.TabStops = FLines->Columns() && LastTab(AText) >= LTail.SuffixStart;
     const size_t LFrom = LLayout.Points[LResume - 1].Stop;
     FTailPoints.assign(1, LLayout.Points[LResume - 1]);
     FTailPoints[0].Stop = 0;
     FTailStops.assign(1, LLayout.Stops[LFrom]);
     // The token after it marks its first stop.
-    FTailStops[0].RightToLeft = false;
+    FTailStops.Last().RightToLeft = false;
     MeasureLineStops(LSource, AText, FTailStops, LLimit, &FTailPoints, true, &LTail);
     const size_t LOldMetStop = LTail.Met == SIZE_MAX ? SIZE_MAX : LLayout.Points[LTail.Met].Stop;
     SpliceLayoutTail(LLayout, LTail, LResume, LFrom);
@@ -620,7 +686,7 @@ const TVellocLineLayout& TCustomVelloc::LineLayout(int32_t ALine, const QString&
       LLayout.Points.resize(LResume);
       LLayout.Stops.resize(LLayout.Points.back().Stop + 1);
       // The token after it marks its first stop.
-      LLayout.Stops.back().RightToLeft = false;
+      LLayout.Stops.Last().RightToLeft = false;
     }
     else
     {
@@ -666,8 +732,11 @@ const TVellocLineLayout& TCustomVelloc::WrappedLineLayout(int32_t ALine, const Q
   if (LLayout.WrapWidth != AWidth)
   {
     const bool LFromOld = FOldRows.Line == ALine && FOldRows.Width == AWidth;
-    CutIntoRows(LLayout.Stops, AWidth, LLayout.RowEnds, LFromOld ? &FOldRows : nullptr);
+    CutIntoRows(LLayout.Stops, AWidth, LLayout.RowEnds, LFromOld ? &FOldRows : nullptr,
+                LFromOld ? &FRecutRows : nullptr);
     LLayout.WrapWidth = AWidth;
+    FRecutRows.Layout = LFromOld ? &LLayout : nullptr;
+    FRecutRows.Line = ALine;
   }
   FOldRows.Line = -1;
   return LLayout;
@@ -690,7 +759,7 @@ void TCustomVelloc::LayOutText(TVellocPaintHelper& AHelper, TVellocHighlighter* 
 }
 
 void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
-                                     std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit,
+                                     TVellocLayoutStops& AStops, const TVellocMeasureLimit& ALimit,
                                      std::vector<TVellocLineLayout::TPoint>* APoints, bool AFromLastPoint,
                                      TVellocLayoutTail* ATail)
 {
@@ -805,7 +874,7 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
     const QChar* LToken = LText + LPosition;
     const int32_t LTokenColumn = LColumn;
     if (LRightToLeft && AStops.back().Char == LPosition)
-      AStops.back().RightToLeft = true;
+      AStops.Last().RightToLeft = true;
     // Text measured by its extent is laid out once; its inner stops come
     // from the layout instead of measuring every prefix again.
     // The minimap sets printable text on its cell grid.
@@ -841,11 +910,11 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
         LRecord->push_back({LScan, AStops.size() - 1});
         LLastPoint = LIndex;
         LPointHere = false;
-        if (LMeet && MeetsLayoutTail(*ATail, *LMeet, AStops.back()))
+        if (LMeet && MeetsLayoutTail(*ATail, *LMeet, AStops.Last()))
           return;
       }
       // Long lines are measured only as far as asked.
-      const TVellocLayoutStop& LStop = AStops.back();
+      const TVellocLayoutStop LStop = AStops.back();
       if (!LRightToLeft && (LStop.Char >= ALimit.Char || LStop.Column > ALimit.Column || LStop.X > ALimit.X))
         return;
     }
@@ -860,7 +929,7 @@ void TCustomVelloc::MeasureLineStops(const TVellocMeasureSource& ASource, const 
 bool TCustomVelloc::MeetsLayoutTail(TVellocLayoutTail& ATail, const TVellocLineLayout::TPoint& AMeet,
                                     TVellocLayoutStop& AHere) const
 {
-  const TVellocLayoutStop& LThere = (*ATail.Stops)[AMeet.Stop];
+  const TVellocLayoutStop LThere = (*ATail.Stops)[AMeet.Stop];
   const int32_t LColumns = AHere.Column - LThere.Column;
   // Tabs on the columns' grid are as wide only a whole tab further on.
   if (ATail.TabStops && (FLayoutTabWidth <= 0 || LColumns % FLayoutTabWidth != 0))
@@ -876,7 +945,7 @@ bool TCustomVelloc::MeetsLayoutTail(TVellocLayoutTail& ATail, const TVellocLineL
 void TCustomVelloc::SpliceLayoutTail(TVellocLineLayout& ALayout, const TVellocLayoutTail& ATail, size_t AResume,
                                      size_t AFrom)
 {
-  std::vector<TVellocLayoutStop>& LStops = ALayout.Stops;
+  TVellocLayoutStops& LStops = ALayout.Stops;
   std::vector<TVellocLineLayout::TPoint>& LPoints = ALayout.Points;
   const auto LNewPoints = [&](size_t AStopShift)
   {
@@ -887,46 +956,23 @@ void TCustomVelloc::SpliceLayoutTail(TVellocLineLayout& ALayout, const TVellocLa
       LPoints.push_back(LPoint);
     }
   };
-  LStops[AFrom] = FTailStops[0];
+  LStops.Set(AFrom, FTailStops[0]);
   if (ATail.Met == SIZE_MAX)
   {
     // Not as far as the old ones: the new stops end the layout.
     LStops.resize(AFrom + 1);
-    LStops.insert(LStops.end(), FTailStops.begin() + 1, FTailStops.end());
+    for (size_t i = 1; i < FTailStops.size(); ++i)
+      LStops.push_back(FTailStops[i]);
     LPoints.resize(AResume);
     LNewPoints(AFrom);
     return;
   }
   // The old stops from the one after AFrom to the meeting one give way to
-  // the new ones; those behind move.
+  // the new ones; those behind move, behind the gap.
   const size_t LMetStop = LPoints[ATail.Met].Stop;
   const size_t LOld = LMetStop - AFrom;
   const size_t LNew = FTailStops.size() - 1;
-  // The stops behind are moved to their new places and changed there in one
-  // pass: on a very long line they are most of the layout.
-  const auto LMoved = [&](TVellocLayoutStop AStop)
-  {
-    AStop.Char += ATail.Delta;
-    AStop.Column += ATail.Columns;
-    AStop.X += ATail.X;
-    return AStop;
-  };
-  if (LNew > LOld)
-  {
-    const size_t LGrow = LNew - LOld;
-    const size_t LSize = LStops.size();
-    LStops.resize(LSize + LGrow);
-    for (size_t i = LSize; i-- > LMetStop + 1;)
-      LStops[i + LGrow] = LMoved(LStops[i]);
-  }
-  else
-  {
-    const size_t LShrink = LOld - LNew;
-    for (size_t i = LMetStop + 1; i < LStops.size(); ++i)
-      LStops[i - LShrink] = LMoved(LStops[i]);
-    LStops.resize(LStops.size() - LShrink);
-  }
-  std::copy(FTailStops.begin() + 1, FTailStops.end(), LStops.begin() + ptrdiff_t(AFrom + 1));
+  LStops.Splice(AFrom + 1, LMetStop + 1, FTailStops.data() + 1, LNew, ATail.Delta, ATail.Columns, ATail.X);
   const ptrdiff_t LShift = ptrdiff_t(LNew) - ptrdiff_t(LOld);
   std::vector<TVellocLineLayout::TPoint> LBehind(LPoints.begin() + ptrdiff_t(ATail.Met) + 1, LPoints.end());
   LPoints.resize(AResume);
@@ -1130,6 +1176,37 @@ qsizetype TCustomVelloc::FirstTab(const QString& AText, qsizetype ABefore) const
   return FFirstTab.At < ABefore ? FFirstTab.At : -1;
 }
 
+qsizetype TCustomVelloc::LastTab(const QString& AText) const
+{
+  if (FLastTab.Text.isSharedWith(AText))
+    return FLastTab.At;
+  // A key in a long line asks after every change: only the changed text is
+  // searched.
+  const QString& LOld = FLastTab.Text;
+  qsizetype LAt = -1;
+  if (!LOld.isNull())
+  {
+    const TVellocCommonEnds LEnds = TVellocCommonEndsMemo::Of(LOld, AText);
+    const qsizetype LOldAt = FLastTab.At;
+    const qsizetype LSuffixStart = AText.size() - LEnds.Suffix;
+    if (LOldAt >= LOld.size() - LEnds.Suffix)
+      LAt = LOldAt + AText.size() - LOld.size();
+    else if (const qsizetype LIn =
+                 QStringView(AText).sliced(LEnds.Prefix, LSuffixStart - LEnds.Prefix).lastIndexOf(u'\t');
+             LIn >= 0)
+      LAt = LEnds.Prefix + LIn;
+    else if (LOldAt < LEnds.Prefix)
+      LAt = LOldAt;
+    else
+      LAt = QStringView(AText).first(LEnds.Prefix).lastIndexOf(u'\t');
+  }
+  else
+    LAt = AText.lastIndexOf(u'\t');
+  FLastTab.Text = AText;
+  FLastTab.At = LAt;
+  return LAt;
+}
+
 TVellocViewPosition TCustomVelloc::TextToViewPosition(const TVellocTextPosition& ATextPosition)
 {
   TVellocViewPosition LResult;
@@ -1218,7 +1295,7 @@ namespace
 {
 
 // The stops of the row [AFirst, ALast], found by their character index.
-size_t StopAt(const std::vector<TCustomVelloc::TVellocLayoutStop>& AStops, int32_t AChar)
+size_t StopAt(const TVellocLayoutStops& AStops, int32_t AChar)
 {
   const auto LFound = std::lower_bound(AStops.begin(), AStops.end(), AChar,
                                        [](const TCustomVelloc::TVellocLayoutStop& AStop, int32_t AValue)
@@ -1227,8 +1304,7 @@ size_t StopAt(const std::vector<TCustomVelloc::TVellocLayoutStop>& AStops, int32
 }
 
 // The token that holds stop AIndex: its first stop and its end stop.
-void TokenOfStop(const std::vector<TCustomVelloc::TVellocLayoutStop>& AStops, size_t AIndex, size_t& AStart,
-                 size_t& AEnd)
+void TokenOfStop(const TVellocLayoutStops& AStops, size_t AIndex, size_t& AStart, size_t& AEnd)
 {
   AStart = AIndex;
   while (AStart > 0 && !AStops[AStart].Break)
@@ -1241,7 +1317,7 @@ void TokenOfStop(const std::vector<TCustomVelloc::TVellocLayoutStop>& AStops, si
 
 // Where the caret before stop AIndex is drawn, from the line's start: a
 // right-to-left token is read from its right edge.
-int32_t StopPixel(const std::vector<TCustomVelloc::TVellocLayoutStop>& AStops, size_t AIndex)
+int32_t StopPixel(const TVellocLayoutStops& AStops, size_t AIndex)
 {
   if (!AStops[AIndex].RightToLeft || AIndex + 1 >= AStops.size())
     return AStops[AIndex].X;
@@ -1275,7 +1351,7 @@ QPoint TCustomVelloc::ViewPositionToPixels(const TVellocViewPosition& AViewPosit
   LLimit.Char = LSpan.FirstChar + LSpan.Length;
   LLimit.Column = LSpan.FirstColumn + LColumn;
   RefreshLayoutKey();
-  const std::vector<TVellocLayoutStop>& LStops = LineLayout(LLine - 1, LText, LLimit).Stops;
+  const TVellocLayoutStops& LStops = LineLayout(LLine - 1, LText, LLimit).Stops;
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;
@@ -1317,7 +1393,7 @@ TVellocViewPosition TCustomVelloc::PixelAndRowToViewPosition(int32_t X, int32_t 
   if (LSpan.FirstChar == 0)
     LLimit.X = std::max(D + 1, 0);
   RefreshLayoutKey();
-  const std::vector<TVellocLayoutStop>& LStops = LineLayout(LLine - 1, LText, LLimit).Stops;
+  const TVellocLayoutStops& LStops = LineLayout(LLine - 1, LText, LLimit).Stops;
   const size_t LFirst = StopAt(LStops, LSpan.FirstChar);
   const size_t LLast = StopAt(LStops, LSpan.FirstChar + LSpan.Length);
   const int32_t LRowX = LStops[LFirst].X;

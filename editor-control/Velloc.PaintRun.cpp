@@ -194,7 +194,7 @@ bool TCustomVelloc::DrawLaidOutText(double ABaseline, const QString& AText)
   TVellocPaintTextState& S = FPaint;
   const int32_t LFirst = S.DrawChar;
   const qsizetype LCount = AText.size();
-  const std::vector<TVellocLayoutStop>& LStops = S.Layout->Stops;
+  const TVellocLayoutStops& LStops = S.Layout->Stops;
   const size_t LAt = FirstStopFrom(LStops, LFirst);
   if (LAt == LStops.size() || LStops[LAt].Char != LFirst)
     return false;

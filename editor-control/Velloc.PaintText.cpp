@@ -556,7 +556,7 @@ const TVellocLineLayout::TPoint* TCustomVelloc::PaintSkipPoint(bool AWrapped, in
   if (S.Minimap || !S.Layout || S.Layout->Points.empty() || S.Layout->Generation != FHighlighter->Generation())
     return nullptr;
   const std::vector<TVellocLineLayout::TPoint>& LPoints = S.Layout->Points;
-  const std::vector<TVellocLayoutStop>& LStops = S.Layout->Stops;
+  const TVellocLayoutStops& LStops = S.Layout->Stops;
   size_t LFound = 0;
   if (AWrapped)
   {
@@ -786,7 +786,7 @@ void TCustomVelloc::PaintToken(QString AText, int32_t APosition, int32_t ALength
 
 bool TCustomVelloc::PaintLayoutX(int32_t AChar, int32_t& AX) const
 {
-  const std::vector<TVellocLayoutStop>& LStops = FPaint.Layout->Stops;
+  const TVellocLayoutStops& LStops = FPaint.Layout->Stops;
   const size_t LFound = FirstStopFrom(LStops, AChar);
   if (LFound == LStops.size())
   {

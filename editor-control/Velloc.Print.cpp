@@ -393,7 +393,7 @@ void TVellocPrint::WriteLine(int32_t AIndex, int32_t AFromRow, int32_t AToRow)
 
 void TVellocPrint::TextOut(const TVellocLineLayout& ALayout, int32_t AFrom, int32_t ATo, int32_t ARowX, int32_t AY)
 {
-  const std::vector<TVellocLayoutStop>& LStops = ALayout.Stops;
+  const TVellocLayoutStops& LStops = ALayout.Stops;
   QPainter& LCanvas = *FCanvas;
   const QFontMetrics LMetrics(LCanvas.font(), LCanvas.device());
   // Control characters, a NUL among them, have no glyph of their own: what
@@ -422,7 +422,7 @@ void TVellocPrint::TextOut(const TVellocLineLayout& ALayout, int32_t AFrom, int3
 void TVellocPrint::PrintLine(const TVellocLineLayout& ALayout, int32_t AFromRow, int32_t AToRow)
 {
   QPainter& LCanvas = *FCanvas;
-  const std::vector<TVellocLayoutStop>& LStops = ALayout.Stops;
+  const TVellocLayoutStops& LStops = ALayout.Stops;
   const QString& LText = ALayout.Text;
   // The characters each row begins with and ends before: without wrap the
   // one row ends with the last character that fits the text area.

@@ -924,7 +924,7 @@ private:
   // of its stops are the new ones, moved.
   struct TVellocLayoutTail
   {
-    const std::vector<TVellocLayoutStop>* Stops = nullptr;
+    const TVellocLayoutStops* Stops = nullptr;
     const std::vector<TVellocLineLayout::TPoint>* Points = nullptr;
     int32_t Delta = 0;       // characters added by the change (< 0: removed)
     int32_t SuffixStart = 0; // where the text from there on is the old one's
@@ -937,10 +937,9 @@ private:
   };
   // With APoints, a long line keeps points to take laying out up again at;
   // with AFrom (the last of APoints), it goes on from there.
-  void MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText,
-                        std::vector<TVellocLayoutStop>& AStops, const TVellocMeasureLimit& ALimit,
-                        std::vector<TVellocLineLayout::TPoint>* APoints = nullptr, bool AFromLastPoint = false,
-                        TVellocLayoutTail* ATail = nullptr);
+  void MeasureLineStops(const TVellocMeasureSource& ASource, const QString& AText, TVellocLayoutStops& AStops,
+                        const TVellocMeasureLimit& ALimit, std::vector<TVellocLineLayout::TPoint>* APoints = nullptr,
+                        bool AFromLastPoint = false, TVellocLayoutTail* ATail = nullptr);
   // Whether the old stops behind AMeet, moved, follow the new stop AHere,
   // which stands where AMeet did; if so, ATail keeps the meeting.
   bool MeetsLayoutTail(TVellocLayoutTail& ATail, const TVellocLineLayout::TPoint& AMeet,
@@ -959,9 +958,22 @@ private:
     size_t MovedFrom = SIZE_MAX; // the new stops from this one are old ones moved
     ptrdiff_t Shift = 0;         // by this many stops
   };
-  static void CutIntoRows(const std::vector<TVellocLayoutStop>& AStops, int32_t AWidth, std::vector<int32_t>& AEnds,
-                          const TVellocOldRows* AOld = nullptr);
+  // The rows of a line cut from its old ones that may differ from them: the
+  // old rows [First, MetOld) gave way to the new [First, MetNew); the rest
+  // stand as they were.
+  struct TVellocRecutRows
+  {
+    const TVellocLineLayout* Layout = nullptr; // null: none
+    int32_t Line = -1;
+    size_t OldCount = 0;
+    size_t First = 0;
+    size_t MetOld = 0;
+    size_t MetNew = 0;
+  };
+  static void CutIntoRows(const TVellocLayoutStops& AStops, int32_t AWidth, std::vector<int32_t>& AEnds,
+                          const TVellocOldRows* AOld = nullptr, TVellocRecutRows* ARecut = nullptr);
   TVellocOldRows FOldRows;
+  TVellocRecutRows FRecutRows;
   // The first tab of a line before ABefore, -1 when there is none.
   qsizetype FirstTab(const QString& AText, qsizetype ABefore) const;
   struct TVellocFirstTab
@@ -970,10 +982,13 @@ private:
     qsizetype At = -1;
   };
   mutable TVellocFirstTab FFirstTab;
+  // The last tab of a line, -1 when there is none.
+  qsizetype LastTab(const QString& AText) const;
+  mutable TVellocFirstTab FLastTab;
   std::unique_ptr<TVellocLineLayoutCache> FLayoutCache = std::make_unique<TVellocLineLayoutCache>();
   TVellocLineLayout FScratchLayout; // a text that is not the store's line
   // A long line's layout before a change, while the new one is made.
-  std::vector<TVellocLayoutStop> FTailStops;
+  TVellocLayoutStops FTailStops; // measured from its end only, so without a gap
   std::vector<TVellocLineLayout::TPoint> FTailPoints;
   int32_t FLineNumbersLineCount = -1; // line count the row map was built for
   int32_t FLayoutTabWidth = 4;        // tab width the view columns are counted in

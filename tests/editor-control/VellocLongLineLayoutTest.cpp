@@ -73,6 +73,25 @@ protected:
     ASSERT_EQ(LKept.size(), LFresh.Stops.size()) << "edit " << AEdit;
   }
 
+  // Each row of the line starts where a fresh cut of the line starts one,
+  // and the row map has as many rows for it.
+  void ExpectWholeRows(int32_t ALine, int AEdit)
+  {
+    const QString LLineText = FEditor->Lines()->GetTextLines(ALine);
+    TVellocLineLayout LCut;
+    FEditor->LayOutText(*FEditor->PaintHelper(), nullptr, ALine > 0 ? FEditor->Lines()->GetRanges(ALine - 1) : nullptr,
+                        LLineText, TCustomVelloc::TVellocMeasureLimit(), FEditor->GetWordWrapWidth(), LCut);
+    const int32_t LFirstRow = FEditor->GetViewLineNumber(ALine + 1);
+    int32_t LRows = 0;
+    while (FEditor->GetViewTextLineNumber(LFirstRow + LRows) == ALine + 1)
+      ++LRows;
+    ASSERT_EQ(LRows, int32_t(LCut.RowEnds.size())) << "edit " << AEdit;
+    for (size_t r = 1; r < LCut.RowEnds.size(); ++r)
+      ASSERT_EQ(FEditor->ViewToTextPosition({1, LFirstRow + int32_t(r)}).Char - 1,
+                LCut.Stops[size_t(LCut.RowEnds[r - 1])].Char)
+          << "edit " << AEdit << " row " << r;
+  }
+
   std::unique_ptr<QWidget> FWindow;
   TVelloc* FEditor = nullptr;
 };
@@ -266,22 +285,39 @@ TEST_P(VellocLongLineLayout, KeysKeepRowsFoldsAndTokensOfAWholeScan)
         ASSERT_EQ(FEditor->ViewToTextPosition(LView), LFresh.ViewToTextPosition(LView)) << "edit " << LEdit;
       }
     }
-    if (!GetParam().WordWrap)
+    if (GetParam().WordWrap)
+    {
+      ASSERT_NO_FATAL_FAILURE(ExpectWholeRows(LLine, LEdit));
+    }
+  }
+}
+
+// Rows of a text that repeats a short piece may never start where the old
+// ones did again behind a key: they are cut to the end of the line, and the
+// row map takes every one of them. Keys far apart move the kept stops
+// back and forth.
+TEST_P(VellocLongLineLayout, RowsThatNeverMeetTheOldOnesAgainAreCutToTheEnd)
+{
+  if (!GetParam().WordWrap)
+    GTEST_SKIP() << "rows only with word wrap";
+  const QString LPiece = QStringLiteral("f(a[i], b) + g(\"s\", c) * ");
+  FEditor->SetText(QStringLiteral("int a;\n") + LPiece.repeated(1200) + QStringLiteral("\tx\t\u05e9\u05dc ") +
+                   LPiece.repeated(600) + QStringLiteral("\nint b;"));
+  const int32_t CPlaces[] = {15000, 15001, 15002, 200, 40000, 15003, 31210, 31211};
+  const QString CTyped[] = {QStringLiteral("typed "), QStringLiteral("w"), QStringLiteral("\t"),
+                            QStringLiteral("\u05d0")};
+  for (int LEdit = 0; LEdit < 24; ++LEdit)
+  {
+    const int32_t LLength = FEditor->Lines()->StringLength(1);
+    FEditor->SetTextPosition(TVellocTextPosition(std::min(CPlaces[LEdit % std::size(CPlaces)], LLength + 1), 1));
+    if (LEdit % 5 == 4)
+      QTest::keyClick(FEditor, Qt::Key_Backspace);
+    else
+      TypeText(FEditor, CTyped[size_t(LEdit) % std::size(CTyped)]);
+    if (RunsUnderQemu() && LEdit % 4 != 0)
       continue;
-    // Each row of the line starts where a fresh cut of the line starts one.
-    const QString LLineText = FEditor->Lines()->GetTextLines(LLine);
-    TVellocLineLayout LCut;
-    FEditor->LayOutText(*FEditor->PaintHelper(), nullptr, FEditor->Lines()->GetRanges(LLine - 1), LLineText,
-                        TCustomVelloc::TVellocMeasureLimit(), FEditor->GetWordWrapWidth(), LCut);
-    const int32_t LFirstRow = FEditor->GetViewLineNumber(LLine + 1);
-    int32_t LRows = 0;
-    while (FEditor->GetViewTextLineNumber(LFirstRow + LRows) == LLine + 1)
-      ++LRows;
-    ASSERT_EQ(LRows, int32_t(LCut.RowEnds.size())) << "edit " << LEdit;
-    for (size_t r = 1; r < LCut.RowEnds.size(); ++r)
-      ASSERT_EQ(FEditor->ViewToTextPosition({1, LFirstRow + int32_t(r)}).Char - 1,
-                LCut.Stops[size_t(LCut.RowEnds[r - 1])].Char)
-          << "edit " << LEdit << " row " << r;
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeLayout(1, LEdit));
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeRows(1, LEdit));
   }
 }
 
@@ -300,7 +336,7 @@ TEST_P(VellocLongLineLayout, RowsOfALongLineTakeEveryTokenThatFits)
     TVellocLineLayout LCut;
     FEditor->LayOutText(*FEditor->PaintHelper(), nullptr, nullptr, LText, TCustomVelloc::TVellocMeasureLimit(), LWidth,
                         LCut);
-    const std::vector<TVellocLayoutStop>& LStops = LCut.Stops;
+    const TVellocLayoutStops& LStops = LCut.Stops;
     const size_t LLast = LStops.size() - 1;
     const auto LNextBreak = [&](size_t AFrom)
     {
