@@ -7,6 +7,9 @@
 
 #include <QScopeGuard>
 #include <QTimer>
+#include <array>
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -25,7 +28,31 @@ public:
     const auto* LData = reinterpret_cast<const char16_t*>(FText.constData());
     const qsizetype LSize = FText.size();
     int32_t LBreaks = 0;
-    for (qsizetype i = SkipAboveCR(FText, 0); i < LSize; i = SkipAboveCR(FText, i + 1))
+    qsizetype LFrom = 0;
+#ifdef __SSE2__
+    // Sixteen at a time: each LF is a break, and each CR that no LF follows.
+    const __m128i LCR = _mm_set1_epi16(short(u'\r'));
+    const __m128i LLF = _mm_set1_epi16(short(u'\n'));
+    const auto LBreaksOf = [&](const char16_t* AAt)
+    {
+      const __m128i LChars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
+      const __m128i LNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt + 1));
+      return _mm_or_si128(_mm_cmpeq_epi16(LChars, LLF),
+                          _mm_andnot_si128(_mm_cmpeq_epi16(LNext, LLF), _mm_cmpeq_epi16(LChars, LCR)));
+    };
+    // Each break a byte of one, summed in two 64-bit lanes.
+    const __m128i LOne = _mm_set1_epi8(1);
+    __m128i LSums = _mm_setzero_si128();
+    for (; LFrom + 17 <= LSize; LFrom += 16)
+      LSums = _mm_add_epi64(
+          LSums,
+          _mm_sad_epu8(_mm_and_si128(_mm_packs_epi16(LBreaksOf(LData + LFrom), LBreaksOf(LData + LFrom + 8)), LOne),
+                       _mm_setzero_si128()));
+    alignas(16) int64_t LLanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(LLanes), LSums);
+    LBreaks = int32_t(LLanes[0] + LLanes[1]);
+#endif
+    for (qsizetype i = SkipAboveCR(FText, LFrom); i < LSize; i = SkipAboveCR(FText, i + 1))
       if (LData[i] == u'\n' || (LData[i] == u'\r' && (i + 1 == LSize || LData[i + 1] != u'\n')))
         ++LBreaks;
     return LBreaks;
@@ -51,7 +78,14 @@ public:
       LNul = LNul || C == 0;
       LTab = LTab || C == u'\t';
     }
-    QString LSegment = FStart == 0 && i == LSize ? FText : QString(FText.constData() + FStart, i - FStart);
+    const qsizetype LLength = i - FStart;
+    QString LSegment;
+    if (FStart == 0 && i == LSize)
+      LSegment = FText;
+    else if (FShortLines && !LNul && LLength > 0 && LLength <= TShortLines::CLongest)
+      LSegment = FShortLines->Of(LData + FStart, LLength);
+    else
+      LSegment = QString(FText.constData() + FStart, LLength);
     if (LNul)
       LSegment.replace(QChar(0), QChar(0x1A));
     ABreak = {};
@@ -72,11 +106,75 @@ public:
     return LSegment;
   }
 
-  bool AtEnd() const { return FStart > FText.size(); }
+  bool AtEnd() const
+  {
+    return FStart > FText.size();
+  }
+
+  // From here on a short segment met again shares the string made for it:
+  // formatted text repeats its bracket and indent lines by the thousand,
+  // and a line store of millions of lines then makes far fewer of them.
+  void ShareShortLines()
+  {
+    FShortLines = std::make_unique<TShortLines>();
+  }
 
 private:
+  // The short segments made last, by a hash of their characters; a segment
+  // is only ever shared with one of equal text.
+  struct TShortLines
+  {
+    static constexpr qsizetype CLongest = 32;
+    static constexpr int CSlotBits = 9;
+    std::array<QString, size_t(1) << CSlotBits> Slots;
+
+    // Four characters as one word; reads past nothing.
+    static uint64_t Word(const char16_t* AData)
+    {
+      uint64_t LWord;
+      std::memcpy(&LWord, AData, sizeof(LWord));
+      return LWord;
+    }
+
+    // A segment's first and last four characters and its length tell most
+    // lines apart; equal text is still compared in full.
+    QString Of(const char16_t* AData, qsizetype ALength)
+    {
+      uint64_t LKey = uint64_t(ALength);
+      if (ALength >= 4)
+        LKey ^= Word(AData) ^ (Word(AData + ALength - 4) * 0x9E3779B97F4A7C15u);
+      else
+        LKey ^=
+            (uint64_t(AData[0]) << 16) ^ (uint64_t(AData[ALength / 2]) << 32) ^ (uint64_t(AData[ALength - 1]) << 48);
+      QString& LSlot = Slots[(LKey * 0xFF51AFD7ED558CCDu) >> (64 - CSlotBits)];
+      if (!Equal(LSlot, AData, ALength))
+        LSlot = QString(reinterpret_cast<const QChar*>(AData), ALength);
+      return LSlot;
+    }
+
+    static bool Equal(const QString& AKept, const char16_t* AData, qsizetype ALength)
+    {
+      if (AKept.size() != ALength)
+        return false;
+      const auto* LKept = reinterpret_cast<const char16_t*>(AKept.constData());
+      if (ALength < 4)
+      {
+        for (qsizetype k = 0; k < ALength; ++k)
+          if (LKept[k] != AData[k])
+            return false;
+        return true;
+      }
+      // Word by word, the last word overlapping the one before.
+      for (qsizetype k = 0; k + 4 < ALength; k += 4)
+        if (Word(LKept + k) != Word(AData + k))
+          return false;
+      return Word(LKept + ALength - 4) == Word(AData + ALength - 4);
+    }
+  };
+
   const QString& FText;
   qsizetype FStart = 0;
+  std::unique_ptr<TShortLines> FShortLines;
 };
 
 QStringList SplitSegments(const QString& AText)
@@ -97,6 +195,9 @@ int32_t WholeCharacter(const QString& ALine, int32_t AChar)
     return AChar + 1;
   return AChar;
 }
+
+// An insertion of this many lines or more shares its repeated short lines.
+constexpr int32_t CShareShortLinesFrom = 1024;
 
 } // namespace
 
@@ -268,17 +369,29 @@ void TCustomVelloc::ReplaceSelection(TVellocSelectionMode AMode, const QString& 
     return;
   }
   const int32_t LFirstLine = APosition.Line;
+  const bool LTrim = FOptions.Contains(TVellocOption::eoTrimTrailingSpaces);
   int32_t LAdded = 0;
   if (AMode == TVellocSelectionMode::smColumn)
+  {
     LAdded = InsertColumn(AText, AAddToUndoList, APosition, AChangeBlockNumber);
+    if (LAdded > 0 && LTrim)
+      for (int32_t LLine = LFirstLine; LLine <= LFirstLine + LAdded && LLine < FLines->Count(); ++LLine)
+        FLines->DoTrimTrailingSpaces(LLine);
+  }
   else if (AMode == TVellocSelectionMode::smNormal)
-    LAdded = InsertNormal(AText, AAddToUndoList, APosition);
-  if (LAdded > 0 && FOptions.Contains(TVellocOption::eoTrimTrailingSpaces))
-    for (int32_t LLine = LFirstLine; LLine <= LFirstLine + LAdded && LLine < FLines->Count(); ++LLine)
-      FLines->DoTrimTrailingSpaces(LLine);
+  {
+    // The lines that cannot end in a blank are known as they are cut: a
+    // large insertion is not walked again to find that nothing is to trim.
+    std::vector<int32_t> LTrimLines;
+    LAdded = InsertNormal(AText, AAddToUndoList, APosition, LTrim ? &LTrimLines : nullptr);
+    if (LAdded > 0 && LTrim)
+      for (const int32_t LLine : LTrimLines)
+        FLines->DoTrimTrailingSpaces(LLine);
+  }
 }
 
-int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition)
+int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
+                                    std::vector<int32_t>* ATrimLines)
 {
   if (FLines->Count() == 0)
     FLines->Add(QString());
@@ -306,7 +419,11 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, T
   const QString LSuffix = LLine.mid(APosition.Char - 1);
   TSegmentReader LSegments(AText);
   const int32_t LBreaks = LSegments.Breaks();
+  if (LBreaks >= CShareShortLinesFrom)
+    LSegments.ShareShortLines();
   const int32_t LFirstLine = APosition.Line;
+  if (ATrimLines)
+    ATrimLines->push_back(LFirstLine);
   TVellocStringFlags LBreak;
   const QString LFirst = LSegments.Next(LBreak);
   if (LBreaks == 0)
@@ -317,6 +434,7 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, T
     // The line's own break stays after the rest of the line; the breaks
     // within the text are kept as the text has them.
     const TVellocStringFlags LOwnBreak = FLines->GetLineBreakFlags(LFirstLine);
+    const bool LSuffixHasTab = LSuffix.contains(u'\t');
     FLines->SetLineBreakFlags(LFirstLine, LBreak);
     // The new lines come with their texts in one go, each cut from the text
     // as it is stored: a large paste notifies once, and the lines are
@@ -326,11 +444,21 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, T
                         {
                           QString LText = LSegments.Next(ABreak);
                           if (i + 1 < LBreaks)
+                          {
+                            if (ATrimLines && !LText.isEmpty() && std::as_const(LText).back().unicode() <= 32)
+                              ATrimLines->push_back(LFirstLine + 1 + i);
                             return LText;
+                          }
+                          // Without a tab in either part the whole line is still measured.
+                          const bool LMeasured = ABreak.Contains(TVellocStringFlag::sfHasNoTabs) && !LSuffixHasTab;
                           ABreak = LOwnBreak;
+                          if (LMeasured)
+                            ABreak.Include(TVellocStringFlag::sfHasNoTabs);
                           LText += LSuffix;
                           return LText;
                         });
+    if (ATrimLines)
+      ATrimLines->push_back(LFirstLine + LBreaks);
   }
   const int32_t LLastLine = LFirstLine + LBreaks;
   APosition = GetPosition(FLines->StringLength(LLastLine) - int32_t(LSuffix.size()) + 1, LLastLine);

@@ -592,6 +592,9 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
                                               : TVellocStringFlags{sfExpandedLengthUnknown};
   OpenGap(AIndex, ACount);
   int32_t LMade = 0;
+  int32_t LLongestNew = -1;
+  int32_t LLongestLength = -1;
+  bool LAllMeasured = true;
   try
   {
     for (; LMade < ACount; ++LMade)
@@ -604,9 +607,17 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
         const int32_t LLength = int32_t(LText.size());
         NewRecord(AIndex + LMade, std::move(LText), (LFlags + LBreak).Exclude(sfExpandedLengthUnknown)).ExpandedLength =
             LLength;
+        if (LLength > LLongestLength)
+        {
+          LLongestLength = LLength;
+          LLongestNew = AIndex + LMade;
+        }
       }
       else
+      {
         NewRecord(AIndex + LMade, std::move(LText), LFlags + LBreak);
+        LAllMeasured = false;
+      }
     }
   }
   catch (...)
@@ -620,7 +631,7 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
     throw;
   }
   FCount += ACount;
-  FollowLongestLine(AIndex, ACount);
+  FollowLongestLine(AIndex, ACount, LAllMeasured ? LLongestNew : -1);
   if (OnInserted)
     OnInserted(this, AIndex, ACount);
 }
@@ -629,13 +640,40 @@ void TVellocLines::InsertLines(int32_t AIndex, int32_t ACount, bool AModified, c
 // and only a longer new line takes its place. Measuring the new lines is
 // cheaper than walking a long text again, unless they are most of it (lines
 // added to the end piece by piece are never walked again).
-void TVellocLines::FollowLongestLine(int32_t AIndex, int32_t ACount)
+//
+// New lines measured as they came tell their longest at no cost: a text
+// that replaces nearly all lines then needs no walk of its millions of lines
+// to find it. The longest is the first of the longest, as the walk finds it.
+void TVellocLines::FollowLongestLine(int32_t AIndex, int32_t ACount, int32_t ALongestNew)
 {
   FollowRangesScan(AIndex, ACount);
+  constexpr int32_t CFewLines = 64;
+  if (ALongestNew >= 0 && FIndexOfLongestLine == -1 && FCount - ACount <= CFewLines)
+  {
+    const auto LLongerOf = [this](int32_t AFrom, int32_t ATo, int32_t& ALongest)
+    {
+      for (int32_t i = AFrom; i < ATo; ++i)
+        if (GetExpandedStringLength(i) > (ALongest < 0 ? -1 : FList[ALongest].ExpandedLength))
+          ALongest = i;
+    };
+    int32_t LLongest = -1;
+    LLongerOf(0, AIndex, LLongest);
+    if (LLongest < 0 || FList[ALongestNew].ExpandedLength > FList[LLongest].ExpandedLength)
+      LLongest = ALongestNew;
+    LLongerOf(AIndex + ACount, FCount, LLongest);
+    FIndexOfLongestLine = LLongest;
+    return;
+  }
   if (FIndexOfLongestLine == -1)
     return;
   if (FIndexOfLongestLine >= AIndex)
     FIndexOfLongestLine += ACount;
+  if (ALongestNew >= 0)
+  {
+    if (FList[ALongestNew].ExpandedLength > FList[FIndexOfLongestLine].ExpandedLength)
+      FIndexOfLongestLine = ALongestNew;
+    return;
+  }
   if (ACount > 64 && ACount > FCount - ACount)
   {
     FIndexOfLongestLine = -1;

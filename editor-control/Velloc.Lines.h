@@ -282,7 +282,9 @@ private:
   // Keeps the first unscanned line on its text when ACount lines are
   // inserted at AIndex (deleted when negative).
   void FollowRangesScan(int32_t AIndex, int32_t ACount);
-  void FollowLongestLine(int32_t AIndex, int32_t ACount);
+  // ALongestNew: the first longest of the new lines when all of them were
+  // measured as they came, else -1.
+  void FollowLongestLine(int32_t AIndex, int32_t ACount, int32_t ALongestNew = -1);
   void FollowChangedLine(int32_t AIndex);
   void FollowDeletedLines(int32_t AIndex, int32_t ACount);
   bool FSavingToStream = false;

@@ -1217,8 +1217,11 @@ private:
   // The body of DoInsertText; APosition ends where the caret goes.
   void ReplaceSelection(TVellocSelectionMode AMode, const QString& AText, bool AAddToUndoList,
                         TVellocTextPosition& APosition, int32_t AChangeBlockNumber);
-  // Both return the number of lines added after the first.
-  int32_t InsertNormal(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition);
+  // Both return the number of lines added after the first. ATrimLines, when
+  // given, gets in ascending order every line of the insertion that may end
+  // in a blank; the others need no trim.
+  int32_t InsertNormal(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
+                       std::vector<int32_t>* ATrimLines = nullptr);
   int32_t InsertColumn(const QString& AText, bool AAddToUndoList, TVellocTextPosition& APosition,
                        int32_t AChangeBlockNumber);
   void ReplaceSelectionWith(const QString& AChangeString);

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace AESDialogTest
 {
@@ -366,6 +367,53 @@ TEST_F(AESDialogUnreadableTest, AStoredKeyThatDoesNotUnsealIsKeptAndNotUsed)
   EXPECT_TRUE(FMessages.Questions().front().Message.startsWith(QStringLiteral("The stored secret key or IV")));
   EXPECT_EQ(Stored("SecretKey"), LStored);
   EXPECT_EQ(FEditor->Text(), QStringLiteral("text\n"));
+}
+
+// Line by line: each line without its break, then the break as it was.
+QString TrimmedLineByLine(const QString& AText, bool ATrimLast)
+{
+  QString LResult;
+  for (qsizetype LStart = 0;;)
+  {
+    qsizetype LEnd = LStart;
+    while (LEnd < AText.size() && AText[LEnd] != u'\r' && AText[LEnd] != u'\n')
+      ++LEnd;
+    QString LLine = AText.mid(LStart, LEnd - LStart);
+    const bool LLast = LEnd == AText.size();
+    if (!LLast || ATrimLast)
+      while (!LLine.isEmpty() && LLine.back().unicode() <= 32 && LLine.back().unicode() != 0x1A)
+        LLine.chop(1);
+    LResult += LLine;
+    if (LLast)
+      return LResult;
+    const qsizetype LBreak = AText[LEnd] == u'\r' && LEnd + 1 < AText.size() && AText[LEnd + 1] == u'\n' ? 2 : 1;
+    LResult += AText.mid(LEnd, LBreak);
+    LStart = LEnd + LBreak;
+  }
+}
+
+// The trim of a rewrite's result takes the blanks and controls before each
+// break, wherever it falls in the text, and before the end only when asked;
+// a text with nothing to take comes back as it was.
+TEST(TrimResultTrailingSpaces, TakesWhatALineByLineTrimTakes)
+{
+  static const char16_t CAlphabet[] = {u'a', u' ', u'\t', u'\r', u'\n', 0x1A, 0, 0x8A00, 0x20AC, u'b', u'c'};
+  uint32_t LSeed = 99;
+  for (int LCase = 0; LCase < 600; ++LCase)
+  {
+    QString LText;
+    for (int k = 0; k < LCase % 90; ++k)
+    {
+      LSeed = LSeed * 1103515245u + 12345u;
+      LText += QChar(CAlphabet[(LSeed >> 16) % std::size(CAlphabet)]);
+    }
+    for (const bool LTrimLast : {false, true})
+      ASSERT_EQ(TrimResultTrailingSpaces(LText, LTrimLast), TrimmedLineByLine(LText, LTrimLast))
+          << LCase << " " << LTrimLast;
+  }
+  const QString LClean = QStringLiteral("{\r\n  \"a\": 1,\n  \"b\": [\r\n  ]\r}  ");
+  EXPECT_EQ(TrimResultTrailingSpaces(LClean, false), LClean);
+  EXPECT_EQ(TrimResultTrailingSpaces(LClean, true), LClean.chopped(2));
 }
 
 } // namespace AESDialogTest

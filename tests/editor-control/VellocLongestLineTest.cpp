@@ -26,6 +26,15 @@ int32_t LongestByScan(const TVellocLines& ALines)
   return LMax;
 }
 
+// Thousands of short lines, one of them longer by ALong.
+QString ManyLines(const QString& ALong)
+{
+  QString LText;
+  for (int32_t i = 0; i < 3000; ++i)
+    LText += QStringLiteral("line %1%2\n").arg(i).arg(i == 1700 ? ALong : QString());
+  return LText;
+}
+
 struct VellocLongestLineTest : public TVellocEditorTest
 {
   void Type(const QString& AText)
@@ -99,6 +108,27 @@ TEST_F(VellocLongestLineTest, TheLongestLengthMatchesAFreshScanAfterEachEdit)
          Editor.SetSelectedText(QStringLiteral("a\n\t\t\tb"));
        }},
       {"and undone", [&] { Editor.CommandProcessor(K::Undo); }},
+      {"thousands of lines replace everything",
+       [&]
+       {
+         Editor.CommandProcessor(K::SelectAll);
+         Editor.SetSelectedText(ManyLines(QString(40, u'w')));
+       }},
+      {"thousands of lines go into a line whose rest is the longest",
+       [&]
+       {
+         Editor.SetTextPosition(GetPosition(2, 0));
+         Editor.SetSelectedText(ManyLines(QStringLiteral("xy")) + QString(100, u'z'));
+       }},
+      {"and undone", [&] { Editor.CommandProcessor(K::Undo); }},
+      {"thousands of lines go into a line whose rest has a tab",
+       [&]
+       {
+         Editor.SetTextPosition(GetPosition(1, 0));
+         Editor.SetSelectedText(QStringLiteral("a\t") + QString(60, u'z') + QStringLiteral("\n"));
+         Editor.SetTextPosition(GetPosition(2, 0));
+         Editor.SetSelectedText(ManyLines(QStringLiteral("xy")));
+       }},
   };
   for (const auto& LCase : LCases)
   {
