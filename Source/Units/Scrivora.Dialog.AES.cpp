@@ -28,11 +28,6 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
-#include <bit>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace DialogAESUnit
 {
@@ -117,28 +112,12 @@ inline bool IsTrimmable(char16_t C)
 
 // Whether any line of AText ends in a character the trim takes: one right
 // before a line break, or the last when ATrimLast. Nearly every rewrite has
-// none: the breaks are found sixteen characters at a time and only the
-// character before each is looked at.
+// none: only the character before each break is looked at.
 bool AnyTrailingBlank(QStringView AText, bool ATrimLast)
 {
   const char16_t* LData = AText.utf16();
   const qsizetype LSize = AText.size();
-  qsizetype i = 1;
-#ifdef __SSE2__
-  const __m128i LCR = _mm_set1_epi16(short(u'\r'));
-  const __m128i LLF = _mm_set1_epi16(short(u'\n'));
-  const auto LBreaksAt = [&](const char16_t* AAt)
-  {
-    const __m128i LChars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
-    return _mm_or_si128(_mm_cmpeq_epi16(LChars, LCR), _mm_cmpeq_epi16(LChars, LLF));
-  };
-  for (; i + 16 <= LSize; i += 16)
-    for (unsigned LMask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(LBreaksAt(LData + i), LBreaksAt(LData + i + 8))));
-         LMask != 0; LMask &= LMask - 1)
-      if (const char16_t C = LData[i + std::countr_zero(LMask) - 1]; C <= 32 && IsTrimmable(C))
-        return true;
-#endif
-  for (; i < LSize; ++i)
+  for (qsizetype i = SkipAboveCR(AText, 1); i < LSize; i = SkipAboveCR(AText, i + 1))
     if ((LData[i] == u'\r' || LData[i] == u'\n') && IsTrimmable(LData[i - 1]))
       return true;
   return ATrimLast && LSize > 0 && IsTrimmable(LData[LSize - 1]);
