@@ -239,13 +239,14 @@ TEST_F(AIChatFormTest, ADeletedConversationHearsNothingOfItsAnswerAndClearingLea
   QTcpServer LServer;
   ASSERT_TRUE(LServer.listen(QHostAddress::LocalHost));
   int LClosed = 0;
-  QList<QTcpSocket*> LSockets;
+  QByteArray LReceived;
   QObject::connect(&LServer, &QTcpServer::pendingConnectionAvailable, &LServer,
                    [&]
                    {
                      while (QTcpSocket* LSocket = LServer.nextPendingConnection())
                      {
-                       LSockets.append(LSocket);
+                       QObject::connect(LSocket, &QTcpSocket::readyRead, &LServer,
+                                        [&LReceived, LSocket] { LReceived += LSocket->readAll(); });
                        QObject::connect(LSocket, &QTcpSocket::disconnected, &LServer, [&LClosed] { ++LClosed; });
                      }
                    });
@@ -260,7 +261,10 @@ TEST_F(AIChatFormTest, ADeletedConversationHearsNothingOfItsAnswerAndClearingLea
   TAIChatChatFrame* LView = LForm.GetSelectedChatView();
   QTest::keyClicks(LView->MemoQuery, QStringLiteral("hello"));
   QTest::keyClick(LView->MemoQuery, Qt::Key_Return);
-  ASSERT_TRUE(SpinUntil([&] { return !LSockets.isEmpty(); }));
+  // Deleted once the question has arrived: a connection the client has
+  // opened but not yet given the request stays in its pool when the request
+  // is dropped, and would never be seen closing.
+  ASSERT_TRUE(SpinUntil([&] { return LReceived.contains("hello"); }));
   EXPECT_EQ(LForm.Nodes()->rowCount(), 2);
   LForm.ActionDeleteSelectedConversation->trigger();
   EXPECT_TRUE(SpinUntil([&] { return LClosed == 1; }));
