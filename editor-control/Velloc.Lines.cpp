@@ -35,6 +35,7 @@ using enum TVellocStringFlag;
 
 constexpr char16_t CNul = 0x0000;
 constexpr char16_t CSub = 0x001A;
+constexpr char16_t CTab = u'\t';
 // A genuine SUB character of the file, told apart from the SUB that stands
 // for a NUL.
 constexpr char16_t CGenuineSub = 0xF81A;
@@ -1050,14 +1051,34 @@ void TVellocLines::SetTextStr(const QString& AValue)
              const auto* LText = reinterpret_cast<const char16_t*>(AValue.constData());
              const qsizetype LSize = AValue.size();
              qsizetype LPos = 0;
+             // Lines without a tab are measured as they are cut, so that the
+             // text is shown without another walk to find its longest line.
+             bool LAllMeasured = true;
+             int32_t LLongest = -1;
+             qsizetype LLongestLength = -1;
              while (LPos < LSize)
              {
                const qsizetype LStart = LPos;
                bool LHasSub = false;
+               bool LHasTab = false;
                while (LPos < LSize && LText[LPos] != CCR && LText[LPos] != CLF)
-                 LHasSub |= LText[LPos++] == CSub;
+               {
+                 LHasSub |= LText[LPos] == CSub;
+                 LHasTab |= LText[LPos++] == CTab;
+               }
                const qsizetype LLineEnd = LPos;
                TVellocStringFlags LFlags{sfExpandedLengthUnknown};
+               if (LHasTab)
+                 LAllMeasured = false;
+               else
+               {
+                 LFlags = {sfHasNoTabs};
+                 if (LLineEnd - LStart > LLongestLength)
+                 {
+                   LLongestLength = LLineEnd - LStart;
+                   LLongest = FCount;
+                 }
+               }
                if (LPos < LSize && LText[LPos] == CCR)
                {
                  LFlags.Include(sfLineBreakCR);
@@ -1071,6 +1092,8 @@ void TVellocLines::SetTextStr(const QString& AValue)
                Grow();
                TVellocStringRecord& LRecord = NewRecord(FCount, AValue.mid(LStart, LLineEnd - LStart), LFlags);
                LRecord.OriginalLineNumber = FCount;
+               if (!LHasTab)
+                 LRecord.ExpandedLength = int32_t(LLineEnd - LStart);
                // The text writes a genuine SUB as U+001A, which the store
                // holds as U+F81A (its U+001A stands for a NUL).
                if (LHasSub)
@@ -1085,6 +1108,8 @@ void TVellocLines::SetTextStr(const QString& AValue)
                NewRecord(FCount, QString(), {sfExpandedLengthUnknown}).OriginalLineNumber = FCount;
                ++FCount;
              }
+             if (LAllMeasured && LLongest >= 0)
+               FIndexOfLongestLine = LLongest;
            });
   NotifyTextSet();
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -149,18 +150,26 @@ QString TCustomVelloc::SelectedText()
   qsizetype LSize = LFirst.size() + 2;
   for (int32_t LLine = LBegin.Line + 1; LLine <= std::min(LEnd.Line, LCount - 1); ++LLine)
     LSize += FLines->GetTextLines(LLine).size() + 2;
-  QString LResult;
-  LResult.reserve(LSize);
-  LResult += QStringView(LFirst).mid(std::min<qsizetype>(std::max(LBegin.Char - 1, 0), LFirst.size()));
-  LResult += FLines->GetLineBreak(LBegin.Line);
+  // Written in place: appending each of a million lines costs more than
+  // copying it.
+  QString LResult(LSize, Qt::Uninitialized);
+  QChar* LOut = LResult.data();
+  const auto LPut = [&LOut](QStringView APart)
+  {
+    std::memcpy(static_cast<void*>(LOut), APart.data(), size_t(APart.size()) * sizeof(QChar));
+    LOut += APart.size();
+  };
+  LPut(QStringView(LFirst).mid(std::min<qsizetype>(std::max(LBegin.Char - 1, 0), LFirst.size())));
+  LPut(FLines->GetLineBreak(LBegin.Line));
   for (int32_t LLine = LBegin.Line + 1; LLine < LLast; ++LLine)
   {
-    LResult += FLines->GetTextLines(LLine);
+    LPut(FLines->GetTextLines(LLine));
     if (!FLines->GetFlags(LLine).Contains(TVellocStringFlag::sfEmptyLine))
-      LResult += FLines->GetLineBreak(LLine);
+      LPut(FLines->GetLineBreak(LLine));
   }
   if (LEnd.Line < LCount)
-    LResult += FLines->GetTextLines(LEnd.Line).left(LEnd.Char - 1);
+    LPut(QStringView(FLines->GetTextLines(LEnd.Line)).left(std::max(LEnd.Char - 1, 0)));
+  LResult.truncate(LOut - LResult.constData());
   return LResult;
 }
 

@@ -28,6 +28,9 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace DialogAESUnit
 {
@@ -117,7 +120,39 @@ bool AnyTrailingBlank(QStringView AText, bool ATrimLast)
 {
   const char16_t* LData = AText.utf16();
   const qsizetype LSize = AText.size();
-  for (qsizetype i = SkipAboveCR(AText, 1); i < LSize; i = SkipAboveCR(AText, i + 1))
+  qsizetype i = 1;
+#ifdef __SSE2__
+  // Sixteen characters at a time, each against the one before it: formatted
+  // text breaks every dozen characters, too often to skip from break to
+  // break. A break after a character up to the blank but CR (the first half
+  // of each CRLF) is only a candidate: an LF, or U+001A, before it is kept.
+  const __m128i LCR = _mm_set1_epi16(short(u'\r'));
+  const __m128i LLF = _mm_set1_epi16(short(u'\n'));
+  const __m128i LSub = _mm_set1_epi16(short(0x1A));
+  const __m128i LBias = _mm_set1_epi16(short(0x8000));
+  const __m128i LAboveBlank = _mm_set1_epi16(short(33 ^ 0x8000));
+  const auto LCandidates = [&](qsizetype AAt)
+  {
+    const __m128i LChars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LData + AAt));
+    const __m128i LBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LData + AAt - 1));
+    const __m128i LBreaks = _mm_or_si128(_mm_cmpeq_epi16(LChars, LCR), _mm_cmpeq_epi16(LChars, LLF));
+    const __m128i LLow = _mm_cmplt_epi16(_mm_xor_si128(LBefore, LBias), LAboveBlank);
+    return _mm_and_si128(LBreaks, _mm_andnot_si128(_mm_cmpeq_epi16(LBefore, LCR), LLow));
+  };
+  const auto LFound = [&](qsizetype AAt)
+  {
+    const __m128i LBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LData + AAt - 1));
+    const __m128i LKept = _mm_or_si128(_mm_cmpeq_epi16(LBefore, LLF), _mm_cmpeq_epi16(LBefore, LSub));
+    return _mm_movemask_epi8(_mm_andnot_si128(LKept, LCandidates(AAt))) != 0;
+  };
+  for (; i + 16 <= LSize; i += 16)
+    if (_mm_movemask_epi8(_mm_or_si128(LCandidates(i), LCandidates(i + 8))) != 0 && (LFound(i) || LFound(i + 8)))
+      return true;
+  for (; i + 8 <= LSize; i += 8)
+    if (LFound(i))
+      return true;
+#endif
+  for (; i < LSize; ++i)
     if ((LData[i] == u'\r' || LData[i] == u'\n') && IsTrimmable(LData[i - 1]))
       return true;
   return ATrimLast && LSize > 0 && IsTrimmable(LData[LSize - 1]);

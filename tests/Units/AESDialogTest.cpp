@@ -411,6 +411,14 @@ TEST(TrimResultTrailingSpaces, TakesWhatALineByLineTrimTakes)
       ASSERT_EQ(TrimResultTrailingSpaces(LText, LTrimLast), TrimmedLineByLine(LText, LTrimLast))
           << LCase << " " << LTrimLast;
   }
+  // One blank before one break, wherever the two fall in a clean text.
+  for (qsizetype LAt = 1; LAt < 40; ++LAt)
+  {
+    QString LText(40, u'a');
+    LText[LAt - 1] = u' ';
+    LText[LAt] = u'\n';
+    ASSERT_EQ(TrimResultTrailingSpaces(LText, false), TrimmedLineByLine(LText, false)) << LAt;
+  }
   const QString LClean = QStringLiteral("{\r\n  \"a\": 1,\n  \"b\": [\r\n  ]\r}  ");
   EXPECT_EQ(TrimResultTrailingSpaces(LClean, false), LClean);
   EXPECT_EQ(TrimResultTrailingSpaces(LClean, true), LClean.chopped(2));

@@ -529,8 +529,16 @@ TEST(VellocLinesTest, SetTextSplitsAtEveryBreakAndKeepsNuls)
   LLines.SetText(QStringLiteral("x\ny\nz"));
   EXPECT_EQ(LLines.GetTextStr(), QStringLiteral("x\ny\nz"));
   EXPECT_EQ(LLines.GetTextLength(), 5);
-  EXPECT_EQ(LLines.GetFlags(2).Raw(), TVellocStringFlags{sfExpandedLengthUnknown}.Raw());
+  // A line without a tab is measured as it is cut; a tab's width is left to
+  // the tab width.
+  EXPECT_EQ(LLines.GetFlags(2).Raw(), TVellocStringFlags{sfHasNoTabs}.Raw());
   EXPECT_EQ(LLines.Items()[2].OriginalLineNumber, 2);
+  LLines.SetText(QStringLiteral("ab\nlonger\nlonger\nc"));
+  EXPECT_EQ(LLines.GetLengthOfLongestLine(), 6);
+  LLines.SetTabWidth(8);
+  LLines.SetText(QStringLiteral("ab\n\tc\nlonger"));
+  EXPECT_TRUE(LLines.GetFlags(1).Contains(sfExpandedLengthUnknown));
+  EXPECT_EQ(LLines.GetLengthOfLongestLine(), 9);
 }
 
 TEST(VellocLinesTest, LoadFromStringsTakesTheList)
