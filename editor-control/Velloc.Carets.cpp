@@ -220,7 +220,8 @@ void TCustomVelloc::MoveSelection(TVellocMoveDirection ADirection)
     FLines->Put(LLine, LText);
     if (!LAdded.isEmpty())
     {
-      FCharacterCount.Value += CountVisibleCharacters(LAdded);
+      if (!FCharacterCount.Calculate)
+        FCharacterCount.Value += CountVisibleCharacters(LAdded);
       AddUndoInsert(LCaret, LFrom, GetPosition(LFrom.Char + int32_t(LAdded.size()), LLine), QString(),
                     TVellocSelectionMode::smNormal, 6);
     }

@@ -215,7 +215,8 @@ private:
 
 void TCustomVelloc::IncCharacterCount(const QString& AText)
 {
-  FCharacterCount.Value += CountVisibleCharacters(AText);
+  if (!FCharacterCount.Calculate)
+    FCharacterCount.Value += CountVisibleCharacters(AText);
 }
 
 void TCustomVelloc::SearchAllAfterLineEdit(const QString& ABefore, const QString& AAfter)
@@ -286,7 +287,8 @@ void TCustomVelloc::DoChar(QChar AChar)
         const int32_t LWidth = LLine.at(P.Char - 1).isHighSurrogate() && P.Char < n ? 2 : 1;
         LReplaced = LLine.mid(P.Char - 1, LWidth);
         LNew.replace(P.Char - 1, LWidth, AChar);
-        FCharacterCount.Value -= CountVisibleCharacters(LReplaced);
+        if (!FCharacterCount.Calculate)
+          FCharacterCount.Value -= CountVisibleCharacters(LReplaced);
       }
       else
         LNew = LLine + LFill + AChar;
@@ -1571,7 +1573,8 @@ void TCustomVelloc::DoSyncEdit()
                          FSelection->ActiveMode());
     FUndoList->AddChange(crInsert, LItem, LItem, GetPosition(LItem.Char + int32_t(W.size()), LItem.Line), LReplaced,
                          FSelection->ActiveMode());
-    FCharacterCount.Value += CountVisibleCharacters(W) - CountVisibleCharacters(LReplaced);
+    if (!FCharacterCount.Calculate)
+      FCharacterCount.Value += CountVisibleCharacters(W) - CountVisibleCharacters(LReplaced);
     LLine.replace(LItem.Char - 1, LWidth, W);
     FLines->Put(LItem.Line, LLine);
     for (size_t j = i + 1; j < LItems.size(); ++j)

@@ -283,7 +283,8 @@ void TCustomVelloc::RecordInsertion(const TVellocTextPosition& ACaretPosition, c
                                     TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
   // The item holds no text: undoing an insertion removes its span.
-  FCharacterCount.Value += CountVisibleCharacters(AText);
+  if (!FCharacterCount.Calculate)
+    FCharacterCount.Value += CountVisibleCharacters(AText);
   AddUndoInsert(ACaretPosition, ABegin, AEnd, QString(), ASelectionMode, AChangeBlockNumber);
 }
 

@@ -667,6 +667,8 @@ void TCustomVelloc::SetLines(const TVellocLines& AValue)
 
 void TCustomVelloc::SetText(const QString& AValue)
 {
+  // The count of the old text says nothing of the new one.
+  ResetCharacterCount();
   FLines->SetTextStr(AValue);
   FLineNumbers.ResetCache = true;
   SetTopLine(1);

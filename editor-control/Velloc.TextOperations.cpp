@@ -165,8 +165,9 @@ void TCustomVelloc::SortOrTrim(
   AOperation(*FLines, LFirst, LLast);
   if (LLast >= LFirst)
     FLines->SetLineStates(LFirst, LLast, TVellocLineState::lsModified);
-  for (int32_t i = LFirst; i <= LLast; ++i)
-    FCharacterCount.Value += VisibleCount(FLines->GetTextLines(i));
+  if (!FCharacterCount.Calculate)
+    for (int32_t i = LFirst; i <= LLast; ++i)
+      FCharacterCount.Value += VisibleCount(FLines->GetTextLines(i));
   AddUndoInsert(LCaret, LBegin, LinesEnd(LLast), QString(), TVellocSelectionMode::smNormal);
   if (LSelection)
   {
@@ -293,8 +294,9 @@ void TCustomVelloc::DeleteLineSet(const std::vector<int32_t>& AIndexes)
   {
     const int32_t LKeptLast = LReachesEnd ? LNewLine(LLastKept) : LNewLine(LLast);
     LNewEnd = LReachesEnd ? GetPosition(FLines->StringLength(LKeptLast) + 1, LKeptLast) : GetPosition(1, LKeptLast);
-    for (int32_t i = LFirst; i <= LKeptLast - (LReachesEnd ? 0 : 1); ++i)
-      FCharacterCount.Value += VisibleCount(FLines->GetTextLines(i));
+    if (!FCharacterCount.Calculate)
+      for (int32_t i = LFirst; i <= LKeptLast - (LReachesEnd ? 0 : 1); ++i)
+        FCharacterCount.Value += VisibleCount(FLines->GetTextLines(i));
     AddUndoInsert(LCaret, LBegin, LNewEnd, QString(), TVellocSelectionMode::smNormal);
   }
   const int32_t LCaretLine = LAll ? 0 : LNewLine(LCaret.Line);
@@ -383,7 +385,8 @@ void TCustomVelloc::DeleteComments()
   {
     if (LNew.at(i) != FLines->GetTextLines(i))
       FLines->Put(i, LNew.at(i));
-    FCharacterCount.Value += VisibleCount(LNew.at(i));
+    if (!FCharacterCount.Calculate)
+      FCharacterCount.Value += VisibleCount(LNew.at(i));
   }
   AddUndoInsert(LCaret, LBegin, LinesEnd(LLast), QString(), TVellocSelectionMode::smNormal);
   SetTextPositionAndSelection(GetBOFPosition(), GetBOFPosition(), GetBOFPosition());
@@ -482,7 +485,8 @@ void TCustomVelloc::ReplaceLine(int32_t ALineNumber, const QString& AValue, TVel
   if (!AValue.isEmpty())
     AddUndoInsert(LCaret, LBegin, GetPosition(int32_t(AValue.size()) + 1, LLine), QString(),
                   TVellocSelectionMode::smNormal);
-  FCharacterCount.Value += VisibleCount(AValue);
+  if (!FCharacterCount.Calculate)
+    FCharacterCount.Value += VisibleCount(AValue);
 }
 
 // --- Counts --------------------------------------------------------------------------

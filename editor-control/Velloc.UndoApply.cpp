@@ -217,7 +217,8 @@ void TCustomVelloc::UndoItem()
     FPosition.SelectionStart = LAt;
     FPosition.SelectionEnd = LAt;
     DoInsertText(LMode, LString, false, LAt, LBlock);
-    FCharacterCount.Value += VisibleCount(LString);
+    if (!FCharacterCount.Calculate)
+      FCharacterCount.Value += VisibleCount(LString);
     FRedoList->AddChange(crDelete, LCaret, LBegin, LEnd, QString(), LMode, LBlock);
     SetUndoCaretAndSelection(LCaret, LBegin, LEnd);
     EnsureCursorPositionVisible();
@@ -301,7 +302,8 @@ void TCustomVelloc::UndoItem()
     const QString LRestored = LItem->ChangeReason() == crPaste ? QString() : LString;
     DoInsertText(LMode, LRestored, false, LFrom, LBlock);
     const TVellocTextPosition LRestoredEnd = LRestored.isEmpty() ? LFrom : FPosition.Text;
-    FCharacterCount.Value += VisibleCount(LRestored) - VisibleCount(LRemoved);
+    if (!FCharacterCount.Calculate)
+      FCharacterCount.Value += VisibleCount(LRestored) - VisibleCount(LRemoved);
     FSelection->SetActiveMode(LMode);
     // The redo item names the span the undo put back, which redo replaces.
     FRedoList->AddChange(LItem->ChangeReason(), LCaret, LBegin, LRestoredEnd, LRemoved, LMode, LBlock);
@@ -356,7 +358,8 @@ void TCustomVelloc::RedoItem()
     const QString LText = LFrom == LTo ? QString() : SelectedText();
     DoInsertText(LMode, QString(), false, LFrom, LBlock);
     FSelection->SetActiveMode(LMode);
-    FCharacterCount.Value -= VisibleCount(LText);
+    if (!FCharacterCount.Calculate)
+      FCharacterCount.Value -= VisibleCount(LText);
     FUndoList->AddChange(crDelete, LCaret, LBegin, LEnd, LText, LMode, LBlock);
     SetTextPosition(ClampUndoPosition(LCaret, TVellocSelectionMode::smColumn));
     FPosition.SelectionStart = ClampUndoPosition(LOldStart, LMode);
@@ -449,7 +452,8 @@ void TCustomVelloc::RedoItem()
     DoInsertText(LMode, LString, false, LFrom, LBlock);
     FSelection->SetActiveMode(LMode);
     const TVellocTextPosition LInsertedEnd = LString.isEmpty() ? LFrom : FPosition.Text;
-    FCharacterCount.Value += VisibleCount(LString) - VisibleCount(LReplaced);
+    if (!FCharacterCount.Calculate)
+      FCharacterCount.Value += VisibleCount(LString) - VisibleCount(LReplaced);
     FUndoList->AddChange(LItem->ChangeReason(), LCaret, LBegin, LInsertedEnd, LPasteItem ? LString : LReplaced, LMode,
                          LBlock);
     SetTextPosition(ClampUndoPosition(LOldCaret, TVellocSelectionMode::smColumn));

@@ -509,7 +509,8 @@ void TCustomVelloc::AddUndoDelete(const TVellocTextPosition& ACaretPosition,
                                   const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
                                   TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
-  FCharacterCount.Value -= CountVisibleCharacters(AChangeText);
+  if (!FCharacterCount.Calculate)
+    FCharacterCount.Value -= CountVisibleCharacters(AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crDelete, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
                        AChangeText, ASelectionMode, AChangeBlockNumber);
 }
@@ -521,7 +522,8 @@ void TCustomVelloc::AddUndoInsert(const TVellocTextPosition& ACaretPosition,
 {
   // The text only counts: undoing an insertion removes its span, and an
   // insertion item's text is what the insertion replaced (typing over).
-  FCharacterCount.Value += CountVisibleCharacters(AChangeText);
+  if (!FCharacterCount.Calculate)
+    FCharacterCount.Value += CountVisibleCharacters(AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crInsert, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
                        QString(), ASelectionMode, AChangeBlockNumber);
 }
@@ -531,7 +533,8 @@ void TCustomVelloc::AddUndoPaste(const TVellocTextPosition& ACaretPosition,
                                  const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
                                  TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
-  FCharacterCount.Value += CountVisibleCharacters(AChangeText);
+  if (!FCharacterCount.Calculate)
+    FCharacterCount.Value += CountVisibleCharacters(AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crPaste, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
                        AChangeText, ASelectionMode, AChangeBlockNumber);
 }

@@ -319,6 +319,11 @@ TEST(VellocCoreTest, UndoRecordingKeepsTheCharacterCountInStep)
   const TVellocTextPosition LPosition = GetPosition(1, 0);
   LEditor.ResetCharacterCount();
   EXPECT_TRUE(TVellocCoreTestAccess::CharacterCount(LEditor).Calculate);
+  // A count nobody has asked for is left to be counted when asked.
+  LEditor.AddUndoInsert(LPosition, LPosition, LPosition, QStringLiteral("abc"), TVellocSelectionMode::smNormal);
+  EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(LEditor).Value, 0);
+  EXPECT_EQ(LEditor.CharacterCount(), 0);
+  LEditor.UndoList()->Clear();
   // Spaces, tabs and control characters are not counted.
   LEditor.AddUndoInsert(LPosition, LPosition, LPosition, QStringLiteral("a b\tc\x01"), TVellocSelectionMode::smNormal);
   LEditor.AddUndoPaste(LPosition, LPosition, LPosition, QStringLiteral("dé"), TVellocSelectionMode::smNormal);

@@ -179,13 +179,12 @@ TEST_F(VellocEditingCommandsTest, TheRoutinesMeetTheirEdgeCases)
     LCase.Setup(Editor);
     Editor.Lines()->SetLineBreak(TVellocLineBreak::lbLF);
     Start(LCase.Text, LCase.Caret);
-    const int32_t LCountBefore = TVellocCoreTestAccess::CharacterCount(Editor).Value;
+    // Once asked for, the count of visible characters follows the edit.
+    ASSERT_EQ(Editor.CharacterCount(), Visible(LCase.Text)) << LCase.Name;
     for (const TVellocCommand LCommand : LCase.Commands)
       Editor.CommandProcessor(LCommand, QChar(u'a'));
-    // The cached count of visible characters follows the edit.
-    EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value - LCountBefore,
-              Visible(LCase.Expected) - Visible(LCase.Text))
-        << LCase.Name;
+    EXPECT_FALSE(TVellocCoreTestAccess::CharacterCount(Editor).Calculate) << LCase.Name;
+    EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value, Visible(LCase.Expected)) << LCase.Name;
     EXPECT_EQ(Editor.Lines()->GetTextStr(), LCase.Expected) << LCase.Name;
     EXPECT_EQ(Editor.TextPosition(), LCase.ExpectedCaret) << LCase.Name;
     EXPECT_FALSE(Editor.UndoList()->InsideUndoBlock()) << LCase.Name;

@@ -243,14 +243,17 @@ TEST_F(VellocInsertTest, BlockIndentAndUnindent)
 TEST_F(VellocInsertTest, InsertionKeepsTheCharacterCountInStep)
 {
   Editor.SetText(QStringLiteral("ab cd"));
-  Editor.ResetCharacterCount();
+  EXPECT_EQ(Editor.CharacterCount(), 4);
   Editor.SetTextPosition(GetPosition(3, 0));
   Editor.SetSelectedText(QStringLiteral("x y"));
-  EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value, 2);
+  EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value, 6);
   Select(GetPosition(1, 0), GetPosition(4, 0));
   Editor.SetSelectedTextEmpty();
   EXPECT_EQ(Editor.Text(), QStringLiteral(" y cd"));
-  EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value, 2 - 3);
+  EXPECT_EQ(TVellocCoreTestAccess::CharacterCount(Editor).Value, 3);
+  // A new text is counted anew, not from the count of the old one.
+  Editor.SetText(QStringLiteral("one two"));
+  EXPECT_EQ(Editor.CharacterCount(), 6);
 }
 
 TEST_F(VellocInsertTest, TextBetweenIsReplacedAsAStreamAlsoWhileAColumnSelectionIsActive)
