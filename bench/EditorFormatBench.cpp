@@ -30,11 +30,13 @@ const QString& LargeJSON()
   return LText;
 }
 
+// The formatter alone, writing the line breaks a new tab writes.
 void BM_FormatFileJSONFloor(benchmark::State& AState)
 {
   const QString& LText = LargeJSON();
+  const QString LLineBreak = TVellocLines().DefaultLineBreak();
   for (auto _ : AState)
-    benchmark::DoNotOptimize(FormatJSON(LText, 2, QStringLiteral("\n")).size());
+    benchmark::DoNotOptimize(FormatJSON(LText, 2, LLineBreak).size());
 }
 
 void BM_FormatFileJSON(benchmark::State& AState)
