@@ -220,8 +220,7 @@ void TCustomVelloc::MoveSelection(TVellocMoveDirection ADirection)
     FLines->Put(LLine, LText);
     if (!LAdded.isEmpty())
     {
-      if (!FCharacterCount.Calculate)
-        FCharacterCount.Value += CountVisibleCharacters(LAdded);
+      FollowCharacterCount(LAdded);
       AddUndoInsert(LCaret, LFrom, GetPosition(LFrom.Char + int32_t(LAdded.size()), LLine), QString(),
                     TVellocSelectionMode::smNormal, 6);
     }

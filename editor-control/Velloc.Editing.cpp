@@ -213,10 +213,10 @@ private:
 
 // --- Counting and search refresh ----------------------------------------------------
 
-void TCustomVelloc::IncCharacterCount(const QString& AText)
+void TCustomVelloc::FollowCharacterCount(QStringView AAdded, QStringView ARemoved)
 {
   if (!FCharacterCount.Calculate)
-    FCharacterCount.Value += CountVisibleCharacters(AText);
+    FCharacterCount.Value += CountVisibleCharacters(AAdded) - CountVisibleCharacters(ARemoved);
 }
 
 void TCustomVelloc::SearchAllAfterLineEdit(const QString& ABefore, const QString& AAfter)
@@ -287,8 +287,7 @@ void TCustomVelloc::DoChar(QChar AChar)
         const int32_t LWidth = LLine.at(P.Char - 1).isHighSurrogate() && P.Char < n ? 2 : 1;
         LReplaced = LLine.mid(P.Char - 1, LWidth);
         LNew.replace(P.Char - 1, LWidth, AChar);
-        if (!FCharacterCount.Calculate)
-          FCharacterCount.Value -= CountVisibleCharacters(LReplaced);
+        FollowCharacterCount({}, LReplaced);
       }
       else
         LNew = LLine + LFill + AChar;
@@ -302,7 +301,7 @@ void TCustomVelloc::DoChar(QChar AChar)
       else
       {
         LCaret = GetPosition(n + int32_t(LFill.size()) + 2, P.Line);
-        IncCharacterCount(LFill);
+        FollowCharacterCount(LFill);
         FUndoList->AddChange(crInsert, LOld, GetPosition(n + 1, P.Line), LCaret, QString(),
                              TVellocSelectionMode::smNormal);
       }
@@ -365,7 +364,7 @@ void TCustomVelloc::DoChar(QChar AChar)
       FLines->Put(P.Line, LNew);
       FLines->ExcludeFlag(P.Line, TVellocStringFlag::sfEmptyLine);
       LCaret = GetPosition(LAt + 1, P.Line);
-      IncCharacterCount(LFill + LClose);
+      FollowCharacterCount(LFill + LClose);
       const TVellocTextPosition LFrom = LFill.isEmpty() ? GetPosition(LAt, P.Line) : GetPosition(n + 1, P.Line);
       FUndoList->AddChange(crInsert, LOld, LFrom, GetPosition(LAt + int32_t(LTyped.size()), P.Line), QString(),
                            TVellocSelectionMode::smNormal);
@@ -868,7 +867,7 @@ void TCustomVelloc::DoTabKey()
   SetTextPosition(LCaret);
   EnsureCursorPositionVisible(false, false);
   AddUndoInsert(LCaretBefore, P, LCaret, QString(), FSelection->ActiveMode());
-  IncCharacterCount(T);
+  FollowCharacterCount(T);
   FUndoList->AddChange(crSelection, LCaret, LCaret, LCaret, QString(), FSelection->ActiveMode());
 }
 
@@ -973,7 +972,7 @@ void TCustomVelloc::DoPasteText(const QString& AText)
   FPosition.SelectionStart = FPosition.SelectionEnd;
   const TVellocTextPosition LCaret = TextPosition();
   if (M == TVellocSelectionMode::smNormal)
-    IncCharacterCount(AText);
+    FollowCharacterCount(AText);
   // The item keeps the pasted text, so that pasting it again joins the same
   // undo step. A column paste is taken back by the items of its lines.
   FUndoList->AddChange(crPaste, P, S0, M == TVellocSelectionMode::smColumn ? S0 : LCaret, AText, M);
@@ -1313,7 +1312,7 @@ void TCustomVelloc::DoKeywordCase(TVellocCommand ACommand)
       const QString LReplaced = LOld.mid(LFirst, LLastDiff - LFirst + 1);
       AddUndoDelete(LBegin, LBegin, LEndSpan, LReplaced, TVellocSelectionMode::smNormal);
       AddUndoInsert(LBegin, LBegin, LEndSpan, QString(), TVellocSelectionMode::smNormal);
-      IncCharacterCount(LNewLine.mid(LFirst, LLastDiff - LFirst + 1).toString());
+      FollowCharacterCount(LNewLine.mid(LFirst, LLastDiff - LFirst + 1).toString());
       FLines->Put(LLine, LNewLine.toString());
       FLines->SetLineState(LLine, TVellocLineState::lsModified);
     }
@@ -1368,7 +1367,7 @@ void TCustomVelloc::DoToggleLineComment()
     if (!LToken.isEmpty())
       AddUndoInsert(LCaret, GetPosition(1, LLine), GetPosition(int32_t(LToken.size()) + 1, LLine), QString(),
                     TVellocSelectionMode::smNormal);
-    IncCharacterCount(LToken);
+    FollowCharacterCount(LToken);
   }
   FPosition.SelectionStart = LRawStart;
   FPosition.SelectionEnd = LRawEnd;
@@ -1423,7 +1422,7 @@ void TCustomVelloc::DoToggleBlockComment()
   if (!LOpen.isEmpty())
     AddUndoInsert(LCaret, GetPosition(LBlanks + 1, F), GetPosition(LBlanks + 1 + int32_t(LOpen.size()), F), QString(),
                   TVellocSelectionMode::smNormal);
-  IncCharacterCount(LOpen);
+  FollowCharacterCount(LOpen);
   QString LLast = FLines->Get(G);
   if (LFound && LLast.endsWith(LTokens[2 * k + 1]))
   {
@@ -1437,7 +1436,7 @@ void TCustomVelloc::DoToggleBlockComment()
   if (!LClose.isEmpty())
     AddUndoInsert(LCaret, GetPosition(int32_t(LLast.size()) + 1, G),
                   GetPosition(int32_t(LLast.size() + LClose.size()) + 1, G), QString(), TVellocSelectionMode::smNormal);
-  IncCharacterCount(LClose);
+  FollowCharacterCount(LClose);
   SetTextPosition(LCaret);
   FPosition.SelectionStart = LRawStart;
   FPosition.SelectionEnd = LRawEnd;
@@ -1520,7 +1519,7 @@ void TCustomVelloc::InsertLine(int32_t ALineNumber, const QString& AValue)
   FLines->SetLineState(LIndex, TVellocLineState::lsModified);
   // The items hold no text: undoing an insertion removes its span, and a
   // text in the item would be put back in its place.
-  IncCharacterCount(AValue);
+  FollowCharacterCount(AValue);
   if (LIndex < FLines->Count() - 1)
     AddUndoInsert(GetPosition(1, LIndex), GetPosition(1, LIndex), GetPosition(1, LIndex + 1), QString(),
                   TVellocSelectionMode::smNormal);
@@ -1573,8 +1572,7 @@ void TCustomVelloc::DoSyncEdit()
                          FSelection->ActiveMode());
     FUndoList->AddChange(crInsert, LItem, LItem, GetPosition(LItem.Char + int32_t(W.size()), LItem.Line), LReplaced,
                          FSelection->ActiveMode());
-    if (!FCharacterCount.Calculate)
-      FCharacterCount.Value += CountVisibleCharacters(W) - CountVisibleCharacters(LReplaced);
+    FollowCharacterCount(W, LReplaced);
     LLine.replace(LItem.Char - 1, LWidth, W);
     FLines->Put(LItem.Line, LLine);
     for (size_t j = i + 1; j < LItems.size(); ++j)

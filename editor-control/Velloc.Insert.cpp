@@ -283,8 +283,7 @@ void TCustomVelloc::RecordInsertion(const TVellocTextPosition& ACaretPosition, c
                                     TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
   // The item holds no text: undoing an insertion removes its span.
-  if (!FCharacterCount.Calculate)
-    FCharacterCount.Value += CountVisibleCharacters(AText);
+  FollowCharacterCount(AText);
   AddUndoInsert(ACaretPosition, ABegin, AEnd, QString(), ASelectionMode, AChangeBlockNumber);
 }
 

@@ -21,11 +21,6 @@ bool IsBlankLine(const QString& AText)
   return std::all_of(AText.cbegin(), AText.cend(), [](QChar C) { return C.unicode() <= 32 && C.unicode() != 0x1A; });
 }
 
-int32_t VisibleCount(QStringView AText)
-{
-  return int32_t(std::count_if(AText.cbegin(), AText.cend(), [](QChar C) { return C.unicode() > 32; }));
-}
-
 // Upper case unit by unit, so that lengths stay.
 QString UnitsUpper(const QString& AText)
 {
@@ -165,9 +160,8 @@ void TCustomVelloc::SortOrTrim(
   AOperation(*FLines, LFirst, LLast);
   if (LLast >= LFirst)
     FLines->SetLineStates(LFirst, LLast, TVellocLineState::lsModified);
-  if (!FCharacterCount.Calculate)
-    for (int32_t i = LFirst; i <= LLast; ++i)
-      FCharacterCount.Value += VisibleCount(FLines->GetTextLines(i));
+  for (int32_t i = LFirst; i <= LLast; ++i)
+    FollowCharacterCount(FLines->GetTextLines(i));
   AddUndoInsert(LCaret, LBegin, LinesEnd(LLast), QString(), TVellocSelectionMode::smNormal);
   if (LSelection)
   {
@@ -294,9 +288,8 @@ void TCustomVelloc::DeleteLineSet(const std::vector<int32_t>& AIndexes)
   {
     const int32_t LKeptLast = LReachesEnd ? LNewLine(LLastKept) : LNewLine(LLast);
     LNewEnd = LReachesEnd ? GetPosition(FLines->StringLength(LKeptLast) + 1, LKeptLast) : GetPosition(1, LKeptLast);
-    if (!FCharacterCount.Calculate)
-      for (int32_t i = LFirst; i <= LKeptLast - (LReachesEnd ? 0 : 1); ++i)
-        FCharacterCount.Value += VisibleCount(FLines->GetTextLines(i));
+    for (int32_t i = LFirst; i <= LKeptLast - (LReachesEnd ? 0 : 1); ++i)
+      FollowCharacterCount(FLines->GetTextLines(i));
     AddUndoInsert(LCaret, LBegin, LNewEnd, QString(), TVellocSelectionMode::smNormal);
   }
   const int32_t LCaretLine = LAll ? 0 : LNewLine(LCaret.Line);
@@ -385,8 +378,7 @@ void TCustomVelloc::DeleteComments()
   {
     if (LNew.at(i) != FLines->GetTextLines(i))
       FLines->Put(i, LNew.at(i));
-    if (!FCharacterCount.Calculate)
-      FCharacterCount.Value += VisibleCount(LNew.at(i));
+    FollowCharacterCount(LNew.at(i));
   }
   AddUndoInsert(LCaret, LBegin, LinesEnd(LLast), QString(), TVellocSelectionMode::smNormal);
   SetTextPositionAndSelection(GetBOFPosition(), GetBOFPosition(), GetBOFPosition());
@@ -485,8 +477,7 @@ void TCustomVelloc::ReplaceLine(int32_t ALineNumber, const QString& AValue, TVel
   if (!AValue.isEmpty())
     AddUndoInsert(LCaret, LBegin, GetPosition(int32_t(AValue.size()) + 1, LLine), QString(),
                   TVellocSelectionMode::smNormal);
-  if (!FCharacterCount.Calculate)
-    FCharacterCount.Value += VisibleCount(AValue);
+  FollowCharacterCount(AValue);
 }
 
 // --- Counts --------------------------------------------------------------------------
@@ -535,12 +526,12 @@ int32_t TCustomVelloc::WordCount(bool ASelected)
 int32_t TCustomVelloc::CharacterCount(bool ASelected)
 {
   if (ASelected)
-    return VisibleCount(SelectedText());
+    return CountVisibleCharacters(SelectedText());
   if (FCharacterCount.Calculate)
   {
     int32_t LCount = 0;
     for (int32_t i = 0; i < FLines->Count(); ++i)
-      LCount += VisibleCount(FLines->GetTextLines(i));
+      LCount += CountVisibleCharacters(FLines->GetTextLines(i));
     FCharacterCount.Value = LCount;
     FCharacterCount.Calculate = false;
   }

@@ -12,11 +12,6 @@ namespace
 
 using enum TVellocChangeReason;
 
-int32_t VisibleCount(const QString& AText)
-{
-  return int32_t(std::count_if(AText.cbegin(), AText.cend(), [](QChar C) { return C.unicode() > 32; }));
-}
-
 bool IsBlank(QChar AChar)
 {
   return AChar == u' ' || AChar == u'\t';
@@ -217,8 +212,7 @@ void TCustomVelloc::UndoItem()
     FPosition.SelectionStart = LAt;
     FPosition.SelectionEnd = LAt;
     DoInsertText(LMode, LString, false, LAt, LBlock);
-    if (!FCharacterCount.Calculate)
-      FCharacterCount.Value += VisibleCount(LString);
+    FollowCharacterCount(LString);
     FRedoList->AddChange(crDelete, LCaret, LBegin, LEnd, QString(), LMode, LBlock);
     SetUndoCaretAndSelection(LCaret, LBegin, LEnd);
     EnsureCursorPositionVisible();
@@ -302,8 +296,7 @@ void TCustomVelloc::UndoItem()
     const QString LRestored = LItem->ChangeReason() == crPaste ? QString() : LString;
     DoInsertText(LMode, LRestored, false, LFrom, LBlock);
     const TVellocTextPosition LRestoredEnd = LRestored.isEmpty() ? LFrom : FPosition.Text;
-    if (!FCharacterCount.Calculate)
-      FCharacterCount.Value += VisibleCount(LRestored) - VisibleCount(LRemoved);
+    FollowCharacterCount(LRestored, LRemoved);
     FSelection->SetActiveMode(LMode);
     // The redo item names the span the undo put back, which redo replaces.
     FRedoList->AddChange(LItem->ChangeReason(), LCaret, LBegin, LRestoredEnd, LRemoved, LMode, LBlock);
@@ -358,8 +351,7 @@ void TCustomVelloc::RedoItem()
     const QString LText = LFrom == LTo ? QString() : SelectedText();
     DoInsertText(LMode, QString(), false, LFrom, LBlock);
     FSelection->SetActiveMode(LMode);
-    if (!FCharacterCount.Calculate)
-      FCharacterCount.Value -= VisibleCount(LText);
+    FollowCharacterCount({}, LText);
     FUndoList->AddChange(crDelete, LCaret, LBegin, LEnd, LText, LMode, LBlock);
     SetTextPosition(ClampUndoPosition(LCaret, TVellocSelectionMode::smColumn));
     FPosition.SelectionStart = ClampUndoPosition(LOldStart, LMode);
@@ -452,8 +444,7 @@ void TCustomVelloc::RedoItem()
     DoInsertText(LMode, LString, false, LFrom, LBlock);
     FSelection->SetActiveMode(LMode);
     const TVellocTextPosition LInsertedEnd = LString.isEmpty() ? LFrom : FPosition.Text;
-    if (!FCharacterCount.Calculate)
-      FCharacterCount.Value += VisibleCount(LString) - VisibleCount(LReplaced);
+    FollowCharacterCount(LString, LReplaced);
     FUndoList->AddChange(LItem->ChangeReason(), LCaret, LBegin, LInsertedEnd, LPasteItem ? LString : LReplaced, LMode,
                          LBlock);
     SetTextPosition(ClampUndoPosition(LOldCaret, TVellocSelectionMode::smColumn));

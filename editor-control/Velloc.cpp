@@ -509,8 +509,7 @@ void TCustomVelloc::AddUndoDelete(const TVellocTextPosition& ACaretPosition,
                                   const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
                                   TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
-  if (!FCharacterCount.Calculate)
-    FCharacterCount.Value -= CountVisibleCharacters(AChangeText);
+  FollowCharacterCount({}, AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crDelete, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
                        AChangeText, ASelectionMode, AChangeBlockNumber);
 }
@@ -522,8 +521,7 @@ void TCustomVelloc::AddUndoInsert(const TVellocTextPosition& ACaretPosition,
 {
   // The text only counts: undoing an insertion removes its span, and an
   // insertion item's text is what the insertion replaced (typing over).
-  if (!FCharacterCount.Calculate)
-    FCharacterCount.Value += CountVisibleCharacters(AChangeText);
+  FollowCharacterCount(AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crInsert, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
                        QString(), ASelectionMode, AChangeBlockNumber);
 }
@@ -533,8 +531,7 @@ void TCustomVelloc::AddUndoPaste(const TVellocTextPosition& ACaretPosition,
                                  const TVellocTextPosition& ASelectionEndPosition, const QString& AChangeText,
                                  TVellocSelectionMode ASelectionMode, int32_t AChangeBlockNumber)
 {
-  if (!FCharacterCount.Calculate)
-    FCharacterCount.Value += CountVisibleCharacters(AChangeText);
+  FollowCharacterCount(AChangeText);
   FUndoList->AddChange(TVellocChangeReason::crPaste, ACaretPosition, ASelectionBeginPosition, ASelectionEndPosition,
                        AChangeText, ASelectionMode, AChangeBlockNumber);
 }

@@ -1651,7 +1651,9 @@ private:
   void DoMoveLineUp();
   void DoMoveLineDown();
   void DoMoveLine(bool ADown);
-  void IncCharacterCount(const QString& AText);
+  // The visible-character count follows a change of AAdded for ARemoved,
+  // once it has been asked for: until then it is counted in full when read.
+  void FollowCharacterCount(QStringView AAdded, QStringView ARemoved = {});
   // The search results again when the changed line held the search text
   // before or after the change.
   void SearchAllAfterLineEdit(const QString& ABefore, const QString& AAfter);
