@@ -164,23 +164,31 @@ void TVellocLines::ReallocList(int32_t ANewCapacity)
     FCapacity = 0;
     return;
   }
-  // Records move by their bytes: a QString is relocatable, and a large array
-  // grows in place without a second copy at the peak.
-  void* LList = std::realloc(static_cast<void*>(FList), size_t(ANewCapacity) * sizeof(TVellocStringRecord));
+  // Records move by their bytes: a QString is relocatable. A large array
+  // grown from one that holds few lines (a text replaced as a whole) takes a
+  // fresh block: only the live records are copied, not the old capacity, and
+  // the block is hinted to huge pages before anything is written to it.
+  const size_t LBytes = size_t(ANewCapacity) * sizeof(TVellocStringRecord);
+  if (FList && ANewCapacity > FCapacity && LBytes >= 2 * CHugePage && FCount < FCapacity / 2)
+  {
+    void* LList = std::malloc(LBytes);
+    if (!LList)
+      throw std::bad_alloc();
+    AdviseHugePages(LList, LBytes);
+    std::memcpy(LList, static_cast<void*>(FList), size_t(FCount) * sizeof(TVellocStringRecord));
+    std::free(FList);
+    FList = static_cast<TVellocStringRecord*>(LList);
+    FCapacity = ANewCapacity;
+    return;
+  }
+  void* LList = std::realloc(static_cast<void*>(FList), LBytes);
   if (!LList)
     throw std::bad_alloc();
   FList = static_cast<TVellocStringRecord*>(LList);
   FCapacity = ANewCapacity;
   // A text of millions of lines fills its fresh array in one pass: in huge
-  // pages that is a few hundred faults instead of tens of thousands. Only a
-  // hint; where the system has none, nothing changes.
-  const size_t LBytes = size_t(ANewCapacity) * sizeof(TVellocStringRecord);
-  if (LBytes >= 2 * CHugePage)
-  {
-    const uintptr_t LFrom = (reinterpret_cast<uintptr_t>(LList) + CHugePage - 1) & ~uintptr_t(CHugePage - 1);
-    const uintptr_t LTo = (reinterpret_cast<uintptr_t>(LList) + LBytes) & ~uintptr_t(CHugePage - 1);
-    madvise(reinterpret_cast<void*>(LFrom), LTo - LFrom, MADV_HUGEPAGE);
-  }
+  // pages that is a few hundred faults instead of tens of thousands.
+  AdviseHugePages(LList, LBytes);
 }
 
 void TVellocLines::SetCapacity(int32_t AValue)
@@ -1000,7 +1008,7 @@ QString TVellocLines::BuildText(int32_t AFrom, int32_t ATo)
 {
   const int64_t LLength = FTextLength ? FTextLength : RangeTextLength(AFrom, ATo);
   FTextLength = 0;
-  QString LResult(LLength, Qt::Uninitialized);
+  QString LResult = UninitializedLargeString(LLength);
   auto* LBegin = reinterpret_cast<char16_t*>(LResult.data());
   char16_t* LOut = LBegin;
   for (int32_t i = AFrom; i < ATo; ++i)

@@ -152,7 +152,7 @@ QString TCustomVelloc::SelectedText()
     LSize += FLines->GetTextLines(LLine).size() + 2;
   // Written in place: appending each of a million lines costs more than
   // copying it.
-  QString LResult(LSize, Qt::Uninitialized);
+  QString LResult = UninitializedLargeString(LSize);
   QChar* LOut = LResult.data();
   const auto LPut = [&LOut](QStringView APart)
   {

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+
+#include <sys/mman.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -20,7 +23,26 @@ inline bool IsTrimmable(QChar AChar)
   return AChar.unicode() <= 32 && AChar.unicode() != SubstituteChar;
 }
 
+constexpr size_t CHugePage = size_t(2) << 20;
+
 } // namespace
+
+void AdviseHugePages(void* AData, size_t ABytes)
+{
+  if (ABytes < 2 * CHugePage)
+    return;
+  const uintptr_t LFrom = (reinterpret_cast<uintptr_t>(AData) + CHugePage - 1) & ~uintptr_t(CHugePage - 1);
+  const uintptr_t LTo = (reinterpret_cast<uintptr_t>(AData) + ABytes) & ~uintptr_t(CHugePage - 1);
+  if (LTo > LFrom)
+    madvise(reinterpret_cast<void*>(LFrom), LTo - LFrom, MADV_HUGEPAGE);
+}
+
+QString UninitializedLargeString(qsizetype ASize)
+{
+  QString LResult(ASize, Qt::Uninitialized);
+  AdviseHugePages(LResult.data(), size_t(ASize) * sizeof(QChar));
+  return LResult;
+}
 
 QString TextTrim(const QString& AText)
 {

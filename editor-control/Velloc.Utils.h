@@ -53,6 +53,14 @@ inline qsizetype SkipAboveCR(QStringView AText, qsizetype AFrom)
   return i;
 }
 
+// Asks the system to back the whole 2 MB pages of a large buffer not yet
+// written with huge pages: filling tens of megabytes then takes a few dozen
+// page faults instead of thousands. Only a hint; small buffers are left be.
+void AdviseHugePages(void* AData, size_t ABytes);
+// A string of ASize characters, none set yet, for a large text to be written
+// into at once.
+QString UninitializedLargeString(qsizetype ASize);
+
 // ASCII letters only; every other character stays.
 QString ToggleCase(const QString& AText);
 QString TitleCase(const QString& AText);

@@ -624,6 +624,39 @@ TEST(VellocLinesTest, CapacityGrowsByTheGrowthSteps)
   EXPECT_EQ(LCapacities, QList<int32_t>({4, 8, 12, 28, 44, 60, 76, 114, 171}));
 }
 
+// A large array that holds few lines grows into a fresh block that copies
+// only those lines: they keep their texts, flags and ranges, and the lines
+// inserted after them are all there.
+TEST(VellocLinesTest, AFewLinesLeftInALargeArrayGrowIntact)
+{
+  TVellocLines LLines;
+  QString LText;
+  for (int i = 0; i < 100000; ++i)
+    LText += QStringLiteral("\nline %1").arg(i);
+  LLines.SetTextStr(LText.mid(1));
+  LLines.DeleteLines(2, LLines.Count() - 3);
+  ASSERT_EQ(LLines.Count(), 3);
+  LLines.SetRanges(1, &LText);
+  LLines.IncludeFlag(1, sfLineStateModified);
+  const int32_t LOldCapacity = LLines.Capacity();
+  constexpr int32_t CNew = 250000;
+  LLines.InsertLines(2, CNew, false,
+                     [](int32_t i, TVellocStringFlags& ABreak)
+                     {
+                       ABreak.Include(sfLineBreakLF);
+                       return QString::number(i);
+                     });
+  EXPECT_GT(LLines.Capacity(), LOldCapacity);
+  ASSERT_EQ(LLines.Count(), CNew + 3);
+  EXPECT_EQ(LLines[0], QStringLiteral("line 0"));
+  EXPECT_EQ(LLines[1], QStringLiteral("line 1"));
+  EXPECT_EQ(LLines.GetRanges(1), &LText);
+  EXPECT_TRUE(LLines.GetFlags(1).Contains(sfLineStateModified));
+  EXPECT_EQ(LLines[CNew + 2], QStringLiteral("line 99999"));
+  for (const int32_t i : {0, 1, CNew / 2, CNew - 1})
+    EXPECT_EQ(LLines[2 + i], QString::number(i)) << i;
+}
+
 TEST(VellocLinesTest, LineStates)
 {
   TVellocLines LLines;
