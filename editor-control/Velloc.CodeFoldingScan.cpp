@@ -617,7 +617,7 @@ void TVellocCodeFoldingScanner::ScanTokenLine(int32_t AIndex)
   {
     const QString& LOldText = FLong.Text;
     const qsizetype LPrefix =
-        LOldText.isSharedWith(LText) ? LText.size() : TVellocCommonEndsMemo::Of(LOldText, LText).Prefix;
+        SameCharacters(LOldText, LText) ? LText.size() : TVellocCommonEndsMemo::Of(LOldText, LText).Prefix;
     // The last place with enough unchanged text behind it.
     size_t LResume = FLong.Places.size();
     int32_t LNonBlank = 0;

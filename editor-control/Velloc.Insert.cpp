@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -81,13 +82,20 @@ public:
     const qsizetype LLength = i - FStart;
     QString LSegment;
     if (FStart == 0 && i == LSize)
+    {
       LSegment = FText;
+      if (LNul)
+        LSegment.replace(QChar(0), QChar(0x1A));
+    }
     else if (FShortLines && !LNul && LLength > 0 && LLength <= TShortLines::CLongest)
-      LSegment = FShortLines->Of(LData + FStart, LLength);
+    {
+      QString& LSlot = FShortLines->SlotOf(LData + FStart, LLength);
+      if (!TShortLines::Equal(LSlot, LData + FStart, LLength))
+        LSlot = Cut(LData + FStart, LLength, false);
+      LSegment = LSlot;
+    }
     else
-      LSegment = QString(FText.constData() + FStart, LLength);
-    if (LNul)
-      LSegment.replace(QChar(0), QChar(0x1A));
+      LSegment = Cut(LData + FStart, LLength, LNul);
     ABreak = {};
     if (!LTab)
       ABreak.Include(TVellocStringFlag::sfHasNoTabs);
@@ -111,15 +119,53 @@ public:
     return FStart > FText.size();
   }
 
-  // From here on a short segment met again shares the string made for it:
-  // formatted text repeats its bracket and indent lines by the thousand,
-  // and a line store of millions of lines then makes far fewer of them.
-  void ShareShortLines()
+  // For a large insertion. From here on a short segment met again shares
+  // the string made for it (formatted text repeats its bracket and indent
+  // lines by the thousand), and the others are cut into shared blocks, so
+  // that a line store of millions of lines makes a few hundred allocations
+  // instead of one a line.
+  void ShareLines()
   {
     FShortLines = std::make_unique<TShortLines>();
+    FInBlocks = true;
   }
 
 private:
+  static constexpr qsizetype CBlockSize = qsizetype(1) << 17;
+  static constexpr qsizetype CLongestInBlock = CBlockSize / 16;
+
+  // The characters as a string of their own, a NUL held as U+001A. Once
+  // blocks are on, a segment that is not long is a view of the current
+  // block instead, followed there by the NUL that ends every string's
+  // characters: the block lives as long as any of its lines, and a line
+  // that is edited takes a copy of its own first, as any shared string does.
+  QString Cut(const char16_t* AData, qsizetype ALength, bool ANul)
+  {
+    if (!FInBlocks || ALength == 0 || ALength > CLongestInBlock)
+    {
+      QString LResult(reinterpret_cast<const QChar*>(AData), ALength);
+      if (ANul)
+        LResult.replace(QChar(0), QChar(0x1A));
+      return LResult;
+    }
+    if (FBlockFree < ALength + 1)
+    {
+      FBlock = QString(CBlockSize, Qt::Uninitialized);
+      FBlockAt = reinterpret_cast<char16_t*>(FBlock.data());
+      FBlockFree = CBlockSize;
+    }
+    char16_t* LAt = FBlockAt;
+    std::memcpy(LAt, AData, size_t(ALength) * sizeof(char16_t));
+    if (ANul)
+      std::replace(LAt, LAt + ALength, char16_t(0), char16_t(0x1A));
+    LAt[ALength] = 0;
+    FBlockAt += ALength + 1;
+    FBlockFree -= ALength + 1;
+    QString::DataPointer& LBlock = FBlock.data_ptr();
+    LBlock.ref();
+    return QString(QString::DataPointer(LBlock.d_ptr(), LAt, ALength));
+  }
+
   // The short segments made last, by a hash of their characters; a segment
   // is only ever shared with one of equal text.
   struct TShortLines
@@ -136,9 +182,9 @@ private:
       return LWord;
     }
 
-    // A segment's first and last four characters and its length tell most
-    // lines apart; equal text is still compared in full.
-    QString Of(const char16_t* AData, qsizetype ALength)
+    // The slot of a segment: its first and last four characters and its
+    // length tell most lines apart; equal text is still compared in full.
+    QString& SlotOf(const char16_t* AData, qsizetype ALength)
     {
       uint64_t LKey = uint64_t(ALength);
       if (ALength >= 4)
@@ -146,10 +192,7 @@ private:
       else
         LKey ^=
             (uint64_t(AData[0]) << 16) ^ (uint64_t(AData[ALength / 2]) << 32) ^ (uint64_t(AData[ALength - 1]) << 48);
-      QString& LSlot = Slots[(LKey * 0xFF51AFD7ED558CCDu) >> (64 - CSlotBits)];
-      if (!Equal(LSlot, AData, ALength))
-        LSlot = QString(reinterpret_cast<const QChar*>(AData), ALength);
-      return LSlot;
+      return Slots[(LKey * 0xFF51AFD7ED558CCDu) >> (64 - CSlotBits)];
     }
 
     static bool Equal(const QString& AKept, const char16_t* AData, qsizetype ALength)
@@ -175,6 +218,10 @@ private:
   const QString& FText;
   qsizetype FStart = 0;
   std::unique_ptr<TShortLines> FShortLines;
+  bool FInBlocks = false;
+  QString FBlock;
+  char16_t* FBlockAt = nullptr;
+  qsizetype FBlockFree = 0;
 };
 
 QStringList SplitSegments(const QString& AText)
@@ -196,8 +243,8 @@ int32_t WholeCharacter(const QString& ALine, int32_t AChar)
   return AChar;
 }
 
-// An insertion of this many lines or more shares its repeated short lines.
-constexpr int32_t CShareShortLinesFrom = 1024;
+// An insertion of this many lines or more shares its lines' strings.
+constexpr int32_t CShareLinesFrom = 1024;
 
 } // namespace
 
@@ -419,8 +466,8 @@ int32_t TCustomVelloc::InsertNormal(const QString& AText, bool AAddToUndoList, T
   const QString LSuffix = LLine.mid(APosition.Char - 1);
   TSegmentReader LSegments(AText);
   const int32_t LBreaks = LSegments.Breaks();
-  if (LBreaks >= CShareShortLinesFrom)
-    LSegments.ShareShortLines();
+  if (LBreaks >= CShareLinesFrom)
+    LSegments.ShareLines();
   const int32_t LFirstLine = APosition.Line;
   if (ATrimLines)
     ATrimLines->push_back(LFirstLine);

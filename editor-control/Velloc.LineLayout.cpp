@@ -21,7 +21,7 @@ TVellocLineLayout* TVellocLineLayoutCache::Find(int32_t ALine, const QString& AT
   if (LFound == LLines.end())
     return nullptr;
   TVellocLineLayout& LLayout = LFound->second;
-  if (LLayout.Range != ARange || (!LLayout.Text.isSharedWith(AText) && LLayout.Text != AText))
+  if (LLayout.Range != ARange || (!SameCharacters(LLayout.Text, AText) && LLayout.Text != AText))
     return nullptr;
   return &LLayout;
 }

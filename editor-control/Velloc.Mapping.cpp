@@ -7,6 +7,7 @@
 #include "Velloc.Minimap.h"
 #include "Velloc.RightMargin.h"
 #include "Velloc.Ruler.h"
+#include "Velloc.ScanPoint.h"
 #include "Velloc.Scroll.h"
 #include "Velloc.Search.Map.h"
 #include "Velloc.Search.h"
@@ -707,7 +708,7 @@ size_t TCustomVelloc::LayoutResumePoint(const TVellocLineLayout& AOld, const QSt
   if (AOld.Points.empty() || AOld.Range != ARange || AOld.Generation != FHighlighter->Generation())
     return 0;
   const qsizetype LPrefix =
-      AOld.Text.isSharedWith(AText) ? AText.size() : TVellocCommonEndsMemo::Of(AOld.Text, AText).Prefix;
+      SameCharacters(AOld.Text, AText) ? AText.size() : TVellocCommonEndsMemo::Of(AOld.Text, AText).Prefix;
   APrefix = LPrefix;
   // Nothing before the point read the changed text: not the tokens, nor a
   // cluster's end, which reads one character on.
@@ -1147,7 +1148,7 @@ qsizetype TCustomVelloc::FirstTab(const QString& AText, qsizetype ABefore) const
   constexpr qsizetype CLongLine = 8192;
   if (AText.size() < CLongLine)
     return QStringView(AText).left(ABefore).indexOf(u'\t');
-  if (!FFirstTab.Text.isSharedWith(AText))
+  if (!SameCharacters(FFirstTab.Text, AText))
   {
     // After a change of the line only the changed text is searched.
     const QString& LOld = FFirstTab.Text;
@@ -1178,7 +1179,7 @@ qsizetype TCustomVelloc::FirstTab(const QString& AText, qsizetype ABefore) const
 
 qsizetype TCustomVelloc::LastTab(const QString& AText) const
 {
-  if (FLastTab.Text.isSharedWith(AText))
+  if (SameCharacters(FLastTab.Text, AText))
     return FLastTab.At;
   // A key in a long line asks after every change: only the changed text is
   // searched.

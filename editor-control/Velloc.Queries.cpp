@@ -2,6 +2,7 @@
 #include "Velloc.Caret.h"
 #include "Velloc.CodeFolding.h"
 #include "Velloc.Colors.h"
+#include "Velloc.ScanPoint.h"
 #include "Velloc.Selection.h"
 #include "Velloc.Tabs.h"
 #include "Velloc.Utils.h"
@@ -559,7 +560,7 @@ bool TCustomVelloc::IsKeywordAtCaretPositionOrAfter(const TVellocTextPosition& A
   qsizetype LLast = -1;
   if (LKept.Text.isNull() || LKept.Tokens != LTokens || LKept.Case != LCase)
     LLast = LLastHit(LSize - 1, 1);
-  else if (LKept.Text.isSharedWith(LLine))
+  else if (SameCharacters(LKept.Text, LLine))
     LLast = LKept.LastHit;
   else
   {

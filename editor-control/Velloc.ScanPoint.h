@@ -29,6 +29,14 @@ struct TVellocScanPoint
   }
 };
 
+// Whether two strings hold one text in one place: copies of one string, or
+// one view of a block that many lines share. Two lines of a block share
+// their storage but not their text, so sharing alone says nothing.
+inline bool SameCharacters(const QString& A, const QString& B)
+{
+  return A.isSharedWith(B) && A.constData() == B.constData() && A.size() == B.size();
+}
+
 // The characters two texts have in common from their start, and from their
 // end (at most AMax), compared in blocks.
 inline qsizetype VellocCommonPrefix(QStringView A, QStringView B)
@@ -101,7 +109,7 @@ public:
   {
     if (AOld.size() >= CLongText || ANew.size() >= CLongText)
       for (const TPair& P : Memo().FPairs)
-        if (Same(P.Old, AOld) && Same(P.New, ANew))
+        if (SameCharacters(P.Old, AOld) && SameCharacters(P.New, ANew))
           return P.Ends;
     return Note(AOld, ANew);
   }
@@ -117,10 +125,6 @@ private:
   TPair FPairs[CKept];
   int FNext = 0;
 
-  static bool Same(const QString& AKept, const QString& AText)
-  {
-    return AKept.isSharedWith(AText) && AKept.constData() == AText.constData() && AKept.size() == AText.size();
-  }
   static TVellocCommonEndsMemo& Memo()
   {
     static thread_local TVellocCommonEndsMemo LMemo;

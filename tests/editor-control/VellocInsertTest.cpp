@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Velloc.ScanPoint.h"
 #include "Velloc.Scroll.h"
 #include "Velloc.Selection.h"
 #include "Velloc.Tabs.h"
@@ -123,6 +124,75 @@ TEST_F(VellocInsertTest, NothingAfterANulIsLostAndSurrogatePairsStayWhole)
   Editor.Selection()->SetMode(TVellocSelectionMode::smColumn);
   Editor.DoInsertText(TVellocSelectionMode::smColumn, QStringLiteral("|\n|"), false, GetPosition(3, 0), 0);
   EXPECT_EQ(LinesOf(Editor), QStringList({"p\U0001F600|q", "r\U0001F600|s"}));
+}
+
+// A large insertion cuts its lines into shared blocks: every line is still
+// its own text, ended by a NUL as the highlighter reads it, and editing one
+// line, down to the last one left of a block, leaves every other line alone.
+TEST_F(VellocInsertTest, ALargeInsertionKeepsEveryLineItsOwn)
+{
+  QString LText;
+  QStringList LExpected;
+  const QString LLong(10000, QLatin1Char('w'));
+  for (int i = 0; i < 15000; ++i)
+  {
+    QString LLine;
+    switch (i % 7)
+    {
+    case 0: LLine = QStringLiteral("  {"); break;
+    case 1: LLine = QStringLiteral("    \"name\": \"record %1\",").arg(i); break;
+    case 2: LLine = QString(); break;
+    case 3: LLine = QStringLiteral("\tid\t%1").arg(i); break;
+    case 4: LLine = i == 1005 ? LLong : QStringLiteral("  },"); break;
+    case 5: LLine = QStringView(u"nul\0here", 8).toString() + QString::number(i); break;
+    default: LLine = QStringLiteral("x%1").arg(i); break;
+    }
+    LText += LLine + (i % 3 == 0 ? QStringLiteral("\r\n") : i % 3 == 1 ? QStringLiteral("\n") : QStringLiteral("\r"));
+    LExpected.append(QString(LLine).replace(QChar(0), QChar(0x1A)));
+  }
+  LText += QStringLiteral("end");
+  LExpected.append(QStringLiteral("end"));
+  ASSERT_GT(LText.size(), 1 << 17);
+  Editor.SetText(QStringLiteral("before|after\nnext"));
+  Editor.UndoList()->Clear();
+  Editor.DoInsertText(TVellocSelectionMode::smNormal, LText, true, GetPosition(8, 0), 0);
+  LExpected.first().prepend(QStringLiteral("before|"));
+  LExpected.last().append(QStringLiteral("after"));
+  LExpected.append(QStringLiteral("next"));
+  ASSERT_EQ(LinesOf(Editor), LExpected);
+  for (int32_t i = 0; i < Editor.Lines()->Count(); ++i)
+  {
+    const QString& LLine = Editor.Lines()->GetTextLines(i);
+    ASSERT_EQ(LLine.utf16()[LLine.size()], 0) << i;
+  }
+  // Lines of one block share storage, not text: caches keyed by a line's
+  // text must not take one for the other.
+  const QString& LSecond = Editor.Lines()->GetTextLines(1);
+  EXPECT_TRUE(LSecond.isSharedWith(Editor.Lines()->GetTextLines(3)));
+  EXPECT_FALSE(SameCharacters(LSecond, Editor.Lines()->GetTextLines(3)));
+  EXPECT_TRUE(SameCharacters(LSecond, QString(LSecond)));
+  // Edits of single lines, while their neighbours share their block.
+  Editor.Lines()->Put(10, Editor.Lines()->Get(10) + QStringLiteral("!"));
+  LExpected[10] += QStringLiteral("!");
+  Editor.SetTextPositionAndSelection(GetPosition(3, 20), GetPosition(3, 20), GetPosition(3, 20));
+  Editor.DoInsertText(TVellocSelectionMode::smNormal, QStringLiteral("typed"), true, GetPosition(3, 20), 0);
+  LExpected[20].insert(2, QStringLiteral("typed"));
+  EXPECT_EQ(LinesOf(Editor), LExpected);
+  // The last line left of its block grows and shrinks in place.
+  // Line 1005 is the long line, which has a string of its own.
+  Editor.Lines()->DeleteLines(21, Editor.Lines()->Count() - 23);
+  LExpected.remove(21, LExpected.size() - 23);
+  Editor.Lines()->DeleteLines(1, 19);
+  LExpected.remove(1, 19);
+  const QString LGrown = Editor.Lines()->Get(1) + QString(300, QLatin1Char('g'));
+  QString LLine = Editor.Lines()->Get(1);
+  Editor.Lines()->Put(1, QString());
+  LLine += QString(300, QLatin1Char('g'));
+  LLine.prepend(QStringLiteral(">"));
+  LLine.chop(100);
+  Editor.Lines()->Put(1, LLine);
+  LExpected[1] = QStringLiteral(">") + LGrown.chopped(100);
+  EXPECT_EQ(LinesOf(Editor), LExpected);
 }
 
 TEST_F(VellocInsertTest, ColumnInsertAtTheLastLineAppendsPaddedLines)
