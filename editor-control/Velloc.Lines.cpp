@@ -20,7 +20,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +44,6 @@ constexpr char16_t CLF = u'\n';
 constexpr int32_t CLongLineSlice = 1 << 27;
 // The characters of whole lines a save converts and writes at once.
 constexpr int64_t CSavePiece = 1 << 20;
-constexpr size_t CHugePage = size_t(2) << 20;
 
 // Runs at the end of a scope, however it is left.
 template <typename F> class TFinally

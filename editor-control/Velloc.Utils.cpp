@@ -23,8 +23,6 @@ inline bool IsTrimmable(QChar AChar)
   return AChar.unicode() <= 32 && AChar.unicode() != SubstituteChar;
 }
 
-constexpr size_t CHugePage = size_t(2) << 20;
-
 } // namespace
 
 void AdviseHugePages(void* AData, size_t ABytes)

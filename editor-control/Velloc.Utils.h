@@ -53,6 +53,8 @@ inline qsizetype SkipAboveCR(QStringView AText, qsizetype AFrom)
   return i;
 }
 
+// The size of a huge page on x86-64 and most other targets.
+constexpr size_t CHugePage = size_t(2) << 20;
 // Asks the system to back the whole 2 MB pages of a large buffer not yet
 // written with huge pages: filling tens of megabytes then takes a few dozen
 // page faults instead of thousands. Only a hint; small buffers are left be.

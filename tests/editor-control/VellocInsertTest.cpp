@@ -178,20 +178,22 @@ TEST_F(VellocInsertTest, ALargeInsertionKeepsEveryLineItsOwn)
   Editor.DoInsertText(TVellocSelectionMode::smNormal, QStringLiteral("typed"), true, GetPosition(3, 20), 0);
   LExpected[20].insert(2, QStringLiteral("typed"));
   EXPECT_EQ(LinesOf(Editor), LExpected);
-  // The last line left of its block grows and shrinks in place.
-  // Line 1005 is the long line, which has a string of its own.
-  Editor.Lines()->DeleteLines(21, Editor.Lines()->Count() - 23);
-  LExpected.remove(21, LExpected.size() - 23);
-  Editor.Lines()->DeleteLines(1, 19);
-  LExpected.remove(1, 19);
-  const QString LGrown = Editor.Lines()->Get(1) + QString(300, QLatin1Char('g'));
+  // Line 8, never edited, stays alone of its block (line 0 was edited and
+  // has a string of its own): the block's only holder then grows and
+  // shrinks in place, over the lines that were there.
+  Editor.Lines()->DeleteLines(9, Editor.Lines()->Count() - 11);
+  LExpected.remove(9, LExpected.size() - 11);
+  Editor.Lines()->DeleteLines(1, 7);
+  LExpected.remove(1, 7);
   QString LLine = Editor.Lines()->Get(1);
   Editor.Lines()->Put(1, QString());
+  ASSERT_TRUE(LLine.isDetached());
+  ASSERT_GT(LLine.capacity(), LLine.size() + 300);
   LLine += QString(300, QLatin1Char('g'));
   LLine.prepend(QStringLiteral(">"));
   LLine.chop(100);
   Editor.Lines()->Put(1, LLine);
-  LExpected[1] = QStringLiteral(">") + LGrown.chopped(100);
+  LExpected[1] = QStringLiteral(">") + LExpected[1] + QString(200, QLatin1Char('g'));
   EXPECT_EQ(LinesOf(Editor), LExpected);
 }
 
